@@ -104,7 +104,37 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                       popups}),
       quitGuard ({session, follow, factsCollector.extras(), theSetup.quit, [this] { return shown; },
                   [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { stillOpenNoticeFirst(); },
-                  [this] { refresh(); }})
+                  [this] { refresh(); }}),
+      presetActions (
+          {session, popups, undo, [this]() -> TolvenFace& { return *face; }, [this] { return openPage; },
+           [this] { return pagePresetName; }, [this] { openPresetsPage(); },
+           [this] (const juce::String& stem) { openPresetPage (stem); }, [this] { return openChainFacts(); },
+           [this] (const TrackRef& track, size_t row) { openDevicePage (track, row); },
+           [this] (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title) { openEditor (slot, title); },
+           [this] { storeEditorStates(); },
+           [this] (const juce::String& presetKey, juce::Point<int> at)
+           { standInChoices.choosePluginForPreset (presetKey, at); },
+           [this] (const juce::String& text) { standInChoices.tellStandInProblem (text); },
+           [this] { return dawNameOrDefault(); }, [this] { return menuPoint; },
+           [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+           [this] { refresh(); }}),
+      standInChoices ({session, follow, popups, undo, chainDropdown, presetActions, factsCollector.extras(), facts,
+                       [this] (int chain) { return chainFactsAt (chain); }, [this] { return installedEffectPlugins(); },
+                       [this] (int kind, const InstalledVst3Class& plugin) { rememberSwap (kind, plugin); },
+                       [this] (const TrackRef& track, size_t row) { closeReplacedRowPage (track, row); },
+                       [this] { openPresetsPage(); }, [this] (juce::Point<int> at) { menuPoint = at; },
+                       [this] (double delayMs, std::function<void()> function)
+                       { callAfter (delayMs, std::move (function)); },
+                       [this] { refresh(); }}),
+      theDawPage ({session, follow, scripts, tryIt, theSetup.realProgram, [this]() -> TolvenFace& { return *face; },
+                   [this] { return openPage; }, [this] (const juce::String& dawId) { return dawScriptStatus (dawId); },
+                   [this] { return facts.dawId; }, [this] { return newWindow; },
+                   [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                           std::function<void (int)> chosen)
+                   { popUpMenu (std::move (rows), at, std::move (chosen), true); },
+                   [this] (const ListRow& row) { showSetupPicture (row); }, [this] { chooseProjectFile(); },
+                   [this] { followFoundProject(); }, [this] { storeEditorStates(); }, [this] { showOpenPage(); },
+                   [this] { refresh(); }})
 {
     motion::reducedMotion = quorlin::platform::prefersReducedMotion();
     applyWindowSettings();
@@ -442,7 +472,7 @@ void TolvenController::refresh()
     processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
-    addDawPageSteps (facts);
+    theDawPage.addDawPageSteps (facts);
 
     if (theSetup.inputEffectsFacts)
     {
@@ -469,7 +499,7 @@ void TolvenController::refresh()
 
     auto settingsFacts = factsCollector.settingsFacts (session, follow, window->keepOnTop());
     addControllerFacts (settingsFacts);
-    addDawScriptWords (settingsFacts);
+    theDawPage.addDawScriptWords (settingsFacts);
     const auto rows = settingRows (settingsFacts);
 
     auto state = faceStatusRows (facts, texts);
@@ -478,7 +508,7 @@ void TolvenController::refresh()
     showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
     showOpenPage();
-    finishPresetRequest();
+    presetActions.finishPresetRequest();
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();
@@ -570,7 +600,7 @@ void TolvenController::foldToStrip (bool strip)
     if (strip == window->strip())
         return;
 
-    endPresetEdit();
+    presetActions.endPresetEdit();
     if (strip)
         quitGuard.cancelBecause ("the window folded to the strip");
 

@@ -16,8 +16,11 @@
 #include "ui/Theme.h"
 #include "ui/TolvenFace.h"
 #include "ui/controller/ChainDropdown.h"
+#include "ui/controller/ControllerDawPage.h"
 #include "ui/controller/ControllerPopups.h"
+#include "ui/controller/ControllerPresets.h"
 #include "ui/controller/ControllerSetup.h"
+#include "ui/controller/ControllerStandIns.h"
 #include "ui/controller/ControllerUpdates.h"
 #include "ui/controller/ControllerWindow.h"
 #include "ui/controller/FactsCollector.h"
@@ -74,6 +77,9 @@ class TolvenEditorWindows;
     - UndoOffer: the one action that can still be taken back.
     - ControllerPopups: menus, choice pop-ups, prompts and the file chooser.
     - ChainDropdown: the chain panel under the folded strip.
+    - ControllerPresets: the presets' rows and menus, new presets and the end of a preset edit.
+    - ControllerStandIns: the plug-in choices that add or replace, their refusals, the source menu.
+    - ControllerDawPage: the DAW page's rows and the walk through its set-up steps.
     - QuitGuard: whether a quit may go ahead, and what holds it.
     - ControllerWindow: the main window in its native host. */
 class TolvenController : private juce::AsyncUpdater
@@ -377,6 +383,9 @@ private:
     TolvenFace* faceOf (bool secondFace) const;
     ChainDropdown chainDropdown;
     QuitGuard quitGuard;
+    ControllerPresets presetActions;
+    ControllerStandIns standInChoices;
+    ControllerDawPage theDawPage;
 
     // The face's rows, pills and the open page (ControllerRows.cpp, ControllerChainPage.cpp).
 public:
@@ -453,7 +462,7 @@ private:
     bool microphoneWaiting = false;
     FileQuestion lastProjectQuestion;
 
-    // Presets from the window (ControllerPresets.cpp).
+    // The presets page and one preset's page (ControllerChainPage.cpp).
 public:
     /** The presets page (page 1) and one preset's page (page 2, by the preset's stem; the
         presets page when the library lacks it). */
@@ -461,104 +470,34 @@ public:
     void openPresetPage (const juce::String& stem);
     /** The stem of the preset that page 2 shows. */
     const juce::String& pagePreset() const noexcept { return pagePresetName; }
-    /** The menu of the preset at that place in the library's order. */
-    void presetMenu (int index, juce::Point<int> at);
-    /** A new preset from the track's chain, asked for once the chain is read; with playIt it
-        becomes the chain that plays. */
-    void requestPresetFrom (const TrackRef& track, bool playIt);
-    /** Every refresh: goes on with a preset request whose chain has been read. */
-    void finishPresetRequest();
-    void askPresetNameFor (const TrackRef& track);
-    /** Opens the plug-in in that row of the edited preset. */
-    void openPresetPlugin (const juce::String& stem, int row);
     /** Closes the open page at once and ends the session's preset edit. */
     void closePresetEdit();
-    /** Finishes a preset edit that leaving a page left pending. */
-    void endPresetEdit();
+    /** The presets' rows and menus, new presets from a chain and the end of a preset edit. */
+    ControllerPresets& presets() noexcept { return presetActions; }
 
 private:
-    void wirePresets (TolvenFace& wired);
     void showPresetPage();
-    bool presetRowClicked (const ListRow& row, int part, juce::Point<int> at);
-    void requestPresetFromFace (bool playIt);
-    void openDefaultPreset();
-    void endPresetEditSoon();
-    void movePresetRow (const FaceRow& row, int to);
-    juce::String presetStemNamed (const juce::String& nameOrStem) const;
 
     juce::String pagePresetName;
-    std::optional<TrackRef> presetRequest;
-    bool presetRequestPlays = false;
-    // Leaving a page leaves the edit's end pending; each end counts, so a late one does nothing.
-    bool presetEditEndPending = false;
-    int presetEditEnds = 0;
 
-    // The DAW page, page 3 (ControllerDawPage.cpp).
+    // The DAW page, page 3 (ControllerChainPage.cpp).
 public:
     /** Opens the DAW's set-up page, or the settings page for a DAW the table lacks. */
     void openDawPage (const juce::String& dawId);
-    /** The DAW page's walk: the step before (0), after (1) or at the index (2). */
-    void moveSetupStep (int move, int index);
-    /** The DAW of the open DAW page; empty when none is open. */
-    const juce::String& dawPageDaw() const noexcept { return pageDawId; }
-    /** The DAW page's walk selection and whether its set-up steps show. */
-    const StepSelection& dawPageSelection() const noexcept { return dawSelection; }
-    bool dawPageStepsShown() const noexcept { return dawStepsShown; }
+    /** The DAW page's rows, its walk and the words it adds to the facts. */
+    ControllerDawPage& dawPage() noexcept { return theDawPage; }
 
-private:
-    void showDawPage();
-    void dawPageRowClicked (const ListRow& row, juce::Point<int> at);
-    void dawPageMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
-                      std::function<void (int)> chosen);
-    void addDawPageSteps (TolvenWindowFacts& windowFacts);
-    void addDawScriptWords (SettingsFacts& settingsFacts);
-    void leaveDawPage();
-    DawPageFacts dawPageState();
-
-    juce::String pageDawId;
-    // The walk outlives the page: it stays with its DAW until another DAW's page is built.
-    StepSelection dawSelection;
-    juce::String selectionDawId;
-    std::vector<DawStepItem> lastDawSteps;
-    bool dawStepsShown = false, dawMoreHelp = false;
-    // The last set-up video that didn't open, and the DAW page it was opened from.
-    int videoProblemKind = 0;
-    juce::String videoProblemDaw;
-
-    // Stand-ins, the plug-in choices that add or replace, and the chain source menu
-    // (ControllerStandIns.cpp).
+    // The stand-in of a row's pill and of the open page (ControllerRows.cpp).
 public:
-    /** Lets the user pick a plug-in or own effect and adds it to the preset of that key. */
-    void choosePluginForPreset (const juce::String& presetKey, juce::Point<int> at);
-    /** The shared choice of an installed plug-in (or, with acceptOwn, of an own effect too): the
-        chosen one goes to its accept callback, whose refusal is told in the window. */
-    void askForStandIn (std::function<bool (const InstalledVst3Class&, juce::String&)> accept, bool instruments,
-                        std::function<bool (const juce::String&, juce::String&)> acceptOwn, const juce::String& title,
-                        bool sendOrder);
-    /** The plug-in that plays as a Return track's chain; the point isn't used. */
-    void chooseStandIn (const TrackRef& track, juce::Point<int> at);
-    /** The plug-in that replaces one device row of a track's chain. */
-    void chooseDeviceStandIn (const TrackRef& track, size_t row);
-    /** A refusal the user must read, shown for 8 s (kept while it names a plug-in not ready yet). */
-    void tellStandInProblem (const juce::String& text);
-    /** The own effects first, under "HALVERIN's own" (reverb and delay first in send order). */
-    static void prependOwnEffects (std::vector<TolvenPrompt::Choice>& choices, bool sendOrder);
-    /** 2 the installed list is complete; 0 it is being searched now; 1 otherwise. */
-    int installedListState();
-    /** The chain source menu of a chain row (the facts' lane index) and its choice. */
-    void showSourceMenu (int row, juce::Point<int> at);
-    void chooseChainSource (int row, const SourceMenuRow& entry);
-    int problemsTold() const noexcept { return problemCount; }
+    /** The plug-in choices that add or replace, the refusals told and the chain source menu. */
+    ControllerStandIns& standIns() noexcept { return standInChoices; }
 
 private:
-    int ownEffectKindAt (const TrackRef& track, size_t row) const;
-    bool putPluginInRow (const TrackRef& track, size_t row, const InstalledVst3Class& plugin, juce::String& reason);
-    void addToShownChain();
     /** The stand-in choice of a row's pill: a Return track's, else its device's. */
     void standInForPill (const Pill& pill);
     /** The open page's replace action. */
     void replaceOnPage();
-    int problemCount = 0;
+    void closeReplacedRowPage (const TrackRef& track, size_t row);
 
     // Rows of the preset list (page 1) or of one preset (page 2) dragged, and the take rows' buttons.
 public:

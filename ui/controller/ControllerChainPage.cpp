@@ -3,8 +3,11 @@
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
+#include "follow/DawTable.h"
+#include "follow/TolvenFollow.h"
 #include "ui/TolvenEditorWindows.h"
 #include "ui/texts/HeadphoneRows.h"
+#include "ui/texts/PresetRows.h"
 #include "ui/texts/SettingsFactsCollect.h"
 #include "ui/words/EffectPageFacts.h"
 
@@ -13,6 +16,7 @@ namespace quorlin::tolven::ui
 namespace
 {
     constexpr int buttonOpen = 1, buttonShowInDaw = 4, buttonRemove = 6;
+    constexpr int presetsPage = 1, presetPage = 2;
 
     /** The first face row of the page's row: the reverb's on page 7, the pill's on page 6. */
     const FaceRow* rowOfPage (const std::vector<FaceRow>& rows, int page, const Pill& pill, int& index)
@@ -97,6 +101,129 @@ void TolvenController::openDevicePage (const TrackRef& track, size_t row)
     showOpenPage();
 }
 
+//==============================================================================
+// The presets page (page 1) and one preset's page (page 2).
+void TolvenController::openPresetsPage()
+{
+    unfoldForPage();
+    storeEditorStates();
+    session.setEditedPreset ({});
+
+    openPage = presetsPage;
+    pagePresetName.clear();
+    returnPreset.clear();
+    pageRowName.clear();
+    pageSend = -1;
+    showOpenPage();
+}
+
+void TolvenController::openPresetPage (const juce::String& stem)
+{
+    presetActions.endPresetEdit();
+    if (session.presets().find (stem) == nullptr)
+    {
+        openPresetsPage();
+        return;
+    }
+
+    unfoldForPage();
+    openPage = presetPage;
+    pagePresetName = stem;
+    returnPreset.clear();
+    pageRowName.clear();
+    pageSend = -1;
+    session.setEditedPreset (stem);
+    showOpenPage();
+}
+
+void TolvenController::showPresetPage()
+{
+    const auto& library = session.presets();
+    const auto* preset = openPage == presetPage ? library.find (pagePresetName) : nullptr;
+
+    // A preset that went shows the list it was in.
+    if (openPage == presetPage && preset == nullptr)
+    {
+        openPage = presetsPage;
+        pagePresetName.clear();
+    }
+
+    FacePage content;
+    content.hasList = true;
+
+    if (preset == nullptr)
+    {
+        content.title = "Presets";
+        content.identity = "presets";
+        content.listId = "presets";
+        // Less a preset whose deletion can still be taken back.
+        auto shown = library.presets();
+        if (const int hidden = undo.hiddenPresetIndex(); hidden >= 0)
+            shown.erase (shown.begin() + hidden);
+        content.rows = presetListRows (shown, library.defaultStem());
+    }
+    else
+    {
+        content.title = preset->name;
+        content.identity = "preset|" + preset->stem;
+        content.listId = content.identity;
+        content.rows =
+            presetPageRows (*preset, session.presetEditEntry (preset->stem), preset->stem == library.defaultStem());
+    }
+
+    face->setPage (std::move (content));
+    if (window->hasHost())
+        window->fitToScreen();
+}
+
+void TolvenController::closePresetEdit()
+{
+    if (openPage == 0)
+        return;
+    storeEditorStates();
+    session.setEditedPreset ({});
+    closePage();
+}
+
+//==============================================================================
+// The DAW page (page 3).
+void TolvenController::openDawPage (const juce::String& dawId)
+{
+    if (findControllerDaw (dawId) == nullptr)
+    {
+        storeEditorStates();
+        session.setEditedPreset ({});
+        if (openPage != 0)
+            closePage();
+        settingsPageOpen = true;
+        face->setSettingsOpen (true);
+        refresh();
+        return;
+    }
+
+    if (window->strip())
+    {
+        popups.closePopups();
+        unfoldForPage();
+    }
+    storeEditorStates();
+    session.setEditedPreset ({});
+
+    if (openPage != 0 && !(openPage == 3 && theDawPage.daw() == dawId))
+        closePage();
+    openPage = 3;
+    pageRowName.clear();
+    returnPreset.clear();
+    pageSend = -1;
+    theDawPage.enter (dawId);
+
+    // The page leaves the settings page: Back returns there.
+    settingsPageOpen = false;
+    face->setSettingsOpen (false);
+    follow.lookForProjectNow();
+    showOpenPage();
+}
+
 void TolvenController::showOpenPage()
 {
     if (openPage == 0)
@@ -104,7 +231,7 @@ void TolvenController::showOpenPage()
     if (openPage >= 1 && openPage <= 4)
         undo.commitForOtherPage();
 
-    const auto key = juce::StringArray (juce::String (openPage), pagePresetName, pageDawId, pageTrack.id,
+    const auto key = juce::StringArray (juce::String (openPage), pagePresetName, theDawPage.daw(), pageTrack.id,
                                         juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
     if (key != pageKey)
@@ -118,7 +245,19 @@ void TolvenController::showOpenPage()
 
     if (openPage == 3)
     {
-        showDawPage();
+        // A DAW the table lacks shows the settings page.
+        if (!theDawPage.show())
+        {
+            storeEditorStates();
+            session.setEditedPreset ({});
+            closePage();
+            settingsPageOpen = true;
+            face->setSettingsOpen (true);
+        }
+        else if (window->hasHost())
+        {
+            window->fitToScreen();
+        }
         return;
     }
 
@@ -257,7 +396,7 @@ void TolvenController::openHeadphonesPage()
 void TolvenController::closePage()
 {
     if (openPage == 3)
-        leaveDawPage();
+        theDawPage.leave();
     openPage = 0;
     pageKey.clear();
     pagePresetName.clear();
@@ -287,8 +426,7 @@ void TolvenController::pageBack()
         return;
     }
 
-    endPresetEdit();
-    presetEditEndPending = true;
+    presetActions.pendEditEnd();
 
     if (openPage == 2)
     {
@@ -308,12 +446,12 @@ void TolvenController::pageBack()
         }
     }
 
-    endPresetEditSoon();
+    presetActions.endPresetEditSoon();
 }
 
 void TolvenController::storeEditorStates()
 {
-    endPresetEdit();
+    presetActions.endPresetEdit();
     if (editorWindows == nullptr)
         return;
     for (const auto* slot : editorWindows->openSlots())
@@ -331,7 +469,7 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
 
     if (openPage == 3)
     {
-        dawPageRowClicked (row, at);
+        theDawPage.rowClicked (row, at);
         return;
     }
 
@@ -357,7 +495,7 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
     // A chain's source note opens where its chain comes from; the chain's lane is on its pill.
     if (row.kind == 3)
     {
-        showSourceMenu (row.pill.laneIndex, at);
+        standInChoices.showSourceMenu (row.pill.laneIndex, at);
         return;
     }
 
@@ -372,10 +510,10 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
     {
         SourceMenuRow save;
         save.kind = 4;
-        chooseChainSource (row.pill.laneIndex, save);
+        standInChoices.chooseChainSource (row.pill.laneIndex, save);
         return;
     }
 
-    presetRowClicked (row, part, at);
+    presetActions.rowClicked (row, part, at);
 }
 } // namespace quorlin::tolven::ui

@@ -1,7 +1,12 @@
 // The DAW page: one DAW's set-up steps, its script and its settings, opened from the settings
 // page, a set-up step or a notice, rebuilt from fresh facts at every refresh.
 
-#include "ui/TolvenController.h"
+#include "ui/controller/ControllerDawPage.h"
+
+#include "session/TolvenSession.h"
+#include "ui/TolvenFace.h"
+#include "ui/controller/daw/ScriptFolders.h"
+#include "ui/controller/daw/TryItGuide.h"
 
 #include "app/base/TolvenLog.h"
 #include "follow/DawTable.h"
@@ -11,6 +16,8 @@
 #include "ui/texts/DawPage.h"
 #include "ui/texts/SetUpWords.h"
 #include "ui/widgets/SetupPictures.h"
+
+#include <utility>
 
 namespace quorlin::tolven::ui
 {
@@ -29,42 +36,22 @@ namespace
     }
 } // namespace
 
-void TolvenController::openDawPage (const juce::String& dawId)
+ControllerDawPage::ControllerDawPage (Context c) : context (std::move (c)) {}
+
+ControllerDawPage::~ControllerDawPage()
 {
-    if (findControllerDaw (dawId) == nullptr)
-    {
-        storeEditorStates();
-        session.setEditedPreset ({});
-        if (openPage != 0)
-            closePage();
-        settingsPageOpen = true;
-        face->setSettingsOpen (true);
-        refresh();
-        return;
-    }
+    alive.end();
+}
 
-    if (window->strip())
-    {
-        popups.closePopups();
-        unfoldForPage();
-    }
-    storeEditorStates();
-    session.setEditedPreset ({});
-
-    if (openPage != 0 && !(openPage == 3 && pageDawId == dawId))
-        closePage();
-    openPage = 3;
+void ControllerDawPage::enter (const juce::String& dawId)
+{
     pageDawId = dawId;
-    pageRowName.clear();
-    returnPreset.clear();
-    pageSend = -1;
-
     // The face's own walk hands its step to the page of the DAW it walks through.
-    if (newWindow && dawId == facts.dawId)
+    if (context.newWindow() && dawId == context.factsDawId())
     {
-        const auto steps = dawPageStepList (dawPageState());
-        const auto entries = face->walkEntries();
-        const auto index = face->stepIndex();
+        const auto steps = dawPageStepList (pageState());
+        const auto entries = context.face().walkEntries();
+        const auto index = context.face().stepIndex();
         if (index >= 0 && index < (int)entries.size() && placeOfKey (steps, entries[(size_t)index].key) >= 0)
         {
             if (selectionDawId != dawId)
@@ -81,17 +68,11 @@ void TolvenController::openDawPage (const juce::String& dawId)
         selectionDawId = dawId;
         lastDawSteps.clear();
     }
-
-    // The page leaves the settings page: Back returns there.
-    settingsPageOpen = false;
-    face->setSettingsOpen (false);
-    follow.lookForProjectNow();
-    showOpenPage();
 }
 
-DawPageFacts TolvenController::dawPageState()
+DawPageFacts ControllerDawPage::pageState()
 {
-    auto state = dawScriptStatus (pageDawId);
+    auto state = context.scriptStatus (pageDawId);
     state.currentStepKey = dawSelection.currentStepKey;
     state.everyStepOnOnePage = dawSelection.everyStepOnOnePage;
     state.walkMessage = dawSelection.walkMessage;
@@ -99,18 +80,11 @@ DawPageFacts TolvenController::dawPageState()
     return state;
 }
 
-void TolvenController::showDawPage()
+bool ControllerDawPage::show()
 {
     const auto* daw = findControllerDaw (pageDawId);
     if (daw == nullptr)
-    {
-        storeEditorStates();
-        session.setEditedPreset ({});
-        closePage();
-        settingsPageOpen = true;
-        face->setSettingsOpen (true);
-        return;
-    }
+        return false;
 
     if (selectionDawId != pageDawId)
     {
@@ -119,7 +93,7 @@ void TolvenController::showDawPage()
         selectionDawId = pageDawId;
     }
 
-    auto state = dawPageState();
+    auto state = pageState();
     const auto steps = dawPageStepList (state);
     if (!lastDawSteps.empty())
         dawSelection = carrySelection (dawSelection, lastDawSteps, steps);
@@ -134,55 +108,51 @@ void TolvenController::showDawPage()
     content.hasList = true;
     content.listId = "daw|" + pageDawId;
     content.rows = dawPageRows (state);
-    face->setPage (std::move (content));
-
-    if (window->hasHost())
-        window->fitToScreen();
+    context.face().setPage (std::move (content));
+    return true;
 }
 
-void TolvenController::leaveDawPage()
+void ControllerDawPage::leave()
 {
     // The face's walk goes on where the page left it.
-    if (pageDawId == facts.dawId && dawSelection.currentStepKey.isNotEmpty())
-        face->showStep (dawSelection.currentStepKey);
+    if (pageDawId == context.factsDawId() && dawSelection.currentStepKey.isNotEmpty())
+        context.face().showStep (dawSelection.currentStepKey);
     pageDawId.clear();
 }
 
-void TolvenController::moveSetupStep (int move, int index)
+void ControllerDawPage::moveSetupStep (int move, int index)
 {
-    if (openPage != 3)
+    if (context.openPage() != 3)
         return;
 
-    const auto steps = dawPageStepList (dawPageState());
+    const auto steps = dawPageStepList (pageState());
     const auto current = indexOfSelection (steps, dawSelection);
     const auto target = move == moveBefore ? current - 1 : move == moveAfter ? current + 1 : index;
     if (move < moveBefore || move > moveTo || target < 0 || target >= (int)steps.size())
         return;
 
     dawSelection = selectionAt (dawSelection, steps, target);
-    showOpenPage();
+    context.showOpenPage();
 }
 
-void TolvenController::dawPageMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
-                                    std::function<void (int)> chosen)
+void ControllerDawPage::pageMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                                  std::function<void (int)> chosen)
 {
-    popUpMenu (
-        std::move (rows), at,
-        [token = alive.watch(), chosen = std::move (chosen)] (int id)
-        {
-            if (token)
-                chosen (id);
-        },
-        true);
+    context.rowMenu (std::move (rows), at,
+                     [token = alive.watch(), chosen = std::move (chosen)] (int id)
+                     {
+                         if (token)
+                             chosen (id);
+                     });
 }
 
-void TolvenController::dawPageRowClicked (const ListRow& row, juce::Point<int> at)
+void ControllerDawPage::rowClicked (const ListRow& row, juce::Point<int> at)
 {
     const auto daw = pageDawId;
 
     if (row.kind == pictureRow)
     {
-        showSetupPicture (row);
+        context.showSetupPicture (row);
         return;
     }
 
@@ -192,76 +162,77 @@ void TolvenController::dawPageRowClicked (const ListRow& row, juce::Point<int> a
     {
         std::vector<quorlin::platform::TolvenMenuItem> rows;
         for (int n = 1; n <= 4; ++n)
-            rows.push_back (menuRow (seesTracksText (n), n, true, n == session.controllerUnits()));
-        dawPageMenu (std::move (rows), at,
-                     [this] (int n)
-                     {
-                         if (n < 1 || n > 4)
-                             return;
-                         session.setControllerUnits (n);
-                         follow.applyControllerSettings();
-                         refresh();
-                     });
+            rows.push_back (menuRow (seesTracksText (n), n, true, n == context.session.controllerUnits()));
+        pageMenu (std::move (rows), at,
+                  [this] (int n)
+                  {
+                      if (n < 1 || n > 4)
+                          return;
+                      context.session.setControllerUnits (n);
+                      context.follow.applyControllerSettings();
+                      context.refresh();
+                  });
         break;
     }
     case Link::trackNames:
     {
         const auto* table = findControllerDaw (daw);
-        const bool lower = session.controllerNameRowsFor (daw).value_or (table != nullptr && table->nameRowsByDefault);
-        dawPageMenu ({menuRow ("Upper row", 1, true, !lower), menuRow ("Lower row", 2, true, lower)}, at,
-                     [this, daw] (int id)
-                     {
-                         session.setControllerNameRows (daw, id == 2);
-                         follow.applyControllerSettings();
-                         refresh();
-                     });
+        const bool lower =
+            context.session.controllerNameRowsFor (daw).value_or (table != nullptr && table->nameRowsByDefault);
+        pageMenu ({menuRow ("Upper row", 1, true, !lower), menuRow ("Lower row", 2, true, lower)}, at,
+                  [this, daw] (int id)
+                  {
+                      context.session.setControllerNameRows (daw, id == 2);
+                      context.follow.applyControllerSettings();
+                      context.refresh();
+                  });
         break;
     }
     case Link::songOrProject:
     {
-        const auto status = follow.projectStatus();
+        const auto status = context.follow.projectStatus();
         if (status.file == juce::File())
         {
-            chooseProjectFile();
+            context.chooseProjectFile();
             return;
         }
         const auto word = projectWord (status.kind);
-        dawPageMenu ({menuRow ("Choose another " + word + juce::String::fromUTF8 ("\u2026"), 1),
-                      menuRow ("Don't read a " + word, 2)},
-                     at,
-                     [this] (int id)
-                     {
-                         if (id == 1)
-                             chooseProjectFile();
-                         else if (id == 2)
-                         {
-                             follow.pickProject ({});
-                             refresh();
-                         }
-                     });
+        pageMenu ({menuRow ("Choose another " + word + juce::String::fromUTF8 ("\u2026"), 1),
+                   menuRow ("Don't read a " + word, 2)},
+                  at,
+                  [this] (int id)
+                  {
+                      if (id == 1)
+                          context.chooseProjectFile();
+                      else if (id == 2)
+                      {
+                          context.follow.pickProject ({});
+                          context.refresh();
+                      }
+                  });
         return;
     }
     case Link::useOfferedProject:
-        followFoundProject();
+        context.followFoundProject();
         return;
     case Link::scriptFolderAndDriver:
-        scripts.installFlOrCubaseScript (daw);
+        context.scripts.installFlOrCubaseScript (daw);
         return;
     case Link::scriptFolder:
-        scripts.installScriptFor (daw);
+        context.scripts.installScriptFor (daw);
         return;
     case Link::showOrHideSteps:
         dawStepsShown = !dawStepsShown;
         if (dawStepsShown)
         {
-            const auto steps = dawPageStepList (dawPageState());
+            const auto steps = dawPageStepList (pageState());
             const auto k = selectionDawId == daw ? juce::jmax (0, placeOfKey (steps, dawSelection.currentStepKey)) : 0;
             if (k < (int)steps.size())
                 dawSelection = selectionAt (dawSelection, steps, k);
         }
         break;
     case Link::watchHow:
-        if (theSetup.realProgram)
+        if (context.realProgram)
         {
             const auto result = (int)openStepVideo (row.value);
             videoProblemKind = result;
@@ -273,14 +244,14 @@ void TolvenController::dawPageRowClicked (const ListRow& row, juce::Point<int> a
         break;
     case Link::muteTheTrack:
     {
-        const bool forYou = session.controllerMutesTracksFor (daw);
-        dawPageMenu ({menuRow ("Switched for you", 1, true, forYou), menuRow ("By hand", 2, true, !forYou)}, at,
-                     [this, daw] (int id)
-                     {
-                         session.setControllerMutesTracks (daw, id == 1);
-                         follow.applyControllerSettings();
-                         refresh();
-                     });
+        const bool forYou = context.session.controllerMutesTracksFor (daw);
+        pageMenu ({menuRow ("Switched for you", 1, true, forYou), menuRow ("By hand", 2, true, !forYou)}, at,
+                  [this, daw] (int id)
+                  {
+                      context.session.setControllerMutesTracks (daw, id == 1);
+                      context.follow.applyControllerSettings();
+                      context.refresh();
+                  });
         break;
     }
     case Link::moreHelp:
@@ -292,16 +263,16 @@ void TolvenController::dawPageRowClicked (const ListRow& row, juce::Point<int> a
         dawSelection.walkMessage.clear();
         break;
     case Link::tryItAgain:
-        if (daw != follow.activeLink().dawId())
+        if (daw != context.follow.activeLink().dawId())
             return;
-        storeEditorStates();
-        session.setEditedPreset ({});
-        tryIt.openFor (daw);
-        refresh();
+        context.storeEditorStates();
+        context.session.setEditedPreset ({});
+        context.tryIt.openFor (daw);
+        context.refresh();
         return;
     case Link::setUpStep:
     {
-        const auto steps = dawPageStepList (dawPageState());
+        const auto steps = dawPageStepList (pageState());
         if (const auto place = placeOfKey (steps, row.value); place >= 0)
             moveSetupStep (moveTo, place);
         return;
@@ -310,21 +281,21 @@ void TolvenController::dawPageRowClicked (const ListRow& row, juce::Point<int> a
         break;
     }
 
-    showOpenPage();
+    context.showOpenPage();
 }
 
-void TolvenController::addDawPageSteps (TolvenWindowFacts& windowFacts)
+void ControllerDawPage::addDawPageSteps (TolvenWindowFacts& windowFacts)
 {
-    if (newWindow && !windowFacts.noDaw && findControllerDaw (windowFacts.dawId) != nullptr)
-        windowFacts.dawPageSteps = dawPageSteps (dawScriptStatus (windowFacts.dawId));
+    if (context.newWindow() && !windowFacts.noDaw && findControllerDaw (windowFacts.dawId) != nullptr)
+        windowFacts.dawPageSteps = dawPageSteps (context.scriptStatus (windowFacts.dawId));
 }
 
-void TolvenController::addDawScriptWords (SettingsFacts& settingsFacts)
+void ControllerDawPage::addDawScriptWords (SettingsFacts& settingsFacts)
 {
     if (settingsFacts.noDaw || findControllerDaw (settingsFacts.dawId) == nullptr)
         return;
 
-    const auto words = scriptStatusWords (dawScriptStatus (settingsFacts.dawId));
+    const auto words = scriptStatusWords (context.scriptStatus (settingsFacts.dawId));
     settingsFacts.scriptWordsShown = words.shown;
     settingsFacts.scriptWords = words.words;
     settingsFacts.scriptConnected = words.connected;

@@ -207,7 +207,7 @@ void TolvenController::onEffectActionMenu (TolvenFace& wired, const juce::String
                                    if (const int i = pageRowIndex (rows); i >= 0)
                                        pillMenu (rows[(size_t)i].pill, menuPoint);
                                    else if (openPage == 5 && pageSend < 0)
-                                       chooseDeviceStandIn (pageTrack, pageRow);
+                                       standInChoices.chooseDeviceStandIn (pageTrack, pageRow);
                                    else if (openPage == 6)
                                        pillMenu (pagePill, menuPoint);
                                    return;

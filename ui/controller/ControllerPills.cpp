@@ -102,7 +102,7 @@ void TolvenController::rememberSwap (int kind, const InstalledVst3Class& plugin)
 void TolvenController::replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin)
 {
     juce::String message;
-    if (putPluginInRow (track, row, plugin, message))
+    if (standInChoices.putPluginInRow (track, row, plugin, message))
     {
         factsCollector.extras().standInProblemText.clear();
         refresh();
@@ -110,7 +110,7 @@ void TolvenController::replaceRowWithPlugin (const TrackRef& track, size_t row, 
     }
 
     if (message.isNotEmpty())
-        tellStandInProblem (message);
+        standInChoices.tellStandInProblem (message);
     else
         refresh();
 }
@@ -212,12 +212,12 @@ void TolvenController::pillMenu (const Pill& pill, juce::Point<int> at)
 void TolvenController::ownSendCommand (int send, PillCommand command)
 {
     if (command == PillCommand::useAnother)
-        askForStandIn ([this, send] (const InstalledVst3Class& plugin, juce::String& reason)
-                       { return session.replaceOwnSendPlugin (send, plugin, reason); },
-                       false,
-                       [this, send] (const juce::String& word, juce::String& reason)
-                       { return session.setOwnSendEffect (send, word, reason); },
-                       "Use another plug-in", true);
+        standInChoices.askForStandIn ([this, send] (const InstalledVst3Class& plugin, juce::String& reason)
+                                      { return session.replaceOwnSendPlugin (send, plugin, reason); },
+                                      false,
+                                      [this, send] (const juce::String& word, juce::String& reason)
+                                      { return session.setOwnSendEffect (send, word, reason); },
+                                      "Use another plug-in", true);
     else if (command == PillCommand::removeReplacement)
         session.removeOwnSend (send);
     refresh();
@@ -351,7 +351,7 @@ void TolvenController::onRowContextMenu (TolvenFace& wired, const FaceRow& row, 
                              break;
                          case 5:
                          case 6:
-                             movePresetRow (row, row.pill.row + (id == 5 ? -1 : 1));
+                             presetActions.movePresetRow (row, row.pill.row + (id == 5 ? -1 : 1));
                              break;
                          default:
                              if (id >= 100 && id - 100 < (int)row.pill.commands.size())

@@ -1,14 +1,20 @@
-// The presets from the window: the presets page and one preset's page, the menu of a preset,
-// making a preset from a track's chain, moving a preset's plug-ins, and ending a preset edit when
-// its page is left. Everything runs on the message thread and ends with a refresh.
+// The presets from the window: the rows of the presets page and of one preset's page, the menu
+// of a preset, making a preset from a track's chain, moving a preset's plug-ins, and ending a
+// preset edit when its page is left. Everything runs on the message thread and ends with a refresh.
 
-#include "ui/TolvenController.h"
+#include "ui/controller/ControllerPresets.h"
 
 #include "engine/MonitorSlot.h"
 #include "model/PresetNameMatch.h"
+#include "session/TolvenSession.h"
+#include "ui/TolvenFace.h"
+#include "ui/controller/ControllerPopups.h"
 #include "ui/controller/MenuRows.h"
+#include "ui/controller/UndoOffer.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/PresetRows.h"
+
+#include <utility>
 
 namespace quorlin::tolven::ui
 {
@@ -45,9 +51,16 @@ namespace
                                       "the name.");
 } // namespace
 
-juce::String TolvenController::presetStemNamed (const juce::String& nameOrStem) const
+ControllerPresets::ControllerPresets (Context c) : context (std::move (c)) {}
+
+ControllerPresets::~ControllerPresets()
 {
-    const auto& library = session.presets();
+    alive.end();
+}
+
+juce::String ControllerPresets::presetStemNamed (const juce::String& nameOrStem) const
+{
+    const auto& library = context.session.presets();
     if (library.find (nameOrStem) != nullptr)
         return nameOrStem;
     for (const auto& preset : library.presets())
@@ -57,116 +70,44 @@ juce::String TolvenController::presetStemNamed (const juce::String& nameOrStem) 
 }
 
 //==============================================================================
-void TolvenController::openPresetsPage()
+
+bool ControllerPresets::rowClicked (const ListRow& row, int part, juce::Point<int> at)
 {
-    unfoldForPage();
-    storeEditorStates();
-    session.setEditedPreset ({});
+    auto& library = context.session.presets();
 
-    openPage = presetsPage;
-    pagePresetName.clear();
-    returnPreset.clear();
-    pageRowName.clear();
-    pageSend = -1;
-    showOpenPage();
-}
-
-void TolvenController::openPresetPage (const juce::String& stem)
-{
-    endPresetEdit();
-    if (session.presets().find (stem) == nullptr)
-    {
-        openPresetsPage();
-        return;
-    }
-
-    unfoldForPage();
-    openPage = presetPage;
-    pagePresetName = stem;
-    returnPreset.clear();
-    pageRowName.clear();
-    pageSend = -1;
-    session.setEditedPreset (stem);
-    showOpenPage();
-}
-
-void TolvenController::showPresetPage()
-{
-    const auto& library = session.presets();
-    const auto* preset = openPage == presetPage ? library.find (pagePresetName) : nullptr;
-
-    // A preset that went shows the list it was in.
-    if (openPage == presetPage && preset == nullptr)
-    {
-        openPage = presetsPage;
-        pagePresetName.clear();
-    }
-
-    FacePage content;
-    content.hasList = true;
-
-    if (preset == nullptr)
-    {
-        content.title = "Presets";
-        content.identity = "presets";
-        content.listId = "presets";
-        // Less a preset whose deletion can still be taken back.
-        auto shown = library.presets();
-        if (const int hidden = undo.hiddenPresetIndex(); hidden >= 0)
-            shown.erase (shown.begin() + hidden);
-        content.rows = presetListRows (shown, library.defaultStem());
-    }
-    else
-    {
-        content.title = preset->name;
-        content.identity = "preset|" + preset->stem;
-        content.listId = content.identity;
-        content.rows =
-            presetPageRows (*preset, session.presetEditEntry (preset->stem), preset->stem == library.defaultStem());
-    }
-
-    face->setPage (std::move (content));
-    if (window->hasHost())
-        window->fitToScreen();
-}
-
-bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Point<int> at)
-{
-    auto& library = session.presets();
-
-    if (openPage == presetsPage)
+    if (context.openPage() == presetsPage)
     {
         if (row.action == newPresetLink)
         {
-            popups.askForText ("New preset", presetNamePrompt(), {},
-                               [this, token = alive.watch()] (bool ok, const juce::String& text)
-                               {
-                                   if (!token || !ok || text.trim().isEmpty())
-                                       return;
-                                   undo.drop (false);
-                                   const auto stem = session.presets().add (text.trim(), {}, {});
-                                   openPresetPage (stem);
-                               });
+            context.popups.askForText ("New preset", presetNamePrompt(), {},
+                                       [this, token = alive.watch()] (bool ok, const juce::String& text)
+                                       {
+                                           if (!token || !ok || text.trim().isEmpty())
+                                               return;
+                                           context.undo.drop (false);
+                                           const auto stem = context.session.presets().add (text.trim(), {}, {});
+                                           context.openPresetPage (stem);
+                                       });
             return true;
         }
 
         // The rows count past a preset whose deletion can still be taken back.
         int index = row.number;
-        if (const int hidden = undo.hiddenPresetIndex(); hidden >= 0 && index >= hidden)
+        if (const int hidden = context.undo.hiddenPresetIndex(); hidden >= 0 && index >= hidden)
             ++index;
         if (row.kind != 0 || row.number < 0 || index >= (int)library.presets().size())
             return true;
         if (part == menuPart)
             presetMenu (index, at);
         else if (part == namePart || part == rowPart)
-            openPresetPage (library.presets()[(size_t)index].stem);
+            context.openPresetPage (library.presets()[(size_t)index].stem);
         return true;
     }
 
-    if (openPage != presetPage)
+    if (context.openPage() != presetPage)
         return false;
 
-    const auto stem = pagePresetName;
+    const auto stem = context.pagePreset();
     const auto* preset = library.find (stem);
     if (preset == nullptr)
         return true;
@@ -174,32 +115,33 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
     switch (row.action)
     {
     case nameLink:
-        popups.askForText ("Rename preset", "Its new name.", preset->name,
-                           [this, token = alive.watch(), stem] (bool ok, const juce::String& text)
-                           {
-                               if (!token || !ok || text.trim().isEmpty() || session.presets().find (stem) == nullptr)
-                                   return;
-                               undo.drop (false);
-                               session.presets().rename (stem, text.trim());
-                               refresh();
-                           });
+        context.popups.askForText ("Rename preset", "Its new name.", preset->name,
+                                   [this, token = alive.watch(), stem] (bool ok, const juce::String& text)
+                                   {
+                                       if (!token || !ok || text.trim().isEmpty() ||
+                                           context.session.presets().find (stem) == nullptr)
+                                           return;
+                                       context.undo.drop (false);
+                                       context.session.presets().rename (stem, text.trim());
+                                       context.refresh();
+                                   });
         return true;
     case nameWordsLink:
-        popups.askForText (nameWordsTitle, nameWordsText, preset->nameWords.joinIntoString (", "),
-                           [this, token = alive.watch(), stem] (bool ok, const juce::String& text)
-                           {
-                               if (!token || !ok || session.presets().find (stem) == nullptr)
-                                   return;
-                               session.presets().setNameWords (stem, parseNameWords (text));
-                               refresh();
-                           });
+        context.popups.askForText (nameWordsTitle, nameWordsText, preset->nameWords.joinIntoString (", "),
+                                   [this, token = alive.watch(), stem] (bool ok, const juce::String& text)
+                                   {
+                                       if (!token || !ok || context.session.presets().find (stem) == nullptr)
+                                           return;
+                                       context.session.presets().setNameWords (stem, parseNameWords (text));
+                                       context.refresh();
+                                   });
         return true;
     case defaultLink:
         library.setDefault (library.defaultStem() == stem ? juce::String() : stem);
-        refresh();
+        context.refresh();
         return true;
     case addPluginLink:
-        choosePluginForPreset (stem, at);
+        context.choosePlugin (stem, at);
         return true;
     default:
         break;
@@ -216,20 +158,20 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
     else if (part == removePart)
     {
         // Offered back for a while; the offer refreshes.
-        undo.removePresetPlugin (stem, index);
+        context.undo.removePresetPlugin (stem, index);
     }
     else if (part == actionPart)
     {
-        if (auto* entry = session.presetEditEntry (stem))
-            session.retryRow (entry->ref, index);
-        refresh();
+        if (auto* entry = context.session.presetEditEntry (stem))
+            context.session.retryRow (entry->ref, index);
+        context.refresh();
     }
     return true;
 }
 
-void TolvenController::presetMenu (int index, juce::Point<int> at)
+void ControllerPresets::presetMenu (int index, juce::Point<int> at)
 {
-    const auto& library = session.presets();
+    const auto& library = context.session.presets();
     if (index < 0 || index >= (int)library.presets().size())
         return;
 
@@ -246,49 +188,50 @@ void TolvenController::presetMenu (int index, juce::Point<int> at)
         menuRow ("Delete", 4),
     };
 
-    popups.showMenu (std::move (rows), at,
-                     [this, token = alive.watch(), stem, name, isDefault] (int id)
-                     {
-                         if (!token)
-                             return;
-                         auto& presets = session.presets();
-                         switch (id)
-                         {
-                         case 1:
-                             popups.askForText ("Rename preset", "Its new name.", name,
-                                                [this, token, stem] (bool ok, const juce::String& text)
-                                                {
-                                                    if (!token || !ok || text.trim().isEmpty())
-                                                        return;
-                                                    undo.drop (false);
-                                                    session.presets().rename (stem, text.trim());
-                                                    refresh();
-                                                });
-                             break;
-                         case 2:
-                             undo.drop (false);
-                             presets.duplicate (stem);
-                             break;
-                         case 3:
-                             presets.setDefault (isDefault ? juce::String() : stem);
-                             break;
-                         case 4:
-                             // Hidden now, gone once the offer to take it back ends; the offer refreshes.
-                             undo.deletePreset (stem);
-                             return;
-                         default:
-                             break;
-                         }
-                         refresh();
-                     });
+    context.popups.showMenu (std::move (rows), at,
+                             [this, token = alive.watch(), stem, name, isDefault] (int id)
+                             {
+                                 if (!token)
+                                     return;
+                                 auto& presets = context.session.presets();
+                                 switch (id)
+                                 {
+                                 case 1:
+                                     context.popups.askForText ("Rename preset", "Its new name.", name,
+                                                                [this, token, stem] (bool ok, const juce::String& text)
+                                                                {
+                                                                    if (!token || !ok || text.trim().isEmpty())
+                                                                        return;
+                                                                    context.undo.drop (false);
+                                                                    context.session.presets().rename (stem,
+                                                                                                      text.trim());
+                                                                    context.refresh();
+                                                                });
+                                     break;
+                                 case 2:
+                                     context.undo.drop (false);
+                                     presets.duplicate (stem);
+                                     break;
+                                 case 3:
+                                     presets.setDefault (isDefault ? juce::String() : stem);
+                                     break;
+                                 case 4:
+                                     // Hidden now, gone once the offer to take it back ends; the offer refreshes.
+                                     context.undo.deletePreset (stem);
+                                     return;
+                                 default:
+                                     break;
+                                 }
+                                 context.refresh();
+                             });
 }
 
 //==============================================================================
-void TolvenController::requestPresetFrom (const TrackRef& track, bool playIt)
+void ControllerPresets::requestPresetFrom (const TrackRef& track, bool playIt)
 {
     presetRequestPlays = playIt;
 
-    if (session.makePresetStatus (track).ready)
+    if (context.session.makePresetStatus (track).ready)
     {
         presetRequest.reset();
         askPresetNameFor (track);
@@ -296,17 +239,17 @@ void TolvenController::requestPresetFrom (const TrackRef& track, bool playIt)
     }
 
     presetRequest = track;
-    session.beginMakePreset (track);
-    refresh();
+    context.session.beginMakePreset (track);
+    context.refresh();
 }
 
-void TolvenController::finishPresetRequest()
+void ControllerPresets::finishPresetRequest()
 {
     if (!presetRequest.has_value())
         return;
 
     const auto track = *presetRequest;
-    const auto status = session.makePresetStatus (track);
+    const auto status = context.session.makePresetStatus (track);
 
     if (status.ready)
     {
@@ -316,101 +259,102 @@ void TolvenController::finishPresetRequest()
     else if (!status.reading)
     {
         presetRequest.reset();
-        session.endMakePreset (track);
-        tellStandInProblem ("HALVERIN couldn't read the plug-ins of " + track.name +
-                            ", so no preset was made. Save the project in " + dawNameOrDefault() + ", then try again.");
+        context.session.endMakePreset (track);
+        context.tellProblem ("HALVERIN couldn't read the plug-ins of " + track.name +
+                             ", so no preset was made. Save the project in " + context.dawName() + ", then try again.");
     }
 }
 
-void TolvenController::askPresetNameFor (const TrackRef& track)
+void ControllerPresets::askPresetNameFor (const TrackRef& track)
 {
-    if (session.presetPluginsOf (track).empty())
+    if (context.session.presetPluginsOf (track).empty())
     {
-        session.endMakePreset (track);
-        tellStandInProblem ("HALVERIN plays none of the plug-ins on " + track.name +
-                            ", so no preset was made. Add a plug-in HALVERIN can play to " + track.name + " in " +
-                            dawNameOrDefault() + ", save, then try again.");
+        context.session.endMakePreset (track);
+        context.tellProblem ("HALVERIN plays none of the plug-ins on " + track.name +
+                             ", so no preset was made. Add a plug-in HALVERIN can play to " + track.name + " in " +
+                             context.dawName() + ", save, then try again.");
         return;
     }
 
-    popups.askForText ("New preset", presetNamePrompt(), track.name,
-                       [this, token = alive.watch(), track] (bool ok, const juce::String& text)
-                       {
-                           if (!token)
-                               return;
-                           if (!ok)
-                           {
-                               session.endMakePreset (track);
-                               return;
-                           }
+    context.popups.askForText (
+        "New preset", presetNamePrompt(), track.name,
+        [this, token = alive.watch(), track] (bool ok, const juce::String& text)
+        {
+            if (!token)
+                return;
+            if (!ok)
+            {
+                context.session.endMakePreset (track);
+                return;
+            }
 
-                           // A blank name gives the track's; the library makes the name unique.
-                           undo.drop (false);
-                           const auto stem = session.addPreset (track, text, {});
-                           if (stem.isEmpty())
-                           {
-                               tellStandInProblem ("The plug-ins of " + track.name +
-                                                   " went away before the preset was made, so there is no new preset. "
-                                                   "Try again.");
-                               return;
-                           }
+            // A blank name gives the track's; the library makes the name unique.
+            context.undo.drop (false);
+            const auto stem = context.session.addPreset (track, text, {});
+            if (stem.isEmpty())
+            {
+                context.tellProblem ("The plug-ins of " + track.name +
+                                     " went away before the preset was made, so there is no new preset. "
+                                     "Try again.");
+                return;
+            }
 
-                           if (presetRequestPlays)
-                           {
-                               presetRequestPlays = false;
-                               session.setChainMode (2, stem);
-                           }
-                           refresh();
+            if (presetRequestPlays)
+            {
+                presetRequestPlays = false;
+                context.session.setChainMode (2, stem);
+            }
+            context.refresh();
 
-                           // Which tracks get it is asked after the refresh that shows it.
-                           juce::MessageManager::callAsync (
-                               [this, token, stem, words = track.name.toLowerCase()]
-                               {
-                                   if (!token || session.presets().find (stem) == nullptr)
-                                       return;
-                                   popups.askForText (
-                                       nameWordsTitle, nameWordsText, words,
-                                       [this, token, stem] (bool confirmed, const juce::String& answer)
-                                       {
-                                           if (!token || !confirmed || session.presets().find (stem) == nullptr)
-                                               return;
-                                           session.presets().setNameWords (stem, parseNameWords (answer));
-                                           refresh();
-                                       });
-                               });
-                       });
+            // Which tracks get it is asked after the refresh that shows it.
+            juce::MessageManager::callAsync (
+                [this, token, stem, words = track.name.toLowerCase()]
+                {
+                    if (!token || context.session.presets().find (stem) == nullptr)
+                        return;
+                    context.popups.askForText (
+                        nameWordsTitle, nameWordsText, words,
+                        [this, token, stem] (bool confirmed, const juce::String& answer)
+                        {
+                            if (!token || !confirmed || context.session.presets().find (stem) == nullptr)
+                                return;
+                            context.session.presets().setNameWords (stem, parseNameWords (answer));
+                            context.refresh();
+                        });
+                });
+        });
 }
 
-void TolvenController::requestPresetFromFace (bool playIt)
+void ControllerPresets::requestPresetFromFace (bool playIt)
 {
-    if (const auto* lane = openChainFacts())
+    if (const auto* lane = context.openChainFacts())
         requestPresetFrom (lane->trackRef, playIt);
 }
 
-void TolvenController::openDefaultPreset()
+void ControllerPresets::openDefaultPreset()
 {
-    const auto& library = session.presets();
+    const auto& library = context.session.presets();
     auto stem = library.defaultStem();
     if (stem.isEmpty() && !library.presets().empty())
         stem = library.presets().front().stem;
 
     if (stem.isEmpty() || library.find (stem) == nullptr)
     {
-        openPresetsPage();
+        context.openPresetsPage();
         return;
     }
 
-    openPresetPage (stem);
+    context.openPresetPage (stem);
     ListRow words;
     words.kind = 5;
     words.action = nameWordsLink;
-    listRowClicked (words, namePart, menuPoint);
+    rowClicked (words, namePart, context.menuPoint());
 }
 
 //==============================================================================
-void TolvenController::openPresetPlugin (const juce::String& stem, int row)
+void ControllerPresets::openPresetPlugin (const juce::String& stem, int row)
 {
-    auto* entry = session.presetEditEntry (stem);
+    auto* entry = context.session.presetEditEntry (stem);
     if (entry == nullptr || entry->state != TrackChainEntry::loaded || row < 0 || row >= (int)entry->rows.size())
         return;
 
@@ -419,58 +363,55 @@ void TolvenController::openPresetPlugin (const juce::String& stem, int row)
         return;
 
     if (chainRow.slot == chainRow.ownEffect)
-        openDevicePage (entry->ref, (size_t)row);
+        context.openDevicePage (entry->ref, (size_t)row);
     else
-        openEditor (chainRow.slot, chainRow.text);
+        context.openEditor (chainRow.slot, chainRow.text);
 }
 
-void TolvenController::closePresetEdit()
-{
-    if (openPage == 0)
-        return;
-    storeEditorStates();
-    session.setEditedPreset ({});
-    closePage();
-}
-
-void TolvenController::endPresetEdit()
+void ControllerPresets::endPresetEdit()
 {
     if (!presetEditEndPending)
         return;
 
     presetEditEndPending = false;
     ++presetEditEnds;
-    storeEditorStates();
+    context.storeEditorStates();
 
     // The page of the edited preset itself keeps the edit.
-    if (!(openPage == presetPage && pagePresetName == session.editedPresetKey()))
-        session.setEditedPreset ({});
+    if (!(context.openPage() == presetPage && context.pagePreset() == context.session.editedPresetKey()))
+        context.session.setEditedPreset ({});
 }
 
-void TolvenController::endPresetEditSoon()
+void ControllerPresets::pendEditEnd()
+{
+    endPresetEdit();
+    presetEditEndPending = true;
+}
+
+void ControllerPresets::endPresetEditSoon()
 {
     if (!presetEditEndPending)
         return;
 
     // While the page slides away the edit ends a moment later; a newer back press ends it first.
-    if (face->isShowing() && !motion::reducedMotion)
+    if (context.face().isShowing() && !motion::reducedMotion)
     {
         const int ends = ++presetEditEnds;
-        callAfter (editEndDelayMs,
-                   [this, ends]
-                   {
-                       if (presetEditEnds == ends)
-                           endPresetEdit();
-                   });
+        context.callAfter (editEndDelayMs,
+                           [this, ends]
+                           {
+                               if (presetEditEnds == ends)
+                                   endPresetEdit();
+                           });
         return;
     }
 
     endPresetEdit();
 }
 
-void TolvenController::movePresetRow (const FaceRow& row, int to)
+void ControllerPresets::movePresetRow (const FaceRow& row, int to)
 {
-    const auto& state = face->shownState();
+    const auto& state = context.face().shownState();
     const auto stem = state.presetPlays ? presetStemNamed (state.presetName) : juce::String();
     if (!row.inStoredOrder || stem.isEmpty())
         return;
@@ -479,12 +420,12 @@ void TolvenController::movePresetRow (const FaceRow& row, int to)
     if (from < 0 || to < 0 || from == to)
         return;
 
-    undo.drop (false);
-    session.movePresetPlugin (stem, from, to);
-    refresh();
+    context.undo.drop (false);
+    context.session.movePresetPlugin (stem, from, to);
+    context.refresh();
 }
 
-void TolvenController::wirePresets (TolvenFace& wired)
+void ControllerPresets::wire (TolvenFace& wired)
 {
     wired.onSavePreset = [this] { requestPresetFromFace (false); };
     wired.onMakePreset = [this] { requestPresetFromFace (true); };

@@ -413,7 +413,7 @@ void TolvenController::pillCommand (const Pill& pill, PillCommand command)
         session.toggleRow (track, device, command == PillCommand::putBack);
         break;
     case PillCommand::useAnother:
-        chooseDeviceStandIn (track, (size_t)device);
+        standInChoices.chooseDeviceStandIn (track, (size_t)device);
         break;
     default:
         break;
@@ -452,7 +452,7 @@ void TolvenController::returnPillCommand (const Pill& pill, PillCommand command,
         session.setChainOn (track, command == PillCommand::putBack);
         break;
     case PillCommand::useAnother:
-        chooseStandIn (track, menuPoint);
+        standInChoices.chooseStandIn (track, menuPoint);
         break;
     default:
         break;
@@ -518,6 +518,39 @@ void TolvenController::takeRowButton (const FaceRow& row)
     notice.take = row.takeKey;
     if (notice.action != 0)
         noticeButton (notice);
+}
+
+//==============================================================================
+// The stand-in of a row's pill and of the open page.
+void TolvenController::standInForPill (const Pill& pill)
+{
+    if (pill.isSend)
+    {
+        if (const auto* ret = returnFactsOf (pill))
+            standInChoices.chooseStandIn (ret->returnRef, menuPoint);
+        return;
+    }
+
+    if (const auto* lane = chainFactsAt (pill.laneIndex); lane != nullptr && pill.row >= 0)
+        standInChoices.chooseDeviceStandIn (lane->trackRef, (size_t)pill.row);
+}
+
+void TolvenController::replaceOnPage()
+{
+    if (openPage == 5 && pageSend < 0)
+        standInChoices.chooseDeviceStandIn (pageTrack, pageRow);
+    else if (openPage == 6)
+        standInForPill (pagePill);
+}
+
+void TolvenController::closeReplacedRowPage (const TrackRef& track, size_t row)
+{
+    // The row's effect page has nothing left to show: the row plays the plug-in now.
+    if (openPage == 5 && pageSend < 0 && pageRow == row && isSameTrack (pageTrack, track))
+    {
+        storeEditorStates();
+        closePage();
+    }
 }
 
 } // namespace quorlin::tolven::ui

@@ -1,20 +1,26 @@
-// The choices that put an installed plug-in in place: a stand-in for a device or a Return track,
-// a plug-in added to a chain, a send, an input or a preset; the refusals told in the window; and
-// the chain source menu of a chain row.
+// The choices that put an installed plug-in or an own effect in place: a stand-in for a device
+// or a Return track, a plug-in added to a chain, a send, an input or a preset; the refusals told
+// in the window; and the chain source menu of a chain row.
 
 #include "ui/controller/ControllerStandIns.h"
 
-#include "ui/TolvenController.h"
-
+#include "effects/LiveDeviceStandIn.h"
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "follow/TolvenFollow.h"
 #include "model/records/PluginIdentity.h"
+#include "session/TolvenSession.h"
+#include "ui/controller/ChainDropdown.h"
+#include "ui/controller/ControllerPopups.h"
+#include "ui/controller/ControllerPresets.h"
 #include "ui/controller/NaturalOrder.h"
 #include "ui/controller/PluginChoices.h"
+#include "ui/controller/UndoOffer.h"
+#include "ui/widgets/TolvenDropdown.h"
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace quorlin::tolven::ui
 {
@@ -68,6 +74,13 @@ namespace
     }
 } // namespace
 
+ControllerStandIns::ControllerStandIns (Context c) : context (std::move (c)) {}
+
+ControllerStandIns::~ControllerStandIns()
+{
+    alive.end();
+}
+
 std::vector<quorlin::platform::TolvenMenuItem> sourceMenuItems (const std::vector<SourceMenuRow>& entries)
 {
     std::vector<quorlin::platform::TolvenMenuItem> items;
@@ -98,7 +111,7 @@ const SourceMenuRow* sourceMenuEntryOf (const std::vector<SourceMenuRow>& entrie
     return &entries[(size_t)entry].children[(size_t)sub];
 }
 
-void TolvenController::prependOwnEffects (std::vector<TolvenPrompt::Choice>& choices, bool sendOrder)
+void ControllerStandIns::prependOwnEffects (std::vector<TolvenPrompt::Choice>& choices, bool sendOrder)
 {
     // The prompt draws no group headings: an own effect's maker column reads the group instead.
     std::vector<TolvenPrompt::Choice> own;
@@ -108,17 +121,17 @@ void TolvenController::prependOwnEffects (std::vector<TolvenPrompt::Choice>& cho
     choices.insert (choices.begin(), own.begin(), own.end());
 }
 
-int TolvenController::installedListState()
+int ControllerStandIns::installedListState()
 {
-    if (session.isInstalledListComplete())
+    if (context.session.isInstalledListComplete())
         return 2;
-    session.findInstalledPlugins();
-    return session.busyText().startsWith ("Checking the plug-ins") ? 0 : 1;
+    context.session.findInstalledPlugins();
+    return context.session.busyText().startsWith ("Checking the plug-ins") ? 0 : 1;
 }
 
-int TolvenController::ownEffectKindAt (const TrackRef& track, size_t row) const
+int ControllerStandIns::ownEffectKindAt (const TrackRef& track, size_t row) const
 {
-    const auto* entry = session.trackChains().findEntry (track);
+    const auto* entry = context.session.trackChains().findEntry (track);
     if (entry == nullptr || row >= entry->rows.size())
         return 0;
     // The own effect the row plays, or that a replacement took the place of.
@@ -126,10 +139,10 @@ int TolvenController::ownEffectKindAt (const TrackRef& track, size_t row) const
     return own != nullptr ? (int)effectiveKind (own->currentSettings()) : 0;
 }
 
-void TolvenController::tellStandInProblem (const juce::String& text)
+void ControllerStandIns::tellStandInProblem (const juce::String& text)
 {
-    factsCollector.extras().standInProblemText = text;
-    refresh();
+    context.extras.standInProblemText = text;
+    context.refresh();
     const int told = ++problemCount;
 
     // A plug-in that isn't ready yet stays named until the user does something about it.
@@ -147,33 +160,33 @@ void TolvenController::tellStandInProblem (const juce::String& text)
             }
     }
 
-    callAfter (problemShownMs,
-               [this, token = alive.watch(), told]
-               {
-                   if (!token || problemCount != told)
-                       return;
-                   factsCollector.extras().standInProblemText.clear();
-                   refresh();
-               });
+    context.callAfter (problemShownMs,
+                       [this, token = alive.watch(), told]
+                       {
+                           if (!token || problemCount != told)
+                               return;
+                           context.extras.standInProblemText.clear();
+                           context.refresh();
+                       });
 }
 
-void TolvenController::askForStandIn (std::function<bool (const InstalledVst3Class&, juce::String&)> accept,
-                                      bool instruments,
-                                      std::function<bool (const juce::String&, juce::String&)> acceptOwn,
-                                      const juce::String& title, bool sendOrder)
+void ControllerStandIns::askForStandIn (std::function<bool (const InstalledVst3Class&, juce::String&)> accept,
+                                        bool instruments,
+                                        std::function<bool (const juce::String&, juce::String&)> acceptOwn,
+                                        const juce::String& title, bool sendOrder)
 {
-    session.completeInstalledList();
+    context.session.completeInstalledList();
 
     std::vector<InstalledVst3Class> found;
     if (instruments)
     {
-        for (auto& plugin : session.installedPlugins (true))
+        for (auto& plugin : context.session.installedPlugins (true))
             if (!isMakersPlugIn (plugin.name))
                 found.push_back (std::move (plugin));
     }
     else
     {
-        found = installedEffectPlugins();
+        found = context.installedEffectPlugins();
     }
 
     std::vector<InstalledVst3Class> classes;
@@ -208,104 +221,78 @@ void TolvenController::askForStandIn (std::function<bool (const InstalledVst3Cla
 
         if (done || reason.isEmpty())
         {
-            factsCollector.extras().standInProblemText.clear();
-            refresh();
+            context.extras.standInProblemText.clear();
+            context.refresh();
             return;
         }
         tellStandInProblem (reason);
     };
 
-    if (popups.pluginChoices (searchEntriesOf (choices), adding, sendOrder, instruments, chosen))
+    if (context.popups.pluginChoices (searchEntriesOf (choices), adding, sendOrder, instruments, chosen))
         return;
 
     if (adding)
         prependOwnEffects (choices, sendOrder);
     const auto empty = choices.empty() ? noPluginsFoundText (instruments, installedListState(), true) : juce::String();
-    popups.askForChoice (shownTitle, std::move (choices), adding ? "Add" : "Use it", empty, std::move (chosen));
+    context.popups.askForChoice (shownTitle, std::move (choices), adding ? "Add" : "Use it", empty, std::move (chosen));
 }
 
-void TolvenController::chooseStandIn (const TrackRef& track, juce::Point<int>)
+void ControllerStandIns::chooseStandIn (const TrackRef& track, juce::Point<int>)
 {
     askForStandIn ([this, track] (const InstalledVst3Class& plugin, juce::String& reason)
-                   { return session.trackChains().putReturnStandIn (track, plugin, reason); },
+                   { return context.session.trackChains().putReturnStandIn (track, plugin, reason); },
                    false, {}, {}, false);
 }
 
-bool TolvenController::putPluginInRow (const TrackRef& track, size_t row, const InstalledVst3Class& plugin,
-                                       juce::String& reason)
+bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, const InstalledVst3Class& plugin,
+                                         juce::String& reason)
 {
     const int kind = ownEffectKindAt (track, row);
-    if (!session.replaceDevice (track, (int)row, plugin, reason))
+    if (!context.session.replaceDevice (track, (int)row, plugin, reason))
         return false;
 
-    rememberSwap (kind, plugin);
-    // The row's effect page has nothing left to show: the row plays the plug-in now.
-    if (openPage == 5 && pageSend < 0 && pageRow == row && isSameTrack (pageTrack, track))
-    {
-        storeEditorStates();
-        closePage();
-    }
+    context.rememberSwap (kind, plugin);
+    context.rowReplaced (track, row);
     return true;
 }
 
-void TolvenController::chooseDeviceStandIn (const TrackRef& track, size_t row)
+void ControllerStandIns::chooseDeviceStandIn (const TrackRef& track, size_t row)
 {
     askForStandIn ([this, track, row] (const InstalledVst3Class& plugin, juce::String& reason)
                    { return putPluginInRow (track, row, plugin, reason); },
-                   session.isInstrumentRow (track, (int)row), {}, {}, false);
+                   context.session.isInstrumentRow (track, (int)row), {}, {}, false);
 }
 
-void TolvenController::standInForPill (const Pill& pill)
-{
-    if (pill.isSend)
-    {
-        if (const auto* ret = returnFactsOf (pill))
-            chooseStandIn (ret->returnRef, menuPoint);
-        return;
-    }
-
-    if (const auto* lane = chainFactsAt (pill.laneIndex); lane != nullptr && pill.row >= 0)
-        chooseDeviceStandIn (lane->trackRef, (size_t)pill.row);
-}
-
-void TolvenController::replaceOnPage()
-{
-    if (openPage == 5 && pageSend < 0)
-        chooseDeviceStandIn (pageTrack, pageRow);
-    else if (openPage == 6)
-        standInForPill (pagePill);
-}
-
-void TolvenController::addToShownChain()
+void ControllerStandIns::addToShownChain()
 {
     // The face lists the chain of the one track it shows.
-    if (facts.lanes.size() != 1)
+    if (context.facts.lanes.size() != 1)
         return;
 
-    const auto track = facts.lanes.front().trackRef;
+    const auto track = context.facts.lanes.front().trackRef;
     askForStandIn ([this, track] (const InstalledVst3Class& plugin, juce::String& reason)
-                   { return session.trackChains().addVst3Class (track, plugin, reason); },
+                   { return context.session.trackChains().addVst3Class (track, plugin, reason); },
                    false,
                    [this, track] (const juce::String& word, juce::String& reason)
-                   { return session.trackChains().addOwnEffect (track, word, reason); },
+                   { return context.session.trackChains().addOwnEffect (track, word, reason); },
                    {}, false);
 }
 
-void TolvenController::choosePluginForPreset (const juce::String& presetKey, juce::Point<int> at)
+void ControllerStandIns::choosePluginForPreset (const juce::String& presetKey, juce::Point<int> at)
 {
-    menuPoint = at;
+    context.noteMenuPoint (at);
 
     // The preset by its key, else by the name it shows.
     auto key = presetKey;
-    if (session.presets().find (key) == nullptr)
-        for (const auto& preset : session.presets().presets())
+    if (context.session.presets().find (key) == nullptr)
+        for (const auto& preset : context.session.presets().presets())
             if (preset.name == presetKey)
             {
                 key = preset.stem;
                 break;
             }
 
-    const auto plugins = session.presetPluginChoices();
+    const auto plugins = context.session.presetPluginChoices();
     std::vector<TolvenPrompt::Choice> choices;
     for (const auto place : naturalOrder (
              plugins.size(), [&] (size_t i) { return plugins[i].name; }, [&] (size_t i) { return plugins[i].maker; }))
@@ -321,67 +308,68 @@ void TolvenController::choosePluginForPreset (const juce::String& presetKey, juc
             return;
 
         // A deletion kept back for undo is made final before the presets change again.
-        undo.drop (false);
+        context.undo.drop (false);
         if (const auto word = ownEffectWordOf (id); word.isNotEmpty())
-            session.addOwnEffectToPreset (key, word);
+            context.session.addOwnEffectToPreset (key, word);
         else if (id <= (int)plugins.size())
-            session.addPresetPlugin (key, plugins[(size_t)id - 1]);
-        refresh();
+            context.session.addPresetPlugin (key, plugins[(size_t)id - 1]);
+        context.refresh();
     };
 
-    if (popups.pluginChoices (searchEntriesOf (choices), true, false, false, chosen))
+    if (context.popups.pluginChoices (searchEntriesOf (choices), true, false, false, chosen))
         return;
 
     prependOwnEffects (choices, false);
-    popups.askForChoice ("Add a plug-in", std::move (choices), "Add", {}, std::move (chosen));
+    context.popups.askForChoice ("Add a plug-in", std::move (choices), "Add", {}, std::move (chosen));
 }
 
-void TolvenController::showSourceMenu (int row, juce::Point<int> at)
+void ControllerStandIns::showSourceMenu (int row, juce::Point<int> at)
 {
-    menuPoint = at;
+    context.noteMenuPoint (at);
 
-    auto entries = chainSourceRows (facts, row);
+    auto entries = chainSourceRows (context.facts, row);
     if (entries.empty())
         return;
 
-    popups.showMenu (sourceMenuItems (entries), at,
-                     [this, token = alive.watch(), entries, row] (int id)
-                     {
-                         if (!token)
-                             return;
-                         if (const auto* entry = sourceMenuEntryOf (entries, id))
-                             chooseChainSource (row, *entry);
-                     });
+    context.popups.showMenu (sourceMenuItems (entries), at,
+                             [this, token = alive.watch(), entries, row] (int id)
+                             {
+                                 if (!token)
+                                     return;
+                                 if (const auto* entry = sourceMenuEntryOf (entries, id))
+                                     chooseChainSource (row, *entry);
+                             });
 }
 
-void TolvenController::chooseChainSource (int row, const SourceMenuRow& entry)
+void ControllerStandIns::chooseChainSource (int row, const SourceMenuRow& entry)
 {
-    const auto* lane = chainFactsAt (row);
+    const auto* lane = context.chainFactsAt (row);
     if (lane == nullptr)
         return;
 
     const auto track = lane->trackRef;
     // While the window shows the track plug-ins, one chain mode stands for every track and a
     // track's own choice counts for nothing: the row's choice goes to the mode.
-    const bool oneForAll = session.trackPluginsShown();
+    const bool oneForAll = context.session.trackPluginsShown();
     switch (entry.kind)
     {
     case 1:
     case 2:
         if (oneForAll)
-            session.setChainMode (0, {});
+            context.session.setChainMode (0, {});
         else
-            session.setChainSource (track, {entry.kind == 1 ? ChainSource::automatic : ChainSource::trackPlugins, {}});
+            context.session.setChainSource (track,
+                                            {entry.kind == 1 ? ChainSource::automatic : ChainSource::trackPlugins, {}});
         break;
     case 3:
         if (oneForAll)
-            session.setChainMode (2, entry.key);
+            context.session.setChainMode (2, entry.key);
         else
-            session.setChainSource (track, {ChainSource::presetChoice, entry.key});
+            context.session.setChainSource (track, {ChainSource::presetChoice, entry.key});
         break;
     case 6:
-        session.setTrackInput (track.name, {});
-        follow.applyControllerSettings();
+        context.session.setTrackInput (track.name, {});
+        context.follow.applyControllerSettings();
         break;
     case 7:
         if (entry.children.empty())
@@ -390,23 +378,23 @@ void TolvenController::chooseChainSource (int row, const SourceMenuRow& entry)
             input.channel = entry.channel;
             input.stereo = entry.stereo;
             input.kept = true;
-            session.setTrackInput (track.name, input);
-            follow.applyControllerSettings();
+            context.session.setTrackInput (track.name, input);
+            context.follow.applyControllerSettings();
         }
         break;
     case 4:
-        chainDropdown.close();
-        requestPresetFrom (track, false);
+        context.chainDropdown.close();
+        context.presets.requestPresetFrom (track, false);
         break;
     case 5:
-        chainDropdown.close();
-        openPresetsPage();
+        context.chainDropdown.close();
+        context.openPresetsPage();
         break;
     default:
         break;
     }
 
-    refresh();
+    context.refresh();
 }
 
 } // namespace quorlin::tolven::ui

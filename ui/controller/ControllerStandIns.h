@@ -1,12 +1,98 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "app/platform/TolvenMenuItem.h"
+#include "model/records/ChainRecords.h"
+#include "model/records/InstalledVst3Module.h"
 #include "ui/texts/PresetRows.h"
+#include "ui/widgets/TolvenPrompt.h"
+#include "ui/words/WindowFacts.h"
 
+#include <functional>
 #include <vector>
+
+namespace quorlin::tolven
+{
+class TolvenFollow;
+class TolvenSession;
+} // namespace quorlin::tolven
 
 namespace quorlin::tolven::ui
 {
+
+class ChainDropdown;
+class ControllerPopups;
+class ControllerPresets;
+class UndoOffer;
+
+/** The choices that put an installed plug-in or an own effect in place (a stand-in for a device
+    or a Return track, a plug-in added to a chain, a send, an input or a preset), the refusals
+    told in the window, and the chain source menu of a chain row. Owned by the controller; message
+    thread. */
+class ControllerStandIns
+{
+public:
+    /** What the stand-ins reach beyond their own state; the hooks are the controller's. */
+    struct Context
+    {
+        TolvenSession& session;
+        TolvenFollow& follow;
+        ControllerPopups& popups;
+        UndoOffer& undo;
+        ChainDropdown& chainDropdown;
+        ControllerPresets& presets;
+        // The extras the refusal is told in, and the last refresh's facts.
+        WindowExtras& extras;
+        const TolvenWindowFacts& facts;
+        std::function<const LaneFacts*(int chain)> chainFactsAt;
+        std::function<std::vector<InstalledVst3Class>()> installedEffectPlugins;
+        std::function<void (int kind, const InstalledVst3Class&)> rememberSwap;
+        // A row now plays a plug-in: its effect page, if open, has nothing left to show.
+        std::function<void (const TrackRef&, size_t row)> rowReplaced;
+        std::function<void()> openPresetsPage;
+        // Where menus and prompts open from now on.
+        std::function<void (juce::Point<int>)> noteMenuPoint;
+        std::function<void (double delayMs, std::function<void()>)> callAfter;
+        std::function<void()> refresh;
+    };
+
+    explicit ControllerStandIns (Context context);
+    ~ControllerStandIns();
+
+    /** Lets the user pick a plug-in or own effect and adds it to the preset of that key. */
+    void choosePluginForPreset (const juce::String& presetKey, juce::Point<int> at);
+    /** The shared choice of an installed plug-in (or, with acceptOwn, of an own effect too): the
+        chosen one goes to its accept callback, whose refusal is told in the window. */
+    void askForStandIn (std::function<bool (const InstalledVst3Class&, juce::String&)> accept, bool instruments,
+                        std::function<bool (const juce::String&, juce::String&)> acceptOwn, const juce::String& title,
+                        bool sendOrder);
+    /** The plug-in that plays as a Return track's chain; the point isn't used. */
+    void chooseStandIn (const TrackRef& track, juce::Point<int> at);
+    /** The plug-in that replaces one device row of a track's chain. */
+    void chooseDeviceStandIn (const TrackRef& track, size_t row);
+    bool putPluginInRow (const TrackRef& track, size_t row, const InstalledVst3Class& plugin, juce::String& reason);
+    /** A plug-in or own effect added to the chain the face shows. */
+    void addToShownChain();
+    /** A refusal the user must read, shown for 8 s (kept while it names a plug-in not ready yet). */
+    void tellStandInProblem (const juce::String& text);
+    /** The own effects first, under "HALVERIN's own" (reverb and delay first in send order). */
+    static void prependOwnEffects (std::vector<TolvenPrompt::Choice>& choices, bool sendOrder);
+    /** 2 the installed list is complete; 0 it is being searched now; 1 otherwise. */
+    int installedListState();
+    /** The chain source menu of a chain row (the facts' lane index) and its choice. */
+    void showSourceMenu (int row, juce::Point<int> at);
+    void chooseChainSource (int row, const SourceMenuRow& entry);
+    int problemsTold() const noexcept { return problemCount; }
+
+private:
+    int ownEffectKindAt (const TrackRef& track, size_t row) const;
+
+    Context context;
+    int problemCount = 0;
+    LifetimeToken alive;
+
+    JUCE_DECLARE_NON_COPYABLE (ControllerStandIns)
+};
 
 /** The chain source menu's rows: entry i has the id i + 1 (0 for one that can't be chosen), its
     sub-entry d the id (i + 1) * 1000 + d + 1. */

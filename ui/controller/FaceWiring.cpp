@@ -96,26 +96,26 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
             if (zone.key == "add")
                 at = {(int)std::nearbyint (zone.bounds.getX()), (int)std::nearbyint (zone.bounds.getBottom())};
         if (preset.isNotEmpty())
-            choosePluginForPreset (preset, at);
+            standInChoices.choosePluginForPreset (preset, at);
         else
-            addToShownChain();
+            standInChoices.addToShownChain();
     };
-    wired.onAddMenu = [this] (juce::Point<int>) { addToShownChain(); };
+    wired.onAddMenu = [this] (juce::Point<int>) { standInChoices.addToShownChain(); };
     wired.onAddSend = [this] (juce::Point<int>)
     {
-        askForStandIn ([this] (const InstalledVst3Class& plugin, juce::String& reason)
-                       { return session.addOwnSend (plugin, reason); },
-                       false,
-                       [this] (const juce::String& word, juce::String& reason)
-                       { return session.addOwnEffectSend (word, reason); },
-                       {}, true);
+        standInChoices.askForStandIn ([this] (const InstalledVst3Class& plugin, juce::String& reason)
+                                      { return session.addOwnSend (plugin, reason); },
+                                      false,
+                                      [this] (const juce::String& word, juce::String& reason)
+                                      { return session.addOwnEffectSend (word, reason); },
+                                      {}, true);
     };
     wired.onAddInputEffect = [this] (juce::Point<int>)
     {
         if (theSetup.addInputEffect)
-            askForStandIn ([this] (const InstalledVst3Class& plugin, juce::String& reason)
-                           { return theSetup.addInputEffect (plugin, reason); },
-                           false, {}, {}, false);
+            standInChoices.askForStandIn ([this] (const InstalledVst3Class& plugin, juce::String& reason)
+                                          { return theSetup.addInputEffect (plugin, reason); },
+                                          false, {}, {}, false);
     };
     wired.onPageBack = [this] { pageBack(); };
     wired.onListRowMoved = [this] (int from, int to) { moveListRow (from, to); };
@@ -133,7 +133,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
                     refresh();
             });
     };
-    wirePresets (wired);
+    presetActions.wire (wired);
     wired.onListRowClicked = [this] (const ListRow& row, TolvenFace::ListRowPart part, juce::Point<int> point)
     { listRowClicked (row, (int)part, point); };
     wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)

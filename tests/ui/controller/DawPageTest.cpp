@@ -135,7 +135,7 @@ TEST_F (DawPageRig, TheSettingsRowOfTheScriptOpensTheDawPageWithItsStepsAndBackR
 
     face().onSettingClicked (script->setting, {20, 20});
     EXPECT_EQ (controller->openPageNumber(), 3);
-    EXPECT_EQ (controller->dawPageDaw(), "reaper");
+    EXPECT_EQ (controller->dawPage().daw(), "reaper");
     EXPECT_FALSE (controller->settingsOpen());
     ASSERT_TRUE (face().shownPage().has_value());
     EXPECT_EQ (face().shownPage()->title, "REAPER");
@@ -151,7 +151,7 @@ TEST_F (DawPageRig, TheSettingsRowOfTheScriptOpensTheDawPageWithItsStepsAndBackR
 
     face().onPageBack();
     EXPECT_EQ (controller->openPageNumber(), 0);
-    EXPECT_TRUE (controller->dawPageDaw().isEmpty());
+    EXPECT_TRUE (controller->dawPage().daw().isEmpty());
     EXPECT_TRUE (controller->settingsOpen()) << "back from a DAW page is the settings page";
     EXPECT_FALSE (face().shownPage().has_value());
 }
@@ -161,7 +161,7 @@ TEST_F (DawPageRig, TheStepNoticeAndUnknownDawsOpenTheirPages)
     start ("bitwig");
 
     face().onStepButton (SetUpStep::Id::DawLink, {});
-    EXPECT_EQ (controller->dawPageDaw(), "bitwig") << "the link's step opens its DAW's page";
+    EXPECT_EQ (controller->dawPage().daw(), "bitwig") << "the link's step opens its DAW's page";
     face().onPageBack();
 
     Notice notice;
@@ -223,28 +223,28 @@ TEST_F (DawPageRig, TheWalkMovesBetweenTheStepsAndTheEveryStepLayoutSwitches)
     const auto steps = dawPageStepList (controller->dawScriptStatus ("reaper"));
     ASSERT_GE (steps.size(), 2u);
 
-    controller->moveSetupStep (2, 1);
-    EXPECT_EQ (controller->dawPageSelection().currentStepKey, steps[1].key);
-    controller->moveSetupStep (0, 0);
-    EXPECT_EQ (controller->dawPageSelection().currentStepKey, steps[0].key);
-    controller->moveSetupStep (0, 0);
-    EXPECT_EQ (controller->dawPageSelection().currentStepKey, steps[0].key) << "nothing before the first";
-    controller->moveSetupStep (2, (int)steps.size());
-    EXPECT_EQ (controller->dawPageSelection().currentStepKey, steps[0].key) << "an index past the list";
+    controller->dawPage().moveSetupStep (2, 1);
+    EXPECT_EQ (controller->dawPage().selection().currentStepKey, steps[1].key);
+    controller->dawPage().moveSetupStep (0, 0);
+    EXPECT_EQ (controller->dawPage().selection().currentStepKey, steps[0].key);
+    controller->dawPage().moveSetupStep (0, 0);
+    EXPECT_EQ (controller->dawPage().selection().currentStepKey, steps[0].key) << "nothing before the first";
+    controller->dawPage().moveSetupStep (2, (int)steps.size());
+    EXPECT_EQ (controller->dawPage().selection().currentStepKey, steps[0].key) << "an index past the list";
 
     if (pageRow (ListRow::Link::everyStepOnOnePage) != nullptr)
     {
         clickPageRow (ListRow::Link::everyStepOnOnePage);
-        EXPECT_TRUE (controller->dawPageSelection().everyStepOnOnePage);
+        EXPECT_TRUE (controller->dawPage().selection().everyStepOnOnePage);
         EXPECT_NE (pageRow (ListRow::Link::oneStepAtATime), nullptr) << pageTitles().joinIntoString (" | ");
         clickPageRow (ListRow::Link::oneStepAtATime);
-        EXPECT_FALSE (controller->dawPageSelection().everyStepOnOnePage);
+        EXPECT_FALSE (controller->dawPage().selection().everyStepOnOnePage);
     }
 
     // The walk stays with its DAW: another DAW's page starts at its own first step.
     follow->useDaw ("bitwig");
     controller->openDawPage ("bitwig");
-    EXPECT_TRUE (controller->dawPageSelection().currentStepKey.isEmpty());
+    EXPECT_TRUE (controller->dawPage().selection().currentStepKey.isEmpty());
 }
 
 TEST_F (DawPageRig, TryItAgainOnlyOnTheFollowedDawsPage)
@@ -282,7 +282,7 @@ TEST_F (DawPageRig, LeavingThePageOfTheFollowedDawCarriesItsStepToTheWindowsWalk
     controller->openDawPage ("reaper");
     const auto steps = dawPageStepList (controller->dawScriptStatus ("reaper"));
     ASSERT_GE (steps.size(), 2u);
-    controller->moveSetupStep (2, 1);
+    controller->dawPage().moveSetupStep (2, 1);
     controller->refresh();
 
     face().onPageBack();
@@ -303,7 +303,7 @@ TEST_F (DawPageRig, TheInstallRowPutsReapersScriptInPlace)
     controller->openDawPage ("reaper");
     // The install step opens with the script's row under it.
     clickPageRow (ListRow::Link::setUpStep, "install");
-    EXPECT_EQ (controller->dawPageSelection().currentStepKey, "install");
+    EXPECT_EQ (controller->dawPage().selection().currentStepKey, "install");
     clickPageRow (ListRow::Link::scriptFolder);
 
     const auto installed = quorlin::platform::scriptTargetFile (0, ui::dawScriptFolder (0));

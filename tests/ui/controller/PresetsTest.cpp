@@ -281,7 +281,7 @@ TEST_F (Presets, APresetRequestWaitsForItsChainOrSaysWhyNoPresetWasMade)
     // Bass's chain is read from its Set, which isn't there: no prompt while it is read, then
     // the sentence, and the read is ended.
     auto bass = test::armedTrack ("Bass");
-    controller->requestPresetFrom (bass.track, false);
+    controller->presets().requestPresetFrom (bass.track, false);
     EXPECT_TRUE (asked.empty());
     EXPECT_TRUE (controller->windowFacts().standInProblemText.isEmpty());
     ASSERT_TRUE (test::runMessageLoopUntil (
@@ -302,7 +302,7 @@ TEST_F (Presets, APresetRequestWaitsForItsChainOrSaysWhyNoPresetWasMade)
     dry.inputChannel = 1;
     session->setArmedTracks ({vocal, dry});
     rig.chains.load (dry.track);
-    controller->requestPresetFrom (dry.track, false);
+    controller->presets().requestPresetFrom (dry.track, false);
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&]
         {

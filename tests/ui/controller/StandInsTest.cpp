@@ -165,7 +165,7 @@ TEST_F (StandIns, AFailedAddIsToldInTheWindowAndAnOwnEffectIsAddedByItsWord)
     face().onAddPlugin ({});
     chooseNamed ("Wide Echo");
     EXPECT_TRUE (problem().startsWith ("Wide Echo didn't open in HALVERIN")) << problem();
-    EXPECT_EQ (controller->problemsTold(), 1);
+    EXPECT_EQ (controller->standIns().problemsTold(), 1);
     EXPECT_EQ (vocalRow (1), nullptr);
 
     // An own effect is added by its word; the success takes the sentence away.
@@ -242,7 +242,7 @@ TEST_F (StandIns, AProblemNamingAPlugInNotReadyStaysWhileOthersGoAfterEightSecon
     };
     for (const auto& c : cases)
     {
-        controller->tellStandInProblem (c.text);
+        controller->standIns().tellStandInProblem (c.text);
         EXPECT_EQ (problem(), c.text);
         waitFor (7900);
         EXPECT_EQ (problem(), c.text);
@@ -251,9 +251,9 @@ TEST_F (StandIns, AProblemNamingAPlugInNotReadyStaysWhileOthersGoAfterEightSecon
     }
 
     // Two sentences 5 s apart: the first's time leaves the second, which goes 8 s after it came.
-    controller->tellStandInProblem ("One didn't open in HALVERIN.");
+    controller->standIns().tellStandInProblem ("One didn't open in HALVERIN.");
     waitFor (5000);
-    controller->tellStandInProblem ("Two didn't open in HALVERIN.");
+    controller->standIns().tellStandInProblem ("Two didn't open in HALVERIN.");
     waitFor (3100);
     EXPECT_EQ (problem(), "Two didn't open in HALVERIN.");
     waitFor (5000);
@@ -333,7 +333,7 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     ASSERT_TRUE (switchableRow().has_value());
 
     // Without presets the menu says so in a row that can't be chosen.
-    controller->showSourceMenu (0, {30, 40});
+    controller->standIns().showSourceMenu (0, {30, 40});
     ASSERT_EQ (menus, 1);
     const auto none = texts().indexOf ("No presets yet");
     ASSERT_GE (none, 0) << texts().joinIntoString (" | ");
@@ -345,7 +345,7 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     const auto entries = chainSourceRows (controller->windowFacts(), 0);
     ASSERT_FALSE (entries.empty());
 
-    controller->showSourceMenu (0, {30, 40});
+    controller->standIns().showSourceMenu (0, {30, 40});
     ASSERT_EQ (menus, 2);
     ASSERT_EQ (shown.size(), entries.size());
     int presetId = 0;
@@ -380,7 +380,7 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
         30000));
     EXPECT_EQ (controller->windowFacts().lanes[0].reportKind, ChainSource::presetChoice);
     EXPECT_EQ (controller->windowFacts().lanes[0].presetName, "Lead");
-    controller->showSourceMenu (0, {30, 40});
+    controller->standIns().showSourceMenu (0, {30, 40});
     EXPECT_TRUE (shown[(size_t)presetId - 1].checked) << texts().joinIntoString (" | ");
     ASSERT_TRUE (face().shownState().presetPlays);
     face().onAddPlugin (face().shownState().presetName);
@@ -389,7 +389,7 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     EXPECT_EQ (session->presets().find (stem)->plugins[0].name, gain.name);
 
     // A chain row that went before the choice is ignored.
-    controller->showSourceMenu (0, {30, 40});
+    controller->standIns().showSourceMenu (0, {30, 40});
     const auto automatic = shown[0].id;
     rig.arm (*session, {});
     controller->refresh();

@@ -40,8 +40,8 @@ DawPageFacts TolvenController::dawScriptStatus (const juce::String& dawId)
     }
 
     page.tryAgain = newWindow && page.linked && tryIt.openDaw().isEmpty();
-    page.stepsShown = dawStepsShown && openPage == 3 && pageDawId == dawId;
-    page.videoProblem = videoProblemDaw == dawId ? videoProblemKind : 0;
+    page.stepsShown = theDawPage.stepsShown() && openPage == 3 && theDawPage.daw() == dawId;
+    page.videoProblem = theDawPage.videoProblemFor (dawId);
 
     const auto& watched = factsCollector.extras();
     page.dawRuns = watched.runningDaws.contains (dawId);
