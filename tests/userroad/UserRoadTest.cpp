@@ -80,7 +80,9 @@ int statusDotX (const Grab& grab, juce::Colour dot)
 void expectFirstFace (const Grab& grab, const char* step)
 {
     SCOPED_TRACE (step);
-    EXPECT_TRUE (near (grab.at (200, 400), colour::background));
+    // Below the walk's list and above its footer: empty whichever step is open (the audio
+    // device's step, open when no interface is found, carries a picture down to y 500).
+    EXPECT_TRUE (near (grab.at (200, 660), colour::background));
     EXPECT_TRUE (near (grab.at (2, 300), colour::background));
     EXPECT_TRUE (near (grab.at (200, 49), colour::lineFaint)) << "the rule under the header";
     EXPECT_TRUE (near (grab.at (200, 48), colour::background));
@@ -302,7 +304,7 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
         juce::Thread::sleep (100);
     EXPECT_EQ (back.settledGeometry(), centred);
     expectFirstFace (
-        grabWhen (back, "06-shown-again", [] (const Grab& g) { return near (g.at (200, 400), colour::background); }),
+        grabWhen (back, "06-shown-again", [] (const Grab& g) { return near (g.at (200, 660), colour::background); }),
         "02 shown again");
 
     // Ctrl+Q quits: nothing plays through the driver.
@@ -628,7 +630,7 @@ TEST_F (UserRoadSmallScreen, AScaleTooTallForTheScreenIsLoweredAndTheWindowOpens
 
     // Nothing clipped: the outline all round, the footer's last row drawn inside the window.
     const auto grab = grabWhen (window, "30-small-screen-scaled",
-                                [] (const Grab& g) { return near (g.at (200, 400), colour::background); });
+                                [] (const Grab& g) { return near (g.at (200, 660), colour::background); });
     ASSERT_TRUE (grab.isValid());
     EXPECT_NEAR (grab.scale, window.scale(), 0.01);
     for (auto [x, y] : {std::pair{0.0f, 300.0f}, std::pair{403.0f, 500.0f}, std::pair{200.0f, 759.0f}})
