@@ -27,13 +27,11 @@
 
 using namespace quorlin::platform;
 using quorlin::tolven::test::OnScreenDisplay;
+using quorlin::tolven::test::runOnDisplay;
+using quorlin::tolven::test::say;
 
 namespace
 {
-void say (const juce::String& line)
-{
-    std::cout << line << std::endl;
-}
 
 /** Runs the message loop until the condition holds; false when the time went by. */
 bool runUntil (OnScreenDisplay& display, const std::function<bool()>& condition, int timeoutMs = 20000)
@@ -214,41 +212,33 @@ int menuKey (OnScreenDisplay& display)
 
 int main (int argc, char** argv)
 {
-    std::setlocale (LC_ALL, "C.UTF-8");
-    std::signal (SIGPIPE, SIG_IGN);
+    return runOnDisplay (
+        [&] (OnScreenDisplay& display)
+        {
+            // A window mapped before the window manager runs is taken over later: wait for it first.
+            if (!runUntil (display, [] { return X11Display::windowManagerRunning(); }))
+                say ("no window manager");
 
-    const juce::ScopedJuceInitialiser_GUI juce;
-    OnScreenDisplay display;
+            // One that has just put up its sign may not take windows in yet, and hands the focus about
+            // as it starts: a first window is mapped again until it is framed.
+            const auto probe = display.makeManagedWindow ({0, 0, 20, 20}, juce::Colours::black);
 
-    if (!display.isOpen())
-    {
-        say ("no display");
-        return 2;
-    }
+            for (int attempt = 0; attempt < 20 && !display.isFramed (probe); ++attempt)
+                if (!runUntil (
+                        display, [&] { return display.isFramed (probe); }, 1000))
+                    display.remap (probe);
 
-    // A window mapped before the window manager runs is taken over later: wait for it first.
-    if (!runUntil (display, [] { return X11Display::windowManagerRunning(); }))
-        say ("no window manager");
+            display.unmap (probe);
 
-    // One that has just put up its sign may not take windows in yet, and hands the focus about
-    // as it starts: a first window is mapped again until it is framed.
-    const auto probe = display.makeManagedWindow ({0, 0, 20, 20}, juce::Colours::black);
+            const juce::String mode = argc > 1 ? argv[1] : "";
 
-    for (int attempt = 0; attempt < 20 && !display.isFramed (probe); ++attempt)
-        if (!runUntil (
-                display, [&] { return display.isFramed (probe); }, 1000))
-            display.remap (probe);
+            if (mode == "focus")
+                return focus (display);
 
-    display.unmap (probe);
+            if (mode == "menu-key")
+                return menuKey (display);
 
-    const juce::String mode = argc > 1 ? argv[1] : "";
-
-    if (mode == "focus")
-        return focus (display);
-
-    if (mode == "menu-key")
-        return menuKey (display);
-
-    say ("usage: desktop_on_screen focus | menu-key");
-    return 2;
+            say ("usage: desktop_on_screen focus | menu-key");
+            return 2;
+        });
 }

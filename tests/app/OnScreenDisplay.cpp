@@ -6,6 +6,9 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <iostream>
 #include <vector>
 
 namespace quorlin::tolven::test
@@ -361,6 +364,27 @@ juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const ju
         runXTool ({"xdotool", "mousemove", juce::String (at.x + 200), juce::String (at.y + 400), "click", "5"});
     }
     return {};
+}
+
+void say (const juce::String& line)
+{
+    std::cout << line << std::endl;
+}
+
+int runOnDisplay (const std::function<int (OnScreenDisplay&)>& body)
+{
+    std::setlocale (LC_ALL, "C.UTF-8");
+    std::signal (SIGPIPE, SIG_IGN);
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    OnScreenDisplay display;
+
+    if (!display.isOpen())
+    {
+        say ("no display");
+        return 2;
+    }
+    return body (display);
 }
 
 } // namespace quorlin::tolven::test

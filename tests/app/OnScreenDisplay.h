@@ -88,4 +88,12 @@ juce::Rectangle<int> chosenLookSegment (const juce::Image& screen, juce::Point<i
     computer has, so a test finds them there rather than at a fixed place. */
 juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const juce::File& grabFile);
 
+/** Writes one line for the test that runs the helper program to read. */
+void say (const juce::String& line);
+
+/** The start every on-screen helper program shares: the C.UTF-8 locale, SIGPIPE ignored, JUCE's
+    start and the display. Without a display it says "no display" and answers 2; else it answers
+    what `body` does with the display. */
+int runOnDisplay (const std::function<int (OnScreenDisplay&)>& body);
+
 } // namespace quorlin::tolven::test

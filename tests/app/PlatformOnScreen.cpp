@@ -17,6 +17,8 @@
 
 using namespace quorlin::platform;
 using quorlin::tolven::test::OnScreenDisplay;
+using quorlin::tolven::test::runOnDisplay;
+using quorlin::tolven::test::say;
 
 namespace
 {
@@ -29,11 +31,6 @@ void runFor (OnScreenDisplay& display, int milliseconds)
         display.serve();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
-}
-
-void say (const juce::String& line)
-{
-    std::cout << line << std::endl;
 }
 
 juce::String at (TolvenWindowHost& host)
@@ -250,26 +247,18 @@ int pointer (OnScreenDisplay& display)
 
 int main (int argc, char** argv)
 {
-    std::setlocale (LC_ALL, "C.UTF-8");
-    std::signal (SIGPIPE, SIG_IGN);
+    return runOnDisplay (
+        [&] (OnScreenDisplay& display)
+        {
+            const juce::String mode = argc > 1 ? argv[1] : "";
 
-    const juce::ScopedJuceInitialiser_GUI juce;
-    OnScreenDisplay display;
+            if (mode == "screenshot" && argc > 2)
+                return screenshot (display, juce::File (juce::String (juce::CharPointer_UTF8 (argv[2]))));
 
-    if (!display.isOpen())
-    {
-        say ("no display");
-        return 2;
-    }
+            if (mode == "pointer")
+                return pointer (display);
 
-    const juce::String mode = argc > 1 ? argv[1] : "";
-
-    if (mode == "screenshot" && argc > 2)
-        return screenshot (display, juce::File (juce::String (juce::CharPointer_UTF8 (argv[2]))));
-
-    if (mode == "pointer")
-        return pointer (display);
-
-    say ("usage: platform_on_screen screenshot <file.png> | pointer");
-    return 2;
+            say ("usage: platform_on_screen screenshot <file.png> | pointer");
+            return 2;
+        });
 }
