@@ -289,6 +289,43 @@ TEST_F (WindowFactsOfRows, PlugInsOffAndBypassedInTheDawSaySo)
     EXPECT_EQ (texts.chainPillList[1].explanation, "Bypassed in your DAW, so it is bypassed here too.");
 }
 
+// A plug-in inside a rack of two chains starts bypassed, because the chains can't play side by
+// side here: its pill gives that reason, not a plain "left out".
+TEST_F (WindowFactsOfRows, APlugInInARackOfSeveralChainsSaysWhyItIsLeftOut)
+{
+    make();
+    TrackChain chain;
+    ChainDevice rack;
+    rack.kind = kindRack;
+    rack.name = "Audio Effect Rack";
+    rack.chainCount = 2;
+    auto inside = gainDevice (0.5f);
+    inside.rackDepth = 1;
+    inside.chainInRack = 0;
+    inside.rackPath = {"Audio Effect Rack"};
+    chain.devices = {rack, inside};
+    std::vector<ChainRow> rows;
+    rows.push_back (session->trackChains().loadRow (chain, 0));
+    rows.push_back (session->trackChains().loadRow (chain, 1));
+    ASSERT_NE (rows[1].slot, nullptr);
+    followByHand();
+    putChain (chain, std::move (rows));
+    ASSERT_TRUE (armInput1());
+
+    const auto facts = collect();
+    ASSERT_EQ (facts.lanes.size(), 1u);
+    ASSERT_EQ (facts.lanes[0].rows.size(), 1u) << "the rack shows only through its devices";
+    const auto& row = facts.lanes[0].rows[0];
+    EXPECT_TRUE (row.inMultiChainRack);
+    EXPECT_TRUE (row.leftOut);
+
+    const auto texts = windowTexts (facts);
+    ASSERT_EQ (texts.chainPillList.size(), 1u);
+    EXPECT_EQ (texts.chainPillList[0].explanation,
+               "Halverin Test Gain sits in a rack with several chains, which HALVERIN can't play side by side, so it "
+               "is left out. Turn it on to hear it anyway.");
+}
+
 // Two separate devices at different rates can't open: the notice names both rates and its
 // button sets both to one.
 TEST_F (WindowFactsOfTheSession, DevicesAtTwoRatesOfferSetBothTo)
@@ -516,6 +553,25 @@ TEST_F (WindowFactsOfTheSession, OtherDawsStillSetUpUnderTheOldName)
 
     extras.otherDawNamesSaid = true;
     EXPECT_TRUE (collect (extras).otherDawsToTell.isEmpty());
+}
+
+// A full-scale input clips: the session's watch names the track, and the window tells the user
+// to turn the interface's gain down.
+TEST_F (WindowFactsOfTheSession, AClippingInputIsNamed)
+{
+    make();
+    rig.source->setSignal ([] (int, juce::int64) { return 1.0f; });
+    followByHand();
+    ASSERT_TRUE (armInput1());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !collect().clippingTracks.isEmpty(); }, 10000));
+
+    const auto facts = collect();
+    EXPECT_EQ (facts.clippingTracks, juce::StringArray ("Input 1"));
+    const auto notices = windowNotice (facts);
+    const auto* clipping = findNotice (notices, 48);
+    ASSERT_NE (clipping, nullptr) << noticeIds (notices);
+    EXPECT_EQ (clipping->text, "Your input is clipping. Turn the gain down on your interface.");
+    EXPECT_EQ (clipping->title, "Your input is clipping");
 }
 
 // Not a case of its own: the run that a case above starts to crash, with the crash handlers
