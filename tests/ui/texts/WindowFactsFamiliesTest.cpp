@@ -133,7 +133,21 @@ TEST (WindowFactsOfTheProject, ALaterSaveIsOfferedWithWhenItWasSaved)
         20000));
 
     const auto facts = collectTolvenWindowFacts (session, follow, {});
+    EXPECT_EQ (facts.dawId, "bitwig");
+    EXPECT_EQ (facts.dawName, "Bitwig Studio");
+    EXPECT_EQ (facts.dawNameShown, "Bitwig Studio");
+    EXPECT_FALSE (facts.isLive);
+    EXPECT_FALSE (facts.noDaw);
+    EXPECT_EQ (facts.linkState, 2);
+    EXPECT_TRUE (facts.hasScriptLink);
+    EXPECT_FALSE (facts.scriptNewer) << "the script's own version";
+    EXPECT_EQ (facts.projectWord, "project");
     EXPECT_TRUE (facts.projectKnown);
+    EXPECT_TRUE (facts.projectExists);
+    EXPECT_FALSE (facts.projectNotSaved);
+    EXPECT_EQ (facts.chosenFileName, "Song.bwproject");
+    EXPECT_TRUE (facts.candidateFiles.isEmpty());
+    EXPECT_EQ (facts.ownNameCount, -1);
     EXPECT_EQ (facts.projectFileName, "Song.bwproject");
     EXPECT_EQ (facts.savedAgo, "saved 60 minutes ago");
     EXPECT_EQ (facts.savedAgoShort, "60 minutes");

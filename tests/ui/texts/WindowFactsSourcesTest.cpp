@@ -13,6 +13,7 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/FakePorts.h"
 #include "tests/ui/texts/HandFollow.h"
+#include "ui/texts/FaceStatusRows.h"
 #include "ui/texts/NoticeBuilder.h"
 #include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowSettings.h"
@@ -572,6 +573,39 @@ TEST_F (WindowFactsOfTheSession, AClippingInputIsNamed)
     ASSERT_NE (clipping, nullptr) << noticeIds (notices);
     EXPECT_EQ (clipping->text, "Your input is clipping. Turn the gain down on your interface.");
     EXPECT_EQ (clipping->title, "Your input is clipping");
+}
+
+// A send of the user's own, with Test Gain on it: the facts carry it, and the face lists it
+// among the sends with its level, its own sentence and its menu.
+TEST_F (WindowFactsOfTheSession, AnOwnSendIsListedWithItsSentence)
+{
+    make();
+    followByHand();
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+
+    auto facts = collect();
+    ASSERT_EQ (facts.ownSends.size(), 1u);
+    EXPECT_EQ (facts.ownSends[0].name, "Halverin Test Gain");
+    EXPECT_EQ (facts.ownSends[0].level, 30);
+    EXPECT_TRUE (facts.ownSends[0].on);
+    EXPECT_FALSE (facts.ownSends[0].didNotOpen);
+
+    auto face = faceStatusRows (facts, windowTexts (facts));
+    const FaceRow* row = nullptr;
+    for (const auto& sendRow : face.sendRows)
+        if (sendRow.ownSendIndex == 0)
+            row = &sendRow;
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->name, "Halverin Test Gain");
+    EXPECT_EQ (row->note, "A send of your own. Set the plug-in fully wet. It is not recorded.");
+    EXPECT_EQ (row->secondName, "Remove the send Halverin Test Gain");
+    EXPECT_TRUE (row->on);
+
+    session->setOwnSendOn (0, false);
+    facts = collect();
+    ASSERT_EQ (facts.ownSends.size(), 1u);
+    EXPECT_FALSE (facts.ownSends[0].on);
 }
 
 // Not a case of its own: the run that a case above starts to crash, with the crash handlers
