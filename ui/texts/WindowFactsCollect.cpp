@@ -160,7 +160,8 @@ namespace
         }
 
         facts.noneHasPlugins = project.cubaseNoMatch;
-        facts.projectReading = !project.waitingForCompare.isEmpty();
+        // A compare that takes a while is told: still reading while its job is out, else unsure.
+        facts.projectReading = !project.waitingForCompare.isEmpty() && project.cubaseCompareSlow;
         facts.stillReading = project.cubaseCompareSlowShown;
         facts.tracksWhileReading = project.waitingForCompare;
         facts.tracksWithoutPlugins = project.dryToMention;
