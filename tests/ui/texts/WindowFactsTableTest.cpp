@@ -45,7 +45,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "dawStarting", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "dawJustStarted", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "dawClosing", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "linkWasAnswering", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "linkWasAnswering", shownBy, "TolvenControllerOfCopiesTest.ALinkThatAnsweredAndFellSilentWasAnswering"},
     {"TolvenWindowFacts", "dawMayBeClosing", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "startAtLoginOffered", shownBy, "ControllerOwnFacts.*"},
     {"TolvenWindowFacts", "startsAtLogin", shownBy, "ControllerOwnFacts.*"},
@@ -413,7 +413,8 @@ std::vector<std::string> fieldsOf()
 /** The suites of cases that live in the controller's test program; the lead's join runs them. */
 bool inAnotherProgram (const std::string& name)
 {
-    for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts."})
+    for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
+                              "TolvenControllerOfCopiesTest."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
