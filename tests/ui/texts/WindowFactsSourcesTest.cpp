@@ -192,6 +192,17 @@ TEST_F (WindowFactsOfRows, APlugInLeftOutForItsDelayTellsItsMilliseconds)
     EXPECT_TRUE (row.leftOut);
     EXPECT_DOUBLE_EQ (row.delayMs, 10.0);
     EXPECT_DOUBLE_EQ (facts.lanes[0].latencyMs, 0.0) << "a row left out adds nothing";
+    // Followed by hand on the simulated interface: no DAW, the hand-armed track, the engine's
+    // round trip from the devices' latencies.
+    EXPECT_TRUE (facts.engineRunning);
+    EXPECT_TRUE (facts.manualFlag);
+    EXPECT_TRUE (facts.noDaw);
+    EXPECT_FALSE (facts.ability7) << "no DAW to show a device in";
+    EXPECT_EQ (facts.interfaceName, "Babyface");
+    EXPECT_EQ (facts.armedNames, juce::StringArray ("Input 1"));
+    EXPECT_EQ (facts.reportTrackCount, 1);
+    EXPECT_NEAR (facts.roundTripMs, 42.667, 0.001);
+    EXPECT_TRUE (facts.lanes[0].canAddPlugin);
 
     const auto texts = windowTexts (facts);
     ASSERT_FALSE (texts.chainPillList.empty());
