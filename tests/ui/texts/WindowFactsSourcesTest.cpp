@@ -429,6 +429,10 @@ TEST (WindowFactsOfTheControlSurface, ProToolsIsToldHui)
     EXPECT_EQ (facts.saveWord, "session");
     EXPECT_EQ (facts.hearTwiceAdvice, "mute the track while you record with HALVERIN");
     EXPECT_EQ (facts.mutedTrackNote, "Pro Tools still records a muted track.");
+    EXPECT_EQ (facts.dawName, "Pro Tools");
+    EXPECT_EQ (facts.dawNameShown, "Pro Tools");
+    EXPECT_FALSE (facts.isLive);
+    EXPECT_EQ (facts.controllerStripCount, 16) << "two units of eight strips";
 
     const auto notices = windowNotice (facts);
     const auto* waiting = findNotice (notices, 10);

@@ -161,7 +161,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "dawWordsFlag", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "linkSeen", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "midiPortsProblem", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "controllerStripCount", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "controllerStripCount", shownBy, "WindowFactsOfTheControlSurface.ProToolsIsToldHui"},
     {"TolvenWindowFacts", "allStripsNamed", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "stripsText1", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "stripsText2", noCaseYet, "collected; its case is still to come"},
