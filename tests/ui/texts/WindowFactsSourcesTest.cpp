@@ -459,6 +459,8 @@ TEST_F (WindowFactsOfTheSession, TheChosenDevicesAndHeadphonesPluggedIn)
     EXPECT_FALSE (facts.oneOutputChannel);
     EXPECT_FALSE (facts.chosenDeviceLacksChannels);
     EXPECT_TRUE (facts.headphonesFound.isEmpty());
+    EXPECT_FALSE (facts.interfaceAutomaticOn) << "chosen by hand";
+    EXPECT_TRUE (facts.anyDeviceBothWays);
 
     auto headphones = test::outputOnly ("External Headphones", 1, 0);
     headphones.outputNames = {"Left"};
@@ -493,6 +495,7 @@ TEST_F (WindowFactsOfTheSession, AnInterfaceThatStoppedAndCameBack)
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->reconnectWatch().active; }));
 
     auto facts = collect();
+    EXPECT_TRUE (facts.interfaceAutomaticOn) << "the session picks the interface itself";
     EXPECT_EQ (facts.problemKind, 3);
     EXPECT_EQ (facts.sessionNotice, "Babyface stopped, so Monitor is off (unplugged).");
     EXPECT_TRUE (facts.resumesWhenBack);
