@@ -26,6 +26,8 @@
 #include "updates/ManifestRequest.h"
 #include "updates/UpdateWords.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -474,11 +476,19 @@ void TolvenController::refresh()
     completeFacts (facts);
     theDawPage.addDawPageSteps (facts);
 
+    // The followed DAW now works under the new name: it needn't be told any more.
+    if (facts.oldNameDue())
+    {
+        scripts.noteDawNameMoves (true);
+        facts.dawNameToTell = false;
+    }
+
     if (theSetup.inputEffectsFacts)
     {
         TolvenSession::InputEffectsFacts inputs;
         std::vector<TakeFact> takes;
         theSetup.inputEffectsFacts (inputs, takes);
+        facts.inputEffects = windowInputEffects (inputs, (bool)theSetup.retryInputEffect);
         facts.takes = windowTakeFacts (takes);
     }
     facts.inputEffects.canRetry = (bool)theSetup.retryInputEffect;
@@ -495,6 +505,7 @@ void TolvenController::refresh()
 
     texts = windowTexts (facts);
     logNotices (texts.notices);
+    forgetRowNotesGone();
     keepShownNotice();
 
     auto settingsFacts = factsCollector.settingsFacts (session, follow, window->keepOnTop());
@@ -516,6 +527,31 @@ void TolvenController::refresh()
     updateStatusItem();
     updater.notifyReady();
     watchMicrophone();
+}
+
+void TolvenController::forgetRowNotesGone()
+{
+    // A row note put away shows again once its cause went and came back: a key of a lane the
+    // texts judged now whose note no longer stands is forgotten.
+    bool forgot = false;
+    auto& putAway = settings.rowNotesPutAway;
+
+    for (int i = putAway.size(); --i >= 0;)
+    {
+        const auto key = putAway[i];
+        const bool judged = std::any_of (texts.laneKeys.begin(), texts.laneKeys.end(),
+                                         [&key] (const juce::String& prefix)
+                                         { return prefix.isNotEmpty() && key.startsWith (prefix); });
+
+        if (judged && !texts.rowNoteKeys.contains (key))
+        {
+            putAway.remove (i);
+            forgot = true;
+        }
+    }
+
+    if (forgot)
+        saveWindowSettings();
 }
 
 void TolvenController::noteFirstSeen()

@@ -54,6 +54,7 @@
 
 namespace quorlin::tolven
 {
+struct EffectPageFacts;
 class MonitorSlot;
 class OwnEffectProcessor;
 class TolvenFollow;
@@ -63,6 +64,10 @@ namespace quorlin::tolven::ui
 {
 class TolvenColourPicker;
 class TolvenEditorWindows;
+
+/** The session's input effects as the window shows them: the input tab, its notes and the two
+    switches of the settings. */
+InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& inputs, bool canRetry);
 
 /** Builds the window from the model, carries out the user's actions and decides whether the
     program may quit. Owned by the application object; message thread. The model's changes
@@ -243,6 +248,7 @@ private:
     void logNotices (const std::vector<Notice>& notices);
     void keepShownNotice();
     void noteFirstSeen();
+    void forgetRowNotesGone();
     void wireFace (TolvenFace& wired, bool dropDown);
     // The meter, the tuner, and both faces fed (ControllerMeter.cpp).
     void connectMeter();
@@ -439,6 +445,10 @@ private:
     void unfoldForPage();
     OwnEffectProcessor* openEffectProcessor();
     bool pageRowUnfollowed() const;
+    /** Where an own effect's page plays it, what it offers in its place and how its settings come. */
+    void addEffectPageFacts (EffectPageFacts& pageFacts);
+    /** Whether a page's tip stays folded: it opens by itself the first three times it is met. */
+    bool tipStaysClosed (int tip);
     juce::String dawNameOrDefault() const;
 
     int openPage = 0;
@@ -452,6 +462,9 @@ private:
     size_t pageRow = 0;
     int pageSend = -1;
     juce::String returnPreset;
+    // Page 5: the plug-ins offered in place of its own effect; the page's tips answered this visit.
+    std::vector<InstalledVst3Class> offeredPlugins;
+    std::map<int, bool> tipAnswers;
     // Where the last row or page click was: menus and prompts open there.
     juce::Point<int> menuPoint;
     // The settings page's device scans, the copied report, the microphone watch and the told
