@@ -58,16 +58,14 @@ namespace
 
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
     : session (s), follow (f), theSetup (std::move (setup)),
-      noticeLog ([this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
-                 theSetup.noticeLogDelayMs),
       processes (watchSources (theSetup), factsCollector.extras()),
       scripts ({theSetup, settings, factsCollector.extras(), follow, [this] { saveWindowSettings(); },
                 [this] { refresh(); }}),
       updater ({theSetup, follow, [this] { return now(); },
                 [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
                 [this] { return anyTrackPlaying(); }, [this] { return started && !windowVisible(); },
-                [this] { return statusItem.get(); }, [this] { openProductPage(); }, [this] { refresh(); },
-                [this] { triggerAsyncUpdate(); }, installUpdateCommand, updateDetailsCommand}),
+                [this] { return statusItem.get(); }, [this] { theSettingsActions.openProductPage(); },
+                [this] { refresh(); }, [this] { triggerAsyncUpdate(); }, installUpdateCommand, updateDetailsCommand}),
       undo ({session,
              [this] (const juce::String& text)
              {
@@ -81,17 +79,18 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                  const bool windowShows = host == nullptr || (host->isVisible() && host->isShown());
                  return shown && !face->undoArea().isEmpty() && windowShows;
              },
-             [this] { return undoPageKey(); },
+             [this] { return theRows.undoPageKey(); },
              [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
              [this] { refresh(); }, theSetup.undoOfferMs}),
       popups ({theSetup, [this] (bool second) { return faceOf (second); },
                [this] (bool second) { return hostOfFace (second); }, [this] { return window.get(); },
                [this]
                {
-                   if (colourPickerMade() != nullptr)
-                       closeColourPicker();
+                   if (theLook.colourPickerMade() != nullptr)
+                       theLook.closeColourPicker();
                },
-               [this] { return customAccentColour(); }, [this] (juce::Point<int> at) { notePressInWindow (at); }}),
+               [this] { return theLook.customAccentColour(); },
+               [this] (juce::Point<int> at) { notePressInWindow (at); }}),
       tryIt ({theSetup, session, follow, [this] { return now(); },
               [this]
               {
@@ -102,41 +101,130 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
               [this] { return proToolsSilentTooLong(); }, [this] { return processes.proToolsSilenceCounting(); },
               [this] { refresh(); }}),
       chainDropdown ({[this]() -> ControllerWindow& { return *window; }, [this]() -> TolvenFace& { return *face; },
-                      [this]() -> TolvenFace& { return dropDownFace(); }, [this] { return customAccentColour(); },
-                      popups}),
+                      [this]() -> TolvenFace& { return dropDownFace(); },
+                      [this] { return theLook.customAccentColour(); }, popups}),
       quitGuard ({session, follow, factsCollector.extras(), theSetup.quit, [this] { return shown; },
-                  [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { stillOpenNoticeFirst(); },
+                  [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { notices.stillOpenNoticeFirst(); },
                   [this] { refresh(); }}),
       presetActions (
-          {session, popups, undo, [this]() -> TolvenFace& { return *face; }, [this] { return openPage; },
-           [this] { return pagePresetName; }, [this] { openPresetsPage(); },
-           [this] (const juce::String& stem) { openPresetPage (stem); }, [this] { return openChainFacts(); },
-           [this] (const TrackRef& track, size_t row) { openDevicePage (track, row); },
+          {session, popups, undo, [this]() -> TolvenFace& { return *face; },
+           [this] { return thePages.openPageNumber(); }, [this] { return thePages.pagePreset(); },
+           [this] { thePages.openPresetsPage(); },
+           [this] (const juce::String& stem) { thePages.openPresetPage (stem); }, [this] { return openChainFacts(); },
+           [this] (const TrackRef& track, size_t row) { thePages.openDevicePage (track, row); },
            [this] (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title) { openEditor (slot, title); },
            [this] { storeEditorStates(); },
            [this] (const juce::String& presetKey, juce::Point<int> at)
            { standInChoices.choosePluginForPreset (presetKey, at); },
            [this] (const juce::String& text) { standInChoices.tellStandInProblem (text); },
-           [this] { return dawNameOrDefault(); }, [this] { return menuPoint; },
+           [this] { return thePages.dawNameOrDefault(); }, [this] { return thePages.clickPoint(); },
            [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
            [this] { refresh(); }}),
-      standInChoices ({session, follow, popups, undo, chainDropdown, presetActions, factsCollector.extras(), facts,
-                       [this] (int chain) { return chainFactsAt (chain); }, [this] { return installedEffectPlugins(); },
-                       [this] (int kind, const InstalledVst3Class& plugin) { rememberSwap (kind, plugin); },
-                       [this] (const TrackRef& track, size_t row) { closeReplacedRowPage (track, row); },
-                       [this] { openPresetsPage(); }, [this] (juce::Point<int> at) { menuPoint = at; },
-                       [this] (double delayMs, std::function<void()> function)
-                       { callAfter (delayMs, std::move (function)); },
-                       [this] { refresh(); }}),
+      standInChoices (
+          {session, follow, popups, undo, chainDropdown, presetActions, factsCollector.extras(), facts,
+           [this] (int chain) { return theRows.chainFactsAt (chain); },
+           [this] { return theRows.installedEffectPlugins(); },
+           [this] (int kind, const InstalledVst3Class& plugin) { theRows.rememberSwap (kind, plugin); },
+           [this] (const TrackRef& track, size_t row) { theRows.closeReplacedRowPage (track, row); },
+           [this] { thePages.openPresetsPage(); }, [this] (juce::Point<int> at) { thePages.setClickPoint (at); },
+           [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+           [this] { refresh(); }}),
       theDawPage ({session, follow, scripts, tryIt, theSetup.realProgram, [this]() -> TolvenFace& { return *face; },
-                   [this] { return openPage; }, [this] (const juce::String& dawId) { return dawScriptStatus (dawId); },
+                   [this] { return thePages.openPageNumber(); },
+                   [this] (const juce::String& dawId) { return dawScriptStatus (dawId); },
                    [this] { return facts.dawId; }, [this] { return newWindow; },
                    [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
                            std::function<void (int)> chosen)
                    { popUpMenu (std::move (rows), at, std::move (chosen), true); },
-                   [this] (const ListRow& row) { showSetupPicture (row); }, [this] { chooseProjectFile(); },
-                   [this] { followFoundProject(); }, [this] { storeEditorStates(); }, [this] { showOpenPage(); },
-                   [this] { refresh(); }})
+                   [this] (const ListRow& row) { showSetupPicture (row); }, [this] { theButtons.chooseProjectFile(); },
+                   [this] { theButtons.followFoundProject(); }, [this] { storeEditorStates(); },
+                   [this] { thePages.showOpenPage(); }, [this] { refresh(); }}),
+      thePages ({session, follow, undo, popups, presetActions, theDawPage, [this]() -> TolvenFace& { return *face; },
+                 [this]() -> ControllerWindow& { return *window; }, [this] (bool strip) { foldToStrip (strip); },
+                 [this] (bool open)
+                 {
+                     settingsPageOpen = open;
+                     face->setSettingsOpen (open);
+                 },
+                 [this]() -> const TolvenWindowFacts& { return facts; },
+                 [this] { return factsCollector.settingsFacts (session, follow, window->keepOnTop()); },
+                 [this] (int chain) { return theRows.chainFactsAt (chain); },
+                 [this] (const Pill& pill, PillCommand command) { theRows.pillCommand (pill, command); },
+                 [this] { storeEditorStates(); }, [this] { refresh(); },
+                 [this] (const TrackRef& track, size_t row) { return theRows.pluginChoicesFor (track, row); },
+                 [this] (int tip) { return mayShowExplainer ((Explainer)tip); }}),
+      theSettingsActions (
+          {theSetup,
+           settings,
+           session,
+           follow,
+           scripts,
+           updater,
+           thePages,
+           facts,
+           factsCollector.extras(),
+           [this]() -> TolvenFace& { return *face; },
+           [this]() -> ControllerWindow& { return *window; },
+           [this] (bool evenIfClosed) { showWindow (evenIfClosed); },
+           [this] (bool open)
+           {
+               settingsPageOpen = open;
+               face->setSettingsOpen (open);
+           },
+           [this] (bool on) { setKeepOnTop (on); },
+           [this] { return loginState == LoginItemState::on || loginState == LoginItemState::needsApproval; },
+           [this] (bool on, juce::Point<int> at) { setStartWithDaw (on, at); },
+           [this] (const juce::String& dawId) { followDaw (dawId); },
+           [this] (int index) { chooseInterfaceByIndex (index); },
+           [this] { return statusItem != nullptr; },
+           [this] { controllerCommand (quitCommand); },
+           [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                   std::function<void (int)> chosen, bool atRow)
+           { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
+           [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+           [this] { saveWindowSettings(); },
+           [this] { refresh(); }}),
+      theButtons ({theSetup,
+                   settings,
+                   session,
+                   follow,
+                   scripts,
+                   updater,
+                   thePages,
+                   theSettingsActions,
+                   popups,
+                   tryIt,
+                   facts,
+                   factsCollector.extras(),
+                   [this]() -> TolvenFace& { return *face; },
+                   [this] { return newWindow; },
+                   [this] { openSettings(); },
+                   [this] { controllerCommand (quitCommand); },
+                   [this] (bool compare) { return setCompare (compare); },
+                   [this] (const juce::String& dawId) { followDaw (dawId); },
+                   [this] (int index) { chooseInterfaceByIndex (index); },
+                   [this] (bool on, juce::Point<int> at) { setStartWithDaw (on, at); },
+                   [this] (const ListRow& row) { showSetupPicture (row); },
+                   [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                           std::function<void (int)> chosen, bool atRow)
+                   { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
+                   [this] { saveWindowSettings(); },
+                   [this] { refresh(); }}),
+      theRows ({theSetup, session, follow, facts, factsCollector.extras(), popups, undo, standInChoices, presetActions,
+                thePages, theButtons, theDawPage, [this]() -> TolvenFace& { return *face; },
+                [this] (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
+                { openEditor (slot, title); },
+                [this] { storeEditorStates(); }, [this] { refresh(); }}),
+      windowDrag ({[this]() -> ControllerWindow& { return *window; }, [this]() -> TolvenFace& { return *face; },
+                   [this] { saveWindowSettings(); }}),
+      notices ({settings, quitGuard, facts, texts,
+                [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+                (double)theSetup.noticeLogDelayMs, [this] { saveWindowSettings(); }, [this] { refresh(); }}),
+      theLook ({settings, [this]() -> TolvenFace& { return *face; }, [this]() -> TolvenFace& { return dropDownFace(); },
+                [this]() -> ControllerWindow& { return *window; }, [this] { tray.colourStatusItem(); },
+                [this] { saveWindowSettings(); }, [this] { refresh(); }}),
+      tray ({follow, updater, notices, theLook, facts, texts, [this] { return statusItem.get(); },
+             [this] { return compareOn; }, [this] { return shown; }})
 {
     motion::reducedMotion = quorlin::platform::prefersReducedMotion();
     applyWindowSettings();
@@ -152,8 +240,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
     session.setTrackPluginsShown (true);
     connectMeter();
     session.moveBuiltInReverbToSend();
-    chooseAccent();
-    applyAppearance();
+    theLook.chooseAccent();
+    theLook.applyAppearance();
 
     // Only the model's changes go through the refresh's limit.
     session.onSessionChange = [this] { triggerAsyncUpdate(); };
@@ -186,7 +274,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         if (statusItem != nullptr)
         {
             statusItem->setNotificationCommands (installUpdateCommand, updateDetailsCommand);
-            colourStatusItem();
+            tray.colourStatusItem();
 
             if (settings.dockHidden && theSetup.dockIcon)
                 theSetup.dockIcon (0);
@@ -298,7 +386,7 @@ void TolvenController::chooseNewWindow()
     newWindow = true;
 }
 
-void TolvenController::chooseAccent()
+void ControllerLook::chooseAccent()
 {
     int index = -1;
     for (int i = 0; i < (int)std::size (accentNames); ++i)
@@ -308,8 +396,8 @@ void TolvenController::chooseAccent()
     if (index < 0)
     {
         shownAccent = "violet";
-        face->setAccent (FaceAccent::violet);
-        dropDownFace().setAccent (FaceAccent::violet);
+        context.face().setAccent (FaceAccent::violet);
+        context.dropDownFace().setAccent (FaceAccent::violet);
         return;
     }
 
@@ -320,13 +408,13 @@ void TolvenController::chooseAccent()
     }
 
     shownAccent = accentNames[index];
-    face->setAccent ((FaceAccent)index);
-    face->setCustomAccentColour (customAccentColour());
-    dropDownFace().setAccent ((FaceAccent)index);
-    dropDownFace().setCustomAccentColour (customAccentColour());
+    context.face().setAccent ((FaceAccent)index);
+    context.face().setCustomAccentColour (customAccentColour());
+    context.dropDownFace().setAccent ((FaceAccent)index);
+    context.dropDownFace().setCustomAccentColour (customAccentColour());
 }
 
-void TolvenController::chooseAccentByIndex (int index)
+void ControllerLook::chooseAccentByIndex (int index)
 {
     const bool known = index >= 0 && index < (int)std::size (accentNames);
     settings.accent = known ? juce::String (accentNames[index]) : juce::String();
@@ -335,19 +423,19 @@ void TolvenController::chooseAccentByIndex (int index)
     {
         const auto colour = customAccentColour();
         settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
-        face->setCustomAccentColour (colour);
-        dropDownFace().setCustomAccentColour (colour);
+        context.face().setCustomAccentColour (colour);
+        context.dropDownFace().setCustomAccentColour (colour);
     }
     if (known)
     {
-        face->setAccent ((FaceAccent)index);
-        dropDownFace().setAccent ((FaceAccent)index);
+        context.face().setAccent ((FaceAccent)index);
+        context.dropDownFace().setAccent ((FaceAccent)index);
     }
-    colourStatusItem();
-    saveWindowSettings();
+    context.colourStatusItem();
+    context.saveWindowSettings();
 }
 
-void TolvenController::applyAppearance()
+void ControllerLook::applyAppearance()
 {
     const auto look = appearanceOf (settings.look, settings.background);
     // The faces draw on the custom background in force; dark or light drops it.
@@ -356,9 +444,9 @@ void TolvenController::applyAppearance()
 
     // Every other look paints the look and feel's background, which follows the theme.
     if (look.kind == StoredLook::Kind::custom)
-        window->setBackground (look.background);
+        context.window().setBackground (look.background);
     else
-        window->useLookBackground();
+        context.window().useLookBackground();
 }
 
 void TolvenController::takeLinkInfo (bool fromDaw, const juce::String& text)
@@ -504,9 +592,9 @@ void TolvenController::refresh()
     }
 
     texts = windowTexts (facts);
-    logNotices (texts.notices);
+    notices.logNotices (texts.notices);
     forgetRowNotesGone();
-    keepShownNotice();
+    notices.keepShownNotice();
 
     auto settingsFacts = factsCollector.settingsFacts (session, follow, window->keepOnTop());
     addControllerFacts (settingsFacts);
@@ -518,15 +606,15 @@ void TolvenController::refresh()
     addWindowWords (state, texts, facts);
     showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
-    showOpenPage();
+    thePages.showOpenPage();
     presetActions.finishPresetRequest();
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();
 
-    updateStatusItem();
+    tray.updateStatusItem();
     updater.notifyReady();
-    watchMicrophone();
+    theSettingsActions.watchMicrophone();
 }
 
 void TolvenController::forgetRowNotesGone()
@@ -594,7 +682,7 @@ void TolvenController::showWindow (bool evenIfClosed)
         return;
 
     shown = true;
-    updateStatusItem();
+    tray.updateStatusItem();
 
     if (windowClosedFlag)
     {
@@ -616,7 +704,7 @@ void TolvenController::windowClosed()
     // Nothing the window opened stays on the screen without it.
     popups.closePopups();
     chainDropdown.close();
-    updateStatusItem();
+    tray.updateStatusItem();
 
     if (window->hasHost())
     {
@@ -703,10 +791,10 @@ void TolvenController::openSettings()
 
     showWindow (true);
     // An open page goes, and a preset edit with it.
-    closePresetEdit();
+    thePages.closePresetEdit();
     settingsPageOpen = true;
     face->setSettingsOpen (true);
-    scanDevicesAfterFirstFrame();
+    theSettingsActions.scanDevicesAfterFirstFrame();
 }
 
 void TolvenController::openWithDaw()
@@ -792,21 +880,21 @@ void TolvenController::controllerCommand (int command)
             updater.installUpdate();
         break;
     case updateDetailsCommand:
-        showUpdateDetails();
+        theSettingsActions.showUpdateDetails();
         break;
     default:
         break;
     }
 }
 
-void TolvenController::stillOpenNoticeFirst()
+void ControllerNotices::stillOpenNoticeFirst()
 {
     for (const auto& notice : texts.notices)
         if (notice.id == stillOpenNoticeId && notice.text != shownNotice)
         {
             shownNotice = notice.text;
             shownNoticeCount = countNoticesNeedingAction (texts.notices);
-            refresh();
+            context.refresh();
             break;
         }
 }
@@ -826,18 +914,20 @@ void TolvenController::showWhyNoQuit()
         window->setStrip (false);
 }
 
-void TolvenController::updateStatusItem()
+ControllerTray::ControllerTray (Context c) : context (std::move (c)), facts (context.facts), texts (context.texts) {}
+
+void ControllerTray::updateStatusItem()
 {
     StatusMenuInputs inputs;
     inputs.muted = facts.muted;
-    inputs.comparing = compareOn;
-    inputs.canCompare = follow.canCompare();
+    inputs.comparing = context.comparing();
+    inputs.canCompare = context.follow.canCompare();
     inputs.dawName = facts.noDaw ? juce::String() : facts.dawName;
     inputs.clippingInputs = facts.clippingTracks;
-    inputs.update = updater.status();
+    inputs.update = context.updates.status();
     inputs.state = texts.page;
     for (const auto& notice : texts.notices)
-        inputs.notices.push_back ({notice.text, putAwayThisRun.contains (noticeKey (notice))});
+        inputs.notices.push_back ({notice.text, context.notices.putAwayKeys().contains (noticeKey (notice))});
     for (const auto& step : texts.steps)
         inputs.setUpSteps.push_back ({step.title, step.done});
     inputs.headline = texts.header.title;
@@ -847,7 +937,7 @@ void TolvenController::updateStatusItem()
         inputs.headlineUnit = texts.header.delayUnit;
     }
 
-    auto menu = statusMenu (inputs, shown);
+    auto menu = statusMenu (inputs, context.shown());
 
     if (trayUpdatedOnce && sameStatusMenu (menu, lastTrayMenu))
         return;
@@ -855,7 +945,7 @@ void TolvenController::updateStatusItem()
     trayUpdatedOnce = true;
     lastTrayMenu = menu;
 
-    if (statusItem == nullptr)
+    if (context.item() == nullptr)
         return;
 
     std::vector<quorlin::platform::TolvenMenuItem> rows;
@@ -870,10 +960,10 @@ void TolvenController::updateStatusItem()
     }
 
     const int state = (int)menu.state;
-    statusItem->update (state >= 1 && state <= 4 ? state : 0, menu.tooltip.toStdString(), rows);
+    context.item()->update (state >= 1 && state <= 4 ? state : 0, menu.tooltip.toStdString(), rows);
 }
 
-FaceAccent TolvenController::accentInForce() const
+FaceAccent ControllerLook::accentInForce() const
 {
     for (int i = 0; i < (int)std::size (accentNames); ++i)
         if (shownAccent == accentNames[i])
@@ -881,7 +971,7 @@ FaceAccent TolvenController::accentInForce() const
     return FaceAccent::violet;
 }
 
-juce::Colour TolvenController::customAccentColour() const
+juce::Colour ControllerLook::customAccentColour() const
 {
     const auto text = settings.customAccent;
     if (text.length() == 7 && text.startsWithChar ('#') && text.substring (1).containsOnly ("0123456789abcdefABCDEF"))
@@ -889,17 +979,17 @@ juce::Colour TolvenController::customAccentColour() const
     return juce::Colour (defaultCustomAccent);
 }
 
-void TolvenController::colourStatusItem()
+void ControllerTray::colourStatusItem()
 {
-    if (statusItem == nullptr)
+    if (context.item() == nullptr)
         return;
 
     // The accent worked out on each stock background, for a dark and a light taskbar.
-    const auto accent = accentInForce();
-    const auto custom = customAccentColour();
+    const auto accent = context.look.accentInForce();
+    const auto custom = context.look.customAccentColour();
     const auto onDark = accentColour ({Appearance::dark, {}, false}, accent, custom).accent;
     const auto onLight = accentColour ({Appearance::light, {}, false}, accent, custom).accent;
-    statusItem->setIndicator (onDark.getARGB(), onLight.getARGB());
+    context.item()->setIndicator (onDark.getARGB(), onLight.getARGB());
 }
 
 MuteFacts TolvenController::muteFacts() const
@@ -908,13 +998,13 @@ MuteFacts TolvenController::muteFacts() const
     return link != nullptr ? link->muteFacts() : MuteFacts();
 }
 
-void TolvenController::dismissMuteNotices()
+void ControllerButtons::dismissMuteNotices()
 {
     if (auto* link = follow.controllerDawLink())
         link->dismissMuteNotices();
 }
 
-void TolvenController::acknowledgeSavedMutes()
+void ControllerButtons::acknowledgeSavedMutes()
 {
     if (auto* link = follow.controllerDawLink())
         link->acknowledgeSavedMutes();

@@ -332,7 +332,7 @@ TEST_F (ControllerOwnFacts, TheSupportReportRowSaysCopiedOnceTheReportWasCopied)
     EXPECT_TRUE (settingRow (25)->setting.text.isEmpty());
     EXPECT_FALSE (settingRow (25)->setting.on);
 
-    controller->copySupportReport();
+    controller->settingsActions().copySupportReport();
     controller->refresh();
     EXPECT_EQ (settingRow (25)->setting.text, "Copied");
     EXPECT_TRUE (settingRow (25)->setting.on);
