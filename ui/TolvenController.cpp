@@ -528,6 +528,9 @@ void TolvenController::refresh()
     }
 
     factsCollector.extras().linksSeen = settings.linksSeen;
+    // The DAWs still to be told of the new name, as the stored settings keep them between runs.
+    factsCollector.extras().dawNamesToTell = settings.dawNamesToTell;
+    factsCollector.extras().dawNamesWereFenwix = settings.dawNamesWereFenwix;
     factsCollector.extras().setUpDone = settings.setUpDone;
     factsCollector.extras().monitoringHintDone = settings.monitoringHintDone;
     factsCollector.extras().compareHintDone = settings.compareHintDone;

@@ -8,7 +8,11 @@
 #include "model/records/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "session/TolvenSession.h"
+#include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/TestGainSession.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/FakeFollowClock.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/FakeStatusItem.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
@@ -585,6 +589,60 @@ TEST_F (RowNotesPutAway, ANotePutAwayShowsAgainWhenItsCauseReturns)
                    step.putAway)
             << "saved";
     }
+}
+
+// A DAW still set up under the product's old name is told until it answers under the new one:
+// then it leaves the list the stored settings keep, and the others stay.
+TEST (DawNameMoves, ALinkedDawSetUpUnderTheNewNameIsNoLongerTold)
+{
+    TemporaryHome home;
+    ASSERT_TRUE (home.dataFolder().createDirectory());
+    home.dataFolder()
+        .getChildFile (TolvenSession::settingsFileName)
+        .replaceWithText (R"({"dawLink": "logic", "followArmedTrack": true})");
+    const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    windowFile.replaceWithText (R"({"setUpDone": true, "linksSeen": ["logic"], "dawNamesMovedTo": "HALVERIN",
+                                   "dawNamesToTell": ["logic", "reaper"]})");
+    // Not on Windows, where nothing else needs to be ready first.
+    setOnWindowsFlag (false);
+
+    TolvenSession::Setup sessionSetup;
+    sessionSetup.dataFolder = home.dataFolder();
+    TolvenSession session (std::move (sessionSetup));
+    FakeFollowClock clock{50000};
+    auto ports = std::make_shared<FakePorts::Record>();
+    TolvenFollow::Options options;
+    options.useStoredDaw = true;
+    options.clockMs = clock.clock();
+    options.linkClock = clock.clock();
+    options.scheduleAfter = clock.scheduler();
+    options.stripReviewMs = 0;
+    options.portMaker = FakePorts::maker (ports);
+    TolvenFollow follow (session, options);
+    follow.appStarted();
+    auto* link = follow.controllerDawLink();
+    ASSERT_NE (link, nullptr);
+    ui::TolvenController::Setup controllerSetup;
+    controllerSetup.windowSettingsFile = windowFile;
+    controllerSetup.realProgram = false;
+    // No window, but the window settings are read.
+    controllerSetup.tryItWithoutWindow = true;
+    CapturedLog log;
+    ui::TolvenController controller (session, follow, controllerSetup);
+    controller.refresh();
+    EXPECT_TRUE (controller.windowFacts().dawNameToTell) << "the stored list reaches the window";
+
+    // Logic Pro answers through its displays: the link connects.
+    ASSERT_TRUE (ports->receive (0, ControllerLinkFixture::names ({"Vocal", "Bass", "", "", "", "", "", ""})));
+    link->takeQueuedMessages();
+    ASSERT_EQ (follow.linkState(), LiveLinkState::connected);
+    controller.refresh();
+
+    EXPECT_FALSE (controller.windowFacts().dawNameToTell);
+    EXPECT_EQ (ui::readWindowSettings (windowFile).dawNamesToTell, juce::StringArray ("reaper"));
+    EXPECT_EQ (log.starting ("TOLVEN: DAW names: logic").joinIntoString ("\n"),
+               "TOLVEN: DAW names: logic is set up under the new name; still to tell reaper");
+    setOnWindowsFlag (true);
 }
 
 } // namespace quorlin::tolven::test
