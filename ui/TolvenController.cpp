@@ -26,6 +26,8 @@
 #include "updates/ManifestRequest.h"
 #include "updates/UpdateWords.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -148,7 +150,9 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                  [this] { return factsCollector.settingsFacts (session, follow, window->keepOnTop()); },
                  [this] (int chain) { return theRows.chainFactsAt (chain); },
                  [this] (const Pill& pill, PillCommand command) { theRows.pillCommand (pill, command); },
-                 [this] { storeEditorStates(); }, [this] { refresh(); }}),
+                 [this] { storeEditorStates(); }, [this] { refresh(); },
+                 [this] (const TrackRef& track, size_t row) { return theRows.pluginChoicesFor (track, row); },
+                 [this] (int tip) { return mayShowExplainer ((Explainer)tip); }}),
       theSettingsActions (
           {theSetup,
            settings,
@@ -524,6 +528,9 @@ void TolvenController::refresh()
     }
 
     factsCollector.extras().linksSeen = settings.linksSeen;
+    // The DAWs still to be told of the new name, as the stored settings keep them between runs.
+    factsCollector.extras().dawNamesToTell = settings.dawNamesToTell;
+    factsCollector.extras().dawNamesWereFenwix = settings.dawNamesWereFenwix;
     factsCollector.extras().setUpDone = settings.setUpDone;
     factsCollector.extras().monitoringHintDone = settings.monitoringHintDone;
     factsCollector.extras().compareHintDone = settings.compareHintDone;
@@ -564,11 +571,19 @@ void TolvenController::refresh()
     completeFacts (facts);
     theDawPage.addDawPageSteps (facts);
 
+    // The followed DAW now works under the new name: it needn't be told any more.
+    if (facts.oldNameDue())
+    {
+        scripts.noteDawNameMoves (true);
+        facts.dawNameToTell = false;
+    }
+
     if (theSetup.inputEffectsFacts)
     {
         TolvenSession::InputEffectsFacts inputs;
         std::vector<TakeFact> takes;
         theSetup.inputEffectsFacts (inputs, takes);
+        facts.inputEffects = windowInputEffects (inputs, (bool)theSetup.retryInputEffect);
         facts.takes = windowTakeFacts (takes);
     }
     facts.inputEffects.canRetry = (bool)theSetup.retryInputEffect;
@@ -585,6 +600,7 @@ void TolvenController::refresh()
 
     texts = windowTexts (facts);
     notices.logNotices (texts.notices);
+    forgetRowNotesGone();
     notices.keepShownNotice();
 
     auto settingsFacts = factsCollector.settingsFacts (session, follow, window->keepOnTop());
@@ -606,6 +622,31 @@ void TolvenController::refresh()
     tray.updateStatusItem();
     updater.notifyReady();
     theSettingsActions.watchMicrophone();
+}
+
+void TolvenController::forgetRowNotesGone()
+{
+    // A row note put away shows again once its cause went and came back: a key of a lane the
+    // texts judged now whose note no longer stands is forgotten.
+    bool forgot = false;
+    auto& putAway = settings.rowNotesPutAway;
+
+    for (int i = putAway.size(); --i >= 0;)
+    {
+        const auto key = putAway[i];
+        const bool judged = std::any_of (texts.laneKeys.begin(), texts.laneKeys.end(),
+                                         [&key] (const juce::String& prefix)
+                                         { return prefix.isNotEmpty() && key.startsWith (prefix); });
+
+        if (judged && !texts.rowNoteKeys.contains (key))
+        {
+            putAway.remove (i);
+            forgot = true;
+        }
+    }
+
+    if (forgot)
+        saveWindowSettings();
 }
 
 void TolvenController::noteFirstSeen()

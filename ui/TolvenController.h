@@ -43,6 +43,10 @@ namespace quorlin::tolven::ui
 {
 class TolvenEditorWindows;
 
+/** The session's input effects as the window shows them: the input tab, its notes and the two
+    switches of the settings. */
+InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& inputs, bool canRetry);
+
 /** Builds the window from the model, carries out the user's actions and decides whether the
     program may quit. Owned by the application object; message thread. The model's changes
     reach it through triggerAsyncUpdate, from any thread.
@@ -183,6 +187,7 @@ private:
     void completeFacts (TolvenWindowFacts& windowFacts);
     void addControllerFacts (SettingsFacts& settingsFacts) const;
     void noteFirstSeen();
+    void forgetRowNotesGone();
     void connectMeter();
     void disconnectMeter();
     void takeTunerReading();

@@ -33,6 +33,34 @@ namespace
     }
 } // namespace
 
+InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& inputs, bool canRetry)
+{
+    InputEffectsFacts window;
+    // They play only in Live; elsewhere the settings offer no switch for them.
+    window.active = inputs.inputEffectsOn && inputs.isLive;
+    window.switchShown = inputs.isLive;
+    window.switchOn = inputs.inputEffectsOn;
+    window.printAfterStop = inputs.printsIntoTakes;
+    window.canRetry = canRetry;
+    window.title = inputs.inputName;
+    window.note = inputs.message;
+
+    for (const auto& row : inputs.rows)
+    {
+        InputEffectFacts effect;
+        effect.name = row.name;
+        effect.on = row.on;
+        effect.latencyMs = row.latencyMs;
+        effect.loading = row.waiting;
+        effect.didNotLoad = row.failed;
+        effect.message = row.problem;
+        effect.note = row.note;
+        window.effects.push_back (std::move (effect));
+    }
+
+    return window;
+}
+
 void TolvenController::connectInputEffects()
 {
     auto& s = theSetup;

@@ -81,7 +81,7 @@ void expectFirstFace (const Grab& grab, const char* step)
 {
     SCOPED_TRACE (step);
     // Below the walk's list and above its footer: empty whichever step is open (the audio
-    // device's step, open when no interface is found, carries a picture down to y 500).
+    // device's step carries a picture down to y 500).
     EXPECT_TRUE (near (grab.at (200, 660), colour::background));
     EXPECT_TRUE (near (grab.at (2, 300), colour::background));
     EXPECT_TRUE (near (grab.at (200, 49), colour::lineFaint)) << "the rule under the header";

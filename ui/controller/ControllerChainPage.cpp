@@ -240,7 +240,10 @@ void ControllerPages::showOpenPage()
                                         juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
     if (key != pageKey)
+    {
         pageKey = key;
+        tipAnswers.clear();
+    }
 
     if (openPage == 1 || openPage == 2)
     {
@@ -368,9 +371,10 @@ void ControllerPages::showOpenPage()
         }
 
         // The page's words put "HALVERIN's " before the effect's name themselves.
-        const auto pageFacts =
+        auto pageFacts =
             effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
                              dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
+        addEffectPageFacts (pageFacts);
 
         FacePage content;
         content.title = pageRowName;
@@ -382,6 +386,73 @@ void ControllerPages::showOpenPage()
         if (context.window().hasHost())
             context.window().fitToScreen();
     }
+}
+
+void ControllerPages::addEffectPageFacts (EffectPageFacts& pageFacts)
+{
+    pageFacts.explainTip = tipStaysClosed (1);
+
+    if (pageSend >= 0)
+    {
+        // A send of the user's own: it stands in for nothing, so its sentence says where it is kept.
+        pageFacts.place = 3;
+        return;
+    }
+
+    const auto* entry = session.trackChains().findEntry (pageTrack);
+    if (entry == nullptr || pageRow >= entry->rows.size())
+        return;
+
+    const auto& row = entry->rows[pageRow];
+    const auto device = entry->deviceOfRow ((int)pageRow);
+    const bool added = device < 0 || device >= (int)entry->chain.devices.size() || row.addedKey.isNotEmpty();
+
+    if (added)
+    {
+        const auto& origin = entry->origin;
+        const bool fromPreset = origin.kind == ChainOrigin::byName || origin.kind == ChainOrigin::chosen ||
+                                origin.kind == ChainOrigin::byDefault;
+        if (fromPreset)
+        {
+            const auto* preset = session.presets().find (origin.presetStem);
+            pageFacts.place = 1;
+            pageFacts.placeName = preset != nullptr ? preset->name : origin.presetName;
+        }
+        else
+        {
+            pageFacts.place = 2;
+            pageFacts.placeName = pageTrack.name;
+        }
+    }
+    else
+    {
+        pageFacts.settingsUnread = entry->chain.devices[(size_t)device].settingsMissing;
+    }
+
+    pageFacts.knobsNotTold = row.knobsNotTold;
+    // Without a link that tells the knobs as they move, the saved project brings them.
+    pageFacts.followsSaves = !(follow.activeLink().abilities().followsParameters && !row.knobsNotTold);
+
+    offeredPlugins.clear();
+    if (entry->canReplaceRow ((int)pageRow) && row.standInName.isEmpty())
+    {
+        if (context.pluginChoicesFor)
+            offeredPlugins = context.pluginChoicesFor (pageTrack, pageRow);
+        session.completeInstalledList();
+    }
+    for (const auto& plugin : offeredPlugins)
+        pageFacts.suggestions.add (plugin.name);
+}
+
+bool ControllerPages::tipStaysClosed (int tip)
+{
+    // Each tip of a page is counted once per visit: the first answer stands until the page changes.
+    if (const auto known = tipAnswers.find (tip); known != tipAnswers.end())
+        return known->second;
+
+    const bool staysClosed = !(context.mayShowTip && context.mayShowTip (tip));
+    tipAnswers[tip] = staysClosed;
+    return staysClosed;
 }
 
 void ControllerPages::openHeadphonesPage()

@@ -5,8 +5,22 @@
 #include "ui/texts/SetUpWalk.h"
 #include "ui/widgets/StatusMenu.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven::ui
 {
+namespace
+{
+    /** The input's level as the window shows it: the face's meter while it moves on screen, else
+        the level the session's watch hears on the lanes it plays. */
+    float shownInputDb (TolvenSession& session, const TolvenFace& face)
+    {
+        float loudest = 0.0f;
+        for (const auto& tap : session.watch().tapList())
+            loudest = std::max (loudest, tap.smoothed);
+        return std::max (face.levelMotion().levelDb, LevelMotion::toDb (loudest));
+    }
+} // namespace
 
 void TolvenController::completeFacts (TolvenWindowFacts& windowFacts)
 {
@@ -17,7 +31,9 @@ void TolvenController::completeFacts (TolvenWindowFacts& windowFacts)
     windowFacts.rowNotesPutAway = settings.rowNotesPutAway;
     undo.hideOfferedPreset (windowFacts);
 
-    tryIt.openOrClose (windowFacts, settings, newWindow);
+    windowFacts.proToolsRunsUnlinked = proToolsSilentTooLong();
+    windowFacts.screenShort = newWindow && window != nullptr && window->screenShort();
+    tryIt.openOrClose (windowFacts, settings, newWindow, shownInputDb (session, *face));
 
     windowFacts.startAtLoginOffered = theSetup.readLoginItem && theSetup.writeLoginItem;
     windowFacts.startsAtLogin = loginState == LoginItemState::on || loginState == LoginItemState::needsApproval;
@@ -50,6 +66,8 @@ void TolvenController::addControllerFacts (SettingsFacts& settingsFacts) const
     settingsFacts.showInTaskbar = !(settings.dockHidden && statusItem != nullptr);
 
     settingsFacts.supportReportShown = true;
+    settingsFacts.supportReportCopied = theSettingsActions.supportReportCopied();
+    settingsFacts.notOnOwnDriver = audioDeviceStepOpen (facts);
     settingsFacts.helpShown = true;
     settingsFacts.reverbOffered = true;
 }

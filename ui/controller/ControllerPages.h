@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/ChainRecords.h"
+#include "model/records/InstalledVst3Module.h"
 #include "ui/words/FaceRecords.h"
 #include "ui/words/SettingsFacts.h"
 #include "ui/words/WindowFacts.h"
@@ -9,9 +10,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace quorlin::tolven
 {
+struct EffectPageFacts;
 class OwnEffectProcessor;
 class TolvenFollow;
 class TolvenSession;
@@ -57,6 +61,10 @@ public:
         std::function<void (const Pill&, PillCommand)> pillCommand;
         std::function<void()> storeEditorStates;
         std::function<void()> refresh;
+        // The user's plug-ins offered in place of a track row's own effect.
+        std::function<std::vector<InstalledVst3Class> (const TrackRef& track, size_t row)> pluginChoicesFor;
+        // Counts a page's tip as met: true when it may open by itself this time.
+        std::function<bool (int tip)> mayShowTip;
     };
 
     explicit ControllerPages (Context context);
@@ -103,6 +111,10 @@ public:
 private:
     void unfoldForPage();
     void showPresetPage();
+    /** Where an own effect's page plays it, what it offers in its place and how its settings come. */
+    void addEffectPageFacts (EffectPageFacts& pageFacts);
+    /** Whether a page's tip stays folded: it opens by itself the first three times it is met. */
+    bool tipStaysClosed (int tip);
 
     Context context;
     TolvenSession& session;
@@ -121,6 +133,9 @@ private:
     juce::String returnPreset;
     juce::String pagePresetName;
     juce::Point<int> menuPoint;
+    // Page 5: the plug-ins offered in place of its own effect; the page's tips answered this visit.
+    std::vector<InstalledVst3Class> offeredPlugins;
+    std::map<int, bool> tipAnswers;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerPages)
 };

@@ -98,6 +98,8 @@ public:
     void rememberReverb (int percent) noexcept { reverbMemory = percent; }
     /** The page and the preset the undo offer belongs to. */
     juce::String undoPageKey() const;
+    /** The user's plug-ins offered in place of a track row's own effect, at most three. */
+    std::vector<InstalledVst3Class> pluginChoicesFor (const TrackRef& track, size_t row) const;
 
 private:
     void openOwnSend (int send);
@@ -111,7 +113,6 @@ private:
     void headphoneFieldClicked (int link, juce::Point<int> at);
     static const std::vector<int>& limiterDbSteps();
     void ownSendCommand (int send, PillCommand command);
-    std::vector<InstalledVst3Class> pluginChoicesFor (const TrackRef& track, size_t row) const;
     void replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin);
     std::vector<FaceRow> pageRows() const;
     int pageRowIndex (const std::vector<FaceRow>& rows) const;

@@ -404,6 +404,11 @@ void ControllerWindow::fitToScreen()
     layout();
 }
 
+bool ControllerWindow::screenShort() const
+{
+    return isVisible() && fit > 0 && fit < lastFaceSize.y;
+}
+
 void ControllerWindow::moved()
 {
     if (host == nullptr || !host->isVisible())

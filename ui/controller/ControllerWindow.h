@@ -90,6 +90,9 @@ public:
     bool hasPosition() const noexcept { return positionKnown; }
     juce::Point<double> position() const noexcept { return place; }
     int fitCount() const noexcept { return fit; }
+    /** The window shows on a screen too short for its face even at the smallest scale, so its
+        list scrolls. */
+    bool screenShort() const;
 
     /** The user area of the screen that holds the window; empty when unknown. */
     ScreenArea windowScreenArea() const;

@@ -138,7 +138,14 @@ namespace
 
             const bool playing = dawPlaysThroughDriver (f);
 
-            if (!playing && (f.interfaceName.isEmpty() || f.chosenDeviceLacksChannels) && !f.noInterfaceFound)
+            // Without an interface's driver nothing after it can play: it leads, and the step
+            // trim, which drops the last steps first, keeps it.
+            if (!playing && f.noInterfaceFound)
+            {
+                steps.push_back (driverStep());
+                interfaceAdded = true;
+            }
+            else if (!playing && (f.interfaceName.isEmpty() || f.chosenDeviceLacksChannels))
             {
                 const auto who = f.dawName.isEmpty() ? juce::String ("your DAW") : f.dawName;
                 const auto text = f.anyDeviceBothWays
@@ -385,15 +392,21 @@ namespace
                                            "macOS asks once. HALVERIN needs it to hear your input.", "Allow"));
         }
 
+        SetUpStep driverStep() const
+        {
+            auto step = makeStep (Id::Interface, "Install your interface's driver",
+                                  "Plug in your audio interface and install its driver from the maker's website. "
+                                  "HALVERIN lists the interface here once it's installed.");
+            step.failed = true;
+            return step;
+        }
+
         void interface()
         {
             if (f.noInterfaceFound)
             {
-                auto step = makeStep (Id::Interface, "Install your interface's driver",
-                                      "Plug in your audio interface and install its driver from the maker's website. "
-                                      "HALVERIN lists the interface here once it's installed.");
-                step.failed = true;
-                steps.push_back (step);
+                if (!interfaceAdded)
+                    steps.push_back (driverStep());
                 return;
             }
 

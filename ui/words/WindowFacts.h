@@ -16,15 +16,6 @@ namespace quorlin::tolven
 // The facts every word of the main window is made from, gathered once per refresh. Plain values,
 // copied and moved whole; the meaning of a copied field is that of its source.
 
-/** Marks of the facts' field lists: the field travels in the facts' JSON form, or it stays in
-    memory (refs, nested records the JSON leaves out). */
-struct InJson
-{
-};
-struct NotInJson
-{
-};
-
 /** One row of a lane's chain as the window sees it. */
 struct RowFacts
 {

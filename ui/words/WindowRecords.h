@@ -12,6 +12,15 @@ namespace quorlin::tolven
 // The plain records the window's words travel in: made by the window texts, drawn by the face
 // and the view, handed back to the controller with every click. Values, copied and moved whole.
 
+/** Marks of the records' field lists: the field travels in the record's JSON form, or it stays in
+    memory (refs, nested records the JSON leaves out). */
+struct InJson
+{
+};
+struct NotInJson
+{
+};
+
 /** One step of the set-up walk. */
 struct SetUpStep
 {
@@ -45,6 +54,28 @@ struct SetUpStep
     juce::String key;
     juce::String doneTitle;
     std::vector<std::pair<juce::String, juce::String>> details; // sentence, picture key
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and its tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit)
+    {
+        visit ("id", self.id, InJson{});
+        visit ("done", self.done, InJson{});
+        visit ("title", self.title, InJson{});
+        visit ("text", self.text, InJson{});
+        visit ("button", self.button, InJson{});
+        visit ("failed", self.failed, InJson{});
+        visit ("failureDetail", self.failureDetail, InJson{});
+        visit ("folder", self.folder, InJson{});
+        visit ("number", self.number, InJson{});
+        visit ("primary", self.primary, InJson{});
+        visit ("picture", self.picture, InJson{});
+        visit ("buttonShowsPicture", self.buttonShowsPicture, InJson{});
+        visit ("key", self.key, InJson{});
+        visit ("doneTitle", self.doneTitle, InJson{});
+        visit ("details", self.details, InJson{});
+    }
 };
 
 static_assert ((int32_t)SetUpStep::Id::LiveScript == 0 && (int32_t)SetUpStep::Id::Interface == 3 &&
@@ -72,6 +103,30 @@ struct Notice
     juce::String putAwayLabel;
     std::vector<int32_t> rows;
     juce::String putAwayKey;
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and its tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit)
+    {
+        visit ("id", self.id, InJson{});
+        visit ("text", self.text, InJson{});
+        visit ("action", self.action, InJson{});
+        visit ("button", self.button, InJson{});
+        visit ("track", self.track, NotInJson{});
+        visit ("row", self.row, NotInJson{});
+        visit ("subject", self.subject, NotInJson{});
+        visit ("take", self.take, NotInJson{});
+        visit ("daw", self.daw, NotInJson{});
+        visit ("tip", self.tip, NotInJson{});
+        visit ("minor", self.minor, InJson{});
+        visit ("title", self.title, InJson{});
+        visit ("shortText", self.shortText, InJson{});
+        visit ("canPutAway", self.canPutAway, InJson{});
+        visit ("putAwayLabel", self.putAwayLabel, InJson{});
+        visit ("rows", self.rows, NotInJson{});
+        visit ("putAwayKey", self.putAwayKey, InJson{});
+    }
 };
 
 /** One explanation of a set of rows: of chain rows (kind 0), of the sends (1), or of an input
@@ -87,6 +142,22 @@ struct RowNote
     juce::String putAwayKey;  // empty: the note can't be put away
     int32_t laneIndex = 0;
     std::vector<int32_t> rows; // the lane's rows the buttons act on
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and its tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit)
+    {
+        visit ("kind", self.kind, InJson{});
+        visit ("rowText", self.rowText, InJson{});
+        visit ("pageText", self.pageText, InJson{});
+        visit ("summary", self.summary, InJson{});
+        visit ("turnOnAll", self.turnOnAll, InJson{});
+        visit ("turnOnLabel", self.turnOnLabel, InJson{});
+        visit ("putAwayKey", self.putAwayKey, InJson{});
+        visit ("laneIndex", self.laneIndex, InJson{});
+        visit ("rows", self.rows, InJson{});
+    }
 };
 
 /** A note of the window's words tied to one tab of the face (0 plug-ins, 1 sends, 2 input). */
@@ -139,6 +210,29 @@ struct Pill
     bool inFirstNotice = false;
     int32_t clickCommand = 0;   // a PillCommand; 7: a click does nothing
     bool sendNeedsPick = false; // a send whose return can't play unchanged asks for a plug-in
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and its tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit)
+    {
+        visit ("title", self.title, InJson{});
+        visit ("state", self.state, InJson{});
+        visit ("explanation", self.explanation, NotInJson{});
+        visit ("commands", self.commands, NotInJson{});
+        visit ("laneIndex", self.laneIndex, InJson{});
+        visit ("row", self.row, InJson{});
+        visit ("dawDeviceName", self.dawDeviceName, InJson{});
+        visit ("dawOccurrence", self.dawOccurrence, NotInJson{});
+        visit ("statusWord", self.statusWord, NotInJson{});
+        visit ("sendName", self.sendName, NotInJson{});
+        visit ("isSend", self.isSend, InJson{});
+        visit ("sendIndex", self.sendIndex, NotInJson{});
+        visit ("marked", self.marked, NotInJson{});
+        visit ("inFirstNotice", self.inFirstNotice, InJson{});
+        visit ("clickCommand", self.clickCommand, NotInJson{});
+        visit ("sendNeedsPick", self.sendNeedsPick, NotInJson{});
+    }
 };
 
 /** One row of the chain list and of the window's pages. */
@@ -221,6 +315,56 @@ struct ListRow
     juce::String failureFolder;
     int32_t tone = 0;    // a device's name: 0 normal, 1 muted, 2 secondary, 3 and more faint
     bool folded = false; // a foldable note starts folded
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and its tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit)
+    {
+        visit ("kind", self.kind, InJson{});
+        visit ("title", self.title, InJson{});
+        visit ("text", self.text, InJson{});
+        visit ("attention", self.attention, InJson{});
+        visit ("number", self.number, InJson{});
+        visit ("action", self.action, InJson{});
+        visit ("value", self.value, InJson{});
+        visit ("done", self.done, InJson{});
+        visit ("current", self.current, InJson{});
+        visit ("linkLabel", self.linkLabel, InJson{});
+        visit ("linkPath", self.linkPath, InJson{});
+        visit ("indented", self.indented, InJson{});
+        visit ("hint", self.hint, NotInJson{});
+        visit ("removable", self.removable, NotInJson{});
+        visit ("draggable", self.draggable, NotInJson{});
+        visit ("hasMenu", self.hasMenu, NotInJson{});
+        visit ("noteKind", self.noteKind, NotInJson{});
+        visit ("pillState", self.pillState, InJson{});
+        visit ("canToggle", self.canToggle, NotInJson{});
+        visit ("canLeaveOut", self.canLeaveOut, NotInJson{});
+        visit ("canOpen", self.canOpen, NotInJson{});
+        visit ("canRetry", self.canRetry, NotInJson{});
+        visit ("canUseAnother", self.canUseAnother, NotInJson{});
+        visit ("isSend", self.isSend, InJson{});
+        visit ("pill", self.pill, InJson{});
+        visit ("stateFlag", self.stateFlag, NotInJson{});
+        visit ("state", self.state, NotInJson{});
+        visit ("hasSwitch", self.hasSwitch, NotInJson{});
+        visit ("switchOn", self.switchOn, NotInJson{});
+        visit ("canReload", self.canReload, NotInJson{});
+        visit ("canPick", self.canPick, NotInJson{});
+        visit ("index", self.index, NotInJson{});
+        visit ("key", self.key, NotInJson{});
+        visit ("secondKey", self.secondKey, NotInJson{});
+        visit ("presetPluginRow", self.presetPluginRow, NotInJson{});
+        visit ("inMultiList", self.inMultiList, NotInJson{});
+        visit ("presetListRow", self.presetListRow, NotInJson{});
+        visit ("noteStyle", self.noteStyle, NotInJson{});
+        visit ("foldable", self.foldable, NotInJson{});
+        visit ("failureDetail", self.failureDetail, NotInJson{});
+        visit ("failureFolder", self.failureFolder, NotInJson{});
+        visit ("tone", self.tone, NotInJson{});
+        visit ("folded", self.folded, NotInJson{});
+    }
 };
 
 static_assert ((int32_t)ListRow::Link::level == 11 && (int32_t)ListRow::Link::limiter == 15 &&

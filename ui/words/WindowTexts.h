@@ -21,6 +21,17 @@ struct LaneLine
     juce::String status;
     bool playing = false;
     int32_t laneIndex = 0;
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and its tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit)
+    {
+        visit ("name", self.name, InJson{});
+        visit ("status", self.status, InJson{});
+        visit ("playing", self.playing, InJson{});
+        visit ("laneIndex", self.laneIndex, InJson{});
+    }
 };
 
 /** The few words that stand for the whole page where there is room for one line: the tray menu
@@ -36,6 +47,22 @@ struct PageHeader
     juce::String firstNotice;
     bool notPlaying = false;
     bool needsStart = false; // the set-up page, or the monitor off with no armed track
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and its tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit)
+    {
+        visit ("title", self.title, InJson{});
+        visit ("titleIsWord", self.titleIsWord, InJson{});
+        visit ("delayNumber", self.delayNumber, InJson{});
+        visit ("delayUnit", self.delayUnit, InJson{});
+        visit ("delayShown", self.delayShown, InJson{});
+        visit ("playingCount", self.playingCount, InJson{});
+        visit ("firstNotice", self.firstNotice, InJson{});
+        visit ("notPlaying", self.notPlaying, InJson{});
+        visit ("needsStart", self.needsStart, InJson{});
+    }
 };
 
 /** The window's words. */
@@ -84,6 +111,56 @@ struct WindowTexts
     PageHeader header;
     std::vector<int32_t> meterInputs; // the inputs whose levels the face's meter reads
     std::vector<TabNote> tabNotes;    // notes tied to a tab of the face
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and its tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit)
+    {
+        visit ("page", self.page, InJson{});
+        visit ("statusTone", self.statusTone, InJson{});
+        visit ("statusLine", self.statusLine, InJson{});
+        visit ("headline", self.headline, InJson{});
+        visit ("headlineShown", self.headlineShown, InJson{});
+        visit ("delayNumber", self.delayNumber, InJson{});
+        visit ("delayUnit", self.delayUnit, InJson{});
+        visit ("sentence", self.sentence, InJson{});
+        visit ("progress", self.progress, InJson{});
+        visit ("delayBoxShown", self.delayBoxShown, InJson{});
+        visit ("playingLanes", self.playingLanes, InJson{});
+        visit ("allPlayingMidi", self.allPlayingMidi, InJson{});
+        visit ("laneLines", self.laneLines, InJson{});
+        visit ("chainPillList", self.chainPillList, InJson{});
+        visit ("sendPillList", self.sendPillList, InJson{});
+        visit ("listRows", self.listRows, InJson{});
+        visit ("sourceNote", self.sourceNote, InJson{});
+        visit ("sourceLane", self.sourceLane, InJson{});
+        visit ("actionButton", self.actionButton, InJson{});
+        visit ("actionFirst", self.actionFirst, InJson{});
+        visit ("detail", self.detail, InJson{});
+        visit ("rowNotes", self.rowNotes, InJson{});
+        visit ("rowNoteKeys", self.rowNoteKeys, InJson{});
+        visit ("laneKeys", self.laneKeys, InJson{});
+        visit ("notices", self.notices, InJson{});
+        visit ("moreNotices", self.moreNotices, InJson{});
+        visit ("currentNotice", self.currentNotice, InJson{});
+        visit ("steps", self.steps, InJson{});
+        visit ("mixShown", self.mixShown, InJson{});
+        visit ("moreMeTitle", self.moreMeTitle, InJson{});
+        visit ("moreMeValue", self.moreMeValue, InJson{});
+        visit ("moreMePosition", self.moreMePosition, InJson{});
+        visit ("moreMeZero", self.moreMeZero, InJson{});
+        visit ("reverbTitle", self.reverbTitle, InJson{});
+        visit ("reverbValue", self.reverbValue, InJson{});
+        visit ("reverbPosition", self.reverbPosition, InJson{});
+        visit ("mixRows", self.mixRows, InJson{});
+        visit ("tunerShown", self.tunerShown, InJson{});
+        visit ("routeLine", self.routeLine, InJson{});
+        visit ("stateWord", self.stateWord, InJson{});
+        visit ("header", self.header, InJson{});
+        visit ("meterInputs", self.meterInputs, NotInJson{});
+        visit ("tabNotes", self.tabNotes, NotInJson{});
+    }
 };
 
 } // namespace quorlin::tolven

@@ -2,6 +2,7 @@
 #include "app/base/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
 #include "links/scripts/FlScriptInstall.h"
+#include "links/scripts/WithinTime.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/CapturedLog.h"
@@ -873,7 +874,7 @@ TEST_F (UpdatesRig, ATrayWithoutBalloonsIsAskedAgainQuietly)
     EXPECT_EQ (tray->notifications.size(), 1u);
 }
 
-TEST_F (ActionsRig, AStalledFlScriptInstallHoldsTheMessageThreadUntilItsFileAnswers)
+TEST_F (ActionsRig, AStalledFlScriptFileDoesntHoldTheMessageThreadWhenInstallIsPressed)
 {
     // An installed script that is a FIFO: reading its version waits for a writer.
     const auto hardware = quorlin::platform::flHardwareFolder();
@@ -887,18 +888,32 @@ TEST_F (ActionsRig, AStalledFlScriptInstallHoldsTheMessageThreadUntilItsFileAnsw
     const auto source = juce::File (data).getChildFile ("../../resources/FL Scripts/HALVERIN");
     ASSERT_TRUE (source.getChildFile ("device_HALVERIN.py").existsAsFile());
 
+    auto installs = std::make_shared<std::atomic<int>> (0);
     auto setup = rigSetup();
     setup.flScriptOnDisk = [hardware] { return quorlin::platform::flScriptFile (hardware); };
-    setup.installFlScript = [source, hardware] { return quorlin::platform::installFlScript (source, hardware); };
+    setup.installFlScript = [source, hardware, installs]
+    {
+        ++*installs;
+        return quorlin::platform::installFlScript (source, hardware);
+    };
+    // As in the program: the disk looks run on a thread of their own.
+    setup.runInBackground = [] (std::function<void()> job) { juce::Thread::launch (std::move (job)); };
     start (std::move (setup));
 
-    // A writer opens the FIFO now and then, after a while, so each read of it ends.
-    std::atomic<bool> done{false};
+    // The start's look gives up on the stalled file after its time and says FL Studio's folder
+    // is waiting.
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller->scriptFolders().diskLooksDone() >= 1; }, 30000));
+    ASSERT_TRUE (controller->scriptFolders().lastDiskLook()->waiting.contains ("fl-studio"));
+
+    // The only writer comes ten seconds late, unless the test lets it go sooner.
+    juce::WaitableEvent letGo;
+    std::atomic<bool> released{false};
     std::thread writer (
         [&]
         {
-            juce::Thread::sleep (1500);
-            while (!done)
+            letGo.wait (10000);
+            released = true;
+            while (onceKeys ("read:fl", 0))
             {
                 if (const int fd = open (installed.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
                     close (fd);
@@ -906,17 +921,14 @@ TEST_F (ActionsRig, AStalledFlScriptInstallHoldsTheMessageThreadUntilItsFileAnsw
             }
         });
 
-    const auto began = juce::Time::getMillisecondCounterHiRes();
     controller->scriptFolders().installFlOrCubaseScript ("fl-studio");
-    const auto heldMs = juce::Time::getMillisecondCounterHiRes() - began;
-    done = true;
+    const bool returnedBeforeTheWriter = !released;
+    letGo.signal();
     writer.join();
 
-    std::printf ("A FIFO in place of FL Studio's script held the message thread %.0f ms (its writer came after "
-                 "1500 ms)\n",
-                 heldMs);
-    RecordProperty ("messageThreadHeldMs", (int)heldMs);
-    EXPECT_GE (heldMs, 1400.0);
+    EXPECT_TRUE (returnedBeforeTheWriter) << "the message thread waited for the stalled file";
+    EXPECT_EQ (installs->load(), 0) << "a folder that doesn't answer isn't written over";
+    EXPECT_TRUE (controller->windowFacts().waitingDaws.contains ("fl-studio"));
 }
 
 TEST_F (ActionsRig, AClickOnTheTipsRowOnScreenSwitchesTheTips)

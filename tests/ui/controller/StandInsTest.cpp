@@ -490,3 +490,26 @@ TEST (ChainSourceMenu, EachIdNamesOneEntryOrSubEntryAndOnlyThat)
     for (const auto& c : cases)
         EXPECT_EQ (ui::sourceMenuEntryOf (entries, c.id), c.named) << c.id;
 }
+
+namespace
+{
+using PageFiveFacts = StandIns;
+} // namespace
+
+// The page of an own effect that plays in place of the track's device: it says so, and offers
+// the user's plug-ins of the effect's kind in its place.
+TEST_F (PageFiveFacts, AnOwnEffectInPlaceOfADeviceOffersThePlugInsOfItsKind)
+{
+    auto row = compressorRow();
+    ASSERT_TRUE (row.has_value());
+    // The row's name opens its page.
+    face().onRowName (*row);
+    controller->refresh();
+
+    const auto& page = face().effectPageChild();
+    const auto& shown = page.shownFacts();
+    EXPECT_EQ (shown.place, 0);
+    EXPECT_TRUE (page.explainerText().startsWith ("HALVERIN's Compressor plays in place of Live's "))
+        << page.explainerText();
+    EXPECT_EQ (shown.suggestions.joinIntoString (", "), "Comp 10, Comp 2, comp 2");
+}

@@ -46,11 +46,15 @@ ScriptFolders::~ScriptFolders()
 
 void ScriptFolders::lookAtLiveScript()
 {
-    // With a background runner the disk look reads the script folders off this thread.
-    if (context.setup.runInBackground || !context.setup.liveScriptOnDisk)
+    // With a background runner a disk look reads the script folders off this thread.
+    if (context.setup.runInBackground)
+        lookAtDisk (false, false);
+    else if (context.setup.liveScriptOnDisk)
+        takeLiveScript (context.setup.liveScriptOnDisk());
+    else
         return;
 
-    takeLiveScript (context.setup.liveScriptOnDisk());
+    noteScriptBehind();
 }
 
 void ScriptFolders::takeLiveScript (const TolvenScriptOnDisk& script)
@@ -429,13 +433,24 @@ void ScriptFolders::installFlOrCubaseScript (const juce::String& dawId)
     if (!install)
         return;
 
-    int state = 0;
-    if (cubase && context.setup.cubaseScriptOnDisk)
-        state = cubaseScriptState (context.setup.cubaseScriptOnDisk(), {}, false);
-    else if (!cubase && context.setup.flScriptOnDisk)
-        state = flScriptStatus (context.setup.flScriptOnDisk(), {}, false);
-    if (state > earlierScriptState)
+    // The state the window shows: with a background runner the last disk look's, so a folder
+    // that doesn't answer never holds this thread.
+    DawPageFacts page;
+    page.dawId = dawId;
+    if (cubase)
+        cubaseSetupState (page);
+    else
+        flScriptState (page);
+    if (page.scriptState > earlierScriptState)
         return;
+
+    // A folder the last look found not answering is written only once a look reads it again.
+    if (context.setup.runInBackground && haveLastLook && lastLook.waiting.contains (dawId))
+    {
+        lookAtDisk (false, false);
+        context.refresh();
+        return;
+    }
 
     const bool installed = install();
     (cubase ? cubaseInstallFailed : flInstallFailed) = !installed;

@@ -17,6 +17,7 @@ namespace
 {
     constexpr int tryItTickMs = 1000;
     constexpr double tryItLongSeconds = 20.0;
+    constexpr float heardAboveDb = -45.0f;
 } // namespace
 
 juce::String tryItCheckKeyOf (const TolvenWindowFacts& windowFacts, bool proToolsSilentTooLong)
@@ -34,7 +35,8 @@ void TryItGuide::takeStart (const WindowSettings& settings)
     setUpDoneAtStart = settings.setUpDone;
 }
 
-void TryItGuide::openOrClose (TolvenWindowFacts& windowFacts, const WindowSettings& settings, bool newWindow)
+void TryItGuide::openOrClose (TolvenWindowFacts& windowFacts, const WindowSettings& settings, bool newWindow,
+                              float inputLevelDb)
 {
     auto& follow = context.follow;
     const auto& setup = context.setup;
@@ -65,7 +67,8 @@ void TryItGuide::openOrClose (TolvenWindowFacts& windowFacts, const WindowSettin
 
     const bool plays = std::any_of (windowFacts.lanes.begin(), windowFacts.lanes.end(),
                                     [] (const LaneFacts& lane) { return lane.state == 3; });
-    int now = plays ? 2 : 1;
+    const bool heard = plays && inputLevelDb > heardAboveDb;
+    int now = heard ? 3 : plays ? 2 : 1;
     if (windowFacts.lanes.empty())
         now = windowFacts.armedNames.isEmpty() ? 0 : 1;
 
@@ -74,7 +77,7 @@ void TryItGuide::openOrClose (TolvenWindowFacts& windowFacts, const WindowSettin
     stage = now;
 
     windowFacts.tryItRunning = true;
-    windowFacts.tryItHeard = false;
+    windowFacts.tryItHeard = heard;
     windowFacts.tryItSeconds = (context.now() - stageSince) / 1000.0;
 }
 

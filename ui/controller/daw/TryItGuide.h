@@ -46,8 +46,10 @@ public:
     /** The DAWs seen and the set-up as they were at start. */
     void takeStart (const WindowSettings& settings);
     /** Opens the guide for a newly connected DAW when it may, closes it when the DAW changed, and
-        writes its state into the facts. */
-    void openOrClose (TolvenWindowFacts& windowFacts, const WindowSettings& settings, bool newWindow);
+        writes its state into the facts; the user is heard once a row plays and the input's level
+        (dB) is above -45. */
+    void openOrClose (TolvenWindowFacts& windowFacts, const WindowSettings& settings, bool newWindow,
+                      float inputLevelDb);
     /** Starts or stops the second look as the guide's state wants it. */
     void keepTicking();
     /** Opens the guide again for the DAW, from its first stage. */

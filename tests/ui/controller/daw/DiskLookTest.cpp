@@ -357,3 +357,42 @@ TEST_F (ControllerDiskLookTest, TheLooksFindingsReachTheWindowFacts)
     stall.release();
     ASSERT_TRUE (waitFor ([] { return !onceKeys ("read:reaper", 0); }));
 }
+
+TEST_F (ControllerDiskLookTest, LivesScriptInstalledFromTheWalkIsLookedAtAgainOffTheMessageThread)
+{
+    auto session = makeSession();
+    session->setDawLink ("live");
+    TolvenFollow follow (*session, TolvenFollow::Options{});
+    auto setup = controllerSetup();
+    const auto liveFolder = home.home().getChildFile ("Live/User Library/Remote Scripts/HALVERIN");
+    const auto present = std::make_shared<std::atomic<bool>> (false);
+    setup.liveScriptOnDisk = [liveFolder, present]
+    { return TolvenScriptOnDisk{liveFolder, present->load(), present->load() ? "tolven-0.15.2" : ""}; };
+    setup.installLiveScript = [present]
+    {
+        *present = true;
+        return true;
+    };
+    ui::TolvenController controller (*session, follow, setup);
+    ASSERT_TRUE (runNextLook (controller));
+
+    const auto liveStep = [&controller]
+    {
+        for (const auto& step : controller.windowWords().steps)
+            if (step.id == SetUpStep::Id::LiveScript)
+                return step;
+        return SetUpStep{};
+    };
+    EXPECT_FALSE (controller.windowFacts().liveScriptInstalled);
+    EXPECT_EQ (liveStep().title, "Install HALVERIN's script");
+    EXPECT_EQ (liveStep().button, "Install");
+
+    // The walk's Install: the script goes in, and the next look finds it without the message
+    // thread reading the folder.
+    controller.scriptFolders().installLiveScript();
+    ASSERT_TRUE (runNextLook (controller)) << "the install asked for a look";
+    EXPECT_TRUE (controller.windowFacts().liveScriptInstalled);
+    EXPECT_TRUE (liveStep().button.isEmpty()) << "the Install button goes";
+    for (const auto& step : controller.windowWords().steps)
+        EXPECT_NE (step.title, "Install HALVERIN's script");
+}

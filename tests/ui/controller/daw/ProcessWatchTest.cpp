@@ -721,3 +721,29 @@ TEST_F (WatchedControllerTest, ADawMissingOnceStillRunsAndOneThatStartsIsStartin
     EXPECT_EQ (notice (72),
                "REAPER is starting, so nothing plays yet. HALVERIN follows the track you arm once REAPER is open.");
 }
+
+TEST_F (ProcessWatchControllerTest, AScriptPutInPlaceIsToldOnceSetUpIsDoneUntilGotIt)
+{
+    const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    ASSERT_TRUE (windowFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (windowFile.replaceWithText (R"({"setUpDone": true})"));
+    auto session = makeSession();
+    auto follow = makeFollow (*session);
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    ASSERT_TRUE (runNextLook (controller));
+
+    const auto scriptsInstalled = [&controller]() -> std::optional<Notice>
+    {
+        for (const auto& notice : controller.windowWords().notices)
+            if (notice.id == 60)
+                return notice;
+        return std::nullopt;
+    };
+    const auto told = scriptsInstalled();
+    ASSERT_TRUE (told.has_value());
+    EXPECT_EQ (told->text, "HALVERIN put its script in Bitwig Studio's Controller Scripts folder.");
+    EXPECT_EQ (told->button, "Got it");
+
+    controller.windowFace().onNotice (*told);
+    EXPECT_FALSE (scriptsInstalled().has_value()) << "Got it puts it away";
+}
