@@ -86,6 +86,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onRowButton = [this] (const FaceRow& row, juce::Point<int> point) { rowButton (row, point); };
     wired.onRowSecond = [this] (const FaceRow& row, juce::Point<int> point) { onRowSecond (row, point); };
     wired.onRowMenu = [this] (const FaceRow& row, juce::Point<int> point) { onRowMenu (row, point); };
+    wired.onSourceMenu = [this] (int lane, juce::Point<int> point) { standInChoices.showSourceMenu (lane, point); };
     wired.onRowContextMenu = [this, &wired] (const FaceRow& row, juce::Point<int> point)
     { onRowContextMenu (wired, row, point); };
     // The chain's add row: a preset's plug-in, else one for the chain the face shows.
