@@ -56,16 +56,14 @@ namespace
 
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
     : session (s), follow (f), theSetup (std::move (setup)),
-      noticeLog ([this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
-                 theSetup.noticeLogDelayMs),
       processes (watchSources (theSetup), factsCollector.extras()),
       scripts ({theSetup, settings, factsCollector.extras(), follow, [this] { saveWindowSettings(); },
                 [this] { refresh(); }}),
       updater ({theSetup, follow, [this] { return now(); },
                 [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
                 [this] { return anyTrackPlaying(); }, [this] { return started && !windowVisible(); },
-                [this] { return statusItem.get(); }, [this] { openProductPage(); }, [this] { refresh(); },
-                [this] { triggerAsyncUpdate(); }, installUpdateCommand, updateDetailsCommand}),
+                [this] { return statusItem.get(); }, [this] { theSettingsActions.openProductPage(); },
+                [this] { refresh(); }, [this] { triggerAsyncUpdate(); }, installUpdateCommand, updateDetailsCommand}),
       undo ({session,
              [this] (const juce::String& text)
              {
@@ -79,17 +77,18 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                  const bool windowShows = host == nullptr || (host->isVisible() && host->isShown());
                  return shown && !face->undoArea().isEmpty() && windowShows;
              },
-             [this] { return undoPageKey(); },
+             [this] { return theRows.undoPageKey(); },
              [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
              [this] { refresh(); }, theSetup.undoOfferMs}),
       popups ({theSetup, [this] (bool second) { return faceOf (second); },
                [this] (bool second) { return hostOfFace (second); }, [this] { return window.get(); },
                [this]
                {
-                   if (colourPickerMade() != nullptr)
-                       closeColourPicker();
+                   if (theLook.colourPickerMade() != nullptr)
+                       theLook.closeColourPicker();
                },
-               [this] { return customAccentColour(); }, [this] (juce::Point<int> at) { notePressInWindow (at); }}),
+               [this] { return theLook.customAccentColour(); },
+               [this] (juce::Point<int> at) { notePressInWindow (at); }}),
       tryIt ({theSetup, session, follow, [this] { return now(); },
               [this]
               {
@@ -100,41 +99,128 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
               [this] { return proToolsSilentTooLong(); }, [this] { return processes.proToolsSilenceCounting(); },
               [this] { refresh(); }}),
       chainDropdown ({[this]() -> ControllerWindow& { return *window; }, [this]() -> TolvenFace& { return *face; },
-                      [this]() -> TolvenFace& { return dropDownFace(); }, [this] { return customAccentColour(); },
-                      popups}),
+                      [this]() -> TolvenFace& { return dropDownFace(); },
+                      [this] { return theLook.customAccentColour(); }, popups}),
       quitGuard ({session, follow, factsCollector.extras(), theSetup.quit, [this] { return shown; },
-                  [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { stillOpenNoticeFirst(); },
+                  [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { notices.stillOpenNoticeFirst(); },
                   [this] { refresh(); }}),
       presetActions (
-          {session, popups, undo, [this]() -> TolvenFace& { return *face; }, [this] { return openPage; },
-           [this] { return pagePresetName; }, [this] { openPresetsPage(); },
-           [this] (const juce::String& stem) { openPresetPage (stem); }, [this] { return openChainFacts(); },
-           [this] (const TrackRef& track, size_t row) { openDevicePage (track, row); },
+          {session, popups, undo, [this]() -> TolvenFace& { return *face; },
+           [this] { return thePages.openPageNumber(); }, [this] { return thePages.pagePreset(); },
+           [this] { thePages.openPresetsPage(); },
+           [this] (const juce::String& stem) { thePages.openPresetPage (stem); }, [this] { return openChainFacts(); },
+           [this] (const TrackRef& track, size_t row) { thePages.openDevicePage (track, row); },
            [this] (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title) { openEditor (slot, title); },
            [this] { storeEditorStates(); },
            [this] (const juce::String& presetKey, juce::Point<int> at)
            { standInChoices.choosePluginForPreset (presetKey, at); },
            [this] (const juce::String& text) { standInChoices.tellStandInProblem (text); },
-           [this] { return dawNameOrDefault(); }, [this] { return menuPoint; },
+           [this] { return thePages.dawNameOrDefault(); }, [this] { return thePages.clickPoint(); },
            [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
            [this] { refresh(); }}),
-      standInChoices ({session, follow, popups, undo, chainDropdown, presetActions, factsCollector.extras(), facts,
-                       [this] (int chain) { return chainFactsAt (chain); }, [this] { return installedEffectPlugins(); },
-                       [this] (int kind, const InstalledVst3Class& plugin) { rememberSwap (kind, plugin); },
-                       [this] (const TrackRef& track, size_t row) { closeReplacedRowPage (track, row); },
-                       [this] { openPresetsPage(); }, [this] (juce::Point<int> at) { menuPoint = at; },
-                       [this] (double delayMs, std::function<void()> function)
-                       { callAfter (delayMs, std::move (function)); },
-                       [this] { refresh(); }}),
+      standInChoices (
+          {session, follow, popups, undo, chainDropdown, presetActions, factsCollector.extras(), facts,
+           [this] (int chain) { return theRows.chainFactsAt (chain); },
+           [this] { return theRows.installedEffectPlugins(); },
+           [this] (int kind, const InstalledVst3Class& plugin) { theRows.rememberSwap (kind, plugin); },
+           [this] (const TrackRef& track, size_t row) { theRows.closeReplacedRowPage (track, row); },
+           [this] { thePages.openPresetsPage(); }, [this] (juce::Point<int> at) { thePages.setClickPoint (at); },
+           [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+           [this] { refresh(); }}),
       theDawPage ({session, follow, scripts, tryIt, theSetup.realProgram, [this]() -> TolvenFace& { return *face; },
-                   [this] { return openPage; }, [this] (const juce::String& dawId) { return dawScriptStatus (dawId); },
+                   [this] { return thePages.openPageNumber(); },
+                   [this] (const juce::String& dawId) { return dawScriptStatus (dawId); },
                    [this] { return facts.dawId; }, [this] { return newWindow; },
                    [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
                            std::function<void (int)> chosen)
                    { popUpMenu (std::move (rows), at, std::move (chosen), true); },
-                   [this] (const ListRow& row) { showSetupPicture (row); }, [this] { chooseProjectFile(); },
-                   [this] { followFoundProject(); }, [this] { storeEditorStates(); }, [this] { showOpenPage(); },
-                   [this] { refresh(); }})
+                   [this] (const ListRow& row) { showSetupPicture (row); }, [this] { theButtons.chooseProjectFile(); },
+                   [this] { theButtons.followFoundProject(); }, [this] { storeEditorStates(); },
+                   [this] { thePages.showOpenPage(); }, [this] { refresh(); }}),
+      thePages ({session, follow, undo, popups, presetActions, theDawPage, [this]() -> TolvenFace& { return *face; },
+                 [this]() -> ControllerWindow& { return *window; }, [this] (bool strip) { foldToStrip (strip); },
+                 [this] (bool open)
+                 {
+                     settingsPageOpen = open;
+                     face->setSettingsOpen (open);
+                 },
+                 [this]() -> const TolvenWindowFacts& { return facts; },
+                 [this] { return factsCollector.settingsFacts (session, follow, window->keepOnTop()); },
+                 [this] (int chain) { return theRows.chainFactsAt (chain); },
+                 [this] (const Pill& pill, PillCommand command) { theRows.pillCommand (pill, command); },
+                 [this] { storeEditorStates(); }, [this] { refresh(); }}),
+      theSettingsActions (
+          {theSetup,
+           settings,
+           session,
+           follow,
+           scripts,
+           updater,
+           thePages,
+           facts,
+           factsCollector.extras(),
+           [this]() -> TolvenFace& { return *face; },
+           [this]() -> ControllerWindow& { return *window; },
+           [this] (bool evenIfClosed) { showWindow (evenIfClosed); },
+           [this] (bool open)
+           {
+               settingsPageOpen = open;
+               face->setSettingsOpen (open);
+           },
+           [this] (bool on) { setKeepOnTop (on); },
+           [this] { return loginState == LoginItemState::on || loginState == LoginItemState::needsApproval; },
+           [this] (bool on, juce::Point<int> at) { setStartWithDaw (on, at); },
+           [this] (const juce::String& dawId) { followDaw (dawId); },
+           [this] (int index) { chooseInterfaceByIndex (index); },
+           [this] { return statusItem != nullptr; },
+           [this] { controllerCommand (quitCommand); },
+           [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                   std::function<void (int)> chosen, bool atRow)
+           { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
+           [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+           [this] { saveWindowSettings(); },
+           [this] { refresh(); }}),
+      theButtons ({theSetup,
+                   settings,
+                   session,
+                   follow,
+                   scripts,
+                   updater,
+                   thePages,
+                   theSettingsActions,
+                   popups,
+                   tryIt,
+                   facts,
+                   factsCollector.extras(),
+                   [this]() -> TolvenFace& { return *face; },
+                   [this] { return newWindow; },
+                   [this] { openSettings(); },
+                   [this] { controllerCommand (quitCommand); },
+                   [this] (bool compare) { return setCompare (compare); },
+                   [this] (const juce::String& dawId) { followDaw (dawId); },
+                   [this] (int index) { chooseInterfaceByIndex (index); },
+                   [this] (bool on, juce::Point<int> at) { setStartWithDaw (on, at); },
+                   [this] (const ListRow& row) { showSetupPicture (row); },
+                   [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                           std::function<void (int)> chosen, bool atRow)
+                   { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
+                   [this] { saveWindowSettings(); },
+                   [this] { refresh(); }}),
+      theRows ({theSetup, session, follow, facts, factsCollector.extras(), popups, undo, standInChoices, presetActions,
+                thePages, theButtons, theDawPage, [this]() -> TolvenFace& { return *face; },
+                [this] (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
+                { openEditor (slot, title); },
+                [this] { storeEditorStates(); }, [this] { refresh(); }}),
+      windowDrag ({[this]() -> ControllerWindow& { return *window; }, [this]() -> TolvenFace& { return *face; },
+                   [this] { saveWindowSettings(); }}),
+      notices ({settings, quitGuard, facts, texts,
+                [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+                (double)theSetup.noticeLogDelayMs, [this] { saveWindowSettings(); }, [this] { refresh(); }}),
+      theLook ({settings, [this]() -> TolvenFace& { return *face; }, [this]() -> TolvenFace& { return dropDownFace(); },
+                [this]() -> ControllerWindow& { return *window; }, [this] { tray.colourStatusItem(); },
+                [this] { saveWindowSettings(); }, [this] { refresh(); }}),
+      tray ({follow, updater, notices, theLook, facts, texts, [this] { return statusItem.get(); },
+             [this] { return compareOn; }, [this] { return shown; }})
 {
     motion::reducedMotion = quorlin::platform::prefersReducedMotion();
     applyWindowSettings();
@@ -150,8 +236,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
     session.setTrackPluginsShown (true);
     connectMeter();
     session.moveBuiltInReverbToSend();
-    chooseAccent();
-    applyAppearance();
+    theLook.chooseAccent();
+    theLook.applyAppearance();
 
     // Only the model's changes go through the refresh's limit.
     session.onSessionChange = [this] { triggerAsyncUpdate(); };
@@ -184,7 +270,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         if (statusItem != nullptr)
         {
             statusItem->setNotificationCommands (installUpdateCommand, updateDetailsCommand);
-            colourStatusItem();
+            tray.colourStatusItem();
 
             if (settings.dockHidden && theSetup.dockIcon)
                 theSetup.dockIcon (0);
@@ -296,7 +382,7 @@ void TolvenController::chooseNewWindow()
     newWindow = true;
 }
 
-void TolvenController::chooseAccent()
+void ControllerLook::chooseAccent()
 {
     int index = -1;
     for (int i = 0; i < (int)std::size (accentNames); ++i)
@@ -306,8 +392,8 @@ void TolvenController::chooseAccent()
     if (index < 0)
     {
         shownAccent = "violet";
-        face->setAccent (FaceAccent::violet);
-        dropDownFace().setAccent (FaceAccent::violet);
+        context.face().setAccent (FaceAccent::violet);
+        context.dropDownFace().setAccent (FaceAccent::violet);
         return;
     }
 
@@ -318,13 +404,13 @@ void TolvenController::chooseAccent()
     }
 
     shownAccent = accentNames[index];
-    face->setAccent ((FaceAccent)index);
-    face->setCustomAccentColour (customAccentColour());
-    dropDownFace().setAccent ((FaceAccent)index);
-    dropDownFace().setCustomAccentColour (customAccentColour());
+    context.face().setAccent ((FaceAccent)index);
+    context.face().setCustomAccentColour (customAccentColour());
+    context.dropDownFace().setAccent ((FaceAccent)index);
+    context.dropDownFace().setCustomAccentColour (customAccentColour());
 }
 
-void TolvenController::chooseAccentByIndex (int index)
+void ControllerLook::chooseAccentByIndex (int index)
 {
     const bool known = index >= 0 && index < (int)std::size (accentNames);
     settings.accent = known ? juce::String (accentNames[index]) : juce::String();
@@ -333,19 +419,19 @@ void TolvenController::chooseAccentByIndex (int index)
     {
         const auto colour = customAccentColour();
         settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
-        face->setCustomAccentColour (colour);
-        dropDownFace().setCustomAccentColour (colour);
+        context.face().setCustomAccentColour (colour);
+        context.dropDownFace().setCustomAccentColour (colour);
     }
     if (known)
     {
-        face->setAccent ((FaceAccent)index);
-        dropDownFace().setAccent ((FaceAccent)index);
+        context.face().setAccent ((FaceAccent)index);
+        context.dropDownFace().setAccent ((FaceAccent)index);
     }
-    colourStatusItem();
-    saveWindowSettings();
+    context.colourStatusItem();
+    context.saveWindowSettings();
 }
 
-void TolvenController::applyAppearance()
+void ControllerLook::applyAppearance()
 {
     const auto look = appearanceOf (settings.look, settings.background);
     // The faces draw on the custom background in force; dark or light drops it.
@@ -354,9 +440,9 @@ void TolvenController::applyAppearance()
 
     // Every other look paints the look and feel's background, which follows the theme.
     if (look.kind == StoredLook::Kind::custom)
-        window->setBackground (look.background);
+        context.window().setBackground (look.background);
     else
-        window->useLookBackground();
+        context.window().useLookBackground();
 }
 
 void TolvenController::takeLinkInfo (bool fromDaw, const juce::String& text)
@@ -494,8 +580,8 @@ void TolvenController::refresh()
     }
 
     texts = windowTexts (facts);
-    logNotices (texts.notices);
-    keepShownNotice();
+    notices.logNotices (texts.notices);
+    notices.keepShownNotice();
 
     auto settingsFacts = factsCollector.settingsFacts (session, follow, window->keepOnTop());
     addControllerFacts (settingsFacts);
@@ -507,15 +593,15 @@ void TolvenController::refresh()
     addWindowWords (state, texts, facts);
     showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
-    showOpenPage();
+    thePages.showOpenPage();
     presetActions.finishPresetRequest();
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();
 
-    updateStatusItem();
+    tray.updateStatusItem();
     updater.notifyReady();
-    watchMicrophone();
+    theSettingsActions.watchMicrophone();
 }
 
 void TolvenController::noteFirstSeen()
@@ -558,7 +644,7 @@ void TolvenController::showWindow (bool evenIfClosed)
         return;
 
     shown = true;
-    updateStatusItem();
+    tray.updateStatusItem();
 
     if (windowClosedFlag)
     {
@@ -580,7 +666,7 @@ void TolvenController::windowClosed()
     // Nothing the window opened stays on the screen without it.
     popups.closePopups();
     chainDropdown.close();
-    updateStatusItem();
+    tray.updateStatusItem();
 
     if (window->hasHost())
     {
@@ -667,10 +753,10 @@ void TolvenController::openSettings()
 
     showWindow (true);
     // An open page goes, and a preset edit with it.
-    closePresetEdit();
+    thePages.closePresetEdit();
     settingsPageOpen = true;
     face->setSettingsOpen (true);
-    scanDevicesAfterFirstFrame();
+    theSettingsActions.scanDevicesAfterFirstFrame();
 }
 
 void TolvenController::openWithDaw()
@@ -756,21 +842,21 @@ void TolvenController::controllerCommand (int command)
             updater.installUpdate();
         break;
     case updateDetailsCommand:
-        showUpdateDetails();
+        theSettingsActions.showUpdateDetails();
         break;
     default:
         break;
     }
 }
 
-void TolvenController::stillOpenNoticeFirst()
+void ControllerNotices::stillOpenNoticeFirst()
 {
     for (const auto& notice : texts.notices)
         if (notice.id == stillOpenNoticeId && notice.text != shownNotice)
         {
             shownNotice = notice.text;
             shownNoticeCount = countNoticesNeedingAction (texts.notices);
-            refresh();
+            context.refresh();
             break;
         }
 }
@@ -790,18 +876,20 @@ void TolvenController::showWhyNoQuit()
         window->setStrip (false);
 }
 
-void TolvenController::updateStatusItem()
+ControllerTray::ControllerTray (Context c) : context (std::move (c)), facts (context.facts), texts (context.texts) {}
+
+void ControllerTray::updateStatusItem()
 {
     StatusMenuInputs inputs;
     inputs.muted = facts.muted;
-    inputs.comparing = compareOn;
-    inputs.canCompare = follow.canCompare();
+    inputs.comparing = context.comparing();
+    inputs.canCompare = context.follow.canCompare();
     inputs.dawName = facts.noDaw ? juce::String() : facts.dawName;
     inputs.clippingInputs = facts.clippingTracks;
-    inputs.update = updater.status();
+    inputs.update = context.updates.status();
     inputs.state = texts.page;
     for (const auto& notice : texts.notices)
-        inputs.notices.push_back ({notice.text, putAwayThisRun.contains (noticeKey (notice))});
+        inputs.notices.push_back ({notice.text, context.notices.putAwayKeys().contains (noticeKey (notice))});
     for (const auto& step : texts.steps)
         inputs.setUpSteps.push_back ({step.title, step.done});
     inputs.headline = texts.header.title;
@@ -811,7 +899,7 @@ void TolvenController::updateStatusItem()
         inputs.headlineUnit = texts.header.delayUnit;
     }
 
-    auto menu = statusMenu (inputs, shown);
+    auto menu = statusMenu (inputs, context.shown());
 
     if (trayUpdatedOnce && sameStatusMenu (menu, lastTrayMenu))
         return;
@@ -819,7 +907,7 @@ void TolvenController::updateStatusItem()
     trayUpdatedOnce = true;
     lastTrayMenu = menu;
 
-    if (statusItem == nullptr)
+    if (context.item() == nullptr)
         return;
 
     std::vector<quorlin::platform::TolvenMenuItem> rows;
@@ -834,10 +922,10 @@ void TolvenController::updateStatusItem()
     }
 
     const int state = (int)menu.state;
-    statusItem->update (state >= 1 && state <= 4 ? state : 0, menu.tooltip.toStdString(), rows);
+    context.item()->update (state >= 1 && state <= 4 ? state : 0, menu.tooltip.toStdString(), rows);
 }
 
-FaceAccent TolvenController::accentInForce() const
+FaceAccent ControllerLook::accentInForce() const
 {
     for (int i = 0; i < (int)std::size (accentNames); ++i)
         if (shownAccent == accentNames[i])
@@ -845,7 +933,7 @@ FaceAccent TolvenController::accentInForce() const
     return FaceAccent::violet;
 }
 
-juce::Colour TolvenController::customAccentColour() const
+juce::Colour ControllerLook::customAccentColour() const
 {
     const auto text = settings.customAccent;
     if (text.length() == 7 && text.startsWithChar ('#') && text.substring (1).containsOnly ("0123456789abcdefABCDEF"))
@@ -853,17 +941,17 @@ juce::Colour TolvenController::customAccentColour() const
     return juce::Colour (defaultCustomAccent);
 }
 
-void TolvenController::colourStatusItem()
+void ControllerTray::colourStatusItem()
 {
-    if (statusItem == nullptr)
+    if (context.item() == nullptr)
         return;
 
     // The accent worked out on each stock background, for a dark and a light taskbar.
-    const auto accent = accentInForce();
-    const auto custom = customAccentColour();
+    const auto accent = context.look.accentInForce();
+    const auto custom = context.look.customAccentColour();
     const auto onDark = accentColour ({Appearance::dark, {}, false}, accent, custom).accent;
     const auto onLight = accentColour ({Appearance::light, {}, false}, accent, custom).accent;
-    statusItem->setIndicator (onDark.getARGB(), onLight.getARGB());
+    context.item()->setIndicator (onDark.getARGB(), onLight.getARGB());
 }
 
 MuteFacts TolvenController::muteFacts() const
@@ -872,13 +960,13 @@ MuteFacts TolvenController::muteFacts() const
     return link != nullptr ? link->muteFacts() : MuteFacts();
 }
 
-void TolvenController::dismissMuteNotices()
+void ControllerButtons::dismissMuteNotices()
 {
     if (auto* link = follow.controllerDawLink())
         link->dismissMuteNotices();
 }
 
-void TolvenController::acknowledgeSavedMutes()
+void ControllerButtons::acknowledgeSavedMutes()
 {
     if (auto* link = follow.controllerDawLink())
         link->acknowledgeSavedMutes();

@@ -755,7 +755,7 @@ TEST_F (ControllerRig, RetiredAccentsShowVioletAndUnknownOnesStayStored)
     {
         writeSettings (juce::String (R"({"accent": ")") + c.stored + "\"}");
         start();
-        EXPECT_EQ (controller->accentShown(), c.shown) << c.stored;
+        EXPECT_EQ (controller->look().accentShown(), c.shown) << c.stored;
         controller->showWindow (true);
         controller.reset();
         EXPECT_EQ (savedSettings()["accent"].toString(), c.saved) << c.stored;
@@ -1003,7 +1003,7 @@ TEST_F (ControllerRig, TheFacesAccentAndLookChoicesAreSavedAndRecolourTheTray)
 
     face.onAccent (ui::FaceAccent::custom);
     EXPECT_EQ (face.currentAccent(), ui::FaceAccent::custom);
-    EXPECT_EQ (controller->accentShown(), "custom");
+    EXPECT_EQ (controller->look().accentShown(), "custom");
     EXPECT_NE (tray->colourOnDark, blueOnDark) << "the tray takes the new accent";
     auto saved = savedSettings();
     EXPECT_EQ (saved["accent"].toString(), "custom");

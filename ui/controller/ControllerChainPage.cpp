@@ -38,19 +38,26 @@ namespace
     }
 } // namespace
 
-juce::String TolvenController::dawNameOrDefault() const
+ControllerPages::ControllerPages (Context c)
+    : context (std::move (c)), session (context.session), follow (context.follow)
+{
+}
+
+ControllerPages::~ControllerPages() = default;
+
+juce::String ControllerPages::dawNameOrDefault() const
 {
     const auto& name = session.dawName();
     return name.isNotEmpty() ? name : juce::String ("your DAW");
 }
 
-void TolvenController::unfoldForPage()
+void ControllerPages::unfoldForPage()
 {
-    if (window->strip())
-        foldToStrip (false);
+    if (context.window().strip())
+        context.foldToStrip (false);
 }
 
-OwnEffectProcessor* TolvenController::openEffectProcessor()
+OwnEffectProcessor* ControllerPages::openEffectProcessor()
 {
     if (openPage != 5)
         return nullptr;
@@ -66,7 +73,7 @@ OwnEffectProcessor* TolvenController::openEffectProcessor()
     return TolvenSession::ownProcessorOf (row);
 }
 
-bool TolvenController::pageRowUnfollowed() const
+bool ControllerPages::pageRowUnfollowed() const
 {
     if (pageSend >= 0)
         return false;
@@ -74,7 +81,7 @@ bool TolvenController::pageRowUnfollowed() const
     return entry != nullptr && pageRow < entry->rows.size() && entry->rows[pageRow].valuesSetHere;
 }
 
-void TolvenController::openDevicePage (const TrackRef& track, size_t row)
+void ControllerPages::openDevicePage (const TrackRef& track, size_t row)
 {
     const auto* entry = session.trackChains().findEntry (track);
     if (entry == nullptr || row >= entry->rows.size())
@@ -87,7 +94,7 @@ void TolvenController::openDevicePage (const TrackRef& track, size_t row)
     // Opened from a preset's page, the edit stays and going back returns there.
     const auto fromPreset = openPage == 2 ? pagePresetName : juce::String();
     unfoldForPage();
-    storeEditorStates();
+    context.storeEditorStates();
     if (fromPreset.isEmpty())
         session.setEditedPreset ({});
 
@@ -103,10 +110,10 @@ void TolvenController::openDevicePage (const TrackRef& track, size_t row)
 
 //==============================================================================
 // The presets page (page 1) and one preset's page (page 2).
-void TolvenController::openPresetsPage()
+void ControllerPages::openPresetsPage()
 {
     unfoldForPage();
-    storeEditorStates();
+    context.storeEditorStates();
     session.setEditedPreset ({});
 
     openPage = presetsPage;
@@ -117,9 +124,9 @@ void TolvenController::openPresetsPage()
     showOpenPage();
 }
 
-void TolvenController::openPresetPage (const juce::String& stem)
+void ControllerPages::openPresetPage (const juce::String& stem)
 {
-    presetActions.endPresetEdit();
+    context.presets.endPresetEdit();
     if (session.presets().find (stem) == nullptr)
     {
         openPresetsPage();
@@ -136,7 +143,7 @@ void TolvenController::openPresetPage (const juce::String& stem)
     showOpenPage();
 }
 
-void TolvenController::showPresetPage()
+void ControllerPages::showPresetPage()
 {
     const auto& library = session.presets();
     const auto* preset = openPage == presetPage ? library.find (pagePresetName) : nullptr;
@@ -158,7 +165,7 @@ void TolvenController::showPresetPage()
         content.listId = "presets";
         // Less a preset whose deletion can still be taken back.
         auto shown = library.presets();
-        if (const int hidden = undo.hiddenPresetIndex(); hidden >= 0)
+        if (const int hidden = context.undo.hiddenPresetIndex(); hidden >= 0)
             shown.erase (shown.begin() + hidden);
         content.rows = presetListRows (shown, library.defaultStem());
     }
@@ -171,67 +178,65 @@ void TolvenController::showPresetPage()
             presetPageRows (*preset, session.presetEditEntry (preset->stem), preset->stem == library.defaultStem());
     }
 
-    face->setPage (std::move (content));
-    if (window->hasHost())
-        window->fitToScreen();
+    context.face().setPage (std::move (content));
+    if (context.window().hasHost())
+        context.window().fitToScreen();
 }
 
-void TolvenController::closePresetEdit()
+void ControllerPages::closePresetEdit()
 {
     if (openPage == 0)
         return;
-    storeEditorStates();
+    context.storeEditorStates();
     session.setEditedPreset ({});
     closePage();
 }
 
 //==============================================================================
 // The DAW page (page 3).
-void TolvenController::openDawPage (const juce::String& dawId)
+void ControllerPages::openDawPage (const juce::String& dawId)
 {
     if (findControllerDaw (dawId) == nullptr)
     {
-        storeEditorStates();
+        context.storeEditorStates();
         session.setEditedPreset ({});
         if (openPage != 0)
             closePage();
-        settingsPageOpen = true;
-        face->setSettingsOpen (true);
-        refresh();
+        context.setSettingsOpen (true);
+        context.refresh();
         return;
     }
 
-    if (window->strip())
+    if (context.window().strip())
     {
-        popups.closePopups();
+        context.popups.closePopups();
         unfoldForPage();
     }
-    storeEditorStates();
+    context.storeEditorStates();
     session.setEditedPreset ({});
 
-    if (openPage != 0 && !(openPage == 3 && theDawPage.daw() == dawId))
+    if (openPage != 0 && !(openPage == 3 && context.dawPage.daw() == dawId))
         closePage();
     openPage = 3;
     pageRowName.clear();
     returnPreset.clear();
     pageSend = -1;
-    theDawPage.enter (dawId);
+    context.dawPage.enter (dawId);
 
     // The page leaves the settings page: Back returns there.
-    settingsPageOpen = false;
-    face->setSettingsOpen (false);
+    context.setSettingsOpen (false);
     follow.lookForProjectNow();
     showOpenPage();
 }
 
-void TolvenController::showOpenPage()
+void ControllerPages::showOpenPage()
 {
     if (openPage == 0)
         return;
     if (openPage >= 1 && openPage <= 4)
-        undo.commitForOtherPage();
+        context.undo.commitForOtherPage();
 
-    const auto key = juce::StringArray (juce::String (openPage), pagePresetName, theDawPage.daw(), pageTrack.id,
+    const auto key = juce::StringArray (juce::String (openPage), pagePresetName, context.dawPage.daw(), pageTrack.id,
                                         juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
     if (key != pageKey)
@@ -246,24 +251,23 @@ void TolvenController::showOpenPage()
     if (openPage == 3)
     {
         // A DAW the table lacks shows the settings page.
-        if (!theDawPage.show())
+        if (!context.dawPage.show())
         {
-            storeEditorStates();
+            context.storeEditorStates();
             session.setEditedPreset ({});
             closePage();
-            settingsPageOpen = true;
-            face->setSettingsOpen (true);
+            context.setSettingsOpen (true);
         }
-        else if (window->hasHost())
+        else if (context.window().hasHost())
         {
-            window->fitToScreen();
+            context.window().fitToScreen();
         }
         return;
     }
 
     if (openPage == 6 || openPage == 7)
     {
-        const auto& state = face->shownState();
+        const auto& state = context.face().shownState();
         int index = -1;
         int count = (int)state.rows.size();
         const auto* row = rowOfPage (state.rows, openPage, pagePill, index);
@@ -275,7 +279,7 @@ void TolvenController::showOpenPage()
 
         if (row == nullptr)
         {
-            storeEditorStates();
+            context.storeEditorStates();
             session.setEditedPreset ({});
             closePage();
             return;
@@ -290,8 +294,8 @@ void TolvenController::showOpenPage()
             content.title = "Built-in reverb";
             content.identity = "reverb";
             content.effect = FacePage::Effect::builtInReverb;
-            content.reverbAmount = facts.reverbPercent;
-            face->setPage (std::move (content));
+            content.reverbAmount = context.facts().reverbPercent;
+            context.face().setPage (std::move (content));
         }
         else
         {
@@ -313,13 +317,13 @@ void TolvenController::showOpenPage()
             content.effect = FacePage::Effect::ofChain;
             content.showsReplace = row->actionKind == 1;
             const bool removes = row->look == buttonRemove;
-            face->setPage (std::move (content));
-            face->effectPageChild().showIdentity (identity);
-            face->effectPageChild().setShowsRemove (removes);
+            context.face().setPage (std::move (content));
+            context.face().effectPageChild().showIdentity (identity);
+            context.face().effectPageChild().setShowsRemove (removes);
         }
 
-        if (window->hasHost())
-            window->fitToScreen();
+        if (context.window().hasHost())
+            context.window().fitToScreen();
         return;
     }
 
@@ -330,11 +334,10 @@ void TolvenController::showOpenPage()
         content.identity = "headphones";
         content.hasList = true;
         content.listId = "headphones";
-        content.rows =
-            headphonePageRows (factsCollector.settingsFacts (session, follow, window->keepOnTop()), "Level", true);
-        face->setPage (std::move (content));
-        if (window->hasHost())
-            window->fitToScreen();
+        content.rows = headphonePageRows (context.settingsFacts(), "Level", true);
+        context.face().setPage (std::move (content));
+        if (context.window().hasHost())
+            context.window().fitToScreen();
         return;
     }
 
@@ -373,18 +376,18 @@ void TolvenController::showOpenPage()
         content.title = pageRowName;
         content.identity = key;
         content.effect = FacePage::Effect::own;
-        face->setPage (std::move (content));
-        face->effectPageChild().showEffect (pageFacts);
+        context.face().setPage (std::move (content));
+        context.face().effectPageChild().showEffect (pageFacts);
 
-        if (window->hasHost())
-            window->fitToScreen();
+        if (context.window().hasHost())
+            context.window().fitToScreen();
     }
 }
 
-void TolvenController::openHeadphonesPage()
+void ControllerPages::openHeadphonesPage()
 {
     unfoldForPage();
-    storeEditorStates();
+    context.storeEditorStates();
     session.setEditedPreset ({});
     openPage = 4;
     pageRowName.clear();
@@ -393,23 +396,23 @@ void TolvenController::openHeadphonesPage()
     showOpenPage();
 }
 
-void TolvenController::closePage()
+void ControllerPages::closePage()
 {
     if (openPage == 3)
-        theDawPage.leave();
+        context.dawPage.leave();
     openPage = 0;
     pageKey.clear();
     pagePresetName.clear();
     pageRowName.clear();
     returnPreset.clear();
     pageSend = -1;
-    face->setPage (std::nullopt);
+    context.face().setPage (std::nullopt);
 
-    if (window->hasHost())
-        window->fitToScreen();
+    if (context.window().hasHost())
+        context.window().fitToScreen();
 }
 
-void TolvenController::pageBack()
+void ControllerPages::pageBack()
 {
     if (openPage == 5 && returnPreset.isNotEmpty() && session.presets().find (returnPreset) != nullptr)
     {
@@ -421,12 +424,11 @@ void TolvenController::pageBack()
 
     if (openPage == 0)
     {
-        settingsPageOpen = true;
-        face->setSettingsOpen (true);
+        context.setSettingsOpen (true);
         return;
     }
 
-    presetActions.pendEditEnd();
+    context.presets.pendEditEnd();
 
     if (openPage == 2)
     {
@@ -441,12 +443,11 @@ void TolvenController::pageBack()
 
         if (backToSettings)
         {
-            settingsPageOpen = true;
-            face->setSettingsOpen (true);
+            context.setSettingsOpen (true);
         }
     }
 
-    presetActions.endPresetEditSoon();
+    context.presets.endPresetEditSoon();
 }
 
 void TolvenController::storeEditorStates()
@@ -462,28 +463,28 @@ void TolvenController::storeEditorStates()
 
 namespace quorlin::tolven::ui
 {
-void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point<int> at)
+void ControllerRows::listRowClicked (const ListRow& row, int part, juce::Point<int> at)
 {
-    menuPoint = at;
+    thePages.setClickPoint (at);
     constexpr int useDawSettingsLink = 16;
 
-    if (openPage == 3)
+    if (thePages.openPageNumber() == 3)
     {
         theDawPage.rowClicked (row, at);
         return;
     }
 
-    if (openPage == 5 && row.kind == 4 && row.action == useDawSettingsLink)
+    if (thePages.openPageNumber() == 5 && row.kind == 4 && row.action == useDawSettingsLink)
     {
-        if (openEffectProcessor() != nullptr && pageSend < 0)
-            session.followDawAgain (pageTrack, (int)pageRow);
-        refresh();
+        if (thePages.openEffectProcessor() != nullptr && thePages.send() < 0)
+            session.followDawAgain (thePages.track(), (int)thePages.row());
+        context.refresh();
         return;
     }
 
-    if (openPage == 5 && (row.kind == 4 || row.kind == 5))
+    if (thePages.openPageNumber() == 5 && (row.kind == 4 || row.kind == 5))
     {
-        if (auto* processor = openEffectProcessor())
+        if (auto* processor = thePages.openEffectProcessor())
         {
             const auto settings = ownSettingsOf (processor->currentSettings());
             if (row.index >= 0 && row.index < (int)settings.size())

@@ -1,4 +1,6 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/ControllerLook.h"
+
+#include "ui/controller/ControllerWindow.h"
 
 #include "ui/controller/Appearance.h"
 #include "ui/face/FaceColours.h"
@@ -19,16 +21,20 @@ namespace
     }
 } // namespace
 
-void TolvenController::useCustomLook()
+ControllerLook::ControllerLook (Context c) : context (std::move (c)), settings (context.settings) {}
+
+ControllerLook::~ControllerLook() = default;
+
+void ControllerLook::useCustomLook()
 {
     const auto stored = parseHexColour (settings.background);
-    const auto colour = stored.value_or (face->faceColours().background);
+    const auto colour = stored.value_or (context.face().faceColours().background);
 
     settings.look = "custom";
     settings.background = storedHex (colour);
     applyAppearance();
-    saveWindowSettings();
-    refresh();
+    context.saveWindowSettings();
+    context.refresh();
 
     // Without a colour of their own, the user picks one next.
     if (!stored.has_value())
@@ -40,17 +46,17 @@ void TolvenController::useCustomLook()
             });
 }
 
-juce::Rectangle<float> TolvenController::backgroundRowArea() const
+juce::Rectangle<float> ControllerLook::backgroundRowArea() const
 {
     // The settings page's background row: empty while the page is shut.
-    if (face->isSettingsOpen())
-        for (const auto& zone : face->zones())
+    if (context.face().isSettingsOpen())
+        for (const auto& zone : context.face().zones())
             if (zone.kind == zoneKind::background)
                 return zone.bounds;
     return {};
 }
 
-void TolvenController::openColourPicker (TolvenFace::ColourTarget target, juce::Rectangle<float> anchor)
+void ControllerLook::openColourPicker (TolvenFace::ColourTarget target, juce::Rectangle<float> anchor)
 {
     if (colourPicker == nullptr)
         colourPicker = std::make_unique<TolvenColourPicker>();
@@ -60,8 +66,8 @@ void TolvenController::openColourPicker (TolvenFace::ColourTarget target, juce::
     const bool ring = target != TolvenFace::ColourTarget::background;
     colourPicker->setTitle (ring ? "Ring colour" : "Background");
     colourPicker->setColour (ring ? customAccentColour()
-                                  : customBackground().value_or (face->faceColours().background));
-    colourPicker->setColours (face->faceColours());
+                                  : customBackground().value_or (context.face().faceColours().background));
+    colourPicker->setColours (context.face().faceColours());
     colourPicker->onColour = [this, target, token = alive.watch()] (juce::Colour colour, bool final)
     {
         if (token)
@@ -74,41 +80,41 @@ void TolvenController::openColourPicker (TolvenFace::ColourTarget target, juce::
     };
 
     colourPickTarget = target;
-    face->setColourPickOpen (target);
+    context.face().setColourPickOpen (target);
 
-    auto& content = window->content();
+    auto& content = context.window().content();
     if (!content.isShowing() || anchor.getWidth() <= 0.0f || anchor.getHeight() <= 0.0f)
         return;
 
     // A band as wide as the window at the anchor, on the screen.
-    const auto scale = window->scaleInForce();
-    const auto size = wholePixelSize (pickerWidth, pickerHeight, scale, window->windowScreenScale());
+    const auto scale = context.window().scaleInForce();
+    const auto size = wholePixelSize (pickerWidth, pickerHeight, scale, context.window().windowScreenScale());
     const auto top = content.getScreenPosition();
     const auto band = juce::Rectangle<double> ((double)top.x, top.y + anchor.getY() * scale, content.getWidth(),
                                                anchor.getHeight() * scale)
                           .getSmallestIntegerContainer();
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (content.getScreenBounds());
     const auto area = display != nullptr ? display->userArea : content.getScreenBounds().expanded (2000);
-    const auto bottom = top.y + (int)std::ceil (face->contentHeight() * scale);
+    const auto bottom = top.y + (int)std::ceil (context.face().contentHeight() * scale);
     colourPicker->openInWindow (TolvenColourPicker::placeNear (band, {size.pixelWidth, size.pixelHeight}, bottom, area),
                                 (float)scale);
 }
 
-void TolvenController::applyColourChoice (TolvenFace::ColourTarget target, juce::Colour colour, bool final)
+void ControllerLook::applyColourChoice (TolvenFace::ColourTarget target, juce::Colour colour, bool final)
 {
     if (target != TolvenFace::ColourTarget::background)
     {
         settings.customAccent = storedHex (colour);
         settings.accent = "custom";
         shownAccent = settings.accent;
-        for (auto* each : {face.get(), &dropDownFace()})
+        for (auto* each : {&context.face(), &context.dropDownFace()})
         {
             each->setCustomAccentColour (colour);
             if (each->currentAccent() != FaceAccent::custom)
                 each->setAccent (FaceAccent::custom);
         }
         if (final)
-            colourStatusItem();
+            context.colourStatusItem();
     }
     else
     {
@@ -122,17 +128,17 @@ void TolvenController::applyColourChoice (TolvenFace::ColourTarget target, juce:
         {
             // While the user drags only the window's face follows: a cheap preview.
             setCustomBackgroundColour (colour);
-            face->recolour();
+            context.face().recolour();
         }
     }
 
     if (colourPicker != nullptr)
-        colourPicker->setColours (face->faceColours());
+        colourPicker->setColours (context.face().faceColours());
     if (final)
-        saveWindowSettings();
+        context.saveWindowSettings();
 }
 
-void TolvenController::closeColourPicker()
+void ControllerLook::closeColourPicker()
 {
     if (colourPicker != nullptr)
         colourPicker->finish();
@@ -141,10 +147,10 @@ void TolvenController::closeColourPicker()
         return;
 
     colourPickTarget.reset();
-    face->setColourPickOpen (std::nullopt);
-    saveWindowSettings();
+    context.face().setColourPickOpen (std::nullopt);
+    context.saveWindowSettings();
     // The screen reader's focus goes back to where the keyboard is.
-    face->askScreenReaderFocus();
+    context.face().askScreenReaderFocus();
 }
 
 } // namespace quorlin::tolven::ui

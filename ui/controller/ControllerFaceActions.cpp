@@ -1,41 +1,45 @@
 #include "ui/TolvenController.h"
+#include "ui/controller/WindowDrag.h"
 
 #include "ui/texts/WindowSettings.h"
 
 namespace quorlin::tolven::ui
 {
 
-void TolvenController::beginScaleDrag (int kind)
+WindowDrag::WindowDrag (Context c) : context (std::move (c)) {}
+
+void WindowDrag::beginScaleDrag (int kind)
 {
     scaleDragKind = kind;
-    scaleDragStart = window->scaleInForce();
-    scaleDragFrom = window->cursorPosition();
-    window->setScaleDragging (true);
+    scaleDragStart = context.window().scaleInForce();
+    scaleDragFrom = context.window().cursorPosition();
+    context.window().setScaleDragging (true);
 }
 
-double TolvenController::scaleDragTo()
+double WindowDrag::scaleDragTo()
 {
-    if (!window->scaleDragging())
-        return window->chosenScale();
+    if (!context.window().scaleDragging())
+        return context.window().chosenScale();
 
-    const auto at = window->cursorPosition();
-    const auto scale = clampScale (scaleAfterDrag (scaleDragStart, at.x - scaleDragFrom.x, at.y - scaleDragFrom.y,
-                                                   scaleDragKind, face->modeWidth(), face->modeHeight()));
-    if (std::abs (scale - window->chosenScale()) < 0.005)
+    const auto at = context.window().cursorPosition();
+    const auto scale =
+        clampScale (scaleAfterDrag (scaleDragStart, at.x - scaleDragFrom.x, at.y - scaleDragFrom.y, scaleDragKind,
+                                    context.face().modeWidth(), context.face().modeHeight()));
+    if (std::abs (scale - context.window().chosenScale()) < 0.005)
         return scale;
 
-    window->setScale (scale);
+    context.window().setScale (scale);
     return 0.0;
 }
 
-void TolvenController::endScaleDrag()
+void WindowDrag::endScaleDrag()
 {
-    if (!window->scaleDragging())
+    if (!context.window().scaleDragging())
         return;
 
-    window->setScaleDragging (false);
-    window->layout();
-    saveWindowSettings();
+    context.window().setScaleDragging (false);
+    context.window().layout();
+    context.saveWindowSettings();
 }
 
 void TolvenController::showStepPicture (const SetUpStep& step)

@@ -13,7 +13,7 @@ void TolvenController::completeFacts (TolvenWindowFacts& windowFacts)
     windowFacts.newWindow = newWindow;
     windowFacts.tipsOn = settings.tipsOn;
     windowFacts.tipsSeen = settings.tipsSeen;
-    windowFacts.putAwayKeys = putAwayThisRun;
+    windowFacts.putAwayKeys = notices.putAwayKeys();
     windowFacts.rowNotesPutAway = settings.rowNotesPutAway;
     undo.hideOfferedPreset (windowFacts);
 
@@ -54,12 +54,12 @@ void TolvenController::addControllerFacts (SettingsFacts& settingsFacts) const
     settingsFacts.reverbOffered = true;
 }
 
-void TolvenController::logNotices (const std::vector<Notice>& notices)
+void ControllerNotices::logNotices (const std::vector<Notice>& notices)
 {
     noticeLog.log (notices);
 }
 
-void TolvenController::keepShownNotice()
+void ControllerNotices::keepShownNotice()
 {
     if (shownNotice.isEmpty())
         return;

@@ -1,4 +1,14 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/ControllerButtons.h"
+
+#include "session/TolvenSession.h"
+#include "ui/TolvenFace.h"
+#include "ui/controller/ControllerPages.h"
+#include "ui/controller/ControllerPopups.h"
+#include "ui/controller/ControllerSettingsActions.h"
+#include "ui/controller/ControllerSetup.h"
+#include "ui/controller/ControllerUpdates.h"
+#include "ui/controller/daw/ScriptFolders.h"
+#include "ui/controller/daw/TryItGuide.h"
 
 #include "app/base/SettingsFileStore.h"
 #include "app/platform/RegistryQueries.h"
@@ -44,12 +54,25 @@ namespace
     constexpr int rowNoteNotice = 76;
 } // namespace
 
-void TolvenController::noticeButton (const Notice& notice)
+ControllerButtons::ControllerButtons (Context c)
+    : context (std::move (c)), theSetup (context.setup), settings (context.settings), session (context.session),
+      follow (context.follow), scripts (context.scripts), updater (context.updates), thePages (context.pages),
+      theSettingsActions (context.settingsActions), popups (context.popups), tryIt (context.tryIt),
+      facts (context.facts)
+{
+}
+
+ControllerButtons::~ControllerButtons()
+{
+    alive.end();
+}
+
+void ControllerButtons::noticeButton (const Notice& notice)
 {
     switch (notice.action)
     {
     case quitButton:
-        controllerCommand (quitCommand);
+        context.quit();
         return;
     case retryButton:
         if (notice.id == pluginsLeftOutNotice)
@@ -62,19 +85,19 @@ void TolvenController::noticeButton (const Notice& notice)
             theSetup.openMicrophoneSettings();
         return;
     case settingsButton:
-        openSettings();
+        context.openSettings();
         return;
     case playAnywayButton:
         session.clearMonitorProblem();
         return;
     case putAwayButton:
         putNoticeAwayByKind (notice);
-        refresh();
+        context.refresh();
         return;
     case dawPageButton:
         if (notice.id == newNameNotice)
             scripts.noteDawNameMoves (false);
-        openDawPage (follow.activeLink().dawId());
+        thePages.openDawPage (follow.activeLink().dawId());
         return;
     case chooseProjectButton:
         chooseProjectFile();
@@ -96,28 +119,29 @@ void TolvenController::noticeButton (const Notice& notice)
                                                                 : theSetup.swapTakeAgain;
         if (hook)
             hook (notice.take);
-        refresh();
+        context.refresh();
         return;
     }
     case compareButton:
-        if (setCompare (true))
-            refresh();
+        if (context.setCompare (true))
+            context.refresh();
         return;
     case followDriverDawButton:
         if (facts.driverDawId.isNotEmpty())
-            followDaw (facts.driverDawId);
+            context.followDaw (facts.driverDawId);
         return;
     case followNamedDawButton:
         if (notice.daw.isNotEmpty())
-            followDaw (notice.daw);
+            context.followDaw (notice.daw);
         return;
     case dawMenuButton:
     {
         juce::Point<int> at;
-        if (newWindow)
+        if (context.newWindow())
         {
-            const auto area = face->zoneBounds ("notice-button");
-            at = {juce::roundToInt (area.getX()), juce::roundToInt (area.getBottom() - face->panelHeaderHeight()) + 2};
+            const auto area = context.face().zoneBounds ("notice-button");
+            at = {juce::roundToInt (area.getX()),
+                  juce::roundToInt (area.getBottom() - context.face().panelHeaderHeight()) + 2};
         }
         stepButton (SetUpStep::Id::ChooseDaw, at);
         return;
@@ -132,23 +156,23 @@ void TolvenController::noticeButton (const Notice& notice)
         updater.checkNow();
         return;
     case productPageButton:
-        openProductPage();
+        theSettingsActions.openProductPage();
         return;
     default:
         return;
     }
 }
 
-void TolvenController::putNoticeAwayByKind (const Notice& notice)
+void ControllerButtons::putNoticeAwayByKind (const Notice& notice)
 {
     switch (notice.id)
     {
     case 23:
-        factsCollector.extras().standInProblemText.clear();
+        context.extras.standInProblemText.clear();
         return;
     case 26:
         settings.muteToldDone = true;
-        saveWindowSettings();
+        context.saveWindowSettings();
         return;
     case 27:
     case 28:
@@ -159,7 +183,7 @@ void TolvenController::putNoticeAwayByKind (const Notice& notice)
         return;
     case 34:
         settings.compareHintDone = true;
-        saveWindowSettings();
+        context.saveWindowSettings();
         return;
     case 35:
         session.dismissChainMessage();
@@ -172,27 +196,27 @@ void TolvenController::putNoticeAwayByKind (const Notice& notice)
         return;
     case 57:
         settings.otherDawNamesSaid = true;
-        factsCollector.extras().otherDawNamesSaid = true;
-        saveWindowSettings();
+        context.extras.otherDawNamesSaid = true;
+        context.saveWindowSettings();
         return;
     case 59:
-        factsCollector.extras().followsNowName.clear();
+        context.extras.followsNowName.clear();
         return;
     case 60:
-        factsCollector.extras().scriptsPutText.clear();
+        context.extras.scriptsPutText.clear();
         return;
     case 62:
         // The refresh takes the quit's driver user anew.
-        factsCollector.extras().quitDriverUser.clear();
-        factsCollector.extras().quitDriverUser.clear();
+        context.extras.quitDriverUser.clear();
+        context.extras.quitDriverUser.clear();
         return;
     case 63:
-        factsCollector.extras().outputNowDevice.clear();
-        factsCollector.extras().inputBeforeDevice.clear();
+        context.extras.outputNowDevice.clear();
+        context.extras.inputBeforeDevice.clear();
         return;
     case 65:
         if (settings.tipsSeen.addIfNotAlreadyThere (notice.tip))
-            saveWindowSettings();
+            context.saveWindowSettings();
         return;
     case 66:
         session.dismissNotice();
@@ -205,7 +229,7 @@ void TolvenController::putNoticeAwayByKind (const Notice& notice)
         if (notice.putAwayKey.isNotEmpty())
         {
             settings.rowNotesPutAway.addIfNotAlreadyThere (notice.putAwayKey);
-            saveWindowSettings();
+            context.saveWindowSettings();
             return;
         }
         break;
@@ -214,10 +238,10 @@ void TolvenController::putNoticeAwayByKind (const Notice& notice)
     }
 
     settings.monitoringHintDone = true;
-    saveWindowSettings();
+    context.saveWindowSettings();
 }
 
-void TolvenController::chooseProjectFile()
+void ControllerButtons::chooseProjectFile()
 {
     const auto status = follow.projectStatus();
     if (status.kind == ProjectKind::None)
@@ -269,18 +293,18 @@ void TolvenController::chooseProjectFile()
                            if (!token || file == juce::File() || projectKindOfFile (file) != kind)
                                return;
                            follow.pickProject (file);
-                           refresh();
+                           context.refresh();
                        });
 }
 
-void TolvenController::followFoundProject()
+void ControllerButtons::followFoundProject()
 {
     const auto status = follow.projectStatus();
     if (status.newerFile == juce::File())
         return;
 
     follow.chooseListedProject (status.newerFile, status.newerListed);
-    refresh();
+    context.refresh();
 }
 
 } // namespace quorlin::tolven::ui

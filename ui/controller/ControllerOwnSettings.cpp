@@ -1,4 +1,14 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/ControllerRows.h"
+
+#include "session/TolvenSession.h"
+#include "ui/TolvenFace.h"
+#include "ui/controller/ControllerButtons.h"
+#include "ui/controller/ControllerPages.h"
+#include "ui/controller/ControllerPopups.h"
+#include "ui/controller/ControllerPresets.h"
+#include "ui/controller/ControllerSetup.h"
+#include "ui/controller/ControllerStandIns.h"
+#include "ui/controller/UndoOffer.h"
 
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnParameterValues.h"
@@ -34,23 +44,23 @@ namespace
     }
 } // namespace
 
-const std::vector<int>& TolvenController::limiterDbSteps()
+const std::vector<int>& ControllerRows::limiterDbSteps()
 {
     static const std::vector<int> steps{-1, -3, -6, -9, -12, -18};
     return steps;
 }
 
-void TolvenController::setOpenEffectValue (const juce::String& id, double value, bool keep)
+void ControllerRows::setOpenEffectValue (const juce::String& id, double value, bool keep)
 {
-    if (pageSend >= 0)
-        session.setOwnSendParameter (pageSend, id, value, keep);
+    if (thePages.send() >= 0)
+        session.setOwnSendParameter (thePages.send(), id, value, keep);
     else
-        session.setOwnEffectValue (pageTrack, (int)pageRow, id, value, keep);
+        session.setOwnEffectValue (thePages.track(), (int)thePages.row(), id, value, keep);
 }
 
-void TolvenController::ownEffectSettingMenu (const juce::String& id, juce::Point<int> at)
+void ControllerRows::ownEffectSettingMenu (const juce::String& id, juce::Point<int> at)
 {
-    auto* processor = openEffectProcessor();
+    auto* processor = thePages.openEffectProcessor();
     if (processor == nullptr)
         return;
     const auto setting = settingOf (*processor, id, false);
@@ -73,7 +83,7 @@ void TolvenController::ownEffectSettingMenu (const juce::String& id, juce::Point
                              [this, processor, setting = *setting] (int chosen)
                              {
                                  // The page moved on: the choice belongs to an effect no longer shown.
-                                 if (chosen < 1 || openEffectProcessor() != processor)
+                                 if (chosen < 1 || thePages.openEffectProcessor() != processor)
                                      return;
                                  if (chosen == typeValueId)
                                  {
@@ -82,31 +92,31 @@ void TolvenController::ownEffectSettingMenu (const juce::String& id, juce::Point
                                  }
                                  if (chosen <= (int)setting.choices.size())
                                      setOpenEffectValue (setting.id, setting.choices[(size_t)chosen - 1].value, true);
-                                 refresh();
+                                 context.refresh();
                              });
 }
 
-void TolvenController::typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText,
-                                           const juce::String& explanation)
+void ControllerRows::typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText,
+                                         const juce::String& explanation)
 {
-    auto* processor = openEffectProcessor();
+    auto* processor = thePages.openEffectProcessor();
     if (processor == nullptr)
         return;
 
     const auto text = explanation.isNotEmpty()
                           ? explanation
-                          : "As " + dawNameOrDefault() + " writes it, for example " + setting.text + ".";
+                          : "As " + thePages.dawNameOrDefault() + " writes it, for example " + setting.text + ".";
 
     popups.askForText (setting.name, text, startText,
                        [this, processor, setting] (bool confirmed, const juce::String& typed)
                        {
-                           if (!confirmed || openEffectProcessor() != processor)
+                           if (!confirmed || thePages.openEffectProcessor() != processor)
                                return;
 
                            if (const auto value = parseTypedValue (processor->currentSettings(), setting.id, typed))
                            {
                                setOpenEffectValue (setting.id, *value, true);
-                               refresh();
+                               context.refresh();
                                return;
                            }
 
@@ -118,16 +128,16 @@ void TolvenController::typeOwnEffectValue (const OwnSetting& setting, const juce
                        });
 }
 
-void TolvenController::typeOwnEffectValueFor (const juce::String& id)
+void ControllerRows::typeOwnEffectValueFor (const juce::String& id)
 {
-    auto* processor = openEffectProcessor();
+    auto* processor = thePages.openEffectProcessor();
     if (processor == nullptr)
         return;
     if (const auto setting = settingOf (*processor, id, true))
         typeOwnEffectValue (*setting, setting->text, {});
 }
 
-void TolvenController::headphoneFieldClicked (int link, juce::Point<int> at)
+void ControllerRows::headphoneFieldClicked (int link, juce::Point<int> at)
 {
     const auto& values = session.settings();
 
@@ -136,7 +146,7 @@ void TolvenController::headphoneFieldClicked (int link, juce::Point<int> at)
         // The window keeps the tuner view open for its whole life, so the switch follows the
         // saved setting alone: counting the open view too would never let it turn on.
         session.setTuner (!values.tuner);
-        refresh();
+        context.refresh();
         return;
     }
 
@@ -180,23 +190,23 @@ void TolvenController::headphoneFieldClicked (int link, juce::Point<int> at)
                                      session.setLimiterDb (value);
                                  else if (link == pitchLink)
                                      session.setTunerReferenceHz (value);
-                                 refresh();
+                                 context.refresh();
                              });
 }
 
-void TolvenController::onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at)
+void ControllerRows::onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at)
 {
-    const bool fromDropDown = &wired != face.get();
+    const bool fromDropDown = &wired != &context.face();
     // Only this action's menus are placed by the face it came from.
     const auto marked = popups.markActionInSecondFace (fromDropDown);
     const auto pagePlace = wired.effectPageChild().getBounds().getPosition();
-    menuPoint = at + pagePlace;
+    thePages.setClickPoint (at + pagePlace);
 
     // The menus opened here stand at the page's control of that key.
     auto anchor = popups.menuAnchorNow();
     const auto control = wired.effectPageChild().actionBounds (key).translated ((float)pagePlace.x, (float)pagePlace.y);
     if (control.getWidth() > 0.0f && control.getHeight() > 0.0f)
-        anchor = PromptAnchor{control, fromDropDown};
+        anchor = ControllerPopups::Anchor{control, fromDropDown};
 
     popups.withMenuAnchor (anchor,
                            [&]
@@ -205,21 +215,21 @@ void TolvenController::onEffectActionMenu (TolvenFace& wired, const juce::String
                                {
                                    const auto rows = pageRows();
                                    if (const int i = pageRowIndex (rows); i >= 0)
-                                       pillMenu (rows[(size_t)i].pill, menuPoint);
-                                   else if (openPage == 5 && pageSend < 0)
-                                       standInChoices.chooseDeviceStandIn (pageTrack, pageRow);
-                                   else if (openPage == 6)
-                                       pillMenu (pagePill, menuPoint);
+                                       pillMenu (rows[(size_t)i].pill, thePages.clickPoint());
+                                   else if (thePages.openPageNumber() == 5 && thePages.send() < 0)
+                                       standInChoices.chooseDeviceStandIn (thePages.track(), thePages.row());
+                                   else if (thePages.openPageNumber() == 6)
+                                       pillMenu (thePages.pill(), thePages.clickPoint());
                                    return;
                                }
 
                                if (key == "reverb")
                                {
-                                   headphoneFieldClicked (reverbLink, menuPoint);
+                                   headphoneFieldClicked (reverbLink, thePages.clickPoint());
                                    return;
                                }
 
-                               ownEffectSettingMenu (key, menuPoint);
+                               ownEffectSettingMenu (key, thePages.clickPoint());
                            });
     popups.markActionInSecondFace (marked);
 }

@@ -1,4 +1,14 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/ControllerRows.h"
+
+#include "session/TolvenSession.h"
+#include "ui/TolvenFace.h"
+#include "ui/controller/ControllerButtons.h"
+#include "ui/controller/ControllerPages.h"
+#include "ui/controller/ControllerPopups.h"
+#include "ui/controller/ControllerPresets.h"
+#include "ui/controller/ControllerSetup.h"
+#include "ui/controller/ControllerStandIns.h"
+#include "ui/controller/UndoOffer.h"
 
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
@@ -56,7 +66,7 @@ namespace
     }
 } // namespace
 
-std::vector<InstalledVst3Class> TolvenController::installedEffectPlugins() const
+std::vector<InstalledVst3Class> ControllerRows::installedEffectPlugins() const
 {
     std::vector<InstalledVst3Class> effects;
     for (auto& plugin : session.installedPlugins (false))
@@ -71,7 +81,7 @@ std::vector<InstalledVst3Class> TolvenController::installedEffectPlugins() const
     return effects;
 }
 
-std::vector<InstalledVst3Class> TolvenController::pluginChoicesFor (const TrackRef& track, size_t row) const
+std::vector<InstalledVst3Class> ControllerRows::pluginChoicesFor (const TrackRef& track, size_t row) const
 {
     const auto* entry = session.trackChains().findEntry (track);
     if (entry == nullptr || row >= entry->rows.size() || !entry->canReplaceRow ((int)row))
@@ -93,31 +103,31 @@ std::vector<InstalledVst3Class> TolvenController::pluginChoicesFor (const TrackR
     return choices;
 }
 
-void TolvenController::rememberSwap (int kind, const InstalledVst3Class& plugin)
+void ControllerRows::rememberSwap (int kind, const InstalledVst3Class& plugin)
 {
     if (fitsEffectKind (kind, swapPluginOf (plugin)) > 0)
         session.addRecentSwap (ownEffectKindId (kind), classIdToHex (plugin.classId));
 }
 
-void TolvenController::replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin)
+void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin)
 {
     juce::String message;
     if (standInChoices.putPluginInRow (track, row, plugin, message))
     {
-        factsCollector.extras().standInProblemText.clear();
-        refresh();
+        context.extras.standInProblemText.clear();
+        context.refresh();
         return;
     }
 
     if (message.isNotEmpty())
         standInChoices.tellStandInProblem (message);
     else
-        refresh();
+        context.refresh();
 }
 
-void TolvenController::pillMenu (const Pill& pill, juce::Point<int> at)
+void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
 {
-    menuPoint = at;
+    thePages.setClickPoint (at);
 
     const auto* lane = pill.isSend ? nullptr : chainFactsAt (pill.laneIndex);
     const auto* entry = lane != nullptr ? session.trackChains().findEntry (lane->trackRef) : nullptr;
@@ -180,7 +190,7 @@ void TolvenController::pillMenu (const Pill& pill, juce::Point<int> at)
                 if (id == backToOwnEffectId && hasBack)
                 {
                     removeOrResetRow (pill);
-                    refresh();
+                    context.refresh();
                     return;
                 }
                 if (const int place = menuItemIndex (id); place >= 0 && place < (int)installed.size())
@@ -209,7 +219,7 @@ void TolvenController::pillMenu (const Pill& pill, juce::Point<int> at)
         popups.currentAnchor());
 }
 
-void TolvenController::ownSendCommand (int send, PillCommand command)
+void ControllerRows::ownSendCommand (int send, PillCommand command)
 {
     if (command == PillCommand::useAnother)
         standInChoices.askForStandIn ([this, send] (const InstalledVst3Class& plugin, juce::String& reason)
@@ -220,12 +230,12 @@ void TolvenController::ownSendCommand (int send, PillCommand command)
                                       "Use another plug-in", true);
     else if (command == PillCommand::removeReplacement)
         session.removeOwnSend (send);
-    refresh();
+    context.refresh();
 }
 
-void TolvenController::onRowMenu (const FaceRow& row, juce::Point<int> point)
+void ControllerRows::onRowMenu (const FaceRow& row, juce::Point<int> point)
 {
-    menuPoint = point;
+    thePages.setClickPoint (point);
 
     if (row.inputEffectIndex >= 0)
     {
@@ -251,7 +261,7 @@ void TolvenController::onRowMenu (const FaceRow& row, juce::Point<int> point)
                      });
 }
 
-void TolvenController::inputEffectMenu (int index, juce::Point<int> at)
+void ControllerRows::inputEffectMenu (int index, juce::Point<int> at)
 {
     // Counted where the window's input-effect rows come from.
     int count = 0;
@@ -274,11 +284,11 @@ void TolvenController::inputEffectMenu (int index, juce::Point<int> at)
                              theSetup.moveInputEffect (index, index + 1);
                          else if (id == 3 && theSetup.removeInputEffect)
                              theSetup.removeInputEffect (index);
-                         refresh();
+                         context.refresh();
                      });
 }
 
-void TolvenController::onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point)
+void ControllerRows::onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point)
 {
     if (row.inputEffectIndex >= 0 || row.ownSendIndex >= 0 || row.isReverb)
     {
@@ -307,7 +317,7 @@ void TolvenController::onRowContextMenu (TolvenFace& wired, const FaceRow& row, 
     if (row.actionKind == secondStandIn || (playsOwn && standIn))
         items.push_back (item (juce::String (juce::CharPointer_UTF8 ("Replace\xe2\x80\xa6")), 1));
     if (offers (PillCommand::showInDaw))
-        items.push_back (item ("Show in " + face->shownState().dawName, 2));
+        items.push_back (item ("Show in " + context.face().shownState().dawName, 2));
     if (standIn)
         items.push_back (item ("Stand-in", 3));
     if (row.look == buttonRemove)
@@ -323,7 +333,7 @@ void TolvenController::onRowContextMenu (TolvenFace& wired, const FaceRow& row, 
         }
         const int device = row.pill.row;
         items.push_back (item ("Move up", 5, device > 0));
-        items.push_back (item ("Move down", 6, device < (int)face->shownState().rows.size() - 1));
+        items.push_back (item ("Move down", 6, device < (int)context.face().shownState().rows.size() - 1));
     }
     if (items.empty())
     {

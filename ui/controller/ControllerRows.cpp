@@ -1,4 +1,15 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/ControllerRows.h"
+
+#include "session/TolvenSession.h"
+#include "ui/TolvenFace.h"
+#include "ui/controller/ControllerButtons.h"
+#include "ui/controller/ControllerDawPage.h"
+#include "ui/controller/ControllerPages.h"
+#include "ui/controller/ControllerPopups.h"
+#include "ui/controller/ControllerPresets.h"
+#include "ui/controller/ControllerSetup.h"
+#include "ui/controller/ControllerStandIns.h"
+#include "ui/controller/UndoOffer.h"
 
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
@@ -25,14 +36,24 @@ namespace
     }
 } // namespace
 
-const LaneFacts* TolvenController::chainFactsAt (int chain) const
+ControllerRows::ControllerRows (Context c)
+    : context (std::move (c)), theSetup (context.setup), session (context.session), follow (context.follow),
+      facts (context.facts), popups (context.popups), undo (context.undo), standInChoices (context.standIns),
+      presetActions (context.presets), thePages (context.pages), theButtons (context.buttons),
+      theDawPage (context.dawPage)
+{
+}
+
+ControllerRows::~ControllerRows() = default;
+
+const LaneFacts* ControllerRows::chainFactsAt (int chain) const
 {
     if (chain < 0 || chain >= (int)facts.lanes.size())
         return nullptr;
     return &facts.lanes[(size_t)chain];
 }
 
-const SendFacts* TolvenController::returnFactsOf (const Pill& pill) const
+const SendFacts* ControllerRows::returnFactsOf (const Pill& pill) const
 {
     const auto* lane = chainFactsAt (pill.laneIndex);
     if (lane == nullptr || pill.sendIndex < 0 || pill.sendIndex >= (int)lane->sends.size())
@@ -53,20 +74,20 @@ namespace
     }
 } // namespace
 
-void TolvenController::onRowSwitch (const FaceRow& row)
+void ControllerRows::onRowSwitch (const FaceRow& row)
 {
     if (row.inputEffectIndex >= 0)
     {
         if (row.hasSwitch && theSetup.setInputEffectOn)
             theSetup.setInputEffectOn (row.inputEffectIndex, !row.on);
-        refresh();
+        context.refresh();
         return;
     }
 
     if (row.ownSendIndex >= 0)
     {
         session.setOwnSendOn (row.ownSendIndex, !row.on);
-        refresh();
+        context.refresh();
         return;
     }
 
@@ -89,7 +110,7 @@ void TolvenController::onRowSwitch (const FaceRow& row)
         pillCommand (row.pill, row.on ? PillCommand::leaveOut : PillCommand::putBack);
 }
 
-void TolvenController::onRowName (const FaceRow& row)
+void ControllerRows::onRowName (const FaceRow& row)
 {
     if (isTakeRow (row))
         return;
@@ -109,7 +130,7 @@ void TolvenController::onRowName (const FaceRow& row)
 
     if (row.isReverb)
     {
-        openReverbPage();
+        thePages.openReverbPage();
         return;
     }
 
@@ -122,10 +143,10 @@ void TolvenController::onRowName (const FaceRow& row)
     const auto command = row.nameAction;
     if (command == (int)PillCommand::showInDaw || command == (int)PillCommand::useAnother ||
         (command == (int)PillCommand::openCopy && (row.look == buttonOpen || row.look == buttonShowInDaw)))
-        openRowPage (row, true);
+        thePages.openRowPage (row, true);
 }
 
-void TolvenController::openRowPage (const FaceRow& row, bool runCommand)
+void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
 {
     if (row.isReverb)
     {
@@ -133,7 +154,7 @@ void TolvenController::openRowPage (const FaceRow& row, bool runCommand)
         return;
     }
 
-    if (const auto* lane = chainFactsAt (row.pill.laneIndex);
+    if (const auto* lane = context.chainFactsAt (row.pill.laneIndex);
         lane != nullptr && !row.pill.isSend && row.ownSendIndex < 0 && row.pill.row >= 0)
     {
         if (playsOwnEffect (session.trackChains().findEntry (lane->trackRef), row.pill.row))
@@ -145,7 +166,7 @@ void TolvenController::openRowPage (const FaceRow& row, bool runCommand)
 
     if (runCommand && row.nameAction == (int)PillCommand::useAnother)
     {
-        pillCommand (row.pill, PillCommand::useAnother);
+        context.pillCommand (row.pill, PillCommand::useAnother);
         return;
     }
 
@@ -157,10 +178,10 @@ void TolvenController::openRowPage (const FaceRow& row, bool runCommand)
     showOpenPage();
 
     if (runCommand && (row.nameAction == (int)PillCommand::showInDaw || row.nameAction == (int)PillCommand::openCopy))
-        pillCommand (row.pill, (PillCommand)row.nameAction);
+        context.pillCommand (row.pill, (PillCommand)row.nameAction);
 }
 
-void TolvenController::openReverbPage()
+void ControllerPages::openReverbPage()
 {
     openPage = 7;
     returnPreset.clear();
@@ -168,26 +189,26 @@ void TolvenController::openReverbPage()
     showOpenPage();
 }
 
-void TolvenController::openOwnSend (int send)
+void ControllerRows::openOwnSend (int send)
 {
     if (session.ownSendProcessor (send) != nullptr)
     {
-        openOwnSendPage (send);
+        thePages.openOwnSendPage (send);
         return;
     }
 
     juce::String name;
     if (const auto slot = session.ownSendEditor (send, name))
-        openEditor (slot, name);
+        context.openEditor (slot, name);
 }
 
-void TolvenController::openOwnSendPage (int send)
+void ControllerPages::openOwnSendPage (int send)
 {
     if (session.ownSendProcessor (send) == nullptr)
         return;
 
     unfoldForPage();
-    storeEditorStates();
+    context.storeEditorStates();
     session.setEditedPreset ({});
 
     const auto sends = session.ownSends();
@@ -200,7 +221,7 @@ void TolvenController::openOwnSendPage (int send)
     showOpenPage();
 }
 
-void TolvenController::removeOrResetRow (const Pill& pill)
+void ControllerRows::removeOrResetRow (const Pill& pill)
 {
     // A Return's own chain comes back in place of what stood in for it.
     if (pill.isSend)
@@ -221,9 +242,9 @@ void TolvenController::removeOrResetRow (const Pill& pill)
         session.resetRow (lane->trackRef, pill.row);
 }
 
-void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
+void ControllerRows::rowButton (const FaceRow& row, juce::Point<int> point)
 {
-    menuPoint = point;
+    thePages.setClickPoint (point);
 
     // A take's button is its notice's button.
     if (isTakeRow (row))
@@ -238,7 +259,7 @@ void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
             session.removeOwnSend (row.ownSendIndex);
         else
             removeOrResetRow (row.pill);
-        refresh();
+        context.refresh();
         return;
     }
 
@@ -248,7 +269,7 @@ void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
             theSetup.openInputEffectEditor (row.inputEffectIndex);
         else if (row.look == buttonTryAgain && theSetup.retryInputEffect)
             theSetup.retryInputEffect (row.inputEffectIndex);
-        refresh();
+        context.refresh();
         return;
     }
 
@@ -286,20 +307,20 @@ void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
     }
 }
 
-void TolvenController::onRowSecond (const FaceRow& row, juce::Point<int>)
+void ControllerRows::onRowSecond (const FaceRow& row, juce::Point<int>)
 {
     switch (row.actionKind)
     {
     case secondRemove:
     case secondReload:
         removeOrResetRow (row.pill);
-        refresh();
+        context.refresh();
         break;
     case secondCopyBack:
         if (const auto* lane = chainFactsAt (row.pill.laneIndex);
             lane != nullptr && !row.pill.isSend && row.pill.row >= 0)
             session.copyRowBackToDaw (lane->trackRef, row.pill.row);
-        refresh();
+        context.refresh();
         break;
     case secondStandIn:
         standInForPill (row.pill);
@@ -309,9 +330,9 @@ void TolvenController::onRowSecond (const FaceRow& row, juce::Point<int>)
     }
 }
 
-std::vector<FaceRow> TolvenController::pageRows() const
+std::vector<FaceRow> ControllerRows::pageRows() const
 {
-    const auto& state = face->shownState();
+    const auto& state = context.face().shownState();
     const auto keep = [] (const std::vector<FaceRow>& all)
     {
         std::vector<FaceRow> rows;
@@ -327,37 +348,39 @@ std::vector<FaceRow> TolvenController::pageRows() const
     return rows;
 }
 
-int TolvenController::pageRowIndex (const std::vector<FaceRow>& rows) const
+int ControllerRows::pageRowIndex (const std::vector<FaceRow>& rows) const
 {
     for (int i = 0; i < (int)rows.size(); ++i)
     {
         const auto& row = rows[(size_t)i];
         const auto& pill = row.pill;
 
-        if (openPage == 7 && row.isReverb)
+        if (thePages.openPageNumber() == 7 && row.isReverb)
             return i;
 
-        if (openPage == 6 && !row.isReverb && row.ownSendIndex < 0 && pill.laneIndex == pagePill.laneIndex &&
-            pill.row == pagePill.row && pill.isSend == pagePill.isSend)
+        if (thePages.openPageNumber() == 6 && !row.isReverb && row.ownSendIndex < 0 &&
+            pill.laneIndex == thePages.pill().laneIndex && pill.row == thePages.pill().row &&
+            pill.isSend == thePages.pill().isSend)
             return i;
 
-        if (openPage == 5 && pageSend < 0 && !row.isReverb && row.ownSendIndex < 0 && !pill.isSend)
+        if (thePages.openPageNumber() == 5 && thePages.send() < 0 && !row.isReverb && row.ownSendIndex < 0 &&
+            !pill.isSend)
             if (const auto* lane = chainFactsAt (pill.laneIndex);
-                lane != nullptr && isSameTrack (lane->trackRef, pageTrack) && pill.row == (int)pageRow)
+                lane != nullptr && isSameTrack (lane->trackRef, thePages.track()) && pill.row == (int)thePages.row())
                 return i;
     }
     return -1;
 }
 
-void TolvenController::onPageStep (int delta)
+void ControllerRows::onPageStep (int delta)
 {
     const auto rows = pageRows();
     const int to = pageRowIndex (rows) + delta;
     if (to >= 0 && to < (int)rows.size())
-        openRowPage (rows[(size_t)to], false);
+        thePages.openRowPage (rows[(size_t)to], false);
 }
 
-void TolvenController::onPageRemove()
+void ControllerRows::onPageRemove()
 {
     const auto rows = pageRows();
     const int i = pageRowIndex (rows);
@@ -365,11 +388,11 @@ void TolvenController::onPageRemove()
         rowButton (rows[(size_t)i], {});
 }
 
-void TolvenController::pillCommand (const Pill& pill, PillCommand command)
+void ControllerRows::pillCommand (const Pill& pill, PillCommand command)
 {
     if (pill.isSend)
     {
-        returnPillCommand (pill, command, menuPoint);
+        returnPillCommand (pill, command, thePages.clickPoint());
         return;
     }
 
@@ -397,9 +420,9 @@ void TolvenController::pillCommand (const Pill& pill, PillCommand command)
         {
             const auto& row = entry->rows[(size_t)device];
             if (row.slot != nullptr && row.slot == row.ownEffect)
-                openDevicePage (track, (size_t)device);
+                thePages.openDevicePage (track, (size_t)device);
             else if (row.slot != nullptr)
-                openEditor (row.slot, row.text);
+                context.openEditor (row.slot, row.text);
         }
         break;
     case PillCommand::tryAgain:
@@ -420,7 +443,7 @@ void TolvenController::pillCommand (const Pill& pill, PillCommand command)
     }
 }
 
-void TolvenController::returnPillCommand (const Pill& pill, PillCommand command, juce::Point<int>)
+void ControllerRows::returnPillCommand (const Pill& pill, PillCommand command, juce::Point<int>)
 {
     const auto* ret = returnFactsOf (pill);
     if (ret == nullptr || (int)command > 6)
@@ -437,7 +460,7 @@ void TolvenController::returnPillCommand (const Pill& pill, PillCommand command,
     {
         juce::String name;
         if (const auto slot = session.loadedProcessorOf (track, name))
-            openEditor (slot, name);
+            context.openEditor (slot, name);
         break;
     }
     case PillCommand::tryAgain:
@@ -452,82 +475,83 @@ void TolvenController::returnPillCommand (const Pill& pill, PillCommand command,
         session.setChainOn (track, command == PillCommand::putBack);
         break;
     case PillCommand::useAnother:
-        standInChoices.chooseStandIn (track, menuPoint);
+        standInChoices.chooseStandIn (track, thePages.clickPoint());
         break;
     default:
         break;
     }
 }
 
-void TolvenController::onEffectValue (const juce::String& id, double value, bool ended)
+void ControllerRows::onEffectValue (const juce::String& id, double value, bool ended)
 {
     if (id == "reverb")
     {
         // Halves go to the even neighbour, as the page's own steps do.
         session.setReverbPercent ((int)std::nearbyint (value), true);
-        refresh();
+        context.refresh();
         return;
     }
 
-    if (openEffectProcessor() == nullptr)
+    if (thePages.openEffectProcessor() == nullptr)
         return;
 
-    const bool unfollowed = pageRowUnfollowed();
+    const bool unfollowed = thePages.pageRowUnfollowed();
     setOpenEffectValue (id, value, false);
 
     if (ended)
     {
-        if (pageSend >= 0)
-            session.syncOwnSendSettings (pageSend);
+        if (thePages.send() >= 0)
+            session.syncOwnSendSettings (thePages.send());
         else
-            session.keepDraggedValue (pageTrack, (int)pageRow);
-        refresh();
+            session.keepDraggedValue (thePages.track(), (int)thePages.row());
+        context.refresh();
         return;
     }
 
     // A drag refreshes when the row leaves the DAW's knobs; an own send follows nothing.
     if (!unfollowed)
-        refresh();
+        context.refresh();
 }
 
-juce::String TolvenController::undoPageKey() const
+juce::String ControllerRows::undoPageKey() const
 {
     // The page, and the preset of page 2.
-    return juce::String (openPage) + "|" + (openPage == 2 ? pagePresetName : juce::String());
+    return juce::String (thePages.openPageNumber()) + "|" +
+           (thePages.openPageNumber() == 2 ? thePages.pagePreset() : juce::String());
 }
 
-void TolvenController::moveListRow (int from, int to)
+void ControllerRows::moveListRow (int from, int to)
 {
-    if (from < 0 || to < 0 || openPage == 3 || openPage == 4)
+    if (from < 0 || to < 0 || thePages.openPageNumber() == 3 || thePages.openPageNumber() == 4)
         return;
 
     // Made final first, so rows counted past a hidden preset count as the library does.
     undo.drop (false);
-    if (openPage == 1)
+    if (thePages.openPageNumber() == 1)
         session.presets().move (from, to);
-    else if (openPage == 2)
-        session.movePresetPlugin (pagePresetName, from, to);
-    refresh();
+    else if (thePages.openPageNumber() == 2)
+        session.movePresetPlugin (thePages.pagePreset(), from, to);
+    context.refresh();
 }
 
-void TolvenController::takeRowButton (const FaceRow& row)
+void ControllerRows::takeRowButton (const FaceRow& row)
 {
     Notice notice;
     notice.id = takeNoticeId;
     notice.action = row.takeCommand;
     notice.take = row.takeKey;
     if (notice.action != 0)
-        noticeButton (notice);
+        theButtons.noticeButton (notice);
 }
 
 //==============================================================================
 // The stand-in of a row's pill and of the open page.
-void TolvenController::standInForPill (const Pill& pill)
+void ControllerRows::standInForPill (const Pill& pill)
 {
     if (pill.isSend)
     {
         if (const auto* ret = returnFactsOf (pill))
-            standInChoices.chooseStandIn (ret->returnRef, menuPoint);
+            standInChoices.chooseStandIn (ret->returnRef, thePages.clickPoint());
         return;
     }
 
@@ -535,21 +559,22 @@ void TolvenController::standInForPill (const Pill& pill)
         standInChoices.chooseDeviceStandIn (lane->trackRef, (size_t)pill.row);
 }
 
-void TolvenController::replaceOnPage()
+void ControllerRows::replaceOnPage()
 {
-    if (openPage == 5 && pageSend < 0)
-        standInChoices.chooseDeviceStandIn (pageTrack, pageRow);
-    else if (openPage == 6)
-        standInForPill (pagePill);
+    if (thePages.openPageNumber() == 5 && thePages.send() < 0)
+        standInChoices.chooseDeviceStandIn (thePages.track(), thePages.row());
+    else if (thePages.openPageNumber() == 6)
+        standInForPill (thePages.pill());
 }
 
-void TolvenController::closeReplacedRowPage (const TrackRef& track, size_t row)
+void ControllerRows::closeReplacedRowPage (const TrackRef& track, size_t row)
 {
     // The row's effect page has nothing left to show: the row plays the plug-in now.
-    if (openPage == 5 && pageSend < 0 && pageRow == row && isSameTrack (pageTrack, track))
+    if (thePages.openPageNumber() == 5 && thePages.send() < 0 && thePages.row() == row &&
+        isSameTrack (thePages.track(), track))
     {
-        storeEditorStates();
-        closePage();
+        context.storeEditorStates();
+        thePages.closePage();
     }
 }
 

@@ -1,4 +1,13 @@
+#include "ui/controller/ControllerSettingsActions.h"
+
+#include "session/TolvenSession.h"
 #include "ui/TolvenController.h"
+#include "ui/TolvenFace.h"
+#include "ui/controller/ControllerPages.h"
+#include "ui/controller/ControllerSetup.h"
+#include "ui/controller/ControllerUpdates.h"
+#include "ui/controller/ControllerWindow.h"
+#include "ui/controller/daw/ScriptFolders.h"
 
 #include "app/SupportReport.h"
 #include "app/platform/SystemOpen.h"
@@ -56,6 +65,18 @@ namespace
 
 } // namespace
 
+ControllerSettingsActions::ControllerSettingsActions (Context c)
+    : context (std::move (c)), theSetup (context.setup), settings (context.settings), session (context.session),
+      follow (context.follow), scripts (context.scripts), updater (context.updates), thePages (context.pages),
+      facts (context.facts), extras (context.extras)
+{
+}
+
+ControllerSettingsActions::~ControllerSettingsActions()
+{
+    alive.end();
+}
+
 void TolvenController::popUpMenu (std::vector<TolvenMenuItem> rows, juce::Point<int> at,
                                   std::function<void (int)> chosen, bool atRow)
 {
@@ -72,7 +93,7 @@ void TolvenController::popUpMenu (std::vector<TolvenMenuItem> rows, juce::Point<
         popups.showMenu (std::move (rows), at, std::move (taken));
 }
 
-void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> at)
+void ControllerSettingsActions::settingClicked (const SettingRow& row, juce::Point<int> at)
 {
     switch (row.id)
     {
@@ -82,31 +103,31 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
         if (follow.activeLink().dawId() == "live")
             scripts.installLiveScript();
         else
-            openDawPage (follow.activeLink().dawId());
+            thePages.openDawPage (follow.activeLink().dawId());
         return;
     case keepOnTopRow:
         juce::MessageManager::callAsync (
             [this, token = alive.watch()]
             {
                 if (token)
-                    setKeepOnTop (!window->keepOnTop());
+                    context.setKeepOnTop (!context.window().keepOnTop());
             });
         return;
     case followPluginsRow:
         session.setFollowTrackPlugins (!session.followTrackPlugins());
-        refresh();
+        context.refresh();
         return;
     case presetsRow:
-        openPresetsPage();
+        thePages.openPresetsPage();
         return;
     case headphonesRow:
-        openHeadphonesPage();
+        thePages.openHeadphonesPage();
         return;
     case taskbarRow:
         switchTaskbar();
         return;
     case startWithDawRow:
-        setStartWithDaw (loginState != LoginItemState::on && loginState != LoginItemState::needsApproval, at);
+        context.setStartWithDaw (!context.startsWithDaw(), at);
         return;
     case updatesRow:
         updater.updateButton (facts.onWindows);
@@ -114,25 +135,25 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
     case printTakesRow:
         if (theSetup.setPrintsIntoTakes)
             theSetup.setPrintsIntoTakes (!facts.inputEffects.printAfterStop);
-        refresh();
+        context.refresh();
         return;
     case inputEffectsRow:
         if (theSetup.setInputEffects)
             theSetup.setInputEffects (!facts.inputEffects.switchOn);
-        refresh();
+        context.refresh();
         return;
     case stripTunerRow:
         settings.stripTuner = !settings.stripTuner;
-        saveWindowSettings();
-        refresh();
+        context.saveWindowSettings();
+        context.refresh();
         return;
     case explanationsRow:
         // Switched on again, every explanation gets its showings back.
         if (!settings.explanationsOn)
             settings.explainersSeen.fill (0);
         settings.explanationsOn = !settings.explanationsOn;
-        saveWindowSettings();
-        refresh();
+        context.saveWindowSettings();
+        context.refresh();
         return;
     case tipsRow:
         if (!settings.tipsOn)
@@ -141,21 +162,21 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
             settings.muteToldDone = false;
         }
         settings.tipsOn = !settings.tipsOn;
-        saveWindowSettings();
-        refresh();
+        context.saveWindowSettings();
+        context.refresh();
         return;
     case helpRow:
         helpMenu (at);
         return;
     case instrumentTracksRow:
         follow.setPlayInstrumentTracks (!session.playInstrumentTracks());
-        refresh();
+        context.refresh();
         return;
     case supportReportRow:
         copySupportReport();
         return;
     case quitRow:
-        controllerCommand (quitCommand);
+        context.quit();
         return;
     default:
         choicesMenu (row, at);
@@ -163,31 +184,31 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
     }
 }
 
-void TolvenController::switchTaskbar()
+void ControllerSettingsActions::switchTaskbar()
 {
     if (!theSetup.dockIcon)
         return;
 
-    const bool hidden = settings.dockHidden && statusItem != nullptr;
+    const bool hidden = settings.dockHidden && context.hasTrayItem();
     // Without a tray item the taskbar button is the only way back to the window.
-    if (!hidden && statusItem == nullptr)
+    if (!hidden && !context.hasTrayItem())
     {
-        refresh();
+        context.refresh();
         return;
     }
 
     settings.dockHidden = !settings.dockHidden;
     theSetup.dockIcon (settings.dockHidden ? 0 : 1);
-    saveWindowSettings();
-    refresh();
+    context.saveWindowSettings();
+    context.refresh();
 }
 
-void TolvenController::helpMenu (juce::Point<int> at)
+void ControllerSettingsActions::helpMenu (juce::Point<int> at)
 {
     std::vector<TolvenMenuItem> rows{menuRow ("Open the help page", 1),
                                      menuRow (juce::String ("Write to ") + supportEmailAddress, 2)};
 
-    popUpMenu (
+    context.menu (
         std::move (rows), at,
         [this] (int id)
         {
@@ -203,13 +224,13 @@ void TolvenController::helpMenu (juce::Point<int> at)
         true);
 }
 
-void TolvenController::driverMenuRows (std::vector<TolvenMenuItem>& rows)
+void ControllerSettingsActions::driverMenuRows (std::vector<TolvenMenuItem>& rows)
 {
     rows.push_back (separatorRow());
     rows.push_back (menuRow ("By driver name: a Steinberg UR22 is Yamaha Steinberg USB ASIO", 0, false));
 }
 
-void TolvenController::choicesMenu (const SettingRow& row, juce::Point<int> at)
+void ControllerSettingsActions::choicesMenu (const SettingRow& row, juce::Point<int> at)
 {
     std::vector<TolvenMenuItem> rows;
     for (size_t i = 0; i < row.choices.size(); ++i)
@@ -218,11 +239,11 @@ void TolvenController::choicesMenu (const SettingRow& row, juce::Point<int> at)
     if (row.id == interfaceRow)
         driverMenuRows (rows);
 
-    popUpMenu (
+    context.menu (
         std::move (rows), at, [this, row] (int chosen) { applySettingChoice (row, chosen); }, true);
 }
 
-void TolvenController::applySettingChoice (const SettingRow& row, int chosen)
+void ControllerSettingsActions::applySettingChoice (const SettingRow& row, int chosen)
 {
     if (chosen < 1 || chosen > (int)row.choices.size())
         return;
@@ -236,14 +257,14 @@ void TolvenController::applySettingChoice (const SettingRow& row, int chosen)
         daws.erase (std::remove_if (daws.begin(), daws.end(), [] (const DawChoice& d) { return d.id == "none"; }),
                     daws.end());
         if (value >= 0 && value < (int)daws.size())
-            followDaw (daws[(size_t)value].id);
+            context.followDaw (daws[(size_t)value].id);
         return;
     }
 
     auto choice = session.audioSetup();
 
     if (value != separateChoice && kind == interfaceRow)
-        chooseInterfaceByIndex (value);
+        context.chooseInterfaceByIndex (value);
     else if (value != separateChoice && kind == inputDeviceRow)
         chooseSourceDevice (true, value);
     else if (value == separateChoice && kind != outputsRow && kind != bufferRow && kind != headroomRow &&
@@ -275,15 +296,15 @@ void TolvenController::applySettingChoice (const SettingRow& row, int chosen)
         follow.applyControllerSettings();
     }
 
-    refresh();
+    context.refresh();
 }
 
-void TolvenController::chooseSourceDevice (bool forInput, int index)
+void ControllerSettingsActions::chooseSourceDevice (bool forInput, int index)
 {
     if (index == -1)
     {
-        factsCollector.extras().outputNowDevice.clear();
-        factsCollector.extras().inputBeforeDevice.clear();
+        extras.outputNowDevice.clear();
+        extras.inputBeforeDevice.clear();
         session.setInterfaceAutomatic (true);
         return;
     }
@@ -300,8 +321,8 @@ void TolvenController::chooseSourceDevice (bool forInput, int index)
 
     if (forInput)
     {
-        factsCollector.extras().outputNowDevice.clear();
-        factsCollector.extras().inputBeforeDevice.clear();
+        extras.outputNowDevice.clear();
+        extras.inputBeforeDevice.clear();
         input = device.name;
 
         if (!device.outputNames.isEmpty())
@@ -330,13 +351,13 @@ void TolvenController::chooseSourceDevice (bool forInput, int index)
             juce::Logger::writeToLog ("HALVERIN: " + device.name +
                                       " chosen for the output, so it listens to its inputs too (was " + currentInput +
                                       ", the computer's own)");
-            factsCollector.extras().outputNowDevice = device.name;
-            factsCollector.extras().inputBeforeDevice = currentInput;
+            extras.outputNowDevice = device.name;
+            extras.inputBeforeDevice = currentInput;
         }
         else
         {
-            factsCollector.extras().outputNowDevice.clear();
-            factsCollector.extras().inputBeforeDevice.clear();
+            extras.outputNowDevice.clear();
+            extras.inputBeforeDevice.clear();
         }
         input = shown.name;
     }
@@ -344,21 +365,21 @@ void TolvenController::chooseSourceDevice (bool forInput, int index)
     session.chooseInterface (input, output);
 }
 
-void TolvenController::scanDevicesAfterFirstFrame()
+void ControllerSettingsActions::scanDevicesAfterFirstFrame()
 {
     const int generation = ++scanGeneration;
-    callAfter (scanDelayMs,
-               [this, token = alive.watch(), generation]
-               {
-                   if (!token || generation != scanGeneration || !face->isSettingsOpen() ||
-                       session.engine().isPlaying())
-                       return;
-                   ++scansMade;
-                   session.refreshInterfaces();
-               });
+    context.callAfter (scanDelayMs,
+                       [this, token = alive.watch(), generation]
+                       {
+                           if (!token || generation != scanGeneration || !context.face().isSettingsOpen() ||
+                               session.engine().isPlaying())
+                               return;
+                           ++scansMade;
+                           session.refreshInterfaces();
+                       });
 }
 
-void TolvenController::copySupportReport()
+void ControllerSettingsActions::copySupportReport()
 {
     // Made in memory: a report file in the shared temporary folder could be read by others.
     juce::StringArray extra;
@@ -373,59 +394,57 @@ void TolvenController::copySupportReport()
     reportCopied = true;
     juce::Logger::writeToLog ("TOLVEN: support report copied to the clipboard (" +
                               juce::String ((juce::int64)text.getNumBytesAsUTF8()) + " bytes)");
-    refresh();
+    context.refresh();
 }
 
-void TolvenController::watchMicrophone()
+void ControllerSettingsActions::watchMicrophone()
 {
-    if (microphoneWaiting || !theSetup.microphoneAccess ||
-        factsCollector.extras().microphoneAccess == (int)MicrophoneAccess::allowed)
+    if (microphoneWaiting || !theSetup.microphoneAccess || extras.microphoneAccess == (int)MicrophoneAccess::allowed)
         return;
 
-    auto* host = window->nativeHost();
+    auto* host = context.window().nativeHost();
     if (host == nullptr || !host->isVisible())
         return;
 
     microphoneWaiting = true;
-    callAfter (microphoneLookMs,
-               [this, token = alive.watch()]
-               {
-                   if (!token)
-                       return;
-                   microphoneWaiting = false;
-                   const int state = (int)theSetup.microphoneAccess();
-                   if (state == factsCollector.extras().microphoneAccess)
-                       watchMicrophone();
-                   else
-                       refresh();
-               });
+    context.callAfter (microphoneLookMs,
+                       [this, token = alive.watch()]
+                       {
+                           if (!token)
+                               return;
+                           microphoneWaiting = false;
+                           const int state = (int)theSetup.microphoneAccess();
+                           if (state == extras.microphoneAccess)
+                               watchMicrophone();
+                           else
+                               context.refresh();
+                       });
 }
 
-void TolvenController::showUpdateDetails()
+void ControllerSettingsActions::showUpdateDetails()
 {
-    showWindow (true);
+    context.showWindow (true);
 
-    if (window->strip())
+    if (context.window().strip())
     {
-        window->setStrip (false);
-        saveWindowSettings();
-        refresh();
+        context.window().setStrip (false);
+        context.saveWindowSettings();
+        context.refresh();
     }
 
     // Opened afresh, the page starts at its top; then the update row comes into view.
-    face->setSettingsOpen (false);
-    if (window->hasHost())
-        window->fitToScreen();
-    settingsPageOpen = true;
-    face->setSettingsOpen (true);
-    if (window->hasHost())
-        window->fitToScreen();
-    face->bringSettingIntoView (updatesRow);
+    context.face().setSettingsOpen (false);
+    if (context.window().hasHost())
+        context.window().fitToScreen();
+    context.setSettingsOpen (true);
+    if (context.window().hasHost())
+        context.window().fitToScreen();
+    context.face().bringSettingIntoView (updatesRow);
 
-    refresh();
+    context.refresh();
 }
 
-void TolvenController::openProductPage()
+void ControllerSettingsActions::openProductPage()
 {
     auto address = theSetup.updateConfig.downloadPage;
     if (address.isEmpty())

@@ -16,7 +16,7 @@ namespace
     using quorlin::platform::TolvenMenuItem;
 } // namespace
 
-void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
+void ControllerButtons::stepButton (SetUpStep::Id id, juce::Point<int> at)
 {
     using Id = SetUpStep::Id;
 
@@ -34,7 +34,7 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
                 picture.value = stepVideoKey ("live", "control-surface", facts.onWindows);
                 picture.text = step.text;
                 picture.number = step.number;
-                showSetupPicture (picture);
+                context.showSetupPicture (picture);
             }
         return;
     case Id::Microphone:
@@ -49,7 +49,7 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
                 [this, token = alive.watch()] (bool)
                 {
                     if (token)
-                        refresh();
+                        context.refresh();
                 });
         }
         return;
@@ -60,21 +60,21 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
             return;
         }
         session.setSeparateDevices (true);
-        openSettings();
+        context.openSettings();
         return;
     case Id::DawLink:
         if (facts.scriptOldMarker && follow.linkState() == LiveLinkState::otherScriptVersion)
             scripts.installScriptFor (follow.activeLink().dawId());
         else
-            openDawPage (follow.activeLink().dawId());
+            thePages.openDawPage (follow.activeLink().dawId());
         return;
     case Id::FollowDriverDaw:
         if (facts.driverDawId.isNotEmpty())
-            followDaw (facts.driverDawId);
+            context.followDaw (facts.driverDawId);
         return;
     case Id::ChooseDaw:
         if (facts.otherDawIds.size() == 1)
-            followDaw (facts.otherDawIds[0]);
+            context.followDaw (facts.otherDawIds[0]);
         else
             dawMenu (at);
         return;
@@ -86,7 +86,7 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
         if (button == "Unmute")
         {
             session.setMuted (false);
-            refresh();
+            context.refresh();
             return;
         }
         if (button == "Play anyway")
@@ -94,12 +94,12 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
             Notice playAnyway;
             playAnyway.action = 5;
             noticeButton (playAnyway);
-            refresh();
+            context.refresh();
             return;
         }
         tryIt.finish (settings);
-        saveWindowSettings();
-        refresh();
+        context.saveWindowSettings();
+        context.refresh();
         return;
     }
     case Id::DawGuide:
@@ -112,12 +112,12 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
         return;
     }
     case Id::StartAtLogin:
-        setStartWithDaw (true, at);
+        context.setStartWithDaw (true, at);
         return;
     }
 }
 
-void TolvenController::interfaceMenu (juce::Point<int> at)
+void ControllerButtons::interfaceMenu (juce::Point<int> at)
 {
     const auto& list = session.interfaceList();
     const int count = (int)list.size();
@@ -130,38 +130,38 @@ void TolvenController::interfaceMenu (juce::Point<int> at)
 
     rows.push_back (separatorRow());
     rows.push_back (menuRow ("Input and output separately", count + 1));
-    driverMenuRows (rows);
+    ControllerSettingsActions::driverMenuRows (rows);
 
-    popUpMenu (
+    context.menu (
         std::move (rows), at,
         [this, count] (int chosen)
         {
             if (chosen == count + 1)
             {
                 session.setSeparateDevices (true);
-                openSettings();
-                refresh();
+                context.openSettings();
+                context.refresh();
                 return;
             }
-            chooseInterfaceByIndex (chosen - 1);
-            refresh();
+            context.chooseInterfaceByIndex (chosen - 1);
+            context.refresh();
         },
         false);
 }
 
-void TolvenController::dawMenu (juce::Point<int> at)
+void ControllerButtons::dawMenu (juce::Point<int> at)
 {
     const auto ids = facts.otherDawIds;
     std::vector<TolvenMenuItem> rows;
     for (int i = 0; i < ids.size(); ++i)
         rows.push_back (menuRow ("Follow " + facts.otherDawNames[i], i + 1));
 
-    popUpMenu (
+    context.menu (
         std::move (rows), at,
         [this, ids] (int chosen)
         {
             if (chosen >= 1 && chosen <= ids.size())
-                followDaw (ids[chosen - 1]);
+                context.followDaw (ids[chosen - 1]);
         },
         false);
 }

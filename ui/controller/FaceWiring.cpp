@@ -32,7 +32,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
 {
     wired.onClose = [this] { windowClosed(); };
     wired.onSettings = [this] { toggleSettingsPage(); };
-    wired.onWindowDrag = [this] (TolvenFace::WindowDrag kind) { dragWindow (kind); };
+    wired.onWindowDrag = [this] (TolvenFace::WindowDrag kind) { windowDrag.dragWindow (kind); };
     wired.mayShowExplainer = [this] (Explainer explainer) { return mayShowExplainer (explainer); };
 
     wired.onMute = [this] (bool muted)
@@ -49,7 +49,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onReverb = [this] (int percent, bool ended)
     {
         if (percent > 0)
-            reverbMemory = percent;
+            theRows.rememberReverb (percent);
         session.setReverbPercent (percent, ended);
     };
     wired.onSendLevel = [this] (int send, int level, bool ended) { session.setOwnSendLevel (send, level, ended); };
@@ -58,21 +58,22 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onSourceStep = [this] (int step) { onSourceStep (step); };
     wired.onPresetsMenu = [this] (juce::Point<int> point) { onPresetsMenu (point); };
 
-    wired.onNoticeButton = [this] (const Notice& notice) { putNoticeAway (notice); };
-    wired.onNotice = [this] (const Notice& notice) { noticeButton (notice); };
-    wired.onSettingClicked = [this] (const SettingRow& row, juce::Point<int> at) { settingClicked (row, at); };
-    wired.onStepButton = [this] (SetUpStep::Id id, juce::Point<int> at) { stepButton (id, at); };
-    wired.onChooseProject = [this] { chooseProjectFile(); };
-    wired.onChangeProjectAlternate = [this] { followFoundProject(); };
+    wired.onNoticeButton = [this] (const Notice& notice) { notices.putNoticeAway (notice); };
+    wired.onNotice = [this] (const Notice& notice) { theButtons.noticeButton (notice); };
+    wired.onSettingClicked = [this] (const SettingRow& row, juce::Point<int> at)
+    { theSettingsActions.settingClicked (row, at); };
+    wired.onStepButton = [this] (SetUpStep::Id id, juce::Point<int> at) { theButtons.stepButton (id, at); };
+    wired.onChooseProject = [this] { theButtons.chooseProjectFile(); };
+    wired.onChangeProjectAlternate = [this] { theButtons.followFoundProject(); };
     // Another project than the one followed: the same file question as the DAW page's.
-    wired.onChangeProject = [this] { chooseProjectFile(); };
+    wired.onChangeProject = [this] { theButtons.chooseProjectFile(); };
     wired.onNoticeLink = [this] (const juce::String& text)
     {
         settings.rowNotesPutAway.addIfNotAlreadyThere (text);
         saveWindowSettings();
         refresh();
     };
-    wired.onMore = [this] { showNextNotice(); };
+    wired.onMore = [this] { notices.showNextNotice(); };
     wired.onStepPicture = [this] (const SetUpStep& step) { showStepPicture (step); };
     // The path is the DAW's or the user's: it reaches the system's opener as one argument.
     wired.onOpenStepFolder = [] (const juce::String& path)
@@ -81,14 +82,14 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
             quorlin::platform::openWithSystem (folder.getFullPathName());
     };
 
-    wired.onRowSwitch = [this] (const FaceRow& row) { onRowSwitch (row); };
-    wired.onRowName = [this] (const FaceRow& row) { onRowName (row); };
-    wired.onRowButton = [this] (const FaceRow& row, juce::Point<int> point) { rowButton (row, point); };
-    wired.onRowSecond = [this] (const FaceRow& row, juce::Point<int> point) { onRowSecond (row, point); };
-    wired.onRowMenu = [this] (const FaceRow& row, juce::Point<int> point) { onRowMenu (row, point); };
+    wired.onRowSwitch = [this] (const FaceRow& row) { theRows.onRowSwitch (row); };
+    wired.onRowName = [this] (const FaceRow& row) { theRows.onRowName (row); };
+    wired.onRowButton = [this] (const FaceRow& row, juce::Point<int> point) { theRows.rowButton (row, point); };
+    wired.onRowSecond = [this] (const FaceRow& row, juce::Point<int> point) { theRows.onRowSecond (row, point); };
+    wired.onRowMenu = [this] (const FaceRow& row, juce::Point<int> point) { theRows.onRowMenu (row, point); };
     wired.onSourceMenu = [this] (int lane, juce::Point<int> point) { standInChoices.showSourceMenu (lane, point); };
     wired.onRowContextMenu = [this, &wired] (const FaceRow& row, juce::Point<int> point)
-    { onRowContextMenu (wired, row, point); };
+    { theRows.onRowContextMenu (wired, row, point); };
     // The chain's add row: a preset's plug-in, else one for the chain the face shows.
     wired.onAddPlugin = [this, &wired] (const juce::String& preset)
     {
@@ -118,8 +119,8 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
                                           { return theSetup.addInputEffect (plugin, reason); },
                                           false, {}, {}, false);
     };
-    wired.onPageBack = [this] { pageBack(); };
-    wired.onListRowMoved = [this] (int from, int to) { moveListRow (from, to); };
+    wired.onPageBack = [this] { thePages.pageBack(); };
+    wired.onListRowMoved = [this] (int from, int to) { theRows.moveListRow (from, to); };
     wired.onUndo = [this] { undo.undoLast(); };
     // The face dropped the undo line for want of room: the offer is made final.
     wired.onRelayout = [this]
@@ -136,50 +137,50 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     };
     presetActions.wire (wired);
     wired.onListRowClicked = [this] (const ListRow& row, TolvenFace::ListRowPart part, juce::Point<int> point)
-    { listRowClicked (row, (int)part, point); };
+    { theRows.listRowClicked (row, (int)part, point); };
     wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)
-    { onEffectValue (id, value, ended); };
+    { theRows.onEffectValue (id, value, ended); };
     wired.effectPageChild().onActionMenu = [this, &wired] (const juce::String& key, juce::Point<int> at)
-    { onEffectActionMenu (wired, key, at); };
-    wired.effectPageChild().onTypeValue = [this] (const juce::String& id) { typeOwnEffectValueFor (id); };
+    { theRows.onEffectActionMenu (wired, key, at); };
+    wired.effectPageChild().onTypeValue = [this] (const juce::String& id) { theRows.typeOwnEffectValueFor (id); };
     wired.effectPageChild().onOpenWindow = [this]
     {
-        if (openPage == 6)
-            pillCommand (pagePill, PillCommand::openCopy);
+        if (thePages.openPageNumber() == 6)
+            theRows.pillCommand (thePages.pill(), PillCommand::openCopy);
     };
     wired.effectPageChild().onDawAction = [this]
     {
-        if (openPage == 6)
-            pillCommand (pagePill, PillCommand::showInDaw);
+        if (thePages.openPageNumber() == 6)
+            theRows.pillCommand (thePages.pill(), PillCommand::showInDaw);
     };
 
     if (dropDown)
         return;
 
     wired.readMeter = [this] (int lane, float* buffer, int count) { return laneTaps.read (lane, buffer, count); };
-    wired.onResize = [this] (ResizeEdge edge) { beginScaleDrag ((int)edge); };
-    wired.onWindowMoved = [this] { scaleDragTo(); };
-    wired.onResizeEnd = [this] { endScaleDrag(); };
-    wired.onPageStep = [this] (int delta) { onPageStep (delta); };
-    wired.onPageRemove = [this] { onPageRemove(); };
-    wired.onPageReplace = [this] (juce::Point<int>) { replaceOnPage(); };
+    wired.onResize = [this] (ResizeEdge edge) { windowDrag.beginScaleDrag ((int)edge); };
+    wired.onWindowMoved = [this] { windowDrag.scaleDragTo(); };
+    wired.onResizeEnd = [this] { windowDrag.endScaleDrag(); };
+    wired.onPageStep = [this] (int delta) { theRows.onPageStep (delta); };
+    wired.onPageRemove = [this] { theRows.onPageRemove(); };
+    wired.onPageReplace = [this] (juce::Point<int>) { theRows.replaceOnPage(); };
 
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
     wired.onOpenDropdown = [this] (juce::Rectangle<float>) { chainDropdown.toggle (true); };
     wired.onWide = [this] (bool wide) { setWindowShape (wide); };
     wired.onAppearance = [this] (Appearance look)
     {
-        if (colourPickTarget == TolvenFace::ColourTarget::background)
-            closeColourPicker();
+        if (theLook.pickTarget() == TolvenFace::ColourTarget::background)
+            theLook.closeColourPicker();
         settings.look = look == Appearance::light ? "light" : "dark";
-        applyAppearance();
+        theLook.applyAppearance();
         saveWindowSettings();
         refresh();
     };
-    wired.onAccent = [this] (FaceAccent accent) { chooseAccentByIndex ((int)accent); };
-    wired.onCustomLook = [this] { useCustomLook(); };
+    wired.onAccent = [this] (FaceAccent accent) { theLook.chooseAccentByIndex ((int)accent); };
+    wired.onCustomLook = [this] { theLook.useCustomLook(); };
     wired.onPickColour = [this] (TolvenFace::ColourTarget target, juce::Rectangle<float> area)
-    { openColourPicker (target, area); };
+    { theLook.openColourPicker (target, area); };
     wired.onSizeChanged = [this]
     {
         if (window->hasHost())
@@ -205,7 +206,7 @@ juce::String TolvenController::currentPreset() const
 
 const LaneFacts* TolvenController::openChainFacts() const
 {
-    return face->shownState().trackCount == 1 ? chainFactsAt (0) : nullptr;
+    return face->shownState().trackCount == 1 ? theRows.chainFactsAt (0) : nullptr;
 }
 
 juce::String TolvenController::presetOfOpenChain() const
@@ -286,7 +287,13 @@ void TolvenController::onPresetsMenu (juce::Point<int> point)
                              });
 }
 
-void TolvenController::putNoticeAway (const Notice& notice)
+ControllerNotices::ControllerNotices (Context c)
+    : context (std::move (c)), settings (context.settings), quitGuard (context.quitGuard), facts (context.facts),
+      texts (context.texts), noticeLog (context.later, context.logDelayMs)
+{
+}
+
+void ControllerNotices::putNoticeAway (const Notice& notice)
 {
     if (!notice.canPutAway)
         return;
@@ -300,7 +307,7 @@ void TolvenController::putNoticeAway (const Notice& notice)
     if (notice.id == rowNoteNoticeId && notice.putAwayKey.isNotEmpty())
     {
         if (settings.rowNotesPutAway.addIfNotAlreadyThere (notice.putAwayKey))
-            saveWindowSettings();
+            context.saveWindowSettings();
     }
     else
     {
@@ -308,15 +315,15 @@ void TolvenController::putNoticeAway (const Notice& notice)
     }
 
     shownNotice.clear();
-    refresh();
+    context.refresh();
 }
 
-void TolvenController::showNextNotice()
+void ControllerNotices::showNextNotice()
 {
     const auto notices = windowTexts (facts).notices;
     shownNotice = nextNoticeText (notices, shownNotice);
     shownNoticeCount = countNoticesNeedingAction (notices);
-    refresh();
+    context.refresh();
 }
 
 void TolvenController::toggleSettingsPage()
@@ -324,15 +331,15 @@ void TolvenController::toggleSettingsPage()
     settingsPageOpen = !face->isSettingsOpen();
     face->setSettingsOpen (settingsPageOpen);
     if (settingsPageOpen)
-        scanDevicesAfterFirstFrame();
+        theSettingsActions.scanDevicesAfterFirstFrame();
 
     if (window->hasHost())
         window->fitToScreen();
 }
 
-void TolvenController::dragWindow (TolvenFace::WindowDrag kind)
+void WindowDrag::dragWindow (TolvenFace::WindowDrag kind)
 {
-    auto* host = window->nativeHost();
+    auto* host = context.window().nativeHost();
     if (host == nullptr || !host->isVisible())
         return;
 
@@ -356,7 +363,7 @@ void TolvenController::dragWindow (TolvenFace::WindowDrag kind)
     if (kind == TolvenFace::WindowDrag::end)
     {
         dragging = false;
-        window->fitToScreen();
+        context.window().fitToScreen();
     }
 }
 

@@ -333,22 +333,22 @@ TEST_F (ActionsRig, TwoOpeningsWithin40MsGiveOneScan)
     clockMs += 20;
     controller->openSettings();
     clockMs += 100;
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller->deviceScans() > 0; }));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller->settingsActions().deviceScans() > 0; }));
     test::runMessageLoopFor (60);
-    EXPECT_EQ (controller->deviceScans(), 1);
+    EXPECT_EQ (controller->settingsActions().deviceScans(), 1);
 
     // Closed before its time, the page asks for no scan.
-    controller->scanDevicesAfterFirstFrame();
+    controller->settingsActions().scanDevicesAfterFirstFrame();
     controller->windowFace().onSettings();
     clockMs += 100;
     test::runMessageLoopFor (60);
-    EXPECT_EQ (controller->deviceScans(), 1);
+    EXPECT_EQ (controller->settingsActions().deviceScans(), 1);
 }
 
 TEST_F (ActionsRig, WindowSwitchesAreSavedAndTipsComeBackWhenSwitchedOnAgain)
 {
     start();
-    controller->noticeButton (
+    controller->buttons().noticeButton (
         []
         {
             Notice tip;
@@ -456,7 +456,7 @@ TEST_F (ActionsRig, TheSupportReportGoesToTheClipboardAndLeavesNoFile)
     EXPECT_EQ (xclip.getExitCode(), 0u);
 
     EXPECT_EQ (pasted.loadFileAsString(), expected);
-    EXPECT_TRUE (controller->supportReportCopied());
+    EXPECT_TRUE (controller->settingsActions().supportReportCopied());
     EXPECT_EQ (log.starting ("TOLVEN: support report copied"),
                juce::StringArray ("TOLVEN: support report copied to the clipboard (" +
                                   juce::String ((juce::int64)expected.getNumBytesAsUTF8()) + " bytes)"));
@@ -622,7 +622,7 @@ TEST_F (ActionsRig, TheProjectChooserAsksOnlyForTheFollowedDawsKind)
 
     // Live names its Set itself: nothing to choose.
     follow->useDaw ("live");
-    controller->chooseProjectFile();
+    controller->buttons().chooseProjectFile();
     EXPECT_EQ (filesAsked, 0);
 
     follow->useDaw ("fl-studio");
@@ -644,13 +644,13 @@ TEST_F (ActionsRig, TheProjectChooserAsksOnlyForTheFollowedDawsKind)
 
     if (!corrupted.isEmpty())
     {
-        controller->chooseProjectFile();
+        controller->buttons().chooseProjectFile();
         fileAnswer (corrupted.getFirst());
         EXPECT_EQ (follow->projectStatus().file, corrupted.getFirst());
     }
 
     ASSERT_FALSE (projects.isEmpty());
-    controller->chooseProjectFile();
+    controller->buttons().chooseProjectFile();
     // The last project chosen is where the dialog starts.
     fileAnswer (projects.getFirst());
     EXPECT_EQ (follow->projectStatus().file, projects.getFirst());
@@ -664,12 +664,12 @@ TEST_F (ActionsRig, TheChooserStartsInDocumentsWhenNothingElseIsThere)
     for (const auto& folder : follow->projectFolders ("studio-one"))
         ASSERT_FALSE (folder.isDirectory()) << folder.getFullPathName();
 
-    controller->chooseProjectFile();
+    controller->buttons().chooseProjectFile();
     ASSERT_EQ (filesAsked, 1);
-    EXPECT_EQ (controller->projectQuestion().start,
+    EXPECT_EQ (controller->buttons().projectQuestion().start,
                juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
-    EXPECT_TRUE (controller->projectQuestion().start.isAChildOf (home.home()));
-    EXPECT_EQ (controller->projectQuestion().pattern, "*.song");
+    EXPECT_TRUE (controller->buttons().projectQuestion().start.isAChildOf (home.home()));
+    EXPECT_EQ (controller->buttons().projectQuestion().pattern, "*.song");
     EXPECT_EQ (fileTitle, "Choose your Studio Pro song");
 }
 
@@ -677,9 +677,9 @@ TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)
 {
     start();
     follow->useDaw ("cubase");
-    controller->chooseProjectFile();
+    controller->buttons().chooseProjectFile();
     ASSERT_EQ (filesAsked, 1);
-    EXPECT_EQ (controller->projectQuestion().pattern, "*.cpr");
+    EXPECT_EQ (controller->buttons().projectQuestion().pattern, "*.cpr");
 
     const auto project = home.home().getChildFile ("Songs/Take one.cpr");
     project.create();
@@ -688,8 +688,8 @@ TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)
     EXPECT_TRUE (home.dataFolder().getChildFile ("tolven-settings.json").loadFileAsString().contains ("Take one.cpr"));
 
     // Asked again, the dialog opens where that project lies.
-    controller->chooseProjectFile();
-    EXPECT_EQ (controller->projectQuestion().start, project.getParentDirectory());
+    controller->buttons().chooseProjectFile();
+    EXPECT_EQ (controller->buttons().projectQuestion().start, project.getParentDirectory());
 }
 
 namespace

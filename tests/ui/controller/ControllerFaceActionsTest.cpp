@@ -116,7 +116,7 @@ TEST_F (ControllerFaceActionsTest, ARingColourPutsBothFacesOnItAndABackgroundDra
 
     // No anchor: the picker is made and takes the colour, though it isn't shown.
     face.onPickColour (ui::TolvenFace::ColourTarget::ownAccent, {});
-    auto* picker = controller->colourPickerMade();
+    auto* picker = controller->look().colourPickerMade();
     ASSERT_NE (picker, nullptr);
     picker->onColour (juce::Colour (0xff12ab9f), true);
     EXPECT_EQ (face.currentAccent(), ui::FaceAccent::custom);
@@ -136,7 +136,7 @@ TEST_F (ControllerFaceActionsTest, ARingColourPutsBothFacesOnItAndABackgroundDra
     EXPECT_EQ (saved ("background"), "#A0B0C0");
 
     // Dark drops the custom background again.
-    controller->closeColourPicker();
+    controller->look().closeColourPicker();
     face.onAppearance (ui::Appearance::dark);
     EXPECT_EQ (saved ("look"), "dark");
     EXPECT_NE (face.faceColours().background, juce::Colour (0xffa0b0c0));
@@ -186,7 +186,7 @@ TEST_F (ControllerFaceActionsTest, TheCustomLookStartsFromTheFacesBackgroundAndO
     EXPECT_EQ (saved["background"].toString(), "#" + background.toDisplayString (false).toUpperCase());
 
     // No colour of the user's own yet: the picker comes next.
-    EXPECT_EQ (controller->colourPickerMade(), nullptr);
+    EXPECT_EQ (controller->look().colourPickerMade(), nullptr);
     test::runMessageLoopFor (40);
-    EXPECT_NE (controller->colourPickerMade(), nullptr);
+    EXPECT_NE (controller->look().colourPickerMade(), nullptr);
 }

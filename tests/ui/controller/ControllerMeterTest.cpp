@@ -211,7 +211,7 @@ TEST_F (ControllerMeterTest, OnScreenTheWindowsMeterBarRisesWithTheInput)
     // After a colour pick the screen reader is back on the zone the keyboard is on.
     ASSERT_TRUE (face.focusZoneNamed ("mute"));
     face.onPickColour (ui::TolvenFace::ColourTarget::ownAccent, face.zoneBounds ("mute"));
-    controller->closeColourPicker();
+    controller->look().closeColourPicker();
     const auto focused = [&]
     {
         for (auto* child : face.getChildren())

@@ -134,7 +134,7 @@ TEST_F (DawPageRig, TheSettingsRowOfTheScriptOpensTheDawPageWithItsStepsAndBackR
     ASSERT_TRUE (script->setting.button.isNotEmpty());
 
     face().onSettingClicked (script->setting, {20, 20});
-    EXPECT_EQ (controller->openPageNumber(), 3);
+    EXPECT_EQ (controller->pages().openPageNumber(), 3);
     EXPECT_EQ (controller->dawPage().daw(), "reaper");
     EXPECT_FALSE (controller->settingsOpen());
     ASSERT_TRUE (face().shownPage().has_value());
@@ -150,7 +150,7 @@ TEST_F (DawPageRig, TheSettingsRowOfTheScriptOpensTheDawPageWithItsStepsAndBackR
         EXPECT_EQ (step.id, SetUpStep::Id::DawGuide);
 
     face().onPageBack();
-    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_TRUE (controller->dawPage().daw().isEmpty());
     EXPECT_TRUE (controller->settingsOpen()) << "back from a DAW page is the settings page";
     EXPECT_FALSE (face().shownPage().has_value());
@@ -168,12 +168,12 @@ TEST_F (DawPageRig, TheStepNoticeAndUnknownDawsOpenTheirPages)
     notice.id = 56;
     notice.action = 7;
     face().onNotice (notice);
-    EXPECT_EQ (controller->openPageNumber(), 3);
+    EXPECT_EQ (controller->pages().openPageNumber(), 3);
     EXPECT_EQ (face().shownPage()->title, "Bitwig Studio");
 
     // Live has no page of its own: its id gives the settings page.
-    controller->openDawPage ("live");
-    EXPECT_EQ (controller->openPageNumber(), 0);
+    controller->pages().openDawPage ("live");
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_TRUE (controller->settingsOpen());
     EXPECT_FALSE (face().shownPage().has_value());
 }
@@ -182,7 +182,7 @@ TEST_F (DawPageRig, TheSettingsMenusChangeTheSessionsChoicesForTheDaw)
 {
     // The settings rows show once the DAW is connected; the face hands over the row clicked.
     start ("studio-one");
-    controller->openDawPage ("studio-one");
+    controller->pages().openDawPage ("studio-one");
     const auto clickPageRow = [this] (ListRow::Link link)
     {
         ListRow row;
@@ -206,7 +206,7 @@ TEST_F (DawPageRig, TheSettingsMenusChangeTheSessionsChoicesForTheDaw)
     EXPECT_EQ (menuTexts(), juce::StringArray ({"Switched for you *", "By hand"}));
     choose ("By hand");
     EXPECT_FALSE (session->controllerMutesTracksFor ("studio-one"));
-    EXPECT_EQ (controller->openPageNumber(), 3) << "the page stays open";
+    EXPECT_EQ (controller->pages().openPageNumber(), 3) << "the page stays open";
 
     // A menu answered after the controller went does nothing.
     clickPageRow (ListRow::Link::units);
@@ -219,7 +219,7 @@ TEST_F (DawPageRig, TheSettingsMenusChangeTheSessionsChoicesForTheDaw)
 TEST_F (DawPageRig, TheWalkMovesBetweenTheStepsAndTheEveryStepLayoutSwitches)
 {
     start ("reaper");
-    controller->openDawPage ("reaper");
+    controller->pages().openDawPage ("reaper");
     const auto steps = dawPageStepList (controller->dawScriptStatus ("reaper"));
     ASSERT_GE (steps.size(), 2u);
 
@@ -243,7 +243,7 @@ TEST_F (DawPageRig, TheWalkMovesBetweenTheStepsAndTheEveryStepLayoutSwitches)
 
     // The walk stays with its DAW: another DAW's page starts at its own first step.
     follow->useDaw ("bitwig");
-    controller->openDawPage ("bitwig");
+    controller->pages().openDawPage ("bitwig");
     EXPECT_TRUE (controller->dawPage().selection().currentStepKey.isEmpty());
 }
 
@@ -254,12 +254,12 @@ TEST_F (DawPageRig, TryItAgainOnlyOnTheFollowedDawsPage)
     again.kind = 4;
     again.action = (int32_t)ListRow::Link::tryItAgain;
 
-    controller->openDawPage ("bitwig");
+    controller->pages().openDawPage ("bitwig");
     face().onListRowClicked (again, ui::TolvenFace::ListRowPart::name, {});
     EXPECT_FALSE (controller->windowFacts().tryItRunning) << "another DAW's page";
-    EXPECT_EQ (controller->openPageNumber(), 3);
+    EXPECT_EQ (controller->pages().openPageNumber(), 3);
 
-    controller->openDawPage ("reaper");
+    controller->pages().openDawPage ("reaper");
     face().onListRowClicked (again, ui::TolvenFace::ListRowPart::name, {});
     EXPECT_TRUE (controller->windowFacts().tryItRunning) << "the followed DAW's guide opens again";
 }
@@ -267,7 +267,7 @@ TEST_F (DawPageRig, TryItAgainOnlyOnTheFollowedDawsPage)
 TEST_F (DawPageRig, TheProjectRowWithNoProjectKnownAsksForTheFileAtOnce)
 {
     start ("fl-studio");
-    controller->openDawPage ("fl-studio");
+    controller->pages().openDawPage ("fl-studio");
     ListRow project;
     project.kind = 5;
     project.action = (int32_t)ListRow::Link::songOrProject;
@@ -279,7 +279,7 @@ TEST_F (DawPageRig, TheProjectRowWithNoProjectKnownAsksForTheFileAtOnce)
 TEST_F (DawPageRig, LeavingThePageOfTheFollowedDawCarriesItsStepToTheWindowsWalk)
 {
     start ("reaper");
-    controller->openDawPage ("reaper");
+    controller->pages().openDawPage ("reaper");
     const auto steps = dawPageStepList (controller->dawScriptStatus ("reaper"));
     ASSERT_GE (steps.size(), 2u);
     controller->dawPage().moveSetupStep (2, 1);
@@ -300,7 +300,7 @@ TEST_F (DawPageRig, TheInstallRowPutsReapersScriptInPlace)
         GTEST_SKIP() << "the program's scripts aren't beside the tests";
 
     start ("reaper");
-    controller->openDawPage ("reaper");
+    controller->pages().openDawPage ("reaper");
     // The install step opens with the script's row under it.
     clickPageRow (ListRow::Link::setUpStep, "install");
     EXPECT_EQ (controller->dawPage().selection().currentStepKey, "install");
@@ -310,6 +310,6 @@ TEST_F (DawPageRig, TheInstallRowPutsReapersScriptInPlace)
     EXPECT_TRUE (installed.existsAsFile()) << installed.getFullPathName();
     EXPECT_EQ (log.starting ("TOLVEN: TOLVEN's script for reaper"),
                juce::StringArray ("TOLVEN: TOLVEN's script for reaper installed"));
-    EXPECT_EQ (controller->openPageNumber(), 3);
+    EXPECT_EQ (controller->pages().openPageNumber(), 3);
     EXPECT_TRUE (controller->dawScriptStatus ("reaper").scriptCurrent);
 }

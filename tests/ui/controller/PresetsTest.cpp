@@ -178,7 +178,7 @@ struct PresetsShown : Presets
 TEST_F (Presets, TheSettingsRowOpensThePresetsPageAndBackReturnsToTheSettings)
 {
     openPresetsFromSettings();
-    ASSERT_EQ (controller->openPageNumber(), 1);
+    ASSERT_EQ (controller->pages().openPageNumber(), 1);
     ASSERT_TRUE (face().shownPage().has_value());
     EXPECT_EQ (face().shownPage()->title, "Presets");
     EXPECT_EQ (pageTitles(), texts ({"No presets yet", "New preset"}));
@@ -191,28 +191,28 @@ TEST_F (Presets, TheSettingsRowOpensThePresetsPageAndBackReturnsToTheSettings)
     ASSERT_EQ (library().presets().size(), 1u);
     const auto stem = library().presets()[0].stem;
     EXPECT_EQ (library().presets()[0].name, "Clean");
-    EXPECT_EQ (controller->openPageNumber(), 2);
-    EXPECT_EQ (controller->pagePreset(), stem);
+    EXPECT_EQ (controller->pages().openPageNumber(), 2);
+    EXPECT_EQ (controller->pages().pagePreset(), stem);
     EXPECT_EQ (session->editedPresetKey(), stem);
     EXPECT_EQ (face().shownPage()->title, "Clean");
     EXPECT_EQ (pageTitles(), texts ({"Name", "Use for tracks named", "Default preset", "Plug-ins", "Add a plug-in"}));
 
     // Back: the list with the new preset, the edit ended; back again: the settings page.
     face().onPageBack();
-    EXPECT_EQ (controller->openPageNumber(), 1);
+    EXPECT_EQ (controller->pages().openPageNumber(), 1);
     EXPECT_TRUE (session->editedPresetKey().isEmpty());
     EXPECT_EQ (pageTitles(), texts ({"Clean", "New preset"}));
     face().onPageBack();
-    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_FALSE (face().isPageOpen());
     EXPECT_TRUE (face().isSettingsOpen());
 
     // Asked for the settings page (a second start, "--settings"), an open preset page goes with
     // its edit.
-    controller->openPresetPage (stem);
+    controller->pages().openPresetPage (stem);
     ASSERT_EQ (session->editedPresetKey(), stem);
     controller->openSettings();
-    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_TRUE (session->editedPresetKey().isEmpty());
     EXPECT_TRUE (face().isSettingsOpen());
 
@@ -223,7 +223,7 @@ TEST_F (Presets, TheSettingsRowOpensThePresetsPageAndBackReturnsToTheSettings)
     click (*pageRow ("New preset"));
     answer (true, "   ");
     EXPECT_EQ (library().presets().size(), 1u);
-    EXPECT_EQ (controller->openPageNumber(), 1);
+    EXPECT_EQ (controller->pages().openPageNumber(), 1);
 }
 
 TEST_F (Presets, AChainSavedAsAPresetHoldsItsPluginAndShowsOnThePresetsPage)
@@ -245,7 +245,7 @@ TEST_F (Presets, AChainSavedAsAPresetHoldsItsPluginAndShowsOnThePresetsPage)
 
     // Its page lists the plug-in; the name words row shows the words.
     click (*pageRow ("Vocal", 0));
-    EXPECT_EQ (controller->openPageNumber(), 2);
+    EXPECT_EQ (controller->pages().openPageNumber(), 2);
     EXPECT_TRUE (pageTitles().contains (gain.name));
     EXPECT_EQ (pageRow ("Use for tracks named")->value, "vox, lead vocal");
 
@@ -376,8 +376,8 @@ TEST_F (Presets, OnAPresetsPageItsRowsRenameSetTheDefaultAndMoveAndRemoveItsPlug
     for (const auto* word : {"compressor", "delay", "reverb"})
         ASSERT_TRUE (session->addOwnEffectToPreset (stem, word));
     const auto other = library().add ("Other", {}, {});
-    controller->openPresetPage (stem);
-    ASSERT_EQ (controller->openPageNumber(), 2);
+    controller->pages().openPresetPage (stem);
+    ASSERT_EQ (controller->pages().openPageNumber(), 2);
 
     const auto names = [&]
     {
@@ -415,7 +415,7 @@ TEST_F (Presets, OnAPresetsPageItsRowsRenameSetTheDefaultAndMoveAndRemoveItsPlug
 
     // On the presets page a drag reorders the library.
     face().onPageBack();
-    ASSERT_EQ (controller->openPageNumber(), 1);
+    ASSERT_EQ (controller->pages().openPageNumber(), 1);
     face().onListRowMoved (1, 0);
     EXPECT_EQ (library().presets()[0].stem, other);
     EXPECT_EQ (pageTitles(), texts ({"Other", "Two", "New preset"}));
@@ -425,7 +425,7 @@ TEST_F (Presets, AnOwnEffectOpenedFromAPresetsPageGoesBackThereWhileThePresetLiv
 {
     const auto stem = library().add ("Echo", {}, {});
     ASSERT_TRUE (session->addOwnEffectToPreset (stem, "delay"));
-    controller->openPresetPage (stem);
+    controller->pages().openPresetPage (stem);
 
     // The page's row opens once the preset's copies are loaded.
     ASSERT_TRUE (test::runMessageLoopUntil (
@@ -438,14 +438,14 @@ TEST_F (Presets, AnOwnEffectOpenedFromAPresetsPageGoesBackThereWhileThePresetLiv
             if (!row.has_value() || !row->canOpen)
                 return false;
             click (*row);
-            return controller->openPageNumber() == 5;
+            return controller->pages().openPageNumber() == 5;
         },
         30000));
     EXPECT_EQ (session->editedPresetKey(), stem) << "the effect page keeps the preset's edit";
 
     face().onPageBack();
-    EXPECT_EQ (controller->openPageNumber(), 2);
-    EXPECT_EQ (controller->pagePreset(), stem);
+    EXPECT_EQ (controller->pages().openPageNumber(), 2);
+    EXPECT_EQ (controller->pages().pagePreset(), stem);
     EXPECT_EQ (session->editedPresetKey(), stem);
 
     // The preset deleted while its effect page shows: the page closes to the main face.
@@ -453,13 +453,13 @@ TEST_F (Presets, AnOwnEffectOpenedFromAPresetsPageGoesBackThereWhileThePresetLiv
         [&]
         {
             click (face().shownPage()->rows[4]);
-            return controller->openPageNumber() == 5;
+            return controller->pages().openPageNumber() == 5;
         },
         30000));
     library().remove (stem);
     controller->refresh();
     face().onPageBack();
-    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_TRUE (session->editedPresetKey().isEmpty());
     EXPECT_FALSE (face().isSettingsOpen());
 }
@@ -468,13 +468,13 @@ TEST_F (Presets, TheChoosePresetButtonOpensTheDefaultPresetAndAsksItsTracks)
 {
     // No preset: the presets page.
     face().onChoosePreset();
-    EXPECT_EQ (controller->openPageNumber(), 1);
+    EXPECT_EQ (controller->pages().openPageNumber(), 1);
     face().onPageBack();
 
     const auto first = library().add ("First", {}, {});
     const auto second = library().add ("Second", {}, {});
     face().onChoosePreset();
-    EXPECT_EQ (controller->pagePreset(), first) << "without a default, the first preset";
+    EXPECT_EQ (controller->pages().pagePreset(), first) << "without a default, the first preset";
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked.front().title, "Use for tracks named");
     answer (true, "bass");
@@ -482,7 +482,7 @@ TEST_F (Presets, TheChoosePresetButtonOpensTheDefaultPresetAndAsksItsTracks)
 
     library().setDefault (second);
     face().onChoosePreset();
-    EXPECT_EQ (controller->pagePreset(), second);
+    EXPECT_EQ (controller->pages().pagePreset(), second);
 }
 
 TEST_F (PresetsShown, ADeletedPresetIsHiddenWhileItCanBeTakenBackAndTheRowsCountPastIt)
@@ -492,7 +492,7 @@ TEST_F (PresetsShown, ADeletedPresetIsHiddenWhileItCanBeTakenBackAndTheRowsCount
     const auto a = library().add ("Alpha", {}, {});
     const auto b = library().add ("Beta", {}, {});
     const auto c = library().add ("Gamma", {}, {});
-    controller->openPresetsPage();
+    controller->pages().openPresetsPage();
 
     click (*pageRow ("Beta", 0), ui::TolvenFace::ListRowPart::menu);
     choose (4);
@@ -504,7 +504,7 @@ TEST_F (PresetsShown, ADeletedPresetIsHiddenWhileItCanBeTakenBackAndTheRowsCount
     const auto gamma = *pageRow ("Gamma", 0);
     EXPECT_EQ (gamma.number, 1);
     click (gamma);
-    EXPECT_EQ (controller->pagePreset(), c);
+    EXPECT_EQ (controller->pages().pagePreset(), c);
 
     // Another page makes the deletion final.
     EXPECT_EQ (library().find (b), nullptr);

@@ -73,7 +73,7 @@ TEST_F (RowActions, AFaceRowsPageOpensStepsAndClosesWhenItsRowGoes)
     // A name that shows the device in the DAW opens the row's page first.
     row->nameAction = (int)PillCommand::showInDaw;
     face().onRowName (*row);
-    ASSERT_EQ (controller->openPageNumber(), 6);
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
     ASSERT_TRUE (face().isPageOpen());
     EXPECT_EQ (face().shownPage()->title, gain.name);
     EXPECT_EQ (face().shownPage()->pageIndex, 0);
@@ -81,7 +81,7 @@ TEST_F (RowActions, AFaceRowsPageOpensStepsAndClosesWhenItsRowGoes)
     // A step past the last row does nothing; a refresh keeps the page while its row is there.
     face().onPageStep (100);
     controller->refresh();
-    EXPECT_EQ (controller->openPageNumber(), 6);
+    EXPECT_EQ (controller->pages().openPageNumber(), 6);
 
     // The reverb's page is a page of its own.
     FaceRow reverb;
@@ -91,22 +91,22 @@ TEST_F (RowActions, AFaceRowsPageOpensStepsAndClosesWhenItsRowGoes)
     face().onRowName (reverb);
     if (hasReverbRow)
     {
-        EXPECT_EQ (controller->openPageNumber(), 7);
+        EXPECT_EQ (controller->pages().openPageNumber(), 7);
         EXPECT_EQ (face().shownPage()->title, "Built-in reverb");
         face().onPageBack();
         face().onRowName (*row);
     }
     else
     {
-        EXPECT_EQ (controller->openPageNumber(), 0) << "a page without its row closes";
+        EXPECT_EQ (controller->pages().openPageNumber(), 0) << "a page without its row closes";
         face().onRowName (*row);
     }
-    ASSERT_EQ (controller->openPageNumber(), 6);
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
 
     // The chain goes: the page closes with the next refresh.
     loadVocal ({});
     controller->refresh();
-    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_FALSE (face().isPageOpen());
 }
 
@@ -136,9 +136,9 @@ TEST_F (RowActions, ADragOnAnAddedOwnEffectSetsItsValueOnThePageOfItsRow)
     ASSERT_TRUE (first.has_value());
     first->nameAction = (int)PillCommand::showInDaw;
     face().onRowName (*first);
-    ASSERT_EQ (controller->openPageNumber(), 6);
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
     face().onPageStep (1);
-    ASSERT_EQ (controller->openPageNumber(), 5);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
     EXPECT_TRUE (face().shownPage()->showsEffect());
 
     auto& page = face().effectPageChild();
@@ -171,7 +171,7 @@ TEST_F (RowActions, ADragOnAnOwnSendRefreshesAtEveryStep)
     send.ownSendIndex = 0;
     send.look = 1;
     face().onRowName (send);
-    ASSERT_EQ (controller->openPageNumber(), 5);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
 
     auto& page = face().effectPageChild();
     const int before = refreshes;
@@ -184,7 +184,7 @@ TEST_F (RowActions, ADragOnAnOwnSendRefreshesAtEveryStep)
 
     // Back goes to the main face.
     face().onPageBack();
-    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_FALSE (face().isPageOpen());
 }
 
@@ -330,7 +330,7 @@ TEST_F (RowMenus, APlayingRowCountsInItsTabAndARightClickOnItsNameOpensItsMenu)
     shown.mouseUp (faceEvent (shown, name.getCentre(), {}));
     EXPECT_EQ (menus, 1);
     EXPECT_FALSE (texts().isEmpty());
-    EXPECT_EQ (controller->openPageNumber(), 0) << "the right click opened the row's page too";
+    EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the right click opened the row's page too";
 }
 
 TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
@@ -460,7 +460,7 @@ TEST_F (RowMenus, TheSwapMenuOfAnOwnEffectsRowOffersPlugInsAndTheSearchReplacesT
     // Its page is open while the menu shows.
     row->nameAction = (int)PillCommand::showInDaw;
     face().onRowName (*row);
-    ASSERT_EQ (controller->openPageNumber(), 5);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
 
     if (std::none_of (row->pill.commands.begin(), row->pill.commands.end(),
                       [] (const auto& c) { return c.first == PillCommand::useAnother; }))
@@ -479,7 +479,7 @@ TEST_F (RowMenus, TheSwapMenuOfAnOwnEffectsRowOffersPlugInsAndTheSearchReplacesT
             place = i;
     ASSERT_GE (place, 0);
     choose (200000 + place);
-    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
     entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
@@ -528,7 +528,7 @@ struct OwnEffectSettings : RowMenus
         FaceRow send;
         send.ownSendIndex = 0;
         face().onRowName (send);
-        EXPECT_EQ (controller->openPageNumber(), 5);
+        EXPECT_EQ (controller->pages().openPageNumber(), 5);
         for (const auto& setting : ownSettingsOf (session->ownSendProcessor (0)->currentSettings()))
             if (setting.numeric && !setting.choices.empty())
                 return setting;
@@ -645,7 +645,7 @@ TEST_F (OwnEffectSettings, TheHeadphonesRowOpensItsPageWhichListsItsFieldsAndBac
     headphones.id = 11;
     headphones.title = "Headphones";
     face().onSettingClicked (headphones, {});
-    ASSERT_EQ (controller->openPageNumber(), 4);
+    ASSERT_EQ (controller->pages().openPageNumber(), 4);
     ASSERT_TRUE (face().isPageOpen());
     const auto& rows = face().shownPage()->rows;
     const auto pitch = std::find_if (rows.begin(), rows.end(), [] (const ListRow& r) { return r.action == 14; });
@@ -655,6 +655,6 @@ TEST_F (OwnEffectSettings, TheHeadphonesRowOpensItsPageWhichListsItsFieldsAndBac
     EXPECT_EQ (shown.size(), 21u);
 
     face().onPageBack();
-    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_TRUE (face().isSettingsOpen());
 }

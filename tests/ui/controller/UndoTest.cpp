@@ -194,7 +194,7 @@ TEST_F (Undo, ARemovalTakenBackReturnsToItsPlaceOrTheEndWhenThePresetIsShorter)
     }
 
     // Taken back on a page, from the keyboard: the focused undo button and Return.
-    controller->openHeadphonesPage();
+    controller->pages().openHeadphonesPage();
     controller->undoOffer().removePresetPlugin (lead, 0);
     ASSERT_EQ (controller->undoOffer().offered().kind, 1);
     ASSERT_TRUE (face().focusZoneNamed ("undo"));
@@ -292,7 +292,7 @@ TEST_F (Undo, WhatMakesAnOfferFinal)
          [&] { host->callbacks.onShownChanged (false); },
          [&] { host->callbacks.onShownChanged (true); }},
         {"a list row moved", {}, [&] { face().onListRowMoved (0, 1); }, {}},
-        {"another page", {}, [&] { controller->openHeadphonesPage(); }, {}},
+        {"another page", {}, [&] { controller->pages().openHeadphonesPage(); }, {}},
     };
 
     for (const auto& c : cases)
@@ -488,7 +488,7 @@ TEST_F (Undo, ThePresetPagesRemoveAndDeleteWithAnOfferAndCountTheirRowsPastAHidd
     };
 
     // One preset's page: its remove button offers the plug-in back.
-    controller->openPresetPage (lead);
+    controller->pages().openPresetPage (lead);
     click (1, Part::remove);
     EXPECT_EQ (pluginNames (lead), juce::StringArray ("Alpha"));
     EXPECT_EQ (face().hintText(), "Bravo removed from Lead.");
@@ -496,7 +496,7 @@ TEST_F (Undo, ThePresetPagesRemoveAndDeleteWithAnOfferAndCountTheirRowsPastAHidd
     EXPECT_EQ (pluginNames (lead).joinIntoString (" "), "Alpha Bravo");
 
     // The presets page: "Delete" in a preset's menu hides it and keeps its file.
-    controller->openPresetsPage();
+    controller->pages().openPresetsPage();
     click (1, Part::menu);
     const auto del = std::find_if (menu.begin(), menu.end(), [] (const auto& m) { return m.text == "Delete"; });
     ASSERT_NE (del, menu.end());
@@ -513,7 +513,7 @@ TEST_F (Undo, ThePresetPagesRemoveAndDeleteWithAnOfferAndCountTheirRowsPastAHidd
 
     // The shown second row is the library's third; opening it leaves the page, so the deletion is final.
     click (1, Part::name);
-    EXPECT_EQ (controller->pagePreset(), last);
+    EXPECT_EQ (controller->pages().pagePreset(), last);
     EXPECT_EQ (library().find (doomed), nullptr);
     EXPECT_FALSE (presetFile (doomed).existsAsFile());
 }

@@ -40,7 +40,7 @@ DawPageFacts TolvenController::dawScriptStatus (const juce::String& dawId)
     }
 
     page.tryAgain = newWindow && page.linked && tryIt.openDaw().isEmpty();
-    page.stepsShown = theDawPage.stepsShown() && openPage == 3 && theDawPage.daw() == dawId;
+    page.stepsShown = theDawPage.stepsShown() && thePages.openPageNumber() == 3 && theDawPage.daw() == dawId;
     page.videoProblem = theDawPage.videoProblemFor (dawId);
 
     const auto& watched = factsCollector.extras();

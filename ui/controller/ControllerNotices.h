@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/controller/NoticeLog.h"
+#include "ui/texts/WindowSettings.h"
+#include "ui/words/WindowFacts.h"
+#include "ui/words/WindowRecords.h"
+#include "ui/words/WindowTexts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace quorlin::tolven::ui
+{
+
+class QuitGuard;
+
+/** The notices as the window keeps them between refreshes: those put away for this run, the one
+    the user stepped to, and the log of what was shown. Owned by the controller; message thread. */
+class ControllerNotices
+{
+public:
+    /** What the notices reach beyond their own state; the hooks are the controller's. */
+    struct Context
+    {
+        WindowSettings& settings;
+        QuitGuard& quitGuard;
+        // The last refresh's facts and words.
+        const TolvenWindowFacts& facts;
+        WindowTexts& texts;
+        NoticeLog::Later later;
+        double logDelayMs = NoticeLog::programDelayMs;
+        std::function<void()> saveWindowSettings;
+        std::function<void()> refresh;
+    };
+
+    explicit ControllerNotices (Context context);
+
+    /** A notice's put-away button: for this run, or for good for a row's note. */
+    void putNoticeAway (const Notice& notice);
+    /** The face's More: the next notice comes forward. */
+    void showNextNotice();
+    /** "HALVERIN stays open" comes forward when it is there. */
+    void stillOpenNoticeFirst();
+    /** Every refresh: the notices into the log, and the stepped-to notice kept while it may. */
+    void logNotices (const std::vector<Notice>& notices);
+    void keepShownNotice();
+
+    /** The notices put away for this run, by their keys. */
+    const juce::StringArray& putAwayKeys() const noexcept { return putAwayThisRun; }
+
+private:
+    Context context;
+    WindowSettings& settings;
+    QuitGuard& quitGuard;
+    const TolvenWindowFacts& facts;
+    WindowTexts& texts;
+    NoticeLog noticeLog;
+    // Notices put away for this run, and the one the user stepped to with its count then.
+    juce::StringArray putAwayThisRun;
+    juce::String shownNotice;
+    int shownNoticeCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ControllerNotices)
+};
+
+} // namespace quorlin::tolven::ui

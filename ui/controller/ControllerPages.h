@@ -1,0 +1,128 @@
+#pragma once
+
+#include "model/records/ChainRecords.h"
+#include "ui/words/FaceRecords.h"
+#include "ui/words/SettingsFacts.h"
+#include "ui/words/WindowFacts.h"
+#include "ui/words/WindowRecords.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace quorlin::tolven
+{
+class OwnEffectProcessor;
+class TolvenFollow;
+class TolvenSession;
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven::ui
+{
+
+class ControllerDawPage;
+class ControllerPopups;
+class ControllerPresets;
+class ControllerWindow;
+class TolvenFace;
+class UndoOffer;
+
+/** The open page of the window and what it shows: the presets (1), one preset (2), the DAW's
+    page (3), the headphones (4), an own effect's page (5), a row's page (6) and the built-in
+    reverb's (7), and where the last row or page click was. Opens, rebuilds and closes the page;
+    the settings page and the rows' actions are the controller's. Owned by the controller;
+    message thread. */
+class ControllerPages
+{
+public:
+    /** What the pages reach beyond their own state; the hooks are the controller's. */
+    struct Context
+    {
+        TolvenSession& session;
+        TolvenFollow& follow;
+        UndoOffer& undo;
+        ControllerPopups& popups;
+        ControllerPresets& presets;
+        ControllerDawPage& dawPage;
+        std::function<TolvenFace&()> face;
+        std::function<ControllerWindow&()> window;
+        std::function<void (bool strip)> foldToStrip;
+        // Opens or closes the settings page, the face's with it.
+        std::function<void (bool open)> setSettingsOpen;
+        // The last refresh's facts, and the settings facts the headphones page is made from.
+        std::function<const TolvenWindowFacts&()> facts;
+        std::function<SettingsFacts()> settingsFacts;
+        // The window facts of a chain by its place; none outside the list.
+        std::function<const LaneFacts*(int chain)> chainFactsAt;
+        std::function<void (const Pill&, PillCommand)> pillCommand;
+        std::function<void()> storeEditorStates;
+        std::function<void()> refresh;
+    };
+
+    explicit ControllerPages (Context context);
+    ~ControllerPages();
+
+    /** The open page's number, 0 when none; the stem of the preset page 2 shows. */
+    int openPageNumber() const noexcept { return openPage; }
+    const juce::String& pagePreset() const noexcept { return pagePresetName; }
+    /** Page 5's track row or own send (-1 for a track row), and page 6's pill. */
+    const TrackRef& track() const noexcept { return pageTrack; }
+    size_t row() const noexcept { return pageRow; }
+    int send() const noexcept { return pageSend; }
+    const Pill& pill() const noexcept { return pagePill; }
+    /** Where the last row or page click was: menus and prompts open there. */
+    juce::Point<int> clickPoint() const noexcept { return menuPoint; }
+    void setClickPoint (juce::Point<int> at) noexcept { menuPoint = at; }
+
+    void openPresetsPage();
+    /** One preset's page by its stem; the presets page when the library lacks it. */
+    void openPresetPage (const juce::String& stem);
+    /** Opens the DAW's set-up page, or the settings page for a DAW the table lacks. */
+    void openDawPage (const juce::String& dawId);
+    void openHeadphonesPage();
+    /** The own effect's page of a track row; nothing unless the row plays one. */
+    void openDevicePage (const TrackRef& track, size_t row);
+    void openOwnSendPage (int send);
+    /** A face row's page; with runCommand the row's name action runs as well. */
+    void openRowPage (const FaceRow& row, bool runCommand);
+    void openReverbPage();
+    /** Builds the open page again from the model; at every refresh. */
+    void showOpenPage();
+    void closePage();
+    /** Closes the open page at once and ends the session's preset edit. */
+    void closePresetEdit();
+    /** The page's Back: a preset's page from its device's, the list from a preset, else out. */
+    void pageBack();
+
+    /** The own effect page 5 shows, while it still plays in its row. */
+    OwnEffectProcessor* openEffectProcessor();
+    /** Page 5's row took values set here, so it no longer follows the DAW's. */
+    bool pageRowUnfollowed() const;
+    juce::String dawNameOrDefault() const;
+
+private:
+    void unfoldForPage();
+    void showPresetPage();
+
+    Context context;
+    TolvenSession& session;
+    TolvenFollow& follow;
+
+    int openPage = 0;
+    juce::String pageKey;
+    // Page 6: the face row's pill and name.
+    Pill pagePill;
+    juce::String pageRowName;
+    // Page 5: the track row or the own send, the name it showed when opened, and the preset to go
+    // back to.
+    TrackRef pageTrack;
+    size_t pageRow = 0;
+    int pageSend = -1;
+    juce::String returnPreset;
+    juce::String pagePresetName;
+    juce::Point<int> menuPoint;
+
+    JUCE_DECLARE_NON_COPYABLE (ControllerPages)
+};
+
+} // namespace quorlin::tolven::ui

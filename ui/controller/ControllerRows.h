@@ -1,0 +1,142 @@
+#pragma once
+
+#include "model/records/ChainRecords.h"
+#include "model/records/InstalledVst3Module.h"
+#include "ui/words/FaceRecords.h"
+#include "ui/words/WindowFacts.h"
+#include "ui/words/WindowRecords.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorlin::tolven
+{
+class MonitorSlot;
+class TolvenFollow;
+class TolvenSession;
+struct OwnSetting;
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven::ui
+{
+
+struct ControllerSetup;
+class ControllerButtons;
+class ControllerDawPage;
+class ControllerPages;
+class ControllerPopups;
+class ControllerPresets;
+class ControllerStandIns;
+class TolvenFace;
+class UndoOffer;
+
+/** What the face's rows do: their switches, names, buttons and menus, the pills' commands, the
+    list rows of the pages, the own effects' settings on their pages, the page's steps through
+    the rows, and the plug-ins that replace a row. Which page is open is the pages'. Owned by the
+    controller; message thread. */
+class ControllerRows
+{
+public:
+    /** What the rows reach beyond their own state; the hooks are the controller's. */
+    struct Context
+    {
+        const ControllerSetup& setup;
+        TolvenSession& session;
+        TolvenFollow& follow;
+        // The last refresh's facts and the extras the next refresh's facts are collected from.
+        const TolvenWindowFacts& facts;
+        WindowExtras& extras;
+        ControllerPopups& popups;
+        UndoOffer& undo;
+        ControllerStandIns& standIns;
+        ControllerPresets& presets;
+        ControllerPages& pages;
+        ControllerButtons& buttons;
+        ControllerDawPage& dawPage;
+        // The main window's face.
+        std::function<TolvenFace&()> face;
+        std::function<void (const std::shared_ptr<MonitorSlot>&, const juce::String& title)> openEditor;
+        std::function<void()> storeEditorStates;
+        std::function<void()> refresh;
+    };
+
+    explicit ControllerRows (Context context);
+    ~ControllerRows();
+
+    void onRowSwitch (const FaceRow& row);
+    void onRowName (const FaceRow& row);
+    void rowButton (const FaceRow& row, juce::Point<int> point);
+    void onRowSecond (const FaceRow& row, juce::Point<int> point);
+    void onRowMenu (const FaceRow& row, juce::Point<int> point);
+    void onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point);
+    void pillCommand (const Pill& pill, PillCommand command);
+    /** A list row of the open page clicked, at its part. */
+    void listRowClicked (const ListRow& row, int part, juce::Point<int> at);
+    /** A row of the preset list (page 1) or of one preset (page 2) dragged to another place. */
+    void moveListRow (int from, int to);
+    /** The page's arrows: the row before or after the page's. */
+    void onPageStep (int delta);
+    void onPageRemove();
+    /** The open page's replace action. */
+    void replaceOnPage();
+    /** A value of the open effect page changed; ended when its gesture is over. */
+    void onEffectValue (const juce::String& id, double value, bool ended);
+    void onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at);
+    void typeOwnEffectValueFor (const juce::String& id);
+
+    /** The window facts of a chain by its place; none outside the list. */
+    const LaneFacts* chainFactsAt (int chain) const;
+    /** The effect plug-ins installed, for the stand-in choices. */
+    std::vector<InstalledVst3Class> installedEffectPlugins() const;
+    void rememberSwap (int kind, const InstalledVst3Class& plugin);
+    /** A track row replaced by a plug-in: its effect page closes. */
+    void closeReplacedRowPage (const TrackRef& track, size_t row);
+    /** The built-in reverb's amount its switch turns it on again at. */
+    void rememberReverb (int percent) noexcept { reverbMemory = percent; }
+    /** The page and the preset the undo offer belongs to. */
+    juce::String undoPageKey() const;
+
+private:
+    void openOwnSend (int send);
+    void returnPillCommand (const Pill& pill, PillCommand command, juce::Point<int> at);
+    void removeOrResetRow (const Pill& pill);
+    void pillMenu (const Pill& pill, juce::Point<int> at);
+    void inputEffectMenu (int index, juce::Point<int> at);
+    void ownEffectSettingMenu (const juce::String& id, juce::Point<int> at);
+    void typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText, const juce::String& explanation);
+    void setOpenEffectValue (const juce::String& id, double value, bool keep);
+    void headphoneFieldClicked (int link, juce::Point<int> at);
+    static const std::vector<int>& limiterDbSteps();
+    void ownSendCommand (int send, PillCommand command);
+    std::vector<InstalledVst3Class> pluginChoicesFor (const TrackRef& track, size_t row) const;
+    void replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin);
+    std::vector<FaceRow> pageRows() const;
+    int pageRowIndex (const std::vector<FaceRow>& rows) const;
+    const SendFacts* returnFactsOf (const Pill& pill) const;
+    /** The stand-in choice of a row's pill: a Return track's, else its device's. */
+    void standInForPill (const Pill& pill);
+    void takeRowButton (const FaceRow& row);
+
+    Context context;
+    const ControllerSetup& theSetup;
+    TolvenSession& session;
+    TolvenFollow& follow;
+    const TolvenWindowFacts& facts;
+    ControllerPopups& popups;
+    UndoOffer& undo;
+    ControllerStandIns& standInChoices;
+    ControllerPresets& presetActions;
+    ControllerPages& thePages;
+    ControllerButtons& theButtons;
+    ControllerDawPage& theDawPage;
+
+    // The built-in reverb's amount to come back to when its switch turns it on again.
+    int reverbMemory = 30;
+
+    JUCE_DECLARE_NON_COPYABLE (ControllerRows)
+};
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/base/LifetimeToken.h"
+#include "app/platform/TolvenMenuItem.h"
+#include "ui/texts/WindowSettings.h"
+#include "ui/words/WindowFacts.h"
+#include "ui/words/WindowRecords.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace quorlin::tolven
+{
+class TolvenFollow;
+class TolvenSession;
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven::ui
+{
+
+struct ControllerSetup;
+class ControllerPages;
+class ControllerUpdates;
+class ControllerWindow;
+class ScriptFolders;
+class TolvenFace;
+
+/** What the settings page's rows do: their switches and choice menus, the devices chosen, the
+    help menu, the support report, the device scan when the page opens, the microphone watch and
+    the update row's details. Owned by the controller; message thread. */
+class ControllerSettingsActions
+{
+public:
+    /** What the settings actions reach beyond their own state; the hooks are the controller's. */
+    struct Context
+    {
+        const ControllerSetup& setup;
+        WindowSettings& settings;
+        TolvenSession& session;
+        TolvenFollow& follow;
+        ScriptFolders& scripts;
+        ControllerUpdates& updates;
+        ControllerPages& pages;
+        // The last refresh's facts and the extras the next refresh's facts are collected from.
+        const TolvenWindowFacts& facts;
+        WindowExtras& extras;
+        std::function<TolvenFace&()> face;
+        std::function<ControllerWindow&()> window;
+        std::function<void (bool evenIfClosed)> showWindow;
+        // Opens or closes the settings page, the face's with it.
+        std::function<void (bool open)> setSettingsOpen;
+        std::function<void (bool on)> setKeepOnTop;
+        // Whether the program opens with a DAW, and the switch that changes it.
+        std::function<bool()> startsWithDaw;
+        std::function<void (bool on, juce::Point<int> at)> setStartWithDaw;
+        std::function<void (const juce::String& dawId)> followDaw;
+        std::function<void (int index)> chooseInterfaceByIndex;
+        // The tray's item is there: the taskbar button may go.
+        std::function<bool()> hasTrayItem;
+        std::function<void()> quit;
+        // A menu at the row that asked (atRow) or at the point; only a chosen row answers.
+        std::function<void (std::vector<quorlin::platform::TolvenMenuItem>, juce::Point<int>, std::function<void (int)>,
+                            bool atRow)>
+            menu;
+        std::function<void (double delayMs, std::function<void()>)> callAfter;
+        std::function<void()> saveWindowSettings;
+        std::function<void()> refresh;
+    };
+
+    explicit ControllerSettingsActions (Context context);
+    ~ControllerSettingsActions();
+
+    /** A settings row clicked: carries out what its words offer. */
+    void settingClicked (const SettingRow& row, juce::Point<int> at);
+    /** Input (true) or output device by its index in the session's list; -1: automatic. */
+    void chooseSourceDevice (bool forInput, int index);
+    /** The hint under a device menu: which driver a device's name stands for. */
+    static void driverMenuRows (std::vector<quorlin::platform::TolvenMenuItem>& rows);
+    /** One device scan 40 ms from now; a later request drops an earlier one. */
+    void scanDevicesAfterFirstFrame();
+    /** The support report onto the clipboard, made in memory. */
+    void copySupportReport();
+    /** Looks once a second while the window shows and the microphone isn't allowed. */
+    void watchMicrophone();
+    /** The settings page opened at the update row. */
+    void showUpdateDetails();
+    void openProductPage();
+
+    int deviceScans() const noexcept { return scansMade; }
+    bool supportReportCopied() const noexcept { return reportCopied; }
+
+private:
+    void choicesMenu (const SettingRow& row, juce::Point<int> at);
+    void applySettingChoice (const SettingRow& row, int chosen);
+    void helpMenu (juce::Point<int> at);
+    void switchTaskbar();
+
+    Context context;
+    const ControllerSetup& theSetup;
+    WindowSettings& settings;
+    TolvenSession& session;
+    TolvenFollow& follow;
+    ScriptFolders& scripts;
+    ControllerUpdates& updater;
+    ControllerPages& thePages;
+    const TolvenWindowFacts& facts;
+    WindowExtras& extras;
+
+    int scanGeneration = 0;
+    int scansMade = 0;
+    bool reportCopied = false;
+    bool microphoneWaiting = false;
+    LifetimeToken alive;
+
+    JUCE_DECLARE_NON_COPYABLE (ControllerSettingsActions)
+};
+
+} // namespace quorlin::tolven::ui
