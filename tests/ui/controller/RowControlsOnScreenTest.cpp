@@ -72,24 +72,30 @@ TEST_F (RowControlsOnScreen, APlugInAddedOnTheFaceGoesAgainByItsRowsRemove)
               [] (const Grab& g) { return g.pixelsNear (rowName (0), ink, 60) > 40 && addRowAt (g, 1); });
 
     // Test Gain added once more from the add row's search.
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
+    const auto addTestGain = [&]
     {
-        window.click (addButton (1).getCentre());
-        for (int i = 0; i < 50 && !opened; ++i)
+        bool opened = false;
+        for (int attempt = 0; attempt < 5 && !opened; ++attempt)
         {
-            const auto focused = focusedWindow();
-            opened = focused.isNotEmpty() && focused != window.id;
-            if (!opened)
-                juce::Thread::sleep (100);
+            window.click (addButton (1).getCentre());
+            for (int i = 0; i < 50 && !opened; ++i)
+            {
+                const auto focused = focusedWindow();
+                opened = focused.isNotEmpty() && focused != window.id;
+                if (!opened)
+                    juce::Thread::sleep (100);
+            }
         }
-    }
-    ASSERT_TRUE (opened) << "the add row opened no search\n" << log();
-    tool ({"xdotool", "type", "--delay", "60", "test gain"});
-    juce::Thread::sleep (300);
-    tool ({"xdotool", "key", "Return"});
-    // The pointer leaves the list, where the add row's click left it over the new row.
-    window.hover ({200, 700});
+        if (!opened)
+            return false;
+        tool ({"xdotool", "type", "--delay", "60", "test gain"});
+        juce::Thread::sleep (300);
+        tool ({"xdotool", "key", "Return"});
+        // The pointer leaves the list, where the add row's click left it over the new row.
+        window.hover ({200, 700});
+        return true;
+    };
+    ASSERT_TRUE (addTestGain()) << "the add row opened no search\n" << log();
     const auto added =
         grabWhen (window, "row-controls-2-added",
                   [] (const Grab& g)
@@ -110,6 +116,31 @@ TEST_F (RowControlsOnScreen, APlugInAddedOnTheFaceGoesAgainByItsRowsRemove)
                                        [] (const Grab& g) { return addRowAt (g, 1) && !addRowAt (g, 2); });
     EXPECT_TRUE (addRowAt (gone, 1)) << "the add row didn't move up: the added plug-in stayed\n" << log();
     EXPECT_GT (gone.pixelsNear (rowName (0), ink, 60), 40) << "the track's own plug-in went too";
+
+    // By the keys: added again, Tab walks to the row's Remove (its focus ring stands left of the
+    // button, and the button shows), Return takes the plug-in out.
+    ASSERT_TRUE (addTestGain()) << "the add row opened no search the second time\n" << log();
+    ASSERT_GT (grabWhen (window, "row-controls-5-added-again",
+                         [] (const Grab& g) { return g.pixelsNear (rowName (1), ink, 60) > 40 && addRowAt (g, 2); })
+                   .pixelsNear (rowName (1), ink, 60),
+               40);
+    const auto focusOnRemove = [] (const Grab& g)
+    {
+        return g.pixelsOtherThan (rowButton (1), background, 40) > 60 &&
+               g.pixelsOtherThan ({300, rowMiddle (1) - 8, 9, 16}, background, 40) > 8;
+    };
+    bool reached = false;
+    for (int tab = 0; tab < 40 && !reached; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        reached = focusOnRemove (grabWhen (window, {}, focusOnRemove, 400));
+    }
+    ASSERT_TRUE (reached) << "Tab never reached the row's Remove";
+    grabWhen (window, "row-controls-6-remove-focused", focusOnRemove);
+    ASSERT_TRUE (window.keys ({"Return"}));
+    const auto goneByKeys = grabWhen (window, "row-controls-7-removed-by-keys",
+                                      [] (const Grab& g) { return addRowAt (g, 1) && !addRowAt (g, 2); });
+    EXPECT_TRUE (addRowAt (goneByKeys, 1)) << "Return on Remove left the added plug-in\n" << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
