@@ -1,5 +1,6 @@
 // The list rows' own controls in the running program on a display of the case's own, worked from
-// outside as a person works them: a plug-in added on the face goes again by its row's Remove.
+// outside as a person works them: a plug-in added on the face goes again by its row's Remove, by
+// the pointer and by the keys, and a stand-in's row offers Replace, which asks for a plug-in.
 
 #include "tests/road/RoadFixture.h"
 #include "tests/userroad/UserRoadScreen.h"
@@ -141,6 +142,72 @@ TEST_F (RowControlsOnScreen, APlugInAddedOnTheFaceGoesAgainByItsRowsRemove)
     const auto goneByKeys = grabWhen (window, "row-controls-7-removed-by-keys",
                                       [] (const Grab& g) { return addRowAt (g, 1) && !addRowAt (g, 2); });
     EXPECT_TRUE (addRowAt (goneByKeys, 1)) << "Return on Remove left the added plug-in\n" << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** Live's Utility at unity gain, as a Set holds it: HALVERIN plays its own effect in its place. */
+juce::String unityUtility()
+{
+    juce::String values;
+    for (auto [name, value] : {std::pair{"Gain", "1"}, std::pair{"Balance", "0"}, std::pair{"ChannelMode", "1"},
+                               std::pair{"StereoWidth", "1"}, std::pair{"MidSideBalance", "1"},
+                               std::pair{"Mono", "false"}, std::pair{"BassMono", "false"},
+                               std::pair{"BassMonoFrequency", "120"}, std::pair{"DcFilter", "false"},
+                               std::pair{"PhaseInvertL", "false"}, std::pair{"PhaseInvertR", "false"},
+                               std::pair{"Mute", "false"}})
+        values << "<" << name << "><Manual Value=\"" << value << "\"/></" << name << ">";
+    return "<StereoGain Id=\"12\"><On><Manual Value=\"true\"/></On><UserName Value=\"\"/>" + values + "</StereoGain>";
+}
+
+/** The round Replace button of a row, 45 before the text right (385), 30 across. */
+juce::Rectangle<float> replaceButton (int row)
+{
+    return {340, rowMiddle (row) - 15.0f, 30, 30};
+}
+} // namespace
+
+TEST_F (RowControlsOnScreen, AStandInsRowOffersReplaceThatAsksForOneOfTheUsersPlugIns)
+{
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + unityUtility());
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--armed", "Vocal"});
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
+    window.hover ({200, 700});
+    const auto rows = grabWhen (window, "row-controls-8-stand-in",
+                                [] (const Grab& g) { return g.pixelsNear (rowName (1), ink, 60) > 40; });
+    ASSERT_GT (rows.pixelsNear (rowName (1), ink, 60), 40) << "no stand-in row";
+    EXPECT_EQ (rows.pixelsOtherThan (replaceButton (1).reduced (4), background, 40), 0)
+        << "Replace shows before the pointer comes to its row";
+
+    // On the row its Replace shows; a click asks which of the user's plug-ins takes its place.
+    window.hover ({200, rowMiddle (1)});
+    const auto shown = grabWhen (window, "row-controls-9-replace-shows", [] (const Grab& g)
+                                 { return g.pixelsOtherThan (replaceButton (1).reduced (4), background, 40) > 8; });
+    ASSERT_GT (shown.pixelsOtherThan (replaceButton (1).reduced (4), background, 40), 8) << "no Replace on the row";
+    bool asked = false;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt)
+    {
+        window.click (replaceButton (1).getCentre());
+        asked = waitFor (
+            [&]
+            {
+                const auto focused = focusedWindow();
+                return focused.isNotEmpty() && focused != window.id;
+            },
+            5000);
+    }
+    tool ({"import", "-window", "root", grabFolder().getChildFile ("row-controls-10-replace-asks.png").getFullPathName()});
+    EXPECT_TRUE (asked) << "Replace opened no choice\n" << log();
+    tool ({"xdotool", "key", "Escape"});
+    EXPECT_TRUE (waitFor ([&] { return focusedWindow() == window.id || focusedWindow().isEmpty(); }, 10000));
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
