@@ -20,6 +20,7 @@
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
@@ -1239,8 +1240,7 @@ void TolvenFace::paint (juce::Graphics& g)
         if (headerTouched || cover)
             headerBar->drawHeader (g);
 
-        g.setColour (colours.separator);
-        fillCrispHorizontal (g, 1.0f, 49.0f, (float)modeWidth() - 2.0f, 1.0f);
+        drawHairline (g, colours.separator, 1.0f, 49.0f, (float)modeWidth() - 2.0f);
         if (wide)
             fillCrispVertical (g, k.panel.getRight(), 50.0f, k.panel.getHeight(), 1.0f);
         layer ("rule");

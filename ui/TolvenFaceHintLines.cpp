@@ -18,6 +18,7 @@
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
@@ -103,14 +104,8 @@ void TolvenFace::HintLines::drawBottomLine (juce::Graphics& g)
     if (face.noticeCard->noticeShows())
     {
         // A card fading in after a change is drawn at the fade's opacity.
-        if (face.noticeFade.value < 1.0f)
-        {
-            g.beginTransparencyLayer (juce::jlimit (0.0f, 1.0f, face.noticeFade.value));
-            face.noticeCard->drawNoticeCard (g);
-            g.endTransparencyLayer();
-        }
-        else
-            face.noticeCard->drawNoticeCard (g);
+        const OpacityScope fade (g, juce::jmin (face.noticeFade.value, 1.0f));
+        face.noticeCard->drawNoticeCard (g);
         return;
     }
     drawTipLine (g);

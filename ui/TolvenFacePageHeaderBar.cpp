@@ -19,6 +19,7 @@
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/ChainListColours.h"
 #include "ui/face/FaceFocus.h"
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
@@ -104,8 +105,7 @@ void TolvenFace::PageHeaderBar::drawPageHeader (juce::Graphics& g, const juce::S
     const auto fit = ofPage ? pageFit() : PageHeaderFit{};
 
     // 1.
-    g.setColour (face.colours.separator);
-    fillCrispHorizontal (g, m.columnX, 98.0f, m.columnWidth, 1.0f);
+    drawHairline (g, face.colours.separator, m.columnX, 98.0f, m.columnWidth);
 
     const auto buttons = buttonColoursOf (chainListColours (face.colours));
     const auto hovered = [this] (std::uint32_t kind)

@@ -18,6 +18,7 @@
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceLayoutHelpers.h"
@@ -614,8 +615,7 @@ void TolvenFace::RowList::drawTabs (juce::Graphics& g)
     constexpr float band = 46.0f;
     g.setColour (face.colours.lineFaint);
     fillCrispRect (g, {m.columnX, m.listTop, m.columnWidth, band});
-    g.setColour (face.colours.separator);
-    fillCrispHorizontal (g, m.columnX, m.listTop + band, m.columnWidth, 1.0f);
+    drawHairline (g, face.colours.separator, m.columnX, m.listTop + band, m.columnWidth);
 
     const bool followed = !showsNoTrack (face.state);
     const auto tab = face.effectiveListTab();

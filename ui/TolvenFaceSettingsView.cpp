@@ -18,6 +18,7 @@
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
@@ -235,18 +236,9 @@ void TolvenFace::SettingsView::layoutSettings()
         if (row.look == 2)
         {
             // Dark, Light and Custom side by side, ending at the right.
-            const juce::String names[] = {texts().dark, texts().light, texts().custom};
-            float widths[3];
+            const auto font = faceFont (14.0f, 600);
             for (int j = 0; j < 3; ++j)
-                widths[j] = std::ceil (widthAt (names[j], 14.0f, 600)) + 32.0f;
-            for (int j = 0; j < 3; ++j)
-            {
-                float from = 0.0f;
-                for (int k = j; k < 3; ++k)
-                    from += widths[k];
-                face.addZone (zoneKind::look, {r - 1.0f - from, c - 14.0f, widths[j], 28.0f}, j,
-                              j < 2 ? help : colourHelpText (false));
-            }
+                face.addZone (zoneKind::look, lookButtonArea (j, c, r, font), j, j < 2 ? help : colourHelpText (false));
         }
         else if (row.look == 3)
         {
@@ -256,8 +248,7 @@ void TolvenFace::SettingsView::layoutSettings()
                 const auto swatchHelp = ids[j] == 6                               ? colourHelpText (true)
                                         : ids[j] == 5 && row.more[1].isNotEmpty() ? row.more[1]
                                                                                   : help;
-                face.addZone (zoneKind::accent, {r - 22.0f - (float)(4 - j) * 30.0f - 4.0f, c - 15.0f, 30.0f, 30.0f},
-                              ids[j], swatchHelp);
+                face.addZone (zoneKind::accent, accentSwatchArea (j, c, r).expanded (4.0f), ids[j], swatchHelp);
             }
         }
         else if (row.look == 5)

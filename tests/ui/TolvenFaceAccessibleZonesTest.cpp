@@ -1,4 +1,7 @@
+#include "tests/support/MessageLoop.h"
 #include "tests/ui/FaceFixture.h"
+
+#include <cstdlib>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test;
@@ -162,4 +165,58 @@ TEST_F (AccessibleNames, TheNoticeTunerHearProjectAndPrintZonesReadTheirWords)
     face->setSettingRows (rowsOff);
     EXPECT_EQ (itemFor (zk::printSetting, 0).title, "Heard only");
     EXPECT_EQ (itemFor (zk::printSetting, 0).help, "Heard only. Your takes stay dry.");
+}
+
+namespace
+{
+/** A face on a desktop window of its own, shown, as the screen reader reaches it. */
+struct ShownAccessibleFace : FaceFixture
+{
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+        face->addToDesktop (0);
+        face->setVisible (true);
+        face->setOnScreen (true);
+    }
+};
+} // namespace
+
+TEST_F (ShownAccessibleFace, ScreenReadersReachTheZonesAndTheFocusRequestWaitsForTheLoop)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto findStandIn = [&] (const juce::String& key) -> ui::AccessibleZone*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone.get();
+        return nullptr;
+    };
+
+    auto* settings = findStandIn ("settings");
+    ASSERT_NE (settings, nullptr);
+    auto* handler = settings->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_EQ (controller.last(), "onSettings");
+
+    auto* gate = findStandIn ("switch:0");
+    ASSERT_NE (gate, nullptr);
+    EXPECT_TRUE (gate->descriptor().checkable);
+    EXPECT_TRUE (gate->descriptor().checked);
+    EXPECT_EQ (findStandIn ("switch:1")->descriptor().checked, false);
+
+    ASSERT_TRUE (face->focusZoneNamed ("mute"));
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+    face->askScreenReaderFocus();
+    face->askScreenReaderFocus();
+    EXPECT_TRUE (face->screenReaderFocusPending());
+    runMessageLoopFor (50);
+    EXPECT_FALSE (face->screenReaderFocusPending());
+
+    // A request that outlives its face does nothing.
+    face->askScreenReaderFocus();
+    face.reset();
+    runMessageLoopFor (50);
 }

@@ -111,3 +111,34 @@ TEST_F (PageHeaderFace, SettingsIsCentredInTheColumn)
     ASSERT_LT (left, right);
     EXPECT_NEAR ((left + right) / 2.0, 202.0, 2.0);
 }
+
+namespace
+{
+ui::FacePage pluginPage (int index, int count, juce::String title = "Gate")
+{
+    ui::FacePage page;
+    page.title = title;
+    page.identity = title + juce::String (index);
+    page.pageIndex = index;
+    page.pageCount = count;
+    page.effect = ui::FacePage::Effect::ofChain;
+    return page;
+}
+} // namespace
+
+TEST_F (FaceFixture, ZoneLayoutThePageHeadersPlugInCount)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setPage (pluginPage (1, 5, "A plug-in with a very long name indeed"));
+    EXPECT_EQ (zone ("pageup").help, "The plug-in before. Plug-in 2 of 5.");
+    EXPECT_EQ (zone ("pagedown").help, "The next plug-in. Plug-in 2 of 5.");
+    EXPECT_EQ (zone ("pagedown").bounds, juce::Rectangle<float> (355, 59, 30, 30));
+    EXPECT_EQ (zone ("pageup").bounds, juce::Rectangle<float> (317, 59, 30, 30));
+
+    face->setPage (pluginPage (0, 5));
+    EXPECT_FALSE (hasZone ("pageup"));
+    EXPECT_EQ (zone ("pagedown").help, "The next plug-in.");
+    face->setPage (pluginPage (4, 5));
+    EXPECT_FALSE (hasZone ("pagedown"));
+    EXPECT_EQ (zone ("back").bounds.getY(), 59.0f);
+}

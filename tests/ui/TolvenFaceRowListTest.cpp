@@ -637,4 +637,32 @@ TEST_F (FaceListTop, ListAreaAPendingSourcePickDimsTheRows)
     EXPECT_NEAR (shown(), 0.4f, 0.06f) << "the list at 0.4 while the pick waits";
 }
 
+TEST_F (FaceFixture, ZoneLayoutTabsShareTheColumn)
+{
+    auto state = faceStateFile ("chain.json");
+    const auto widths = [&]
+    {
+        juce::StringArray list;
+        for (const auto& tab : face->tabLayoutList())
+            list.add (juce::String (tab.bounds.getWidth()));
+        return list.joinIntoString ("/");
+    };
+
+    face->showState (state);
+    EXPECT_EQ (widths(), "201/201");
+    EXPECT_EQ (zone ("tab:1").bounds.getX(), 202.0f);
+    // The last tab's zone stops 6 short of the window's right edge, clear of the resize edge.
+    EXPECT_EQ (zone ("tab:1").bounds.getRight(), 398.0f);
+    EXPECT_FALSE (hasZone ("tab:2"));
+
+    state.inputShown = true;
+    face->showState (state);
+    EXPECT_EQ (widths(), "134/134/134");
+
+    face->setWide (true);
+    EXPECT_EQ (widths(), "136/136/136");
+    EXPECT_EQ (zone ("tab:0").bounds.getX(), 331.0f);
+    EXPECT_EQ (zone ("tab:2").bounds.getRight(), 734.0f);
+}
+
 } // namespace quorlin::tolven::test

@@ -353,73 +353,7 @@ TEST_F (ShownFaceTest, FaceRelaysAStallStepsTheFadesByATenthOfASecond)
     EXPECT_TRUE (face->isIdle());
 }
 
-TEST_F (ShownFaceTest, FaceRelaysScreenReadersReachTheZonesAndTheFocusRequestWaitsForTheLoop)
-{
-    face->showState (faceStateFile ("chain.json"));
-    const auto findStandIn = [&] (const juce::String& key) -> ui::AccessibleZone*
-    {
-        for (const auto& zone : face->accessibleZones())
-            if (zone->descriptor().key == key)
-                return zone.get();
-        return nullptr;
-    };
-
-    auto* settings = findStandIn ("settings");
-    ASSERT_NE (settings, nullptr);
-    auto* handler = settings->getAccessibilityHandler();
-    ASSERT_NE (handler, nullptr);
-    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
-    EXPECT_EQ (controller.last(), "onSettings");
-
-    auto* gate = findStandIn ("switch:0");
-    ASSERT_NE (gate, nullptr);
-    EXPECT_TRUE (gate->descriptor().checkable);
-    EXPECT_TRUE (gate->descriptor().checked);
-    EXPECT_EQ (findStandIn ("switch:1")->descriptor().checked, false);
-
-    ASSERT_TRUE (face->focusZoneNamed ("mute"));
-    EXPECT_EQ (face->currentZoneKey(), "mute");
-    face->askScreenReaderFocus();
-    face->askScreenReaderFocus();
-    EXPECT_TRUE (face->screenReaderFocusPending());
-    runMessageLoopFor (50);
-    EXPECT_FALSE (face->screenReaderFocusPending());
-
-    // A request that outlives its face does nothing.
-    face->askScreenReaderFocus();
-    face.reset();
-    runMessageLoopFor (50);
-}
-
 // ---- Zone layout -----------------------------------------------------------------------------
-
-TEST_F (FaceFixture, ZoneLayoutTabsShareTheColumn)
-{
-    auto state = faceStateFile ("chain.json");
-    const auto widths = [&]
-    {
-        juce::StringArray list;
-        for (const auto& tab : face->tabLayoutList())
-            list.add (juce::String (tab.bounds.getWidth()));
-        return list.joinIntoString ("/");
-    };
-
-    face->showState (state);
-    EXPECT_EQ (widths(), "201/201");
-    EXPECT_EQ (zone ("tab:1").bounds.getX(), 202.0f);
-    // The last tab's zone stops 6 short of the window's right edge, clear of the resize edge.
-    EXPECT_EQ (zone ("tab:1").bounds.getRight(), 398.0f);
-    EXPECT_FALSE (hasZone ("tab:2"));
-
-    state.inputShown = true;
-    face->showState (state);
-    EXPECT_EQ (widths(), "134/134/134");
-
-    face->setWide (true);
-    EXPECT_EQ (widths(), "136/136/136");
-    EXPECT_EQ (zone ("tab:0").bounds.getX(), 331.0f);
-    EXPECT_EQ (zone ("tab:2").bounds.getRight(), 734.0f);
-}
 
 TEST_F (FaceFixture, ZoneLayoutFooterAndSource)
 {
@@ -434,23 +368,6 @@ TEST_F (FaceFixture, ZoneLayoutFooterAndSource)
     EXPECT_EQ (zone ("source:1").bounds, juce::Rectangle<float> (141, 339, 122, 38));
     EXPECT_EQ (zone ("source:2").bounds, juce::Rectangle<float> (263, 339, 121, 38));
     EXPECT_EQ (zone ("source:1").help, "Where the plug-ins you hear come from.");
-}
-
-TEST_F (FaceFixture, ZoneLayoutThePageHeadersPlugInCount)
-{
-    face->showState (faceStateFile ("chain.json"));
-    face->setPage (facePageFor (1, 5, "A plug-in with a very long name indeed"));
-    EXPECT_EQ (zone ("pageup").help, "The plug-in before. Plug-in 2 of 5.");
-    EXPECT_EQ (zone ("pagedown").help, "The next plug-in. Plug-in 2 of 5.");
-    EXPECT_EQ (zone ("pagedown").bounds, juce::Rectangle<float> (355, 59, 30, 30));
-    EXPECT_EQ (zone ("pageup").bounds, juce::Rectangle<float> (317, 59, 30, 30));
-
-    face->setPage (facePageFor (0, 5));
-    EXPECT_FALSE (hasZone ("pageup"));
-    EXPECT_EQ (zone ("pagedown").help, "The next plug-in.");
-    face->setPage (facePageFor (4, 5));
-    EXPECT_FALSE (hasZone ("pagedown"));
-    EXPECT_EQ (zone ("back").bounds.getY(), 59.0f);
 }
 
 TEST_F (FaceFixture, ZoneLayoutListsReadBackAsJsonInEveryMode)

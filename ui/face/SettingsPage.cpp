@@ -1,5 +1,6 @@
 #include "ui/face/SettingsPage.h"
 
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FaceText.h"
 #include "ui/face/FaceZones.h"
 #include "ui/theme/PaintHelpers.h"
@@ -44,15 +45,10 @@ namespace
     /** The look segments "Dark", "Light", "Custom", laid right to left from the right edge less 1. */
     std::array<juce::Rectangle<float>, 3> lookSegments (float centreY, float right)
     {
-        static const char* const names[] = {"Dark", "Light", "Custom"};
+        const auto font = faceFont (14.0f, 600);
         std::array<juce::Rectangle<float>, 3> boxes;
-        auto x = right - 1.0f;
-        for (int j = 2; j >= 0; --j)
-        {
-            const auto w = std::ceil (textWidth (faceFont (14.0f, 600), names[j])) + 32.0f;
-            x -= w;
-            boxes[(size_t)j] = {x, centreY - 14.0f, w, 28.0f};
-        }
+        for (int j = 0; j < 3; ++j)
+            boxes[(size_t)j] = lookButtonArea (j, centreY, right, font);
         return boxes;
     }
 
@@ -86,7 +82,7 @@ namespace
         for (int j = 0; j < 5; ++j)
         {
             const auto id = accentSwatchIds[j];
-            const auto box = juce::Rectangle<float> (right - 22.0f - (float)(4 - j) * 30.0f, c - 11.0f, 22.0f, 22.0f);
+            const auto box = accentSwatchArea (j, c, right);
             if (id == 5)
             {
                 // "By level" shows the colours the ring takes, whatever the background.
