@@ -533,7 +533,11 @@ void TolvenController::refresh()
 
     if (const auto linkState = follow.linkState();
         linkState == LiveLinkState::connected || linkState == LiveLinkState::followsOtherCopy)
+    {
         processes.startAnswered (follow.activeLink().dawId());
+        // A link that answered once and then falls silent may mean its DAW is closing.
+        factsCollector.extras().linksAnswering.addIfNotAlreadyThere (follow.activeLink().dawId());
+    }
     factsCollector.extras().dawJustStarted = processes.justStarted (follow.activeLink().dawId());
 
     laneTaps.update (session.laneRows());

@@ -380,8 +380,52 @@ struct ArmingLink : DawLink
         state (LiveLinkState::connected);
         armReport (report);
     }
+
+    /** The DAW stops answering, as it does while it closes. */
+    void fallSilent() { state (LiveLinkState::waiting); }
 };
 } // namespace
+
+// A link that answered and then fell silent was answering a moment ago, which the window reads
+// as its DAW closing; a link that never answered wasn't.
+TEST_F (TolvenControllerOfCopiesTest, ALinkThatAnsweredAndFellSilentWasAnswering)
+{
+    make();
+    session->setDawLink ("live");
+    rig.chains.load ("Vocal", {test::SessionRig::testGainCopy (*session, 0.5f)});
+    auto link = std::make_shared<ArmingLink>();
+    TolvenFollow::Options options;
+    options.givenLink = link;
+    TolvenFollow follow (*session, options);
+    follow.setFollowing (true);
+
+    double clockMs = 0.0;
+    ui::TolvenController::Setup setup;
+    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+    setup.clock = [&clockMs] { return clockMs; };
+    ui::TolvenController controller (*session, follow, setup);
+    const auto refreshed = [&] (LiveLinkState state)
+    {
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                clockMs += 200.0;
+                controller.refresh();
+                return controller.windowFacts().linkState == (int)state;
+            },
+            10000);
+    };
+
+    link->fallSilent();
+    ASSERT_TRUE (refreshed (LiveLinkState::waiting));
+    EXPECT_FALSE (controller.windowFacts().linkWasAnswering) << "it never answered";
+
+    link->reportArmed ("Vocal");
+    ASSERT_TRUE (refreshed (LiveLinkState::connected));
+    link->fallSilent();
+    ASSERT_TRUE (refreshed (LiveLinkState::waiting));
+    EXPECT_TRUE (controller.windowFacts().linkWasAnswering);
+}
 
 TEST_F (TolvenControllerOfCopiesTest, ClosingAnInputEffectsWindowKeepsWhatTheUserSetInIt)
 {

@@ -8,8 +8,11 @@
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/TolvenLiveLink.h"
+#include "model/RowWords.h"
 #include "model/records/PluginIdentity.h"
 #include "model/records/TrackNameTokens.h"
+#include "follow/ProjectWatch.h"
+#include "readers/FlTitleFacts.h"
 #include "readers/ProjectFiles.h"
 #include "session/TolvenSession.h"
 #include "stockdevices/DawParamApply.h"
@@ -18,6 +21,7 @@
 #include "ui/texts/DawIds.h"
 #include "ui/texts/LanePills.h"
 #include "ui/texts/OldSetUpNames.h"
+#include "ui/words/SavedChainDiff.h"
 #include "ui/words/SetUpGuides.h"
 
 #include <algorithm>
@@ -121,6 +125,53 @@ namespace
                 facts.logicSetUpNames.addIfNotAlreadyThere (name);
     }
 
+    /** What the follower's look knows of the project beside its file: when it was saved, the
+        look-alike files, the candidates offered, the tracks that play dry meanwhile. */
+    void projectLookFacts (TolvenWindowFacts& facts, const WindowFactSources& sources, juce::Time now)
+    {
+        const auto& project = sources.project;
+        const bool fileKnown = sources.projectFile != juce::File();
+
+        if (project.savedAt != juce::Time())
+        {
+            facts.savedAgo = savedAgoText (project.savedAt, now);
+            facts.savedAgoShort = agoText (project.savedAt, now);
+            facts.savedLongAgo = olderThanQuarterHour (project.savedAt, now);
+        }
+
+        facts.lookingForProject = project.flLooking;
+        facts.projectLookStopped = project.flLooking;
+
+        if (!fileKnown)
+        {
+            facts.expectedProjectName = project.projectName;
+            const auto& lookAlikes = project.titleState == 1 ? project.sameMixerNames : project.flPickNames;
+            facts.lookAlikeNames = joinWithAndMore (lookAlikes);
+            facts.oneLookAlike = lookAlikes.size() == 1;
+            facts.noSavedMatch = project.flPickKind == 3;
+            facts.notSavedYet = facts.noSavedMatch && project.flPickFlag;
+        }
+        else
+        {
+            if (project.flPickKind == 2 && project.flPickNames.size() >= 2)
+                facts.sameLookingNames = joinWithAndMore (project.flPickNames);
+            facts.projectHowIs4 = (int)sources.projectHow == 4;
+            facts.projectHowUpTo2 = (int)sources.projectHow >= 0 && (int)sources.projectHow <= 2;
+        }
+
+        facts.noneHasPlugins = project.cubaseNoMatch;
+        // A compare that takes a while is told: still reading while its job is out, else unsure.
+        facts.projectReading = !project.waitingForCompare.isEmpty() && project.cubaseCompareSlow;
+        facts.stillReading = project.cubaseCompareSlowShown;
+        facts.tracksWhileReading = project.waitingForCompare;
+        facts.tracksWithoutPlugins = project.dryToMention;
+        facts.projectList3 = project.dryTracks;
+        for (const auto& file : project.offered)
+            facts.candidateFiles.add (file.getFileName());
+        facts.candidateReason = project.choiceRule;
+        facts.ownNameCount = project.namedStrips;
+    }
+
     LaneFacts laneFactsOf (const LaneSource& source)
     {
         auto lane = source.lane;
@@ -166,6 +217,7 @@ namespace
             facts.name = added;
             facts.dawDeviceName = added;
             facts.row = -1;
+            facts.addedInDaw = true;
             for (const auto& name : seen)
                 if (name == added)
                     ++facts.dawOccurrence;
@@ -377,6 +429,8 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.clippingTracks = sources.clippingNames;
     facts.lowInputName = sources.lowInputName;
     facts.limiterActive = sources.limiterBusy;
+    facts.takeTime = sources.lastTakeSeconds;
+    facts.sessionCount = sources.takesSeen;
     if (sources.projectHasKind)
     {
         facts.projectKnown = true;
@@ -389,8 +443,13 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
             facts.projectNotSaved = !sources.projectExists;
         }
         if (sources.foundFile != juce::File() &&
-            projectFileMatches (false, sources.foundSavedAt, now, sources.foundFile, {}))
+            projectFileMatches (sources.project.newerListed, sources.foundSavedAt, now, sources.foundFile,
+                                sources.project.projectName))
+        {
             facts.foundFileName = sources.foundFile.getFileName();
+            facts.foundSavedAgo = savedAgoText (sources.foundSavedAt, now);
+        }
+        projectLookFacts (facts, sources, now);
     }
     else if (sources.dawId != "live")
     {
@@ -691,6 +750,17 @@ namespace
         facts.leftOutByChoice = row.switchedHere.value_or (false) && !row.latencyBypass;
         if (row.vst2Counterpart.has_value())
             facts.vst2Counterpart = *row.vst2Counterpart;
+        // The own effect plays for the DAW's device; a plug-in of the user's may stand in for either.
+        if (facts.ownEffectName.isNotEmpty())
+            facts.standInFor = facts.name;
+        const bool standIn = row.standInName.isNotEmpty();
+        facts.standInShown = standIn && row.slot != nullptr;
+        if (standIn && row.ownEffect != nullptr && row.slot != row.ownEffect)
+            facts.ownEffectBackName = row.ownEffectKindName;
+        facts.originalPlays = standIn && row.savedSlot != nullptr && row.savedSlot != row.ownEffect;
+        facts.settingsAsked = row.askNote.isNotEmpty() && !standIn;
+        facts.settingsStatus = facts.settingsAsked ? row.askDetail : juce::String();
+        facts.savedSettingsOnly = row.knobsNotTold;
         return facts;
     }
     /** What a loaded entry's row knows of its device as the project and the DAW tell it. */
@@ -705,6 +775,59 @@ namespace
         // Before the DAW told the switch, the project's saved switch stands for it.
         const bool savedOff = !row.dawDeviceOn.has_value() && device.isOn.has_value() && !*device.isOn;
         facts.offInDaw = (facts.offInDawSwitch || savedOff) && !facts.offInPreset;
+        facts.inMultiChainRack = isInMultiChainRack (entry.chain, index);
+        if ((device.kindTag == "FlWrapper" || device.kindTag == "BitwigPlugin") && (row.kind == 2 || row.kind == 6))
+            facts.kindNote = device.note;
+    }
+
+    /** A send as the session reports it: its Return's name and what of the Return plays. */
+    SendFacts sendFactsOf (const TolvenSession::SendReport& report)
+    {
+        SendFacts send;
+        send.name = report.targetName.isNotEmpty() ? report.targetName : report.returnTrack.name;
+        send.returnRef = report.returnTrack;
+        send.gettingReady = report.loading && report.failure.isEmpty();
+        send.levelDb = report.levelDb;
+        send.mutedInDaw = report.muted;
+        send.sendsOn = report.sendsOn;
+        send.retryRow = report.crashedRow;
+        const auto& plan = report.summary;
+        send.playMode = plan.mode;
+        send.playNames = plan.playingShown;
+        send.hasReplacement = plan.mode == 2;
+        send.uncopiedNames = plan.mode == 1 ? plan.notPlaying : juce::StringArray();
+        send.notCopiedNames = plan.dawOnly;
+        send.notLoadedNames = plan.notLoaded;
+        send.notLoadedNames.addArray (plan.leftOut);
+        send.delayNames = plan.latencyBypassed;
+        send.delayMs = plan.maxLatency;
+        send.inMultiChainRack = plan.multiChainRack;
+        send.leftOut = plan.switchedOff;
+        return send;
+    }
+
+    /** The devices the DAW reports held against the chain of the saved project: gone since the
+        save, added since, or moved. Only for a chain read from the project, and only once the
+        DAW's list is newer than the file. */
+    void savedChainFacts (LaneSource& lane, const TrackChainEntry& entry, juce::int64 seenMs)
+    {
+        if (entry.state != TrackChainEntry::loaded || entry.origin.kind != ChainOrigin::ownPlugins)
+            return;
+
+        const auto diff = compareWithSavedChain (entry.chain, liveDevicesOf (lane.reported));
+        auto& facts = lane.lane;
+        facts.orderChanged = diff.reordered;
+        lane.addedSinceSave = diff.added;
+
+        if (seenMs == 0 || seenMs < entry.fileTime.toMilliseconds())
+            return;
+
+        facts.goneSinceSave = diff.removed;
+        facts.goneNotHeard = !diff.removed.isEmpty();
+        for (const auto& row : entry.rows)
+            if (diff.removed.contains (row.deviceName.isNotEmpty() ? row.deviceName : row.text) &&
+                !((row.dawDeviceOn.has_value() && !*row.dawDeviceOn) || row.dawBypassParameter))
+                facts.goneNotHeard = false;
     }
 } // namespace
 
@@ -754,6 +877,8 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.projectExists = project.exists;
         sources.foundFile = project.newerFile;
         sources.foundSavedAt = project.newerSavedAt;
+        sources.project = project;
+        sources.projectHow = session.projectHowFor (link.dawId());
     }
 
     if (auto* script = follow.scriptDawLink())
@@ -839,6 +964,8 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.clippingNames = watch.clippingNames();
     sources.lowInputName = watch.lowInputName();
     sources.limiterBusy = watch.isGuardBusy();
+    sources.lastTakeSeconds = session.lastTakeLengthSeconds();
+    sources.takesSeen = session.takesSeenCount();
 
     sources.stats = session.monitorStats();
     sources.engineRunning = sources.stats.playing;
@@ -903,6 +1030,9 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                         deviceFactsOf (lane.rows.back(), entry->rows[i], entry->chain.devices[i], *entry, (int)i);
                 }
 
+                // A chain read without its plug-ins says why.
+                facts.pluginsNotReadText = entry->message;
+
                 // A chain of its own with a copy playing can be saved as a preset.
                 facts.anyOwnEffectOutside = (entry->origin.kind < 1 || entry->origin.kind > 3) &&
                                             std::any_of (entry->rows.begin(), entry->rows.end(),
@@ -929,7 +1059,12 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         {
             lane.hasReportedDevices = true;
             lane.reported = *reported;
+            if (const auto* entry = chains.entryFor (laneRow.track))
+                savedChainFacts (lane, *entry, session.trackSeenTimeOf (laneRow.track));
         }
+
+        for (const auto& report : session.laneSendReport (laneRow.track))
+            facts.sends.push_back (sendFactsOf (report));
 
         sources.lanes.push_back (std::move (lane));
     }

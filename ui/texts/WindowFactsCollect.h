@@ -4,6 +4,8 @@
 #include "engine/DeviceChoice.h"
 #include "engine/DeviceInfo.h"
 #include "engine/MonitorStatus.h"
+#include "follow/ProjectPicks.h"
+#include "follow/ProjectStatus.h"
 #include "engine/driverlink/DriverStatusReader.h"
 #include "links/controller/MuteLedger.h"
 #include "session/ArmedTrack.h"
@@ -66,6 +68,8 @@ struct WindowFactSources
     bool projectExists = false;
     juce::File foundFile;
     juce::Time foundSavedAt;
+    ProjectStatus project;              // the follower's look, whole
+    ProjectPick projectHow = ProjectPick::none; // how the session's project was picked
 
     // The script and Live links.
     bool hasScriptLink = false;
@@ -125,6 +129,8 @@ struct WindowFactSources
     juce::StringArray clippingNames;
     juce::String lowInputName;
     bool limiterBusy = false;
+    double lastTakeSeconds = 0.0; // where the DAW's last take starts
+    int takesSeen = 0;
 
     // The engine.
     bool engineRunning = false;

@@ -13,6 +13,7 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/FakePorts.h"
 #include "tests/ui/texts/HandFollow.h"
+#include "ui/texts/FaceStatusRows.h"
 #include "ui/texts/NoticeBuilder.h"
 #include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowSettings.h"
@@ -191,6 +192,17 @@ TEST_F (WindowFactsOfRows, APlugInLeftOutForItsDelayTellsItsMilliseconds)
     EXPECT_TRUE (row.leftOut);
     EXPECT_DOUBLE_EQ (row.delayMs, 10.0);
     EXPECT_DOUBLE_EQ (facts.lanes[0].latencyMs, 0.0) << "a row left out adds nothing";
+    // Followed by hand on the simulated interface: no DAW, the hand-armed track, the engine's
+    // round trip from the devices' latencies.
+    EXPECT_TRUE (facts.engineRunning);
+    EXPECT_TRUE (facts.manualFlag);
+    EXPECT_TRUE (facts.noDaw);
+    EXPECT_FALSE (facts.ability7) << "no DAW to show a device in";
+    EXPECT_EQ (facts.interfaceName, "Babyface");
+    EXPECT_EQ (facts.armedNames, juce::StringArray ("Input 1"));
+    EXPECT_EQ (facts.reportTrackCount, 1);
+    EXPECT_NEAR (facts.roundTripMs, 42.667, 0.001);
+    EXPECT_TRUE (facts.lanes[0].canAddPlugin);
 
     const auto texts = windowTexts (facts);
     ASSERT_FALSE (texts.chainPillList.empty());
@@ -289,6 +301,43 @@ TEST_F (WindowFactsOfRows, PlugInsOffAndBypassedInTheDawSaySo)
     EXPECT_EQ (texts.chainPillList[1].explanation, "Bypassed in your DAW, so it is bypassed here too.");
 }
 
+// A plug-in inside a rack of two chains starts bypassed, because the chains can't play side by
+// side here: its pill gives that reason, not a plain "left out".
+TEST_F (WindowFactsOfRows, APlugInInARackOfSeveralChainsSaysWhyItIsLeftOut)
+{
+    make();
+    TrackChain chain;
+    ChainDevice rack;
+    rack.kind = kindRack;
+    rack.name = "Audio Effect Rack";
+    rack.chainCount = 2;
+    auto inside = gainDevice (0.5f);
+    inside.rackDepth = 1;
+    inside.chainInRack = 0;
+    inside.rackPath = {"Audio Effect Rack"};
+    chain.devices = {rack, inside};
+    std::vector<ChainRow> rows;
+    rows.push_back (session->trackChains().loadRow (chain, 0));
+    rows.push_back (session->trackChains().loadRow (chain, 1));
+    ASSERT_NE (rows[1].slot, nullptr);
+    followByHand();
+    putChain (chain, std::move (rows));
+    ASSERT_TRUE (armInput1());
+
+    const auto facts = collect();
+    ASSERT_EQ (facts.lanes.size(), 1u);
+    ASSERT_EQ (facts.lanes[0].rows.size(), 1u) << "the rack shows only through its devices";
+    const auto& row = facts.lanes[0].rows[0];
+    EXPECT_TRUE (row.inMultiChainRack);
+    EXPECT_TRUE (row.leftOut);
+
+    const auto texts = windowTexts (facts);
+    ASSERT_EQ (texts.chainPillList.size(), 1u);
+    EXPECT_EQ (texts.chainPillList[0].explanation,
+               "Halverin Test Gain sits in a rack with several chains, which HALVERIN can't play side by side, so it "
+               "is left out. Turn it on to hear it anyway.");
+}
+
 // Two separate devices at different rates can't open: the notice names both rates and its
 // button sets both to one.
 TEST_F (WindowFactsOfTheSession, DevicesAtTwoRatesOfferSetBothTo)
@@ -380,6 +429,10 @@ TEST (WindowFactsOfTheControlSurface, ProToolsIsToldHui)
     EXPECT_EQ (facts.saveWord, "session");
     EXPECT_EQ (facts.hearTwiceAdvice, "mute the track while you record with HALVERIN");
     EXPECT_EQ (facts.mutedTrackNote, "Pro Tools still records a muted track.");
+    EXPECT_EQ (facts.dawName, "Pro Tools");
+    EXPECT_EQ (facts.dawNameShown, "Pro Tools");
+    EXPECT_FALSE (facts.isLive);
+    EXPECT_EQ (facts.controllerStripCount, 16) << "two units of eight strips";
 
     const auto notices = windowNotice (facts);
     const auto* waiting = findNotice (notices, 10);
@@ -406,6 +459,8 @@ TEST_F (WindowFactsOfTheSession, TheChosenDevicesAndHeadphonesPluggedIn)
     EXPECT_FALSE (facts.oneOutputChannel);
     EXPECT_FALSE (facts.chosenDeviceLacksChannels);
     EXPECT_TRUE (facts.headphonesFound.isEmpty());
+    EXPECT_FALSE (facts.interfaceAutomaticOn) << "chosen by hand";
+    EXPECT_TRUE (facts.anyDeviceBothWays);
 
     auto headphones = test::outputOnly ("External Headphones", 1, 0);
     headphones.outputNames = {"Left"};
@@ -440,6 +495,7 @@ TEST_F (WindowFactsOfTheSession, AnInterfaceThatStoppedAndCameBack)
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->reconnectWatch().active; }));
 
     auto facts = collect();
+    EXPECT_TRUE (facts.interfaceAutomaticOn) << "the session picks the interface itself";
     EXPECT_EQ (facts.problemKind, 3);
     EXPECT_EQ (facts.sessionNotice, "Babyface stopped, so Monitor is off (unplugged).");
     EXPECT_TRUE (facts.resumesWhenBack);
@@ -516,6 +572,58 @@ TEST_F (WindowFactsOfTheSession, OtherDawsStillSetUpUnderTheOldName)
 
     extras.otherDawNamesSaid = true;
     EXPECT_TRUE (collect (extras).otherDawsToTell.isEmpty());
+}
+
+// A full-scale input clips: the session's watch names the track, and the window tells the user
+// to turn the interface's gain down.
+TEST_F (WindowFactsOfTheSession, AClippingInputIsNamed)
+{
+    make();
+    rig.source->setSignal ([] (int, juce::int64) { return 1.0f; });
+    followByHand();
+    ASSERT_TRUE (armInput1());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !collect().clippingTracks.isEmpty(); }, 10000));
+
+    const auto facts = collect();
+    EXPECT_EQ (facts.clippingTracks, juce::StringArray ("Input 1"));
+    const auto notices = windowNotice (facts);
+    const auto* clipping = findNotice (notices, 48);
+    ASSERT_NE (clipping, nullptr) << noticeIds (notices);
+    EXPECT_EQ (clipping->text, "Your input is clipping. Turn the gain down on your interface.");
+    EXPECT_EQ (clipping->title, "Your input is clipping");
+}
+
+// A send of the user's own, with Test Gain on it: the facts carry it, and the face lists it
+// among the sends with its level, its own sentence and its menu.
+TEST_F (WindowFactsOfTheSession, AnOwnSendIsListedWithItsSentence)
+{
+    make();
+    followByHand();
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+
+    auto facts = collect();
+    ASSERT_EQ (facts.ownSends.size(), 1u);
+    EXPECT_EQ (facts.ownSends[0].name, "Halverin Test Gain");
+    EXPECT_EQ (facts.ownSends[0].level, 30);
+    EXPECT_TRUE (facts.ownSends[0].on);
+    EXPECT_FALSE (facts.ownSends[0].didNotOpen);
+
+    auto face = faceStatusRows (facts, windowTexts (facts));
+    const FaceRow* row = nullptr;
+    for (const auto& sendRow : face.sendRows)
+        if (sendRow.ownSendIndex == 0)
+            row = &sendRow;
+    ASSERT_NE (row, nullptr);
+    EXPECT_EQ (row->name, "Halverin Test Gain");
+    EXPECT_EQ (row->note, "A send of your own. Set the plug-in fully wet. It is not recorded.");
+    EXPECT_EQ (row->secondName, "Remove the send Halverin Test Gain");
+    EXPECT_TRUE (row->on);
+
+    session->setOwnSendOn (0, false);
+    facts = collect();
+    ASSERT_EQ (facts.ownSends.size(), 1u);
+    EXPECT_FALSE (facts.ownSends[0].on);
 }
 
 // Not a case of its own: the run that a case above starts to crash, with the crash handlers
