@@ -3,6 +3,7 @@
 #include "ui/TolvenFaceAnimationClock.h"
 #include "ui/TolvenFaceHeaderBar.h"
 #include "ui/TolvenFaceHintLines.h"
+#include "ui/face/TipLine.h"
 #include "ui/TolvenFaceNoticeCard.h"
 #include "ui/TolvenFacePageHeaderBar.h"
 #include "ui/TolvenFacePointerInput.h"
@@ -549,7 +550,9 @@ void TolvenFace::showState (FaceState newState)
     noticeCard->noticeScroll = juce::jmax (0.0f, noticeCard->noticeScroll);
     if (getWidth() != modeWidth() || getHeight() != modeHeight())
         takeModeSize();
-    rowList->listScroll = rowList->listScrollTarget = juce::jmin (rowList->listScroll, rowList->listScroll);
+    // A shorter list doesn't stay scrolled past its end.
+    rowList->listScroll = rowList->listScrollTarget = juce::jlimit (0.0f, juce::jmax (0.0f, rowList->listMaxScroll()),
+                                                                    rowList->listScroll);
     requestLayout();
     animationClock->setFadeTargets (false);
     animationClock->updateAnimation();
@@ -771,7 +774,17 @@ float TolvenFace::normalListBottom() const
         // While it is worked out, the list ends at the hint's top.
         cachedListBottom = base;
         const auto area = noticeCard->noticeCardArea();
-        cachedListBottom = area.isEmpty() ? base : juce::jmin (area.getY(), base);
+        const auto hint = faceRingMetrics ({false, false, false}).hint;
+        const auto measured = hintLines->hintMeasuredHeight();
+        if (!area.isEmpty())
+            cachedListBottom = juce::jmin (area.getY(), base);
+        // A hint or tip taller than its area rises into the list, which ends above it.
+        else if (hintLines->hint.isNotEmpty() && measured > hint.getHeight())
+            cachedListBottom = hint.getBottom() - 12.0f - measured;
+        else if (const auto lines = settingsOpen ? tipLineCount (hintLines->tipLineText(), hint.getWidth()) : 0;
+                 lines >= 3)
+            cachedListBottom =
+                hint.getBottom() - 12.0f - juce::jmin (16.0f * (float)lines, hintLines->tipHeightCap());
     }
     return *cachedListBottom;
 }
@@ -1113,7 +1126,9 @@ bool TolvenFace::isDragArea (juce::Point<int> windowPoint) const
     if (effectPage.isVisible() && effectPage.getBounds().toFloat().contains (point))
         return effectPage.isDragArea (point - effectPage.getPosition().toFloat());
     const auto* zone = zoneAt (point);
-    return zone == nullptr || zone->kind == zoneKind::hear;
+    // The hear switch drags the window itself once the press moves past the drag distance, so a
+    // wobbly click on it only toggles hearing.
+    return zone == nullptr;
 }
 
 // ---- Focus per mode --------------------------------------------------------------------------

@@ -133,6 +133,8 @@ public:
     std::function<void (const FaceRow&, juce::Point<int>)> onRowMenu;
     std::function<void (const FaceRow&, juce::Point<int>)> onRowContextMenu;
     std::function<void (const FaceRow&, juce::Point<int>)> onRowSecond;
+    /** A track heading's source part: the track's lane number and where its menu opens. */
+    std::function<void (int, juce::Point<int>)> onSourceMenu;
     std::function<void (juce::Point<int>)> onAddMenu;
     std::function<void (const FaceRow&, int)> onRowMoved;
     std::function<void()> onUndo;

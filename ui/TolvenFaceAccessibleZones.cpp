@@ -72,6 +72,16 @@ namespace
     }
 } // namespace
 
+const juce::String& TolvenFace::AccessibleZones::spoken (const juce::String& text) const
+{
+    if (spokenMemo.size() > 4096)
+        spokenMemo.clear();
+    auto [at, added] = spokenMemo.try_emplace (text);
+    if (added)
+        at->second = spokenText (text);
+    return at->second;
+}
+
 void TolvenFace::AccessibleZones::layoutAccessibleZones()
 {
     const auto m = face.metrics();
@@ -90,8 +100,8 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
             d.role = zone.kind == zoneKind::level || zone.kind == zoneKind::reverb ? juce::AccessibilityRole::slider
                      : zone.kind == zoneKind::rowSwitch ? juce::AccessibilityRole::toggleButton
                                                         : juce::AccessibilityRole::button;
-            d.title = spokenText (zone.help.upToFirstOccurrenceOf (".", false, false));
-            d.help = spokenText (zone.help);
+            d.title = spoken (zone.help.upToFirstOccurrenceOf (".", false, false));
+            d.help = spoken (zone.help);
             d.bounds = zone.bounds.translated (0.0f, -offset);
             d.clipped = zone.offView || isRowZoneKind (zone.kind);
             d.focusable = true;
@@ -512,7 +522,7 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
 
     d.role = role;
     d.title = title;
-    d.help = spokenText (help);
+    d.help = spoken (help);
     d.checkable = checked.has_value() || d.checkable;
     d.checked = checked.value_or (d.checked);
 }

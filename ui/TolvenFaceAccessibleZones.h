@@ -2,6 +2,8 @@
 
 #include "ui/TolvenFace.h"
 
+#include <unordered_map>
+
 namespace quorlin::tolven::ui
 {
 
@@ -29,6 +31,10 @@ public:
         gave `item`. */
     void nameAccessibleItem (const Zone& zone, ZoneDescriptor& item) const;
     std::vector<std::unique_ptr<AccessibleZone>> accessible;
+    /** A zone's help as a screen reader says it, kept between layouts: the same few hundred
+        texts come back on every one. */
+    const juce::String& spoken (const juce::String& text) const;
+    mutable std::unordered_map<juce::String, juce::String> spokenMemo;
     bool focusAskPending = false;
     juce::String readerKey;
     /** Set while a screen reader's value is reached step by step: one stand-in layout at the end. */

@@ -92,7 +92,7 @@ NoticeLayout TolvenFace::NoticeCard::noticeLayout() const
     auto layout = buildNoticeLayout (false);
     if (!clipNoticeShown() && !face.wide && !layout.compact && layout.height > 0.0f && face.state.noticeShown &&
         !face.settingsOpen && !face.page.has_value() && face.state.steps.empty() &&
-        face.state.notice.shortText.isNotEmpty() && face.state.notice.shortText != face.state.notice.text)
+        noticeShortForm (face.state.notice) != face.state.notice.text)
     {
         // A long notice keeps at least one row of the list in view when it can.
         const auto hint = face.ringMetrics().hint;

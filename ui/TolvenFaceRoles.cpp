@@ -3,6 +3,7 @@
 #include "ui/TextStyles.h"
 #include "ui/theme/TextLines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorlin::tolven::ui::faceroles
@@ -83,6 +84,41 @@ juce::String noticeKey (const FaceState& s)
     if (!s.noticeShown)
         return {};
     return s.notice.title + "|" + s.notice.text + "|" + juce::String (s.notice.id);
+}
+
+bool isTakeRow (const FaceRow& row)
+{
+    return row.takeKey.isNotEmpty();
+}
+
+RowButtons rowButtons (const FaceRow& row)
+{
+    RowButtons b;
+    if (row.isHeading || row.isSectionTitle || row.isPlaceholder)
+        return b;
+    if (isTakeRow (row))
+    {
+        b.label = row.takeButton;
+        b.alwaysShow = true;
+        return b;
+    }
+
+    // A row that failed to load says so and offers the retry at once; Remove waits for the pointer.
+    if (row.look == 3)
+        b.label = "Try again";
+    else if (row.look == 6)
+        b.label = "Remove";
+    b.alwaysShow = row.look == 3;
+
+    b.second = row.actionKind != 0;
+    const auto offers = [&row] (PillCommand command)
+    {
+        return std::any_of (row.pill.commands.begin(), row.pill.commands.end(),
+                            [command] (const auto& c) { return c.first == command; });
+    };
+    b.replace = row.actionKind != 1 && (offers (PillCommand::useAnother) || row.look == 2);
+    b.menu = !b.replace && !row.pill.commands.empty() && (row.ownSendIndex >= 0 || row.badge == "Stand-in");
+    return b;
 }
 
 } // namespace quorlin::tolven::ui::faceroles

@@ -41,4 +41,20 @@ juce::String plainRowKey (const FaceRow& row);
 
 juce::String noticeKey (const FaceState& s);
 
+/** The buttons a device row shows beside its name: a worded button (a take's action, Try again,
+    Remove), an icon for its second action and one that replaces it or opens its menu. */
+struct RowButtons
+{
+    juce::String label;          // the worded button's text; empty: none
+    bool second = false;         // the row's second action (Replace, Put back, the DAW's settings)
+    bool replace = false;        // one of the user's plug-ins can take its place
+    bool menu = false;           // its own menu (a stand-in's or a send's commands)
+    bool alwaysShow = false;     // shown while the row is neither hovered nor focused
+};
+
+RowButtons rowButtons (const FaceRow& row);
+
+/** A take's row, whose button is its notice's. */
+bool isTakeRow (const FaceRow& row);
+
 } // namespace quorlin::tolven::ui::faceroles

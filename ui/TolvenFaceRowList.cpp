@@ -21,6 +21,7 @@
 #include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceText.h"
 #include "ui/face/FaceWords.h"
@@ -322,6 +323,10 @@ void TolvenFace::RowList::layoutListRows (float)
             facts.tag = row.badge;
             facts.note = row.note;
             facts.shortStatuses = row.bylineShortForms;
+            // A row with a note marks it after its name.
+            if (showsNote (row))
+                facts.words.kind = 4;
+            const auto buttons = rowButtons (row);
             const auto parts = layRow (facts, l, r, t, h);
 
             layout.switchBox = {l, c - 8.0f, 26.0f, 16.0f};
@@ -333,10 +338,69 @@ void TolvenFace::RowList::layoutListRows (float)
             layout.valueBox = parts.statusArea;
             layout.edgeBox = parts.edgeArea;
             layout.noteBox = parts.dotArea;
+            if (!row.clickable)
+                layout.edgeBox = {};
+
+            if (hasSlider (row) && face.openSliderRow == n)
+            {
+                const auto e = layout.valueBox.getRight() -
+                               (layout.valueText.isNotEmpty() ? std::ceil (widthAt (layout.valueText, 14.0f, 400)) : 0.0f);
+                const auto x = layout.nameBox.getRight() + 16.0f;
+                layout.sliderBox = {x, std::round (c - 14.0f), juce::jmax (0.0f, e - 14.0f - x), 28.0f};
+            }
+
+            // The worded button stands at the right: a take's fills the row's end, the others
+            // leave the edge strip free.
+            auto controlsLeft = r - 15.0f;
+            if (buttons.label.isNotEmpty())
+            {
+                auto bw = std::ceil (widthAt (buttons.label, 14.0f, 600));
+                if (isTakeRow (row))
+                    bw = juce::jmax (bw, std::ceil (widthAt ("Use dry take", 14.0f, 600)));
+                bw += 16.0f;
+                const auto right = isTakeRow (row) ? r : r - 15.0f;
+                layout.buttonBox = {right - bw, c - 11.0f, bw, 22.0f};
+                controlsLeft = layout.buttonBox.getX() - 8.0f;
+                if (isTakeRow (row))
+                    layout.valueBox = layout.edgeBox = {};
+            }
+            if (buttons.replace || buttons.menu)
+            {
+                layout.menuBox = {controlsLeft - 30.0f, c - 15.0f, 30.0f, 30.0f};
+                controlsLeft -= 38.0f;
+            }
+            if (buttons.second)
+            {
+                layout.secondBox = {controlsLeft - 30.0f, c - 15.0f, 30.0f, 30.0f};
+                controlsLeft -= 38.0f;
+            }
+            layout.buttonsAlwaysShow = buttons.alwaysShow;
+
+            // A name never runs under buttons that always show.
+            bool cut = false;
+            if (buttons.alwaysShow && controlsLeft < r - 15.0f)
+            {
+                const auto limit = controlsLeft + 8.0f - 12.0f;
+                if (layout.nameBox.getRight() > limit)
+                {
+                    const auto room = juce::jmax (0.0f, limit - layout.nameBox.getX());
+                    layout.nameText = shortenMiddle (row.name, faceFont (16.0f, 500), room, 0.0f, nullptr, 24.0f);
+                    layout.nameBox.setWidth (juce::jmin (room, std::ceil (widthAt (layout.nameText, 16.0f, 500))));
+                    layout.detailText = {};
+                    layout.detailBox = {};
+                    cut = true;
+                }
+                if (!layout.detailBox.isEmpty() && layout.detailBox.getRight() > limit)
+                {
+                    layout.detailText = {};
+                    layout.detailBox = {};
+                    cut = true;
+                }
+            }
 
             // A shortened row still reads its whole name.
             auto nameHelp = row.openHint;
-            if (parts.nameShortened || parts.tagDropped)
+            if (parts.nameShortened || parts.tagDropped || cut)
             {
                 const auto full = row.name + (row.badge.isNotEmpty() ? texts().separator + row.badge : juce::String());
                 if (!nameHelp.contains (full))
@@ -353,8 +417,34 @@ void TolvenFace::RowList::layoutListRows (float)
             {
                 face.addZone (zoneKind::name, {l, y2, w, h3}, n, nameHelp);
             }
+            if (!layout.sliderBox.isEmpty())
+            {
+                const auto& box = layout.sliderBox;
+                face.addZone (zoneKind::reverb,
+                              {box.getX() - 6.0f, box.getY(), juce::jmax (0.0f, box.getWidth() + 12.0f),
+                               juce::jmax (0.0f, box.getHeight())},
+                              n,
+                              row.isReverb ? "How much of HALVERIN's own reverb you hear. It is not recorded."
+                                           : "How much of your signal " + row.name + " gets. It is not recorded.");
+            }
             if (row.hasSwitch)
                 face.addZone (zoneKind::rowSwitch, {l - 12.0f, y1, 50.0f, h1}, n, {});
+            if (!layout.buttonBox.isEmpty())
+                face.addZone (zoneKind::button,
+                              {layout.buttonBox.getX(), y1, layout.buttonBox.getWidth(), juce::jmax (0.0f, h1)}, n,
+                              row.secondLabel.isNotEmpty() ? row.secondLabel : buttons.label + ".");
+            if (!layout.secondBox.isEmpty())
+                face.addZone (zoneKind::second, layout.secondBox.getSmallestIntegerContainer().toFloat(), n,
+                              row.actionHelp.isNotEmpty() ? row.actionHelp : row.actionLabel);
+            if (!layout.menuBox.isEmpty())
+            {
+                if (buttons.menu)
+                    face.addZone (zoneKind::menu, layout.menuBox.getSmallestIntegerContainer().toFloat(), n,
+                                  "More for " + row.name + ".");
+                else
+                    face.addZone (zoneKind::replace, layout.menuBox.getSmallestIntegerContainer().toFloat(), n,
+                                  "Replace " + row.name + " with one of your plug-ins, only in what you hear here.");
+            }
         }
         else
         {
@@ -363,6 +453,11 @@ void TolvenFace::RowList::layoutListRows (float)
             layout.nameBox = {l, t, w - s, h};
             layout.nameText = row.name;
             layout.valueBox = {r - s, t, s, h};
+
+            // A track's heading is where its chain comes from: a click opens that choice.
+            if (place.kind == 2 && row.isHeading && row.pill.laneIndex >= 0)
+                face.addZone (zoneKind::name, {l, t, w, h}, n,
+                              "Choose where " + row.name + "'s plug-ins come from: automatically, the track's own or a preset.");
         }
 
         if (!inView)
@@ -713,6 +808,11 @@ void TolvenFace::RowList::drawList (juce::Graphics& g)
     if (face.listViewport.isEmpty())
         return;
 
+    // While a source pick waits the list dims; the new rows fade in once it takes.
+    const auto opacity =
+        face.pendingPick >= 0 ? 0.4f : 0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, face.sourceFade.value);
+    OpacityScope faded (g, opacity);
+
     const auto m = face.metrics();
     const auto most = listMaxScroll();
     const auto top = face.listViewport.getY(), v = face.listViewport.getHeight();
@@ -808,51 +908,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
     }
 
     if (layout.kind == 0)
-    {
-        const bool dim = row.hasSwitch && !row.on && !showsNote (row);
-        const auto font = faceFont (16.0f, 500);
-        g.setFont (font);
-        g.setColour (dim ? face.colours.textTertiary : face.colours.ink);
-        drawTextLine (g, elideMiddle (layout.nameText, font, layout.nameBox.getWidth()), layout.nameBox.getX(),
-                      layout.nameBox.getCentreY() + capHeight (font) / 2.0f);
-
-        const auto small = faceFont (14.0f, 400);
-        const auto baseline = layout.nameBox.getCentreY() + capHeight (small) / 2.0f;
-        const auto wordsRight = m.textRight - 22.0f;
-        g.setFont (small);
-        // A left-out or switched-off row reads its own words; only a failed load is a warning.
-        const bool failed = row.detail == texts().didNotLoad;
-        if (failed || row.warn)
-        {
-            // A device that failed says so in the warning colour where its status stands.
-            g.setColour (face.colours.warning);
-            const auto& words = row.detail;
-            drawTextRightAligned (g, words, wordsRight, baseline, textWidth (small, words));
-        }
-        else if (layout.valueText.isNotEmpty())
-        {
-            g.setColour (face.colours.textSecondary);
-            drawTextRightAligned (g, layout.valueText, layout.valueBox.getRight(), baseline,
-                                  textWidth (small, layout.valueText));
-        }
-
-        if (layout.detailText.isNotEmpty())
-        {
-            g.setColour (face.colours.textTertiary);
-            drawTextLine (g, layout.detailText, layout.detailBox.getX(), baseline);
-        }
-
-        if (row.hasSwitch)
-        {
-            const auto key =
-                juce::String (face.effectiveListTab()) + ":" + juce::String (layout.index) + ":" + row.name;
-            drawSwitch (g, layout.switchBox, buttonColoursOf (chainListColours (face.colours)),
-                        face.animationClock->fadeValue (key),
-                        face.pointerInput->hoverKind == (int)zoneKind::rowSwitch &&
-                            face.pointerInput->hoverIndex == layout.index,
-                        false);
-        }
-    }
+        drawDeviceRow (g, layout, row);
     else if (layout.kind == 4)
     {
         const auto ink = face.colours.ink;
@@ -906,6 +962,145 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
             fillCrispHorizontal (g, m.textLeft, layout.top + layout.height - 1.0f, m.textRight - m.textLeft, 1.0f);
         fillCrispHorizontal (g, m.textLeft, layout.top, m.textRight - m.textLeft, 1.0f);
     }
+}
+
+bool TolvenFace::RowList::rowIsActive (int row) const
+{
+    const auto& pointer = *face.pointerInput;
+    const auto isRowKind = [] (int kind)
+    {
+        for (auto k : {zoneKind::rowSwitch, zoneKind::name, zoneKind::button, zoneKind::second, zoneKind::menu,
+                       zoneKind::send, zoneKind::replace})
+            if (kind == (int)k)
+                return true;
+        return false;
+    };
+    if (pointer.hoveredRow == row || (isRowKind (pointer.hoverKind) && pointer.hoverIndex == row))
+        return true;
+    return face.showsKeyboardFocus() && isRowKind (face.zoneFocus->focusKind) && face.zoneFocus->focusIndex == row;
+}
+
+void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& layout, const FaceRow& row)
+{
+    const auto& colours = face.colours;
+    const auto buttonLooks = buttonColoursOf (chainListColours (colours));
+    const auto& pointer = *face.pointerInput;
+    const auto n = layout.index;
+
+    // A row that neither plays nor carries a note is dim.
+    const bool dim = row.hasSwitch && !row.on && !showsNote (row);
+    auto nameColour = dim ? colours.textTertiary : colours.ink;
+    if (face.rowFlash.value < 1.0f && flashedKey (row))
+    {
+        // A row whose switch just changed fades its name in from the other tone.
+        const auto from = dim ? colours.ink : colours.textTertiary;
+        nameColour = from.interpolatedWith (nameColour, juce::jlimit (0.0f, 1.0f, face.rowFlash.value));
+    }
+
+    if (row.hasSwitch && !showsNote (row))
+    {
+        const auto key = juce::String (face.effectiveListTab()) + ":" + juce::String (n) + ":" + row.name;
+        drawSwitch (g, layout.switchBox, buttonLooks, face.animationClock->fadeValue (key),
+                    pointer.hoverKind == (int)zoneKind::rowSwitch && pointer.hoverIndex == n, false);
+    }
+
+    const auto font = faceFont (16.0f, 500);
+    const auto c = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f;
+    g.setFont (font);
+    g.setColour (nameColour);
+    drawTextLine (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f);
+
+    const bool active = rowIsActive (n);
+    const bool secondShows = !layout.secondBox.isEmpty() && (active || (layout.buttonsAlwaysShow && row.actionKind == 1));
+    const bool menuShows = !layout.menuBox.isEmpty() && (active || layout.buttonsAlwaysShow);
+    const bool buttonShows = !layout.buttonBox.isEmpty() && (active || layout.buttonsAlwaysShow);
+    const bool noteShows = !layout.noteBox.isEmpty() && !secondShows;
+
+    const auto small = faceFont (14.0f, 400);
+    const auto baseline = c + capHeight (small) / 2.0f;
+    g.setFont (small);
+    if (!layout.detailBox.isEmpty())
+    {
+        g.setColour (colours.textSecondary);
+        const auto x = layout.detailBox.getX() - (!layout.noteBox.isEmpty() && !noteShows ? 11.0f : 0.0f);
+        drawTextLine (g, layout.detailText, x, baseline);
+    }
+
+    if (!layout.sliderBox.isEmpty())
+    {
+        juce::Graphics::ScopedSaveState faded (g);
+        g.setOpacity (juce::jlimit (0.0f, 1.0f, face.sendOpen.value));
+        drawLevelSlider (g, layout.sliderBox, (float)row.level, dim, colours);
+    }
+
+    const auto shade = [&] (std::uint32_t kind, juce::Rectangle<float> box)
+    {
+        ButtonLook look;
+        look.bare = true;
+        look.hover = pointer.hoverKind == (int)kind && pointer.hoverIndex == n ? 1.0f : 0.0f;
+        look.press = look.hover > 0.0f && pointer.pressKind == (int)kind && pointer.pressIndex == n ? 1.0f : 0.0f;
+        return paintButtonState (g, box, buttonLooks, look);
+    };
+
+    if (secondShows)
+    {
+        const auto ink = shade (zoneKind::second, layout.secondBox);
+        if (row.actionKind == 1)
+            drawSwapIcon (g, layout.secondBox, ink);
+        else if (row.actionKind == 2 || row.actionKind == 4)
+            drawUndoIcon (g, layout.secondBox, ink);
+        else
+            drawChevronLeft (g, layout.secondBox, ink);
+    }
+    if (menuShows)
+    {
+        const auto kind = rowButtons (row).menu ? zoneKind::menu : zoneKind::replace;
+        drawSwapIcon (g, layout.menuBox, shade (kind, layout.menuBox));
+    }
+
+    // The row's words give way to its buttons while those show.
+    const bool wordsShow =
+        layout.buttonsAlwaysShow ? (!secondShows || row.actionKind == 1) && !buttonShows : !(secondShows || menuShows || buttonShows);
+    // A device that failed says so in the warning colour where its status stands.
+    const bool failed = row.detail == texts().didNotLoad || layout.valueText == texts().didNotLoad;
+    g.setFont (small);
+    if (wordsShow && (failed || row.warn) && row.detail.isNotEmpty())
+    {
+        g.setColour (colours.warning);
+        drawTextRightAligned (g, row.detail, face.metrics().textRight - 22.0f, baseline, textWidth (small, row.detail));
+    }
+    else if (wordsShow && layout.valueText.isNotEmpty())
+    {
+        const bool warns = failed || (row.on && row.latencyWarn && layout.valueText == row.latencyText);
+        g.setColour (warns ? colours.warning : colours.textSecondary);
+        drawTextRightAligned (g, layout.valueText, layout.valueBox.getRight(), baseline,
+                              textWidth (small, layout.valueText));
+    }
+
+    if (noteShows)
+    {
+        g.setColour (nameColour);
+        g.fillEllipse (layout.noteBox);
+    }
+
+    if (buttonShows)
+    {
+        ButtonLook look;
+        look.hover = pointer.hoverKind == (int)zoneKind::button && pointer.hoverIndex == n ? 1.0f : 0.0f;
+        look.press = look.hover > 0.0f && pointer.pressKind == (int)zoneKind::button && pointer.pressIndex == n ? 1.0f : 0.0f;
+        const auto ink = paintButtonState (g, layout.buttonBox, buttonLooks, look);
+        g.setColour (ink);
+        g.setFont (faceFont (14.0f, 600));
+        drawTextInkCentred (g, rowButtons (row).label, layout.buttonBox);
+    }
+
+    if (!layout.edgeBox.isEmpty())
+        drawTrailingChevron (g, layout.edgeBox, nameColour);
+}
+
+bool TolvenFace::RowList::flashedKey (const FaceRow& row) const
+{
+    return face.flashedKeys.contains (plainRowKey (row));
 }
 
 int TolvenFace::RowList::listRowAt (juce::Point<float> p) const

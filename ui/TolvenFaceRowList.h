@@ -53,6 +53,11 @@ public:
     void drawPresetStepper (juce::Graphics& g);
     void drawList (juce::Graphics& g);
     void drawListRow (juce::Graphics& g, const RowLayout& layout);
+    void drawDeviceRow (juce::Graphics& g, const RowLayout& layout, const FaceRow& row);
+    /** The row shows its buttons: hovered, or one of its zones hovered or under the focus ring. */
+    bool rowIsActive (int row) const;
+    /** The row's switch changed with the last state: its name flashes. */
+    bool flashedKey (const FaceRow& row) const;
     RowDrag::Places movablePlaces() const;
     juce::StringArray movableKeys() const;
     void beginRowDrag (int row, float y);

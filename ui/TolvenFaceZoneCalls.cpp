@@ -180,7 +180,12 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
         if (face.rowList->validRow (n))
         {
             const auto row = rowCopy();
-            if (face.rowList->displayRowKinds[(size_t)n] == 3 && face.onRowButton)
+            if (face.rowList->displayRowKinds[(size_t)n] == 2 && row.isHeading && row.pill.laneIndex >= 0)
+            {
+                if (face.onSourceMenu)
+                    face.onSourceMenu (row.pill.laneIndex, menuPoint (zone, true));
+            }
+            else if (face.rowList->displayRowKinds[(size_t)n] == 3 && face.onRowButton)
                 face.onRowButton (row, point);
             else if (face.onRowName)
                 face.onRowName (row);

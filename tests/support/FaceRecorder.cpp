@@ -93,6 +93,8 @@ void RecordingController::wire (ui::TolvenFace& face)
     { record ("onRowContextMenu " + row.name + " " + point (p)); };
     face.onRowSecond = [this] (const FaceRow& row, juce::Point<int> p)
     { record ("onRowSecond " + row.name + " " + juce::String (row.actionKind) + " " + point (p)); };
+    face.onSourceMenu = [this] (int lane, juce::Point<int> p)
+    { record ("onSourceMenu " + juce::String (lane) + " " + point (p)); };
     face.onAddMenu = [this] (juce::Point<int> p) { record ("onAddMenu " + point (p)); };
     face.onRowMoved = [this] (const FaceRow& row, int to)
     { record ("onRowMoved " + row.name + " " + juce::String (to)); };

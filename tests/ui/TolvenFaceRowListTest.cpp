@@ -416,6 +416,227 @@ TEST_F (FaceFixture, ListRowDrawingAFailedRowSaysSoInTheWarningColour)
     EXPECT_EQ (countIn (face->rowLayoutList()[1]), 0) << "a row switched off here is left out, not failed";
 }
 
+namespace
+{
+    /** A chain with one row of each control: a plug-in the user added (Remove), one that failed to
+        load (Try again), a stand-in (Replace), one edited here (the DAW's settings and Replace)
+        and a take (its action). */
+    FaceState rowsWithControls()
+    {
+        auto state = faceStateFile ("chain.json");
+        const std::pair<PillCommand, juce::String> another{PillCommand::useAnother, "Use another plug-in"};
+
+        FaceRow added;
+        added.name = "Added EQ";
+        added.hasSwitch = added.on = true;
+        added.look = 6;
+        added.secondLabel = "Remove this plug-in";
+
+        FaceRow crashed;
+        crashed.name = "Crashy";
+        crashed.hasSwitch = true;
+        crashed.look = 3;
+        crashed.detail = "didn't load";
+        crashed.secondLabel = "Try to load Crashy again.";
+
+        FaceRow standIn;
+        standIn.name = "Pro-Q";
+        standIn.badge = "Stand-in";
+        standIn.hasSwitch = standIn.on = true;
+        standIn.look = 1;
+        standIn.pill.commands = {another};
+
+        FaceRow edited;
+        edited.name = "Glue";
+        edited.hasSwitch = edited.on = true;
+        edited.actionKind = 4;
+        edited.actionHelp = "You changed Glue here, so it differs from Live.";
+        edited.pill.commands = {another};
+
+        FaceRow take;
+        take.name = "Take 3";
+        take.takeKey = "take-3";
+        take.takeButton = "Use dry take";
+        take.look = 5;
+        take.secondLabel = "Keep the dry take of Take 3.";
+
+        state.rows = {added, crashed, standIn, edited, take};
+        return state;
+    }
+
+    struct RowControls : FaceListTop
+    {
+        void SetUp() override
+        {
+            controller.wire (*face);
+            face->showState (rowsWithControls());
+        }
+
+        /** Pixels of the area that differ from the background. */
+        int drawnIn (const juce::Image& image, juce::Rectangle<float> area) const
+        {
+            int n = 0;
+            const auto r = area.getSmallestIntegerContainer();
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    n += distance (image.getPixelAt (x, y), face->faceColours().background) > 40 ? 1 : 0;
+            return n;
+        }
+    };
+} // namespace
+
+TEST_F (RowControls, EachRowsButtonsStandAtTheRightAndReachTheirAction)
+{
+    const auto right = face->metrics().textRight;
+    const struct
+    {
+        const char* key;
+        float x;      // the zone's left edge, or its right edge for the worded buttons
+        bool fromRight;
+        const char* call;
+    } cases[] = {
+        {"button:0", right - 15.0f, true, "onRowButton Added EQ"},
+        {"button:1", right - 15.0f, true, "onRowButton Crashy"},
+        {"replace:2", right - 45.0f, false, "onRowSecond Pro-Q 1"},
+        {"replace:3", right - 45.0f, false, "onRowSecond Glue 1"},
+        {"second:3", right - 83.0f, false, "onRowSecond Glue 4"},
+        {"button:4", right, true, "onRowButton Take 3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        ASSERT_TRUE (hasZone (c.key));
+        const auto bounds = zone (c.key).bounds;
+        EXPECT_FLOAT_EQ (c.fromRight ? bounds.getRight() : bounds.getX(), c.x);
+
+        // By the pointer: pressed and let go on the button.
+        controller.calls.clear();
+        const auto at = bounds.getCentre();
+        face->mouseDown (mouseEventAt (at, at));
+        face->mouseUp (mouseEventAt (at, at));
+        EXPECT_TRUE (controller.last().startsWith (c.call)) << controller.calls.joinIntoString ("\n");
+
+        // By the keys: focused and Return.
+        controller.calls.clear();
+        ASSERT_TRUE (face->focusZoneNamed (c.key));
+        EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_TRUE (controller.last().startsWith (c.call)) << controller.calls.joinIntoString ("\n");
+    }
+
+    // A row has only the buttons it offers.
+    for (const auto* key : {"second:0", "replace:0", "menu:0", "second:1", "second:2", "button:2", "button:3",
+                            "replace:4", "second:4"})
+        EXPECT_FALSE (hasZone (key)) << key;
+}
+
+TEST_F (RowControls, ButtonsThatWaitForThePointerShowOnlyOnTheHoveredRow)
+{
+    const auto remove = zone ("button:0").bounds, retry = zone ("button:1").bounds, take = zone ("button:4").bounds;
+    const auto replace = zone ("replace:2").bounds, second = zone ("second:3").bounds;
+
+    // At rest: a failed row's Try again and a take's action show; Remove, Replace and the edited
+    // row's buttons wait for the pointer, and the rows' words stand where they are.
+    auto image = paint();
+    EXPECT_GT (drawnIn (image, retry), 40);
+    EXPECT_GT (drawnIn (image, take), 40);
+    EXPECT_EQ (drawnIn (image, remove.reduced (0, 4)), 0);
+    EXPECT_EQ (drawnIn (image, replace.reduced (4)), 0);
+    EXPECT_EQ (drawnIn (image, second.reduced (4)), 0);
+
+    // The pointer on the added row shows its Remove; on the edited row, both its buttons.
+    hover (face->rowLayoutList()[0].nameBox.getCentre());
+    image = paint();
+    EXPECT_GT (drawnIn (image, remove), 40);
+    EXPECT_EQ (drawnIn (image, second.reduced (4)), 0);
+    hover (face->rowLayoutList()[3].nameBox.getCentre());
+    image = paint();
+    EXPECT_EQ (drawnIn (image, replace.reduced (4)), 0) << "the stand-in row is not hovered";
+    EXPECT_GT (drawnIn (image, zone ("replace:3").bounds.reduced (4)), 8);
+    EXPECT_GT (drawnIn (image, second.reduced (4)), 8);
+    EXPECT_EQ (drawnIn (image, remove.reduced (0, 4)), 0);
+}
+
+TEST_F (RowControls, ASendsSliderShowsWhereItsRowOpensItAndSetsTheLevel)
+{
+    face->setListTab (1);
+    EXPECT_FALSE (hasZone ("reverb"));
+    fire ("send:1");
+    ASSERT_TRUE (hasZone ("reverb")) << zoneLines().joinIntoString ("\n");
+    const auto& layout = face->rowLayoutList()[1];
+    ASSERT_FALSE (layout.sliderBox.isEmpty());
+    const auto slider = zone ("reverb").bounds;
+    EXPECT_FLOAT_EQ (slider.getX(), layout.sliderBox.getX() - 6.0f);
+    EXPECT_GT (layout.sliderBox.getX(), layout.nameBox.getRight());
+
+    // The slider is drawn, and a press at its right end sets the send near full.
+    const auto image = paint();
+    EXPECT_GT (drawnIn (image, layout.sliderBox), 40);
+    controller.calls.clear();
+    const juce::Point<float> end (slider.getRight() - 7.0f, slider.getCentreY());
+    face->mouseDown (mouseEventAt (end, end));
+    face->mouseUp (mouseEventAt (end, end));
+    EXPECT_TRUE (controller.calls.joinIntoString ("\n").contains ("onSendLevel 0 ")) << controller.calls.joinIntoString ("\n");
+    EXPECT_GT (face->displayRows()[1].level, 0.8);
+
+    fire ("send:1");
+    EXPECT_FALSE (hasZone ("reverb"));
+}
+
+TEST_F (RowControls, ATracksHeadingOpensWhereItsChainComesFrom)
+{
+    auto state = rowsWithControls();
+    state.trackCount = 2;
+    FaceRow heading;
+    heading.name = "Guitar";
+    heading.isHeading = true;
+    heading.pill.laneIndex = 1;
+    state.rows.insert (state.rows.begin() + 2, heading);
+    face->showState (state);
+
+    controller.calls.clear();
+    fire ("name:2");
+    EXPECT_TRUE (controller.last().startsWith ("onSourceMenu 1 ")) << controller.calls.joinIntoString ("\n");
+}
+
+TEST_F (FaceFixture, ListAreaAShortenedListIsNotLeftScrolledPastItsEnd)
+{
+    face->showState (faceStateFile ("many.json"));
+    face->scrollList (100000.0f, false);
+    ASSERT_GT (face->listScrollPosition(), 0.0f);
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_EQ (face->listScrollPosition(), 0.0f) << "chain.json's rows fit the list";
+}
+
+TEST_F (FaceFixture, ListAreaATallHintEndsTheListAboveIt)
+{
+    face->showState (faceStateFile ("many.json"));
+    const auto before = face->listViewportArea().getBottom();
+    face->announce ("Removed Compressor from the chain, and with it its settings and the place it had after "
+                    "the gate. Undo puts it back where it was, as it was, with the settings it had.");
+    const auto hint = face->hintArea();
+    ASSERT_FALSE (hint.isEmpty());
+    ASSERT_GT (hint.getHeight(), 30.0f) << "the hint takes more than one line";
+    EXPECT_LT (face->listViewportArea().getBottom(), before);
+    EXPECT_LE (face->listViewportArea().getBottom(), hint.getY()) << "no row under the hint";
+}
+
+TEST_F (FaceListTop, ListAreaAPendingSourcePickDimsTheRows)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    face->showState (faceStateFile ("chain.json"));
+    const auto gate = face->rowLayoutList()[0].nameBox;
+    const auto& c = face->faceColours();
+    // How far the name's strongest pixel stands from the background, of how far the ink does.
+    const auto shown = [&]
+    { return (float)distance (strongest (paint(), gate, c.background), c.background) / (float)distance (c.ink, c.background); };
+    EXPECT_GT (shown(), 0.9f);
+
+    fire ("source:1");
+    ASSERT_EQ (face->pendingSourcePick(), 1);
+    EXPECT_NEAR (shown(), 0.4f, 0.06f) << "the list at 0.4 while the pick waits";
+}
+
 TEST_F (FaceFixture, ZoneLayoutTabsShareTheColumn)
 {
     auto state = faceStateFile ("chain.json");

@@ -112,8 +112,38 @@ TEST_F (ShownFaceTest, FaceObjectARowThatSwitchedFlashes)
     state.rows[1].on = true;
     face->showState (state);
     EXPECT_TRUE (face->tween (7).isRunning());
+
+    // The pixel of a row's name furthest from the background: its glyphs' own colour.
+    const auto& colours = face->faceColours();
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    };
+    const auto nameInk = [&] (int row)
+    {
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            face->paint (g);
+        }
+        const auto box = face->rowLayoutList()[(size_t)row].nameBox.getSmallestIntegerContainer();
+        auto found = colours.background;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (const auto p = image.getPixelAt (x, y);
+                    distance (p, colours.background) > distance (found, colours.background))
+                    found = p;
+        return found;
+    };
+
+    // Just switched on, the name starts from the tertiary tone; the row that stayed is in ink.
+    EXPECT_LE (distance (nameInk (1), colours.textTertiary), 24);
+    EXPECT_LE (distance (nameInk (0), colours.ink), 24);
+
     clock.advance (200);
     EXPECT_FALSE (face->tween (7).isRunning());
+    EXPECT_LE (distance (nameInk (1), colours.ink), 24) << "the flash ends in the row's own colour";
 }
 
 TEST_F (ShownFaceTest, FaceObjectAnUnconfirmedSourcePickIsDroppedAfterThreeSeconds)

@@ -416,6 +416,14 @@ TEST_F (FaceGeometry, APressDragsTheWindowOnlyWhereNoZoneTakesIt)
     EXPECT_FALSE (face->isDragArea (zone ("close").bounds.getCentre().roundToInt()));
     EXPECT_FALSE (face->isDragArea (zone ("mute").bounds.getCentre().roundToInt()));
     EXPECT_TRUE (face->isDragArea ({150, 45}));
+    // An offered hear switch takes its own press: a wobbly click toggles, it doesn't move the window.
+    auto comparing = faceStateFile ("chain.json");
+    comparing.canCompare = true;
+    comparing.compareHint = "Hear Live's own monitoring.";
+    face->showState (comparing);
+    ASSERT_TRUE (hasZone ("hear"));
+    EXPECT_FALSE (face->isDragArea (zone ("hear").bounds.getCentre().roundToInt()));
+    face->showState (faceStateFile ("chain.json"));
     // A y in the middle of a row goes to the row's top.
     const auto row = zone ("name:1").bounds;
     const auto snapped = face->snapDropdownY (row.getCentreY(), true);

@@ -87,6 +87,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onRowButton = [this] (const FaceRow& row, juce::Point<int> point) { theRows.rowButton (row, point); };
     wired.onRowSecond = [this] (const FaceRow& row, juce::Point<int> point) { theRows.onRowSecond (row, point); };
     wired.onRowMenu = [this] (const FaceRow& row, juce::Point<int> point) { theRows.onRowMenu (row, point); };
+    wired.onSourceMenu = [this] (int lane, juce::Point<int> point) { standInChoices.showSourceMenu (lane, point); };
     wired.onRowContextMenu = [this, &wired] (const FaceRow& row, juce::Point<int> point)
     { theRows.onRowContextMenu (wired, row, point); };
     // The chain's add row: a preset's plug-in, else one for the chain the face shows.

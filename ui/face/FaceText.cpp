@@ -1,4 +1,5 @@
 #include "ui/face/FaceText.h"
+#include "ui/texts/PillFit.h"
 
 #include "ui/TextStyles.h"
 #include "ui/theme/PaintHelpers.h"
@@ -408,16 +409,8 @@ juce::String shortenMiddle (const juce::String& text, const juce::Font& font, fl
     if (wordsKept != nullptr)
         *wordsKept = false;
 
-    for (int n = text.length() - 1; n > 1; --n)
-    {
-        const auto cand = trimBreakEnd (text.substring (0, (n + 1) / 2)) + ellipsis +
-                          trimBreakStart (text.substring (text.length() - n / 2));
-
-        if (ceilWidth (font, cand) <= room)
-            return cand;
-    }
-
-    return text.substring (0, 1) + ellipsis;
+    // No cut between words fits: the window's one character cut.
+    return quorlin::tolven::shortenMiddle (text, [&] (const juce::String& cand) { return ceilWidth (font, cand) <= room; });
 }
 
 juce::String fittedText (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area)

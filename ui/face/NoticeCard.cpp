@@ -1,6 +1,7 @@
 #include "ui/face/NoticeCard.h"
 
 #include "ui/face/FaceText.h"
+#include "ui/face/ShortReplaceNote.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
 
@@ -75,7 +76,7 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
         const auto& n = *source.notice;
         stateCard = true;
         l.title = source.title;
-        l.text = source.shortText && n.shortText.isNotEmpty() ? n.shortText : n.text;
+        l.text = source.shortText ? noticeShortForm (n) : n.text;
         l.tone = n.id == 0 || n.id == 48 ? 2 : n.id == 58 ? 3 : n.minor ? 0 : 1;
         if (n.action != 0 && n.button.isNotEmpty())
         {
@@ -510,6 +511,11 @@ juce::String noticeSourceKey (const NoticeCardSource& source)
         parts.addArray ({"tab", note->title, note->text, note->button, note->key});
     // A unit separator keeps two fields from reading as one.
     return parts.joinIntoString (juce::String::charToString (0x1f));
+}
+
+juce::String noticeShortForm (const Notice& notice)
+{
+    return notice.shortText.isNotEmpty() ? notice.shortText : shortReplaceNote (notice.text);
 }
 
 } // namespace quorlin::tolven::ui

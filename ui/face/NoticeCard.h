@@ -98,4 +98,8 @@ void drawNoticeCard (juce::Graphics& g, const NoticeLayout& layout, const Notice
 /** The tone's 16 px icon centred in the box. */
 void drawNoticeIcon (juce::Graphics& g, juce::Rectangle<float> box, int tone, juce::Colour colour);
 
+/** A notice's shorter form for a tight card: its own, else a stand-in note without the clause
+    that repeats the row's name; the text itself when it has none. */
+juce::String noticeShortForm (const Notice& notice);
+
 } // namespace quorlin::tolven::ui

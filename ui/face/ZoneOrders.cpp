@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace quorlin::tolven::ui
 {
@@ -122,6 +123,65 @@ ReadingOrder::Place ReadingOrder::placeOf (const ReadingPlace& d) const
 bool ReadingOrder::placeBefore (const Place& a, const Place& b)
 {
     return before4 ({a.column, a.region, a.centreY, a.left}, {b.column, b.region, b.centreY, b.left});
+}
+
+std::vector<size_t> ReadingOrder::orderOf (const std::vector<Place>& places)
+{
+    std::vector<size_t> order (places.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+
+    // Each element's line: its centre's cluster among the centres of its column and region, the
+    // clusters split where two neighbouring centres are more than 6 px apart.
+    std::vector<size_t> byCentre (order);
+    std::sort (byCentre.begin(), byCentre.end(),
+               [&] (size_t a, size_t b)
+               {
+                   const auto &p = places[a], &q = places[b];
+                   return std::tie (p.column, p.region, p.centreY) < std::tie (q.column, q.region, q.centreY);
+               });
+    std::vector<int> line (places.size(), 0);
+    bool weakOrder = true;
+    int current = -1;
+    size_t first = 0;
+    for (size_t k = 0; k < byCentre.size() && weakOrder; ++k)
+    {
+        const auto& p = places[byCentre[k]];
+        const bool sameGroup = k > 0 && places[byCentre[k - 1]].column == p.column &&
+                               places[byCentre[k - 1]].region == p.region;
+        if (!sameGroup || std::abs (p.centreY - places[byCentre[k - 1]].centreY) > sameLine)
+        {
+            ++current;
+            first = k;
+        }
+        // A line wider than 6 px holds two centres the rule neither orders nor ties consistently.
+        weakOrder = std::abs (p.centreY - places[byCentre[first]].centreY) <= sameLine && !std::isnan (p.centreY) &&
+                    !std::isnan (p.left);
+        line[byCentre[k]] = current;
+    }
+
+    if (!weakOrder)
+    {
+        std::vector<std::pair<Place, size_t>> indexed;
+        indexed.reserve (places.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            indexed.emplace_back (places[i], i);
+        stableInsertionSort (indexed, [] (const auto& a, const auto& b) { return placeBefore (a.first, b.first); });
+        for (size_t i = 0; i < indexed.size(); ++i)
+            order[i] = indexed[i].second;
+        return order;
+    }
+
+    // Lines are numbered in centre order within each column and region, so comparing line numbers
+    // is comparing centres more than 6 px apart.
+    std::stable_sort (order.begin(), order.end(),
+                      [&] (size_t a, size_t b)
+                      {
+                          const auto &p = places[a], &q = places[b];
+                          return std::tie (p.column, p.region, line[a], p.left) <
+                                 std::tie (q.column, q.region, line[b], q.left);
+                      });
+    return order;
 }
 
 bool ReadingOrder::before (const ReadingPlace& a, const ReadingPlace& b) const

@@ -103,26 +103,29 @@ struct ReadingOrder
     Place placeOf (const ReadingPlace& d) const;
     static bool placeBefore (const Place& a, const Place& b);
 
+    /** The order the insertion sort by `placeBefore` gives the places, as their indexes. Where
+        every line of centres (those within 6 px of each other) spans at most 6 px, the rule is a
+        strict weak order and one stable sort gives the same in n log n; else the insertion sort runs. */
+    static std::vector<size_t> orderOf (const std::vector<Place>& places);
+
     /** Cuts every clipped descriptor to the band, then sorts them. The places are worked out once
         and sorted with their indexes: the same comparisons as `before`, without a text's cost in
         each of them (hundreds of rows make tens of thousands). */
     template <typename Descriptor>
     void sort (std::vector<Descriptor>& descriptors) const
     {
-        std::vector<std::pair<Place, size_t>> places;
+        std::vector<Place> places;
         places.reserve (descriptors.size());
-        for (size_t i = 0; i < descriptors.size(); ++i)
+        for (auto& d : descriptors)
         {
-            auto& d = descriptors[i];
             if (d.clipped)
                 d.bounds = cutToBand (d.bounds);
-            places.emplace_back (placeOf (ReadingPlace{d.key, d.bounds, d.clipped}), i);
+            places.push_back (placeOf (ReadingPlace{d.key, d.bounds, d.clipped}));
         }
-        stableInsertionSort (places, [] (const auto& a, const auto& b) { return placeBefore (a.first, b.first); });
         std::vector<Descriptor> sorted;
         sorted.reserve (descriptors.size());
-        for (const auto& place : places)
-            sorted.push_back (std::move (descriptors[place.second]));
+        for (const auto index : orderOf (places))
+            sorted.push_back (std::move (descriptors[index]));
         descriptors = std::move (sorted);
     }
 };

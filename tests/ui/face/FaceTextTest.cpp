@@ -82,7 +82,8 @@ namespace
 
         const auto word = shortenMiddle ("Supercalifragilistic", font(), 100.0f, 0.0f, &words);
         EXPECT_FALSE (words);
-        EXPECT_EQ (word, juce::String (juce::CharPointer_UTF8 ("Super…stic")));
+        // No cut between words: the head keeps three fifths of what is kept, the tail the rest.
+        EXPECT_EQ (word, juce::String (juce::CharPointer_UTF8 ("Superc…tic")));
 
         const auto name = shortenMiddle ("Big Room Reverb Deluxe Edition", font(), 200.0f, 0.0f, &words);
         EXPECT_TRUE (words);

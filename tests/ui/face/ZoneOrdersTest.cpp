@@ -161,5 +161,48 @@ namespace
         EXPECT_EQ (order.cutToBand ({0, 700, 10, 40}), juce::Rectangle<float> (0, 600, 10, 0));
     }
 
+    /** The insertion sort by `placeBefore` itself, as indexes: what the fast order must match. */
+    std::vector<size_t> insertionOrder (const std::vector<ReadingOrder::Place>& places)
+    {
+        std::vector<std::pair<ReadingOrder::Place, size_t>> indexed;
+        for (size_t i = 0; i < places.size(); ++i)
+            indexed.emplace_back (places[i], i);
+        stableInsertionSort (indexed, [] (const auto& a, const auto& b)
+                             { return ReadingOrder::placeBefore (a.first, b.first); });
+        std::vector<size_t> order;
+        for (const auto& entry : indexed)
+            order.push_back (entry.second);
+        return order;
+    }
+
+    TEST (ReadingOrderTest, TheFastOrderIsTheInsertionSortsOwn)
+    {
+        // Rows of a long list out of order, lines of controls a few px apart, equal places that
+        // keep their order, rows cut onto the band's edge, and lines that chain past 6 px, where
+        // the rule is no weak order and only the insertion sort's own answer counts.
+        juce::Random random (42);
+        const struct
+        {
+            const char* what;
+            float spread; // how far a line's centres lie apart
+            int lines;
+        } cases[] = {{"tight lines", 4.0f, 300}, {"one edge", 0.0f, 1}, {"chaining lines", 13.0f, 40}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            std::vector<ReadingOrder::Place> places;
+            for (int i = 0; i < 1200; ++i)
+            {
+                ReadingOrder::Place p;
+                p.column = random.nextInt (3);
+                p.region = random.nextInt (3);
+                p.centreY = 40.0f * (float)random.nextInt (c.lines) + c.spread * random.nextFloat();
+                p.left = (float)(random.nextInt (6) * 30);
+                places.push_back (p);
+            }
+            EXPECT_EQ (ReadingOrder::orderOf (places), insertionOrder (places));
+        }
+    }
+
 } // namespace
 } // namespace quorlin::tolven::ui
