@@ -45,8 +45,7 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
         envp.push_back (entry.data());
     envp.push_back (nullptr);
 
-    // The test programs that run side by side (other checkouts' suites among them) share a few
-    // server names, each held by one program at a time.
+    // The test programs that run side by side (other checkouts' suites among them) take turns.
     if (!takeTurn())
         return;
 
@@ -134,11 +133,12 @@ JackDummyServer::~JackDummyServer()
 
 bool JackDummyServer::takeTurn()
 {
-    // JACK keeps eight servers in its registry and frees a crashed server's entry only for one
-    // that starts again under the same name: a few names per user, reused, each with a lock.
-    // The first is the name and lock test programs have always used, so older checkouts' suites
-    // running at once take turns with this one.
-    constexpr int names = 4;
+    // JACK frees a crashed server's registry entry only for one that starts again under the same
+    // name, and dummy servers side by side drop their clients (a client of one fails to open, or
+    // loses its MIDI, while another starts): one name per user, its lock taken in turn by every
+    // test program, other checkouts' suites included. The turn is waited for until it comes; the
+    // case's own time limit bounds a holder that never lets go.
+    constexpr int names = 1;
     const auto user = std::to_string (getuid());
     std::vector<int> locks;
     for (int slot = 0; slot < names; ++slot)
@@ -162,7 +162,6 @@ bool JackDummyServer::takeTurn()
         locks.push_back (lock);
     }
 
-    // A name is free when its holder ends, which the case's own time limit bounds.
     for (;;)
     {
         for (int slot = 0; slot < names; ++slot)

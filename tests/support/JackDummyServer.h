@@ -12,10 +12,10 @@
 namespace quorlin::tolven::test
 {
 
-/** A JACK server on its dummy backend (no sound card) under one of a few names of this user's,
-    started by a test and stopped when it goes; test programs that run at once share the names,
-    each held by one at a time. While it lives, JACK clients of this process (JUCE's JACK device
-    type among them) reach it through JACK_DEFAULT_SERVER. One at a time; the test's thread. */
+/** A JACK server on its dummy backend (no sound card) under a name of this user's, started by a
+    test and stopped when it goes; test programs that run at once take turns, each waiting until
+    its turn comes. While it lives, JACK clients of this process (JUCE's JACK device type among
+    them) reach it through JACK_DEFAULT_SERVER. One at a time; the test's thread. */
 class JackDummyServer
 {
 public:
