@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sys/resource.h>
 
 using namespace quorlin::tolven;
@@ -450,4 +451,73 @@ const int pastTracksComparison = quorlin::tolven::bench::addComparison (
     {"liveSetReadPastItsTracks", "liveSetInflateOnly", "the reader walks every tag of the unpacked Set"});
 const int tagsComparison = quorlin::tolven::bench::addComparison (
     {"liveSetTagsOnly", "liveSetInflateOnly", "the tags of the unpacked Set, without the Set reader or the inflate"});
+} // namespace
+
+namespace
+{
+// A small packed Set that unpacks past the reader's limit: blanks (the cheapest walk), or tracks
+// without end (a walk of tags).
+const juce::MemoryBlock& packedPastTheLimit (bool tags)
+{
+    static std::map<bool, juce::MemoryBlock> made;
+    auto& bytes = made[tags];
+    if (bytes.isEmpty())
+    {
+        juce::MemoryOutputStream out (bytes, false);
+        juce::GZIPCompressorOutputStream zip (out, 6, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        const std::string head = "<?xml version=\"1.0\"?><Ableton Creator=\"Bench\"><LiveSet><Tracks>";
+        zip.write (head.data(), head.size());
+        std::string piece;
+        while (piece.size() < (1 << 20))
+            piece += tags ? "<AudioTrack Id=\"1\"><Name><EffectiveName Value=\"Take\"/></Name></AudioTrack>\n"
+                          : std::string (4096, ' ');
+        for (juce::int64 written = 0; written <= LiveSetChainReader::maxSetBytes; written += (juce::int64)piece.size())
+            zip.write (piece.data(), piece.size());
+        zip.write ("</Tracks></LiveSet></Ableton>", 29);
+    }
+    return bytes;
+}
+} // namespace
+
+// The refusal of a Set past the limit, beside inflating as much as the limit lets through:
+// what finding out costs over the unpacking alone.
+static void liveSetPastTheLimit (benchmark::State& state)
+{
+    const auto& packed = packedPastTheLimit (state.range (0) != 0);
+    for (auto _ : state)
+    {
+        auto result =
+            LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (packed, false), {});
+        if (result.ok)
+            state.SkipWithError ("a Set past the limit was read");
+        benchmark::DoNotOptimize (result.ok);
+    }
+}
+BENCHMARK (liveSetPastTheLimit)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+static void liveSetInflateToTheLimit (benchmark::State& state)
+{
+    const auto& packed = packedPastTheLimit (state.range (0) != 0);
+    std::vector<char> buffer (64 * 1024);
+    for (auto _ : state)
+    {
+        juce::GZIPDecompressorInputStream inflate (new juce::MemoryInputStream (packed, false), true,
+                                                   juce::GZIPDecompressorInputStream::gzipFormat);
+        juce::int64 total = 0;
+        for (int got; total <= LiveSetChainReader::maxSetBytes &&
+                      (got = inflate.read (buffer.data(), (int)buffer.size())) > 0;)
+            total += got;
+        benchmark::DoNotOptimize (total);
+    }
+}
+BENCHMARK (liveSetInflateToTheLimit)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+const int pastTheLimitComparison = quorlin::tolven::bench::addComparison (
+    {"liveSetPastTheLimit/1", "liveSetInflateToTheLimit/1",
+     "a packed Set of tracks past the limit: the refusal beside the unpacking up to the limit"});
+const int blanksPastTheLimitComparison = quorlin::tolven::bench::addComparison (
+    {"liveSetPastTheLimit/0", "liveSetInflateToTheLimit/0",
+     "a packed Set of blanks past the limit: the refusal beside the unpacking up to the limit"});
 } // namespace

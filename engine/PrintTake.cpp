@@ -1,6 +1,8 @@
 #include "engine/PrintTake.h"
 #include "app/base/platform/CrashSignals.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -461,6 +463,100 @@ namespace
 #endif
     }
 
+    // JUCE's WAV reader hands a take's "iXML" and "axml" chunks to its own XML parser, which a
+    // few bytes of XML (a processing instruction followed by text) keep busy for ever, and a
+    // take's file comes from the DAW's folder. The metadata is never used, so the reader is
+    // shown those chunks renamed: it walks past them as it walks past any chunk it doesn't know.
+    class TakeWithoutXmlChunks final : public juce::InputStream
+    {
+    public:
+        explicit TakeWithoutXmlChunks (std::unique_ptr<juce::InputStream> wav) : source (std::move (wav))
+        {
+            if (source != nullptr)
+            {
+                findXmlChunks();
+                source->setPosition (0);
+            }
+        }
+
+        bool openedOk() const noexcept { return source != nullptr; }
+
+        juce::int64 getTotalLength() override { return source->getTotalLength(); }
+        bool isExhausted() override { return source->isExhausted(); }
+        juce::int64 getPosition() override { return source->getPosition(); }
+        bool setPosition (juce::int64 position) override { return source->setPosition (position); }
+
+        int read (void* destination, int maxBytes) override
+        {
+            const auto start = source->getPosition();
+            const auto got = source->read (destination, maxBytes);
+            for (const auto at : renamed)
+                for (juce::int64 i = juce::jmax (at, start); i < juce::jmin (at + 4, start + got); ++i)
+                    static_cast<char*> (destination)[i - start] = "JUNK"[i - at];
+            return got;
+        }
+
+    private:
+        std::unique_ptr<juce::InputStream> source;
+        std::vector<juce::int64> renamed;
+
+        static int idOf (const char* text) { return (int)juce::ByteOrder::littleEndianInt (text); }
+
+        // The chunks where JUCE's reader looks for them: its walk from the RIFF (or RF64) header.
+        void findXmlChunks()
+        {
+            auto& in = *source;
+            const auto fileLength = in.getTotalLength();
+            const auto first = in.readInt();
+            const auto isRF64 = first == idOf ("RF64");
+            juce::uint64 end = 0;
+            juce::int64 dataLength = 0;
+
+            if (isRF64)
+                in.skipNextBytes (4);
+            else if (first == idOf ("RIFF"))
+                end = (juce::uint64)(juce::uint32)in.readInt() + (juce::uint64)in.getPosition();
+            else
+                return;
+
+            const auto startOfRiff = in.getPosition();
+            if (in.readInt() != idOf ("WAVE"))
+                return;
+
+            if (isRF64 && in.readInt() == idOf ("ds64"))
+            {
+                const auto length = (juce::uint32)in.readInt();
+                if (length < 28)
+                    return;
+                const auto chunkEnd = in.getPosition() + length + (length & 1);
+                end = (juce::uint64)in.readInt64() + (juce::uint64)startOfRiff;
+                dataLength = in.readInt64();
+                in.setPosition (chunkEnd);
+            }
+
+            const std::array<const char*, 12> known{"fmt ", "data", "bext", "smpl", "inst", "INST",
+                                                     "cue ", "axml", "iXML", "LIST", "acid", "Trkn"};
+            while ((juce::uint64)in.getPosition() < end && !in.isExhausted() && in.getPosition() < fileLength)
+            {
+                const auto at = in.getPosition();
+                const auto type = in.readInt();
+                const auto length = (juce::uint32)in.readInt();
+                auto chunkEnd = in.getPosition() + length + (length & 1);
+
+                if ((type == idOf ("iXML") || type == idOf ("axml")) && length > 0)
+                    renamed.push_back (at);
+                else if (type == idOf ("data") && isRF64 && dataLength > 0)
+                    chunkEnd = in.getPosition() + dataLength + (dataLength & 1);
+                else if (std::none_of (known.begin(), known.end(), [&] (const char* name) { return type == idOf (name); }) &&
+                         chunkEnd <= in.getPosition())
+                    break;
+
+                if (!in.setPosition (chunkEnd))
+                    break;
+            }
+        }
+    };
+
 } // namespace
 
 PrintResult PrintResult::failed (const juce::String& text)
@@ -490,8 +586,9 @@ std::pair<std::unique_ptr<juce::AudioFormatReader>, bool> openTakeReader (const 
     if (file == juce::File() || !file.existsAsFile())
         return {nullptr, false};
     juce::WavAudioFormat wav;
-    if (auto* reader = wav.createReaderFor (file.createInputStream().release(), true))
-        return {std::unique_ptr<juce::AudioFormatReader> (reader), false};
+    if (auto take = std::make_unique<TakeWithoutXmlChunks> (file.createInputStream()); take->openedOk())
+        if (auto* reader = wav.createReaderFor (take.release(), true))
+            return {std::unique_ptr<juce::AudioFormatReader> (reader), false};
     juce::AiffAudioFormat aiff;
     if (auto* reader = aiff.createReaderFor (file.createInputStream().release(), true))
         return {std::unique_ptr<juce::AudioFormatReader> (reader), true};

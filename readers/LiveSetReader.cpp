@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -61,6 +63,118 @@ namespace
         bool overLimit = false;
     };
 
+    // A packed Set's unpacked bytes for the walk, with a count that can run ahead of it: when the
+    // reader has time to spare (the walk of tags is the slower part), a second inflate of the
+    // same packed bytes only counts, so a Set that unpacks past the limit is known once that
+    // inflate comes to the limit, not once the walk does. The packed bytes are read once and kept
+    // until both inflates are past them; a count the walk overtakes is given up, as the walk
+    // itself then finds the limit as soon. Both inflates are the caller's, on one thread.
+    class CountedUnpacking final : public juce::InputStream
+    {
+    public:
+        CountedUnpacking (juce::InputStream& packedBytes, juce::int64 limitBytes)
+            : packed (packedBytes), limit (limitBytes)
+        {
+        }
+
+        /** The count came past the limit: the walk is handed nothing more. */
+        bool passedLimit() const noexcept { return overLimit; }
+
+        /** Counts one more piece unless the count is done or far enough ahead; false when it did nothing. */
+        bool countAhead()
+        {
+            if (!counting || overLimit || (countAt == kept.size() && kept.size() - walkAt >= maxLead))
+                return false;
+
+            const auto got = counter.read (scratch.data(), (int)scratch.size());
+
+            if (got <= 0)
+            {
+                counting = false;
+                return false;
+            }
+
+            counted += got;
+            overLimit = counted > limit;
+            return true;
+        }
+
+        int read (void* destination, int maxBytes) override
+        {
+            return overLimit ? 0 : walker.read (destination, maxBytes);
+        }
+
+        juce::int64 getTotalLength() override { return -1; }
+        bool isExhausted() override { return overLimit || walker.isExhausted(); }
+        juce::int64 getPosition() override { return walker.getPosition(); }
+        bool setPosition (juce::int64) override { return false; }
+
+    private:
+        static constexpr size_t maxLead = 16 * 1024 * 1024, maxBehind = 1024 * 1024, fetchBytes = 64 * 1024;
+
+        // One inflate's reading of the kept packed bytes, from its own place in them.
+        struct Side final : public juce::InputStream
+        {
+            Side (CountedUnpacking& owner, size_t CountedUnpacking::*place) : me (owner), at (place) {}
+
+            int read (void* destination, int maxBytes) override
+            {
+                if (me.*at == me.kept.size() && !me.fetch())
+                    return 0;
+
+                const auto count = (int)std::min ((size_t)juce::jmax (0, maxBytes), me.kept.size() - me.*at);
+                std::memcpy (destination, me.kept.data() + me.*at, (size_t)count);
+                me.*at += (size_t)count;
+                me.dropWhatBothRead();
+                return count;
+            }
+
+            juce::int64 getTotalLength() override { return -1; }
+            bool isExhausted() override { return me.*at == me.kept.size() && me.packed.isExhausted(); }
+            juce::int64 getPosition() override { return 0; }
+            bool setPosition (juce::int64) override { return false; }
+
+            CountedUnpacking& me;
+            size_t CountedUnpacking::*at;
+        };
+
+        bool fetch()
+        {
+            const auto end = kept.size();
+            kept.resize (end + fetchBytes);
+            const auto got = packed.read (kept.data() + end, (int)fetchBytes);
+            kept.resize (end + (size_t)juce::jmax (0, got));
+            return got > 0;
+        }
+
+        void dropWhatBothRead()
+        {
+            if (counting && walkAt > countAt + maxBehind)
+                counting = false;
+
+            const auto both = counting ? std::min (walkAt, countAt) : walkAt;
+
+            if (both > maxBehind && both * 2 > kept.size())
+            {
+                kept.erase (kept.begin(), kept.begin() + (std::ptrdiff_t)both);
+                walkAt -= both;
+                countAt -= std::min (countAt, both);
+            }
+        }
+
+        juce::InputStream& packed;
+        const juce::int64 limit;
+        std::vector<char> kept;
+        size_t walkAt = 0, countAt = 0;
+        juce::int64 counted = 0;
+        bool counting = true;
+        std::atomic<bool> overLimit{false};
+        std::vector<char> scratch = std::vector<char> (64 * 1024);
+        Side walkSide{*this, &CountedUnpacking::walkAt}, countSide{*this, &CountedUnpacking::countAt};
+        juce::GZIPDecompressorInputStream walker{&walkSide, false, juce::GZIPDecompressorInputStream::gzipFormat};
+        juce::GZIPDecompressorInputStream counter{&countSide, false, juce::GZIPDecompressorInputStream::gzipFormat};
+    };
+
     // Reads the source on a thread of its own, a few pieces ahead of the caller: a packed Set is
     // inflated there while the tags before are walked here, so that reading takes about as long
     // as the unpacking alone instead of both in turn. The pieces are walked where they lie, with
@@ -69,7 +183,10 @@ namespace
     class ReadAheadBlocks final : public XmlBlockSource
     {
     public:
-        explicit ReadAheadBlocks (juce::InputStream& streamToRead) : source (streamToRead) {}
+        explicit ReadAheadBlocks (juce::InputStream& streamToRead, std::function<bool()> spareTimeWork = {})
+            : source (streamToRead), whenIdle (std::move (spareTimeWork))
+        {
+        }
 
         ~ReadAheadBlocks() override
         {
@@ -179,8 +296,17 @@ namespace
             for (size_t at = 0;; at = (at + 1) % pieceCount)
             {
                 {
+                    // With every piece full, the time until the caller gives one back goes to
+                    // the spare-time work, on this thread, which reads the source too.
                     std::unique_lock hold (lock);
-                    changed.wait (hold, [this] { return stopping || ready < pieceCount; });
+                    while (!stopping && ready >= pieceCount)
+                    {
+                        hold.unlock();
+                        const auto worked = whenIdle && whenIdle();
+                        hold.lock();
+                        if (!worked)
+                            changed.wait (hold, [this] { return stopping || ready < pieceCount; });
+                    }
 
                     if (stopping)
                         return;
@@ -205,6 +331,7 @@ namespace
         }
 
         juce::InputStream& source;
+        const std::function<bool()> whenIdle;
         std::array<Piece, pieceCount> pieces;
         std::mutex lock;
         std::condition_variable changed;
@@ -317,34 +444,31 @@ ReadResult LiveSetChainReader::readBytes (std::unique_ptr<juce::InputStream> str
     if (!packed && stream->getTotalLength() > maxBytes)
         return tooLarge();
 
-    std::unique_ptr<juce::InputStream> bytes;
-
-    if (packed)
-        bytes = std::make_unique<juce::GZIPDecompressorInputStream> (stream.release(), true,
-                                                                     juce::GZIPDecompressorInputStream::gzipFormat);
-    else
-        bytes = std::move (stream);
-
-    LimitedInputStream limited (*bytes, maxBytes);
-    auto passedLimit = false;
-
     if (packed)
     {
-        // Past the limit only once the walk came to the end of what the limit let through, as
-        // when the walk reads the limited bytes itself: the inflating runs ahead of the walk.
-        ReadAheadBlocks ahead (limited);
-        LiveSetChainReader reader (ahead, options);
-        result = reader.readDocument();
-        passedLimit = ahead.reachedEnd();
-    }
-    else
-    {
-        LiveSetChainReader reader (limited, options);
-        result = reader.readDocument();
-        passedLimit = true;
+        CountedUnpacking unpacked (*stream, maxBytes);
+        LimitedInputStream limited (unpacked, maxBytes);
+        auto walkedToTheEnd = false;
+        {
+            // Past the limit only once the walk came to the end of what it was handed: a fault
+            // the walk reached before the count knew the size is that fault.
+            ReadAheadBlocks ahead (limited, [&unpacked] { return unpacked.countAhead(); });
+            LiveSetChainReader reader (ahead, options);
+            result = reader.readDocument();
+            walkedToTheEnd = ahead.reachedEnd();
+        }
+
+        if (walkedToTheEnd && (unpacked.passedLimit() || limited.passedLimit()))
+            result = tooLarge();
+
+        return result;
     }
 
-    if (passedLimit && limited.passedLimit())
+    LimitedInputStream limited (*stream, maxBytes);
+    LiveSetChainReader reader (limited, options);
+    result = reader.readDocument();
+
+    if (limited.passedLimit())
         result = tooLarge();
 
     return result;

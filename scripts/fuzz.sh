@@ -45,7 +45,7 @@ seeds_of() {
     protools_session) find tests/data "$realdata/protools" -name '*.ptx' -o -name '*.ptf' -o -name '*.pts' ;;
     # Doors without fixture files of their own: inputs made for them.
     live_script | reaper_script | bitwig_script_osc | cubase_script_sysex | fl_script_sysex | h2_frames | \
-      driver_block_header | registry_key_file | live_library_cfg)
+      driver_block_header | registry_key_file | live_library_cfg | take_file)
       python3 fuzz/seeds/make_seeds.py "$1" "$build/seeds/$1" && find "$build/seeds/$1" -type f ;;
     # The test installers, signed each way the signature tests need.
     authenticode)

@@ -90,3 +90,17 @@ elif harness == "live_library_cfg":
     write("library", ('<?xml version="1.0" encoding="UTF-8"?>\n<Ableton MajorVersion="5" MinorVersion="11.0_433">'
                       '<ContentLibrary><UserLibrary>' + project + '</UserLibrary></ContentLibrary></Ableton>').encode())
     write("bare", ('<UserLibrary>' + project + '</UserLibrary>').encode())
+elif harness == "take_file":
+    def wav(chunks, channels=2, bits=16, frames=64):
+        block = channels * bits // 8
+        fmt = struct.pack("<HHIIHH", 1, channels, 48000, 48000 * block, block, bits)
+        body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+        for chunk_id, chunk in chunks:
+            body += chunk_id + struct.pack("<I", len(chunk)) + chunk + b"\0" * (len(chunk) % 2)
+        samples = bytes(range(256)) * (frames * block // 256 + 1)
+        body += b"data" + struct.pack("<I", frames * block) + samples[:frames * block]
+        return b"RIFF" + struct.pack("<I", len(body)) + body
+    ixml = b"<BWFXML><IXML_VERSION>1.5</IXML_VERSION><PROJECT>Road</PROJECT></BWFXML>"
+    write("plain.wav", wav([]))
+    write("ixml.wav", wav([(b"iXML", ixml)]))
+    write("axml-bext.wav", wav([(b"bext", b"\0" * 602), (b"axml", b"<ebucore>x</ebucore>")], channels=1, bits=24))

@@ -241,7 +241,20 @@ TEST_F (ProgramOnScreen, CtrlQUnderAWindowManagerEndsTheProgram)
 {
     ChildProcessHolder windowManager;
     ASSERT_TRUE (windowManager.child.start (juce::StringArray{"openbox", "--sm-disable"}));
-    juce::Thread::sleep (500);
+    // The manager runs once the root names its check window and that window names itself (a
+    // manager killed before leaves the root's name behind): a window mapped before that is
+    // taken over and moved as it comes, maybe between the activation and the keys.
+    ASSERT_TRUE (test::waitUntil (
+        []
+        {
+            const auto check = tool ({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
+                                   .fromFirstOccurrenceOf ("window id # ", false, false)
+                                   .trim();
+            return check.isNotEmpty() &&
+                   tool ({"xprop", "-id", check, "_NET_SUPPORTING_WM_CHECK"}).contains ("window id # " + check);
+        },
+        30000))
+        << "openbox never came up";
 
     ChildProgram halverin (program, {}, home.environment());
     ASSERT_TRUE (halverin.start());

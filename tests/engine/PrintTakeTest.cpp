@@ -327,6 +327,79 @@ TEST_F (PrintTakeTest, ThirtyTwoBitIntegerWavStaysInteger)
     EXPECT_TRUE (floatReader->usesFloatingPointData);
 }
 
+// A recorder's XML chunks (iXML, axml) never reach JUCE's XML parser, which a processing
+// instruction followed by text keeps busy for ever: the take reads and prints as if they were
+// not there.
+TEST_F (PrintTakeTest, XmlChunksInATakeAreWalkedPast)
+{
+    const std::string spins = "<BWFXML><?x?>t</BWFXML>";
+    struct Case
+    {
+        const char* name;
+        const char* id;
+        std::string body;
+        bool beforeData;
+    };
+    const Case cases[] = {
+        {"iXML before the samples", "iXML", spins, true},
+        {"axml after the samples", "axml", spins, false},
+        {"odd-length iXML, padded", "iXML", spins + "x", true},
+        {"a plain iXML", "iXML", "<BWFXML><PROJECT>Road</PROJECT></BWFXML>", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::int64 n = 400;
+        juce::MemoryOutputStream samples;
+        for (juce::int64 i = 0; i < n; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                samples.writeShort ((short)std::lrint (sampleAt (channel, i) * 32767.0));
+
+        juce::MemoryOutputStream chunk;
+        chunk.write (c.id, 4);
+        chunk.writeInt ((int)c.body.size());
+        chunk.write (c.body.data(), c.body.size());
+        if (c.body.size() % 2 != 0)
+            chunk.writeByte (0);
+
+        juce::MemoryOutputStream body;
+        body.write ("WAVEfmt ", 8);
+        body.writeInt (16);
+        body.writeShort (1);
+        body.writeShort (2);
+        body.writeInt (48000);
+        body.writeInt (48000 * 4);
+        body.writeShort (4);
+        body.writeShort (16);
+        if (c.beforeData)
+            body << chunk.getMemoryBlock();
+        body.write ("data", 4);
+        body.writeInt ((int)samples.getDataSize());
+        body << samples.getMemoryBlock();
+        if (!c.beforeData)
+            body << chunk.getMemoryBlock();
+
+        juce::MemoryOutputStream wav;
+        wav.write ("RIFF", 4);
+        wav.writeInt ((int)body.getDataSize());
+        wav << body.getMemoryBlock();
+        const auto take = folder.getChildFile (juce::String ("Take ") + c.id + (c.beforeData ? " 1" : " 2") +
+                                               juce::String ((int)c.body.size()) + ".wav");
+        ASSERT_TRUE (take.replaceWithData (wav.getData(), wav.getDataSize()));
+
+        EXPECT_EQ (takeLengthInSamples (take), n);
+        const auto dry = readAll (take);
+        ASSERT_EQ (dry.getNumSamples(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_NEAR (dry.getSample (1, i), sampleAt (1, i), 1.0e-4f) << i;
+
+        GainProcessor gain (0.5f);
+        const auto result = print (take, {&gain});
+        ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+        EXPECT_EQ (result.lengthInSamples, n);
+    }
+}
+
 TEST_F (PrintTakeTest, NamesAreNeverTakenFromAnotherFile)
 {
     const auto take = writeTake ("Take.wav", 2, 16, 5000);

@@ -447,6 +447,50 @@ TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
     EXPECT_EQ (cut.error, "The Live Set ends early: the file is cut off or damaged.");
 }
 
+// Packed Sets that pack well and badly, around the limit: a plug-in's state of random hex packs
+// to about half, so the count's inflate and the walk's share packed bytes over megabytes, each
+// from its own place in them. Every byte reaches the walk, and only a Set past the limit is refused.
+TEST (LiveSetReader, APackedSetIsWalkedWholeUpToTheLimit)
+{
+    juce::Random random (91);
+    for (const auto hexBytes : {(size_t)4 << 10, (size_t)3 << 20})
+    {
+        SCOPED_TRACE ((juce::int64)hexBytes);
+        std::string hex (hexBytes, '0');
+        std::vector<unsigned char> state (hexBytes / 2);
+        for (size_t i = 0; i < state.size(); ++i)
+        {
+            state[i] = (unsigned char)random.nextInt (256);
+            hex[2 * i] = "0123456789ABCDEF"[state[i] >> 4];
+            hex[2 * i + 1] = "0123456789ABCDEF"[state[i] & 15];
+        }
+        const auto document =
+            set ("<Tracks><AudioTrack Id=\"1\"><Name><EffectiveName Value=\"Big\"/></Name><DeviceChain><DeviceChain>"
+                 "<Devices><PluginDevice Id=\"2\"><PluginDesc><Vst3PluginInfo><Name Value=\"Big Verb\"/><Uid>"
+                 "<Fields.0 Value=\"1\"/><Fields.1 Value=\"2\"/><Fields.2 Value=\"3\"/><Fields.3 Value=\"4\"/></Uid>"
+                 "<Preset><Vst3Preset><ProcessorState>" +
+                 hex +
+                 "</ProcessorState></Vst3Preset></Preset></Vst3PluginInfo></PluginDesc></PluginDevice></Devices>"
+                 "</DeviceChain></DeviceChain></AudioTrack><AudioTrack Id=\"3\"><Name><EffectiveName "
+                 "Value=\"Small\"/></Name></AudioTrack></Tracks>");
+        ReadOptions options;
+        options.mode = ReadOptions::readEveryTrack;
+
+        const auto fits = readText (document, options, true, (juce::int64)document.size());
+        ASSERT_TRUE (fits.ok) << fits.error;
+        ASSERT_EQ (fits.project.tracks.size(), 2u);
+        EXPECT_EQ (fits.project.tracks[1].name, "Small");
+        ASSERT_EQ (fits.project.tracks[0].devices.size(), 1u);
+        const auto& read = fits.project.tracks[0].devices[0].processorState;
+        ASSERT_EQ (read.getSize(), state.size());
+        EXPECT_EQ (std::memcmp (read.getData(), state.data(), state.size()), 0);
+
+        const auto refused = readText (document, options, true, (juce::int64)document.size() - 1);
+        EXPECT_EQ (refused.error, "The Live Set is larger than HALVERIN reads: it unpacks to more than " +
+                                      juce::File::descriptionOfSizeInBytes ((juce::int64)document.size() - 1) + ".");
+    }
+}
+
 TEST (LiveSetReader, RealSets)
 {
     if (!realSet ("example-120.als").existsAsFile())

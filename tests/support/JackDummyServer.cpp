@@ -32,9 +32,6 @@ namespace
 
 JackDummyServer::JackDummyServer (double sampleRate, int period)
 {
-    // One name per user: JACK frees a crashed server's registry entry only for a server that
-    // starts again under the same name, and the turns below keep two from meeting.
-    serverName = "halverin-test-" + juce::String ((int)getuid());
     jack_set_error_function (ignoreJackErrors);
     jack_set_info_function (ignoreJackErrors);
 
@@ -48,6 +45,10 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
         envp.push_back (entry.data());
     envp.push_back (nullptr);
 
+    // The test programs that run side by side (other checkouts' suites among them) take turns.
+    if (!takeTurn())
+        return;
+
     const std::string rate = juce::String ((int)sampleRate).toStdString(), frames = juce::String (period).toStdString(),
                       nameText = serverName.toStdString();
     std::vector<std::string> args{"jackd", "--no-realtime", "-n", nameText, "-d", "dummy", "-r", rate, "-p", frames};
@@ -56,32 +57,6 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
         argv.push_back (arg.data());
     argv.push_back (nullptr);
 
-    // JACK runs one dummy server at a time here ("Too many servers already active"), so test
-    // programs that run side by side take turns.
-    if (!takeTurn())
-        return;
-
-    pid = fork();
-    if (pid == 0)
-    {
-        // Only async-signal-safe calls until exec. A test program that dies takes its server along.
-        prctl (PR_SET_PDEATHSIG, SIGKILL);
-        const int quiet = open ("/dev/null", O_WRONLY);
-        if (quiet >= 0)
-        {
-            dup2 (quiet, 1);
-            dup2 (quiet, 2);
-        }
-        execvpe ("jackd", argv.data(), envp.data());
-        _exit (127);
-    }
-    if (pid < 0)
-    {
-        pid = -1;
-        whyNot = "jackd could not be started";
-        return;
-    }
-
     if (const char* previous = std::getenv ("JACK_DEFAULT_SERVER"))
     {
         hadDefault = true;
@@ -89,25 +64,59 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
     }
     setenv ("JACK_DEFAULT_SERVER", nameText.c_str(), 1);
 
-    const auto until = juce::Time::getMillisecondCounter() + 10000;
-    while (!clientCanConnect())
+    // A loaded machine may take a while to start it. The name's last holder may have been
+    // killed, its server still on the way out: a server that ends at once is started again.
+    const auto until = juce::Time::getMillisecondCounter() + 60000;
+    for (;;)
     {
-        int status = 0;
-        if (waitpid (pid, &status, WNOHANG) == pid)
+        pid = fork();
+        if (pid == 0)
+        {
+            // Only async-signal-safe calls until exec. A test program that dies takes its server along.
+            prctl (PR_SET_PDEATHSIG, SIGKILL);
+            const int quiet = open ("/dev/null", O_WRONLY);
+            if (quiet >= 0)
+            {
+                dup2 (quiet, 1);
+                dup2 (quiet, 2);
+            }
+            execvpe ("jackd", argv.data(), envp.data());
+            _exit (127);
+        }
+        if (pid < 0)
         {
             pid = -1;
-            whyNot = WIFEXITED (status) && WEXITSTATUS (status) == 127
-                         ? juce::String ("jackd could not be started (is jackd2 installed?)")
-                         : "jackd exited at once (status " + juce::String (status) + ")";
+            whyNot = "jackd could not be started";
             return;
         }
-        if (juce::Time::getMillisecondCounter() > until)
+
+        while (!clientCanConnect())
         {
-            whyNot = "jackd did not accept clients within 10 seconds";
-            reap (SIGKILL);
+            int status = 0;
+            if (waitpid (pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                whyNot = WIFEXITED (status) && WEXITSTATUS (status) == 127
+                             ? juce::String ("jackd could not be started (is jackd2 installed?)")
+                             : "jackd exited at once (status " + juce::String (status) + ")";
+                break;
+            }
+            if (juce::Time::getMillisecondCounter() > until)
+            {
+                whyNot = "jackd did not accept clients within a minute";
+                reap (SIGKILL);
+                return;
+            }
+            juce::Thread::sleep (50);
+        }
+        if (pid > 0)
+        {
+            whyNot.clear();
             return;
         }
-        juce::Thread::sleep (50);
+        if (whyNot.contains ("jackd2 installed") || juce::Time::getMillisecondCounter() > until)
+            return;
+        juce::Thread::sleep (200);
     }
 }
 
@@ -124,29 +133,49 @@ JackDummyServer::~JackDummyServer()
 
 bool JackDummyServer::takeTurn()
 {
-    // In the temporary folder, but refused unless it is this user's own plain file.
-    const auto path = "/tmp/halverin-jack-turn-" + std::to_string (getuid()) + ".lock";
-    turnLock = open (path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    struct stat info
+    // JACK frees a crashed server's registry entry only for one that starts again under the same
+    // name, and dummy servers side by side drop their clients (a client of one fails to open, or
+    // loses its MIDI, while another starts): one name per user, its lock taken in turn by every
+    // test program, other checkouts' suites included. The turn is waited for until it comes; the
+    // case's own time limit bounds a holder that never lets go.
+    constexpr int names = 1;
+    const auto user = std::to_string (getuid());
+    std::vector<int> locks;
+    for (int slot = 0; slot < names; ++slot)
     {
-    };
-    if (turnLock < 0 || fstat (turnLock, &info) != 0 || info.st_uid != getuid() || !S_ISREG (info.st_mode))
-    {
-        whyNot = juce::String ("the lock that lets test programs take turns with JACK can't be used: ") + path;
-        return false;
-    }
-
-    const auto until = juce::Time::getMillisecondCounter() + 60000;
-    while (flock (turnLock, LOCK_EX | LOCK_NB) != 0)
-    {
-        if (juce::Time::getMillisecondCounter() > until)
+        // In the temporary folder, but refused unless it is this user's own plain file.
+        const auto suffix = slot == 0 ? user : user + "-" + std::to_string (slot);
+        const auto path = "/tmp/halverin-jack-turn-" + suffix + ".lock";
+        const auto lock = open (path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat info
         {
-            whyNot = "another test program held the JACK server for a minute";
+        };
+        if (lock < 0 || fstat (lock, &info) != 0 || info.st_uid != getuid() || !S_ISREG (info.st_mode))
+        {
+            if (lock >= 0)
+                close (lock);
+            for (const auto other : locks)
+                close (other);
+            whyNot = juce::String ("the lock that lets test programs take turns with JACK can't be used: ") + path;
             return false;
         }
+        locks.push_back (lock);
+    }
+
+    for (;;)
+    {
+        for (int slot = 0; slot < names; ++slot)
+            if (flock (locks[(size_t)slot], LOCK_EX | LOCK_NB) == 0)
+            {
+                turnLock = locks[(size_t)slot];
+                for (const auto other : locks)
+                    if (other != turnLock)
+                        close (other);
+                serverName = "halverin-test-" + juce::String (slot == 0 ? user : user + "-" + std::to_string (slot));
+                return true;
+            }
         juce::Thread::sleep (20);
     }
-    return true;
 }
 
 bool JackDummyServer::clientCanConnect() const

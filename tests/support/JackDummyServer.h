@@ -13,9 +13,9 @@ namespace quorlin::tolven::test
 {
 
 /** A JACK server on its dummy backend (no sound card) under a name of this user's, started by a
-    test and stopped when it goes; test programs that run at once take turns. While it lives, JACK clients of this
-   process (JUCE's JACK device type among them) reach it through JACK_DEFAULT_SERVER. One at a time; the test's thread.
- */
+    test and stopped when it goes; test programs that run at once take turns, each waiting until
+    its turn comes. While it lives, JACK clients of this process (JUCE's JACK device type among
+    them) reach it through JACK_DEFAULT_SERVER. One at a time; the test's thread. */
 class JackDummyServer
 {
 public:

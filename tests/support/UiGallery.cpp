@@ -6,6 +6,8 @@
 // arrows move its focus, and each press prints the part's word ("remove", "open", ...).
 // `--popup prompt|choices|search|picker [--type <text>]` opens that pop-up beside the window as the
 // controller does, types the text into it, and prints what it reports ("onDone true Vocals 0").
+// A SIGUSR1 paints the open pop-up again and prints "painted" once that paint is done: a script
+// that saw the pop-up's window mapped knows the screen then shows it.
 // `--page <sample>` shows an effect page in its place, one of the samples of EffectPageSamples.
 
 #include "tests/support/EffectPageSamples.h"
@@ -21,11 +23,12 @@
 #include "ui/widgets/TolvenDropdown.h"
 #include "ui/widgets/TolvenPrompt.h"
 
-#include <iostream>
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -200,6 +203,46 @@ std::unique_ptr<juce::Component> makeContent (const juce::String& sample)
     return page;
 }
 
+// Paints nothing; the paint of the pop-up it sits on says "painted" once after each arming.
+class PaintSign final : public juce::Component
+{
+public:
+    PaintSign()
+    {
+        setInterceptsMouseClicks (false, false);
+        setWantsKeyboardFocus (false);
+    }
+
+    void placeOn (juce::Component& popup)
+    {
+        popup.addAndMakeVisible (*this);
+        setBounds (0, 0, 1, 1);
+    }
+
+    void paintAgain()
+    {
+        if (auto* popup = getParentComponent())
+        {
+            armed = true;
+            popup->repaint();
+        }
+    }
+
+    void paint (juce::Graphics&) override
+    {
+        if (!armed)
+            return;
+        armed = false;
+        // Said after the paint's pass, once the pixels went out to the server.
+        juce::MessageManager::callAsync ([] { std::cout << "painted" << std::endl; });
+    }
+
+private:
+    bool armed = false;
+};
+
+int paintSignalPipe[2]{-1, -1};
+
 class GalleryApp final : public juce::JUCEApplication
 {
 public:
@@ -211,6 +254,23 @@ public:
     {
         juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
         const auto args = juce::StringArray::fromTokens (commandLine, true);
+        if (::pipe2 (paintSignalPipe, O_CLOEXEC | O_NONBLOCK) == 0)
+        {
+            juce::LinuxEventLoop::registerFdCallback (paintSignalPipe[0],
+                                                      [this] (int fd)
+                                                      {
+                                                          char bytes[16];
+                                                          while (::read (fd, bytes, sizeof (bytes)) > 0)
+                                                          {
+                                                          }
+                                                          sign.paintAgain();
+                                                      });
+            std::signal (SIGUSR1, [] (int)
+                         {
+                             const char byte = 1;
+                             [[maybe_unused]] const auto written = ::write (paintSignalPipe[1], &byte, 1);
+                         });
+        }
         const auto valueOf = [&] (const char* name)
         {
             const auto at = args.indexOf (name);
@@ -287,6 +347,8 @@ public:
 
     void shutdown() override
     {
+        if (auto* popup = sign.getParentComponent())
+            popup->removeChildComponent (&sign);
         prompt.reset();
         picker.reset();
         dropdown.reset();
@@ -304,6 +366,7 @@ private:
     std::unique_ptr<ui::TolvenColourPicker> picker;
     std::unique_ptr<ui::TolvenDropdown> dropdown;
     std::unique_ptr<juce::Component> dropdownWindow;
+    PaintSign sign;
 
     static void say (const juce::String& line) { std::cout << line << std::endl; }
 
@@ -330,6 +393,7 @@ private:
                                                              {prompt->getWidth(), prompt->getHeight()}, face.getX(),
                                                              area, face.getY() + 52, area, 2);
             prompt->openInWindow (placed, 1.0f);
+            sign.placeOn (*prompt);
             if (typed.isNotEmpty())
                 prompt->textField().setText (typed, juce::sendNotification);
         }
@@ -344,6 +408,7 @@ private:
             picker->setSize (404, 256);
             picker->openInWindow (
                 ui::TolvenColourPicker::placeNear (face.withHeight (40), {404, 256}, face.getBottom(), area), 1.0f);
+            sign.placeOn (*picker);
         }
         else if (which == "search")
         {
@@ -374,6 +439,7 @@ private:
             dropdownWindow->setAlwaysOnTop (true);
             dropdownWindow->setVisible (true);
             dropdown->markDefault();
+            sign.placeOn (*dropdown);
             dropdown->focusField();
             if (typed.isNotEmpty())
                 dropdown->searchField().setText (typed, juce::sendNotification);

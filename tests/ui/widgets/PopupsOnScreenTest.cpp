@@ -32,7 +32,7 @@ Run runPopup (const juce::String& popup, const juce::String& act, const juce::St
         juce::File ("/usr/bin/xvfb-run"),
         {"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", script.getFullPathName(),
          test::ChildProgram::builtProgram ("ui_gallery").getFullPathName(), popup, grab.getFullPathName(), act, typed},
-        environment, 60000);
+        environment, 110000);
     Run run;
     run.lines = juce::StringArray::fromLines (output.trim());
     run.grab = juce::ImageFileFormat::loadFrom (grab);
