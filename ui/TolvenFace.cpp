@@ -3,7 +3,6 @@
 #include "ui/TolvenFaceAnimationClock.h"
 #include "ui/TolvenFaceHeaderBar.h"
 #include "ui/TolvenFaceHintLines.h"
-#include "ui/face/TipLine.h"
 #include "ui/TolvenFaceNoticeCard.h"
 #include "ui/TolvenFacePageHeaderBar.h"
 #include "ui/TolvenFacePointerInput.h"
@@ -778,13 +777,11 @@ float TolvenFace::normalListBottom() const
         const auto measured = hintLines->hintMeasuredHeight();
         if (!area.isEmpty())
             cachedListBottom = juce::jmin (area.getY(), base);
-        // A hint or tip taller than its area rises into the list, which ends above it.
+        // A hint taller than its area rises into the list, which ends above it. A settings row's
+        // tip doesn't: pointing at a row near the bottom would raise the list's end over that
+        // row, and the click meant for it would land on its own tip.
         else if (hintLines->hint.isNotEmpty() && measured > hint.getHeight())
             cachedListBottom = hint.getBottom() - 12.0f - measured;
-        else if (const auto lines = settingsOpen ? tipLineCount (hintLines->tipLineText(), hint.getWidth()) : 0;
-                 lines >= 3)
-            cachedListBottom =
-                hint.getBottom() - 12.0f - juce::jmin (16.0f * (float)lines, hintLines->tipHeightCap());
     }
     return *cachedListBottom;
 }
