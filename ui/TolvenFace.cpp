@@ -1236,6 +1236,7 @@ void TolvenFace::paint (juce::Graphics& g)
         if (cover)
         {
             pageHeaderBar->drawPageHeader (g, page ? page->title : juce::String ("Settings"));
+            pageHeaderBar->drawPageWalk (g);
             if (!page)
             {
                 settingsView->drawSettingsPage (g);

@@ -161,6 +161,8 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onResizeEnd = [this] { endScaleDrag(); };
     wired.onPageStep = [this] (int delta) { onPageStep (delta); };
     wired.onPageRemove = [this] { onPageRemove(); };
+    // The DAW page's walk: the step before, the next, or the one whose dot was chosen.
+    wired.onWalk = [this] (TolvenFace::WalkMove move, int index) { theDawPage.moveSetupStep ((int)move, index); };
     wired.onPageReplace = [this] (juce::Point<int>) { replaceOnPage(); };
 
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
