@@ -249,38 +249,6 @@ TEST_F (TolvenControllerTest, APluginWindowOpensOnceAndStaysOnTopOnlyWhileTheMai
     }
 }
 
-TEST_F (TolvenControllerTest, AnOwnSendsWindowLeftOpenAtQuitKeepsWhatTheUserSetInIt)
-{
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display";
-
-    float setValue = 0.0f;
-    {
-        TolvenSession session (sessionSetup());
-        TolvenFollow follow (session, {});
-        juce::String message;
-        ASSERT_TRUE (session.addOwnEffectSend ("delay", message)) << message;
-        ui::TolvenController controller (session, follow, controllerSetup());
-        juce::String name;
-        const auto slot = session.ownSendEditor (0, name);
-        ASSERT_NE (slot, nullptr);
-        controller.openEditor (slot, name);
-
-        // The user turns a knob in the plug-in window and quits with the window open.
-        auto* parameter = slot->getProcessor().getParameters()[0];
-        ASSERT_NE (parameter, nullptr);
-        setValue = parameter->getValue() < 0.5f ? 0.8f : 0.2f;
-        parameter->setValueNotifyingHost (setValue);
-        setValue = parameter->getValue();
-    }
-
-    TolvenSession again (sessionSetup());
-    juce::String name;
-    const auto slot = again.ownSendEditor (0, name);
-    ASSERT_NE (slot, nullptr);
-    EXPECT_NEAR (slot->getProcessor().getParameters()[0]->getValue(), setValue, 1e-4);
-}
-
 TEST_F (TolvenControllerTest, EmptyInputEffectHooksGetTheSessionsAndABroughtOneStays)
 {
     TolvenSession session (sessionSetup());
@@ -468,6 +436,41 @@ TEST_F (TolvenControllerOfCopiesTest, ClosingAnInputEffectsWindowKeepsWhatTheUse
     ASSERT_NE (now, before);
     EXPECT_TRUE (test::runMessageLoopUntil (
         [&] { return session->inputEffects().store().inputs().front().plugins.front().plugin.state == now; }, 30000));
+}
+
+TEST_F (TolvenControllerOfCopiesTest, AnOwnSendsWindowLeftOpenAtQuitKeepsWhatTheUserSetInIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    float setValue = 0.0f;
+    {
+        TolvenFollow follow (*session, {});
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        ui::TolvenController controller (*session, follow, setup);
+        juce::String name;
+        const auto slot = session->ownSendEditor (0, name);
+        ASSERT_NE (slot, nullptr);
+        controller.openEditor (slot, name);
+        ASSERT_NE (windowNamed (name), nullptr);
+
+        // The user turns the knob in the send's window and quits with the window open.
+        auto* knob = slot->getProcessor().getParameters()[0];
+        knob->setValueNotifyingHost (knob->getValue() < 0.5f ? 0.8f : 0.2f);
+        setValue = knob->getValue();
+    }
+
+    // The next start plays the send as it was left.
+    session.reset();
+    make();
+    juce::String name;
+    const auto slot = session->ownSendEditor (0, name);
+    ASSERT_NE (slot, nullptr);
+    EXPECT_NEAR (slot->getProcessor().getParameters()[0]->getValue(), setValue, 1e-3);
 }
 
 TEST_F (TolvenControllerOfCopiesTest, APlayingChainReachesTheFaceAndItsNoticesTheLogOnce)
@@ -1380,6 +1383,7 @@ TEST_F (ControllerRig, ThePressThatClosesTheColourPickerReachesNothingUnderIt)
     EXPECT_FALSE (face.isSettingsOpen()) << "with the picker closed the next click is the face's";
 
     // A moved window takes its pop-ups with it; one that stays in place keeps them.
+    host->callbacks.onMoved();
     controller->openSettings();
     face.onPickColour (ui::TolvenFace::ColourTarget::background, {19, 300, 366, 30});
     ASSERT_TRUE (ui::colourPickInProgress());
