@@ -316,11 +316,12 @@ TEST_F (DawPageRig, TheInstallRowPutsReapersScriptInPlace)
 
 namespace
 {
-/** Every title and help a screen reader finds under the handler, depth first. */
-void readerTexts (const juce::AccessibilityHandler& handler, juce::StringArray& texts)
+/** Every title and help a screen reader is given under the component, depth first. */
+void readerTexts (juce::Component& component, juce::StringArray& texts)
 {
-    texts.add (handler.getTitle() + " | " + handler.getHelp());
-    for (const auto* child : handler.getChildren())
+    if (auto* handler = component.getAccessibilityHandler())
+        texts.add (handler->getTitle() + " | " + handler->getHelp());
+    for (auto* child : component.getChildren())
         readerTexts (*child, texts);
 }
 } // namespace
@@ -360,10 +361,17 @@ TEST_F (DawPageRig, ThePageShowsTheWalksTrackerUnderItsRowsAndAScreenReaderReads
             marked += image.getPixelAt (x, y) != background ? 1 : 0;
     EXPECT_GT (marked, 30 * (int)steps.size()) << "a dot or tick a step";
 
-    // Read: each step by its place and title, the current one marked.
+    // Read: each step by its place and title, the current one marked. A screen reader reaches
+    // the face only in a window on the display.
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    auto& content = controller->mainWindow().content();
+    content.addToDesktop (0);
+    content.setVisible (true);
     face().requestLayout();
+    ASSERT_NE (face().getAccessibilityHandler(), nullptr);
     juce::StringArray said;
-    readerTexts (*face().getAccessibilityHandler(), said);
+    readerTexts (face(), said);
     const auto spoken = said.joinIntoString ("\n");
     for (size_t i = 0; i < steps.size(); ++i)
     {
@@ -387,4 +395,5 @@ TEST_F (DawPageRig, ThePageShowsTheWalksTrackerUnderItsRowsAndAScreenReaderReads
     for (const auto& row : face().shownPage()->walkSections[1])
         expected.add (row.title);
     EXPECT_EQ (shown, expected);
+    content.removeFromDesktop();
 }

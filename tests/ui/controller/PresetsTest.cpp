@@ -456,9 +456,9 @@ TEST_F (Presets, AnOwnEffectOpenedFromAPresetsPageGoesBackThereWhileThePresetLiv
             return controller->openPageNumber() == 5;
         },
         30000));
+    // Its copies go with it, so the next rebuild already finds the effect gone.
     library().remove (stem);
     controller->refresh();
-    face().onPageBack();
     EXPECT_EQ (controller->openPageNumber(), 0);
     EXPECT_TRUE (session->editedPresetKey().isEmpty());
     EXPECT_FALSE (face().isSettingsOpen());
