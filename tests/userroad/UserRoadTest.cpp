@@ -966,22 +966,27 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
 
 namespace
 {
-/** The filled button of the walk's open card: the rows that hold a run of at least 40 pixels in
-    ink, and their span. Empty when the card has none. */
+/** The filled button of the walk's open card: the rows that hold a run of 40 to 200 pixels in
+    ink (the card's own outline runs its whole width), and their span. Empty when there is none. */
 juce::Rectangle<float> filledButtonIn (const Grab& grab, juce::Rectangle<float> card)
 {
     juce::Rectangle<float> found;
     for (float y = card.getY(); y < card.getBottom(); ++y)
     {
         int run = 0;
-        for (float x = card.getX(); x < card.getRight(); ++x)
+        for (float x = card.getX(); x <= card.getRight(); ++x)
         {
-            run = near (grab.at (x, y), colour::ink, 40) ? run + 1 : 0;
-            if (run == 40)
+            if (x < card.getRight() && near (grab.at (x, y), colour::ink, 40))
             {
-                const juce::Rectangle<float> line (x - 39, y, 40, 1);
+                ++run;
+                continue;
+            }
+            if (run >= 40 && run <= 200)
+            {
+                const juce::Rectangle<float> line (x - (float)run, y, (float)run, 1);
                 found = found.isEmpty() ? line : found.getUnion (line);
             }
+            run = 0;
         }
     }
     return found;
@@ -997,6 +1002,14 @@ TEST_F (UserRoadFirstStart, TheInstallButtonOfARunFromTheBuildFolderPutsLivesScr
                      .replaceWithText (R"({"dawLink": "live"})"));
     const auto script =
         home.home().getChildFile ("Documents/Ableton/User Library/Remote Scripts/HALVERIN/__init__.py");
+    // Live open (a program that only waits, named as Live's is), so another DAW's program running
+    // on this machine doesn't take the walk over.
+    const auto live = home.home().getChildFile ("daw").getChildFile ("Live");
+    ASSERT_TRUE (live.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (live));
+    ASSERT_TRUE (live.setExecutePermission (true));
+    ChildProgram liveRuns (live, {"600"}, home.environment());
+    ASSERT_TRUE (liveRuns.start());
 
     auto program = startProgram();
     const auto window = FaceWindow::find (program->processId());
@@ -1022,4 +1035,5 @@ TEST_F (UserRoadFirstStart, TheInstallButtonOfARunFromTheBuildFolderPutsLivesScr
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
+    liveRuns.kill();
 }
