@@ -298,7 +298,14 @@ void TolvenSession::connectPresetLibrary()
         for (const auto& preset : presetLibrary->presets())
             stems.add (preset.stem);
 
+        // A deleted preset's edit ends, and the tracks that got it by their names or as the
+        // default play what they get now.
+        if (editedPreset.isNotEmpty() && !stems.contains (editedPreset))
+            closePresetEdits();
+
         sources->dropMissingPresets (stems);
+        if (trackChainModel != nullptr)
+            trackChainModel->recheckChains();
         changed();
     };
 }

@@ -105,6 +105,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                       [this] { return theLook.customAccentColour(); }, popups}),
       quitGuard ({session, follow, factsCollector.extras(), theSetup.quit, [this] { return shown; },
                   [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { notices.stillOpenNoticeFirst(); },
+                  [this] (bool quitting) { foldBackAfterQuit (quitting); },
                   [this] { refresh(); }}),
       presetActions (
           {session, popups, undo, [this]() -> TolvenFace& { return *face; },
@@ -322,9 +323,20 @@ TolvenController::~TolvenController()
     processLook.reset();
     interfacesTicker.reset();
 
+    // What the user changed in a plug-in window still open is kept: the edited preset's copies
+    // and the own sends take their windows' settings before the windows go.
+    setupPicture.reset();
+    storeEditorStates();
+    if (editorWindows != nullptr)
+        session.syncAllOwnSendSettings();
+    session.setEditedPreset ({});
+
     if (window != nullptr && window->hasHost())
         saveWindowSettings();
 
+    face->setOnScreen (false);
+    popups.closePopups();
+    chainDropdown.close();
     editorWindows.reset();
     window.reset();
 }
@@ -355,6 +367,13 @@ void TolvenController::applyWindowSettings()
     hooks.cursorPosition = theSetup.cursorPosition;
     hooks.onClose = [this] { windowClosed(); };
     hooks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift) { return windowKey (key, shift); };
+    hooks.onMovedAway = [this]
+    {
+        chainDropdown.close();
+        popups.closePopups();
+    };
+    hooks.colourPickerOpen = [this] { return theLook.pickTarget().has_value(); };
+    hooks.closeColourPicker = [this] { theLook.closeColourPicker(); };
     hooks.onShownChanged = [this] (bool onScreen)
     {
         face->setOnScreen (onScreen);
@@ -668,8 +687,19 @@ void TolvenController::openEditor (const std::shared_ptr<MonitorSlot>& slot, con
     if (editorWindows == nullptr)
     {
         editorWindows = std::make_unique<TolvenEditorWindows> (session);
-        // Kept above the main window, which may itself stay on top.
-        editorWindows->onOpened = [] (juce::Component& editorWindow) { editorWindow.setAlwaysOnTop (true); };
+        // It comes to the front once; it then stays on top only while the main window does.
+        editorWindows->onOpened = [this] (juce::Component& editorWindow)
+        {
+            editorWindow.setAlwaysOnTop (true);
+            if (window->keepOnTop())
+                return;
+            juce::MessageManager::callAsync (
+                [shown = juce::Component::SafePointer<juce::Component> (&editorWindow)]
+                {
+                    if (shown != nullptr)
+                        shown->setAlwaysOnTop (false);
+                });
+        };
         editorWindows->onClosed = [this] { session.syncAllOwnSendSettings(); };
         // What the user changed in the window goes where the session keeps that copy's state.
         editorWindows->onSlotClosed = [this] (const MonitorSlot* slot) { session.deviceSettingsChanged (slot); };
@@ -700,12 +730,17 @@ void TolvenController::showWindow (bool evenIfClosed)
     if (!window->show (evenIfClosed))
         return;
 
+    // A script put in place or taken away while the window was hidden shows as it is now.
+    scripts.lookAgain();
     refresh();
 }
 
 void TolvenController::windowClosed()
 {
     quitGuard.cancelBecause ("the window closed");
+    if (std::exchange (unfoldedForQuit, false))
+        window->setStrip (true);
+    presetActions.endPresetEdit();
     undo.drop (false);
     shown = false;
     // Nothing the window opened stays on the screen without it.
@@ -718,6 +753,13 @@ void TolvenController::windowClosed()
         windowClosedFlag = true;
         window->hide();
         saveWindowSettings();
+        // The window opens again without its settings page.
+        if (settingsPageOpen || face->isSettingsOpen())
+        {
+            settingsPageOpen = false;
+            face->setSettingsOpen (false);
+            window->fitToScreen();
+        }
     }
     else if (!windowClosedFlag)
     {
@@ -735,6 +777,7 @@ void TolvenController::foldToStrip (bool strip)
     if (strip)
         quitGuard.cancelBecause ("the window folded to the strip");
 
+    unfoldedForQuit = false;
     window->setStrip (strip);
     if (!strip)
         chainDropdown.close();
@@ -885,6 +928,8 @@ void TolvenController::controllerCommand (int command)
         // While a track plays the update waits for the user's word on its details.
         if (!anyTrackPlaying())
             updater.installUpdate();
+        else
+            theSettingsActions.showUpdateDetails();
         break;
     case updateDetailsCommand:
         theSettingsActions.showUpdateDetails();
@@ -917,8 +962,30 @@ void TolvenController::showWhyNoQuit()
         saveWindowSettings();
     }
 
+    // Unfolded only to ask: cancelling folds it again, and a quit stores it folded.
     if (window->strip())
+    {
         window->setStrip (false);
+        unfoldedForQuit = true;
+        popups.closePopups();
+        window->layout();
+    }
+}
+
+void TolvenController::foldBackAfterQuit (bool quitting)
+{
+    if (!std::exchange (unfoldedForQuit, false))
+        return;
+
+    if (quitting)
+    {
+        window->setStrip (true);
+        saveWindowSettings();
+    }
+    else if (shown)
+    {
+        foldToStrip (true);
+    }
 }
 
 ControllerTray::ControllerTray (Context c) : context (std::move (c)), facts (context.facts), texts (context.texts) {}

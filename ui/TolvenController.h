@@ -214,6 +214,9 @@ private:
     void takeLinkInfo (bool fromDaw, const juce::String& text);
     void showWhyNoQuit();
     void storeEditorStates();
+    /** The window unfolded only to ask about a quit folds again: at once when the user said no,
+        in its stored settings when the program quits. */
+    void foldBackAfterQuit (bool quitting);
     double now() const;
     void callAfter (double delayMs, std::function<void()> function);
     void saveWindowSettings();
@@ -253,6 +256,8 @@ private:
     double lastRefreshMs = -1e9;
     bool refreshPending = false;
     bool shown = false;
+    // The window was unfolded from the strip to show why a quit waits.
+    bool unfoldedForQuit = false;
     bool openWhenFollowed = false;
     bool justStarted = false;
     bool newWindow = true;

@@ -1248,6 +1248,7 @@ void TolvenFace::paint (juce::Graphics& g)
         if (cover)
         {
             pageHeaderBar->drawPageHeader (g, page ? page->title : juce::String ("Settings"));
+            pageHeaderBar->drawPageWalk (g);
             if (!page)
             {
                 settingsView->drawSettingsPage (g);

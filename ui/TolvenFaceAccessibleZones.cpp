@@ -1,4 +1,5 @@
 #include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/texts/SetUpWords.h"
 #include "ui/TolvenFaceAnimationClock.h"
 #include "ui/TolvenFaceHeaderBar.h"
 #include "ui/TolvenFacePointerInput.h"
@@ -336,7 +337,13 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         break;
     }
     case walkDot:
-        if (face.walkCard->walkShows() && n >= 0 && n < (int)face.state.steps.size())
+        if (face.page && n >= 0 && n < (int)face.page->walkSteps.size())
+        {
+            const auto& s = face.page->walkSteps[(size_t)n];
+            const auto count = (int)face.page->walkSteps.size();
+            choice (s.done ? s.title + ", done" : stepCounterText (n, count) + ": " + s.title, face.page->walkStep == n);
+        }
+        else if (face.walkCard->walkShows() && n >= 0 && n < (int)face.state.steps.size())
         {
             const auto& s = face.state.steps[(size_t)n];
             choice (s.done ? s.title + ", done" : face.walkCard->stepLabel (n) + ": " + s.title,

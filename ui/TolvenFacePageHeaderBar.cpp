@@ -39,6 +39,7 @@
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/Icons.h"
 #include "ui/words/NumberWords.h"
+#include "ui/texts/SetUpWords.h"
 #include <cmath>
 
 namespace quorlin::tolven::ui
@@ -66,14 +67,61 @@ void TolvenFace::PageHeaderBar::layoutPage()
     if (face.page->showsEffect())
         face.effectPage.showExplainerInside (fit.explainerOnPage);
 
+    pageWalk = {};
+    if (pageWalkShows())
+    {
+        addWalkFooterZones (pageWalkPlan(), pageWalk.zones, pageWalk.nextPrimary);
+        for (const auto& zone : pageWalk.zones)
+            face.addZone (zone.kind, zone.bounds, zone.index, zone.help);
+    }
+
     const auto top = m.headerHeight + 49.0f;
-    const auto reserve = !face.page->walkSteps.empty() && !face.page->showsEffect() ? 54.0f : 0.0f;
+    const auto reserve = pageWalkShows() ? 54.0f : 0.0f;
     face.chainList.setBounds ((int)m.columnX, (int)top, (int)(m.columnWidth - 6.0f),
                               (int)(face.contentHeight() - reserve - top));
     face.effectPage.setBounds ((int)m.columnX, (int)top, (int)m.columnWidth, (int)(face.contentHeight() - top));
 
     if (!isDimmed (face.state))
         face.layoutFooter();
+}
+
+bool TolvenFace::PageHeaderBar::pageWalkShows() const
+{
+    return face.page.has_value() && !face.page->walkSteps.empty() && !face.page->showsEffect() && !face.settingsOpen &&
+           !face.panelMode;
+}
+
+WalkPlan TolvenFace::PageHeaderBar::pageWalkPlan() const
+{
+    const auto m = face.metrics();
+    WalkPlan plan;
+    plan.steps = &face.page->walkSteps;
+    const auto n = (int)face.page->walkSteps.size();
+    plan.current = juce::jlimit (0, juce::jmax (0, n - 1), face.page->walkStep);
+    plan.left = m.textLeft;
+    plan.right = m.textRight;
+    plan.contentHeight = face.contentHeight();
+    for (int i = 0; i < n; ++i)
+        plan.labels.push_back (face.page->walkSteps[(size_t)i].done ? juce::String ("Done") : stepCounterText (i, n));
+    return plan;
+}
+
+void TolvenFace::PageHeaderBar::drawPageWalk (juce::Graphics& g)
+{
+    if (!pageWalkShows())
+        return;
+
+    const auto plan = pageWalkPlan();
+    WalkPaint paint;
+    paint.plan = &plan;
+    paint.layout = &pageWalk;
+    paint.colours = face.colours;
+    paint.hoverKind = face.pointerInput->hoverKind;
+    paint.hoverIndex = face.pointerInput->hoverIndex;
+    paint.pressKind = face.pointerInput->pressKind;
+    paint.pressIndex = face.pointerInput->pressIndex;
+    drawWalkFooter (g, paint);
+    face.layer ("pageWalk");
 }
 
 PageHeaderFit TolvenFace::PageHeaderBar::pageFit() const

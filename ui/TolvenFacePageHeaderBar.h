@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/TolvenFace.h"
+#include "ui/face/SetupWalk.h"
 
 namespace quorlin::tolven::ui
 {
@@ -20,6 +21,12 @@ public:
     PageHeaderFit pageFit() const;
     /** The explainer button after the open effect page's title, when the bar has room; else empty. */
     juce::Rectangle<float> pageExplainerIcon() const;
+    /** A page that walks through steps one at a time: its footer with the step before, the next
+        and one dot a step, in the 54 px the page's list leaves under it. */
+    WalkPlan pageWalkPlan() const;
+    void drawPageWalk (juce::Graphics& g);
+    bool pageWalkShows() const;
+    WalkLayout pageWalk;
 
     JUCE_DECLARE_NON_COPYABLE (PageHeaderBar)
 };

@@ -381,6 +381,20 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
         const auto move = zone.kind == zoneKind::walkPrevious ? WalkMove::previous
                           : zone.kind == zoneKind::walkNext   ? WalkMove::next
                                                               : WalkMove::dot;
+        if (face.page && !face.page->walkSteps.empty())
+        {
+            // The page holds every step's rows: the chosen step shows at once, and the owner
+            // of the walk hears of the move.
+            const auto current = face.page->walkStep;
+            const auto target = move == WalkMove::previous ? current - 1 : move == WalkMove::next ? current + 1 : n;
+            if (target >= 0 && target < (int)face.page->walkSections.size() && target != current)
+            {
+                auto moved = *face.page;
+                moved.walkStep = target;
+                moved.rows = moved.walkSections[(size_t)target];
+                face.setPage (std::move (moved));
+            }
+        }
         if (face.page && face.onWalk)
             face.onWalk (move, n);
         else if (!face.page)

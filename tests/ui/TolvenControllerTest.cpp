@@ -13,6 +13,7 @@
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
+#include "ui/widgets/TolvenColourPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -206,34 +207,46 @@ TEST_F (TolvenControllerTest, TheFaceIsTheWindowAndItsCloseButtonHidesIt)
     EXPECT_TRUE (controller.windowClosedByUser());
 }
 
-TEST_F (TolvenControllerTest, APluginWindowOpensOnceAndStaysOnTop)
+TEST_F (TolvenControllerTest, APluginWindowOpensOnceAndStaysOnTopOnlyWhileTheMainWindowDoes)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display";
 
+    const auto gainWindow = []
+    {
+        juce::Array<juce::TopLevelWindow*> found;
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window->getName() == "Gain's window")
+                found.add (window);
+        return found;
+    };
+
     TolvenSession session (sessionSetup());
     TolvenFollow follow (session, {});
     const auto slot = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Gain");
+    // The main window as the user left it: kept on top, or not.
+    for (const bool mainOnTop : {false, true})
     {
-        ui::TolvenController controller (session, follow, controllerSetup());
+        SCOPED_TRACE (mainOnTop ? "main window on top" : "main window not on top");
+        windowFile.replaceWithText (mainOnTop ? R"({"keepOnTop": true})" : "{}");
+        {
+            ui::TolvenController controller (session, follow, controllerSetup());
+            EXPECT_TRUE (session.onRowRemoving == nullptr);
+
+            controller.openEditor (slot, "Gain's window");
+            controller.openEditor (slot, "Gain's window");
+            ASSERT_EQ (gainWindow().size(), 1);
+            EXPECT_TRUE (gainWindow()[0]->isAlwaysOnTop()) << "it comes to the front";
+            test::runMessageLoopFor (50);
+            ASSERT_EQ (gainWindow().size(), 1);
+            EXPECT_EQ (gainWindow()[0]->isAlwaysOnTop(), mainOnTop);
+
+            // The windows follow the session's rows from the first window on.
+            EXPECT_TRUE (session.onRowRemoving != nullptr);
+        }
         EXPECT_TRUE (session.onRowRemoving == nullptr);
-
-        controller.openEditor (slot, "Gain's window");
-        controller.openEditor (slot, "Gain's window");
-
-        int found = 0;
-        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-            if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window->getName() == "Gain's window")
-            {
-                ++found;
-                EXPECT_TRUE (window->isAlwaysOnTop());
-            }
-
-        EXPECT_EQ (found, 1);
-        // The windows follow the session's rows from the first window on.
-        EXPECT_TRUE (session.onRowRemoving != nullptr);
+        EXPECT_TRUE (gainWindow().isEmpty());
     }
-    EXPECT_TRUE (session.onRowRemoving == nullptr);
 }
 
 TEST_F (TolvenControllerTest, EmptyInputEffectHooksGetTheSessionsAndABroughtOneStays)
@@ -467,6 +480,41 @@ TEST_F (TolvenControllerOfCopiesTest, ClosingAnInputEffectsWindowKeepsWhatTheUse
     ASSERT_NE (now, before);
     EXPECT_TRUE (test::runMessageLoopUntil (
         [&] { return session->inputEffects().store().inputs().front().plugins.front().plugin.state == now; }, 30000));
+}
+
+TEST_F (TolvenControllerOfCopiesTest, AnOwnSendsWindowLeftOpenAtQuitKeepsWhatTheUserSetInIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    float setValue = 0.0f;
+    {
+        TolvenFollow follow (*session, {});
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        ui::TolvenController controller (*session, follow, setup);
+        juce::String name;
+        const auto slot = session->ownSendEditor (0, name);
+        ASSERT_NE (slot, nullptr);
+        controller.openEditor (slot, name);
+        ASSERT_NE (windowNamed (name), nullptr);
+
+        // The user turns the knob in the send's window and quits with the window open.
+        auto* knob = slot->getProcessor().getParameters()[0];
+        knob->setValueNotifyingHost (knob->getValue() < 0.5f ? 0.8f : 0.2f);
+        setValue = knob->getValue();
+    }
+
+    // The next start plays the send as it was left.
+    session.reset();
+    make();
+    juce::String name;
+    const auto slot = session->ownSendEditor (0, name);
+    ASSERT_NE (slot, nullptr);
+    EXPECT_NEAR (slot->getProcessor().getParameters()[0]->getValue(), setValue, 1e-3);
 }
 
 TEST_F (TolvenControllerOfCopiesTest, APlayingChainReachesTheFaceAndItsNoticesTheLogOnce)
@@ -1282,4 +1330,126 @@ TEST_F (ControllerRig, TheWindowShowsTheTrackPluginsAndMovesAnOlderReverbToASend
     start();
     EXPECT_TRUE (session->trackPluginsShown());
     EXPECT_EQ (session->ownSends().size(), 1u);
+}
+
+TEST_F (ControllerRig, AWindowUnfoldedToSayWhyItStaysOpenIsStoredFoldedAsBefore)
+{
+    // How the unfolded window ends: a later Quit that goes ahead, or the window closed.
+    for (const auto* ending : {"quit", "close"})
+    {
+        SCOPED_TRACE (ending);
+        writeSettings (R"({"minified": true})");
+        start();
+        controller->showWindow (true);
+        ASSERT_TRUE (controller->mainWindow().strip());
+
+        auto entry = driverDeviceInfo ("Babyface");
+        entry.active = true;
+        entry.heldBy = "reaper.exe";
+        session->setInterfaces ({entry});
+        controller->controllerCommand (5);
+        EXPECT_FALSE (controller->mainWindow().strip()) << "unfolded to say why";
+        EXPECT_EQ (quits, 0);
+
+        if (juce::String (ending) == "quit")
+        {
+            entry.active = false;
+            session->setInterfaces ({entry});
+            controller->controllerCommand (5);
+            EXPECT_EQ (quits, 1);
+        }
+        else
+        {
+            controller->windowClosed();
+        }
+        EXPECT_TRUE (controller->mainWindow().strip());
+        EXPECT_TRUE ((bool)savedSettings()["minified"]);
+        TearDown();
+        quits = 0;
+    }
+
+    // Folded and unfolded by the user in between, the window is the user's again: it stays open.
+    writeSettings (R"({"minified": true})");
+    start();
+    controller->showWindow (true);
+    auto entry = driverDeviceInfo ("Babyface");
+    entry.active = true;
+    entry.heldBy = "reaper.exe";
+    session->setInterfaces ({entry});
+    controller->controllerCommand (5);
+    controller->foldToStrip (true);
+    controller->foldToStrip (false);
+    entry.active = false;
+    session->setInterfaces ({entry});
+    controller->controllerCommand (5);
+    EXPECT_EQ (quits, 1);
+    EXPECT_FALSE ((bool)savedSettings()["minified"]);
+}
+
+TEST_F (ControllerRig, ThePressThatClosesTheColourPickerReachesNothingUnderIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    start();
+    controller->openSettings();
+    auto& face = controller->windowFace();
+    ASSERT_TRUE (face.isSettingsOpen());
+    // The content on the display of its own, so the pointer reaches it as the system's would.
+    auto& content = controller->mainWindow().content();
+    content.addToDesktop (0);
+    content.setVisible (true);
+    auto* peer = content.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto settingsButton = face.zoneBounds ("settings").getCentre();
+    ASSERT_FALSE (settingsButton.isOrigin());
+
+    const auto click = [&] (juce::Point<float> at)
+    {
+        using juce::MouseInputSource;
+        const auto time = juce::Time::currentTimeMillis();
+        const auto none = juce::ModifierKeys();
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        for (auto [mods, later] : {std::pair{none, 0}, std::pair{left, 1}, std::pair{left, 2}, std::pair{none, 3}})
+            peer->handleMouseEvent (MouseInputSource::InputSourceType::mouse, at, mods,
+                                    MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation,
+                                    time + later);
+        test::runMessageLoopFor (20);
+    };
+
+    face.onPickColour (ui::TolvenFace::ColourTarget::background, {19, 300, 366, 30});
+    ASSERT_TRUE (ui::colourPickInProgress());
+    click (settingsButton);
+    EXPECT_FALSE (ui::colourPickInProgress()) << "the press closes the picker";
+    EXPECT_TRUE (face.isSettingsOpen()) << "and goes no further";
+
+    click (settingsButton);
+    EXPECT_FALSE (face.isSettingsOpen()) << "with the picker closed the next click is the face's";
+
+    // A moved window takes its pop-ups with it; one that stays in place keeps them.
+    host->callbacks.onMoved();
+    controller->openSettings();
+    face.onPickColour (ui::TolvenFace::ColourTarget::background, {19, 300, 366, 30});
+    ASSERT_TRUE (ui::colourPickInProgress());
+    const auto place = host->bounds.getPosition();
+    host->moveTo (place.x + 0.25, place.y);
+    host->callbacks.onMoved();
+    EXPECT_TRUE (ui::colourPickInProgress()) << "a quarter pixel is no move";
+    host->moveTo (place.x + 40, place.y + 30);
+    host->callbacks.onMoved();
+    EXPECT_FALSE (ui::colourPickInProgress());
+    content.removeFromDesktop();
+}
+
+TEST_F (ControllerRig, AClosedWindowOpensAgainWithoutItsSettingsPage)
+{
+    start();
+    controller->openSettings();
+    ASSERT_TRUE (controller->settingsOpen());
+    host->callbacks.onClose();
+    EXPECT_FALSE (controller->windowVisible());
+    EXPECT_FALSE (controller->settingsOpen());
+    EXPECT_FALSE (controller->windowFace().isSettingsOpen());
+    controller->showWindow (true);
+    EXPECT_FALSE (controller->windowFace().isSettingsOpen());
 }

@@ -1,4 +1,5 @@
 #include "model/PresetLibrary.h"
+#include "session/TolvenSession.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/userroad/UserRoadScreen.h"
 
@@ -961,4 +962,78 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The filled button of the walk's open card: the rows that hold a run of 40 to 200 pixels in
+    ink (the card's own outline runs its whole width), and their span. Empty when there is none. */
+juce::Rectangle<float> filledButtonIn (const Grab& grab, juce::Rectangle<float> card)
+{
+    juce::Rectangle<float> found;
+    for (float y = card.getY(); y < card.getBottom(); ++y)
+    {
+        int run = 0;
+        for (float x = card.getX(); x <= card.getRight(); ++x)
+        {
+            if (x < card.getRight() && near (grab.at (x, y), colour::ink, 40))
+            {
+                ++run;
+                continue;
+            }
+            if (run >= 40 && run <= 200)
+            {
+                const juce::Rectangle<float> line (x - (float)run, y, (float)run, 1);
+                found = found.isEmpty() ? line : found.getUnion (line);
+            }
+            run = 0;
+        }
+    }
+    return found;
+}
+} // namespace
+
+TEST_F (UserRoadFirstStart, TheInstallButtonOfARunFromTheBuildFolderPutsLivesScriptInPlaceAndTheWalkShowsIt)
+{
+    // Live chosen and nothing set up: the walk's open step is Live's script, with its Install.
+    home.dataFolder().createDirectory();
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile (TolvenSession::settingsFileName)
+                     .replaceWithText (R"({"dawLink": "live"})"));
+    const auto script =
+        home.home().getChildFile ("Documents/Ableton/User Library/Remote Scripts/HALVERIN/__init__.py");
+    // Live open (a program that only waits, named as Live's is), so another DAW's program running
+    // on this machine doesn't take the walk over.
+    const auto live = home.home().getChildFile ("daw").getChildFile ("Live");
+    ASSERT_TRUE (live.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (live));
+    ASSERT_TRUE (live.setExecutePermission (true));
+    ChildProgram liveRuns (live, {"600"}, home.environment());
+    ASSERT_TRUE (liveRuns.start());
+
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    const auto before = grabWhen (window, "20-live-script-step",
+                                  [] (const Grab& g) { return !filledButtonIn (g, walk::openCard).isEmpty(); });
+    const auto button = filledButtonIn (before, walk::openCard);
+    ASSERT_FALSE (button.isEmpty()) << "no Install on the open step";
+    EXPECT_FALSE (script.existsAsFile());
+    EXPECT_TRUE (log().contains ("build folder")) << "the start says it leaves the DAWs' folders alone\n" << log();
+
+    // The click installs, and the window shows the step done: the walk moves on.
+    const auto inkBefore = before.pixelsNear (walk::openCard, colour::ink, 40);
+    const auto after = clickUntilShows (window, button.getCentre(), "21-live-script-installed",
+                                        [&] (const Grab& g) {
+                                            return std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) -
+                                                             inkBefore) > 300;
+                                        });
+    EXPECT_GT (std::abs (after.pixelsNear (walk::openCard, colour::ink, 40) - inkBefore), 300)
+        << "the click showed nothing\n"
+        << log();
+    EXPECT_TRUE (script.existsAsFile()) << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+    liveRuns.kill();
 }

@@ -108,6 +108,25 @@ bool ControllerDawPage::show()
     content.hasList = true;
     content.listId = "daw|" + pageDawId;
     content.rows = dawPageRows (state);
+
+    // One step at a time: the walk's tracker under the rows, and every step's rows with it.
+    if (const auto summary = dawPageSummary (state); summary.present && !summary.steps.empty())
+    {
+        for (const auto& item : summary.steps)
+        {
+            SetUpStep step;
+            step.id = SetUpStep::Id::DawGuide;
+            step.key = item.key;
+            step.done = item.done;
+            step.title = item.done && item.doneTitle.isNotEmpty() ? item.doneTitle : item.text;
+            step.doneTitle = item.doneTitle;
+            content.walkSteps.push_back (std::move (step));
+        }
+        content.walkStep = juce::jmax (0, summary.current);
+        for (auto& section : dawPageSections (state))
+            content.walkSections.push_back (std::move (section));
+    }
+
     context.face().setPage (std::move (content));
     return true;
 }

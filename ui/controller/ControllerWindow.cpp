@@ -35,13 +35,73 @@ namespace
 class ControllerWindow::Content : public juce::Component
 {
 public:
-    Content()
+    explicit Content (const Hooks& h) : guard (h)
     {
         setOpaque (true);
         setInterceptsMouseClicks (false, true);
+        addAndMakeVisible (guard);
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); }
+    void resized() override { guard.setBounds (getLocalBounds()); }
+
+    /** The face goes under the guard. */
+    void addFace (juce::Component& face)
+    {
+        addAndMakeVisible (face, 0);
+        guard.face = &face;
+    }
+
+    void removeFace (juce::Component& face)
+    {
+        removeChildComponent (&face);
+        guard.face = nullptr;
+    }
+
+private:
+    /** Over the face, and only there while the colour picker is open or its closing press is
+        held: the press that closes the picker and its drag and release never reach the face;
+        moves still do. */
+    struct PressGuard final : juce::Component
+    {
+        explicit PressGuard (const Hooks& h) : hooks (h)
+        {
+            setAlwaysOnTop (true);
+            setAccessible (false);
+        }
+
+        bool hitTest (int, int) override
+        {
+            return swallowing || (hooks.colourPickerOpen && hooks.colourPickerOpen());
+        }
+
+        void mouseDown (const juce::MouseEvent&) override
+        {
+            swallowing = true;
+            if (hooks.closeColourPicker)
+                hooks.closeColourPicker();
+        }
+
+        void mouseUp (const juce::MouseEvent&) override { swallowing = false; }
+
+        void mouseMove (const juce::MouseEvent& e) override
+        {
+            if (face != nullptr)
+                face->mouseMove (e.getEventRelativeTo (face));
+        }
+
+        void mouseExit (const juce::MouseEvent& e) override
+        {
+            if (face != nullptr)
+                face->mouseExit (e.getEventRelativeTo (face));
+        }
+
+        const Hooks& hooks;
+        juce::Component* face = nullptr;
+        bool swallowing = false;
+    };
+
+    PressGuard guard;
 };
 
 juce::Component& ControllerWindow::content() noexcept
@@ -49,7 +109,7 @@ juce::Component& ControllerWindow::content() noexcept
     return *windowContent;
 }
 
-ControllerWindow::ControllerWindow (Hooks h) : hooks (std::move (h)), windowContent (std::make_unique<Content>())
+ControllerWindow::ControllerWindow (Hooks h) : hooks (std::move (h)), windowContent (std::make_unique<Content> (hooks))
 {
     if (!hooks.makeHost)
         hooks.makeHost =
@@ -99,7 +159,7 @@ juce::Point<int> ControllerWindow::modeSize() const
 void ControllerWindow::setFace (TolvenFace* newFace)
 {
     if (face != nullptr)
-        windowContent->removeChildComponent (face);
+        windowContent->removeFace (*face);
 
     face = newFace;
 
@@ -107,7 +167,7 @@ void ControllerWindow::setFace (TolvenFace* newFace)
     {
         face->setWide (isWide);
         face->setStrip (inStrip);
-        windowContent->addAndMakeVisible (face);
+        windowContent->addFace (*face);
     }
 
     layout();
@@ -129,7 +189,11 @@ void ControllerWindow::makeHost()
     callbacks.onMouse = [] (quorlin::platform::TolvenMouse, float, float, bool) {};
     // The window moves by a press where the face has nothing to click.
     callbacks.isDragArea = [this] (float x, float y)
-    { return face == nullptr || face->isDragArea ((juce::Point<float> (x, y) / (float)scaleUsed).roundToInt()); };
+    {
+        if (hooks.colourPickerOpen && hooks.colourPickerOpen())
+            return false;
+        return face == nullptr || face->isDragArea ((juce::Point<float> (x, y) / (float)scaleUsed).roundToInt());
+    };
     callbacks.onClose = [this]
     {
         if (hooks.onClose)
@@ -414,7 +478,13 @@ void ControllerWindow::moved()
     if (host == nullptr || !host->isVisible())
         return;
 
-    host->position (place.x, place.y);
+    juce::Point<double> now;
+    host->position (now.x, now.y);
+    // What hangs at the window's old place doesn't stay there.
+    if (differs (now, place) && hooks.onMovedAway)
+        hooks.onMovedAway();
+
+    place = now;
     positionKnown = true;
     fitToScreen();
 }

@@ -35,6 +35,11 @@ public:
         std::function<void()> onClose;
         std::function<bool (quorlin::platform::TolvenKey, bool shift)> onKey;
         std::function<void (bool shown)> onShownChanged;
+        // The window moved by more than half a pixel from its kept place.
+        std::function<void()> onMovedAway;
+        // While the colour picker is open a press in the window closes it and goes no further.
+        std::function<bool()> colourPickerOpen;
+        std::function<void()> closeColourPicker;
     };
 
     explicit ControllerWindow (Hooks hooks);

@@ -163,6 +163,8 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onResizeEnd = [this] { windowDrag.endScaleDrag(); };
     wired.onPageStep = [this] (int delta) { theRows.onPageStep (delta); };
     wired.onPageRemove = [this] { theRows.onPageRemove(); };
+    // The DAW page's walk: the step before, the next, or the one whose dot was chosen.
+    wired.onWalk = [this] (TolvenFace::WalkMove move, int index) { theDawPage.moveSetupStep ((int)move, index); };
     wired.onPageReplace = [this] (juce::Point<int>) { theRows.replaceOnPage(); };
 
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };

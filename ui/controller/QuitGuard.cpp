@@ -72,6 +72,8 @@ void QuitGuard::quitAsked()
     }
 
     context.extras.quitHeldTracks.clear();
+    if (context.foldBack)
+        context.foldBack (true);
 
     if (context.quit)
         context.quit();
@@ -82,6 +84,9 @@ void QuitGuard::cancel()
     context.extras.quitHeldTracks.clear();
     context.extras.quitHeldDaw.clear();
     juce::Logger::writeToLog ("HALVERIN: Quit cancelled; HALVERIN stays open");
+
+    if (context.foldBack)
+        context.foldBack (false);
 
     if (closeAfterCancel)
     {

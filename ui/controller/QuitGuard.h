@@ -35,6 +35,8 @@ public:
         std::function<void()> hideWindow;
         // Puts the stays-open notice in front of those that were there before it.
         std::function<void()> stillOpenNoticeFirst;
+        // A window unfolded to ask folds back: the user said no (false), or it quits (true).
+        std::function<void (bool quitting)> foldBack;
         std::function<void()> refresh;
     };
 

@@ -43,6 +43,8 @@ struct FacePage
 
     std::vector<SetUpStep> walkSteps; // a set-up walk shown under the page
     int walkStep = -1;
+    // One whole row list a step of that walk: a step chosen on the page shows its rows at once.
+    std::vector<std::vector<ListRow>> walkSections;
 
     bool showsEffect() const noexcept { return effect != Effect::none; }
 };

@@ -268,6 +268,42 @@ float walkMaxScrollFor (const WalkPlan& plan, float height, juce::Rectangle<floa
     return juce::jmax (0.0f, std::ceil (height + plan.walkTop - viewport.getBottom()));
 }
 
+void addWalkFooterZones (const WalkPlan& plan, std::vector<FaceZone>& zones, bool& nextPrimary)
+{
+    const auto n = plan.count();
+    if (n == 0)
+        return;
+    const auto cur = juce::jlimit (0, n - 1, plan.current);
+    const auto zone = [&] (std::uint32_t kind, juce::Rectangle<float> r, int index, const juce::String& help) {
+        zones.push_back ({kind, r, index, help, false});
+    };
+    if (!plan.everyStep)
+    {
+        const auto top = plan.contentHeight - 54.0f;
+        nextPrimary = plan.step (cur).done;
+        if (cur > 0)
+            zone (zoneKind::walkPrevious, {plan.left, top + 13.0f, buttonTextWidth (previousText) + 28.0f, 30.0f}, 0,
+                  "The step before.");
+        if (cur + 1 < n)
+        {
+            const auto w = buttonTextWidth (nextText) + 28.0f;
+            zone (zoneKind::walkNext, {plan.right - w, top + 13.0f, w, 30.0f}, 0, "The next step.");
+        }
+        // One dot a step between them; the folded form's titles are its dots already.
+        // Between the buttons' widest places; closer together for many steps, none past 10 px.
+        const auto room = (plan.right - buttonTextWidth (nextText) - 28.0f - 8.0f) -
+                          (plan.left + buttonTextWidth (previousText) + 28.0f + 8.0f);
+        const auto pitch = juce::jmin (footerDotPitch, std::floor (room / (float)juce::jmax (1, n)));
+        if (!plan.foldedForm && n > 1 && pitch >= 10.0f)
+        {
+            const auto x0 = std::round ((plan.left + plan.right) / 2.0f - (float)n * pitch / 2.0f);
+            for (int s = 0; s < n; ++s)
+                zone (zoneKind::walkDot, {x0 + (float)s * pitch, top + 13.0f, pitch, 30.0f}, s,
+                      labelOf (plan, s) + ". Click to see it.");
+        }
+    }
+}
+
 WalkLayout layoutWalk (const WalkPlan& plan, float columnX, float columnWidth, float& scroll, int& rememberedKey)
 {
     WalkLayout out;
@@ -360,31 +396,7 @@ WalkLayout layoutWalk (const WalkPlan& plan, float columnX, float columnWidth, f
     }
 
     // 8. The footer's previous and next.
-    if (!plan.everyStep)
-    {
-        const auto top = plan.contentHeight - 54.0f;
-        out.nextPrimary = plan.step (cur).done;
-        if (cur > 0)
-            zone (zoneKind::walkPrevious, {plan.left, top + 13.0f, buttonTextWidth (previousText) + 28.0f, 30.0f}, 0,
-                  "The step before.");
-        if (cur + 1 < n)
-        {
-            const auto w = buttonTextWidth (nextText) + 28.0f;
-            zone (zoneKind::walkNext, {plan.right - w, top + 13.0f, w, 30.0f}, 0, "The next step.");
-        }
-        // One dot a step between them; the folded form's titles are its dots already.
-        // Between the buttons' widest places; closer together for many steps, none past 10 px.
-        const auto room = (plan.right - buttonTextWidth (nextText) - 28.0f - 8.0f) -
-                          (plan.left + buttonTextWidth (previousText) + 28.0f + 8.0f);
-        const auto pitch = juce::jmin (footerDotPitch, std::floor (room / (float)juce::jmax (1, n)));
-        if (!plan.foldedForm && n > 1 && pitch >= 10.0f)
-        {
-            const auto x0 = std::round ((plan.left + plan.right) / 2.0f - (float)n * pitch / 2.0f);
-            for (int s = 0; s < n; ++s)
-                zone (zoneKind::walkDot, {x0 + (float)s * pitch, top + 13.0f, pitch, 30.0f}, s,
-                      labelOf (plan, s) + ". Click to see it.");
-        }
-    }
+    addWalkFooterZones (plan, out.zones, out.nextPrimary);
     return out;
 }
 
@@ -580,6 +592,19 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
     }
 
     // 5. The footer.
+    drawWalkFooter (g, p);
+}
+
+void drawWalkFooter (juce::Graphics& g, const WalkPaint& p)
+{
+    const auto& plan = *p.plan;
+    const auto& walk = *p.layout;
+    const auto& c = p.colours;
+    const auto hovered = [&] (std::uint32_t kind, int index)
+    { return p.hoverKind == (int)kind && p.hoverIndex == index ? 1.0f : 0.0f; };
+    const auto pressed = [&] (std::uint32_t kind, int index)
+    { return p.pressKind == (int)kind && p.pressIndex == index && hovered (kind, index) > 0.0f ? 1.0f : 0.0f; };
+
     if (!plan.everyStep)
     {
         g.setColour (c.separator);

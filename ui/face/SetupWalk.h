@@ -118,6 +118,12 @@ struct WalkPaint
 /** The cards, their scroll bar and the footer's previous and next buttons. */
 void drawSetupSteps (juce::Graphics& g, const WalkPaint& paint);
 
+/** The footer of one step at a time, in the 54 px above the content's bottom: the zones of its
+    previous and next buttons and of its dots, one a step. */
+void addWalkFooterZones (const WalkPlan& plan, std::vector<FaceZone>& zones, bool& nextPrimary);
+/** The footer's rule, buttons and dots, from the layout's zones. */
+void drawWalkFooter (juce::Graphics& g, const WalkPaint& paint);
+
 /** The heading's title and subtitle beside its small ring at (left, 64). */
 void drawWalkHeadingWords (juce::Graphics& g, const juce::String& title, const juce::String& subtitle, float left,
                            float right, const FaceColours& colours);

@@ -313,3 +313,87 @@ TEST_F (DawPageRig, TheInstallRowPutsReapersScriptInPlace)
     EXPECT_EQ (controller->pages().openPageNumber(), 3);
     EXPECT_TRUE (controller->dawScriptStatus ("reaper").scriptCurrent);
 }
+
+namespace
+{
+/** Every title and help a screen reader is given under the component, depth first. */
+void readerTexts (juce::Component& component, juce::StringArray& texts)
+{
+    if (auto* handler = component.getAccessibilityHandler())
+        texts.add (handler->getTitle() + " | " + handler->getHelp());
+    for (auto* child : component.getChildren())
+        readerTexts (*child, texts);
+}
+} // namespace
+
+TEST_F (DawPageRig, ThePageShowsTheWalksTrackerUnderItsRowsAndAScreenReaderReadsIt)
+{
+    start ("reaper");
+    controller->pages().openDawPage ("reaper");
+    const auto state = controller->dawScriptStatus ("reaper");
+    ASSERT_TRUE (dawPageShowsOneStep (state)) << "the page walks one step at a time";
+    const auto steps = dawPageStepList (state);
+    ASSERT_GE (steps.size(), 2u);
+
+    const auto& page = face().shownPage();
+    ASSERT_TRUE (page.has_value());
+    ASSERT_EQ (page->walkSteps.size(), steps.size());
+    EXPECT_EQ (page->walkSections.size(), steps.size()) << "every step's rows come with it";
+    for (size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ (page->walkSteps[i].key, steps[i].key);
+
+    // Drawn: the footer's dots between the page's list and the window's bottom.
+    std::vector<const ui::TolvenFace::Zone*> dots;
+    for (const auto& zone : face().zones())
+        if (zone.kind == ui::zoneKind::walkDot)
+            dots.push_back (&zone);
+    ASSERT_EQ (dots.size(), steps.size());
+    const auto band = dots.front()->bounds.getUnion (dots.back()->bounds);
+    juce::Image image (juce::Image::RGB, face().getWidth(), face().getHeight(), true);
+    {
+        juce::Graphics g (image);
+        face().paintEntireComponent (g, false);
+    }
+    const auto background = image.getPixelAt (2, (int)band.getCentreY());
+    int marked = 0;
+    for (int y = (int)band.getY(); y < (int)band.getBottom(); ++y)
+        for (int x = (int)band.getX(); x < (int)band.getRight(); ++x)
+            marked += image.getPixelAt (x, y) != background ? 1 : 0;
+    EXPECT_GT (marked, 30 * (int)steps.size()) << "a dot or tick a step";
+
+    // Read: each step by its place and title, the current one marked. A screen reader reaches
+    // the face only in a window on the display.
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+    auto& content = controller->mainWindow().content();
+    content.addToDesktop (0);
+    content.setVisible (true);
+    face().requestLayout();
+    ASSERT_NE (face().getAccessibilityHandler(), nullptr);
+    juce::StringArray said;
+    readerTexts (face(), said);
+    const auto spoken = said.joinIntoString ("\n");
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const auto& step = page->walkSteps[i];
+        const auto words = step.done ? step.title + ", done"
+                                     : "Step " + juce::String ((int)i + 1) + " of " + juce::String ((int)steps.size()) +
+                                           ": " + step.title;
+        EXPECT_TRUE (spoken.contains (words)) << words << "\nin\n" << spoken;
+    }
+
+    // The second dot moves the page's walk there, its rows with it.
+    const auto second = *dots[1];
+    face().fireZone (second, second.bounds.getCentre().roundToInt());
+    EXPECT_EQ (controller->dawPage().selection().currentStepKey, steps[1].key);
+    ASSERT_TRUE (face().shownPage().has_value());
+    EXPECT_EQ (face().shownPage()->walkStep, 1);
+    ASSERT_GE (face().shownPage()->walkSections.size(), 2u);
+    juce::StringArray shown, expected;
+    for (const auto& row : face().shownPage()->rows)
+        shown.add (row.title);
+    for (const auto& row : face().shownPage()->walkSections[1])
+        expected.add (row.title);
+    EXPECT_EQ (shown, expected);
+    content.removeFromDesktop();
+}

@@ -456,9 +456,9 @@ TEST_F (Presets, AnOwnEffectOpenedFromAPresetsPageGoesBackThereWhileThePresetLiv
             return controller->pages().openPageNumber() == 5;
         },
         30000));
+    // Its copies go with it, so the next rebuild already finds the effect gone.
     library().remove (stem);
     controller->refresh();
-    face().onPageBack();
     EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_TRUE (session->editedPresetKey().isEmpty());
     EXPECT_FALSE (face().isSettingsOpen());
@@ -653,4 +653,83 @@ TEST_F (Presets, WithNoChainPresetTheOpenChainsPresetIsTheOneTickedAndSteppedFro
     // The arrows count from it.
     face().onSourceStep (1);
     EXPECT_EQ (session->settings().chainPreset, b);
+}
+
+TEST_F (Presets, APresetDeletedFromTheWindowNoLongerPlaysForTheTracksThatGotItByThemselves)
+{
+    // The window lets each track's name or the default choose its preset.
+    session->setChainMode ((int)ChainMode::smart, {});
+    const auto originOfVocal = [&]
+    {
+        for (const auto& row : session->laneRows())
+            if (row.track.name == "Vocal" && row.playing != nullptr)
+                if (const auto* entry = session->trackChains().findEntry (row.track);
+                    entry != nullptr && entry->state == TrackChainEntry::loaded)
+                    return entry->origin;
+        return ChainOrigin{};
+    };
+
+    struct Case
+    {
+        const char* how;
+        int kind;
+    };
+    for (const auto& c : {Case{"by the track's name", ChainOrigin::byName}, Case{"as the default", ChainOrigin::byDefault}})
+    {
+        SCOPED_TRACE (c.how);
+        const auto stem = library().add ("Lead", {}, {});
+        ASSERT_TRUE (session->addOwnEffectToPreset (stem, "delay"));
+        if (c.kind == ChainOrigin::byName)
+            library().setNameWords (stem, {"vocal"});
+        else
+            library().setDefault (stem);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                controller->refresh();
+                return originOfVocal().kind == c.kind && originOfVocal().presetStem == stem;
+            },
+            30000))
+            << originOfVocal().kind;
+
+        openPresetsFromSettings();
+        click (*pageRow ("Lead", 0), ui::TolvenFace::ListRowPart::menu);
+        choose (4);
+        ASSERT_EQ (library().find (stem), nullptr);
+        EXPECT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                controller->refresh();
+                const auto now = originOfVocal();
+                return now.kind == ChainOrigin::dry && now.presetStem.isEmpty();
+            },
+            30000))
+            << "still " << originOfVocal().kind << " " << originOfVocal().presetStem;
+        controller->pages().closePresetEdit();
+    }
+}
+
+TEST_F (Presets, TheEditOfAPresetThatGoesEndsWithIt)
+{
+    const auto stem = library().add ("Lead", {}, {});
+    ASSERT_TRUE (session->addOwnEffectToPreset (stem, "delay"));
+    controller->pages().openPresetPage (stem);
+    ASSERT_EQ (session->editedPresetKey(), stem);
+
+    // Gone from the library, as the window's delete takes it.
+    ASSERT_TRUE (library().remove (stem));
+    EXPECT_TRUE (session->editedPresetKey().isEmpty());
+    for (const auto& entry : session->trackChains().getEntries())
+        EXPECT_FALSE (entry->ref.id.startsWith ("preset-edit:")) << entry->ref.id;
+    controller->refresh();
+    EXPECT_EQ (controller->pages().openPageNumber(), 1) << "its page gives way to the list";
+}
+
+TEST_F (PresetsShown, TheTraysInstallWhileATrackPlaysShowsTheUpdatesDetailsFirst)
+{
+    ASSERT_TRUE (controller->anyTrackPlaying());
+    EXPECT_FALSE (controller->settingsOpen());
+    controller->controllerCommand (9);
+    EXPECT_TRUE (controller->windowVisible());
+    EXPECT_TRUE (controller->settingsOpen()) << "the details, as the notification's own command shows them";
 }

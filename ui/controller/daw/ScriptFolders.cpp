@@ -57,6 +57,18 @@ void ScriptFolders::lookAtLiveScript()
     noteScriptBehind();
 }
 
+void ScriptFolders::lookAgain()
+{
+    if (context.setup.runInBackground)
+    {
+        lookAtDisk (false, false);
+        return;
+    }
+
+    lookAtLiveScript();
+    noteScriptBehind();
+}
+
 void ScriptFolders::takeLiveScript (const TolvenScriptOnDisk& script)
 {
     context.extras.liveScriptFolder = script.folder;
@@ -422,7 +434,8 @@ void ScriptFolders::installLiveScript()
     if (installed)
         noteInstalledWhileRunning ("live");
 
-    lookAtLiveScript();
+    // The window shows what the install left on disk, from the look after it.
+    lookAgain();
     context.refresh();
 }
 

@@ -50,6 +50,9 @@ public:
     void lookAtDisk (bool withStartSteps, bool autoPlace);
     /** Live's script read now; with a background runner the disk look reads it instead. */
     void lookAtLiveScript();
+    /** The scripts on disk read again, without the start's chores and without putting any in
+        place: by a disk look with a background runner, else Live's at once. */
+    void lookAgain();
     /** How many disk looks have brought their results back. */
     int diskLooksDone() const noexcept { return diskLooks; }
     /** The last disk look's findings, a late folder's state kept from the look before; none before the first. */
