@@ -19,6 +19,7 @@
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
@@ -1260,6 +1261,7 @@ void TolvenFace::paint (juce::Graphics& g)
             if (wide && !noticeCard->noticeShows())
                 hintLines->drawTipLine (g);
         }
+        drawResizeGrip (g);
     }
 
     drawOutline (g);
@@ -1269,6 +1271,15 @@ void TolvenFace::paintOverChildren (juce::Graphics& g)
 {
     const ScopedPixelGrid grid (g, *this);
     zoneFocus->drawFocusRing (g);
+}
+
+void TolvenFace::drawResizeGrip (juce::Graphics& g)
+{
+    const bool pointed = pointerInput->hoverKind == (int)zoneKind::resizeEdge && pointerInput->hoverIndex == 0 &&
+                         pointerInput->pressKind == 0;
+    drawResizeGripAt (g, (float)modeWidth(), (float)modeHeight(),
+                      pointerInput->gesture.resizing || pointed ? colours.ink : colours.textTertiary);
+    layer ("grip");
 }
 
 void TolvenFace::drawBackground (juce::Graphics& g)
