@@ -10,7 +10,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   python3-numpy cmt ladspa-sdk
-  xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido python3-jack-client libxtst-dev
+  xvfb xauth jq lua5.4 python3 python3-fonttools python3-brotli python3-h2 python3-mido python3-jack-client libxtst-dev
   libxml2-utils x11-utils python3-grpcio python3-protobuf protobuf-compiler nghttp2-server
   liblo-tools python3-liblo lua-cjson nodejs icu-devtools libicu-dev
   locales libplist-utils pngcheck libexpat1-dev clang-14 libclang-rt-14-dev

@@ -65,6 +65,41 @@ const std::array<juce::Typeface::Ptr, 8>& themeTypefaces()
     return slots;
 }
 
+const std::array<juce::Typeface::Ptr, 4>& interTypefaces()
+{
+    static const std::array<juce::Typeface::Ptr, 4> made{
+        loadTypeface (HalverinResources::InterRegular_ttf, HalverinResources::InterRegular_ttfSize),
+        loadTypeface (HalverinResources::InterMedium_ttf, HalverinResources::InterMedium_ttfSize),
+        loadTypeface (HalverinResources::InterSemiBold_ttf, HalverinResources::InterSemiBold_ttfSize),
+        loadTypeface (HalverinResources::InterBold_ttf, HalverinResources::InterBold_ttfSize)};
+    return made;
+}
+
+FontFamilies familiesOf (const std::array<juce::Typeface::Ptr, 4>& faces)
+{
+    if (faces[regular] == nullptr || faces[medium] == nullptr)
+        return {};
+
+    const auto styleOf = [&faces] (int index)
+    { return (faces[(size_t)index] != nullptr ? faces[(size_t)index] : faces[medium])->getStyle(); };
+    return {faces[regular]->getName(), {styleOf (regular), styleOf (medium), styleOf (semibold), styleOf (bold)}};
+}
+
+juce::Typeface::Ptr carriedTypefaceFor (const juce::Font& font)
+{
+    // A font by name finds only installed families; the carried fallback is handed out from
+    // memory under its own family and style names.
+    const auto& faces = interTypefaces();
+    if (faces[regular] == nullptr || font.getTypefaceName() != faces[regular]->getName())
+        return nullptr;
+
+    const auto style = font.getTypefaceStyle();
+    for (const auto& face : faces)
+        if (face != nullptr && face->getStyle().equalsIgnoreCase (style))
+            return face;
+    return faces[regular];
+}
+
 void setFontStyleLister (FontStyleLister lister)
 {
     styleLister() = std::move (lister);
@@ -119,7 +154,9 @@ const FontFamilies& themeFontFamilies()
         if (auto installed = pickInstalledFamily (styleLister()); installed.family.isNotEmpty())
             return installed;
 
-        // The Inter fonts are not carried yet: the default sans-serif is the last step.
+        if (auto carried = familiesOf (interTypefaces()); carried.family.isNotEmpty())
+            return carried;
+
         return FontFamilies{juce::Font::getDefaultSansSerifFontName(), {}};
     }();
     return families;

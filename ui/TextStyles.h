@@ -34,6 +34,19 @@ struct FontFamilies
 
 const FontFamilies& themeFontFamilies();
 
+/** The carried Inter fonts by weight index, each loaded once; a slot is null when its font could
+    not be loaded. */
+const std::array<juce::Typeface::Ptr, 4>& interTypefaces();
+
+/** The family and styles of loaded typefaces by weight index: the regular one's family, each
+    weight's own style with the medium one's for a weight that did not load; an empty family
+    unless the regular and the medium ones loaded. */
+FontFamilies familiesOf (const std::array<juce::Typeface::Ptr, 4>& faces);
+
+/** The carried Inter typeface a font names by family and style (the regular one for a style it
+    lacks); null for any other family. */
+juce::Typeface::Ptr carriedTypefaceFor (const juce::Font& font);
+
 /** Lists an installed family's styles, in the system's order (JUCE's findAllTypefaceStyles in
     the program). Tests put a fake in its place before the fallback is first asked for. */
 using FontStyleLister = std::function<juce::StringArray (const juce::String& family)>;

@@ -1273,6 +1273,7 @@ void TolvenFace::paint (juce::Graphics& g)
             if (wide && !noticeCard->noticeShows())
                 hintLines->drawTipLine (g);
         }
+        drawResizeGrip (g);
     }
 
     drawOutline (g);
@@ -1282,6 +1283,15 @@ void TolvenFace::paintOverChildren (juce::Graphics& g)
 {
     const ScopedPixelGrid grid (g, *this);
     zoneFocus->drawFocusRing (g);
+}
+
+void TolvenFace::drawResizeGrip (juce::Graphics& g)
+{
+    const bool pointed = pointerInput->hoverKind == (int)zoneKind::resizeEdge && pointerInput->hoverIndex == 0 &&
+                         pointerInput->pressKind == 0;
+    drawResizeGripAt (g, (float)modeWidth(), (float)modeHeight(),
+                      pointerInput->gesture.resizing || pointed ? colours.ink : colours.textTertiary);
+    layer ("grip");
 }
 
 void TolvenFace::drawBackground (juce::Graphics& g)

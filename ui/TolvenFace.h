@@ -616,6 +616,8 @@ private:
         FocusMemo memo;
     };
     void drawOutline (juce::Graphics& g);
+    /** The grip in the bottom-right corner, lit while a resize runs or the corner is pointed at. */
+    void drawResizeGrip (juce::Graphics& g);
     void layer (const char* name);
 
     // the walk's position words under its toggle: what was just done

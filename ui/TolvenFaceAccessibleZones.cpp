@@ -25,6 +25,7 @@
 #include "ui/face/FaceWords.h"
 #include "ui/face/LevelRow.h"
 #include "ui/face/NearlyEqual.h"
+#include "ui/face/PageHeader.h"
 #include "ui/face/ProjectLine.h"
 #include "ui/face/RingSpoken.h"
 #include "ui/face/ZoneOrders.h"
@@ -144,6 +145,8 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
                                         false, offset))
             descriptors.push_back (*ring);
 
+    addTextItems (descriptors, offset);
+
     ReadingOrder order;
     order.wideLayout = face.wide && !face.panelMode && !face.strip;
     order.columnX = m.columnX;
@@ -152,6 +155,247 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
     order.panelOffset = offset;
     order.sort (descriptors);
     syncAccessibleZones (face, face, accessible, descriptors);
+    numberForFocus();
+    if (!face.panelMode)
+        speakChanges();
+}
+
+void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& items, float offset) const
+{
+    const auto m = face.metrics();
+    const auto add = [&] (const juce::String& key, const juce::String& text, juce::Rectangle<float> area, bool listed)
+    {
+        if (auto item = textDescriptor (key, text, area, listed, offset))
+            items.push_back (*item);
+    };
+    const bool plainPage = !face.panelMode && !face.strip && !face.settingsOpen && !face.page.has_value();
+
+    if (!face.strip && !face.panelMode)
+    {
+        auto title = juce::String ("HALVERIN");
+        if (face.state.statusWord.isNotEmpty())
+            title << ", " << face.state.statusWord;
+        add ("title", title, {19.0f, 8.0f, (float)face.modeWidth() - 178.0f, 28.0f}, false);
+    }
+
+    const auto who = face.ringReadout->heardSourceName();
+    if (face.strip && !face.panelMode && !showsNoTrack (face.state))
+        add ("who", who, {89.0f, 15.0f, 100.0f, 20.0f}, false);
+
+    if (!face.panelMode && (face.settingsOpen || face.page.has_value()))
+    {
+        const auto title = face.settingsOpen ? juce::String ("Settings") : face.page->title;
+        const bool ofPage = face.page.has_value() && !face.settingsOpen;
+        const auto fit = ofPage ? face.pageHeaderBar->pageFit() : PageHeaderFit{};
+        const auto nav =
+            pageNavLayout (m, ofPage ? face.page->pageIndex : -1, ofPage ? face.page->pageCount : 0, fit.countShows);
+        if (ofPage && face.page->pageCount > 0 && !nav.previous.isEmpty())
+        {
+            const auto between = juce::Rectangle<float>::leftTopRightBottom (
+                nav.previous.getRight(), nav.previous.getY(), nav.next.getX(), nav.next.getBottom());
+            add ("pagecount", "Plug-in " + nav.countText, nav.count.isEmpty() ? between : nav.count, false);
+        }
+        add ("pagetitle", title, pageTitleArea (m, title, pageTitleLimit (m, nav), fit.explainerFits), false);
+    }
+
+    // The line over the ring names whose sound it reads.
+    if (!face.strip && !face.panelMode && (face.wide || (!face.settingsOpen && !face.page.has_value())) &&
+        face.ringReadout->ringPanelShows() && face.state.steps.empty() &&
+        (face.state.figure.isNotEmpty() || face.state.muted))
+        add ("who", who, face.ringReadout->titleLineArea(), false);
+
+    if (plainPage && !showsNoTrack (face.state) && face.rowList->showsWhy())
+    {
+        const auto why = face.rowList->whyLayout();
+        add ("whytitle", face.state.whyHeading, why.headingArea, false);
+        add ("why", face.state.whyText, why.firstArea, false);
+    }
+
+    // The list's labels and messages, which take no click.
+    const auto headingShift = face.rowList->plugInsHeadingFirst() ? 1 : 0;
+    for (const auto& layout : face.rowList->rowLayouts)
+    {
+        if (!face.rowList->validRow (layout.index) || !(isLabelKind (layout.kind) || layout.kind == 5))
+            continue;
+        const auto& row = face.rowList->shownRows[(size_t)layout.index];
+        const auto n = layout.index - headingShift;
+        auto text = row.name;
+        if ((layout.kind == 1 || layout.kind == 3) && row.detail.isNotEmpty())
+            text << ", " << row.detail;
+        add (n < 0 ? juce::String ("row:plugins") : "row:" + juce::String (n), text,
+             {m.textLeft, layout.top, m.textRight - m.textLeft, layout.height}, true);
+    }
+
+    if (face.settingsOpen && !face.panelMode)
+    {
+        const auto& laid = face.settingsView->settingsLayout();
+        const auto scroll = face.settingsView->settingsScroll;
+        const auto& rows = face.settingsView->shownSettingRows;
+        for (size_t i = 0; i < rows.size() && i < laid.items.size(); ++i)
+        {
+            const auto area = laid.items[i].area.translated (0.0f, -scroll);
+            if (rows[i].look == 4)
+                add ("heading:" + juce::String ((int)i), rows[i].title.isNotEmpty() ? rows[i].title : rows[i].text,
+                     area, true);
+            else if (rows[i].look == 2 || rows[i].look == 3)
+                add ("rowname:" + juce::String ((int)i), rows[i].title, area.withWidth (60.0f), true);
+        }
+    }
+
+    if (plainPage && !face.state.steps.empty())
+    {
+        const bool every = face.walkCard->everyStepShown();
+        const bool foldedForm = face.state.setUpTitle.isNotEmpty();
+        for (const auto& card : face.walkCard->stepLayoutList())
+        {
+            if (card.step < 0 || card.step >= (int)face.state.steps.size())
+                continue;
+            const auto& step = face.state.steps[(size_t)card.step];
+            const auto n = juce::String (card.step);
+            if (!every && !card.headerBox.isEmpty())
+                add ("steplabel", step.done ? juce::String ("Done") : face.walkCard->stepLabel (card.step),
+                     card.headerBox.withWidth (juce::jmax (0.0f, card.toggleBox.isEmpty()
+                                                                     ? card.headerBox.getWidth()
+                                                                     : card.toggleBox.getX() - m.textLeft - 8.0f)),
+                     false);
+            if (!card.introBox.isEmpty())
+                add ("stepdone", face.walkCard->walkPositionText(), card.introBox, false);
+            if (card.folded)
+                continue;
+            juce::String words;
+            if (foldedForm)
+                words << face.walkCard->stepLabel (card.step) << ": ";
+            if (step.done)
+                words << "Done: ";
+            else if (every)
+                words << "Step " << (card.step + 1) << ": ";
+            words << step.title;
+            if (step.text.isNotEmpty())
+                words << ". " << step.text;
+            const auto box = card.titleBox.isEmpty()  ? card.textBox
+                             : card.textBox.isEmpty() ? card.titleBox
+                                                      : card.titleBox.getUnion (card.textBox);
+            add ("step:" + n, words, box.withX (m.textLeft), false);
+
+            // The step's further parts, lettered when there are several.
+            for (size_t j = 0; j < card.parts.size() && j < step.details.size(); ++j)
+            {
+                auto part = step.details[j].first;
+                if (card.parts.size() > 1)
+                    part =
+                        juce::String::charToString ((juce::juce_wchar) ('a' + juce::jmin ((int)j, 25))) + ": " + part;
+                const auto& text = card.parts[j].text;
+                add ("stepaction:" + n + ":" + juce::String ((int)j), part,
+                     {m.textLeft, text.getY(), text.getWidth(), text.getHeight()}, false);
+            }
+        }
+    }
+
+    if (!face.strip && !face.panelMode)
+    {
+        auto hint = face.hintLines->hintText();
+        auto area = face.ringMetrics().hint;
+        if (face.noticeCard->noticeShows())
+        {
+            const auto layout = face.noticeCard->noticeLayout();
+            if (layout.title.isNotEmpty())
+            {
+                hint = layout.title + ". ";
+                if (face.noticeCard->clipNoticeShown())
+                    hint << "Your input clipped, so the take may be distorted. Turn the gain down on your interface.";
+                else if (face.state.noticeShown && face.state.notice.text.isNotEmpty())
+                    hint << face.state.notice.text;
+                else
+                    hint << layout.text;
+                area = layout.titleBox.translated (0.0f, face.noticeCard->noticeContentTop());
+            }
+        }
+        add ("hint", hint, area, false);
+    }
+}
+
+void TolvenFace::AccessibleZones::numberForFocus()
+{
+    // The stand-ins are brought to the front in reading order only when they are out of it.
+    std::vector<const juce::Component*> inOrder;
+    inOrder.reserve (accessible.size());
+    for (auto* child : face.getChildren())
+        if (dynamic_cast<AccessibleZone*> (child) != nullptr)
+            inOrder.push_back (child);
+    bool ordered = inOrder.size() == accessible.size();
+    for (size_t i = 0; ordered && i < accessible.size(); ++i)
+        ordered = inOrder[i] == accessible[i].get();
+
+    juce::Component* pageChild = nullptr;
+    if (face.page.has_value() && !face.settingsOpen)
+        pageChild = face.page->showsEffect() ? static_cast<juce::Component*> (&face.effectPage)
+                                             : static_cast<juce::Component*> (&face.chainList);
+    int number = 1;
+    for (auto& zone : accessible)
+    {
+        if (!ordered)
+            zone->toFront (false);
+        if (pageChild != nullptr && zone->getBounds().toFloat().getCentreY() > (float)pageChild->getY())
+        {
+            pageChild->setExplicitFocusOrder (number++);
+            pageChild = nullptr;
+        }
+        zone->setExplicitFocusOrder (number++);
+    }
+    if (pageChild != nullptr)
+        pageChild->setExplicitFocusOrder (number);
+}
+
+void TolvenFace::AccessibleZones::speakChanges()
+{
+    juce::StringArray messages;
+    const auto say = [&messages] (const juce::String& text)
+    {
+        auto words = spokenText (text).trim();
+        while (words.endsWithChar ('.'))
+            words = words.dropLastCharacters (1).trimEnd();
+        if (words.isNotEmpty())
+            messages.add (words);
+    };
+
+    const auto noticeWords = face.state.noticeShown ? face.state.notice.text : juce::String();
+    if (noticeWords.isNotEmpty() && noticeWords != lastNoticeWords)
+        say (noticeWords);
+    lastNoticeWords = noticeWords;
+
+    const auto ringWord = ringWordNow();
+    if (ringWord.isNotEmpty())
+    {
+        if (ringWordKnown && ringWord != lastRingWord)
+            say (face.ringReadout->ringSpokenValue());
+        ringWordKnown = true;
+        lastRingWord = ringWord;
+    }
+
+    const bool clipped = face.state.playing && face.ringReadout->level.clipMark;
+    if (clipped && !inputClippedTold)
+        say ("Input clipped");
+    inputClippedTold = clipped;
+
+    if (!messages.isEmpty())
+        announceLogged (messages.joinIntoString (". ") + ".");
+}
+
+juce::String TolvenFace::AccessibleZones::ringWordNow() const
+{
+    if (face.state.figure.isNotEmpty())
+        return "number";
+    if (face.state.waitText.isNotEmpty())
+        return face.state.waitText;
+    return face.state.headline;
+}
+
+void TolvenFace::AccessibleZones::announceLogged (const juce::String& text)
+{
+    announcements.add (text);
+    while (announcements.size() > 50)
+        announcements.remove (0);
+    announceText (text, juce::AccessibilityHandler::AnnouncementPriority::medium);
 }
 
 void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& key, double value)

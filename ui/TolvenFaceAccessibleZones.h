@@ -30,11 +30,29 @@ public:
     /** What a screen reader says of the zone: its role, name, help and state, over what the zone
         gave `item`. */
     void nameAccessibleItem (const Zone& zone, ZoneDescriptor& item) const;
+    /** The texts the face paints that take no click: the title, whose sound the ring reads, the
+        page's title and count, why it plays, the list's labels, the settings' headings, the
+        set-up steps' words and the hint. */
+    void addTextItems (std::vector<ZoneDescriptor>& items, float panelOffset) const;
+    /** The stand-ins in reading order for the keyboard; an open page's child takes its turn
+        where it stands. */
+    void numberForFocus();
+    /** Tells a screen reader what changed that it is not on: a new notice, the ring's reading
+        turning to words or back, and a clip. */
+    void speakChanges();
+    /** "number" while the ring shows one, else its word. */
+    juce::String ringWordNow() const;
+    /** Keeps the text among the last 50 told and tells it. */
+    void announceLogged (const juce::String& text);
+    const juce::StringArray& announcementLog() const noexcept { return announcements; }
     std::vector<std::unique_ptr<AccessibleZone>> accessible;
     /** A zone's help as a screen reader says it, kept between layouts: the same few hundred
         texts come back on every one. */
     const juce::String& spoken (const juce::String& text) const;
     mutable std::unordered_map<juce::String, juce::String> spokenMemo;
+    juce::StringArray announcements;
+    juce::String lastNoticeWords, lastRingWord;
+    bool ringWordKnown = false, inputClippedTold = false;
     bool focusAskPending = false;
     juce::String readerKey;
     /** Set while a screen reader's value is reached step by step: one stand-in layout at the end. */

@@ -75,6 +75,8 @@ LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
 {
     LevelInputs in;
     in.monitoring = face.state.playing;
+    // While the DAW is heard the ring greys and keeps following the input.
+    in.hearing = face.state.comparing;
     in.hasFigure = face.state.figure.isNotEmpty();
     in.hasStatus = face.state.statusWord.isNotEmpty();
     in.byLevelAccent = face.accent == FaceAccent::byLevel;
@@ -140,6 +142,21 @@ void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
     face.layer ("ring");
     const auto k = face.ringMetrics();
 
+    // Whose sound the ring stands for, over it, while it reads a delay or the output is muted.
+    if (face.state.figure.isNotEmpty() || face.state.muted)
+    {
+        const auto name = heardSourceName();
+        if (name.isNotEmpty())
+        {
+            const auto font = faceFont (16.0f, 500);
+            const auto box = titleLineArea();
+            g.setFont (font);
+            g.setColour (face.colours.ink);
+            drawTextLine (g, shortenMiddle (name, font, box.getWidth(), 0.0f), box.getX(),
+                          std::round (box.getCentreY() + capHeight (font) / 2.0f));
+        }
+    }
+
     // The ring, breathing while nothing plays.
     const auto centre = k.ringBox.getCentre();
     drawRing (g, k.ringBox, 0.0085f);
@@ -180,13 +197,10 @@ void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
         const auto h = meterHeight (level.levelDb);
         g.setColour (face.colours.ink);
         fillCrispRect (g, bar.withTop (bar.getBottom() - (float)h));
-        const auto hold = meterHeight (level.peakHold);
-        if (hold > h + 1)
-        {
-            g.setColour (face.colours.textSecondary);
-            fillCrispRect (g, juce::Rectangle<float> (bar.getX(), bar.getBottom() - (float)hold, 6.0f, 1.0f));
-        }
-        if (level.clipMark)
+        // The held peak: a tick reaching 6 px towards the ring, centred on its height.
+        const auto peak = juce::jlimit (0.0f, 1.0f, (level.peakHold + 48.0f) / 48.0f) * 132.0f;
+        fillCrispRect (g, peakTickArea (bar, peak));
+        if (level.clipLight > 0.0)
         {
             g.setColour (face.colours.danger);
             fillCrispRect (g, bar.withHeight (6.0f));
@@ -196,6 +210,22 @@ void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
     if (tunerShows())
         drawTunerBar (g);
     drawBarReadouts (g);
+}
+
+juce::String TolvenFace::RingReadout::heardSourceName() const
+{
+    return face.state.sourceName.isNotEmpty() ? face.state.sourceName : face.state.trackWord;
+}
+
+juce::Rectangle<float> TolvenFace::RingReadout::titleLineArea() const
+{
+    const auto panel = face.ringMetrics().panel;
+    return {19.0f, 64.0f, juce::jmax (0.0f, panel.getRight() - 18.0f - 19.0f), 20.0f};
+}
+
+juce::Rectangle<float> TolvenFace::RingReadout::peakTickArea (juce::Rectangle<float> bar, float height)
+{
+    return {bar.getX() - 6.0f, bar.getBottom() - height - 0.75f, 12.0f, 1.5f};
 }
 
 void TolvenFace::RingReadout::drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)

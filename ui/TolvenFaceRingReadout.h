@@ -60,6 +60,12 @@ public:
     LevelStep stepLevel (double seconds);
     /** The ring panel's band, down to the level row in the wide window; empty when not shown. */
     juce::Rectangle<float> ringPanelRepaintArea() const;
+    /** The name of what the user hears: the chosen source's, else the track's. */
+    juce::String heardSourceName() const;
+    /** The line over the ring that names it, from 19 to 18 short of the panel's right edge. */
+    juce::Rectangle<float> titleLineArea() const;
+    /** The meter's peak tick for a held height (pixels above the bar's bottom). */
+    static juce::Rectangle<float> peakTickArea (juce::Rectangle<float> bar, float height);
     void drawRingPanel (juce::Graphics& g);
     void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
     void drawLevelRow (juce::Graphics& g);

@@ -764,6 +764,39 @@ void TolvenFace::RowList::drawListTop (juce::Graphics& g)
         }
 
     drawList (g);
+
+    if (showsNoTrack (face.state))
+        drawWaitingMessage (g);
+}
+
+juce::Rectangle<float> TolvenFace::RowList::waitingMessageArea() const
+{
+    if (!showsNoTrack (face.state) || face.state.armHint.trim().isEmpty())
+        return {};
+    const auto m = face.metrics();
+    return {m.textLeft, face.listTopY() + 1.0f, m.textRight - m.textLeft, 39.0f};
+}
+
+void TolvenFace::RowList::drawWaitingMessage (juce::Graphics& g)
+{
+    const auto area = waitingMessageArea();
+    if (area.isEmpty())
+        return;
+    face.layer ("waiting");
+    // One line sits on its capitals in the middle of the box; a longer one wraps at 20 px.
+    const auto font = faceFont (14.0f, 400);
+    const auto lines = wrapWords (face.state.armHint, font, area.getWidth());
+    const auto cap = capHeight (font);
+    auto baseline = std::round (area.getCentreY() + cap / 2.0f);
+    if (lines.size() > 1)
+        baseline = std::round (area.getY() + 10.0f + cap / 2.0f);
+    g.setFont (font);
+    g.setColour (face.colours.textSecondary);
+    for (const auto& line : lines)
+    {
+        drawTextLine (g, line, area.getX(), baseline);
+        baseline += 20.0f;
+    }
 }
 
 void TolvenFace::RowList::drawPresetStepper (juce::Graphics& g)

@@ -48,6 +48,10 @@ public:
     bool plugInsHeadingFirst() const;
     juce::String rowKey (const FaceRow& row) const;
     void drawListTop (juce::Graphics& g);
+    /** Where the message that waits for a followed track stands; empty while a track is followed
+        or the state has none. */
+    juce::Rectangle<float> waitingMessageArea() const;
+    void drawWaitingMessage (juce::Graphics& g);
     void drawTabs (juce::Graphics& g);
     void drawSourceSwitch (juce::Graphics& g);
     void drawPresetStepper (juce::Graphics& g);

@@ -156,6 +156,13 @@ void TolvenLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     g.drawRect (r, 1.5f);
 }
 
+juce::Typeface::Ptr TolvenLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (auto carried = carriedTypefaceFor (font))
+        return carried;
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
 juce::Font TolvenLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
     return themeFont (14.0f, semibold, 0.0f);

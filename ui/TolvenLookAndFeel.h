@@ -43,6 +43,9 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
+    /** The carried fallback fonts are found by their names too. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
     /** A button with this component property (any value) is flat: no background, no outline. */
     static constexpr const char* flatChromeProperty = "flatChrome";
 };

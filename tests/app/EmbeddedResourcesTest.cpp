@@ -23,6 +23,8 @@ struct Resource
 {
     const char* name;
     Kind kind;
+    const char* family = "Geist";
+    const char* style = nullptr; // the font's own style name, where it is asked for
 };
 
 constexpr Resource resources[] = {
@@ -30,6 +32,11 @@ constexpr Resource resources[] = {
     {"GeistMedium_ttf", Kind::font},
     {"GeistSemiBold_ttf", Kind::font},
     {"GeistBold_ttf", Kind::font},
+    // The last fallback's static fonts.
+    {"InterRegular_ttf", Kind::font, "Inter", "Regular"},
+    {"InterMedium_ttf", Kind::font, "Inter", "Medium"},
+    {"InterSemiBold_ttf", Kind::font, "Inter", "SemiBold"},
+    {"InterBold_ttf", Kind::font, "Inter", "Bold"},
     {"livecontrolsurfacemac_png", Kind::picture},
     {"cubaseopenmac_png", Kind::picture},
     {"logicopenmac_png", Kind::picture},
@@ -80,7 +87,7 @@ bool startsWith (const char* data, int size, const void* magic, int magicSize, i
 
 TEST (EmbeddedResourcesTest, EveryNamedResourceIsThereAndOfItsKind)
 {
-    ASSERT_EQ (std::size (resources), 44u);
+    ASSERT_EQ (std::size (resources), 48u);
     std::set<const char*> seen;
 
     for (auto& resource : resources)
@@ -99,7 +106,11 @@ TEST (EmbeddedResourcesTest, EveryNamedResourceIsThereAndOfItsKind)
             EXPECT_TRUE (startsWith (data, size, trueType, 4)) << resource.name;
             const auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t)size);
             ASSERT_NE (typeface, nullptr);
-            EXPECT_EQ (typeface->getName(), "Geist");
+            EXPECT_EQ (typeface->getName(), resource.family) << resource.name;
+            if (resource.style != nullptr)
+            {
+                EXPECT_EQ (typeface->getStyle(), resource.style) << resource.name;
+            }
             break;
         }
         case Kind::picture:

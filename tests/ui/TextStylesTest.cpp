@@ -1,4 +1,5 @@
 #include "ui/TextStyles.h"
+#include "ui/TolvenLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,80 @@ namespace
 
         EXPECT_TRUE (
             pickInstalledFamily ([] (const juce::String&) { return juce::StringArray{"Regular"}; }).family.isEmpty());
+    }
+
+    TEST (TextStylesTest, TheCarriedInterFontsMakeTheLastFallbackAtFourWeights)
+    {
+        const auto& faces = interTypefaces();
+        const char* styles[] = {"Regular", "Medium", "SemiBold", "Bold"};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            ASSERT_NE (faces[i], nullptr) << i;
+            EXPECT_EQ (faces[i]->getName(), "Inter") << i;
+            EXPECT_EQ (faces[i]->getStyle(), styles[i]) << i;
+        }
+
+        const auto carried = familiesOf (faces);
+        EXPECT_EQ (carried.family, "Inter");
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ (carried.styles[i], styles[i]) << i;
+
+        // The medium one stands in for a weight that did not load; without a regular or a
+        // medium one there is no family to fall back on.
+        const struct
+        {
+            std::array<juce::Typeface::Ptr, 4> loaded;
+            const char* family;
+            std::array<const char*, 4> styles;
+        } cases[] = {
+            {{faces[0], faces[1], nullptr, nullptr}, "Inter", {"Regular", "Medium", "Medium", "Medium"}},
+            {{nullptr, faces[1], faces[2], faces[3]}, "", {"", "", "", ""}},
+            {{faces[0], nullptr, faces[2], faces[3]}, "", {"", "", "", ""}},
+        };
+        for (const auto& c : cases)
+        {
+            const auto made = familiesOf (c.loaded);
+            EXPECT_EQ (made.family, c.family);
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_EQ (made.styles[i], c.styles[i]) << c.family << " " << i;
+        }
+    }
+
+    TEST (TextStylesTest, AFontByTheCarriedFamilysNameFindsTheCarriedTypeface)
+    {
+        const auto& faces = interTypefaces();
+        const struct
+        {
+            const char* family;
+            const char* style;
+            int slot; // -1: not one of the carried fonts
+        } cases[] = {
+            {"Inter", "Regular", 0},     {"Inter", "Medium", 1},          {"Inter", "SemiBold", 2},
+            {"Inter", "Bold", 3},        {"Inter", "Black", 0}, // a style it lacks: the regular one
+            {"DejaVu Sans", "Book", -1}, {"<Sans-Serif>", "Regular", -1},
+        };
+        for (const auto& c : cases)
+        {
+            juce::Font font (c.family, 14.0f, juce::Font::plain);
+            font.setTypefaceStyle (c.style);
+            const auto found = carriedTypefaceFor (font);
+            if (c.slot < 0)
+                EXPECT_EQ (found, nullptr) << c.family;
+            else
+                EXPECT_EQ (found.get(), faces[(size_t)c.slot].get()) << c.family << " " << c.style;
+        }
+
+        // Through the look-and-feel, as every font by name is resolved in the running program: the
+        // text is laid out in the carried face, not in whatever the system has for the name.
+        TolvenLookAndFeel look;
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        juce::Font bold ("Inter", 20.0f, juce::Font::plain);
+        bold.setTypefaceStyle ("Bold");
+        const auto width = bold.getStringWidthFloat ("Monitoring");
+        juce::Font direct (faces[3]);
+        direct.setHeight (20.0f);
+        EXPECT_FLOAT_EQ (width, direct.getStringWidthFloat ("Monitoring"));
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/FaceFixture.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/theme/AccessibilityPosts.h"
 
 #include <cstdlib>
 
@@ -219,4 +221,226 @@ TEST_F (ShownAccessibleFace, ScreenReadersReachTheZonesAndTheFocusRequestWaitsFo
     face->askScreenReaderFocus();
     face.reset();
     runMessageLoopFor (50);
+}
+
+// ---- The texts it paints and the changes it tells ---------------------------------------------
+
+namespace
+{
+struct AccessibleTexts : FaceFixture
+{
+    void TearDown() override
+    {
+        ui::setAnnouncementAnswers ({}, {});
+        ui::setAccessibilityRecorder ({});
+    }
+
+    const ui::ZoneDescriptor* item (const juce::String& key) const
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return &zone->descriptor();
+        return nullptr;
+    }
+
+    juce::String titleOf (const juce::String& key) const
+    {
+        const auto* found = item (key);
+        return found == nullptr ? juce::String ("<none>") : found->title;
+    }
+
+    /** What the face tells a screen reader from now on, as one running platform would post it. */
+    void listen()
+    {
+        ui::setAnnouncementAnswers ([] { return true; }, [] { return true; });
+        ui::setAccessibilityRecorder (
+            [this] (const ui::AccessibilityPost& post)
+            {
+                if (post.announcement.isNotEmpty())
+                    told.add (post.announcement);
+            });
+    }
+
+    juce::StringArray told;
+};
+} // namespace
+
+TEST_F (AccessibleTexts, ThePaintedTextsReachTheScreenReaderWhereTheyShow)
+{
+    auto labels = faceStateFile ("labels.json");
+    labels.rows[0].detail = "2 on";
+    auto why = faceStateFile ("why.json");
+    why.whyHeading = "Why this plays";
+    auto chain = faceStateFile ("chain.json");
+    chain.trackWord = "Lead Vocal";
+
+    const struct
+    {
+        FaceState state;
+        const char* key;
+        const char* title;
+    } cases[] = {
+        {chain, "title", "HALVERIN, On"},
+        {chain, "who", "Lead Vocal"},
+        {labels, "row:0", "Before, 2 on"},
+        {labels, "row:1", "After"},
+        {why, "why", "Your preset Warm Vocal fits this track's name."},
+        {why, "whytitle", "Why this plays"},
+    };
+    for (const auto& t : cases)
+    {
+        face->showState (t.state);
+        EXPECT_EQ (titleOf (t.key), t.title) << t.key;
+        if (const auto* found = item (t.key))
+        {
+            EXPECT_EQ (found->role, Role::staticText) << t.key;
+            EXPECT_FALSE (found->bounds.isEmpty()) << t.key;
+        }
+    }
+
+    // Without a delay figure the line over the ring is not drawn, and not read.
+    chain.figure = {};
+    chain.waitText = "Getting ready";
+    face->showState (chain);
+    EXPECT_EQ (item ("who"), nullptr);
+
+    // The settings page reads its title and headings; the main page's list labels are gone.
+    face->showState (labels);
+    std::vector<FaceSettingRow> settings (3);
+    settings[0].look = 4;
+    settings[0].title = "Sound";
+    settings[1].look = 1;
+    settings[1].title = "Tuner";
+    settings[1].setting.id = 7;
+    settings[2].look = 2;
+    settings[2].title = "Look";
+    face->setSettingRows (settings);
+    face->setSettingsOpen (true);
+    EXPECT_EQ (titleOf ("pagetitle"), "Settings");
+    EXPECT_EQ (item ("row:0"), nullptr);
+    EXPECT_EQ (titleOf ("heading:0"), "Sound");
+    EXPECT_EQ (titleOf ("rowname:2"), "Look");
+    EXPECT_TRUE (item ("heading:0")->clipped) << "read with the settings' rows";
+
+    // A page of a chain's effect reads its title and which of the chain's plug-ins it is.
+    face->setSettingsOpen (false);
+    ui::FacePage page;
+    page.title = "Gate";
+    page.identity = "Gate0";
+    page.pageIndex = 0;
+    page.pageCount = 3;
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    EXPECT_EQ (titleOf ("pagetitle"), "Gate");
+    EXPECT_EQ (titleOf ("pagecount"), "Plug-in 1 of 3");
+}
+
+TEST_F (AccessibleTexts, TheHintReadsTheNoticeCardsTitleAndItsWords)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.title = "Your plug-in moved";
+    state.notice.text = "The Compressor moved to a new folder.";
+    face->showState (state);
+    EXPECT_EQ (titleOf ("hint"), "Your plug-in moved. The Compressor moved to a new folder.");
+}
+
+TEST_F (AccessibleTexts, TheStandInsAreNumberedInReadingOrderForTheKeyboard)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto& zones = face->accessibleZones();
+    ASSERT_GT (zones.size(), 5u);
+    for (size_t i = 0; i < zones.size(); ++i)
+        EXPECT_EQ (zones[i]->getExplicitFocusOrder(), (int)i + 1) << zones[i]->descriptor().key;
+
+    // The children lie in the same order, so a screen reader walking them reads the same.
+    std::vector<const juce::Component*> children;
+    for (auto* child : face->getChildren())
+        if (dynamic_cast<ui::AccessibleZone*> (child) != nullptr)
+            children.push_back (child);
+    ASSERT_EQ (children.size(), zones.size());
+    for (size_t i = 0; i < zones.size(); ++i)
+        EXPECT_EQ (children[i], zones[i].get()) << i;
+}
+
+TEST_F (AccessibleTexts, ANewNoticeAndTheRingTurningToWordsAreTold)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    listen();
+
+    // The same state again tells nothing.
+    face->showState (state);
+    EXPECT_TRUE (told.isEmpty()) << told.joinIntoString ("|");
+
+    // A new number is not told: the ring's stand-in reads it.
+    state.figure = "5.1";
+    face->showState (state);
+    EXPECT_TRUE (told.isEmpty()) << told.joinIntoString ("|");
+
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.text = "The Compressor moved to a new folder.";
+    face->showState (state);
+    ASSERT_EQ (told.size(), 1);
+    EXPECT_EQ (told[0], "The Compressor moved to a new folder.");
+    face->showState (state);
+    EXPECT_EQ (told.size(), 1) << "told once";
+
+    state.figure = {};
+    state.waitText = "Getting ready";
+    face->showState (state);
+    ASSERT_EQ (told.size(), 2);
+    EXPECT_TRUE (told[1].startsWith ("Getting ready")) << told[1];
+    EXPECT_TRUE (told[1].endsWith (".")) << told[1];
+    EXPECT_FALSE (told[1].endsWith ("..")) << told[1];
+}
+
+TEST_F (AccessibleTexts, AClipIsToldOnceWhileItLasts)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    auto state = faceStateFile ("chain.json");
+    state.meterInputs = {0};
+    float gain = 0.1f;
+    face->readMeter = [&gain] (int, float* values, int capacity)
+    {
+        for (int i = 0; i < capacity; ++i)
+            values[i] = gain;
+        return 1;
+    };
+    face->showState (state);
+    listen();
+    const auto frames = [this] (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            clock.advance (1000.0 / 60.0);
+    };
+    const auto clipsTold = [this]
+    {
+        int clips = 0;
+        for (const auto& words : told)
+            clips += words == "Input clipped." ? 1 : 0;
+        return clips;
+    };
+    frames (10);
+    EXPECT_EQ (clipsTold(), 0);
+
+    gain = 1.3f;
+    frames (10);
+    EXPECT_EQ (clipsTold(), 1) << told.joinIntoString ("|");
+    frames (60);
+    EXPECT_EQ (clipsTold(), 1) << "still clipping: not told again";
+    // The ring's stand-in says it too.
+    EXPECT_TRUE (titleOf ("ring").contains ("Input clipped")) << titleOf ("ring");
+
+    // Once the mark clears, a new clip is told again.
+    gain = 0.1f;
+    face->clearClipMark();
+    frames (5);
+    gain = 1.3f;
+    frames (10);
+    EXPECT_EQ (clipsTold(), 2) << told.joinIntoString ("|");
+    EXPECT_EQ (told[told.size() - 1], "Input clipped.");
 }

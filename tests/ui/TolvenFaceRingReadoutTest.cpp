@@ -296,6 +296,147 @@ TEST_F (FaceHoverRing, TheKeyboardsTipStaysUntilThePointerMoves)
     EXPECT_FALSE (face->showsKeyboardFocus());
 }
 
+TEST_F (FaceHoverRing, TheMeterShowsItsLevelPeakTickAndClipLightAsTheInputMoves)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    const auto k = face->ringMetrics();
+    const auto& c = face->faceColours();
+    const auto bottom = (int)(k.barTop + 132.0f);
+    // Left of the bar only the peak tick reaches: 6 px towards the ring.
+    const auto tickColumn = (int)k.meterX - 3;
+    const auto inkRows = [&] (const juce::Image& image, int x)
+    {
+        juce::Array<int> rows;
+        for (int y = (int)k.barTop - 2; y < bottom + 2; ++y)
+            if (distance (image.getPixelAt (x, y), c.ink) < 60)
+                rows.add (y);
+        return rows;
+    };
+    const auto clipLit = [&] (const juce::Image& image)
+    { return distance (image.getPixelAt ((int)k.meterX + 3, (int)k.barTop + 2), c.danger) < 40; };
+
+    const struct
+    {
+        float gain;
+        bool playing;
+        int tickHeight; // above the bar's bottom; -1: no tick
+        bool clip;
+    } cases[] = {
+        {std::pow (10.0f, -24.0f / 20.0f), true, 66, false}, // -24 dB: the tick halfway up
+        {std::pow (10.0f, -12.0f / 20.0f), true, 99, false}, // -12 dB: three quarters
+        {1.4f, true, 132, true},                             // over full scale: the top, and the clip light
+        {1.4f, false, -1, false},                            // not monitoring: only the empty bar
+    };
+    for (const auto& t : cases)
+    {
+        face->clearClipMark();
+        answer = t.gain;
+        show (t.playing, false);
+        frames (30);
+        const auto image = paint();
+        const auto rows = inkRows (image, tickColumn);
+        if (t.tickHeight < 0)
+            EXPECT_TRUE (rows.isEmpty()) << t.gain;
+        else
+        {
+            ASSERT_FALSE (rows.isEmpty()) << t.gain;
+            EXPECT_NEAR (bottom - rows.getFirst(), t.tickHeight, 2) << t.gain;
+            EXPECT_LE (rows.size(), 3) << "a thin tick, not a bar";
+        }
+        EXPECT_EQ (clipLit (image), t.clip) << t.gain;
+    }
+
+    // The clip light goes out 3 s after the last clip; the tick stays with the held peak.
+    answer = std::pow (10.0f, -30.0f / 20.0f);
+    show (true, false);
+    frames (60 * 3 + 10);
+    EXPECT_FALSE (clipLit (paint()));
+}
+
+TEST_F (FaceHoverRing, WhileTheDawIsHeardTheRingGreysAndStillMovesWithTheInput)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    const auto k = face->ringMetrics();
+    const auto& c = face->faceColours();
+    // Pixels of the ring's stroke across its box, by colour.
+    const auto ringPixels = [&] (juce::Colour colour)
+    {
+        const auto image = paint();
+        int count = 0;
+        for (int y = (int)k.ringBox.getY(); y < (int)k.ringBox.getBottom(); ++y)
+            for (int x = (int)k.ringBox.getX(); x < (int)k.ringBox.getRight(); ++x)
+                count += distance (image.getPixelAt (x, y), colour) < 30 ? 1 : 0;
+        return count;
+    };
+
+    auto state = faceStateFile ("chain.json");
+    state.meterInputs = {0};
+    state.statusWord = "On";
+    face->readMeter = [this] (int, float* values, int capacity)
+    {
+        for (int i = 0; i < capacity; ++i)
+            values[i] = answer;
+        return 1;
+    };
+    face->showState (state);
+    frames (30);
+    EXPECT_EQ (face->levelMotion().levelBlend, 0.0f);
+    EXPECT_GT (ringPixels (c.accent), 50) << "heard through HALVERIN, the ring takes the accent";
+
+    state.comparing = true;
+    face->showState (state);
+    frames (30);
+    EXPECT_EQ (face->levelMotion().levelBlend, 1.0f);
+    EXPECT_EQ (ringPixels (c.accent), 0) << "the DAW heard: no accent left on the ring";
+    EXPECT_GT (ringPixels (c.levelGrey), 50);
+    EXPECT_GT (face->levelMotion().ringDrive, 0.5f) << "the ring keeps following the -12 dB input";
+}
+
+TEST_F (FaceHoverRing, TheLineOverTheRingNamesWhatIsHeardWhileItReadsADelayOrIsMuted)
+{
+    const auto& c = face->faceColours();
+    const auto line = juce::Rectangle<int> (19, 64, 366, 20);
+    const struct
+    {
+        const char* figure;
+        bool muted;
+        const char* name;
+        bool drawn;
+    } cases[] = {
+        {"4.2", false, "Lead Vocal", true}, // a delay figure
+        {"", true, "Lead Vocal", true},     // muted without a figure
+        {"", false, "Lead Vocal", false},   // status words in the ring: no line
+        {"4.2", false, "", false},          // nothing to name
+    };
+    for (const auto& t : cases)
+    {
+        auto state = faceStateFile ("chain.json");
+        state.figure = t.figure;
+        state.waitText = juce::String (t.figure).isEmpty() ? "Getting ready" : "";
+        state.muted = t.muted;
+        state.trackWord = t.name;
+        state.sourceName = {};
+        face->showState (state);
+        const auto image = paint();
+        int inked = 0;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < line.getRight(); ++x)
+                inked += distance (image.getPixelAt (x, y), c.ink) < 80 ? 1 : 0;
+        EXPECT_EQ (inked > 20, t.drawn) << t.figure << " muted " << t.muted << " name " << t.name << ": " << inked;
+    }
+
+    // A long name is shortened in its middle to the line's width.
+    auto state = faceStateFile ("chain.json");
+    state.trackWord = "A very long track name that goes on and on past the end of the panel here";
+    face->showState (state);
+    const auto image = paint();
+    for (int y = line.getY(); y < line.getBottom(); ++y)
+        for (int x = line.getRight() + 1; x < 403; ++x)
+            ASSERT_GT (distance (image.getPixelAt (x, y), c.ink), 80) << "ink past the line's end at " << x;
+}
+
 } // namespace quorlin::tolven::test
 
 // ---- Its zones and layout, read through the face ---------------------------------------------

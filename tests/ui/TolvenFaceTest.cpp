@@ -1,3 +1,4 @@
+#include "tests/support/Canvas.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
@@ -507,6 +508,107 @@ TEST_F (FaceFixture, FacePaintTheStockColoursAndTheMetersBar)
     EXPECT_EQ (image.getPixelAt (331, 237), c.lineFaint);
     EXPECT_EQ (image.getPixelAt (332, 200), c.background);
     EXPECT_EQ (image.getPixelAt (328, 238), c.background);
+}
+
+// ---- What the face draws without a zone of its own --------------------------------------------
+
+namespace
+{
+    juce::Image paintedFace (TolvenFace& face)
+    {
+        Canvas canvas (face.getWidth(), face.getHeight());
+        canvas.paintComponent (face, 1.0f);
+        return canvas.image;
+    }
+
+    int colourDistance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    }
+} // namespace
+
+TEST_F (FaceFixture, TheResizeGripShowsInTheCornerAndLightsWhileTheCornerIsPointedAt)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto& c = face->faceColours();
+    const auto w = face->modeWidth(), h = face->modeHeight();
+    // The three squares' middles, lowest first.
+    const juce::Point<int> dots[] = {{w - 12, h - 6}, {w - 9, h - 9}, {w - 6, h - 12}};
+
+    auto image = paintedFace (*face);
+    for (const auto& dot : dots)
+    {
+        EXPECT_LT (colourDistance (image.getPixelAt (dot.x, dot.y), c.textTertiary), 12) << dot.toString();
+        EXPECT_GT (colourDistance (image.getPixelAt (dot.x, dot.y), c.background), 12) << dot.toString();
+    }
+    // Between the squares the corner stays plain.
+    EXPECT_EQ (image.getPixelAt (w - 10, h - 6), c.background);
+
+    const juce::Point<float> corner ((float)w - 6.0f, (float)h - 6.0f);
+    face->mouseMove (mouseEventAt (corner, corner));
+    ASSERT_EQ (face->hoverKindNow(), (int)zk::resizeEdge);
+    image = paintedFace (*face);
+    for (const auto& dot : dots)
+        EXPECT_LT (colourDistance (image.getPixelAt (dot.x, dot.y), c.ink), 12) << dot.toString();
+
+    // The strip has no grip.
+    face->mouseExit (mouseEventAt ({-1.0f, -1.0f}, {-1.0f, -1.0f}));
+    face->setStrip (true);
+    face->setSize (face->modeWidth(), face->modeHeight());
+    image = paintedFace (*face);
+    const auto sw = face->modeWidth(), sh = face->modeHeight();
+    EXPECT_GT (colourDistance (image.getPixelAt (sw - 12, sh - 6), c.textTertiary), 12);
+}
+
+TEST_F (FaceFixture, WhileNoTrackIsFollowedTheListSaysWhatItWaitsFor)
+{
+    auto state = faceStateFile ("chain.json");
+    state.trackCount = 0;
+    state.sourceStep = -1;
+    state.rows.clear();
+    const auto& c = face->faceColours();
+    const auto m = face->metrics();
+
+    state.armHint = {};
+    face->showState (state);
+    const auto without = paintedFace (*face);
+
+    const struct
+    {
+        const char* hint;
+        int lines;
+    } cases[] = {
+        {"Arm a track in Live to see its plug-ins.", 1},
+        {"Bass and Lead Vocal are armed in Live, but nothing plays yet. The note says why.", 2},
+    };
+    for (const auto& t : cases)
+    {
+        state.armHint = t.hint;
+        face->showState (state);
+        const auto with = paintedFace (*face);
+        juce::Rectangle<int> changed;
+        int count = 0;
+        for (int y = 0; y < with.getHeight(); ++y)
+            for (int x = 0; x < with.getWidth(); ++x)
+                if (with.getPixelAt (x, y) != without.getPixelAt (x, y))
+                {
+                    ++count;
+                    changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : changed.getUnion ({x, y, 1, 1});
+                }
+        EXPECT_GT (count, 60 * t.lines) << t.hint;
+        EXPECT_GE (changed.getX(), (int)m.textLeft - 1) << t.hint;
+        EXPECT_LE (changed.getRight(), (int)m.textRight + 1) << t.hint;
+        EXPECT_GT (changed.getY(), (int)m.listTop) << t.hint << ": under the list's top";
+        EXPECT_LE (changed.getHeight(), 40) << t.hint << ": within its 39 px box";
+        EXPECT_EQ (changed.getHeight() > 22, t.lines > 1) << t.hint;
+        // Drawn in the quiet text colour.
+        int secondary = 0;
+        for (int y = changed.getY(); y < changed.getBottom(); ++y)
+            for (int x = changed.getX(); x < changed.getRight(); ++x)
+                secondary += colourDistance (with.getPixelAt (x, y), c.textSecondary) < 40 ? 1 : 0;
+        EXPECT_GT (secondary, 10) << t.hint;
+    }
 }
 
 } // namespace quorlin::tolven::test
