@@ -161,6 +161,13 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
     if (theSetup.realProgram)
     {
+        // The desktop's animation switch can change while the program runs.
+        quorlin::platform::setSettingsChangedCallback (
+            [token = alive.watch()]
+            {
+                if (token)
+                    motion::reducedMotion = quorlin::platform::prefersReducedMotion();
+            });
         justStarted = true;
         callAfter (justStartedMs,
                    [this, token = alive.watch()]
@@ -222,6 +229,8 @@ TolvenController::~TolvenController()
     // An offer still standing is made final, so a deleted preset doesn't come back next time.
     undo.drop (false);
     alive.end();
+    if (theSetup.realProgram)
+        quorlin::platform::setSettingsChangedCallback ({});
     statusItem.reset();
     session.setTrackPluginsShown (false);
     disconnectMeter();

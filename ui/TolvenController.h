@@ -273,6 +273,9 @@ private:
     void dragWindow (TolvenFace::WindowDrag kind);
     bool setCompare (bool compare);
     bool mayShowExplainer (Explainer explainer);
+    /** True when the explainer tip is to stay closed, false when it opens this time: counted once
+        a run, the first three runs it is met; never with explanations off. */
+    bool noteTipShown (Explainer tip);
     void connectInputEffects();
     void applyWindowSettings();
     void chooseNewWindow();
@@ -401,6 +404,11 @@ private:
     void rowButton (const FaceRow& row, juce::Point<int> point);
     void onRowSecond (const FaceRow& row, juce::Point<int> point);
     void onPageStep (int delta);
+    /** Ends a drag or wheel turn still under way on the open effect page, so its value is kept
+        on the row it was made on before another row's page or none takes the page's place. */
+    void endPageGesture();
+    /** The open own effect's row plays the DAW's values again. */
+    void followDawOnPage();
     void onPageRemove();
     void onEffectValue (const juce::String& id, double value, bool ended);
     void openRowPage (const FaceRow& row, bool runCommand);
@@ -443,6 +451,11 @@ private:
 
     int openPage = 0;
     juce::String pageKey;
+    /** This run's answers of `noteTipShown`, by tip. */
+    std::map<int, bool> tipAnswers;
+    /** The answers one visit of one page got, by tip: a rebuild of the page asks no more. */
+    std::map<int, bool> pageTips;
+    bool pageTipClosed (Explainer tip);
     // Page 6: the face row's pill and name.
     Pill pagePill;
     juce::String pageRowName;

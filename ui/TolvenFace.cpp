@@ -164,6 +164,8 @@ TolvenFace::TolvenFace()
 
     addChildComponent (effectPage);
     effectPage.setInFace (true);
+    // The page's sentence waits behind its explainer button, in the page's header.
+    effectPage.setShowsSentence (true);
     effectPage.setColours (chainListColours (colours));
 
     // The effect page's requests, relayed.
@@ -604,6 +606,8 @@ void TolvenFace::setPage (std::optional<FacePage> content)
     if (changed)
     {
         chainList.clearFocus();
+        // A note opened on one page is folded again on the next.
+        chainList.foldNotes();
         effectPage.reset();
     }
 
@@ -737,6 +741,7 @@ const TolvenFace::Zone* TolvenFace::zoneAt (juce::Point<float> point) const
     ZoneHitRules rules;
     rules.noTrack = showsNoTrack (state);
     rules.dimmed = isDimmed (state);
+    noticeCard->fillHitRules (rules);
     return findZoneAt (inViewZones, point, rules);
 }
 
@@ -945,14 +950,14 @@ void TolvenFace::layoutZones()
     {
         listViewport = {};
         pageHeaderBar->layoutPage();
-        hintLines->layoutUndo();
+        noticeCard->layoutNotice();
         return;
     }
 
     if (settingsOpen && !panelMode)
     {
         settingsView->layoutSettings();
-        hintLines->layoutUndo();
+        noticeCard->layoutNotice();
         return;
     }
 

@@ -562,4 +562,39 @@ TEST_F (FaceFixture, FacePaintTheStockColoursAndTheMetersBar)
     EXPECT_EQ (image.getPixelAt (328, 238), c.background);
 }
 
+// A note the user opened on one list page is folded again when another page opens.
+TEST_F (FaceFixture, FaceObjectANoteOpenedOnOnePageIsFoldedOnTheNext)
+{
+    face->showState (faceStateFile ("chain.json"));
+    ListRow setting;
+    setting.kind = 5;
+    setting.title = "Buffer";
+    setting.value = "128";
+    ListRow note;
+    note.kind = 7;
+    note.title = "About the buffer.";
+    note.foldable = true;
+    note.folded = true;
+    ui::FacePage page;
+    page.title = "Headphones";
+    page.identity = "headphones";
+    page.rows = {setting, note};
+    face->setPage (page);
+
+    auto& list = face->chainListChild();
+    ASSERT_EQ (list.laidRows().size(), 2u);
+    ASSERT_TRUE (list.laidRows()[1].closedNote);
+    list.pressPart (1, ui::TolvenChainList::Part::row, {}, false);
+    ASSERT_FALSE (list.laidRows()[1].closedNote);
+
+    // The same page handed again keeps it open; another page folds it.
+    face->setPage (page);
+    EXPECT_FALSE (list.laidRows()[1].closedNote);
+    page.title = "Presets";
+    page.identity = "presets";
+    face->setPage (page);
+    ASSERT_EQ (list.laidRows().size(), 2u);
+    EXPECT_TRUE (list.laidRows()[1].closedNote) << "the note stayed open on the next page";
+}
+
 } // namespace quorlin::tolven::test

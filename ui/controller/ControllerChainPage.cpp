@@ -15,6 +15,9 @@ namespace quorlin::tolven::ui
 {
 namespace
 {
+    /** The effect page's explainer among the counted tips. */
+    constexpr auto effectPageTip = (Explainer)1;
+
     constexpr int buttonOpen = 1, buttonShowInDaw = 4, buttonRemove = 6;
     constexpr int presetsPage = 1, presetPage = 2;
 
@@ -84,6 +87,7 @@ void TolvenController::openDevicePage (const TrackRef& track, size_t row)
         TolvenSession::ownProcessorOf (chainRow) == nullptr)
         return;
 
+    endPageGesture();
     // Opened from a preset's page, the edit stays and going back returns there.
     const auto fromPreset = openPage == 2 ? pagePresetName : juce::String();
     unfoldForPage();
@@ -235,7 +239,10 @@ void TolvenController::showOpenPage()
                                         juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
     if (key != pageKey)
+    {
         pageKey = key;
+        pageTips.clear();
+    }
 
     if (openPage == 1 || openPage == 2)
     {
@@ -365,9 +372,10 @@ void TolvenController::showOpenPage()
         }
 
         // The page's words put "HALVERIN's " before the effect's name themselves.
-        const auto pageFacts =
+        auto pageFacts =
             effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
                              dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
+        pageFacts.explainTip = pageTipClosed (effectPageTip);
 
         FacePage content;
         content.title = pageRowName;
@@ -395,10 +403,12 @@ void TolvenController::openHeadphonesPage()
 
 void TolvenController::closePage()
 {
+    endPageGesture();
     if (openPage == 3)
         theDawPage.leave();
     openPage = 0;
     pageKey.clear();
+    pageTips.clear();
     pagePresetName.clear();
     pageRowName.clear();
     returnPreset.clear();
@@ -462,6 +472,13 @@ void TolvenController::storeEditorStates()
 
 namespace quorlin::tolven::ui
 {
+void TolvenController::followDawOnPage()
+{
+    if (openPage == 5 && openEffectProcessor() != nullptr && pageSend < 0)
+        session.followDawAgain (pageTrack, (int)pageRow);
+    refresh();
+}
+
 void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point<int> at)
 {
     menuPoint = at;
@@ -475,9 +492,7 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
 
     if (openPage == 5 && row.kind == 4 && row.action == useDawSettingsLink)
     {
-        if (openEffectProcessor() != nullptr && pageSend < 0)
-            session.followDawAgain (pageTrack, (int)pageRow);
-        refresh();
+        followDawOnPage();
         return;
     }
 

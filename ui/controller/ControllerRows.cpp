@@ -125,8 +125,18 @@ void TolvenController::onRowName (const FaceRow& row)
         openRowPage (row, true);
 }
 
+void TolvenController::endPageGesture()
+{
+    if (openPage != 5)
+        return;
+    face->effectPageChild().endPendingGesture();
+    if (panelFace != nullptr)
+        panelFace->effectPageChild().endPendingGesture();
+}
+
 void TolvenController::openRowPage (const FaceRow& row, bool runCommand)
 {
+    endPageGesture();
     if (row.isReverb)
     {
         openReverbPage();
@@ -162,6 +172,7 @@ void TolvenController::openRowPage (const FaceRow& row, bool runCommand)
 
 void TolvenController::openReverbPage()
 {
+    endPageGesture();
     openPage = 7;
     returnPreset.clear();
     pageSend = -1;
@@ -186,6 +197,7 @@ void TolvenController::openOwnSendPage (int send)
     if (session.ownSendProcessor (send) == nullptr)
         return;
 
+    endPageGesture();
     unfoldForPage();
     storeEditorStates();
     session.setEditedPreset ({});

@@ -131,6 +131,8 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
         if (!settings.explanationsOn)
             settings.explainersSeen.fill (0);
         settings.explanationsOn = !settings.explanationsOn;
+        tipAnswers.clear();
+        pageTips.clear();
         saveWindowSettings();
         refresh();
         return;

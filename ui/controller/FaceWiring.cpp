@@ -151,6 +151,8 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
         if (openPage == 6)
             pillCommand (pagePill, PillCommand::showInDaw);
     };
+    // "Use <DAW>'s settings": the row plays the DAW's own values again.
+    wired.effectPageChild().onFollow = [this] { followDawOnPage(); };
 
     if (dropDown)
         return;
@@ -361,9 +363,14 @@ void TolvenController::dragWindow (TolvenFace::WindowDrag kind)
 
 bool TolvenController::mayShowExplainer (Explainer explainer)
 {
-    const int index = (int)explainer;
-    if (index < (int)Explainer::first || index > (int)Explainer::last)
-        return false;
+    return !noteTipShown (explainer);
+}
+
+bool TolvenController::noteTipShown (Explainer tip)
+{
+    const int index = (int)tip;
+    if (const auto known = tipAnswers.find (index); known != tipAnswers.end())
+        return known->second;
 
     ExplainerState state;
     state.explanationsOn = settings.explanationsOn;
@@ -376,7 +383,16 @@ bool TolvenController::mayShowExplainer (Explainer explainer)
         settings.explainersSeen[(size_t)(index - 1)] = state.seen[(size_t)index];
         saveWindowSettings();
     }
-    return counted;
+    tipAnswers[index] = !counted;
+    return !counted;
+}
+
+bool TolvenController::pageTipClosed (Explainer tip)
+{
+    const int index = (int)tip;
+    if (const auto known = pageTips.find (index); known != pageTips.end())
+        return known->second;
+    return pageTips[index] = noteTipShown (tip);
 }
 
 TolvenFace& TolvenController::dropDownFace()
