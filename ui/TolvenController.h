@@ -276,6 +276,8 @@ private:
     /** True when the explainer tip is to stay closed, false when it opens this time: counted once
         a run, the first three runs it is met; never with explanations off. */
     bool noteTipShown (Explainer tip);
+    /** Counts the tip as shown once more when it may still show; saves the count. */
+    bool countTip (Explainer tip);
     void connectInputEffects();
     void applyWindowSettings();
     void chooseNewWindow();

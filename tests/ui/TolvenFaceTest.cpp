@@ -460,7 +460,7 @@ TEST_F (FaceFixture, ZoneLayoutListsReadBackAsJsonInEveryMode)
          },
          "|||settings|shape|minify|close|back|levelicon|level|mute"},
         {"open-page", [&] { face->setPage (facePageFor (1, 5)); },
-         "|||settings|shape|minify|close|back|pageup|pagedown|levelicon|level|mute"},
+         "|||settings|shape|minify|close|back|pageup|pagedown|pageexplainer|levelicon|level|mute"},
     };
 
     const auto folder = processHome().getChildFile ("face-zones");

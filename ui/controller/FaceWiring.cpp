@@ -363,14 +363,14 @@ void TolvenController::dragWindow (TolvenFace::WindowDrag kind)
 
 bool TolvenController::mayShowExplainer (Explainer explainer)
 {
-    return !noteTipShown (explainer);
+    return countTip (explainer);
 }
 
-bool TolvenController::noteTipShown (Explainer tip)
+bool TolvenController::countTip (Explainer tip)
 {
     const int index = (int)tip;
-    if (const auto known = tipAnswers.find (index); known != tipAnswers.end())
-        return known->second;
+    if (index < (int)Explainer::first || index > (int)Explainer::last)
+        return false;
 
     ExplainerState state;
     state.explanationsOn = settings.explanationsOn;
@@ -383,8 +383,15 @@ bool TolvenController::noteTipShown (Explainer tip)
         settings.explainersSeen[(size_t)(index - 1)] = state.seen[(size_t)index];
         saveWindowSettings();
     }
-    tipAnswers[index] = !counted;
-    return !counted;
+    return counted;
+}
+
+bool TolvenController::noteTipShown (Explainer tip)
+{
+    const int index = (int)tip;
+    if (const auto known = tipAnswers.find (index); known != tipAnswers.end())
+        return known->second;
+    return tipAnswers[index] = !countTip (tip);
 }
 
 bool TolvenController::pageTipClosed (Explainer tip)

@@ -776,6 +776,7 @@ TEST_F (TwoOwnEffects, TheEffectPagesExplainerOpensFromTheHeaderAndItsTipCountsO
     controller->refresh();
 
     auto& page = face().effectPageChild();
+    EXPECT_FALSE (page.shownFacts().explainTip) << "a fresh home's first run meets the tip open";
     EXPECT_TRUE (page.hasExplanation());
     const auto button = face().zoneBounds ("pageexplainer");
     ASSERT_FALSE (button.isEmpty()) << "no explainer button in the page's header";
@@ -790,18 +791,18 @@ TEST_F (TwoOwnEffects, TheEffectPagesExplainerOpensFromTheHeaderAndItsTipCountsO
     EXPECT_FALSE (page.explanationOpen());
     EXPECT_EQ (controller->openPageNumber(), 5) << "Escape closed the explainer, not the page";
 
-    // Asked again in the same run, a tip gets the same answer and is counted once.
-    ASSERT_TRUE (face().mayShowExplainer);
-    EXPECT_TRUE (face().mayShowExplainer ((Explainer)4)) << "a fresh home shows a tip";
-    EXPECT_TRUE (face().mayShowExplainer ((Explainer)4));
+    // Visited again in the same run, the page's tip is counted once.
+    face().onPageBack();
+    ASSERT_EQ (controller->openPageNumber(), 0);
+    ASSERT_TRUE (openFirstOwnPage());
+    face().onPageStep (1);
+    ASSERT_EQ (controller->openPageNumber(), 5);
     const auto saved = juce::JSON::parse (rig.folder.getChildFile ("tolven-window.json"));
-    EXPECT_EQ ((int)saved["explainersSeen"]["sends"], 1) << juce::JSON::toString (saved);
-    // The effect page's own tip was counted once for its visits of this run.
     EXPECT_EQ ((int)saved["explainersSeen"]["effect-page"], 1) << juce::JSON::toString (saved);
 }
 
-// With explanations off no tip opens by itself and none is counted.
-TEST_F (RowActions, WithExplanationsOffNoTipOpensAndNoneIsCounted)
+// With explanations off the effect page's tip is never counted.
+TEST_F (TwoOwnEffects, WithExplanationsOffTheEffectPagesTipIsNotCounted)
 {
     controller.reset();
     const auto file = rig.folder.getChildFile ("tolven-window.json");
@@ -809,8 +810,8 @@ TEST_F (RowActions, WithExplanationsOffNoTipOpensAndNoneIsCounted)
     ui::TolvenController::Setup setup;
     setup.windowSettingsFile = file;
     controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+    ASSERT_TRUE (openFirstOwnPage());
     controller->refresh();
-    for (int tip = 1; tip <= 5; ++tip)
-        EXPECT_FALSE (face().mayShowExplainer ((Explainer)tip)) << tip;
+    EXPECT_TRUE (face().effectPageChild().shownFacts().explainTip) << "its tip stays closed";
     EXPECT_FALSE (juce::JSON::parse (file)["explainersSeen"].isObject()) << file.loadFileAsString();
 }
