@@ -100,20 +100,33 @@ std::optional<juce::Point<float>> explainerMark (const Grab& grab)
     return std::nullopt;
 }
 
-/** The lowest line of the page's content, above the list's bottom (650): the y range of its
-    drawn rows, or nothing on an empty page. */
-std::optional<std::pair<int, int>> lowestLine (const Grab& grab)
+/** A line of the page that `now` draws and `before` left empty, in the band from y `from` to
+    the notice card's place (600): its y range and the right end of its ink. */
+struct NewLine
 {
-    int bottom = -1;
-    for (int y = 645; y > 100 && bottom < 0; --y)
-        if (grab.pixelsOtherThan ({19, (float)y, 366, 1}, background, 40) > 0)
-            bottom = y;
-    if (bottom < 0)
+    int top = -1, bottom = -1, right = -1;
+};
+
+std::optional<NewLine> newLine (const Grab& now, const Grab& before, int from)
+{
+    const auto drawn = [] (const Grab& g, int y) { return g.pixelsOtherThan ({19, (float)y, 366, 1}, background, 40) > 0; };
+    NewLine line;
+    for (int y = from; y < 600; ++y)
+    {
+        if (line.top < 0 && drawn (now, y) && !drawn (before, y))
+            line.top = y;
+        if (line.top >= 0 && !drawn (now, y))
+        {
+            line.bottom = y - 1;
+            break;
+        }
+    }
+    if (line.top < 0 || line.bottom < line.top)
         return std::nullopt;
-    int top = bottom;
-    while (top > 100 && grab.pixelsOtherThan ({19, (float)(top - 1), 366, 1}, background, 40) > 0)
-        --top;
-    return std::pair{top, bottom};
+    for (int x = 384; x > 19 && line.right < 0; --x)
+        if (now.pixelsOtherThan ({(float)x, (float)line.top, 1, (float)(line.bottom - line.top + 1)}, background, 40) > 0)
+            line.right = x;
+    return line;
 }
 
 /** The sound road's home (Test Gain installed, Live chosen, the Set saved, the simulated
@@ -199,30 +212,20 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     // A drag down on the gain: the row leaves Live's values and offers them back at its end.
     const auto gainY = (float)frame->second + 25.0f;
     window.drag ({360, gainY}, {360, gainY + 40});
-    const auto before = lowestLine (closed);
+    const auto below = frame->second + 20;
     const auto dragged = grabWhen (window, "64-gain-dragged",
-                                   [&] (const Grab& g)
-                                   {
-                                       const auto line = lowestLine (g);
-                                       return line && before && line->first > before->second + 4;
-                                   });
-    const auto follow = lowestLine (dragged);
-    ASSERT_TRUE (follow && before && follow->first > before->second + 4)
-        << "no line under the settings after the drag\n"
-        << log();
+                                   [&] (const Grab& g) { return newLine (g, closed, below).has_value(); });
+    const auto follow = newLine (dragged, closed, below);
+    ASSERT_TRUE (follow.has_value()) << "no line under the settings after the drag\n" << log();
     const auto lowered = playedAt (3.0, 0.5);
     EXPECT_LT (lowered.wet * 2, lowered.blocks) << "the dragged gain was not heard: " << test::road::describe (lowered);
 
-    // "Use Live's settings" stands at the right of "Your settings play here.".
-    const juce::Point<float> link (300.0f, (float)(follow->first + follow->second) / 2.0f);
+    // "Use Live's settings" ends the line, after "Your settings play here.".
+    const juce::Rectangle<float> band (19, (float)follow->top, 366, (float)(follow->bottom - follow->top + 1));
+    const juce::Point<float> link ((float)follow->right - 30.0f, band.getCentreY());
     const auto back = clickUntilShows (window, link, "65-lives-settings-again",
-                                       [&] (const Grab& g)
-                                       {
-                                           const auto line = lowestLine (g);
-                                           return line && line->second < follow->first;
-                                       });
-    const auto after = lowestLine (back);
-    ASSERT_TRUE (after && after->second < follow->first) << "the follow line stayed\n" << log();
+                                       [&] (const Grab& g) { return g.pixelsOtherThan (band, background, 40) == 0; });
+    EXPECT_EQ (back.pixelsOtherThan (band, background, 40), 0) << "the follow line stayed\n" << log();
 
     // Heard: the monitor is the input through Test Gain's 0.5 and Live's own Utility again.
     expectPlays (playedAt (3.0, 0.5));
