@@ -163,7 +163,11 @@ void EffectPageModulationRepaint (benchmark::State& state)
     ui::TolvenEffectPage page;
     page.setSize (408, 700);
     page.showEffect (factsOf ((int)OwnEffectKind::modulation, 48000.0));
-    const auto area = page.graphBounds().expanded (2.0f).getSmallestIntegerContainer();
+    // A frame repaints the strip the live marker leaves and the one it enters, 33 ms on.
+    juce::RectangleList<int> area (page.playheadArea (1.0));
+    area.add (page.playheadArea (1.033));
+    if (area.isEmpty())
+        area.add (page.graphBounds().expanded (2.0f).getSmallestIntegerContainer());
     juce::Image image (juce::Image::ARGB, 408 * 2, 700 * 2, true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (2.0f));

@@ -153,7 +153,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                  [this] (const Pill& pill, PillCommand command) { theRows.pillCommand (pill, command); },
                  [this] { storeEditorStates(); }, [this] { refresh(); },
                  [this] (const TrackRef& track, size_t row) { return theRows.pluginChoicesFor (track, row); },
-                 [this] (int tip) { return mayShowExplainer ((Explainer)tip); }}),
+                 [this] (int tip) { return !noteTipShown ((Explainer)tip); }, [this] { return panelFace.get(); }}),
       theSettingsActions (
           {theSetup,
            settings,
@@ -184,7 +184,12 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
            { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
            [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
            [this] { saveWindowSettings(); },
-           [this] { refresh(); }}),
+           [this] { refresh(); },
+           [this]
+           {
+               tipAnswers.clear();
+               thePages.forgetTipAnswers();
+           }}),
       theButtons ({theSetup,
                    settings,
                    session,
@@ -252,6 +257,13 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
     if (theSetup.realProgram)
     {
+        // The desktop's animation switch can change while the program runs.
+        quorlin::platform::setSettingsChangedCallback (
+            [token = alive.watch()]
+            {
+                if (token)
+                    motion::reducedMotion = quorlin::platform::prefersReducedMotion();
+            });
         justStarted = true;
         callAfter (justStartedMs,
                    [this, token = alive.watch()]
@@ -313,6 +325,8 @@ TolvenController::~TolvenController()
     // An offer still standing is made final, so a deleted preset doesn't come back next time.
     undo.drop (false);
     alive.end();
+    if (theSetup.realProgram)
+        quorlin::platform::setSettingsChangedCallback ({});
     statusItem.reset();
     session.setTrackPluginsShown (false);
     disconnectMeter();

@@ -208,6 +208,13 @@ private:
     void toggleSettingsPage();
     bool setCompare (bool compare);
     bool mayShowExplainer (Explainer explainer);
+    /** True when the explainer tip is to stay closed, false when it opens this time: counted once
+        a run, the first three runs it is met; never with explanations off. */
+    bool noteTipShown (Explainer tip);
+    /** Counts the tip as shown once more when it may still show; saves the count. */
+    bool countTip (Explainer tip);
+    /** This run's answers of `noteTipShown`, by tip. */
+    std::map<int, bool> tipAnswers;
     void connectInputEffects();
     void applyWindowSettings();
     void chooseNewWindow();

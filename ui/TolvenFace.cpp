@@ -165,6 +165,8 @@ TolvenFace::TolvenFace()
 
     addChildComponent (effectPage);
     effectPage.setInFace (true);
+    // The page's sentence waits behind its explainer button, in the page's header.
+    effectPage.setShowsSentence (true);
     effectPage.setColours (chainListColours (colours));
 
     // The effect page's requests, relayed.
@@ -607,6 +609,8 @@ void TolvenFace::setPage (std::optional<FacePage> content)
     if (changed)
     {
         chainList.clearFocus();
+        // A note opened on one page is folded again on the next.
+        chainList.foldNotes();
         effectPage.reset();
     }
 
@@ -740,6 +744,7 @@ const TolvenFace::Zone* TolvenFace::zoneAt (juce::Point<float> point) const
     ZoneHitRules rules;
     rules.noTrack = showsNoTrack (state);
     rules.dimmed = isDimmed (state);
+    noticeCard->fillHitRules (rules);
     return findZoneAt (inViewZones, point, rules);
 }
 
@@ -956,14 +961,14 @@ void TolvenFace::layoutZones()
     {
         listViewport = {};
         pageHeaderBar->layoutPage();
-        hintLines->layoutUndo();
+        noticeCard->layoutNotice();
         return;
     }
 
     if (settingsOpen && !panelMode)
     {
         settingsView->layoutSettings();
-        hintLines->layoutUndo();
+        noticeCard->layoutNotice();
         return;
     }
 

@@ -147,7 +147,8 @@ std::vector<float> TolvenFace::NoticeCard::noticeScrollStops() const
 void TolvenFace::NoticeCard::layoutNotice()
 {
     face.hintLines->layoutUndo();
-    if (face.strip || face.panelMode || face.page.has_value() || (face.settingsOpen && !face.wide))
+    // The card stays under an open page and the settings page, and takes its clicks there too.
+    if (face.strip || face.panelMode)
         return;
     const auto layout = noticeLayout();
     if (layout.height <= 0.0f)
@@ -370,6 +371,87 @@ void TolvenFace::NoticeCard::fireTabNoteButton()
         return;
     }
     face.switchCardRows();
+}
+
+void TolvenFace::NoticeCard::switchNoticeRows (const Notice& notice)
+{
+    if (!face.onRowSwitch)
+        return;
+    std::vector<FaceRow> rows;
+    for (const auto number : notice.rows)
+        for (const auto& row : face.state.rows)
+            if (row.hasSwitch && row.pill.laneIndex == notice.track && row.pill.row == number)
+            {
+                rows.push_back (row);
+                break;
+            }
+    // Copies: each switch may refresh the face and replace its state before the next one.
+    const auto call = face.onRowSwitch;
+    for (const auto& row : rows)
+        call (row);
+}
+
+void TolvenFace::NoticeCard::fillHitRules (ZoneHitRules& rules) const
+{
+    const auto area = noticeCardArea();
+    if (area.isEmpty())
+        return;
+    const auto layout = noticeLayout();
+    rules.noticeCardShows = !face.wide;
+    rules.noticeCard = area;
+    rules.noticeTextBox = area;
+    rules.noticeTextScrolls = noticeButtonsPinned (layout, noticeRoom (layout));
+}
+
+void TolvenFace::NoticeCard::showInNotice (juce::Rectangle<float> rect)
+{
+    const auto layout = noticeLayout();
+    const auto area = noticeCardArea();
+    if (area.isEmpty() || rect.isEmpty())
+        return;
+    const auto room = noticeRoom (layout);
+    if (noticeButtonsPinned (layout, room) && area.contains (rect))
+        return;
+    const auto margin = layout.compact ? 0.0f : noticeMargin (layout, room);
+    const auto box = area.reduced (0.0f, margin);
+    if (box.isEmpty() || box.contains (rect))
+        return;
+    const auto stops = noticeScrollStops();
+    if (stops.empty())
+        return;
+    float next = 0.0f;
+    if (rect.getY() < box.getY())
+    {
+        const auto wanted = noticeScroll + (rect.getY() - box.getY());
+        next = stops.front();
+        for (const auto stop : stops)
+            if (stop <= wanted + 0.01f)
+                next = stop;
+    }
+    else
+    {
+        const auto wanted = noticeScroll + (rect.getBottom() - box.getBottom());
+        next = stops.back();
+        for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+            if (*it >= wanted - 0.01f)
+                next = *it;
+    }
+    setNoticeScroll (next);
+}
+
+bool TolvenFace::NoticeCard::scrollNoticeByKey (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    const bool up = code == juce::KeyPress::upKey, down = code == juce::KeyPress::downKey;
+    const bool pageUp = code == juce::KeyPress::pageUpKey, pageDown = code == juce::KeyPress::pageDownKey;
+    if (!(up || down || pageUp || pageDown))
+        return false;
+    const auto stops = noticeScrollStops();
+    if (stops.empty() || stops.back() <= 0.5f)
+        return false;
+    const auto page = noticeCardArea().getHeight() - 28.0f;
+    scrollNotice (up ? -20.0f : down ? 20.0f : pageUp ? -page : page);
+    return true;
 }
 
 // A tab's note on the notice card: its button switches the rows it names, or puts it away.

@@ -53,6 +53,16 @@ public:
     bool tabNoteRowsPresent (const TabNote& note) const;
     std::vector<FaceRow> tabNoteRows (const TabNote& note) const;
     void fireTabNoteButton();
+    /** A row note's button: switches, through `onRowSwitch`, the switchable rows of the notice's
+        lane whose numbers it lists, each once, in the list's order. */
+    void switchNoticeRows (const Notice& notice);
+    /** What the hit test needs of the card: where it stands, the part of it that shows and
+        whether its buttons stay put while its text scrolls. */
+    void fillHitRules (ZoneHitRules& rules) const;
+    /** Scrolls the card so that a notice zone's rectangle shows in its text box. */
+    void showInNotice (juce::Rectangle<float> rect);
+    /** Up, Down, Page Up and Page Down on a focused notice button scroll a card that can scroll. */
+    bool scrollNoticeByKey (const juce::KeyPress& key);
 
     JUCE_DECLARE_NON_COPYABLE (NoticeCard)
 };

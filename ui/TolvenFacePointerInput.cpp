@@ -26,6 +26,7 @@
 #include "ui/face/LevelRow.h"
 #include "ui/face/NearlyEqual.h"
 #include "ui/face/ProjectLine.h"
+#include "ui/face/SettingsPage.h"
 #include "ui/face/ZoneOrders.h"
 #include "ui/texts/Notices.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -415,7 +416,7 @@ void TolvenFace::PointerInput::updateHover (juce::Point<float> p)
     if (kind == (int)zoneKind::setting && index >= 0 && index < (int)face.settingsView->shownSettingRows.size())
     {
         const auto& row = face.settingsView->shownSettingRows[(size_t)index];
-        hiddenSetting = row.look != 1 && (row.inert || (row.more[2].isNotEmpty() && row.busy));
+        hiddenSetting = row.look != 1 && isHiddenSettingRow (row);
     }
     // A drag shows its own hand until it ends.
     if (!(face.rowList->rowDrag.active() && face.rowList->rowDrag.moved))

@@ -25,6 +25,7 @@
 #include "ui/face/LevelRow.h"
 #include "ui/face/NearlyEqual.h"
 #include "ui/face/ProjectLine.h"
+#include "ui/face/SettingsPage.h"
 #include "ui/face/ZoneOrders.h"
 #include "ui/texts/Notices.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -43,6 +44,9 @@ using namespace faceroles;
 
 namespace
 {
+    /** A row note's "Turn them on": the face switches the rows it names itself. */
+    constexpr int turnRowsOnAction = 21;
+
     /** The anchors `fire` publishes, put back however the call ends. */
     struct AnchorScope
     {
@@ -233,7 +237,9 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
         break;
     }
     case zoneKind::setting:
-        if (n >= 0 && n < (int)face.settingsView->shownSettingRows.size() && face.onSettingClicked)
+        // A greyed row or a busy button does nothing, a switch row among them too.
+        if (n >= 0 && n < (int)face.settingsView->shownSettingRows.size() && face.onSettingClicked &&
+            !isHiddenSettingRow (face.settingsView->shownSettingRows[(size_t)n]))
         {
             const auto row = face.settingsView->shownSettingRows[(size_t)n].setting;
             face.onSettingClicked (row, point);
@@ -287,7 +293,9 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
             face.onMore();
         break;
     case zoneKind::notice:
-        if (face.state.noticeShown && face.onNotice)
+        if (face.state.noticeShown && face.state.notice.action == turnRowsOnAction)
+            face.noticeCard->switchNoticeRows (face.state.notice);
+        else if (face.state.noticeShown && face.onNotice)
         {
             const auto notice = face.state.notice;
             face.onNotice (notice);

@@ -260,6 +260,12 @@ void TolvenFace::ZoneFocus::setFocusZone (const Zone* zone)
     if (zone != nullptr && keyboardFocusShown)
         face.accessibility->askScreenReaderFocus();
     face.repaint();
+    // Last: the card's scroll lays the zones out again.
+    if (zone != nullptr && zone->kind >= zoneKind::notice && zone->kind <= zoneKind::noticeSecond)
+    {
+        const auto rect = zone->bounds;
+        face.noticeCard->showInNotice (rect);
+    }
 }
 
 bool TolvenFace::ZoneFocus::stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd)
@@ -407,6 +413,12 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
         setFocusZone (next);
         return true;
     }
+
+    if (const auto* zone = focusedZone(); zone != nullptr &&
+                                          (zone->kind == zoneKind::notice || zone->kind == zoneKind::more ||
+                                           zone->kind == zoneKind::noticeSecond) &&
+                                          face.noticeCard->scrollNoticeByKey (key))
+        return true;
 
     if (escape)
     {

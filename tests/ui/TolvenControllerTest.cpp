@@ -1,4 +1,6 @@
 #include "ui/TolvenController.h"
+#include "app/platform/PlatformServices.h"
+#include "ui/motion/Tween.h"
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
@@ -205,6 +207,35 @@ TEST_F (TolvenControllerTest, TheFaceIsTheWindowAndItsCloseButtonHidesIt)
     face.fireZone (*zone, close.getCentre().roundToInt());
     EXPECT_FALSE (controller.windowVisible());
     EXPECT_TRUE (controller.windowClosedByUser());
+}
+
+// The desktop's animation switch is read again whenever the window host says a setting changed,
+// while the program runs, and no more once the controller is gone.
+TEST_F (TolvenControllerTest, ReducedMotionFollowsTheDesktopsSwitchWhileTheProgramRuns)
+{
+    const auto gtk = home.home().getChildFile ("config/gtk-3.0/settings.ini");
+    ASSERT_TRUE (gtk.getParentDirectory().createDirectory());
+    ASSERT_TRUE (gtk.replaceWithText ("[Settings]\ngtk-enable-animations=true\n"));
+    TolvenSession session (sessionSetup());
+    TolvenFollow follow (session, {});
+    auto setup = controllerSetup();
+    setup.realProgram = true;
+    {
+        ui::TolvenController controller (session, follow, setup);
+        EXPECT_FALSE (motion::reducedMotion);
+
+        ASSERT_TRUE (gtk.replaceWithText ("[Settings]\ngtk-enable-animations=false\n"));
+        EXPECT_FALSE (motion::reducedMotion) << "nothing said the setting changed yet";
+        quorlin::platform::settingsChangedNow();
+        EXPECT_TRUE (motion::reducedMotion);
+
+        ASSERT_TRUE (gtk.replaceWithText ("[Settings]\ngtk-enable-animations=true\n"));
+        quorlin::platform::settingsChangedNow();
+        EXPECT_FALSE (motion::reducedMotion);
+    }
+    ASSERT_TRUE (gtk.replaceWithText ("[Settings]\ngtk-enable-animations=false\n"));
+    quorlin::platform::settingsChangedNow();
+    EXPECT_FALSE (motion::reducedMotion) << "the controller's callback outlived it";
 }
 
 TEST_F (TolvenControllerTest, APluginWindowOpensOnceAndStaysOnTopOnlyWhileTheMainWindowDoes)

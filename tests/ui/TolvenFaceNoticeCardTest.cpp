@@ -132,4 +132,153 @@ TEST_F (NoticeFace, ThePutAwayZoneIsThirtyPixelsAroundTheCrossOnTheCard)
     EXPECT_EQ (close.help, "Put this away.");
 }
 
+namespace
+{
+    /** The notice with a button, under each of the pages that cover the list. */
+    struct CoveredNotice : NoticeFace
+    {
+        FaceState withButton()
+        {
+            auto state = withNotice (5);
+            state.notice.button = "Show me";
+            state.notice.action = 3;
+            return state;
+        }
+
+        void cover (int which)
+        {
+            if (which == 0)
+            {
+                std::vector<FaceSettingRow> rows (2);
+                rows[0].title = "Audio";
+                rows[0].look = 4;
+                rows[1].title = "Interface";
+                rows[1].setting.id = 3;
+                face->setSettingRows (rows);
+                face->setSettingsOpen (true);
+                return;
+            }
+            ui::FacePage page;
+            page.title = "Gate";
+            page.identity = "Gate";
+            page.effect = which == 1 ? ui::FacePage::Effect::ofChain : ui::FacePage::Effect::none;
+            face->setPage (page);
+        }
+
+        void click (juce::Point<float> p)
+        {
+            face->mouseDown (mouseEventAt (p, p));
+            face->mouseUp (mouseEventAt (p, p));
+        }
+    };
+
+    const char* const coverNames[] = {"the settings page", "an effect's page", "a list page"};
+} // namespace
+
+// The card stays on the pages that cover the list, and its button takes the pointer and the keys.
+TEST_F (CoveredNotice, ItsButtonTakesAClickAndTheKeysOnEveryPageThatCoversTheList)
+{
+    for (int which = 0; which < 3; ++which)
+    {
+        SCOPED_TRACE (coverNames[which]);
+        face->setPage (std::nullopt);
+        face->setSettingsOpen (false);
+        face->showState (withButton());
+        cover (which);
+        const auto card = face->noticeCardArea();
+        ASSERT_FALSE (card.isEmpty()) << "the card shows";
+        ASSERT_TRUE (hasZone ("notice"));
+        const auto button = zone ("notice").bounds;
+        EXPECT_TRUE (card.contains (button));
+        // A screen reader finds the button too.
+        bool read = false;
+        for (const auto& item : face->accessibleZones())
+            read = read || item->descriptor().key == "notice";
+        EXPECT_TRUE (read) << "no stand-in for the notice's button";
+
+        controller.calls.clear();
+        click (button.getCentre());
+        EXPECT_EQ (controller.calls.joinIntoString (","), "onNotice 5");
+
+        controller.calls.clear();
+        ASSERT_TRUE (face->focusZoneNamed ("notice"));
+        EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_EQ (controller.calls.joinIntoString (","), "onNotice 5");
+    }
+}
+
+// A long card scrolls from the keyboard while one of its buttons has the focus; a short one
+// leaves the keys to the rest of the face.
+TEST_F (CoveredNotice, PageDownOnItsButtonScrollsALongCardAndPageUpBringsItBack)
+{
+    auto state = withButton();
+    for (int i = 0; i < 30; ++i)
+        state.notice.text << " Line " << i << " of what HALVERIN noticed about this plug-in and its folder.";
+    face->showState (state);
+    cover (0);
+    ASSERT_FALSE (face->noticeScrollStops().empty());
+    ASSERT_GT (face->noticeScrollStops().back(), 0.5f) << "the card is long enough to scroll";
+    ASSERT_TRUE (face->focusZoneNamed ("notice"));
+    const auto before = face->noticeScrollPosition();
+
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey)));
+    const auto down = face->noticeScrollPosition();
+    EXPECT_GT (down, before + 20.0f);
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_LT (face->noticeScrollPosition(), down);
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey)));
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey)));
+    EXPECT_EQ (face->noticeScrollPosition(), 0.0f);
+
+    face->showState (withButton());
+    ASSERT_TRUE (face->focusZoneNamed ("notice"));
+    EXPECT_FALSE (face->keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey))) << "a short card doesn't scroll";
+}
+
+// A row note's "Turn them on" switches the rows it names on its lane, itself, in its order.
+TEST_F (NoticeFace, ARowNotesTurnThemOnSwitchesTheRowsItNamesOnItsLane)
+{
+    auto state = faceStateFile ("chain.json");
+    ASSERT_EQ (state.rows.size(), 3u);
+    // Gate and Compressor on lane 0 (rows 0 and 1), Broken Delay row 1 of lane 1.
+    state.rows[0].pill.laneIndex = 0;
+    state.rows[0].pill.row = 0;
+    state.rows[1].pill.laneIndex = 0;
+    state.rows[1].pill.row = 1;
+    state.rows[2].pill.laneIndex = 1;
+    state.rows[2].pill.row = 1;
+    state.noticeShown = true;
+    state.notice.id = 76;
+    state.notice.title = "Two plug-ins are left out";
+    state.notice.text = "Amp and Cab sit in a rack with several chains, so they are left out here.";
+    state.notice.action = 21;
+    state.notice.button = "Turn them on";
+    state.notice.track = 0;
+    state.notice.rows = {1, 0, 7};
+
+    struct Case
+    {
+        const char* what;
+        bool settingsOpen;
+    };
+    for (const auto& c : {Case{"the main page", false}, Case{"the settings page", true}})
+    {
+        SCOPED_TRACE (c.what);
+        face->setSettingsOpen (false);
+        face->showState (state);
+        face->setSettingsOpen (c.settingsOpen);
+        controller.calls.clear();
+        fire ("notice");
+        EXPECT_EQ (controller.calls.joinIntoString (","), "onRowSwitch Compressor,onRowSwitch Gate");
+    }
+
+    // A row without a switch is not switched.
+    state.rows[1].hasSwitch = false;
+    face->setSettingsOpen (false);
+    face->showState (state);
+    controller.calls.clear();
+    fire ("notice");
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onRowSwitch Gate");
+}
+
 } // namespace quorlin::tolven::test

@@ -408,7 +408,7 @@ TEST_F (FaceFixture, ZoneLayoutListsReadBackAsJsonInEveryMode)
          },
          "|||settings|shape|minify|close|back|levelicon|level|mute"},
         {"open-page", [&] { face->setPage (facePageFor (1, 5)); },
-         "|||settings|shape|minify|close|back|pageup|pagedown|levelicon|level|mute"},
+         "|||settings|shape|minify|close|back|pageup|pagedown|pageexplainer|levelicon|level|mute"},
     };
 
     const auto folder = processHome().getChildFile ("face-zones");
@@ -609,6 +609,41 @@ TEST_F (FaceFixture, WhileNoTrackIsFollowedTheListSaysWhatItWaitsFor)
                 secondary += colourDistance (with.getPixelAt (x, y), c.textSecondary) < 40 ? 1 : 0;
         EXPECT_GT (secondary, 10) << t.hint;
     }
+}
+
+// A note the user opened on one list page is folded again when another page opens.
+TEST_F (FaceFixture, FaceObjectANoteOpenedOnOnePageIsFoldedOnTheNext)
+{
+    face->showState (faceStateFile ("chain.json"));
+    ListRow setting;
+    setting.kind = 5;
+    setting.title = "Buffer";
+    setting.value = "128";
+    ListRow note;
+    note.kind = 7;
+    note.title = "About the buffer.";
+    note.foldable = true;
+    note.folded = true;
+    ui::FacePage page;
+    page.title = "Headphones";
+    page.identity = "headphones";
+    page.rows = {setting, note};
+    face->setPage (page);
+
+    auto& list = face->chainListChild();
+    ASSERT_EQ (list.laidRows().size(), 2u);
+    ASSERT_TRUE (list.laidRows()[1].closedNote);
+    list.pressPart (1, ui::TolvenChainList::Part::row, {}, false);
+    ASSERT_FALSE (list.laidRows()[1].closedNote);
+
+    // The same page handed again keeps it open; another page folds it.
+    face->setPage (page);
+    EXPECT_FALSE (list.laidRows()[1].closedNote);
+    page.title = "Presets";
+    page.identity = "presets";
+    face->setPage (page);
+    ASSERT_EQ (list.laidRows().size(), 2u);
+    EXPECT_TRUE (list.laidRows()[1].closedNote) << "the note stayed open on the next page";
 }
 
 } // namespace quorlin::tolven::test

@@ -152,4 +152,41 @@ TEST_F (FaceFixture, FaceFirePressMuteFiresTheMuteZone)
     EXPECT_EQ (controller.last(), "onMute 1");
 }
 
+// A greyed settings row, or one whose button is busy, takes no click, its switch neither.
+TEST_F (FaceFixture, FaceFireASettingRowThatIsGreyedOrBusyDoesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int look;
+        bool inert, busy;
+        const char* label;
+        bool calls;
+    };
+    const Case cases[] = {
+        {"a plain row", 0, false, false, "", true},
+        {"a switch", 1, false, false, "", true},
+        {"a greyed row", 0, true, false, "", false},
+        {"a greyed switch", 1, true, false, "", false},
+        {"a busy button", 6, false, true, "Install", false},
+        {"a busy row without a button", 0, false, true, "", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<FaceSettingRow> rows (1);
+        rows[0].title = "Row";
+        rows[0].look = c.look;
+        rows[0].inert = c.inert;
+        rows[0].busy = c.busy;
+        rows[0].more[2] = c.label;
+        rows[0].setting.id = 9;
+        face->setSettingRows (rows);
+        face->setSettingsOpen (true);
+        controller.calls.clear();
+        fire ("setting:0");
+        EXPECT_EQ (controller.calls.size(), c.calls ? 1 : 0) << controller.calls.joinIntoString (",");
+    }
+}
+
 } // namespace quorlin::tolven::test

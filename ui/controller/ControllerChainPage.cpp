@@ -15,6 +15,8 @@ namespace quorlin::tolven::ui
 {
 namespace
 {
+    /** The effect page's explainer among the counted tips. */
+
     constexpr int buttonOpen = 1, buttonShowInDaw = 4, buttonRemove = 6;
     constexpr int presetsPage = 1, presetPage = 2;
 
@@ -91,6 +93,7 @@ void ControllerPages::openDevicePage (const TrackRef& track, size_t row)
         TolvenSession::ownProcessorOf (chainRow) == nullptr)
         return;
 
+    endPageGesture();
     // Opened from a preset's page, the edit stays and going back returns there.
     const auto fromPreset = openPage == 2 ? pagePresetName : juce::String();
     unfoldForPage();
@@ -469,10 +472,12 @@ void ControllerPages::openHeadphonesPage()
 
 void ControllerPages::closePage()
 {
+    endPageGesture();
     if (openPage == 3)
         context.dawPage.leave();
     openPage = 0;
     pageKey.clear();
+    tipAnswers.clear();
     pagePresetName.clear();
     pageRowName.clear();
     returnPreset.clear();
@@ -534,6 +539,22 @@ void TolvenController::storeEditorStates()
 
 namespace quorlin::tolven::ui
 {
+void ControllerPages::followDawOnPage()
+{
+    if (openPage == 5 && openEffectProcessor() != nullptr && pageSend < 0)
+        context.session.followDawAgain (pageTrack, (int)pageRow);
+    context.refresh();
+}
+
+void ControllerPages::endPageGesture()
+{
+    if (openPage != 5)
+        return;
+    context.face().effectPageChild().endPendingGesture();
+    if (auto* panel = context.panelFace ? context.panelFace() : nullptr)
+        panel->effectPageChild().endPendingGesture();
+}
+
 void ControllerRows::listRowClicked (const ListRow& row, int part, juce::Point<int> at)
 {
     thePages.setClickPoint (at);
@@ -547,9 +568,7 @@ void ControllerRows::listRowClicked (const ListRow& row, int part, juce::Point<i
 
     if (thePages.openPageNumber() == 5 && row.kind == 4 && row.action == useDawSettingsLink)
     {
-        if (thePages.openEffectProcessor() != nullptr && thePages.send() < 0)
-            session.followDawAgain (thePages.track(), (int)thePages.row());
-        context.refresh();
+        thePages.followDawOnPage();
         return;
     }
 

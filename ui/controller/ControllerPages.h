@@ -65,6 +65,8 @@ public:
         std::function<std::vector<InstalledVst3Class> (const TrackRef& track, size_t row)> pluginChoicesFor;
         // Counts a page's tip as met: true when it may open by itself this time.
         std::function<bool (int tip)> mayShowTip;
+        // The panel's face while the window is the panel, else none.
+        std::function<TolvenFace*()> panelFace;
     };
 
     explicit ControllerPages (Context context);
@@ -107,6 +109,13 @@ public:
     /** Page 5's row took values set here, so it no longer follows the DAW's. */
     bool pageRowUnfollowed() const;
     juce::String dawNameOrDefault() const;
+    /** Ends a drag or wheel turn still under way on the open effect page, so its value is kept
+        on the row it was made on before another row's page or none takes the page's place. */
+    void endPageGesture();
+    /** "Use <DAW>'s settings": the open own effect's row plays the DAW's values again. */
+    void followDawOnPage();
+    /** The tips' answers of this visit are asked again (explanations switched). */
+    void forgetTipAnswers() { tipAnswers.clear(); }
 
 private:
     void unfoldForPage();

@@ -148,6 +148,7 @@ void ControllerRows::onRowName (const FaceRow& row)
 
 void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
 {
+    endPageGesture();
     if (row.isReverb)
     {
         openReverbPage();
@@ -183,6 +184,7 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
 
 void ControllerPages::openReverbPage()
 {
+    endPageGesture();
     openPage = 7;
     returnPreset.clear();
     pageSend = -1;
@@ -207,6 +209,7 @@ void ControllerPages::openOwnSendPage (int send)
     if (session.ownSendProcessor (send) == nullptr)
         return;
 
+    endPageGesture();
     unfoldForPage();
     context.storeEditorStates();
     session.setEditedPreset ({});

@@ -152,6 +152,7 @@ void ControllerSettingsActions::settingClicked (const SettingRow& row, juce::Poi
         if (!settings.explanationsOn)
             settings.explainersSeen.fill (0);
         settings.explanationsOn = !settings.explanationsOn;
+        context.forgetTipAnswers();
         context.saveWindowSettings();
         context.refresh();
         return;

@@ -67,6 +67,8 @@ public:
         std::function<void (double delayMs, std::function<void()>)> callAfter;
         std::function<void()> saveWindowSettings;
         std::function<void()> refresh;
+        // Explanations switched: the tips' answers given this run are asked again.
+        std::function<void()> forgetTipAnswers;
     };
 
     explicit ControllerSettingsActions (Context context);

@@ -153,6 +153,8 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
         if (thePages.openPageNumber() == 6)
             theRows.pillCommand (thePages.pill(), PillCommand::showInDaw);
     };
+    // "Use <DAW>'s settings": the row plays the DAW's own values again.
+    wired.effectPageChild().onFollow = [this] { thePages.followDawOnPage(); };
 
     if (dropDown)
         return;
@@ -371,7 +373,12 @@ void WindowDrag::dragWindow (TolvenFace::WindowDrag kind)
 
 bool TolvenController::mayShowExplainer (Explainer explainer)
 {
-    const int index = (int)explainer;
+    return countTip (explainer);
+}
+
+bool TolvenController::countTip (Explainer tip)
+{
+    const int index = (int)tip;
     if (index < (int)Explainer::first || index > (int)Explainer::last)
         return false;
 
@@ -387,6 +394,14 @@ bool TolvenController::mayShowExplainer (Explainer explainer)
         saveWindowSettings();
     }
     return counted;
+}
+
+bool TolvenController::noteTipShown (Explainer tip)
+{
+    const int index = (int)tip;
+    if (const auto known = tipAnswers.find (index); known != tipAnswers.end())
+        return known->second;
+    return tipAnswers[index] = !countTip (tip);
 }
 
 TolvenFace& TolvenController::dropDownFace()

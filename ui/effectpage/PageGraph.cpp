@@ -32,8 +32,20 @@ TolvenEffectPage::PageGraph::PageGraph (TolvenEffectPage& owner)
                         [this]
                         {
                             updateAnimation();
-                            if (animationTimer.isRunning())
+                            if (!animationTimer.isRunning())
+                                return;
+                            // Only the marker moves: the strips it leaves and enters are painted.
+                            const auto now = playheadArea (
+                                (juce::Time::getMillisecondCounterHiRes() - animationStart) / 1000.0);
+                            if (now.isEmpty())
+                            {
                                 page.repaint (graphBounds().expanded (2.0f).getSmallestIntegerContainer());
+                                return;
+                            }
+                            if (!lastPlayheadArea.isEmpty())
+                                page.repaint (lastPlayheadArea);
+                            page.repaint (now);
+                            lastPlayheadArea = now;
                         })
 {
 }
@@ -59,6 +71,7 @@ void TolvenEffectPage::PageGraph::updateAnimation()
     }
     if (!animationTimer.isRunning())
     {
+        lastPlayheadArea = {};
         animationStart = juce::Time::getMillisecondCounterHiRes();
         animationTimer.start (33);
     }
@@ -962,6 +975,17 @@ std::vector<std::pair<juce::String, juce::Rectangle<float>>> TolvenEffectPage::P
     for (const auto& label : placedLabels)
         labels.emplace_back (label.text, label.box);
     return labels;
+}
+
+juce::Rectangle<int> TolvenEffectPage::PageGraph::playheadArea (double seconds) const
+{
+    const auto head = modulationPlayhead (seconds);
+    if (!head)
+        return {};
+    const auto& b = graph.plots.front().bounds;
+    const auto line = juce::Rectangle<float> (head->x - 1.0f, b.getY(), 3.0f, b.getHeight());
+    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (*head);
+    return line.getUnion (dot).expanded (2.0f).getSmallestIntegerContainer();
 }
 
 std::optional<juce::Point<float>> TolvenEffectPage::PageGraph::modulationPlayhead (double seconds) const

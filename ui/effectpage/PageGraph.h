@@ -30,6 +30,11 @@ public:
 
     void updateAnimation();
     std::optional<juce::Point<float>> modulationPlayhead (double seconds) const;
+    /** What the live marker covers at this time: its line over the first plot and its dot, with a
+        pixel to spare; empty on other pages. */
+    juce::Rectangle<int> playheadArea (double seconds) const;
+    /** The area the marker covered at the last animation frame, repainted with the new one. */
+    juce::Rectangle<int> lastPlayheadArea;
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> placedGraphLabels() const;
     juce::Rectangle<float> graphFrame() const;
     juce::Rectangle<float> graphBounds() const;

@@ -397,6 +397,14 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
         return;
     }
 
+    // The live marker's frames repaint a thin strip: labels outside the clip aren't laid out.
+    const auto clip = g.getClipBounds().toFloat();
+    const auto inClip = [&clip] (float x, float baseline, float width, const juce::Font& font)
+    {
+        return juce::Rectangle<float> (x - 2.0f, baseline - font.getAscent() - 2.0f, width + 4.0f,
+                                       font.getHeight() + 4.0f)
+            .intersects (clip);
+    };
     size_t slot = 0;
     std::vector<juce::Point<float>> points;
     for (size_t i = 0; i < page.pageGraph->graph.plots.size(); ++i)
@@ -438,7 +446,8 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
                 g.setColour (c (softInk));
                 const float tw = textWidth (labelFont, tick.label);
                 const float lx = juce::jlimit (frameBox.getX() + 4.0f, frameBox.getRight() - 4.0f - tw, x - tw / 2.0f);
-                drawTextLine (g, tick.label, lx, frameBox.getBottom() - 7.0f);
+                if (inClip (lx, frameBox.getBottom() - 7.0f, tw, labelFont))
+                    drawTextLine (g, tick.label, lx, frameBox.getBottom() - 7.0f);
             }
         }
         for (const auto& tick : plot.yTicks)
@@ -454,7 +463,8 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
                 const float tw = textWidth (labelFont, tick.label);
                 const float h = labelFont.getHeight();
                 if (y - h / 2.0f > b.getY() + 1.0f && y + h / 2.0f < b.getBottom() - 1.0f &&
-                    b.getX() + 30.0f - tw >= b.getX() + 3.0f)
+                    b.getX() + 30.0f - tw >= b.getX() + 3.0f &&
+                    inClip (b.getX() + 30.0f - tw, y + labelFont.getAscent() / 2.0f - 1.0f, tw, labelFont))
                 {
                     g.setColour (c (softInk));
                     drawTextRightAligned (g, tick.label, b.getX() + 30.0f, y + labelFont.getAscent() / 2.0f - 1.0f, tw);
@@ -488,7 +498,8 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
 
     g.setColour (c (softInk));
     for (const auto& label : page.pageGraph->placedLabels)
-        drawTextLine (g, label.text, label.box.getX(), label.box.getY() + labelFont.getAscent());
+        if (label.box.expanded (2.0f).intersects (clip))
+            drawTextLine (g, label.text, label.box.getX(), label.box.getY() + labelFont.getAscent());
 
     for (const auto& handle : page.pageGraph->graph.handles)
     {

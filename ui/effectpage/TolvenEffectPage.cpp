@@ -522,6 +522,11 @@ std::optional<juce::Point<float>> TolvenEffectPage::modulationPlayhead (double s
     return pageGraph->modulationPlayhead (seconds);
 }
 
+juce::Rectangle<int> TolvenEffectPage::playheadArea (double seconds) const
+{
+    return pageGraph->playheadArea (seconds);
+}
+
 std::vector<std::pair<juce::String, juce::Rectangle<float>>> TolvenEffectPage::placedGraphLabels() const
 {
     return pageGraph->placedGraphLabels();

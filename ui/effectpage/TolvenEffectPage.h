@@ -186,6 +186,9 @@ public:
     /** Where the modulation graph's live marker stands this many seconds after its timer started:
         the line's whole-pixel x and the dot on the left channel's sweep; nothing on other pages. */
     std::optional<juce::Point<float>> modulationPlayhead (double seconds) const;
+    /** What the live marker covers at this time: each animation frame repaints the area it left
+        and this one; empty on other pages. */
+    juce::Rectangle<int> playheadArea (double seconds) const;
     /** The axis names and curve labels placed with the kept graph, with their boxes, in the graph's
         coordinates. @internal */
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> placedGraphLabels() const;

@@ -267,6 +267,11 @@ juce::String colourHelpSentence (bool accent, FaceAccent chosen, int accentShift
     return text;
 }
 
+bool isHiddenSettingRow (const FaceSettingRow& row)
+{
+    return row.inert || (row.more[2].isNotEmpty() && row.busy);
+}
+
 bool isPlainSettingRow (const FaceSettingRow& row)
 {
     return (row.look == 0 || row.look == 1 || row.look == 6) && !row.inert && !(hasPill (row) && row.busy);

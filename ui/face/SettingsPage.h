@@ -46,6 +46,9 @@ juce::String colourHelpSentence (bool accent, FaceAccent chosen, int accentShift
 
 /** A value, switch or single-action row that is not greyed and not a waiting pill: only these
     take the hover shade. */
+/** A row that stands greyed, or whose button is busy: it takes no click and no focus of its
+    own (a switch row still takes the keyboard). */
+bool isHiddenSettingRow (const FaceSettingRow& row);
 bool isPlainSettingRow (const FaceSettingRow& row);
 
 /** The rows laid out from the page's top between the column's text edges. */

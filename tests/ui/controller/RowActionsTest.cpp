@@ -658,3 +658,160 @@ TEST_F (OwnEffectSettings, TheHeadphonesRowOpensItsPageWhichListsItsFieldsAndBac
     EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_TRUE (face().isSettingsOpen());
 }
+
+namespace
+{
+/** Two Compressors added after the plug-in: rows 1 and 2 of "Vocal", each with its page. */
+struct TwoOwnEffects : RowActions
+{
+    void SetUp() override
+    {
+        RowActions::SetUp();
+        for (int i = 0; i < 2; ++i)
+        {
+            juce::String message;
+            ASSERT_TRUE (session->trackChains().addOwnEffect (test::armedTrack ("Vocal").track, "compressor", message))
+                << message;
+        }
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                for (size_t i : {1u, 2u})
+                    if (vocalRow (i) == nullptr || vocalRow (i)->slot == nullptr ||
+                        vocalRow (i)->slot != vocalRow (i)->ownEffect)
+                        return false;
+                return true;
+            },
+            30000));
+    }
+
+    /** The page of the first added Compressor, one step on from the plug-in's page. */
+    bool openFirstOwnPage()
+    {
+        auto plugin = deviceRow (0);
+        if (!plugin.has_value())
+            return false;
+        plugin->nameAction = (int)PillCommand::showInDaw;
+        face().onRowName (*plugin);
+        face().onPageStep (1);
+        return controller->pages().openPageNumber() == 5 && face().shownPage()->showsEffect();
+    }
+
+    double valueOn (size_t index, const juce::String& id)
+    {
+        const auto* own = TolvenSession::ownProcessorOf (*vocalRow (index));
+        for (const auto& setting : ownSettingsOf (own->currentSettings()))
+            if (setting.id == id)
+                return setting.value;
+        ADD_FAILURE() << "no setting " << id;
+        return 0.0;
+    }
+
+    /** Turns the wheel on the open page's first graph handle, as the pointer would; the setting it
+        moves, or empty when the page has no handle. */
+    juce::String wheelOnHandle (float deltaY)
+    {
+        auto& page = face().effectPageChild();
+        const auto& handles = page.shownGraph().handles;
+        if (handles.empty())
+            return {};
+        const auto& handle = handles.front();
+        const auto at = page.handlePosition (handle.key);
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = deltaY;
+        const auto now = juce::Time::getCurrentTime();
+        page.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                                               juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                               &page, &page, now, at, now, 0, false),
+                             wheel);
+        return handle.yParam.isNotEmpty() ? handle.yParam : handle.xParam;
+    }
+};
+} // namespace
+
+// A wheel turn's value stays on the row it was turned on when the page steps to the next effect
+// or closes before the turn's end is due.
+TEST_F (TwoOwnEffects, AWheelTurnEndsOnItsOwnRowWhenThePageStepsOnOrClosesAtOnce)
+{
+    ASSERT_TRUE (openFirstOwnPage());
+
+    auto& page = face().effectPageChild();
+    const auto id = wheelOnHandle (0.3f);
+    ASSERT_TRUE (id.isNotEmpty()) << "the Compressor's graph has a handle";
+    const auto turned = valueOn (1, id);
+    const auto untouched = valueOn (2, id);
+    ASSERT_NE (turned, untouched) << "the wheel moved " << id;
+
+    // The turn ends as the page steps: reported while the page still shows the first row.
+    std::vector<int> endedOnPage;
+    const auto relay = page.onValueChanged;
+    page.onValueChanged = [&] (const juce::String& setting, double value, bool ended)
+    {
+        if (ended)
+            endedOnPage.push_back (controller->pages().openPageNumber());
+        relay (setting, value, ended);
+    };
+    face().onPageStep (1);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+    EXPECT_EQ (endedOnPage, std::vector<int> ({5}));
+    EXPECT_DOUBLE_EQ (valueOn (1, id), turned);
+    EXPECT_DOUBLE_EQ (valueOn (2, id), untouched) << "the first row's turn was written into the second";
+
+    // A turn on the second page, then Back at once: its end comes while the page is open.
+    endedOnPage.clear();
+    ASSERT_EQ (wheelOnHandle (-0.3f), id);
+    const auto second = valueOn (2, id);
+    EXPECT_NE (second, untouched);
+    face().onPageBack();
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
+    EXPECT_EQ (endedOnPage, std::vector<int> ({5})) << "the turn's end came after its page closed";
+    EXPECT_DOUBLE_EQ (valueOn (2, id), second);
+    EXPECT_DOUBLE_EQ (valueOn (1, id), turned);
+}
+
+// The page's explainer button sits in the face's header, and its tip is counted once a run.
+TEST_F (TwoOwnEffects, TheEffectPagesExplainerOpensFromTheHeaderAndItsTipCountsOnceARun)
+{
+    ASSERT_TRUE (openFirstOwnPage());
+    controller->refresh();
+
+    auto& page = face().effectPageChild();
+    EXPECT_FALSE (page.shownFacts().explainTip) << "a fresh home's first run meets the tip open";
+    EXPECT_TRUE (page.hasExplanation());
+    const auto button = face().zoneBounds ("pageexplainer");
+    ASSERT_FALSE (button.isEmpty()) << "no explainer button in the page's header";
+    EXPECT_LT (button.getBottom(), (float)page.getY()) << "the button stands in the header, above the page";
+    EXPECT_FALSE (page.explanationOpen());
+    const auto* zone = face().zoneAt (button.getCentre());
+    ASSERT_NE (zone, nullptr);
+    face().fireZone (*zone, button.getCentre().roundToInt());
+    EXPECT_TRUE (page.explanationOpen());
+    EXPECT_FALSE (page.explainerBounds().isEmpty());
+    EXPECT_TRUE (face().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (page.explanationOpen());
+    EXPECT_EQ (controller->pages().openPageNumber(), 5) << "Escape closed the explainer, not the page";
+
+    // Visited again in the same run, the page's tip is counted once.
+    face().onPageBack();
+    ASSERT_EQ (controller->pages().openPageNumber(), 0);
+    ASSERT_TRUE (openFirstOwnPage());
+    face().onPageStep (1);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+    const auto saved = juce::JSON::parse (rig.folder.getChildFile ("tolven-window.json"));
+    EXPECT_EQ ((int)saved["explainersSeen"]["effect-page"], 1) << juce::JSON::toString (saved);
+}
+
+// With explanations off the effect page's tip is never counted.
+TEST_F (TwoOwnEffects, WithExplanationsOffTheEffectPagesTipIsNotCounted)
+{
+    controller.reset();
+    const auto file = rig.folder.getChildFile ("tolven-window.json");
+    ASSERT_TRUE (file.replaceWithText (R"({"explanationsOff": true})"));
+    ui::TolvenController::Setup setup;
+    setup.windowSettingsFile = file;
+    controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+    ASSERT_TRUE (openFirstOwnPage());
+    controller->refresh();
+    EXPECT_TRUE (face().effectPageChild().shownFacts().explainTip) << "its tip stays closed";
+    EXPECT_FALSE (juce::JSON::parse (file)["explainersSeen"].isObject()) << file.loadFileAsString();
+}

@@ -1,0 +1,235 @@
+#include "tests/road/RoadFixture.h"
+#include "tests/userroad/UserRoadScreen.h"
+
+#include <iostream>
+#include <optional>
+
+// The face's controls that only a page shows, worked by a real pointer and keys in the running
+// program on a display of the case's own, with the fake Live of the user's road.
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+using test::ChildProgram;
+using test::FakeLiveScript;
+
+namespace
+{
+const juce::Colour background (0xff060606), ink (0xffffffff);
+
+/** Live's Utility as a Set holds it, at this gain (linear), everything else at its default. */
+juce::String utilityDevice (double gain)
+{
+    juce::String values;
+    for (auto [name, value] :
+         {std::pair{"Gain", juce::String (gain)}, std::pair{"Balance", juce::String ("0")},
+          std::pair{"ChannelMode", juce::String ("1")}, std::pair{"StereoWidth", juce::String ("1")},
+          std::pair{"MidSideBalance", juce::String ("1")}, std::pair{"Mono", juce::String ("false")},
+          std::pair{"BassMono", juce::String ("false")}, std::pair{"BassMonoFrequency", juce::String ("120")},
+          std::pair{"DcFilter", juce::String ("false")}, std::pair{"PhaseInvertL", juce::String ("false")},
+          std::pair{"PhaseInvertR", juce::String ("false")}, std::pair{"Mute", juce::String ("false")}})
+        values << "<" << name << "><Manual Value=\"" << value << "\"/></" << name << ">";
+    return "<StereoGain Id=\"12\"><On><Manual Value=\"true\"/></On><UserName Value=\"\"/>" + values + "</StereoGain>";
+}
+
+/** The second list row of the plug-ins tab: the Utility after Test Gain, its name from x 57. */
+const juce::Rectangle<float> utilityName (57, 432.0f + 1.0f + 39.0f / 2.0f - 10.0f, 160, 20);
+
+/** The own effect's page: "‹ Back" in the bar under the header and the response graph's frame
+    across the text column; the frame's top and bottom y, or nothing while no frame shows. */
+std::optional<std::pair<int, int>> graphFrame (const Grab& grab)
+{
+    if (grab.pixelsOtherThan ({19, 59, 70, 30}, background, 40) < 40)
+        return std::nullopt;
+    int top = -1, bottom = -1;
+    for (int y = 100; y < 650; ++y)
+        if (!near (grab.at (19, (float)y), background, 16) && !near (grab.at (384, (float)y), background, 16))
+        {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+        else if (top >= 0 && bottom - top > 100)
+            break;
+        else
+            top = bottom = -1;
+    if (top < 0 || bottom - top < 100)
+        return std::nullopt;
+    return std::pair{top, bottom};
+}
+
+int differing (const Grab& a, const Grab& b, juce::Rectangle<float> area)
+{
+    int count = 0;
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
+    return count;
+}
+
+/** Runs of columns with drawn pixels in a band, split at gaps of at least `gap` empty columns:
+    each as (first x, last x). */
+std::vector<std::pair<int, int>> inkRuns (const Grab& grab, juce::Rectangle<int> band, int gap)
+{
+    std::vector<std::pair<int, int>> runs;
+    int empty = gap;
+    for (int x = band.getX(); x < band.getRight(); ++x)
+    {
+        const bool drawn = grab.pixelsOtherThan ({(float)x, (float)band.getY(), 1.0f, (float)band.getHeight()},
+                                                 background, 40) > 0;
+        if (!drawn)
+        {
+            ++empty;
+            continue;
+        }
+        if (empty >= gap || runs.empty())
+            runs.push_back ({x, x});
+        else
+            runs.back().second = x;
+        empty = 0;
+    }
+    return runs;
+}
+
+/** The page header's explainer mark: the small square run right after the title (the first run
+    past the back button), about 14 wide. */
+std::optional<juce::Point<float>> explainerMark (const Grab& grab)
+{
+    const auto runs = inkRuns (grab, {110, 62, 230, 24}, 6);
+    for (size_t i = 1; i < runs.size(); ++i)
+        if (const auto w = runs[i].second - runs[i].first + 1; w >= 10 && w <= 18)
+            return juce::Point<float> ((float)(runs[i].first + runs[i].second) / 2.0f + 0.5f, 74.0f);
+    return std::nullopt;
+}
+
+/** A line of the page that `now` draws and `before` left empty, in the band from y `from` to
+    the notice card's place (600): its y range and the right end of its ink. */
+struct NewLine
+{
+    int top = -1, bottom = -1, right = -1;
+};
+
+std::optional<NewLine> newLine (const Grab& now, const Grab& before, int from)
+{
+    const auto drawn = [] (const Grab& g, int y) { return g.pixelsOtherThan ({19, (float)y, 366, 1}, background, 40) > 0; };
+    NewLine line;
+    for (int y = from; y < 600; ++y)
+    {
+        if (line.top < 0 && drawn (now, y) && !drawn (before, y))
+            line.top = y;
+        if (line.top >= 0 && !drawn (now, y))
+        {
+            line.bottom = y - 1;
+            break;
+        }
+    }
+    if (line.top < 0 || line.bottom < line.top)
+        return std::nullopt;
+    for (int x = 384; x > 19 && line.right < 0; --x)
+        if (now.pixelsOtherThan ({(float)x, (float)line.top, 1, (float)(line.bottom - line.top + 1)}, background, 40) > 0)
+            line.right = x;
+    return line;
+}
+
+/** The sound road's home (Test Gain installed, Live chosen, the Set saved, the simulated
+    interface behind TolvenAsio) on a display of the case's own, Live's program standing in. */
+struct FaceControlsWithLive : test::road::RoadTest
+{
+    PrivateDisplay display;
+    juce::File daw = home.home().getChildFile ("daw").getChildFile ("Live");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.start (1280, 1024)) << display.failure();
+        RoadTest::SetUp();
+        ASSERT_TRUE (daw.getParentDirectory().createDirectory());
+        ASSERT_TRUE (ChildProgram::builtProgram ("tolven-test-host").copyFileTo (daw));
+        ASSERT_TRUE (daw.setExecutePermission (true));
+        ASSERT_TRUE (home.dataFolder()
+                         .getChildFile ("tolven-window.json")
+                         .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"]})"));
+    }
+
+    juce::StringArray vocalArmed() const
+    {
+        return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"};
+    }
+
+    /** Live opens TolvenAsio and plays for these seconds; what the interface played in its last
+        quarter second, against the monitor at this gain. */
+    test::road::Stretch playedAt (double seconds, double gain)
+    {
+        recording.deleteFile();
+        ChildProgram run (daw, juce::StringArray{"--run", juce::String (seconds), "HALVERIN"}, environment());
+        EXPECT_TRUE (run.start());
+        EXPECT_EQ (run.waitForExit (test::road::longWaitMs), 0) << run.output();
+        const auto played = readPlayed();
+        if (played.blocks() < 24000 / test::road::blockFrames)
+        {
+            ADD_FAILURE() << "the interface's own clock played too little";
+            return {};
+        }
+        const auto stretch =
+            test::road::look (played, played.blocks() - 12000 / test::road::blockFrames, played.blocks(), gain);
+        std::cout << "[ face controls ] the monitor at " << gain << ": " << test::road::describe (stretch)
+                  << std::endl;
+        return stretch;
+    }
+};
+} // namespace
+
+// The own effect's page: its explainer opens from the mark in the page's header, a dragged
+// setting shows "Use Live's settings", whose click brings Live's own values back, heard.
+TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBringsLivesValuesBack)
+{
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
+    grabWhen (window, "60-chain-with-the-utility",
+              [] (const Grab& g) { return g.pixelsNear (utilityName, ink, 60) > 40; });
+
+    const auto page = clickUntilShows (window, utilityName.getCentre(), "61-utility-page",
+                                       [] (const Grab& g) { return graphFrame (g).has_value(); });
+    const auto frame = graphFrame (page);
+    ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a graph";
+
+    // The explainer: a mark after the title; its click opens the sentence over the page.
+    const auto mark = explainerMark (page);
+    ASSERT_TRUE (mark.has_value()) << "no explainer mark after the page's title";
+    const juce::Rectangle<float> under (19, 100, 366, 120);
+    const auto opened = clickUntilShows (window, *mark, "62-explainer-opened",
+                                         [&] (const Grab& g) { return differing (g, page, under) > 800; });
+    EXPECT_GT (differing (opened, page, under), 800) << "the explainer did not open";
+    // Escape closes it and leaves the page.
+    ASSERT_TRUE (window.keys ({"Escape"}));
+    const auto closed = grabWhen (window, "63-explainer-closed",
+                                  [&] (const Grab& g) { return differing (g, page, under) < 40; });
+    EXPECT_LT (differing (closed, page, under), 40) << "Escape left the explainer open";
+    EXPECT_TRUE (graphFrame (closed).has_value()) << "Escape closed the page with the explainer";
+
+    // A drag down on the gain: the row leaves Live's values and offers them back at its end.
+    const auto gainY = (float)frame->second + 25.0f;
+    window.drag ({360, gainY}, {360, gainY + 40});
+    const auto below = frame->second + 20;
+    const auto dragged = grabWhen (window, "64-gain-dragged",
+                                   [&] (const Grab& g) { return newLine (g, closed, below).has_value(); });
+    const auto follow = newLine (dragged, closed, below);
+    ASSERT_TRUE (follow.has_value()) << "no line under the settings after the drag\n" << log();
+    const auto lowered = playedAt (3.0, 0.5);
+    EXPECT_LT (lowered.wet * 2, lowered.blocks) << "the dragged gain was not heard: " << test::road::describe (lowered);
+
+    // "Use Live's settings" ends the line, after "Your settings play here.".
+    const juce::Rectangle<float> band (19, (float)follow->top, 366, (float)(follow->bottom - follow->top + 1));
+    const juce::Point<float> link ((float)follow->right - 30.0f, band.getCentreY());
+    const auto back = clickUntilShows (window, link, "65-lives-settings-again",
+                                       [&] (const Grab& g) { return g.pixelsOtherThan (band, background, 40) == 0; });
+    EXPECT_EQ (back.pixelsOtherThan (band, background, 40), 0) << "the follow line stayed\n" << log();
+
+    // Heard: the monitor is the input through Test Gain's 0.5 and Live's own Utility again.
+    expectPlays (playedAt (3.0, 0.5));
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
