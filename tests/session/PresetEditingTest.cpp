@@ -207,9 +207,10 @@ TEST_F (PresetEditingTest, ClosingPresetEditsKeepsOnlyTheEditOfTheEditedPreset)
     {
         session->setEditedPreset (warm);
         ASSERT_EQ (session->editedPresetKey(), warm) << c.what;
-        c.before();
+        // Counted from the cause on: a preset gone from the library ends its edit as it goes.
         int changes = 0;
         session->onSessionChange = [&] { ++changes; };
+        c.before();
         session->closePresetEdits();
         session->onSessionChange = nullptr;
 

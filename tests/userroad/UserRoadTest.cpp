@@ -90,8 +90,12 @@ void expectFirstFace (const Grab& grab, const char* step)
     for (auto [x, y] : {std::pair{0, 300}, std::pair{403, 500}, std::pair{200, 759}})
         EXPECT_TRUE (near (grab.at ((float)x, (float)y), colour::control)) << "the outline at " << x << "," << y;
     // The set-up walk takes the ring's place: the open step's card under the walk's heading with
-    // its button filled in ink, the walk's Next in the footer (y 705).
-    EXPECT_GT (grab.pixelsNear (walk::openCard, colour::ink, 40), 600) << "no open step with its button";
+    // its button filled in ink, or, where no interface is found, the driver's step framed in the
+    // warning colour (it has no button: only the maker's driver helps); the walk's Next in the
+    // footer (y 705).
+    EXPECT_TRUE (grab.pixelsNear (walk::openCard, colour::ink, 40) > 600 ||
+                 grab.pixelsNear (walk::openCard, colour::warningBright, 40) > 300)
+        << "no open step with its button";
     EXPECT_GT (grab.pixelsOtherThan (walk::footer, colour::background, 40), 100) << "no Next in the footer";
 
     EXPECT_GT (grab.pixelsNear (header::productWord, colour::ink, 60), 40) << "no product word";
@@ -891,8 +895,10 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     ASSERT_TRUE (presetsPage::listShows (list)) << "44 preset: the Presets row opened no list";
 
     // Back on the main page, Live arms the track without plug-ins: the list is empty, it plays dry.
+    // The page bar's title, centred under the header, is gone; the main page's own title line
+    // stands at the left where "‹ Back" stood, so that place tells nothing.
     const auto mainPage = [] (const Grab& g) {
-        return g.pixelsOtherThan ({19, 59, 70, 30}, colour::background, 40) < 40;
+        return g.pixelsOtherThan ({150, 59, 100, 30}, colour::background, 40) < 20;
     };
     ASSERT_TRUE (window.keys ({"Escape"}));
     if (!mainPage (grabWhen (window, {}, mainPage, 5000)))
