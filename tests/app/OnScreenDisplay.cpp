@@ -354,12 +354,22 @@ juce::Rectangle<int> chosenLookSegment (const juce::Image& screen, juce::Point<i
 
 juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const juce::File& grabFile)
 {
-    for (int notch = 0; notch < 40; ++notch)
+    const auto segmentOnScreen = [&]
     {
         runXTool ({"import", "-window", "root", grabFile.getFullPathName()});
-        const auto screen = juce::ImageFileFormat::loadFrom (grabFile);
-        if (const auto segment = chosenLookSegment (screen, at); !segment.isEmpty() && segment.getY() <= lowestY)
+        return chosenLookSegment (juce::ImageFileFormat::loadFrom (grabFile), at);
+    };
+    juce::Rectangle<int> before;
+    for (int notch = 0; notch < 40; ++notch)
+    {
+        const auto segment = segmentOnScreen();
+        // The list glides after a wheel turn: a place counts once two grabs in a row agree on it,
+        // or a click meant for it lands on the row that glides in next.
+        if (!segment.isEmpty() && segment == before && segment.getY() <= lowestY)
             return segment;
+        before = segment;
+        if (!segment.isEmpty() && segment.getY() <= lowestY)
+            continue;
         // Without "--sync", which waits for ever when the pointer is there already.
         runXTool ({"xdotool", "mousemove", juce::String (at.x + 200), juce::String (at.y + 400), "click", "5"});
     }
