@@ -101,10 +101,27 @@ namespace
     // window takes the face's strip height at the smallest scale.
     constexpr int probeWidth = 360, probeHeight = 500, largeWidth = 576, largeHeight = 800;
 
+    // Why no native window could be made, in the user's words.
+    juce::String noWindowReason()
+    {
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        if (display.isEmpty())
+            return "there is no X display here (DISPLAY is not set), so HALVERIN can't show its window; "
+                   "start it from a desktop session";
+        return "the X display \"" + display + "\" can't be reached, so HALVERIN can't show its window there";
+    }
+
     void windowKindSection (SelfCheckReport& report, bool keepOnTop)
     {
         auto host = quorlin::platform::makeWindowHost (probeWidth, probeHeight, keepOnTop, {});
-        const auto state0 = host != nullptr ? host->state() : quorlin::platform::TolvenWindowState{};
+        if (host == nullptr)
+        {
+            report.line (juce::String ("  window kind, ") + (keepOnTop ? "Keep on top: " : "plain:       ") +
+                         "NOT MADE: " + noWindowReason() + " (wrong)");
+            report.check (true);
+            return;
+        }
+        const auto state0 = host->state();
         const bool takes = state0.takesKeyboard || state0.takesFocus;
         report.line (juce::String ("  window kind, ") + (keepOnTop ? "Keep on top: " : "plain:       ") +
                      "non-activating " + yesNo (state0.nonActivating) + ", floating " + yesNo (state0.floating) +
@@ -113,9 +130,7 @@ namespace
         const bool rightKind =
             keepOnTop ? state0.nonActivating && state0.floating && !state0.takesKeyboard && !state0.takesFocus
                       : !state0.nonActivating && !state0.floating && state0.takesKeyboard;
-        report.check (host == nullptr || state0.visible || !rightKind);
-        if (host == nullptr)
-            return;
+        report.check (state0.visible || !rightKind);
 
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
         host->moveTo (200, 160);

@@ -206,24 +206,41 @@ TEST_F (SelfCheckRunTest, WithoutTheProbeEverySectionStillPrintsAndTheRunFails)
     EXPECT_EQ (code, 1);
 }
 
-TEST_F (SelfCheckRunTest, WithoutADisplayTheWindowKindsFail)
+// Without a display the run fails, and its window lines say why, whether the variable is missing
+// or names a display nobody serves.
+TEST_F (SelfCheckRunTest, WithoutADisplayTheWindowKindsFailAndSayWhy)
 {
-    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-    ::unsetenv ("DISPLAY");
-    const auto [code, output] = run();
-    if (display.isNotEmpty())
-        ::setenv ("DISPLAY", display.toRawUTF8(), 1);
+    const struct
+    {
+        const char* display;
+        juce::String why;
+    } cases[] = {
+        {nullptr, "there is no X display here (DISPLAY is not set), so HALVERIN can't show its window; start it "
+                  "from a desktop session"},
+        {":4077", "the X display \":4077\" can't be reached, so HALVERIN can't show its window there"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.display != nullptr ? c.display : "unset");
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        if (c.display != nullptr)
+            ::setenv ("DISPLAY", c.display, 1);
+        const auto [code, output] = run (c.display != nullptr ? juce::StringArray() : juce::StringArray ("DISPLAY"));
+        if (display.isNotEmpty())
+            ::setenv ("DISPLAY", display.toRawUTF8(), 1);
+        else
+            ::unsetenv ("DISPLAY");
 
-    EXPECT_TRUE (output.contains ("\n  window kind, plain:       non-activating no, floating no, can take the keyboard "
-                                  "no, on the screen no\n  window kind, Keep on top: non-activating no, floating no, "
-                                  "can take the keyboard no, on the screen no\nmonitor:"))
-        << output;
-    EXPECT_FALSE (output.contains ("resized to"));
-    EXPECT_TRUE (output.contains ("\nmonitor:       off; no audio device opened\n"));
-    EXPECT_TRUE (output.endsWith ("\nscript in Live: never reached (no link started towards 47255 or 47155)\n"
-                                  "self-check FAILED\n"))
-        << output;
-    EXPECT_EQ (code, 1);
+        EXPECT_TRUE (output.contains ("\n  window kind, plain:       NOT MADE: " + c.why +
+                                      " (wrong)\n  window kind, Keep on top: NOT MADE: " + c.why + " (wrong)\nmonitor:"))
+            << output;
+        EXPECT_FALSE (output.contains ("resized to"));
+        EXPECT_TRUE (output.contains ("\nmonitor:       off; no audio device opened\n"));
+        EXPECT_TRUE (output.endsWith ("\nscript in Live: never reached (no link started towards 47255 or 47155)\n"
+                                      "self-check FAILED\n"))
+            << output;
+        EXPECT_EQ (code, 1);
+    }
 }
 
 TEST_F (SelfCheckRunTest, TheControlSurfaceLinkItWouldUse)

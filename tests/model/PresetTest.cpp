@@ -219,14 +219,16 @@ TEST (PresetTest, FilesThatHoldNoPresetAreRefusedWithAReason)
     EXPECT_FALSE (isNewerPresetFile (json ("{\"format\": \"Other\", \"version\": 3, \"name\": \"A\"}")));
 
     // A version with an exponent past int's range is past any version, as text or as a number.
-    for (const char* version : {"\"1e4294967297\"", "\"9e99999999999999999999\"", "1e400", "\"3\""})
+    // An exponent that wraps round to 0 once read as a plain 1, and one that wraps to 0 the other
+    // way round once read as a plain 3.
+    for (const char* version : {"\"1e4294967297\"", "\"1e4294967296\"", "\"9e99999999999999999999\"", "1e400", "\"3\""})
     {
         SCOPED_TRACE (version);
         EXPECT_TRUE (isNewerPresetFile (json (
             (juce::String ("{\"format\": \"Quorlin TOLVEN preset\", \"version\": ") + version + ", \"name\": \"A\"}")
                 .toRawUTF8())));
     }
-    for (const char* version : {"\"1e-4294967297\"", "\"-1e4294967297\"", "\"2\"", "\"two\""})
+    for (const char* version : {"\"1e-4294967297\"", "\"3e-4294967296\"", "\"-1e4294967297\"", "\"2\"", "\"two\""})
     {
         SCOPED_TRACE (version);
         EXPECT_FALSE (isNewerPresetFile (json (

@@ -3,6 +3,8 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -28,6 +30,17 @@ namespace
     }
 
     void ignoreJackErrors (const char*) {}
+
+    // A short word for the build folder these tests were built into (FNV-1a of its path).
+    std::string buildFolderWord()
+    {
+        std::uint32_t hash = 2166136261u;
+        for (const char* c = HALVERIN_TEST_BUILD_FOLDER; *c != 0; ++c)
+            hash = (hash ^ (std::uint8_t)*c) * 16777619u;
+        char word[9];
+        std::snprintf (word, sizeof (word), "%08x", hash);
+        return word;
+    }
 } // namespace
 
 JackDummyServer::JackDummyServer (double sampleRate, int period)
@@ -135,11 +148,11 @@ bool JackDummyServer::takeTurn()
 {
     // JACK frees a crashed server's registry entry only for one that starts again under the same
     // name, and dummy servers side by side drop their clients (a client of one fails to open, or
-    // loses its MIDI, while another starts): one name per user, its lock taken in turn by every
-    // test program, other checkouts' suites included. The turn is waited for until it comes; the
+    // loses its MIDI, while another starts): one name per user and build folder, its lock taken
+    // in turn by every test program of that folder. The turn is waited for until it comes; the
     // case's own time limit bounds a holder that never lets go.
     constexpr int names = 1;
-    const auto user = std::to_string (getuid());
+    const auto user = std::to_string (getuid()) + "-" + buildFolderWord();
     std::vector<int> locks;
     for (int slot = 0; slot < names; ++slot)
     {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -429,6 +431,38 @@ TEST (SharedMemoryBlock, manySidesOpeningAtOnceShareOneBlock)
     appLink::store (links[0]->block()->header.outputRight, 17);
     for (auto& link : links)
         EXPECT_EQ (appLink::load (link->block()->header.outputRight), 17);
+}
+
+// A test program killed before it closed its link leaves both names behind; the next test
+// program removes them once the process they name is gone, and nothing else.
+TEST (SharedMemoryBlock, testLinksLeftByAGoneProcessAreSweptAndNoOthers)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+        ::_exit (0);
+    ASSERT_EQ (::waitpid (child, nullptr, 0), child);
+
+    const auto gone = appLinkNames ("test." + std::to_string (child) + ".17.0");
+    const auto living = appLinkNames ("test." + std::to_string (::getpid()) + ".17.0");
+    const auto notATest = appLinkNames ("quest." + std::to_string (child) + ".17.0");
+    std::vector<std::unique_ptr<PlantedBlock>> planted;
+    for (const auto* names : {&gone, &living, &notATest})
+    {
+        planted.push_back (std::make_unique<PlantedBlock> (*names, 0600, appLink::blockBytes, false, ourLayout));
+        const int event = ::shm_open (names->event.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE (event, 0);
+        ::close (event);
+    }
+
+    EXPECT_GE (test::sweepLeftTestLinks(), 2);
+    EXPECT_FALSE (nameExists (gone.block));
+    EXPECT_FALSE (nameExists (gone.event));
+    for (const auto* names : {&living, &notATest})
+    {
+        EXPECT_TRUE (nameExists (names->block)) << names->block;
+        EXPECT_TRUE (nameExists (names->event)) << names->event;
+    }
 }
 
 } // namespace quorlin::tolven

@@ -115,13 +115,21 @@ struct ControllerMeterTest : ::testing::Test
         return litPixels (controller->windowFace().createComponentSnapshot (meterBar(), false, 1.0f));
     }
 
-    /** The bar as the screen shows it, once the window has painted. */
+    /** The bar as the screen shows it now. */
     int meterPixelsOnScreen()
     {
-        auto& face = controller->windowFace();
-        test::runMessageLoopFor (100);
-        const auto onScreen = face.localAreaToGlobal (meterBar());
+        const auto onScreen = controller->windowFace().localAreaToGlobal (meterBar());
         return litPixels (test::grabScreenArea (onScreen));
+    }
+
+    /** The bar on screen once it shows what the face paints: until the window's paint reaches
+        the server, the grab reads whatever lay there before (another case's window, say). */
+    int meterPixelsOnScreenOncePainted()
+    {
+        int onScreen = -1;
+        test::runMessageLoopUntil ([&] { return std::abs ((onScreen = meterPixelsOnScreen()) - meterPixelsLit()) <= 1; },
+                                   15000);
+        return onScreen;
     }
 };
 } // namespace
@@ -199,7 +207,7 @@ TEST_F (ControllerMeterTest, OnScreenTheWindowsMeterBarRisesWithTheInput)
             return controller->windowVisible() && face.isShowing() && face.shownState().playing;
         },
         30000));
-    EXPECT_LE (meterPixelsOnScreen(), 1) << "nothing read yet";
+    EXPECT_LE (meterPixelsOnScreenOncePainted(), 1) << "nothing read yet";
 
     ASSERT_TRUE (framesUntil ([&] { return std::abs (face.levelMotion().levelDb + 20.0f) < 0.5f; }))
         << face.levelMotion().levelDb;

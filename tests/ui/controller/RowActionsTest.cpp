@@ -801,6 +801,40 @@ TEST_F (TwoOwnEffects, TheEffectPagesExplainerOpensFromTheHeaderAndItsTipCountsO
     EXPECT_EQ ((int)saved["explainersSeen"]["effect-page"], 1) << juce::JSON::toString (saved);
 }
 
+// The DAW page's visits, rebuilt by refreshes and left for another DAW's, ask no tip: none is
+// counted, and the effect page met after them still meets its tip open, counted once a run.
+TEST_F (TwoOwnEffects, TheDawPagesVisitsCountNoTipAndLeaveTheEffectPagesTipItsOwn)
+{
+    const auto file = rig.folder.getChildFile ("tolven-window.json");
+    const auto seen = [&] (const char* tip) { return (int)juce::JSON::parse (file)["explainersSeen"][tip]; };
+    const auto visitDawPages = [&]
+    {
+        for (const char* daw : {"bitwig", "reaper"})
+        {
+            controller->pages().openDawPage (daw);
+            ASSERT_EQ (controller->pages().openPageNumber(), 3);
+            controller->refresh();
+            controller->refresh();
+        }
+        controller->pages().closePage();
+    };
+
+    visitDawPages();
+    EXPECT_EQ (seen ("daw-page"), 0) << file.loadFileAsString();
+    EXPECT_EQ (seen ("effect-page"), 0) << file.loadFileAsString();
+
+    ASSERT_TRUE (openFirstOwnPage());
+    EXPECT_FALSE (face().effectPageChild().shownFacts().explainTip) << "the run's first visit meets the tip open";
+    EXPECT_EQ (seen ("effect-page"), 1);
+
+    visitDawPages();
+    ASSERT_TRUE (openFirstOwnPage());
+    controller->refresh();
+    EXPECT_FALSE (face().effectPageChild().shownFacts().explainTip) << "the run keeps its answer";
+    EXPECT_EQ (seen ("effect-page"), 1) << "counted once a run";
+    EXPECT_EQ (seen ("daw-page"), 0);
+}
+
 // With explanations off the effect page's tip is never counted.
 TEST_F (TwoOwnEffects, WithExplanationsOffTheEffectPagesTipIsNotCounted)
 {
