@@ -233,3 +233,90 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+namespace
+{
+/** The settings button, first of the header's four at the right. */
+const juce::Point<float> settingsButton (268, 25);
+
+/** The notice card's first button ("Got it") at the card's foot, above the hint area's bottom. */
+const juce::Rectangle<float> cardButton (33, 651, 52, 28);
+
+/** The band just outside the card's button, where its focus ring is drawn. */
+int ringDiffers (const Grab& now, const Grab& before)
+{
+    const auto ring = cardButton.expanded (5);
+    return differing (now, before, ring.withHeight (4)) + differing (now, before, ring.withTrimmedTop (ring.getHeight() - 4)) +
+           differing (now, before, ring.withWidth (4)) + differing (now, before, ring.withTrimmedLeft (ring.getWidth() - 4));
+}
+
+/** "1 of 2 · Next" at the card's right foot. */
+const juce::Rectangle<float> cardPager (300, 655, 80, 20);
+
+/** A minor notice alone folds to one line at the card's foot, its "Got it" at the right. */
+const juce::Rectangle<float> foldedButton (292, 656, 58, 32);
+const juce::Rectangle<float> cardBand (19, 645, 366, 48);
+} // namespace
+
+// The notice card on the settings page: of Live's two notices about the new name, the first is
+// answered by Tab and Return, the second by the pointer; both answers are kept.
+TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndByThePointer)
+{
+    const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"],)"
+                                             R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper", "cubase"]})"));
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    const auto cardShows = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (6), background, 40) > 60; };
+    const auto main = grabWhen (window, "70-notices-on-the-main-page", cardShows);
+    ASSERT_TRUE (cardShows (main)) << "no notice card\n" << log();
+
+    // The settings page keeps the card under its rows.
+    window.hover ({200, 120});
+    const auto settings = clickUntilShows (window, settingsButton, "71-notices-on-the-settings-page",
+                                           [&] (const Grab& g)
+                                           { return differing (g, main, {19, 100, 366, 300}) > 2000 && cardShows (g); });
+    ASSERT_TRUE (cardShows (settings)) << "the settings page hid the card";
+    ASSERT_GT (settings.pixelsOtherThan (cardPager, background, 40), 30) << "no pager: one notice only";
+
+    // Tab walks the page to the card's button, Return answers the first notice: the second shows,
+    // alone.
+    bool reached = false;
+    for (int tab = 0; tab < 60 && !reached; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        reached = ringDiffers (grabWhen (window, {}, [&] (const Grab& g) { return ringDiffers (g, settings) > 30; }, 400),
+                               settings) > 30;
+    }
+    ASSERT_TRUE (reached) << "Tab never reached the card's button";
+    grabWhen (window, "72-card-button-focused", [] (const Grab&) { return true; });
+    ASSERT_TRUE (window.keys ({"Return"}));
+    const auto folded = [] (const Grab& g) { return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40; };
+    const auto second = grabWhen (window, "73-first-answered-by-keys", [&] (const Grab& g)
+                                  { return folded (g) && differing (g, settings, cardPager) > 30; });
+    EXPECT_GT (differing (second, settings, cardPager), 30) << "Return on the card's button answered nothing";
+    EXPECT_TRUE (folded (second)) << "the second notice went with the first";
+
+    // The pointer answers the second by its own button: the card goes.
+    window.hover ({200, 120});
+    const auto none = clickUntilShows (window, foldedButton.getCentre(), "74-second-answered-by-the-pointer",
+                                       [&] (const Grab& g) { return g.pixelsOtherThan (cardBand, background, 40) < 20; });
+    EXPECT_LT (none.pixelsOtherThan (cardBand, background, 40), 20)
+        << "the click on the card's button answered nothing\n" << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+
+    // Both answers outlive the run.
+    const auto saved = juce::JSON::parse (windowFile);
+    const auto* toTell = saved["dawNamesToTell"].getArray();
+    ASSERT_NE (toTell, nullptr) << windowFile.loadFileAsString();
+    EXPECT_FALSE (toTell->contains ("live")) << windowFile.loadFileAsString();
+    EXPECT_TRUE (toTell->contains ("reaper")) << windowFile.loadFileAsString();
+    EXPECT_TRUE ((bool)saved["otherDawNamesSaid"]) << windowFile.loadFileAsString();
+}
