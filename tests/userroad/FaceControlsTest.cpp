@@ -320,3 +320,34 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     EXPECT_TRUE (toTell->contains ("reaper")) << windowFile.loadFileAsString();
     EXPECT_TRUE ((bool)saved["otherDawNamesSaid"]) << windowFile.loadFileAsString();
 }
+
+// The wide window keeps the notice card in the ring's column, clear of the list beside it.
+TEST_F (FaceControlsWithLive, TheWideWindowsNoticeCardStaysInTheRingsColumn)
+{
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-window.json")
+                     .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"], "windowShape": "wide",)"
+                                       R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper"]})"));
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    window.hover ({600, 400});
+
+    // A grab takes the narrow face's width as its scale: the wide window's own pixels, at scale 1.
+    const auto inWide = [] (juce::Rectangle<float> r) { return r * (404.0f / 740.0f); };
+    // The card's foot in the ring column (x 19 to 312) above the level row, and the list's side
+    // of the column line beside it.
+    const auto cardFoot = inWide ({19, 515, 293, 30}), besideIt = inWide ({334, 390, 66, 160});
+    const auto grab = grabWhen (window, "75-wide-notice-card", [&] (const Grab& g)
+                                { return g.face.getWidth() > 700 && g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+    ASSERT_GT (grab.face.getWidth(), 700) << "the window is not wide";
+    ASSERT_GT (grab.pixelsOtherThan (cardFoot, background, 40), 100) << "no notice card\n" << log();
+    EXPECT_LT (grab.pixelsOtherThan (besideIt, background, 40), 10) << "the card runs into the list's column";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
