@@ -272,6 +272,9 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    // Live's program doesn't run here: until the program has noted that, it tells for a while
+    // that Live doesn't play through the driver, a third notice.
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Live's program ended") > 0; })) << log();
     const auto cardShows = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (6), background, 40) > 60; };
     const auto main = grabWhen (window, "70-notices-on-the-main-page", cardShows);
     ASSERT_TRUE (cardShows (main)) << "no notice card\n" << log();
