@@ -291,9 +291,23 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    // Live's program doesn't run here: until the program has noted that, it tells for a while
-    // that Live doesn't play through the driver, a third notice.
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Live's program ended") > 0; })) << log();
+    // Only the two notices about the name: Live's program doesn't run here, but a Live program
+    // running elsewhere on the machine makes the program tell that Live doesn't play through its
+    // driver, and playing here could bring a dropout's notice.
+    const auto onlyTheNames = [&]
+    {
+        const auto lines = juce::StringArray::fromLines (log());
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].contains ("window says: "))
+            {
+                const auto said = lines[i].fromFirstOccurrenceOf ("window says: ", false, false);
+                return said.startsWith ("Live lists HALVERIN's script") && said.contains ("REAPER and Cubase") &&
+                       !said.contains ("driver");
+            }
+        return false;
+    };
+    ASSERT_TRUE (waitFor ([&] { return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() && onlyTheNames(); }))
+        << "another Live program runs on this machine, or other notices show\n" << log();
     const auto cardShows = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (6), background, 40) > 60; };
     const auto main = grabWhen (window, "70-notices-on-the-main-page", cardShows);
     ASSERT_TRUE (cardShows (main)) << "no notice card\n" << log();
@@ -469,3 +483,4 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
