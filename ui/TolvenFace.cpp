@@ -27,6 +27,7 @@
 #include "ui/face/LevelRow.h"
 #include "ui/face/NearlyEqual.h"
 #include "ui/face/ProjectLine.h"
+#include "ui/face/TipLine.h"
 #include "ui/face/ZoneOrders.h"
 #include "ui/texts/Notices.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -782,11 +783,18 @@ float TolvenFace::normalListBottom() const
         const auto measured = hintLines->hintMeasuredHeight();
         if (!area.isEmpty())
             cachedListBottom = juce::jmin (area.getY(), base);
-        // A hint taller than its area rises into the list, which ends above it. A settings row's
-        // tip doesn't: pointing at a row near the bottom would raise the list's end over that
-        // row, and the click meant for it would land on its own tip.
+        // A hint taller than its area rises into the list, which ends above it.
         else if (hintLines->hint.isNotEmpty() && measured > hint.getHeight())
             cachedListBottom = hint.getBottom() - 12.0f - measured;
+        // So does a settings row's tall tip, but never over the row it is about: that row stays
+        // where the pointer found it, and the tip takes the room left under it.
+        else if (const auto lines = settingsOpen ? tipLineCount (hintLines->tipLineText(), hint.getWidth()) : 0;
+                 lines >= 3)
+        {
+            const auto above =
+                hint.getBottom() - 12.0f - juce::jmin (16.0f * (float)lines, hintLines->tipHeightLimit());
+            cachedListBottom = juce::jmin (base, juce::jmax (above, settingsView->tippedRowBottom()));
+        }
     }
     return *cachedListBottom;
 }

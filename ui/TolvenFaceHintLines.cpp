@@ -123,6 +123,17 @@ void TolvenFace::HintLines::showFocusTip (const juce::String& text)
     tipLine = text;
     tipHeld = face.zoneFocus->keyboardFocusShown;
     tipHeldAt = face.pointerInput->lastPointer;
+    listEndFollowsTip();
+}
+
+void TolvenFace::HintLines::listEndFollowsTip()
+{
+    if (face.wide || !face.settingsOpen)
+        return;
+    const auto cached = face.cachedListBottom.value_or (-1.0f);
+    face.cachedListBottom.reset();
+    if (!nearlyEqual (face.normalListBottom(), cached))
+        face.requestLayout();
 }
 
 juce::String TolvenFace::HintLines::tipLineText() const
@@ -147,11 +158,21 @@ juce::String TolvenFace::HintLines::tipLineText() const
     return faceSourceTitle (face.state, face.effectiveListTab(), face.showsPlainMainPage());
 }
 
-float TolvenFace::HintLines::tipHeightCap() const
+float TolvenFace::HintLines::tipHeightLimit() const
 {
     if (face.wide)
         return std::floor (face.ringMetrics().hint.getHeight() / 16.0f) * 16.0f;
     return face.settingsOpen ? 128.0f : 32.0f;
+}
+
+float TolvenFace::HintLines::tipHeightCap() const
+{
+    const auto limit = tipHeightLimit();
+    if (face.wide || !face.settingsOpen || face.panelMode || face.strip)
+        return limit;
+    // The list may end lower than the whole tip needs, to keep the row it is about in view.
+    const auto room = face.ringMetrics().hint.getBottom() - 12.0f - face.normalListBottom();
+    return juce::jlimit (16.0f, limit, std::floor (room / 16.0f) * 16.0f);
 }
 
 float TolvenFace::HintLines::tipLineTop() const

@@ -40,7 +40,14 @@ public:
     // A tip put up by a keyboard move is held where the pointer last was; the hover leaves it
     // alone until the pointer really moves (updateHover).
     void showFocusTip (const juce::String& text);
+    /** On the settings page a tall tip ends the list above it: the list's end is worked out again
+        after the tip changed, and the zones laid out again when it moved. */
+    void listEndFollowsTip();
+    /** The most height the tip may take: on the settings page no more than the room under the
+        list's end. */
     float tipHeightCap() const;
+    /** The most height the tip may take wherever the list ends. */
+    float tipHeightLimit() const;
     void drawTipLine (juce::Graphics& g);
 
     JUCE_DECLARE_NON_COPYABLE (HintLines)

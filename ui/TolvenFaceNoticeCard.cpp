@@ -52,7 +52,7 @@ bool TolvenFace::NoticeCard::clipNoticeShown() const
 NoticeLayout TolvenFace::NoticeCard::buildNoticeLayout (bool shortText) const
 {
     NoticeCardSource source;
-    const auto hint = faceRingMetrics ({face.wide, false, false}).hint;
+    const auto hint = faceRingMetrics ({false, face.wide, false}).hint;
     source.x = hint.getX();
     source.w = hint.getWidth();
     source.wide = face.wide;

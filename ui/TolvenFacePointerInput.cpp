@@ -140,6 +140,7 @@ void TolvenFace::PointerInput::mouseExit (const juce::MouseEvent&)
     hoveredRow = -1;
     if (!(face.hintLines->tipHeld && face.zoneFocus->keyboardFocusShown))
         face.hintLines->tipLine.clear();
+    face.hintLines->listEndFollowsTip();
     face.repaint();
 }
 
@@ -451,13 +452,7 @@ void TolvenFace::PointerInput::updateHover (juce::Point<float> p)
     if (!holds)
         face.hintLines->tipLine = zone != nullptr ? zone->help : juce::String();
 
-    if (!face.wide && face.settingsOpen)
-    {
-        const auto cached = face.cachedListBottom.value_or (-1.0f);
-        face.cachedListBottom.reset();
-        if (!nearlyEqual (face.normalListBottom(), cached))
-            face.requestLayout();
-    }
+    face.hintLines->listEndFollowsTip();
     face.animationClock->updateAnimation();
     face.repaint();
 }

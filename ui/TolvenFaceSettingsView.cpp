@@ -131,6 +131,28 @@ juce::Rectangle<float> TolvenFace::SettingsView::settingRowArea (int index) cons
     return layout.items[(size_t)index].area.translated (0.0f, -settingsScroll - face.panelHeaderHeight());
 }
 
+float TolvenFace::SettingsView::tippedRowBottom() const
+{
+    if (!face.settingsOpen)
+        return -1.0f;
+    const auto& hints = *face.hintLines;
+    int index = -1;
+    if (hints.tipLine.isEmpty())
+        index = highlightedSetting();
+    else if (hints.tipHeld && face.zoneFocus->focusKind == (int)zoneKind::setting)
+        index = face.zoneFocus->focusIndex;
+    else
+    {
+        const auto p = face.pointerInput->lastPointer;
+        const auto& layout = settingsLayout();
+        for (size_t i = 0; i < layout.items.size() && index < 0; ++i)
+            if (settingRowArea ((int)i).contains (p))
+                index = (int)i;
+    }
+    const auto area = settingRowArea (index);
+    return area.isEmpty() ? -1.0f : area.getBottom();
+}
+
 juce::Rectangle<float> TolvenFace::SettingsView::colourRowArea (bool forAccent) const
 {
     if (!face.settingsOpen || face.panelMode || face.strip)

@@ -24,6 +24,9 @@ public:
     float settingHighlight() const;
     /** The shown row's rectangle on the face, scrolled; empty for an index out of range. */
     juce::Rectangle<float> settingRowArea (int index) const;
+    /** The bottom of the row the tip line is about (the one under the pointer, the focused
+        one while the keys hold the tip, or the lit one), scrolled; -1 when none. */
+    float tippedRowBottom() const;
     float settingsMaxScroll() const;
     /** Scrolls the page by whole pixels within its range; nothing when that changes nothing. */
     void scrollSettingsBy (float delta);

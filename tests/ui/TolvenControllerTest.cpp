@@ -1109,9 +1109,16 @@ TEST_F (ControllerRig, TheGuideIsOfferedOnlyForANewUserOrADawNewToThisStart)
         TearDown();
     }
 
-    // Without the settings file the guide is never offered.
+    // A first start, before anything wrote the settings file, offers it as a later one does.
     windowFile.deleteFile();
     start();
+    EXPECT_TRUE (controller->windowFacts().tryItInWalk) << "no settings file yet";
+    TearDown();
+
+    // A program that keeps no window settings can't remember a finished guide: never offered.
+    auto setup = rigSetup();
+    setup.windowSettingsFile = juce::File();
+    start (std::move (setup));
     EXPECT_FALSE (controller->windowFacts().tryItInWalk);
 }
 

@@ -49,6 +49,21 @@ TEST_F (NoticeFace, TheListEndsWhereTheCardStarts)
     EXPECT_LE (face->metrics().listBottom, full.getY());
 }
 
+TEST_F (NoticeFace, TheWideWindowsCardStaysInTheRingColumn)
+{
+    face->setWide (true);
+    for (const bool minor : {false, true})
+    {
+        face->showState (withNotice (5, minor));
+        const auto hint = face->ringMetrics().hint;
+        const auto area = face->noticeCardArea();
+        ASSERT_FALSE (area.isEmpty()) << minor;
+        EXPECT_EQ (area.getX(), hint.getX()) << minor;
+        EXPECT_EQ (area.getWidth(), hint.getWidth()) << minor;
+        EXPECT_LT (area.getRight(), face->metrics().columnX) << "the card runs into the list's column";
+    }
+}
+
 TEST_F (NoticeFace, TheCardsZonesStandOnTheCard)
 {
     face->showState (withNotice (5, true));

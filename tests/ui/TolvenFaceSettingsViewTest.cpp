@@ -267,6 +267,53 @@ TEST_F (SettingsOnFace, AHoveredOrHighlightedRowIsShadedAndACutRowWaitsForTheScr
     EXPECT_EQ (painted().getPixelAt (19, (int)cut->bounds.getY() + 2), c.background);
 }
 
+TEST_F (SettingsOnFace, ATallTipEndsTheListAboveItButNeverOverThePointedRow)
+{
+    auto rows = pageRows (30);
+    for (auto& row : rows)
+        if (row.look == 0)
+            row.more[0] = "This setting says at length what it does, so that its tip runs over more than three "
+                          "lines of the narrow window: it changes how the input is heard, when it is heard, and "
+                          "what the DAW is told about it while a track is armed.";
+    face->setSettingRows (rows);
+    face->setSettingsOpen (true);
+    const auto hint = face->ringMetrics().hint;
+    ASSERT_EQ (face->contentHeight(), hint.getY()) << "nothing pointed at: the list ends at the hint";
+
+    // The rows in view at rest, and the last of them.
+    int last = -1;
+    for (const auto& z : face->zones())
+        if (z.kind == ui::zoneKind::setting && z.index > last)
+            last = z.index;
+    ASSERT_GT (last, 6);
+
+    // A row high up: the list ends above the whole tip, and the rows under the tip leave the view.
+    down = zone ("setting:5").bounds.getCentre();
+    face->mouseMove (at (down));
+    ASSERT_EQ (face->tipLineText(), rows[5].more[0]);
+    const auto end = face->contentHeight();
+    EXPECT_LT (end, hint.getY() - 30.0f) << "the tall tip left the list's end where it was";
+    EXPECT_GE (face->tipLineTop(), end) << "the tip is drawn over the list";
+    EXPECT_TRUE (zone ("setting:" + juce::String (last)).offView) << "a row under the tip stayed in view";
+
+    // The last row in view: it stays where the pointer found it, clickable there, and the tip
+    // takes only the room under it.
+    const auto lastRow = zone ("setting:" + juce::String (last)).bounds;
+    face->mouseExit (at ({-5.0f, -5.0f}));
+    down = lastRow.getCentre();
+    face->mouseMove (at (down));
+    ASSERT_EQ (face->tipLineText(), rows[(size_t)last].more[0]);
+    const auto pointed = zone ("setting:" + juce::String (last));
+    EXPECT_FALSE (pointed.offView) << "the pointed row left the view";
+    EXPECT_EQ (pointed.bounds, lastRow) << "the pointed row moved from under the pointer";
+    EXPECT_GE (face->contentHeight(), lastRow.getBottom());
+    EXPECT_GE (face->tipLineTop(), lastRow.getBottom()) << "the tip covers the pointed row";
+    face->mouseDown (at (down));
+    face->mouseUp (at (down));
+    EXPECT_TRUE (controller.last().startsWith ("onSettingClicked " + juce::String (rows[(size_t)last].setting.id)))
+        << controller.last();
+}
+
 } // namespace quorlin::tolven::test
 
 // ---- Its zones and layout, read through the face ---------------------------------------------

@@ -153,6 +153,25 @@ struct FaceControlsWithLive : test::road::RoadTest
         return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"};
     }
 
+    /** Live plays for three seconds; the gain at which the monitor played the input in its last
+        blocks, the middle of those that fit one. */
+    double heardGain()
+    {
+        recording.deleteFile();
+        ChildProgram run (daw, juce::StringArray{"--run", "3", "HALVERIN"}, environment());
+        EXPECT_TRUE (run.start());
+        EXPECT_EQ (run.waitForExit (test::road::longWaitMs), 0) << run.output();
+        const auto played = readPlayed();
+        std::vector<double> gains;
+        for (size_t block = played.blocks() > 200 ? played.blocks() - 200 : 0; block < played.blocks(); ++block)
+            if (const auto g = test::road::gainOfBlock (played, block))
+                gains.push_back (*g);
+        if (gains.empty())
+            return -1.0;
+        std::sort (gains.begin(), gains.end());
+        return gains[gains.size() / 2];
+    }
+
     /** Live opens TolvenAsio and plays for these seconds; what the interface played in its last
         quarter second, against the monitor at this gain. */
     test::road::Stretch playedAt (double seconds, double gain)
@@ -233,3 +252,235 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+namespace
+{
+/** The settings button, first of the header's four at the right. */
+const juce::Point<float> settingsButton (268, 25);
+
+/** The notice card's first button ("Got it") at the card's foot, above the hint area's bottom. */
+const juce::Rectangle<float> cardButton (33, 651, 52, 28);
+
+/** The band just outside the card's button, where its focus ring is drawn. */
+int ringDiffers (const Grab& now, const Grab& before)
+{
+    const auto ring = cardButton.expanded (5);
+    return differing (now, before, ring.withHeight (4)) + differing (now, before, ring.withTrimmedTop (ring.getHeight() - 4)) +
+           differing (now, before, ring.withWidth (4)) + differing (now, before, ring.withTrimmedLeft (ring.getWidth() - 4));
+}
+
+/** "1 of 2 · Next" at the card's right foot. */
+const juce::Rectangle<float> cardPager (300, 655, 80, 20);
+
+/** A minor notice alone folds to one line at the card's foot, its "Got it" at the right. */
+const juce::Rectangle<float> foldedButton (292, 656, 58, 32);
+const juce::Rectangle<float> cardBand (19, 645, 366, 48);
+} // namespace
+
+// The notice card on the settings page: of Live's two notices about the new name, the first is
+// answered by Tab and Return, the second by the pointer; both answers are kept.
+TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndByThePointer)
+{
+    const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"],)"
+                                             R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper", "cubase"]})"));
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    // Only the two notices about the name: Live's program doesn't run here, but a Live program
+    // running elsewhere on the machine makes the program tell that Live doesn't play through its
+    // driver, and playing here could bring a dropout's notice.
+    const auto onlyTheNames = [&]
+    {
+        const auto lines = juce::StringArray::fromLines (log());
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].contains ("window says: "))
+            {
+                const auto said = lines[i].fromFirstOccurrenceOf ("window says: ", false, false);
+                return said.startsWith ("Live lists HALVERIN's script") && said.contains ("REAPER and Cubase") &&
+                       !said.contains ("driver");
+            }
+        return false;
+    };
+    ASSERT_TRUE (waitFor ([&] { return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() && onlyTheNames(); }))
+        << "another Live program runs on this machine, or other notices show\n" << log();
+    const auto cardShows = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (6), background, 40) > 60; };
+    const auto main = grabWhen (window, "70-notices-on-the-main-page", cardShows);
+    ASSERT_TRUE (cardShows (main)) << "no notice card\n" << log();
+
+    // The settings page keeps the card under its rows.
+    window.hover ({200, 120});
+    const auto settings = clickUntilShows (window, settingsButton, "71-notices-on-the-settings-page",
+                                           [&] (const Grab& g)
+                                           { return differing (g, main, {19, 100, 366, 300}) > 2000 && cardShows (g); });
+    ASSERT_TRUE (cardShows (settings)) << "the settings page hid the card";
+    ASSERT_GT (settings.pixelsOtherThan (cardPager, background, 40), 30) << "no pager: one notice only";
+
+    // Tab walks the page to the card's button, Return answers the first notice: the second shows,
+    // alone.
+    bool reached = false;
+    for (int tab = 0; tab < 60 && !reached; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        reached = ringDiffers (grabWhen (window, {}, [&] (const Grab& g) { return ringDiffers (g, settings) > 30; }, 400),
+                               settings) > 30;
+    }
+    ASSERT_TRUE (reached) << "Tab never reached the card's button";
+    grabWhen (window, "72-card-button-focused", [] (const Grab&) { return true; });
+    ASSERT_TRUE (window.keys ({"Return"}));
+    const auto folded = [] (const Grab& g) { return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40; };
+    const auto second = grabWhen (window, "73-first-answered-by-keys", [&] (const Grab& g)
+                                  { return folded (g) && differing (g, settings, cardPager) > 30; });
+    EXPECT_GT (differing (second, settings, cardPager), 30) << "Return on the card's button answered nothing";
+    EXPECT_TRUE (folded (second)) << "the second notice went with the first";
+
+    // The pointer answers the second by its own button: the card goes.
+    window.hover ({200, 120});
+    const auto none = clickUntilShows (window, foldedButton.getCentre(), "74-second-answered-by-the-pointer",
+                                       [&] (const Grab& g) { return g.pixelsOtherThan (cardBand, background, 40) < 20; });
+    EXPECT_LT (none.pixelsOtherThan (cardBand, background, 40), 20)
+        << "the click on the card's button answered nothing\n" << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+
+    // Both answers outlive the run.
+    const auto saved = juce::JSON::parse (windowFile);
+    const auto* toTell = saved["dawNamesToTell"].getArray();
+    ASSERT_NE (toTell, nullptr) << windowFile.loadFileAsString();
+    EXPECT_FALSE (toTell->contains ("live")) << windowFile.loadFileAsString();
+    EXPECT_TRUE (toTell->contains ("reaper")) << windowFile.loadFileAsString();
+    EXPECT_TRUE ((bool)saved["otherDawNamesSaid"]) << windowFile.loadFileAsString();
+}
+
+// The wide window keeps the notice card in the ring's column, clear of the list beside it.
+TEST_F (FaceControlsWithLive, TheWideWindowsNoticeCardStaysInTheRingsColumn)
+{
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-window.json")
+                     .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"], "windowShape": "wide",)"
+                                       R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper"]})"));
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    window.hover ({600, 400});
+
+    // A grab takes the narrow face's width as its scale: the wide window's own pixels, at scale 1.
+    const auto inWide = [] (juce::Rectangle<float> r) { return r * (404.0f / 740.0f); };
+    // The card's foot in the ring column (x 19 to 312) above the level row, and the list's side
+    // of the column line beside it.
+    const auto cardFoot = inWide ({19, 515, 293, 30}), besideIt = inWide ({334, 390, 66, 160});
+    const auto grab = grabWhen (window, "75-wide-notice-card", [&] (const Grab& g)
+                                { return g.face.getWidth() > 700 && g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+    ASSERT_GT (grab.face.getWidth(), 700) << "the window is not wide";
+    ASSERT_GT (grab.pixelsOtherThan (cardFoot, background, 40), 100) << "no notice card\n" << log();
+    EXPECT_LT (grab.pixelsOtherThan (besideIt, background, 40), 10) << "the card runs into the list's column";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The Sends tab, the add row under it, and a send's row in its place once added (the list has
+    no source switch on this tab). */
+const juce::Point<float> sendsTab (302, 300);
+const juce::Rectangle<float> addSendWords (61, 356, 70, 16);
+constexpr float sendRowMiddle = 364.0f;
+
+/** The slider's knob: the widest run of drawn columns, 2 to 12 wide, in its band right of the name. */
+std::optional<float> knobX (const Grab& grab)
+{
+    for (float x = 384; x > 160; --x)
+        if (grab.pixelsNear ({x, sendRowMiddle - 8, 1, 16}, ink, 60) >= 14)
+            return x - 1.0f;
+    return std::nullopt;
+}
+} // namespace
+
+// An own send added from the Sends tab's add row: a click on its row shows its slider, and the
+// slider dragged to its left end takes the send out of what is heard.
+TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHeard)
+{
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    const auto tab = clickUntilShows (window, sendsTab, "80-sends-tab",
+                                      [] (const Grab& g) { return g.pixelsNear (addSendWords, ink, 60) > 30; });
+    ASSERT_GT (tab.pixelsNear (addSendWords, ink, 60), 30) << "no add row on the Sends tab";
+
+    // Test Gain as a send, from the add row's search.
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
+    {
+        window.click ({34, sendRowMiddle});
+        opened = waitFor (
+            [&]
+            {
+                const auto focused = tool ({"xdotool", "getwindowfocus"}).trim();
+                return focused.isNotEmpty() && focused != window.id;
+            },
+            5000);
+    }
+    ASSERT_TRUE (opened) << "the add row opened no search\n" << log();
+    tool ({"xdotool", "type", "--delay", "60", "test gain"});
+    // The search lists what was typed under its field, one row under the add row's: Return takes it.
+    const auto place = window.geometry();
+    const auto found = juce::Rectangle<int> (43, 426, 110, 16).translated (place.getX(), place.getY());
+    const auto shot = home.home().getChildFile ("search.png");
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            tool ({"import", "-window", "root", shot.getFullPathName()});
+            const auto screen = juce::ImageFileFormat::loadFrom (shot);
+            int drawn = 0;
+            for (int y = found.getY(); screen.isValid() && y < found.getBottom(); ++y)
+                for (int x = found.getX(); x < found.getRight(); ++x)
+                    drawn += near (screen.getPixelAt (x, y), ink, 60) ? 1 : 0;
+            return drawn > 30;
+        }))
+        << "the search listed nothing";
+    tool ({"xdotool", "key", "Return"});
+    window.hover ({200, 700});
+    const juce::Rectangle<float> sendName (57, sendRowMiddle - 10, 120, 20);
+    const auto added = grabWhen (window, "81-send-added",
+                                 [&] (const Grab& g) { return g.pixelsNear (sendName, ink, 60) > 40; });
+    ASSERT_GT (added.pixelsNear (sendName, ink, 60), 40) << "no send row\n" << log();
+    EXPECT_FALSE (knobX (added).has_value()) << "the slider shows before it is asked for";
+
+    // Heard: the track's Test Gain at 0.5, and the send's share on top of it.
+    const auto before = heardGain();
+    ASSERT_GT (before, 0.55) << "the send is not heard";
+
+    // A click on the row shows its slider.
+    const auto shown = clickUntilShows (window, {150, sendRowMiddle}, "82-send-slider-shown",
+                                        [] (const Grab& g) { return knobX (g).has_value(); });
+    const auto knob = knobX (shown);
+    ASSERT_TRUE (knob.has_value()) << "the row's click showed no slider";
+
+    // Dragged to its left end: the send plays nothing, the track's chain alone is heard.
+    window.drag ({*knob, sendRowMiddle}, {120, sendRowMiddle});
+    window.hover ({200, 700});
+    const auto dragged = grabWhen (window, "83-send-slider-dragged", [&] (const Grab& g)
+                                   { return knobX (g).has_value() && *knobX (g) < *knob - 30.0f; });
+    ASSERT_TRUE (knobX (dragged).has_value() && *knobX (dragged) < *knob - 30.0f) << "the knob didn't move";
+    const auto after = heardGain();
+    std::cout << "[ face controls ] the send heard at " << before << ", after the drag " << after << std::endl;
+    EXPECT_NEAR (after, 0.5, 0.01) << "the send still plays after its slider went to its end";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+

@@ -240,6 +240,10 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
                                  });
     ASSERT_TRUE (first.isValid()) << "01 first start: no grab";
     expectFirstFace (first, "01 first start");
+    // The walk ends in "Try it" from the first start on, as it does once shown again: the link to
+    // every step stands under a fourth row, below where three rows would leave it.
+    EXPECT_GT (first.pixelsOtherThan ({19, 372, 150, 20}, colour::background, 40), 40)
+        << "01 first start: the walk has no fourth step";
 
     // Nothing set up yet: the dot is a hollow square in the secondary grey, its word beside it.
     const auto dotX = statusDotX (first, colour::textSecondary);

@@ -41,8 +41,12 @@ void TryItGuide::openOrClose (TolvenWindowFacts& windowFacts, const WindowSettin
     auto& follow = context.follow;
     const auto& setup = context.setup;
     const auto key = windowFacts.noDaw ? juce::String() : follow.activeLink().dawId();
-    // Only a program that keeps its window settings remembers a finished guide.
-    const bool mayOpen = setup.windowSettingsFile.existsAsFile() && (setup.realProgram || setup.tryItWithoutWindow);
+    // Only a program that keeps its window settings remembers a finished guide. A first start
+    // keeps them too, though nothing wrote the file yet: asking for the file itself left "Try it"
+    // out of a new user's walk until some other change saved the settings.
+    const bool writable = setup.windowSettingsFile.existsAsFile() || !context.session.setup().readOnly;
+    const bool mayOpen = setup.windowSettingsFile != juce::File() && writable &&
+                         (setup.realProgram || setup.tryItWithoutWindow);
     // For a new user, or for a DAW that had not connected before this start.
     const bool newHere = !setUpDoneAtStart || !dawsSeenAtStart.contains (key);
     const bool couldOpen = newWindow && mayOpen && key.isNotEmpty() && !settings.tryItDone.contains (key) && newHere;
