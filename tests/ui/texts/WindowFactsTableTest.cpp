@@ -203,17 +203,17 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "scriptOldMarker", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "scriptNewer", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
     {"TolvenWindowFacts", "foundSavedAgo", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
-    {"TolvenWindowFacts", "moreMeDb", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "reverbPercent", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "moreMeDb", shownBy, "LevelFacts.TheLevelReverbAndTunerAreTheSessionsOwn"},
+    {"TolvenWindowFacts", "reverbPercent", shownBy, "LevelFacts.TheLevelReverbAndTunerAreTheSessionsOwn"},
     {"TolvenWindowFacts", "sessionCount", shownBy, "WindowFactsOfTheLanes.TheDawsTakesAreCounted"},
     {"TolvenWindowFacts", "takeTime", shownBy, "WindowFactsOfTheLanes.TheDawsTakesAreCounted"},
     {"TolvenWindowFacts", "ownSends", shownBy, "WindowFactsOfTheSession.AnOwnSendIsListedWithItsSentence"},
     {"TolvenWindowFacts", "inputEffects", shownBy, "InputEffectFacts.*"},
     {"TolvenWindowFacts", "takes", shownBy, "InputEffectFacts.*"},
-    {"TolvenWindowFacts", "tunerOn", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "tunerOn", shownBy, "LevelFacts.TheLevelReverbAndTunerAreTheSessionsOwn"},
     {"TolvenWindowFacts", "clippingTracks", shownBy, "WindowFactsOfTheSession.AClippingInputIsNamed"},
-    {"TolvenWindowFacts", "lowInputName", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "limiterActive", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "lowInputName", shownBy, "InputLevelFacts.AVeryLowInputIsNamed"},
+    {"TolvenWindowFacts", "limiterActive", shownBy, "LevelFacts.AHotSignalTurnedDownByTheLimiterIsSaid"},
     {"TolvenWindowFacts", "viaDriver", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "driverProblem", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "driverDawId", noCaseYet, "collected; its case is still to come"},
@@ -414,7 +414,7 @@ std::vector<std::string> fieldsOf()
 bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
-                              "TolvenControllerOfCopiesTest."})
+                              "TolvenControllerOfCopiesTest.", "LevelFacts.", "InputLevelFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
