@@ -215,17 +215,17 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "lowInputName", shownBy, "InputLevelFacts.AVeryLowInputIsNamed"},
     {"TolvenWindowFacts", "limiterActive", shownBy, "LevelFacts.AHotSignalTurnedDownByTheLimiterIsSaid"},
     {"TolvenWindowFacts", "viaDriver", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "driverProblem", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "driverDawId", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "driverDawName", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "driverTakerId", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "driverTakerName", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "driverTakerHolds", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "driverProblem", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
+    {"TolvenWindowFacts", "driverDawId", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
+    {"TolvenWindowFacts", "driverDawName", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
+    {"TolvenWindowFacts", "driverTakerId", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
+    {"TolvenWindowFacts", "driverTakerName", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
+    {"TolvenWindowFacts", "driverTakerHolds", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
     {"TolvenWindowFacts", "driverHadStarted", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "deviceInUseElsewhere", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "deviceInUseElsewhere", shownBy, "DriverHolderFacts.ADawOnTheDriverThatIsNotFollowedIsOffered"},
     {"TolvenWindowFacts", "engineRunning", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
-    {"TolvenWindowFacts", "processDawId", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "processDawName", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "processDawId", shownBy, "DriverHolderFacts.ADawOnTheDriverThatIsNotFollowedIsOffered"},
+    {"TolvenWindowFacts", "processDawName", shownBy, "DriverHolderFacts.ADawOnTheDriverThatIsNotFollowedIsOffered"},
     {"TolvenWindowFacts", "dawId", shownBy, "WindowFactsOfTheControlSurface.ProToolsIsToldHui"},
     {"TolvenWindowFacts", "onWindows", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "dawNameToTell", noCaseYet, "collected; its case is still to come"},
@@ -414,7 +414,8 @@ std::vector<std::string> fieldsOf()
 bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
-                              "TolvenControllerOfCopiesTest.", "LevelFacts.", "InputLevelFacts."})
+                              "TolvenControllerOfCopiesTest.", "LevelFacts.", "InputLevelFacts.",
+                              "DriverRefusalFacts.", "DriverHolderFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
