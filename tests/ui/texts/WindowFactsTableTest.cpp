@@ -233,9 +233,9 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "liveScriptNamed", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "usedByUnknownProgram", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "otherDawsToTell", shownBy, "WindowFactsOfTheSession.OtherDawsStillSetUpUnderTheOldName"},
-    {"TolvenWindowFacts", "followsNowName", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "otherDawIds", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "otherDawNames", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "followsNowName", shownBy, "OpenDawFacts.TheOneDawOpenIsFollowedByItself"},
+    {"TolvenWindowFacts", "otherDawIds", shownBy, "OpenDawFacts.OtherDawsOpenWhileTheFollowedOneIsNot"},
+    {"TolvenWindowFacts", "otherDawNames", shownBy, "OpenDawFacts.OtherDawsOpenWhileTheFollowedOneIsNot"},
     {"TolvenWindowFacts", "scriptsPutText", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "quitDriverUser", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "outputNowDevice", noCaseYet, "collected; its case is still to come"},
@@ -245,8 +245,8 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "waitingToOpenText", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "waitingDaws", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "dawPageSteps", shownBy, "ControllerOwnFacts.*"},
-    {"TolvenWindowFacts", "dawRunning", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "dawNotRunning", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "dawRunning", shownBy, "OpenDawFacts.TheFollowedDawNotOpenAndThenOpen"},
+    {"TolvenWindowFacts", "dawNotRunning", shownBy, "OpenDawFacts.TheFollowedDawNotOpenAndThenOpen"},
     {"TolvenWindowFacts", "dawOpenAtScriptPut", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "dawUsesDriver", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "dawUsedDriverLately", shownBy, "ControllerOwnFacts.*"},
@@ -415,7 +415,7 @@ bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LevelFacts.", "InputLevelFacts.",
-                              "DriverRefusalFacts.", "DriverHolderFacts."})
+                              "DriverRefusalFacts.", "DriverHolderFacts.", "OpenDawFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;

@@ -1,0 +1,228 @@
+// What the window says about the DAWs that run on the machine: the followed one not open, then
+// open; other DAWs open while the followed one isn't; the one DAW open followed by itself. Each
+// made by the programs the controller's process watch finds, in a controller over a real session.
+
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "tests/session/TestGainSession.h"
+#include "tests/support/FakeStatusItem.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/MessageLoop.h"
+#include "ui/TolvenController.h"
+#include "ui/texts/NoticeBuilder.h"
+#include "ui/texts/SetUpWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+/** Live as the follower sees it before Live answers: its link runs and tells nothing. */
+struct SilentLiveLink : DawLink
+{
+    bool running = false;
+
+    juce::String dawId() const override { return "live"; }
+    juce::String dawName() const override { return "Live"; }
+    LinkAbilities abilities() const override
+    {
+        LinkAbilities given;
+        given.readsChains = true;
+        given.tellsArmedTracks = true;
+        return given;
+    }
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+};
+
+const juce::String livePath = "C:\\ProgramData\\Ableton\\Live 12 Suite\\Program\\Ableton Live 12 Suite.exe";
+const juce::String reaperPath = "C:\\Program Files\\REAPER (x64)\\reaper.exe";
+const juce::String bitwigPath = "C:\\Program Files\\Bitwig Studio\\Bitwig Studio.exe";
+
+/** A controller over a session that follows Live; the programs running are the test's list, and
+    the watch looks only when the test says. */
+struct OpenDaws : TestGainSession
+{
+    std::shared_ptr<SilentLiveLink> link = std::make_shared<SilentLiveLink>();
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    juce::StringArray programs;
+    double clockMs = 1000.0;
+    juce::Rectangle<double> screen{0, 0, 1280, 1024};
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        TestGainSession::TearDown();
+    }
+
+    void start()
+    {
+        make();
+        session->setDawLink ("live");
+        TolvenFollow::Options options;
+        options.givenLink = link;
+        follow = std::make_unique<TolvenFollow> (*session, options);
+        follow->setFollowing (true);
+
+        const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
+        // Set up before, so the window shows its main page and its notices, not the walk.
+        windowFile.replaceWithText ("{\"setUpDone\": true}");
+        ui::TolvenController::Setup s;
+        s.windowSettingsFile = windowFile;
+        s.clock = [this] { return clockMs; };
+        s.tryItWithoutWindow = true;
+        s.screenArea = [this] { return screen; };
+        s.displayScale = [] { return 1.0; };
+        s.makeWindowHost =
+            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        {
+            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (
+                std::make_unique<FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen));
+        };
+        s.makeStatusItem = [] (std::function<void (int)> command)
+        {
+            return std::unique_ptr<quorlin::platform::TolvenStatusItem> (
+                std::make_unique<FakeStatusItem> (std::move (command)));
+        };
+        // HALVERIN's script for Live is in place, as the set-up left it.
+        const auto scriptFolder = rig.home.home().getChildFile ("Remote Scripts").getChildFile ("HALVERIN");
+        scriptFolder.createDirectory();
+        s.liveScriptOnDisk = [scriptFolder] { return TolvenScriptOnDisk{scriptFolder, true, "tolven-0.15.2"}; };
+        s.runningProcesses = [this] { return programs; };
+        s.processLookMs = 3600000;
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
+        // Past the program's first seconds, in which it says nothing of a DAW not open.
+        ASSERT_TRUE (runMessageLoopUntil (
+            [&]
+            {
+                clockMs += 100.0;
+                controller->refresh();
+                return !facts().dawStarting;
+            },
+            10000));
+    }
+
+    /** The watch looks at the programs running now, twice, as its timer would: a DAW ends only
+        when two looks miss it. */
+    void look()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            clockMs += 1500.0;
+            controller->lookAtProcesses();
+        }
+        controller->refresh();
+    }
+
+    const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
+
+    const Notice* notice (int id) const
+    {
+        for (const auto& shown : controller->windowWords().notices)
+            if (shown.id == id)
+                return &shown;
+        return nullptr;
+    }
+
+    juce::String noticeIds() const
+    {
+        juce::StringArray ids;
+        for (const auto& shown : controller->windowWords().notices)
+            ids.add (juce::String (shown.id) + ": " + shown.text);
+        return ids.joinIntoString ("\n");
+    }
+};
+
+using OpenDawFacts = OpenDaws;
+} // namespace
+
+// Live followed and not running: the window says it isn't open. Once its program runs, it no
+// longer says so.
+TEST_F (OpenDawFacts, TheFollowedDawNotOpenAndThenOpen)
+{
+    start();
+    look();
+    EXPECT_FALSE (facts().dawRunning);
+    EXPECT_TRUE (facts().dawNotRunning);
+    const auto* notOpen = notice (10);
+    ASSERT_NE (notOpen, nullptr) << noticeIds();
+    EXPECT_EQ (notOpen->title, "Live isn't open");
+    EXPECT_EQ (notOpen->text,
+               "Live isn't open, so nothing plays here. Open Live, and HALVERIN follows the track you arm.");
+
+    programs = {livePath};
+    look();
+    EXPECT_TRUE (facts().dawRunning);
+    EXPECT_FALSE (facts().dawNotRunning);
+    EXPECT_EQ (notice (10), nullptr) << noticeIds();
+    EXPECT_TRUE (facts().otherDawIds.isEmpty());
+
+    // Closed again: missing at two looks, it isn't open.
+    programs.clear();
+    look();
+    EXPECT_FALSE (facts().dawRunning);
+    EXPECT_TRUE (facts().dawNotRunning);
+}
+
+// Two other DAWs run while the followed Live doesn't: the window names both and lets the user
+// choose, in a notice and in the walk.
+TEST_F (OpenDawFacts, OtherDawsOpenWhileTheFollowedOneIsNot)
+{
+    programs = {reaperPath, bitwigPath};
+    start();
+    look();
+    EXPECT_EQ (facts().otherDawIds, juce::StringArray ({"reaper", "bitwig"}));
+    EXPECT_EQ (facts().otherDawNames, juce::StringArray ({"REAPER", "Bitwig Studio"}));
+    EXPECT_TRUE (facts().followsNowName.isEmpty()) << "two DAWs open: HALVERIN doesn't pick one";
+    const auto* others = notice (58);
+    ASSERT_NE (others, nullptr) << noticeIds();
+    EXPECT_EQ (others->text,
+               "REAPER and Bitwig Studio are open, and HALVERIN follows Live. Choose the one you record in.");
+    EXPECT_EQ (others->button, "Choose");
+    bool stepShown = false;
+    for (const auto& step : setUpSteps (facts()))
+        if (step.id == SetUpStep::Id::ChooseDaw)
+        {
+            stepShown = true;
+            EXPECT_EQ (step.title, "Choose the DAW you record in");
+        }
+    EXPECT_TRUE (stepShown);
+
+    // Both close: nothing more to offer.
+    programs.clear();
+    look();
+    EXPECT_TRUE (facts().otherDawIds.isEmpty());
+    EXPECT_EQ (notice (58), nullptr) << noticeIds();
+}
+
+// The one DAW open while the followed Live isn't: HALVERIN follows it by itself and says so on
+// the set-up page REAPER's steps open on.
+TEST_F (OpenDawFacts, TheOneDawOpenIsFollowedByItself)
+{
+    programs = {reaperPath};
+    start();
+    look();
+    EXPECT_EQ (follow->activeLink().dawId(), "reaper");
+    EXPECT_EQ (facts().followsNowName, "REAPER");
+    EXPECT_EQ (controller->windowWords().page, 0) << "REAPER's link is still to set up";
+    EXPECT_EQ (controller->windowWords().sentence, "HALVERIN follows REAPER, the DAW that's open. You do this once.");
+    // Its notice, for when the page turns to the notices.
+    const auto list = windowNotice (facts());
+    const auto followed = std::find_if (list.begin(), list.end(), [] (const Notice& n) { return n.id == 59; });
+    ASSERT_NE (followed, list.end());
+    EXPECT_EQ (followed->text, "HALVERIN follows REAPER now, the DAW that's open.");
+
+    // REAPER closes: the news goes with it.
+    programs.clear();
+    look();
+    EXPECT_TRUE (facts().followsNowName.isEmpty());
+    EXPECT_EQ (controller->windowWords().sentence, "You do this once. After that you only arm a track in REAPER.");
+}
+
+} // namespace quorlin::tolven::test
