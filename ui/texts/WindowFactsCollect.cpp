@@ -406,7 +406,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
                           (sources.dawId == "live" || (findControllerDaw (sources.dawId) != nullptr &&
                                                        !findControllerDaw (sources.dawId)->processNames.isEmpty())) &&
                           !facts.dawRunning && !facts.noDaw;
-    facts.dawOpenAtScriptPut = extras.dawsOpenAtScriptPut.contains (sources.dawId);
+    facts.dawOpenAtScriptPut = extras.scriptWhileRunning.contains (sources.dawId);
     facts.otherDawIds = extras.otherDawIds;
     for (const auto& id : extras.otherDawIds)
         facts.otherDawNames.add (dawDisplayName (id));

@@ -236,10 +236,10 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "followsNowName", shownBy, "OpenDawFacts.TheOneDawOpenIsFollowedByItself"},
     {"TolvenWindowFacts", "otherDawIds", shownBy, "OpenDawFacts.OtherDawsOpenWhileTheFollowedOneIsNot"},
     {"TolvenWindowFacts", "otherDawNames", shownBy, "OpenDawFacts.OtherDawsOpenWhileTheFollowedOneIsNot"},
-    {"TolvenWindowFacts", "scriptsPutText", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "scriptsPutText", shownBy, "ScriptPutFacts.AScriptPutInPlaceIsSaid"},
     {"TolvenWindowFacts", "quitDriverUser", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "outputNowDevice", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "inputBeforeDevice", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "outputNowDevice", shownBy, "InputSwitchFacts.AnOutputChosenThatTakesTheInputWithItIsSaid"},
+    {"TolvenWindowFacts", "inputBeforeDevice", shownBy, "InputSwitchFacts.AnOutputChosenThatTakesTheInputWithItIsSaid"},
     {"TolvenWindowFacts", "quitHeldTracks", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "quitHeldDaw", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "waitingToOpenText", noCaseYet, "collected; its case is still to come"},
@@ -247,7 +247,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "dawPageSteps", shownBy, "ControllerOwnFacts.*"},
     {"TolvenWindowFacts", "dawRunning", shownBy, "OpenDawFacts.TheFollowedDawNotOpenAndThenOpen"},
     {"TolvenWindowFacts", "dawNotRunning", shownBy, "OpenDawFacts.TheFollowedDawNotOpenAndThenOpen"},
-    {"TolvenWindowFacts", "dawOpenAtScriptPut", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "dawOpenAtScriptPut", shownBy, "ScriptPutFacts.LiveOpenWhenItsScriptWentInIsToldToRestart"},
     {"TolvenWindowFacts", "dawUsesDriver", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "dawUsedDriverLately", shownBy, "ControllerOwnFacts.*"},
     {"TolvenWindowFacts", "tryItRunning", shownBy, "TryItHeard.*"},
@@ -415,7 +415,8 @@ bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LevelFacts.", "InputLevelFacts.",
-                              "DriverRefusalFacts.", "DriverHolderFacts.", "OpenDawFacts."})
+                              "DriverRefusalFacts.", "DriverHolderFacts.", "OpenDawFacts.",
+                              "ScriptPutFacts.", "InputSwitchFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;

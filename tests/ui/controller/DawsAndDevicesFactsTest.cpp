@@ -1,8 +1,11 @@
-// What the window says about the DAWs that run on the machine: the followed one not open, then
-// open; other DAWs open while the followed one isn't; the one DAW open followed by itself. Each
-// made by the programs the controller's process watch finds, in a controller over a real session.
+// What the window says about the DAWs that run on the machine (the followed one not open, then
+// open; other DAWs open while it isn't; the one DAW open followed by itself; a script put in place
+// while its DAW ran or while it didn't) and about an output chosen that takes the input with it.
+// Each made by its cause in a controller over a real session: the programs its process watch
+// finds, the script folders in the private home, the settings page's device choice.
 
 #include "follow/TolvenFollow.h"
+#include "links/scripts/DawScriptAuto.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeStatusItem.h"
@@ -51,6 +54,9 @@ struct OpenDaws : TestGainSession
     std::unique_ptr<TolvenFollow> follow;
     std::unique_ptr<ui::TolvenController> controller;
     juce::StringArray programs;
+    bool liveScriptThere = true;
+    juce::File bitwigFolder = rig.home.home().getChildFile ("Documents/Bitwig Studio/Controller Scripts");
+    juce::File bitwigScript = rig.home.home().getChildFile ("program/HALVERIN.control.js");
     double clockMs = 1000.0;
     juce::Rectangle<double> screen{0, 0, 1280, 1024};
 
@@ -93,7 +99,20 @@ struct OpenDaws : TestGainSession
         // HALVERIN's script for Live is in place, as the set-up left it.
         const auto scriptFolder = rig.home.home().getChildFile ("Remote Scripts").getChildFile ("HALVERIN");
         scriptFolder.createDirectory();
-        s.liveScriptOnDisk = [scriptFolder] { return TolvenScriptOnDisk{scriptFolder, true, "tolven-0.15.2"}; };
+        s.liveScriptOnDisk = [this, scriptFolder]
+        { return TolvenScriptOnDisk{scriptFolder, liveScriptThere, liveScriptThere ? "tolven-0.15.2" : ""}; };
+        s.installLiveScript = [this] { return liveScriptThere = true; };
+        // Bitwig Studio installed: its scripts folder is there, HALVERIN's script is in the program.
+        bitwigFolder.createDirectory();
+        bitwigScript.getParentDirectory().createDirectory();
+        bitwigScript.replaceWithText ("const VERSION = \"tolven-bitwig-1.14.0\"\n", false, false, "\n");
+        s.dawScriptPlaces = [this]
+        {
+            DawScriptAutoPlaces places;
+            places.bitwigFolder = bitwigFolder;
+            places.bitwigScript = bitwigScript;
+            return places;
+        };
         s.runningProcesses = [this] { return programs; };
         s.processLookMs = 3600000;
         controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
@@ -137,9 +156,20 @@ struct OpenDaws : TestGainSession
             ids.add (juce::String (shown.id) + ": " + shown.text);
         return ids.joinIntoString ("\n");
     }
+
+    /** The walk's step of that id as the facts make it; empty when the walk has none. */
+    SetUpStep walkStep (SetUpStep::Id id) const
+    {
+        for (const auto& step : setUpSteps (facts()))
+            if (step.id == id)
+                return step;
+        return {};
+    }
 };
 
 using OpenDawFacts = OpenDaws;
+using ScriptPutFacts = OpenDaws;
+using InputSwitchFacts = OpenDaws;
 } // namespace
 
 // Live followed and not running: the window says it isn't open. Once its program runs, it no
@@ -223,6 +253,90 @@ TEST_F (OpenDawFacts, TheOneDawOpenIsFollowedByItself)
     look();
     EXPECT_TRUE (facts().followsNowName.isEmpty());
     EXPECT_EQ (controller->windowWords().sentence, "You do this once. After that you only arm a track in REAPER.");
+}
+
+// Live runs when HALVERIN's script goes into its folder: Live finds it only after a restart, and
+// the walk says so until Live has closed.
+TEST_F (ScriptPutFacts, LiveOpenWhenItsScriptWentInIsToldToRestart)
+{
+    liveScriptThere = false;
+    programs = {livePath};
+    start();
+    look();
+    EXPECT_FALSE (facts().liveScriptInstalled);
+    EXPECT_FALSE (facts().dawOpenAtScriptPut);
+
+    controller->scriptFolders().installLiveScript();
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return facts().liveScriptInstalled;
+        },
+        10000));
+    EXPECT_TRUE (facts().dawOpenAtScriptPut);
+    const auto restart = walkStep (SetUpStep::Id::LiveControlSurface);
+    EXPECT_EQ (restart.title, "Restart Live");
+    EXPECT_EQ (restart.text, "Live was open when HALVERIN's script went in, so Live finds it after a restart.");
+
+    // Live closed: when it opens again it finds the script, so there's nothing to restart.
+    programs.clear();
+    look();
+    EXPECT_FALSE (facts().dawOpenAtScriptPut);
+    EXPECT_EQ (walkStep (SetUpStep::Id::LiveControlSurface).title, "Choose HALVERIN in Live");
+}
+
+// Bitwig Studio doesn't run at the first look, so HALVERIN puts its script in place at once and
+// says where.
+TEST_F (ScriptPutFacts, AScriptPutInPlaceIsSaid)
+{
+    start();
+    look();
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return facts().scriptsPutText.isNotEmpty();
+        },
+        10000));
+    EXPECT_TRUE (bitwigFolder.getChildFile ("Quorlin/HALVERIN.control.js").existsAsFile());
+    const auto* put = notice (60);
+    ASSERT_NE (put, nullptr) << noticeIds();
+    EXPECT_EQ (put->text, "HALVERIN put its script in Bitwig Studio's Controller Scripts folder.");
+    EXPECT_EQ (put->title, "Scripts installed");
+}
+
+// The computer's own microphone listens and its speakers play; the user chooses a USB interface
+// as the output on the settings page. It listens to the interface's inputs too, and the window
+// says so once, until the user has read it.
+TEST_F (InputSwitchFacts, AnOutputChosenThatTakesTheInputWithItIsSaid)
+{
+    auto microphone = inputOnly ("MacBook Pro Microphone");
+    microphone.kind = 1;
+    auto speakers = outputOnly ("MacBook Pro Speakers", 1);
+    *rig.list = {microphone, speakers, device ("Scarlett 2i2", 2)};
+    start();
+    session->chooseInterface ("MacBook Pro Microphone", "MacBook Pro Speakers");
+    controller->refresh();
+    ASSERT_TRUE (facts().chosenDevicesFound);
+
+    controller->settingsActions().chooseSourceDevice (false, 2);
+    controller->refresh();
+    EXPECT_EQ (facts().outputNowDevice, "Scarlett 2i2");
+    EXPECT_EQ (facts().inputBeforeDevice, "MacBook Pro Microphone");
+    EXPECT_EQ (session->audioSetup().interface, "Scarlett 2i2");
+    const auto* switched = notice (63);
+    ASSERT_NE (switched, nullptr) << noticeIds();
+    EXPECT_EQ (switched->text, "The Scarlett 2i2 is your output now, so HALVERIN listens to its inputs, not to the "
+                               "MacBook Pro Microphone. To use another input, open Settings.");
+    EXPECT_EQ (switched->title, "Input switched to the Scarlett 2i2");
+    EXPECT_EQ (switched->button, "Got it");
+
+    // Choosing the input by hand ends it.
+    controller->settingsActions().chooseSourceDevice (true, 0);
+    controller->refresh();
+    EXPECT_TRUE (facts().outputNowDevice.isEmpty());
+    EXPECT_EQ (notice (63), nullptr) << noticeIds();
 }
 
 } // namespace quorlin::tolven::test
