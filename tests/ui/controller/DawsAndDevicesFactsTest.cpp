@@ -23,13 +23,15 @@ namespace quorlin::tolven::test
 {
 namespace
 {
-/** Live as the follower sees it before Live answers: its link runs and tells nothing. */
-struct SilentLiveLink : DawLink
+/** A DAW as the follower sees it before it answers: its link runs and tells nothing. Live unless
+    the test names another. */
+struct SilentLink : DawLink
 {
     bool running = false;
+    juce::String id = "live", name = "Live";
 
-    juce::String dawId() const override { return "live"; }
-    juce::String dawName() const override { return "Live"; }
+    juce::String dawId() const override { return id; }
+    juce::String dawName() const override { return name; }
     LinkAbilities abilities() const override
     {
         LinkAbilities given;
@@ -50,11 +52,14 @@ const juce::String bitwigPath = "C:\\Program Files\\Bitwig Studio\\Bitwig Studio
     the watch looks only when the test says. */
 struct OpenDaws : TestGainSession
 {
-    std::shared_ptr<SilentLiveLink> link = std::make_shared<SilentLiveLink>();
+    std::shared_ptr<SilentLink> link = std::make_shared<SilentLink>();
     std::unique_ptr<TolvenFollow> follow;
     std::unique_ptr<ui::TolvenController> controller;
     juce::StringArray programs;
     bool liveScriptThere = true;
+    // Set up before, so the window shows its main page and its notices, not the walk.
+    juce::String windowSettings = "{\"setUpDone\": true}";
+    int quits = 0;
     juce::File bitwigFolder = rig.home.home().getChildFile ("Documents/Bitwig Studio/Controller Scripts");
     juce::File bitwigScript = rig.home.home().getChildFile ("program/HALVERIN.control.js");
     double clockMs = 1000.0;
@@ -70,15 +75,14 @@ struct OpenDaws : TestGainSession
     void start()
     {
         make();
-        session->setDawLink ("live");
+        session->setDawLink (link->id);
         TolvenFollow::Options options;
         options.givenLink = link;
         follow = std::make_unique<TolvenFollow> (*session, options);
         follow->setFollowing (true);
 
         const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
-        // Set up before, so the window shows its main page and its notices, not the walk.
-        windowFile.replaceWithText ("{\"setUpDone\": true}");
+        windowFile.replaceWithText (windowSettings);
         ui::TolvenController::Setup s;
         s.windowSettingsFile = windowFile;
         s.clock = [this] { return clockMs; };
@@ -115,6 +119,7 @@ struct OpenDaws : TestGainSession
         };
         s.runningProcesses = [this] { return programs; };
         s.processLookMs = 3600000;
+        s.quit = [this] { ++quits; };
         controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
         // Past the program's first seconds, in which it says nothing of a DAW not open.
         ASSERT_TRUE (runMessageLoopUntil (
@@ -170,6 +175,8 @@ struct OpenDaws : TestGainSession
 using OpenDawFacts = OpenDaws;
 using ScriptPutFacts = OpenDaws;
 using InputSwitchFacts = OpenDaws;
+using DriverUserFacts = OpenDaws;
+using OldNameFacts = OpenDaws;
 } // namespace
 
 // Live followed and not running: the window says it isn't open. Once its program runs, it no
@@ -337,6 +344,91 @@ TEST_F (InputSwitchFacts, AnOutputChosenThatTakesTheInputWithItIsSaid)
     controller->refresh();
     EXPECT_TRUE (facts().outputNowDevice.isEmpty());
     EXPECT_EQ (notice (63), nullptr) << noticeIds();
+}
+
+// Quit asked while REAPER plays through HALVERIN's driver: REAPER would open it again at once, so
+// HALVERIN stays open and says why. Once REAPER has let go, Quit quits.
+TEST_F (DriverUserFacts, AQuitWhileADawPlaysThroughTheDriverIsHeld)
+{
+    auto babyface = device ("Babyface");
+    babyface.heldBy = "reaper.exe";
+    *rig.list = {babyface};
+    start();
+
+    controller->controllerCommand (ui::TolvenController::quitCommand);
+    EXPECT_EQ (quits, 0);
+    EXPECT_EQ (facts().quitDriverUser, "REAPER");
+    const auto* held = notice (62);
+    ASSERT_NE (held, nullptr) << noticeIds();
+    EXPECT_EQ (held->text, "REAPER plays through HALVERIN, so HALVERIN stays open: REAPER would open it again at "
+                           "once. Quit REAPER first, or choose another audio device in REAPER. Then quit HALVERIN.");
+    // REAPER holds the driver, so HALVERIN follows it, and REAPER's steps are still to do: the
+    // reason stays in front of the walk, or Quit would seem to do nothing.
+    EXPECT_EQ (controller->windowWords().page, 0);
+    EXPECT_EQ (controller->windowWords().notices.front().id, 62) << "the answer to the Quit comes first";
+
+    rig.list->front().heldBy.clear();
+    controller->controllerCommand (ui::TolvenController::quitCommand);
+    EXPECT_EQ (quits, 1);
+}
+
+// REAPER followed: the walk's audio device step is done once REAPER plays through HALVERIN's
+// driver, and open while it doesn't.
+TEST_F (DriverUserFacts, TheFollowedDawOnTheDriverIsDoneInTheWalk)
+{
+    link->id = "reaper";
+    link->name = "REAPER";
+    start();
+    EXPECT_FALSE (facts().dawUsesDriver);
+    auto step = walkStep (SetUpStep::Id::AudioDevice);
+    EXPECT_FALSE (step.done);
+    EXPECT_EQ (step.title, "Choose HALVERIN as the audio device");
+
+    auto babyface = device ("Babyface");
+    babyface.heldBy = "reaper.exe";
+    *rig.list = {babyface};
+    session->refreshInterfaces();
+    controller->refresh();
+    EXPECT_TRUE (facts().dawUsesDriver);
+    EXPECT_TRUE (facts().dawUsedDriverLately);
+    EXPECT_TRUE (facts().processDawId.isEmpty()) << "the DAW on the driver is the one followed";
+    step = walkStep (SetUpStep::Id::AudioDevice);
+    EXPECT_TRUE (step.done);
+    EXPECT_EQ (step.title, "REAPER plays through HALVERIN");
+}
+
+// Live's set-up still carries the earlier product's name, as the name move stored it in the
+// window's settings: the window tells the user to choose HALVERIN in Live again, naming the old
+// name it carried. It goes once Live has been told.
+TEST_F (OldNameFacts, ADawSetUpUnderTheOldNameIsTold)
+{
+    windowSettings = "{\"setUpDone\": true, \"dawNamesToTell\": [\"live\"], \"dawNamesWereFenwix\": [\"live\"]}";
+    programs = {livePath};
+    start();
+    look();
+    EXPECT_TRUE (facts().dawNameToTell);
+    EXPECT_EQ (facts().oldSetUpWord, "FENWIX");
+    const auto* told = notice (56);
+    ASSERT_NE (told, nullptr) << noticeIds();
+    EXPECT_EQ (told->text, juce::String (juce::CharPointer_UTF8 (
+                               "Live lists HALVERIN's script as HALVERIN now, no longer Quorlin fenwix, so nothing "
+                               "plays here yet. In Live, open Settings \xe2\x80\xba Tempo & MIDI and choose HALVERIN "
+                               "as the Control Surface. Then, under Audio, set Audio Device to HALVERIN.")));
+    EXPECT_EQ (told->button, "Got it");
+}
+
+// The earlier name that isn't the other product's is the product's own earlier one.
+TEST_F (OldNameFacts, TheOwnEarlierNameIsToldAsSuch)
+{
+    windowSettings = "{\"setUpDone\": true, \"dawNamesToTell\": [\"live\"]}";
+    programs = {livePath};
+    start();
+    look();
+    EXPECT_EQ (facts().oldSetUpWord, "TOLVEN");
+    const auto* told = notice (56);
+    ASSERT_NE (told, nullptr) << noticeIds();
+    EXPECT_TRUE (told->text.startsWith ("Live lists HALVERIN's script as HALVERIN now, no longer Quorlin tolven, so "))
+        << told->text;
 }
 
 } // namespace quorlin::tolven::test

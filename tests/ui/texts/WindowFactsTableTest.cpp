@@ -227,9 +227,9 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "processDawId", shownBy, "DriverHolderFacts.ADawOnTheDriverThatIsNotFollowedIsOffered"},
     {"TolvenWindowFacts", "processDawName", shownBy, "DriverHolderFacts.ADawOnTheDriverThatIsNotFollowedIsOffered"},
     {"TolvenWindowFacts", "dawId", shownBy, "WindowFactsOfTheControlSurface.ProToolsIsToldHui"},
-    {"TolvenWindowFacts", "onWindows", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "dawNameToTell", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "oldSetUpWord", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "onWindows", noCause, "the platform: the program runs as on Windows here, a process-wide flag that is always true; only word tests turn it"},
+    {"TolvenWindowFacts", "dawNameToTell", shownBy, "OldNameFacts.ADawSetUpUnderTheOldNameIsTold"},
+    {"TolvenWindowFacts", "oldSetUpWord", shownBy, "OldNameFacts.ADawSetUpUnderTheOldNameIsTold"},
     {"TolvenWindowFacts", "liveScriptNamed", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "usedByUnknownProgram", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "otherDawsToTell", shownBy, "WindowFactsOfTheSession.OtherDawsStillSetUpUnderTheOldName"},
@@ -237,7 +237,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "otherDawIds", shownBy, "OpenDawFacts.OtherDawsOpenWhileTheFollowedOneIsNot"},
     {"TolvenWindowFacts", "otherDawNames", shownBy, "OpenDawFacts.OtherDawsOpenWhileTheFollowedOneIsNot"},
     {"TolvenWindowFacts", "scriptsPutText", shownBy, "ScriptPutFacts.AScriptPutInPlaceIsSaid"},
-    {"TolvenWindowFacts", "quitDriverUser", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "quitDriverUser", shownBy, "DriverUserFacts.AQuitWhileADawPlaysThroughTheDriverIsHeld"},
     {"TolvenWindowFacts", "outputNowDevice", shownBy, "InputSwitchFacts.AnOutputChosenThatTakesTheInputWithItIsSaid"},
     {"TolvenWindowFacts", "inputBeforeDevice", shownBy, "InputSwitchFacts.AnOutputChosenThatTakesTheInputWithItIsSaid"},
     {"TolvenWindowFacts", "quitHeldTracks", noCaseYet, "collected; its case is still to come"},
@@ -248,7 +248,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "dawRunning", shownBy, "OpenDawFacts.TheFollowedDawNotOpenAndThenOpen"},
     {"TolvenWindowFacts", "dawNotRunning", shownBy, "OpenDawFacts.TheFollowedDawNotOpenAndThenOpen"},
     {"TolvenWindowFacts", "dawOpenAtScriptPut", shownBy, "ScriptPutFacts.LiveOpenWhenItsScriptWentInIsToldToRestart"},
-    {"TolvenWindowFacts", "dawUsesDriver", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "dawUsesDriver", shownBy, "DriverUserFacts.TheFollowedDawOnTheDriverIsDoneInTheWalk"},
     {"TolvenWindowFacts", "dawUsedDriverLately", shownBy, "ControllerOwnFacts.*"},
     {"TolvenWindowFacts", "tryItRunning", shownBy, "TryItHeard.*"},
     {"TolvenWindowFacts", "tryItSeconds", shownBy, "TryItHeard.*"},
@@ -416,7 +416,8 @@ bool inAnotherProgram (const std::string& name)
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LevelFacts.", "InputLevelFacts.",
                               "DriverRefusalFacts.", "DriverHolderFacts.", "OpenDawFacts.",
-                              "ScriptPutFacts.", "InputSwitchFacts."})
+                              "ScriptPutFacts.", "InputSwitchFacts.", "DriverUserFacts.",
+                              "OldNameFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
