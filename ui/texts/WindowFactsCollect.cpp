@@ -901,6 +901,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         if (const auto* cubase = controller.cubaseLink(); cubase != nullptr && !controller.cubaseScriptConnected())
             sources.cubaseScriptTag = cubase->toldScriptVersion();
         sources.controllerDawName = controller.dawName();
+        sources.midiPortsProblem = controller.portError();
         sources.dawRunsUnansweredRecently = controller.dawRunsUnansweredRecently();
         sources.dawRunsUnansweredTooLong = controller.dawRunsUnansweredTooLong();
         sources.controllerShowsNames = controller.namesShownAfterNameValue();

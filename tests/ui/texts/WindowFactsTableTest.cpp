@@ -160,7 +160,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "hasScriptLink", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
     {"TolvenWindowFacts", "dawWordsFlag", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "linkSeen", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "midiPortsProblem", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "midiPortsProblem", shownBy, "ControlSurfacePortsFacts.PortsThatCantBeMadeAreExplained"},
     {"TolvenWindowFacts", "controllerStripCount", shownBy, "WindowFactsOfTheControlSurface.ProToolsIsToldHui"},
     {"TolvenWindowFacts", "allStripsNamed", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "stripsText1", noCaseYet, "collected; its case is still to come"},
@@ -417,7 +417,7 @@ bool inAnotherProgram (const std::string& name)
                               "TolvenControllerOfCopiesTest.", "LevelFacts.", "InputLevelFacts.",
                               "DriverRefusalFacts.", "DriverHolderFacts.", "OpenDawFacts.",
                               "ScriptPutFacts.", "InputSwitchFacts.", "DriverUserFacts.",
-                              "OldNameFacts."})
+                              "OldNameFacts.", "ControlSurfacePortsFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
