@@ -891,6 +891,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     {
         sources.hasLiveLink = true;
         sources.monitorsNotRestored = live->monitorsNotRestored();
+        sources.liveScriptNamed = live->scriptIsHalverin.load();
     }
     if (follow.controllerDawLink() != nullptr)
     {

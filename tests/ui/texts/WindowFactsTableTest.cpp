@@ -230,7 +230,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "onWindows", noCause, "the platform: the program runs as on Windows here, a process-wide flag that is always true; only word tests turn it"},
     {"TolvenWindowFacts", "dawNameToTell", shownBy, "OldNameFacts.ADawSetUpUnderTheOldNameIsTold"},
     {"TolvenWindowFacts", "oldSetUpWord", shownBy, "OldNameFacts.ADawSetUpUnderTheOldNameIsTold"},
-    {"TolvenWindowFacts", "liveScriptNamed", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "liveScriptNamed", shownBy, "LiveScriptFacts.TheCurrentScriptAnsweringEndsTheOldNameNotice"},
     {"TolvenWindowFacts", "usedByUnknownProgram", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "otherDawsToTell", shownBy, "WindowFactsOfTheSession.OtherDawsStillSetUpUnderTheOldName"},
     {"TolvenWindowFacts", "followsNowName", shownBy, "OpenDawFacts.TheOneDawOpenIsFollowedByItself"},
@@ -417,7 +417,8 @@ bool inAnotherProgram (const std::string& name)
                               "TolvenControllerOfCopiesTest.", "LevelFacts.", "InputLevelFacts.",
                               "DriverRefusalFacts.", "DriverHolderFacts.", "OpenDawFacts.",
                               "ScriptPutFacts.", "InputSwitchFacts.", "DriverUserFacts.",
-                              "OldNameFacts.", "ControlSurfacePortsFacts."})
+                              "OldNameFacts.", "ControlSurfacePortsFacts.",
+                              "LiveScriptFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
