@@ -42,6 +42,36 @@ struct SilentLink : DawLink
     void start() override { running = true; }
     void stop() override { running = false; }
     bool isRunning() const override { return running; }
+    std::function<ChainHandOver (const TrackRef&)> chainReader() override
+    {
+        return [] (const TrackRef&)
+        {
+            ChainHandOver handOver;
+            handOver.message = "The test loads this chain itself.";
+            return handOver;
+        };
+    }
+
+    /** The DAW answers at last, with that track armed on input 1. */
+    void reportArmed (const juce::String& trackName)
+    {
+        const auto armed = armedTrack (trackName).track;
+        LiveTrack track;
+        track.name = armed.name;
+        track.id = armed.id;
+        track.index = 0;
+        track.armed = true;
+        track.inputCategory = "external";
+        track.inputType = "Ext. In";
+        track.inputChannel = "1";
+        LiveArmReport report;
+        report.valid = 1;
+        report.project = armed.projectFile.getFullPathName();
+        report.tracks = {track};
+        report.armedCount = 1;
+        state (LiveLinkState::connected);
+        armReport (report);
+    }
 };
 
 const juce::String livePath = "C:\\ProgramData\\Ableton\\Live 12 Suite\\Program\\Ableton Live 12 Suite.exe";
@@ -429,6 +459,40 @@ TEST_F (OldNameFacts, TheOwnEarlierNameIsToldAsSuch)
     ASSERT_NE (told, nullptr) << noticeIds();
     EXPECT_TRUE (told->text.startsWith ("Live lists HALVERIN's script as HALVERIN now, no longer Quorlin tolven, so "))
         << told->text;
+}
+
+// REAPER followed and playing a track, while a program that is no DAW holds the interface
+// through the driver: the window takes it that REAPER plays through HALVERIN (it can't tell who
+// that program plays for), so the audio device step is done.
+TEST_F (DriverUserFacts, AnUnknownProgramOnTheDriverCountsAsTheDaw)
+{
+    link->id = "reaper";
+    link->name = "REAPER";
+    auto babyface = device ("Babyface");
+    babyface.heldBy = "Audacity.exe";
+    *rig.list = {babyface};
+    start();
+    rig.chains.load ("Vocal");
+    link->reportArmed ("Vocal");
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    controller->refresh();
+
+    EXPECT_TRUE (facts().engineRunning);
+    EXPECT_FALSE (facts().viaDriver) << "the simulated interface, not the driver, plays";
+    EXPECT_TRUE (facts().deviceInUseElsewhere);
+    EXPECT_TRUE (facts().processDawId.isEmpty());
+    EXPECT_FALSE (facts().dawUsesDriver);
+    EXPECT_TRUE (facts().usedByUnknownProgram);
+    const auto step = walkStep (SetUpStep::Id::AudioDevice);
+    EXPECT_TRUE (step.done);
+    EXPECT_EQ (step.title, "REAPER plays through HALVERIN");
+
+    // Once that program lets go, nothing says REAPER does.
+    rig.list->front().heldBy.clear();
+    session->refreshInterfaces();
+    controller->refresh();
+    EXPECT_FALSE (facts().usedByUnknownProgram);
+    EXPECT_FALSE (walkStep (SetUpStep::Id::AudioDevice).done);
 }
 
 } // namespace quorlin::tolven::test

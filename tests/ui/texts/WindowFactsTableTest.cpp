@@ -231,7 +231,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "dawNameToTell", shownBy, "OldNameFacts.ADawSetUpUnderTheOldNameIsTold"},
     {"TolvenWindowFacts", "oldSetUpWord", shownBy, "OldNameFacts.ADawSetUpUnderTheOldNameIsTold"},
     {"TolvenWindowFacts", "liveScriptNamed", shownBy, "LiveScriptFacts.TheCurrentScriptAnsweringEndsTheOldNameNotice"},
-    {"TolvenWindowFacts", "usedByUnknownProgram", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "usedByUnknownProgram", shownBy, "DriverUserFacts.AnUnknownProgramOnTheDriverCountsAsTheDaw"},
     {"TolvenWindowFacts", "otherDawsToTell", shownBy, "WindowFactsOfTheSession.OtherDawsStillSetUpUnderTheOldName"},
     {"TolvenWindowFacts", "followsNowName", shownBy, "OpenDawFacts.TheOneDawOpenIsFollowedByItself"},
     {"TolvenWindowFacts", "otherDawIds", shownBy, "OpenDawFacts.OtherDawsOpenWhileTheFollowedOneIsNot"},
