@@ -2,6 +2,7 @@
 // driver's own block as the driver writes it, and a DAW that opened the driver while HALVERIN
 // follows another. Each in a session on the simulated interface, read as the window says it.
 
+#include "engine/DriverAudioSource.h"
 #include "engine/DriverInterfaces.h"
 #include "engine/driverlink/AppLinkBlock.h"
 #include "engine/driverlink/DriverLink.h"
@@ -9,6 +10,7 @@
 #include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
+#include "tests/engine/driverlink/SimulatedDriverProgram.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/texts/HandFollow.h"
@@ -89,6 +91,43 @@ struct DriverBlockSession : test::TestGainSession
 
 using DriverRefusalFacts = DriverBlockSession;
 using DriverHolderFacts = DriverBlockSession;
+
+/** REAPER as the follower sees it: it answers and arms the track the test names. */
+struct ArmingReaper : DawLink
+{
+    bool running = false;
+
+    juce::String dawId() const override { return "reaper"; }
+    juce::String dawName() const override { return "REAPER"; }
+    LinkAbilities abilities() const override
+    {
+        LinkAbilities given;
+        given.tellsArmedTracks = true;
+        return given;
+    }
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+
+    void arm (const TrackRef& armed)
+    {
+        LiveTrack track;
+        track.name = armed.name;
+        track.id = armed.id;
+        track.index = 0;
+        track.armed = true;
+        track.inputCategory = "external";
+        track.inputType = "Ext. In";
+        track.inputChannel = "1";
+        LiveArmReport report;
+        report.valid = 1;
+        report.project = armed.projectFile.getFullPathName();
+        report.tracks = {track};
+        report.armedCount = 1;
+        state (LiveLinkState::connected);
+        armReport (report);
+    }
+};
 
 struct RefusalCase
 {
@@ -198,4 +237,68 @@ TEST_F (DriverHolderFacts, ADawOnTheDriverThatIsNotFollowedIsOffered)
     EXPECT_EQ (findNotice (windowNotice (facts), 32), nullptr);
     for (const auto& step : setUpSteps (facts))
         EXPECT_NE (step.id, SetUpStep::Id::FollowDriverDaw);
+}
+
+// The session plays REAPER's track through HALVERIN's driver (the simulated driver, a program of
+// its own), and then the driver finds the interface gone under it: the window says the interface
+// stopped and how REAPER gets it back.
+TEST (DriverPlaysFacts, AnInterfaceGoneWhileTheDriverPlaysIsSaid)
+{
+    test::SessionRig rig;
+    const auto user = test::uniqueLinkUser();
+    *rig.list = {test::device ("Duo")};
+    auto setup = rig.baseSetup();
+    setup.makeSource = [user] { return std::unique_ptr<AudioSource> (new DriverAudioSource (appLinkNames (user))); };
+    TolvenSession session (std::move (setup));
+    rig.chains.attach (session);
+    session.refreshInterfaces();
+
+    auto driver = test::startSimulatedDriverProgram (user, 60.0);
+    DriverLink look (appLinkNames (user));
+    std::string error;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return look.open (error) && appLink::load (look.block()->header.formatReady) != 0; }, 20000));
+
+    auto link = std::make_shared<ArmingReaper>();
+    TolvenFollow::Options options;
+    options.givenLink = link;
+    TolvenFollow follow (session, options);
+    follow.setFollowing (true);
+    const auto vocal = test::armedTrack ("Vocal").track;
+    rig.chains.load (vocal);
+    link->arm (vocal);
+
+    const auto collectUntil = [&] (const std::function<bool (const TolvenWindowFacts&)>& done)
+    {
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                follow.driverSourceMayHaveChanged();
+                return done (collectTolvenWindowFacts (session, follow, {}));
+            },
+            20000);
+    };
+    ASSERT_TRUE (collectUntil ([] (const TolvenWindowFacts& f) { return f.engineRunning && !f.lanes.empty(); }));
+    auto facts = collectTolvenWindowFacts (session, follow, {});
+    EXPECT_TRUE (facts.viaDriver);
+    EXPECT_TRUE (facts.driverHadStarted);
+    EXPECT_EQ (facts.driverProblem, 0);
+
+    // What the driver writes when the interface stops under REAPER.
+    auto& header = look.block()->header;
+    appLink::store (header.refusalDaws, uint32_t (3));
+    appLink::store (header.refusalPid, currentProcessId());
+    appLink::store (header.refusalCode, int32_t (4));
+    ASSERT_TRUE (collectUntil ([] (const TolvenWindowFacts& f) { return f.driverProblem == 4; }));
+    facts = collectTolvenWindowFacts (session, follow, {});
+    EXPECT_TRUE (facts.viaDriver);
+    EXPECT_TRUE (facts.driverHadStarted);
+    const auto notices = windowNotice (facts);
+    const auto* stopped = findNotice (notices, 31);
+    ASSERT_NE (stopped, nullptr) << noticeIds (notices);
+    EXPECT_EQ (stopped->text, "Your interface (Duo) stopped or was unplugged, so nothing plays. When it's back, click "
+                              "Retry in REAPER, or choose HALVERIN again in REAPER's audio settings.");
+
+    driver->askToQuit();
+    driver->waitForExit (10000);
 }

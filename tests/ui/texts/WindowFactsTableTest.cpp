@@ -214,14 +214,14 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "clippingTracks", shownBy, "WindowFactsOfTheSession.AClippingInputIsNamed"},
     {"TolvenWindowFacts", "lowInputName", shownBy, "InputLevelFacts.AVeryLowInputIsNamed"},
     {"TolvenWindowFacts", "limiterActive", shownBy, "LevelFacts.AHotSignalTurnedDownByTheLimiterIsSaid"},
-    {"TolvenWindowFacts", "viaDriver", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "viaDriver", shownBy, "DriverPlaysFacts.AnInterfaceGoneWhileTheDriverPlaysIsSaid"},
     {"TolvenWindowFacts", "driverProblem", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
     {"TolvenWindowFacts", "driverDawId", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
     {"TolvenWindowFacts", "driverDawName", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
     {"TolvenWindowFacts", "driverTakerId", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
     {"TolvenWindowFacts", "driverTakerName", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
     {"TolvenWindowFacts", "driverTakerHolds", shownBy, "DriverRefusalFacts.ADawTheDriverTurnedAwayIsToldWhatToDo"},
-    {"TolvenWindowFacts", "driverHadStarted", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "driverHadStarted", shownBy, "DriverPlaysFacts.AnInterfaceGoneWhileTheDriverPlaysIsSaid"},
     {"TolvenWindowFacts", "deviceInUseElsewhere", shownBy, "DriverHolderFacts.ADawOnTheDriverThatIsNotFollowedIsOffered"},
     {"TolvenWindowFacts", "engineRunning", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"TolvenWindowFacts", "processDawId", shownBy, "DriverHolderFacts.ADawOnTheDriverThatIsNotFollowedIsOffered"},
@@ -418,7 +418,7 @@ bool inAnotherProgram (const std::string& name)
                               "DriverRefusalFacts.", "DriverHolderFacts.", "OpenDawFacts.",
                               "ScriptPutFacts.", "InputSwitchFacts.", "DriverUserFacts.",
                               "OldNameFacts.", "ControlSurfacePortsFacts.",
-                              "LiveScriptFacts."})
+                              "LiveScriptFacts.", "DriverPlaysFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
