@@ -113,11 +113,12 @@ namespace
             if (step.id == SetUpStep::Id::ChooseDaw && !step.done)
                 t.sentence = "You do this once.";
 
-        // A quit asked from the tray while tracks are held muted must not go unseen behind the
-        // walk, or Quit seems to do nothing: its question stays, first.
-        if (!f.quitHeldTracks.isEmpty())
+        // A quit asked from the tray while tracks are held muted, or refused while a DAW plays
+        // through the driver, must not go unseen behind the walk, or Quit seems to do nothing:
+        // its question or its reason stays, first.
+        if (!f.quitHeldTracks.isEmpty() || f.quitDriverUser.isNotEmpty())
             for (const auto& notice : windowNotice (f))
-                if (notice.id == 64)
+                if (notice.id == 64 || notice.id == 62)
                     t.notices.push_back (notice);
 
         t.routeLine = v.interfaceLine;

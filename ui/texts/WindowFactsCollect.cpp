@@ -406,7 +406,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
                           (sources.dawId == "live" || (findControllerDaw (sources.dawId) != nullptr &&
                                                        !findControllerDaw (sources.dawId)->processNames.isEmpty())) &&
                           !facts.dawRunning && !facts.noDaw;
-    facts.dawOpenAtScriptPut = extras.dawsOpenAtScriptPut.contains (sources.dawId);
+    facts.dawOpenAtScriptPut = extras.scriptWhileRunning.contains (sources.dawId);
     facts.otherDawIds = extras.otherDawIds;
     for (const auto& id : extras.otherDawIds)
         facts.otherDawNames.add (dawDisplayName (id));
@@ -891,6 +891,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     {
         sources.hasLiveLink = true;
         sources.monitorsNotRestored = live->monitorsNotRestored();
+        sources.liveScriptNamed = live->scriptIsHalverin.load();
     }
     if (follow.controllerDawLink() != nullptr)
     {
@@ -901,6 +902,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         if (const auto* cubase = controller.cubaseLink(); cubase != nullptr && !controller.cubaseScriptConnected())
             sources.cubaseScriptTag = cubase->toldScriptVersion();
         sources.controllerDawName = controller.dawName();
+        sources.midiPortsProblem = controller.portError();
         sources.dawRunsUnansweredRecently = controller.dawRunsUnansweredRecently();
         sources.dawRunsUnansweredTooLong = controller.dawRunsUnansweredTooLong();
         sources.controllerShowsNames = controller.namesShownAfterNameValue();

@@ -259,14 +259,13 @@ struct WindowExtras
     juce::String inputBeforeDevice;
     juce::StringArray quitHeldTracks;
     juce::String quitHeldDaw;
-    juce::StringArray dawsOpenAtScriptPut;
+    juce::StringArray scriptWhileRunning; // DAWs that ran when their script was put in place
     updates::UpdateStatus update;
 
     // Kept by the process watch for its own looks.
     juce::StringArray goneOnceDaws;
     bool firstLookDone = false;
     bool startedRecently = false;         // the followed DAW started less than a minute ago
-    juce::StringArray scriptWhileRunning; // DAWs that got a script while they ran
     juce::String driverHolderName;        // the DAW that holds the driver, while it isn't followed by itself
     juce::StringArray driverHolderLines;  // the driver holder's lines for the window
 };

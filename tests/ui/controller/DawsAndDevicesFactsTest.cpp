@@ -1,0 +1,498 @@
+// What the window says about the DAWs that run on the machine (the followed one not open, then
+// open; other DAWs open while it isn't; the one DAW open followed by itself; a script put in place
+// while its DAW ran or while it didn't) and about an output chosen that takes the input with it.
+// Each made by its cause in a controller over a real session: the programs its process watch
+// finds, the script folders in the private home, the settings page's device choice.
+
+#include "follow/TolvenFollow.h"
+#include "links/scripts/DawScriptAuto.h"
+#include "session/TolvenSession.h"
+#include "tests/session/TestGainSession.h"
+#include "tests/support/FakeStatusItem.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/MessageLoop.h"
+#include "ui/TolvenController.h"
+#include "ui/texts/NoticeBuilder.h"
+#include "ui/texts/SetUpWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+/** A DAW as the follower sees it before it answers: its link runs and tells nothing. Live unless
+    the test names another. */
+struct SilentLink : DawLink
+{
+    bool running = false;
+    juce::String id = "live", name = "Live";
+
+    juce::String dawId() const override { return id; }
+    juce::String dawName() const override { return name; }
+    LinkAbilities abilities() const override
+    {
+        LinkAbilities given;
+        given.readsChains = true;
+        given.tellsArmedTracks = true;
+        return given;
+    }
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    std::function<ChainHandOver (const TrackRef&)> chainReader() override
+    {
+        return [] (const TrackRef&)
+        {
+            ChainHandOver handOver;
+            handOver.message = "The test loads this chain itself.";
+            return handOver;
+        };
+    }
+
+    /** The DAW answers at last, with that track armed on input 1. */
+    void reportArmed (const juce::String& trackName)
+    {
+        const auto armed = armedTrack (trackName).track;
+        LiveTrack track;
+        track.name = armed.name;
+        track.id = armed.id;
+        track.index = 0;
+        track.armed = true;
+        track.inputCategory = "external";
+        track.inputType = "Ext. In";
+        track.inputChannel = "1";
+        LiveArmReport report;
+        report.valid = 1;
+        report.project = armed.projectFile.getFullPathName();
+        report.tracks = {track};
+        report.armedCount = 1;
+        state (LiveLinkState::connected);
+        armReport (report);
+    }
+};
+
+const juce::String livePath = "C:\\ProgramData\\Ableton\\Live 12 Suite\\Program\\Ableton Live 12 Suite.exe";
+const juce::String reaperPath = "C:\\Program Files\\REAPER (x64)\\reaper.exe";
+const juce::String bitwigPath = "C:\\Program Files\\Bitwig Studio\\Bitwig Studio.exe";
+
+/** A controller over a session that follows Live; the programs running are the test's list, and
+    the watch looks only when the test says. */
+struct OpenDaws : TestGainSession
+{
+    std::shared_ptr<SilentLink> link = std::make_shared<SilentLink>();
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    juce::StringArray programs;
+    bool liveScriptThere = true;
+    // Set up before, so the window shows its main page and its notices, not the walk.
+    juce::String windowSettings = "{\"setUpDone\": true}";
+    int quits = 0;
+    juce::File bitwigFolder = rig.home.home().getChildFile ("Documents/Bitwig Studio/Controller Scripts");
+    juce::File bitwigScript = rig.home.home().getChildFile ("program/HALVERIN.control.js");
+    double clockMs = 1000.0;
+    juce::Rectangle<double> screen{0, 0, 1280, 1024};
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        TestGainSession::TearDown();
+    }
+
+    void start()
+    {
+        make();
+        session->setDawLink (link->id);
+        TolvenFollow::Options options;
+        options.givenLink = link;
+        follow = std::make_unique<TolvenFollow> (*session, options);
+        follow->setFollowing (true);
+
+        const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
+        windowFile.replaceWithText (windowSettings);
+        ui::TolvenController::Setup s;
+        s.windowSettingsFile = windowFile;
+        s.clock = [this] { return clockMs; };
+        s.tryItWithoutWindow = true;
+        s.screenArea = [this] { return screen; };
+        s.displayScale = [] { return 1.0; };
+        s.makeWindowHost =
+            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        {
+            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (
+                std::make_unique<FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen));
+        };
+        s.makeStatusItem = [] (std::function<void (int)> command)
+        {
+            return std::unique_ptr<quorlin::platform::TolvenStatusItem> (
+                std::make_unique<FakeStatusItem> (std::move (command)));
+        };
+        // HALVERIN's script for Live is in place, as the set-up left it.
+        const auto scriptFolder = rig.home.home().getChildFile ("Remote Scripts").getChildFile ("HALVERIN");
+        scriptFolder.createDirectory();
+        s.liveScriptOnDisk = [this, scriptFolder]
+        { return TolvenScriptOnDisk{scriptFolder, liveScriptThere, liveScriptThere ? "tolven-0.15.2" : ""}; };
+        s.installLiveScript = [this] { return liveScriptThere = true; };
+        // Bitwig Studio installed: its scripts folder is there, HALVERIN's script is in the program.
+        bitwigFolder.createDirectory();
+        bitwigScript.getParentDirectory().createDirectory();
+        bitwigScript.replaceWithText ("const VERSION = \"tolven-bitwig-1.14.0\"\n", false, false, "\n");
+        s.dawScriptPlaces = [this]
+        {
+            DawScriptAutoPlaces places;
+            places.bitwigFolder = bitwigFolder;
+            places.bitwigScript = bitwigScript;
+            return places;
+        };
+        s.runningProcesses = [this] { return programs; };
+        s.processLookMs = 3600000;
+        s.quit = [this] { ++quits; };
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
+        // Past the program's first seconds, in which it says nothing of a DAW not open.
+        ASSERT_TRUE (runMessageLoopUntil (
+            [&]
+            {
+                clockMs += 100.0;
+                controller->refresh();
+                return !facts().dawStarting;
+            },
+            10000));
+    }
+
+    /** The watch looks at the programs running now, twice, as its timer would: a DAW ends only
+        when two looks miss it. */
+    void look()
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            clockMs += 1500.0;
+            controller->lookAtProcesses();
+        }
+        controller->refresh();
+    }
+
+    const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
+
+    const Notice* notice (int id) const
+    {
+        for (const auto& shown : controller->windowWords().notices)
+            if (shown.id == id)
+                return &shown;
+        return nullptr;
+    }
+
+    juce::String noticeIds() const
+    {
+        juce::StringArray ids;
+        for (const auto& shown : controller->windowWords().notices)
+            ids.add (juce::String (shown.id) + ": " + shown.text);
+        return ids.joinIntoString ("\n");
+    }
+
+    /** The walk's step of that id as the facts make it; empty when the walk has none. */
+    SetUpStep walkStep (SetUpStep::Id id) const
+    {
+        for (const auto& step : setUpSteps (facts()))
+            if (step.id == id)
+                return step;
+        return {};
+    }
+};
+
+using OpenDawFacts = OpenDaws;
+using ScriptPutFacts = OpenDaws;
+using InputSwitchFacts = OpenDaws;
+using DriverUserFacts = OpenDaws;
+using OldNameFacts = OpenDaws;
+} // namespace
+
+// Live followed and not running: the window says it isn't open. Once its program runs, it no
+// longer says so.
+TEST_F (OpenDawFacts, TheFollowedDawNotOpenAndThenOpen)
+{
+    start();
+    look();
+    EXPECT_FALSE (facts().dawRunning);
+    EXPECT_TRUE (facts().dawNotRunning);
+    const auto* notOpen = notice (10);
+    ASSERT_NE (notOpen, nullptr) << noticeIds();
+    EXPECT_EQ (notOpen->title, "Live isn't open");
+    EXPECT_EQ (notOpen->text,
+               "Live isn't open, so nothing plays here. Open Live, and HALVERIN follows the track you arm.");
+
+    programs = {livePath};
+    look();
+    EXPECT_TRUE (facts().dawRunning);
+    EXPECT_FALSE (facts().dawNotRunning);
+    EXPECT_EQ (notice (10), nullptr) << noticeIds();
+    EXPECT_TRUE (facts().otherDawIds.isEmpty());
+
+    // Closed again: missing at two looks, it isn't open.
+    programs.clear();
+    look();
+    EXPECT_FALSE (facts().dawRunning);
+    EXPECT_TRUE (facts().dawNotRunning);
+}
+
+// Two other DAWs run while the followed Live doesn't: the window names both and lets the user
+// choose, in a notice and in the walk.
+TEST_F (OpenDawFacts, OtherDawsOpenWhileTheFollowedOneIsNot)
+{
+    programs = {reaperPath, bitwigPath};
+    start();
+    look();
+    EXPECT_EQ (facts().otherDawIds, juce::StringArray ({"reaper", "bitwig"}));
+    EXPECT_EQ (facts().otherDawNames, juce::StringArray ({"REAPER", "Bitwig Studio"}));
+    EXPECT_TRUE (facts().followsNowName.isEmpty()) << "two DAWs open: HALVERIN doesn't pick one";
+    const auto* others = notice (58);
+    ASSERT_NE (others, nullptr) << noticeIds();
+    EXPECT_EQ (others->text,
+               "REAPER and Bitwig Studio are open, and HALVERIN follows Live. Choose the one you record in.");
+    EXPECT_EQ (others->button, "Choose");
+    bool stepShown = false;
+    for (const auto& step : setUpSteps (facts()))
+        if (step.id == SetUpStep::Id::ChooseDaw)
+        {
+            stepShown = true;
+            EXPECT_EQ (step.title, "Choose the DAW you record in");
+        }
+    EXPECT_TRUE (stepShown);
+
+    // Both close: nothing more to offer.
+    programs.clear();
+    look();
+    EXPECT_TRUE (facts().otherDawIds.isEmpty());
+    EXPECT_EQ (notice (58), nullptr) << noticeIds();
+}
+
+// The one DAW open while the followed Live isn't: HALVERIN follows it by itself and says so on
+// the set-up page REAPER's steps open on.
+TEST_F (OpenDawFacts, TheOneDawOpenIsFollowedByItself)
+{
+    programs = {reaperPath};
+    start();
+    look();
+    EXPECT_EQ (follow->activeLink().dawId(), "reaper");
+    EXPECT_EQ (facts().followsNowName, "REAPER");
+    EXPECT_EQ (controller->windowWords().page, 0) << "REAPER's link is still to set up";
+    EXPECT_EQ (controller->windowWords().sentence, "HALVERIN follows REAPER, the DAW that's open. You do this once.");
+    // Its notice, for when the page turns to the notices.
+    const auto list = windowNotice (facts());
+    const auto followed = std::find_if (list.begin(), list.end(), [] (const Notice& n) { return n.id == 59; });
+    ASSERT_NE (followed, list.end());
+    EXPECT_EQ (followed->text, "HALVERIN follows REAPER now, the DAW that's open.");
+
+    // REAPER closes: the news goes with it.
+    programs.clear();
+    look();
+    EXPECT_TRUE (facts().followsNowName.isEmpty());
+    EXPECT_EQ (controller->windowWords().sentence, "You do this once. After that you only arm a track in REAPER.");
+}
+
+// Live runs when HALVERIN's script goes into its folder: Live finds it only after a restart, and
+// the walk says so until Live has closed.
+TEST_F (ScriptPutFacts, LiveOpenWhenItsScriptWentInIsToldToRestart)
+{
+    liveScriptThere = false;
+    programs = {livePath};
+    start();
+    look();
+    EXPECT_FALSE (facts().liveScriptInstalled);
+    EXPECT_FALSE (facts().dawOpenAtScriptPut);
+
+    controller->scriptFolders().installLiveScript();
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return facts().liveScriptInstalled;
+        },
+        10000));
+    EXPECT_TRUE (facts().dawOpenAtScriptPut);
+    const auto restart = walkStep (SetUpStep::Id::LiveControlSurface);
+    EXPECT_EQ (restart.title, "Restart Live");
+    EXPECT_EQ (restart.text, "Live was open when HALVERIN's script went in, so Live finds it after a restart.");
+
+    // Live closed: when it opens again it finds the script, so there's nothing to restart.
+    programs.clear();
+    look();
+    EXPECT_FALSE (facts().dawOpenAtScriptPut);
+    EXPECT_EQ (walkStep (SetUpStep::Id::LiveControlSurface).title, "Choose HALVERIN in Live");
+}
+
+// Bitwig Studio doesn't run at the first look, so HALVERIN puts its script in place at once and
+// says where.
+TEST_F (ScriptPutFacts, AScriptPutInPlaceIsSaid)
+{
+    start();
+    look();
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return facts().scriptsPutText.isNotEmpty();
+        },
+        10000));
+    EXPECT_TRUE (bitwigFolder.getChildFile ("Quorlin/HALVERIN.control.js").existsAsFile());
+    const auto* put = notice (60);
+    ASSERT_NE (put, nullptr) << noticeIds();
+    EXPECT_EQ (put->text, "HALVERIN put its script in Bitwig Studio's Controller Scripts folder.");
+    EXPECT_EQ (put->title, "Scripts installed");
+}
+
+// The computer's own microphone listens and its speakers play; the user chooses a USB interface
+// as the output on the settings page. It listens to the interface's inputs too, and the window
+// says so once, until the user has read it.
+TEST_F (InputSwitchFacts, AnOutputChosenThatTakesTheInputWithItIsSaid)
+{
+    auto microphone = inputOnly ("MacBook Pro Microphone");
+    microphone.kind = 1;
+    auto speakers = outputOnly ("MacBook Pro Speakers", 1);
+    *rig.list = {microphone, speakers, device ("Scarlett 2i2", 2)};
+    start();
+    session->chooseInterface ("MacBook Pro Microphone", "MacBook Pro Speakers");
+    controller->refresh();
+    ASSERT_TRUE (facts().chosenDevicesFound);
+
+    controller->settingsActions().chooseSourceDevice (false, 2);
+    controller->refresh();
+    EXPECT_EQ (facts().outputNowDevice, "Scarlett 2i2");
+    EXPECT_EQ (facts().inputBeforeDevice, "MacBook Pro Microphone");
+    EXPECT_EQ (session->audioSetup().interface, "Scarlett 2i2");
+    const auto* switched = notice (63);
+    ASSERT_NE (switched, nullptr) << noticeIds();
+    EXPECT_EQ (switched->text, "The Scarlett 2i2 is your output now, so HALVERIN listens to its inputs, not to the "
+                               "MacBook Pro Microphone. To use another input, open Settings.");
+    EXPECT_EQ (switched->title, "Input switched to the Scarlett 2i2");
+    EXPECT_EQ (switched->button, "Got it");
+
+    // Choosing the input by hand ends it.
+    controller->settingsActions().chooseSourceDevice (true, 0);
+    controller->refresh();
+    EXPECT_TRUE (facts().outputNowDevice.isEmpty());
+    EXPECT_EQ (notice (63), nullptr) << noticeIds();
+}
+
+// Quit asked while REAPER plays through HALVERIN's driver: REAPER would open it again at once, so
+// HALVERIN stays open and says why. Once REAPER has let go, Quit quits.
+TEST_F (DriverUserFacts, AQuitWhileADawPlaysThroughTheDriverIsHeld)
+{
+    auto babyface = device ("Babyface");
+    babyface.heldBy = "reaper.exe";
+    *rig.list = {babyface};
+    start();
+
+    controller->controllerCommand (ui::TolvenController::quitCommand);
+    EXPECT_EQ (quits, 0);
+    EXPECT_EQ (facts().quitDriverUser, "REAPER");
+    const auto* held = notice (62);
+    ASSERT_NE (held, nullptr) << noticeIds();
+    EXPECT_EQ (held->text, "REAPER plays through HALVERIN, so HALVERIN stays open: REAPER would open it again at "
+                           "once. Quit REAPER first, or choose another audio device in REAPER. Then quit HALVERIN.");
+    // REAPER holds the driver, so HALVERIN follows it, and REAPER's steps are still to do: the
+    // reason stays in front of the walk, or Quit would seem to do nothing.
+    EXPECT_EQ (controller->windowWords().page, 0);
+    EXPECT_EQ (controller->windowWords().notices.front().id, 62) << "the answer to the Quit comes first";
+
+    rig.list->front().heldBy.clear();
+    controller->controllerCommand (ui::TolvenController::quitCommand);
+    EXPECT_EQ (quits, 1);
+}
+
+// REAPER followed: the walk's audio device step is done once REAPER plays through HALVERIN's
+// driver, and open while it doesn't.
+TEST_F (DriverUserFacts, TheFollowedDawOnTheDriverIsDoneInTheWalk)
+{
+    link->id = "reaper";
+    link->name = "REAPER";
+    start();
+    EXPECT_FALSE (facts().dawUsesDriver);
+    auto step = walkStep (SetUpStep::Id::AudioDevice);
+    EXPECT_FALSE (step.done);
+    EXPECT_EQ (step.title, "Choose HALVERIN as the audio device");
+
+    auto babyface = device ("Babyface");
+    babyface.heldBy = "reaper.exe";
+    *rig.list = {babyface};
+    session->refreshInterfaces();
+    controller->refresh();
+    EXPECT_TRUE (facts().dawUsesDriver);
+    EXPECT_TRUE (facts().dawUsedDriverLately);
+    EXPECT_TRUE (facts().processDawId.isEmpty()) << "the DAW on the driver is the one followed";
+    step = walkStep (SetUpStep::Id::AudioDevice);
+    EXPECT_TRUE (step.done);
+    EXPECT_EQ (step.title, "REAPER plays through HALVERIN");
+}
+
+// Live's set-up still carries the earlier product's name, as the name move stored it in the
+// window's settings: the window tells the user to choose HALVERIN in Live again, naming the old
+// name it carried. It goes once Live has been told.
+TEST_F (OldNameFacts, ADawSetUpUnderTheOldNameIsTold)
+{
+    windowSettings = "{\"setUpDone\": true, \"dawNamesToTell\": [\"live\"], \"dawNamesWereFenwix\": [\"live\"]}";
+    programs = {livePath};
+    start();
+    look();
+    EXPECT_TRUE (facts().dawNameToTell);
+    EXPECT_EQ (facts().oldSetUpWord, "FENWIX");
+    const auto* told = notice (56);
+    ASSERT_NE (told, nullptr) << noticeIds();
+    EXPECT_EQ (told->text, juce::String (juce::CharPointer_UTF8 (
+                               "Live lists HALVERIN's script as HALVERIN now, no longer Quorlin fenwix, so nothing "
+                               "plays here yet. In Live, open Settings \xe2\x80\xba Tempo & MIDI and choose HALVERIN "
+                               "as the Control Surface. Then, under Audio, set Audio Device to HALVERIN.")));
+    EXPECT_EQ (told->button, "Got it");
+}
+
+// The earlier name that isn't the other product's is the product's own earlier one.
+TEST_F (OldNameFacts, TheOwnEarlierNameIsToldAsSuch)
+{
+    windowSettings = "{\"setUpDone\": true, \"dawNamesToTell\": [\"live\"]}";
+    programs = {livePath};
+    start();
+    look();
+    EXPECT_EQ (facts().oldSetUpWord, "TOLVEN");
+    const auto* told = notice (56);
+    ASSERT_NE (told, nullptr) << noticeIds();
+    EXPECT_TRUE (told->text.startsWith ("Live lists HALVERIN's script as HALVERIN now, no longer Quorlin tolven, so "))
+        << told->text;
+}
+
+// REAPER followed and playing a track, while a program that is no DAW holds the interface
+// through the driver: the window takes it that REAPER plays through HALVERIN (it can't tell who
+// that program plays for), so the audio device step is done.
+TEST_F (DriverUserFacts, AnUnknownProgramOnTheDriverCountsAsTheDaw)
+{
+    link->id = "reaper";
+    link->name = "REAPER";
+    auto babyface = device ("Babyface");
+    babyface.heldBy = "Audacity.exe";
+    *rig.list = {babyface};
+    start();
+    rig.chains.load ("Vocal");
+    link->reportArmed ("Vocal");
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    controller->refresh();
+
+    EXPECT_TRUE (facts().engineRunning);
+    EXPECT_FALSE (facts().viaDriver) << "the simulated interface, not the driver, plays";
+    EXPECT_TRUE (facts().deviceInUseElsewhere);
+    EXPECT_TRUE (facts().processDawId.isEmpty());
+    EXPECT_FALSE (facts().dawUsesDriver);
+    EXPECT_TRUE (facts().usedByUnknownProgram);
+    const auto step = walkStep (SetUpStep::Id::AudioDevice);
+    EXPECT_TRUE (step.done);
+    EXPECT_EQ (step.title, "REAPER plays through HALVERIN");
+
+    // Once that program lets go, nothing says REAPER does.
+    rig.list->front().heldBy.clear();
+    session->refreshInterfaces();
+    controller->refresh();
+    EXPECT_FALSE (facts().usedByUnknownProgram);
+    EXPECT_FALSE (walkStep (SetUpStep::Id::AudioDevice).done);
+}
+
+} // namespace quorlin::tolven::test

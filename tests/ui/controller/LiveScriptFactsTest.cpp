@@ -1,0 +1,62 @@
+// Live's script answering under HALVERIN's name: the follower's own Live link talking to a fake
+// Live script, and what the window does once Live's set-up under an earlier name is answered.
+
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "tests/links/scripts/FakeLiveScript.h"
+#include "tests/session/SessionRig.h"
+#include "tests/support/MessageLoop.h"
+#include "ui/texts/NoticeBuilder.h"
+#include "ui/texts/WindowFactsCollect.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** Puts the process-wide platform flag back whatever the case does. */
+struct OnWindowsAgain
+{
+    ~OnWindowsAgain() { setOnWindowsFlag (true); }
+};
+} // namespace
+
+// HALVERIN's current script answers in Live: the window knows it, so a Live set up under an
+// earlier name needs telling no more once nothing else is left (here, off Windows, no driver
+// step). Before the script answers, the telling stays.
+TEST (LiveScriptFacts, TheCurrentScriptAnsweringEndsTheOldNameNotice)
+{
+    OnWindowsAgain restore;
+    test::SessionRig rig;
+    TolvenSession session (rig.baseSetup());
+    session.setDawLink ("live");
+    test::FakeLiveScript script (test::FakeLiveScript::freePort(), {"--track", "Vocal"});
+
+    TolvenFollow::Options options;
+    options.useStoredDaw = true;
+    options.livePort = script.port();
+    TolvenFollow follow (session, options);
+    follow.appStarted();
+    follow.setFollowing (true);
+    ASSERT_NE (follow.liveDawLink(), nullptr);
+
+    WindowExtras extras;
+    extras.dawNamesToTell = {"live"};
+    setOnWindowsFlag (false);
+    auto facts = collectTolvenWindowFacts (session, follow, extras);
+    EXPECT_FALSE (facts.liveScriptNamed) << "nothing answered yet";
+    EXPECT_TRUE (facts.dawNameToTell);
+    EXPECT_FALSE (facts.oldNameDue());
+    EXPECT_NE (windowNotice (facts).size(), 0u);
+
+    ASSERT_TRUE (script.start());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.linkState() == LiveLinkState::connected; }, 20000));
+    facts = collectTolvenWindowFacts (session, follow, extras);
+    EXPECT_TRUE (facts.liveScriptNamed);
+    EXPECT_TRUE (facts.oldNameDue()) << "the controller stops telling Live's old name";
+
+    setOnWindowsFlag (true);
+    facts = collectTolvenWindowFacts (session, follow, extras);
+    EXPECT_FALSE (facts.oldNameDue()) << "on Windows the driver's step is still to tell";
+}
