@@ -85,6 +85,7 @@ struct FaceState
     juce::String delayLine;
     juce::String delaySentence;
     std::vector<int32_t> meterInputs;
+    bool clipWatchOff = false; // a clipping input lights no clip mark
 
     bool showsSource = true;
     juce::String armHint;
@@ -171,6 +172,7 @@ struct FaceState
     juce::String setUpTitle;
     juce::String setUpText;
     juce::String caption; // the status words under the ring; empty: the headline or the status word
+    juce::String longCaption; // the caption with the delay after it, shown where it fits on one line
 
     bool tunerShown = false;
     bool tunerOn = false;
