@@ -177,10 +177,10 @@ void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
             const auto unitFont = themeFontByWeight (12.0f, 400, 0.01f);
             g.setFont (unitFont);
             g.setColour (face.colours.textSecondary);
-            g.drawText (face.state.figureUnit,
-                        juce::Rectangle<float> (k.ringBox.getX(), baseline + figure.gap - unitFont.getAscent(), 176.0f,
-                                                20.0f),
-                        juce::Justification::centredTop, false);
+            g.drawText (
+                face.state.figureUnit,
+                juce::Rectangle<float> (k.ringBox.getX(), baseline + figure.gap - unitFont.getAscent(), 176.0f, 20.0f),
+                juce::Justification::centredTop, false);
         }
     }
     else if (face.state.waitText.isNotEmpty())
@@ -249,8 +249,7 @@ const TolvenFace::RingReadout::FigureLook& TolvenFace::RingReadout::figureLook()
 float TolvenFace::RingReadout::figureBaseline()
 {
     const auto& look = figureLook();
-    return std::round (face.ringMetrics().ringBox.getCentreY() +
-                       (2.0f * look.ascent - look.descent - look.gap) / 4.0f);
+    return std::round (face.ringMetrics().ringBox.getCentreY() + (2.0f * look.ascent - look.descent - look.gap) / 4.0f);
 }
 
 const juce::StringArray& TolvenFace::RingReadout::statusLines()

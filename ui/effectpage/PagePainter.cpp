@@ -544,8 +544,8 @@ void TolvenEffectPage::PagePainter::strokeCurve (juce::Graphics& g, size_t slot,
         stroked.points = points;
         stroked.width = width;
         stroked.scale = scale;
-        stroked.increasingX = std::is_sorted (points.begin(), points.end(),
-                                              [] (const auto& a, const auto& b) { return a.x < b.x; });
+        stroked.increasingX =
+            std::is_sorted (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.x < b.x; });
     }
 
     // A narrow repaint (the live marker's strips) fills only the stretch of the curve near it: a join

@@ -424,7 +424,8 @@ namespace
             for (juce::Path::Iterator it (stroke.path); it.next();)
             {
                 out.push_back (100 + (int64_t)it.elementType);
-                for (const auto& [x, y] : {std::pair (it.x1, it.y1), std::pair (it.x2, it.y2), std::pair (it.x3, it.y3)})
+                for (const auto& [x, y] :
+                     {std::pair (it.x1, it.y1), std::pair (it.x2, it.y2), std::pair (it.x3, it.y3)})
                 {
                     out.push_back (quantised (x - x0));
                     out.push_back (quantised (y - y0));
@@ -433,7 +434,8 @@ namespace
         }
     }
 
-    void drawMask (juce::Graphics& g, const juce::Image& mask, int firstColumn, int firstRow, float s, float ox, float oy)
+    void drawMask (juce::Graphics& g, const juce::Image& mask, int firstColumn, int firstRow, float s, float ox,
+                   float oy)
     {
         juce::Graphics::ScopedSaveState state (g);
         // Clipped to the mask first: the image's alpha is otherwise made into an edge table as
@@ -469,13 +471,15 @@ void drawGlyph (Glyph& glyph, juce::Graphics& g)
 
     // Only strokes: a symmetric glyph may have been masked before.
     auto& cache = maskCache();
-    const bool strokesOnly = !glyph.strokes.empty() && glyph.frames.empty() && glyph.rects.empty() && glyph.boxes.empty();
+    const bool strokesOnly =
+        !glyph.strokes.empty() && glyph.frames.empty() && glyph.rects.empty() && glyph.boxes.empty();
     if (strokesOnly)
     {
         signatureOf (glyph, s, cache.probe);
         if (const auto* kept = cache.find())
         {
-            drawMask (g, kept->mask, (int)glyph.xMap.origin + kept->left, (int)glyph.yMap.origin + kept->top, s, ox, oy);
+            drawMask (g, kept->mask, (int)glyph.xMap.origin + kept->left, (int)glyph.yMap.origin + kept->top, s, ox,
+                      oy);
             return;
         }
     }

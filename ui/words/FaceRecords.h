@@ -171,7 +171,7 @@ struct FaceState
     int32_t statusKind = 0;   // 2: no why block
     juce::String setUpTitle;
     juce::String setUpText;
-    juce::String caption; // the status words under the ring; empty: the headline or the status word
+    juce::String caption;     // the status words under the ring; empty: the headline or the status word
     juce::String longCaption; // the caption with the delay after it, shown where it fits on one line
 
     bool tunerShown = false;
