@@ -88,7 +88,13 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
 {
     const auto m = face.metrics();
     const auto offset = face.panelHeaderHeight();
+    // The list's room is kept between layouts (a nested layout finds it empty and makes its own):
+    // a thousand rows' descriptors are otherwise fresh pages of memory every time.
+    thread_local std::vector<ZoneDescriptor> spare;
     std::vector<ZoneDescriptor> descriptors;
+    descriptors.swap (spare);
+    descriptors.clear();
+    descriptors.reserve (face.inViewZones.size() + face.outOfViewZones.size() + face.rowList->rowLayouts.size() + 32);
 
     for (const auto* list : {&face.inViewZones, &face.outOfViewZones})
         for (const auto& zone : *list)
@@ -155,6 +161,9 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
     order.panelOffset = offset;
     order.sort (descriptors);
     syncAccessibleZones (face, face, accessible, descriptors);
+    descriptors.clear();
+    if (descriptors.capacity() > spare.capacity())
+        spare.swap (descriptors);
     numberForFocus();
     if (!face.panelMode)
         speakChanges();

@@ -84,6 +84,7 @@ LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
     in.ringArea = !face.strip && !face.panelMode;
     in.pointed = pointsOutReadout();
     in.inputs = &face.state.meterInputs;
+    in.clipWatchOff = face.state.clipWatchOff;
     // The panel face shows no meter.
     in.readMeter = face.panelMode ? nullptr : &face.readMeter;
 
@@ -163,29 +164,38 @@ void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
 
     if (face.state.figure.isNotEmpty())
     {
-        const auto font = readoutFont (face.state.figure);
-        g.setFont (font);
+        const auto& figure = figureLook();
+        g.setFont (figure.font);
         g.setColour (face.state.delayHigh ? face.colours.warning : face.colours.ink);
-        const auto baseline = std::round (centre.y + font.getAscent() / 4.0f);
-        g.drawText (
-            face.state.figure,
-            juce::Rectangle<float> (k.ringBox.getX() - 40.0f, baseline - font.getAscent(), 256.0f, font.getHeight()),
-            juce::Justification::centredTop, false);
+        const auto baseline = figureBaseline();
+        g.drawText (face.state.figure,
+                    juce::Rectangle<float> (k.ringBox.getX() - 40.0f, baseline - figure.font.getAscent(), 256.0f,
+                                            figure.font.getHeight()),
+                    juce::Justification::centredTop, false);
         if (face.state.figureUnit.isNotEmpty())
         {
-            g.setFont (themeFontByWeight (12.0f, 400, 0.01f));
+            const auto unitFont = themeFontByWeight (12.0f, 400, 0.01f);
+            g.setFont (unitFont);
             g.setColour (face.colours.textSecondary);
-            g.drawText (face.state.figureUnit,
-                        juce::Rectangle<float> (k.ringBox.getX(), baseline + 6.0f, 176.0f, 20.0f),
-                        juce::Justification::centredTop, false);
+            g.drawText (
+                face.state.figureUnit,
+                juce::Rectangle<float> (k.ringBox.getX(), baseline + figure.gap - unitFont.getAscent(), 176.0f, 20.0f),
+                juce::Justification::centredTop, false);
         }
     }
     else if (face.state.waitText.isNotEmpty())
     {
-        g.setFont (faceFont (16.0f, 600));
+        const auto font = faceFont (16.0f, 600);
+        const auto& lines = statusLines();
+        const auto c = capHeight (font);
+        const auto first = std::round (centre.y - ((float)(lines.size() - 1) * 20.0f + c) / 2.0f + c);
+        g.setFont (font);
         g.setColour (face.colours.textStrong);
-        g.drawFittedText (face.state.waitText, k.ringBox.reduced (28.0f).toNearestInt(), juce::Justification::centred,
-                          3);
+        for (int i = 0; i < lines.size(); ++i)
+            g.drawText (lines[i],
+                        juce::Rectangle<float> (k.ringBox.getX(), first + 20.0f * (float)i - font.getAscent(),
+                                                k.ringBox.getWidth(), font.getHeight()),
+                        juce::Justification::centredTop, false);
     }
 
     // The level meter.
@@ -210,6 +220,62 @@ void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
     if (tunerShows())
         drawTunerBar (g);
     drawBarReadouts (g);
+}
+
+const TolvenFace::RingReadout::FigureLook& TolvenFace::RingReadout::figureLook()
+{
+    if (figure.text == face.state.figure && figure.text.isNotEmpty())
+        return figure;
+    figure.text = face.state.figure;
+    figure.font = readoutFont (figure.text);
+    // The ink of the figure's glyphs, not the font's box: the figure and its unit sit centred as one.
+    const auto inkOf = [] (const juce::Font& font, const juce::String& text)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        juce::Path outline;
+        glyphs.createPath (outline);
+        return outline.getBounds();
+    };
+    auto ink = inkOf (figure.font, figure.text);
+    if (ink.isEmpty())
+        ink = inkOf (figure.font, "8").withBottom (0.0f);
+    figure.ascent = juce::jmax (0.0f, -ink.getY());
+    figure.descent = juce::jmax (0.0f, ink.getBottom());
+    figure.gap = std::round (-inkOf (themeFontByWeight (12.0f, 400, 0.01f), "m").getY() + 10.0f);
+    return figure;
+}
+
+float TolvenFace::RingReadout::figureBaseline()
+{
+    const auto& look = figureLook();
+    return std::round (face.ringMetrics().ringBox.getCentreY() + (2.0f * look.ascent - look.descent - look.gap) / 4.0f);
+}
+
+const juce::StringArray& TolvenFace::RingReadout::statusLines()
+{
+    if (statusFor == face.state.waitText && statusFor.isNotEmpty())
+        return statusWrapped;
+    statusFor = face.state.waitText;
+    statusWrapped.clear();
+    const auto font = faceFont (16.0f, 600);
+    juce::String line;
+    for (const auto& word : juce::StringArray::fromTokens (statusFor, " ", ""))
+    {
+        if (word.isEmpty())
+            continue;
+        const auto longer = line.isEmpty() ? word : line + " " + word;
+        if (line.isNotEmpty() && measuredWidth (font, longer) > 120.0f)
+        {
+            statusWrapped.add (line);
+            line = word;
+        }
+        else
+            line = longer;
+    }
+    if (line.isNotEmpty())
+        statusWrapped.add (line);
+    return statusWrapped;
 }
 
 juce::String TolvenFace::RingReadout::heardSourceName() const
@@ -524,11 +590,20 @@ juce::String TolvenFace::RingReadout::ringCaption() const
 {
     if (!ringPanelShows())
         return {};
-    if (face.state.caption.isNotEmpty())
-        return face.state.caption;
     const auto panel = face.ringMetrics().panel;
     const auto room = panel.getRight() - 18.0f - 19.0f - panel.getX();
-    if (std::ceil (measuredWidth (faceFont (14.0f, 400), face.state.headline)) <= room)
+    const auto font = faceFont (14.0f, 400);
+    const auto fits = [&] (const juce::String& text) { return std::ceil (measuredWidth (font, text)) <= room; };
+    if (face.state.caption.isNotEmpty())
+    {
+        // The long form when it fits on the line, else the short one, cut in the middle if need be.
+        if (face.state.longCaption.isNotEmpty() && fits (face.state.longCaption))
+            return face.state.longCaption;
+        if (fits (face.state.caption))
+            return face.state.caption;
+        return shortenMiddle (face.state.caption, font, room, 0.0f);
+    }
+    if (fits (face.state.headline))
         return face.state.headline;
     return face.state.statusWord;
 }

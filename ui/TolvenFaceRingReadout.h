@@ -67,6 +67,21 @@ public:
     /** The meter's peak tick for a held height (pixels above the bar's bottom). */
     static juce::Rectangle<float> peakTickArea (juce::Rectangle<float> bar, float height);
     void drawRingPanel (juce::Graphics& g);
+    /** The delay figure's font and ink, worked out again only when the figure changes. */
+    struct FigureLook
+    {
+        juce::String text;
+        juce::Font font{juce::Font::getDefaultSansSerifFontName(), 60.0f, juce::Font::plain};
+        float ascent = 0.0f, descent = 0.0f, gap = 0.0f; // the ink above and below the baseline; to the unit
+    };
+    const FigureLook& figureLook();
+    /** Where the figure stands: its ink and the unit's centred on the ring. */
+    float figureBaseline();
+    /** The waiting words packed into lines of at most 120 px, kept with their text. */
+    const juce::StringArray& statusLines();
+    FigureLook figure;
+    juce::String statusFor;
+    juce::StringArray statusWrapped;
     void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
     void drawLevelRow (juce::Graphics& g);
     void drawTunerBar (juce::Graphics& g);

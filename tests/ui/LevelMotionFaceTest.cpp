@@ -69,6 +69,27 @@ TEST_F (LevelMotionFace, AClippingFrameSetsTheMarkAndThePeakZoneClearsIt)
     EXPECT_EQ (face->levelMotion().highestLevel, -48.0f);
 }
 
+// With clip watching off a clipping input lights no mark; watched again, the next clip does.
+TEST_F (LevelMotionFace, WithClipWatchingOffAClippingInputLightsNoMark)
+{
+    auto state = faceStateFile ("chain.json");
+    state.playing = true;
+    state.meterInputs = {0};
+    state.figure = "4.2";
+    state.clipWatchOff = true;
+    face->showState (state);
+    answer = std::pow (10.0f, -0.2f / 20.0f);
+    frames (10);
+    EXPECT_FALSE (face->levelMotion().clipMark);
+    EXPECT_EQ (face->levelMotion().clipLight, 0.0);
+
+    state.clipWatchOff = false;
+    face->showState (state);
+    frames (2);
+    EXPECT_TRUE (face->levelMotion().clipMark);
+    EXPECT_GT (face->levelMotion().clipLight, 2.9);
+}
+
 TEST_F (LevelMotionFace, AMeterAnsweringNonsenseLeavesEveryValueFinite)
 {
     play (true);

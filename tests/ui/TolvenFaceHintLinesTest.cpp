@@ -188,6 +188,65 @@ TEST_F (RingCaptionFace, UnderTheRingInTheNarrowWindowAtTheFootOfTheRingColumnIn
     EXPECT_FALSE (face->captionAtBottom());
 }
 
+// The caption under the ring reads whole: with the delay after it where that fits on the line, else
+// the short form, else the short form cut in the middle. Nothing of it is painted past its room.
+TEST_F (RingCaptionFace, TheCaptionTakesItsLongFormWhereItFitsAndIsNeverPaintedPastThePanel)
+{
+    const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
+    const auto font = ui::faceFont (14.0f, 400);
+    struct Case
+    {
+        const char* label;
+        bool wide;
+        int expected; // 0 the long form, 1 the short form, 2 the short form cut
+    } cases[] = {
+        {"Vocal", false, 0},
+        {"Vocal", true, 0},
+        {"Lead vocal, the choir and the backing singers", false, 1},
+        {"Lead vocal, the choir, the backing singers and the string section", false, 2},
+        {"Lead vocal, the choir, the backing singers and the string section", true, 2},
+    };
+    for (const auto& c : cases)
+    {
+        face->setWide (c.wide);
+        auto state = faceStateFile ("chain.json");
+        state.caption = c.label + dot + "you hear yourself after";
+        state.longCaption = state.caption + " 4.2 ms";
+        face->showState (state);
+        const auto k = face->ringMetrics();
+        const auto room = k.panel.getRight() - 18.0f - 19.0f - k.panel.getX();
+        const auto caption = face->ringCaption();
+        const auto width = std::ceil (ui::measuredWidth (font, caption));
+        EXPECT_LE (width, room) << c.label;
+        if (c.expected == 0)
+            EXPECT_EQ (caption, state.longCaption) << c.wide;
+        else if (c.expected == 1)
+        {
+            EXPECT_GT (std::ceil (ui::measuredWidth (font, state.longCaption)), room);
+            EXPECT_EQ (caption, state.caption);
+        }
+        else
+        {
+            EXPECT_TRUE (caption.containsChar (0x2026)) << caption;
+            EXPECT_TRUE (caption.startsWith ("Lead")) << caption;
+            EXPECT_TRUE (caption.endsWith ("after")) << caption;
+        }
+
+        // The painted caption's ink stays left of the panel's right margin.
+        const auto area = face->ringCaptionArea (caption);
+        EXPECT_LE (area.getRight(), k.panel.getRight() - 18.0f + 0.01f) << c.label;
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            face->paint (g);
+        }
+        const auto background = image.getPixelAt ((int)k.panel.getRight() - 6, (int)area.getCentreY());
+        for (int x = (int)std::ceil (k.panel.getRight() - 17.0f); x < (int)k.panel.getRight() - 1; ++x)
+            for (int y = (int)area.getY(); y < (int)area.getBottom() - 3; ++y)
+                ASSERT_EQ (image.getPixelAt (x, y), background) << c.label << " at " << x << "," << y;
+    }
+}
+
 TEST_F (WhyFace, TheSentencesStandUnderTheSourceSwitchAndPushTheListDown)
 {
     face->showState (playingState());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace quorlin::tolven::test
 {
@@ -435,6 +436,101 @@ TEST_F (FaceHoverRing, TheLineOverTheRingNamesWhatIsHeardWhileItReadsADelayOrIsM
     for (int y = line.getY(); y < line.getBottom(); ++y)
         for (int x = line.getRight() + 1; x < 403; ++x)
             ASSERT_GT (distance (image.getPixelAt (x, y), c.ink), 80) << "ink past the line's end at " << x;
+}
+
+/** The rows (top, bottom) of the horizontal bands with pixels near `colour` inside `box`. */
+std::vector<juce::Range<int>> inkBands (const juce::Image& image, juce::Rectangle<int> box, juce::Colour colour)
+{
+    std::vector<juce::Range<int>> bands;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+    {
+        bool inked = false;
+        for (int x = box.getX(); x < box.getRight() && !inked; ++x)
+            inked = distance (image.getPixelAt (x, y), colour) < 90;
+        if (!inked)
+            continue;
+        if (!bands.empty() && bands.back().getEnd() == y)
+            bands.back().setEnd (y + 1);
+        else
+            bands.push_back ({y, y + 1});
+    }
+    return bands;
+}
+
+/** The columns (left, right) of the pixels near `colour` inside `box`. */
+juce::Range<int> inkColumns (const juce::Image& image, juce::Rectangle<int> box, juce::Colour colour)
+{
+    int left = box.getRight(), right = box.getX();
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            if (distance (image.getPixelAt (x, y), colour) < 90)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x + 1);
+            }
+    return {left, juce::jmax (left, right)};
+}
+
+// Words in the ring are packed into lines of at most 120 px, each centred on the ring, the block
+// centred on its middle: each added line lifts the first by 10.
+TEST_F (FaceHoverRing, TheRingsStatusWordsWrapIntoCentredLinesOf120Px)
+{
+    const auto& c = face->faceColours();
+    const auto k = face->ringMetrics();
+    const auto centre = k.ringBox.getCentre().toInt();
+    const auto inside = juce::Rectangle<int> (centre.x - 62, centre.y - 34, 124, 68);
+    std::optional<int> firstTop;
+    const struct
+    {
+        const char* words;
+        size_t lines;
+    } cases[] = {{"Ready", 1}, {"Ready Ready Ready Ready", 2}, {"Ready Ready Ready Ready Ready Ready Ready", 3}};
+    for (const auto& t : cases)
+    {
+        auto state = faceStateFile ("chain.json");
+        state.figure = {};
+        state.waitText = t.words;
+        face->showState (state);
+        const auto image = paint();
+        const auto bands = inkBands (image, inside, c.textStrong);
+        ASSERT_EQ (bands.size(), t.lines) << t.words;
+        for (const auto& band : bands)
+        {
+            const auto columns =
+                inkColumns (image, inside.withTop (band.getStart()).withBottom (band.getEnd()), c.textStrong);
+            EXPECT_LE (columns.getLength(), 121) << t.words;
+            EXPECT_LE (std::abs (columns.getStart() + columns.getEnd() - 2 * centre.x), 3) << t.words;
+        }
+        if (!firstTop)
+            firstTop = bands.front().getStart();
+        EXPECT_NEAR (bands.front().getStart(), *firstTop - 10 * ((int)t.lines - 1), 1) << t.words;
+    }
+}
+
+// The figure's ink and its unit's stand centred on the ring: the baseline lies a quarter of
+// (twice the figure's height less the gap to the unit's baseline) under the ring's middle.
+TEST_F (FaceHoverRing, TheFigureAndItsUnitStandOnTheRingsMiddleByTheirInk)
+{
+    const auto& c = face->faceColours();
+    const auto k = face->ringMetrics();
+    const auto centre = k.ringBox.getCentre();
+    const auto inside = juce::Rectangle<float> (centre.x - 60.0f, centre.y - 45.0f, 120.0f, 90.0f).toNearestInt();
+    for (const auto* figure : {"4.2", "12.8", "1234"})
+    {
+        auto state = faceStateFile ("chain.json");
+        state.figure = figure;
+        state.figureUnit = "ms";
+        face->showState (state);
+        const auto image = paint();
+        const auto digits = inkBands (image, inside, c.ink);
+        ASSERT_EQ (digits.size(), 1u) << figure;
+        const auto unit = inkBands (image, inside.withTop (digits.front().getEnd()), c.textSecondary);
+        ASSERT_FALSE (unit.empty()) << figure;
+        const auto baseline = (float)digits.front().getEnd();
+        const auto ascent = (float)digits.front().getLength();
+        const auto gap = (float)unit.front().getEnd() - baseline;
+        EXPECT_NEAR (4.0f * (baseline - centre.y), 2.0f * ascent - gap, 6.0f) << figure;
+    }
 }
 
 } // namespace quorlin::tolven::test

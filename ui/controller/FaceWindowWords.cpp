@@ -6,6 +6,10 @@ namespace quorlin::tolven::ui
 void addWindowWords (FaceState& state, const WindowTexts& texts, const TolvenWindowFacts& facts)
 {
     state.caption = texts.statusLine;
+    // "… you hear yourself after" reads whole only with the delay after it.
+    state.longCaption = texts.delayBoxShown && texts.delayNumber.isNotEmpty() && texts.statusLine.isNotEmpty()
+                            ? (texts.statusLine + " " + texts.delayNumber + " " + texts.delayUnit).trimEnd()
+                            : juce::String();
 
     // A source sentence with a project link is the project line's, which draws it with its
     // link zones; the why block takes the sentence only otherwise, so it is never drawn twice.

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <limits>
 
+#include <algorithm>
+
 namespace quorlin::tolven::ui
 {
 
@@ -542,6 +544,33 @@ void TolvenEffectPage::PagePainter::strokeCurve (juce::Graphics& g, size_t slot,
         stroked.points = points;
         stroked.width = width;
         stroked.scale = scale;
+        stroked.increasingX =
+            std::is_sorted (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.x < b.x; });
+    }
+
+    // A narrow repaint (the live marker's strips) fills only the stretch of the curve near it: a join
+    // reaches at most three half-widths past its point, so the pixels inside the clip come out the same.
+    const auto clip = g.getClipBounds().toFloat();
+    const float margin = 4.0f * width + 2.0f;
+    const float low = clip.getX() - margin, high = clip.getRight() + margin;
+    if (stroked.increasingX && points.size() > 8 && high - low < 0.5f * (points.back().x - points.front().x))
+    {
+        const auto byX = [] (const juce::Point<float>& p, float x) { return p.x < x; };
+        const auto from = (size_t)(std::lower_bound (points.begin(), points.end(), low, byX) - points.begin());
+        const auto to = (size_t)(std::upper_bound (points.begin(), points.end(), high,
+                                                   [] (float x, const juce::Point<float>& p) { return x < p.x; }) -
+                                 points.begin());
+        if (from == points.size() || to == 0)
+            return;
+        const auto first = from == 0 ? 0 : from - 1;
+        const auto last = juce::jmin (to, points.size() - 1);
+        stretchLine.clear();
+        for (auto p = first; p <= last; ++p)
+            p == first ? stretchLine.startNewSubPath (points[p]) : stretchLine.lineTo (points[p]);
+        juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createStrokedPath (stretchOutline, stretchLine, {}, scale);
+        g.fillPath (stretchOutline);
+        return;
     }
     g.fillPath (stroked.outline);
 }

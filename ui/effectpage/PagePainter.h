@@ -29,9 +29,12 @@ private:
         std::vector<juce::Point<float>> points;
         float width = 0.0f;
         float scale = 0.0f;
+        bool increasingX = false;
         juce::Path outline;
     };
     std::vector<StrokedCurve> strokedCurves;
+    // The stretch of a curve that a narrow repaint crosses, and its outline; kept to reuse their room.
+    juce::Path stretchLine, stretchOutline;
 
     JUCE_DECLARE_NON_COPYABLE (PagePainter)
 };

@@ -215,19 +215,30 @@ void syncAccessibleZones (juce::Component& face, ZoneActions& actions,
     std::vector<std::unique_ptr<AccessibleZone>> next;
     next.reserve (descriptors.size());
 
+    // Most layouts give the same keys in the same order: each zone then takes its own descriptor.
+    bool sameKeys = zones.size() == descriptors.size();
+    for (size_t i = 0; sameKeys && i < zones.size(); ++i)
+        sameKeys = zones[i] != nullptr && zones[i]->descriptor().key == descriptors[i].key;
+
     // The old zones by key, each key's places in order: a descriptor takes the last one left, and
     // any others go with the unclaimed ones. A map keeps hundreds of rows from comparing every
     // key with every other.
     std::unordered_map<juce::String, std::vector<size_t>> byKey;
-    byKey.reserve (zones.size());
-    for (size_t i = 0; i < zones.size(); ++i)
-        if (zones[i] != nullptr)
-            byKey[zones[i]->descriptor().key].push_back (i);
-
-    for (const auto& descriptor : descriptors)
+    if (!sameKeys)
     {
+        byKey.reserve (zones.size());
+        for (size_t i = 0; i < zones.size(); ++i)
+            if (zones[i] != nullptr)
+                byKey[zones[i]->descriptor().key].push_back (i);
+    }
+
+    for (size_t d = 0; d < descriptors.size(); ++d)
+    {
+        const auto& descriptor = descriptors[d];
         std::unique_ptr<AccessibleZone> zone;
-        if (const auto found = byKey.find (descriptor.key); found != byKey.end() && !found->second.empty())
+        if (sameKeys)
+            zone = std::move (zones[d]);
+        else if (const auto found = byKey.find (descriptor.key); found != byKey.end() && !found->second.empty())
         {
             zone = std::move (zones[found->second.back()]);
             found->second.pop_back();

@@ -119,12 +119,20 @@ juce::String zoneKey (const FaceZone& zone, bool plugInsHeadingFirst)
         return {};
 
     const juce::String word (fixedWord (zone.kind));
+    // Keys of a thousand rows are made at every layout: one allocation each.
+    const auto numbered = [&word] (int n)
+    {
+        juce::String key;
+        key.preallocateBytes ((size_t)word.getNumBytesAsUTF8() + 16);
+        key << word << ':' << n;
+        return key;
+    };
 
     if (carriesIndex (zone.kind))
-        return word + ":" + juce::String (zone.index);
+        return numbered (zone.index);
 
     if (isRowZoneKind (zone.kind))
-        return word + ":" + juce::String (rowNumberForKey (zone.index, plugInsHeadingFirst));
+        return numbered (rowNumberForKey (zone.index, plugInsHeadingFirst));
 
     if (zone.kind == zoneKind::stepPicture)
     {

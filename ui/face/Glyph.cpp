@@ -3,6 +3,8 @@
 #include "ui/theme/PixelGrid.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace quorlin::tolven::ui
 {
@@ -349,16 +351,139 @@ std::pair<bool, bool> Glyph::mirrorAxes() const
     return {mirrors (true), mirrors (false)};
 }
 
+namespace
+{
+    /** The masks of the symmetric glyphs drawn lately. A mask depends only on the glyph's shape
+        relative to its whole-pixel origin, so the same chevron on every row is made once. */
+    struct MaskCache
+    {
+        struct Entry
+        {
+            std::vector<int64_t> signature;
+            juce::Image mask;
+            int left = 0, top = 0; // the mask's corner from the glyph's device origin
+        };
+
+        std::vector<Entry> entries;
+        std::vector<int64_t> probe;
+        size_t next = 0;
+        static constexpr size_t capacity = 32;
+
+        const Entry* find() const
+        {
+            for (const auto& e : entries)
+                if (e.signature == probe)
+                    return &e;
+            return nullptr;
+        }
+
+        void keep (juce::Image mask, int left, int top)
+        {
+            if (entries.size() < capacity)
+                entries.push_back ({probe, std::move (mask), left, top});
+            else
+            {
+                entries[next] = {probe, std::move (mask), left, top};
+                next = (next + 1) % capacity;
+            }
+        }
+    };
+
+    MaskCache& maskCache()
+    {
+        thread_local MaskCache cache;
+        return cache;
+    }
+
+    int64_t quantised (float v)
+    {
+        return (int64_t)std::llround ((double)v * 4096.0);
+    }
+
+    /** Everything the mask of a strokes-only glyph is made from, relative to its first guides. */
+    void signatureOf (const Glyph& glyph, float scale, std::vector<int64_t>& out)
+    {
+        out.clear();
+        const auto x0 = glyph.xMap.pairs.empty() ? 0.0f : glyph.xMap.pairs.front().first;
+        const auto y0 = glyph.yMap.pairs.empty() ? 0.0f : glyph.yMap.pairs.front().first;
+        out.push_back (quantised (scale));
+        for (const auto* map : {&glyph.xMap, &glyph.yMap})
+        {
+            const auto base = map == &glyph.xMap ? x0 : y0;
+            out.push_back (quantised (map->size));
+            out.push_back ((int64_t)map->pairs.size());
+            for (const auto& [logical, device] : map->pairs)
+            {
+                out.push_back (quantised (logical - base));
+                out.push_back (quantised (device));
+            }
+        }
+        for (const auto& stroke : glyph.strokes)
+        {
+            out.push_back (quantised (stroke.width));
+            for (juce::Path::Iterator it (stroke.path); it.next();)
+            {
+                out.push_back (100 + (int64_t)it.elementType);
+                for (const auto& [x, y] :
+                     {std::pair (it.x1, it.y1), std::pair (it.x2, it.y2), std::pair (it.x3, it.y3)})
+                {
+                    out.push_back (quantised (x - x0));
+                    out.push_back (quantised (y - y0));
+                }
+            }
+        }
+    }
+
+    void drawMask (juce::Graphics& g, const juce::Image& mask, int firstColumn, int firstRow, float s, float ox,
+                   float oy)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        // Clipped to the mask first: the image's alpha is otherwise made into an edge table as
+        // tall as the whole clip.
+        g.reduceClipRegion (juce::Rectangle<float> (((float)firstColumn - ox) / s, ((float)firstRow - oy) / s,
+                                                    (float)mask.getWidth() / s, (float)mask.getHeight() / s)
+                                .getSmallestIntegerContainer()
+                                .expanded (1));
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (mask,
+                                juce::AffineTransform::scale (1.0f / s).translated (((float)firstColumn - ox) / s,
+                                                                                    ((float)firstRow - oy) / s),
+                                true);
+    }
+} // namespace
+
+void forgetGlyphMasks()
+{
+    auto& cache = maskCache();
+    cache.entries.clear();
+    cache.next = 0;
+}
+
 void drawGlyph (Glyph& glyph, juce::Graphics& g)
 {
     glyph.prepare();
-    const auto [mirrorX, mirrorY] = glyph.mirrorAxes();
     const auto& grid = pixelGrid();
     const auto s = grid.scale;
     const auto ox = grid.originX;
     const auto oy = grid.originY;
     const auto cx = glyph.xMap.origin + glyph.xMap.size / 2.0f;
     const auto cy = glyph.yMap.origin + glyph.yMap.size / 2.0f;
+
+    // Only strokes: a symmetric glyph may have been masked before.
+    auto& cache = maskCache();
+    const bool strokesOnly =
+        !glyph.strokes.empty() && glyph.frames.empty() && glyph.rects.empty() && glyph.boxes.empty();
+    if (strokesOnly)
+    {
+        signatureOf (glyph, s, cache.probe);
+        if (const auto* kept = cache.find())
+        {
+            drawMask (g, kept->mask, (int)glyph.xMap.origin + kept->left, (int)glyph.yMap.origin + kept->top, s, ox,
+                      oy);
+            return;
+        }
+    }
+    const auto [mirrorX, mirrorY] = glyph.mirrorAxes();
     const auto toLogical = [&] (float dx, float dy) { return juce::Point<float> ((dx - ox) / s, (dy - oy) / s); };
 
     juce::Path combined;
@@ -482,12 +607,8 @@ void drawGlyph (Glyph& glyph, juce::Graphics& g)
                         *data.getPixelPointer (x, i) = *data.getPixelPointer (x, height - 1 - i);
         }
 
-        juce::Graphics::ScopedSaveState state (g);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImageTransformed (mask,
-                                juce::AffineTransform::scale (1.0f / s).translated (((float)firstColumn - ox) / s,
-                                                                                    ((float)firstRow - oy) / s),
-                                true);
+        drawMask (g, mask, firstColumn, firstRow, s, ox, oy);
+        cache.keep (mask, firstColumn - (int)glyph.xMap.origin, firstRow - (int)glyph.yMap.origin);
     }
 
     const auto snappedRect = [&] (juce::Rectangle<float> r)

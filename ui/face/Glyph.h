@@ -75,8 +75,13 @@ std::vector<int> apportionPixels (const std::vector<float>& gaps, int pixels);
 /** An axis map of the coordinates with an even device size. */
 Glyph::AxisMap makeAxisMap (std::vector<float> coordinates, float size);
 
-/** Prepares the glyph and draws it with the current colour or brush of `g`. */
+/** Prepares the glyph and draws it with the current colour or brush of `g`. A symmetric glyph's
+    mask is kept (per thread, the last few shapes and scales) and drawn again wherever the same shape
+    lands on the pixel grid. */
 void drawGlyph (Glyph& glyph, juce::Graphics& g);
+
+/** Drops the kept masks of this thread. */
+void forgetGlyphMasks();
 
 /** The snapped stroke outline of one path: whole device pixels wide, an odd width moved half a
     pixel right and down. The caller fills it. */

@@ -122,11 +122,14 @@ struct ReadingOrder
                 d.bounds = cutToBand (d.bounds);
             places.push_back (placeOf (ReadingPlace{d.key, d.bounds, d.clipped}));
         }
-        std::vector<Descriptor> sorted;
+        // The two lists trade places, so neither is made afresh at every layout.
+        thread_local std::vector<Descriptor> sorted;
+        sorted.clear();
         sorted.reserve (descriptors.size());
         for (const auto index : orderOf (places))
             sorted.push_back (std::move (descriptors[index]));
-        descriptors = std::move (sorted);
+        descriptors.swap (sorted);
+        sorted.clear();
     }
 };
 

@@ -85,6 +85,7 @@ struct FaceState
     juce::String delayLine;
     juce::String delaySentence;
     std::vector<int32_t> meterInputs;
+    bool clipWatchOff = false; // a clipping input lights no clip mark
 
     bool showsSource = true;
     juce::String armHint;
@@ -170,7 +171,8 @@ struct FaceState
     int32_t statusKind = 0;   // 2: no why block
     juce::String setUpTitle;
     juce::String setUpText;
-    juce::String caption; // the status words under the ring; empty: the headline or the status word
+    juce::String caption;     // the status words under the ring; empty: the headline or the status word
+    juce::String longCaption; // the caption with the delay after it, shown where it fits on one line
 
     bool tunerShown = false;
     bool tunerOn = false;

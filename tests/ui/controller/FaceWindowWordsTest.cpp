@@ -31,6 +31,13 @@ TEST (FaceWindowWords, TheSourceAreaBecomesTheWhySentencesAndTheStatusLineTheCap
 
     ui::addWindowWords (state, texts, facts);
     EXPECT_EQ (state.caption, texts.statusLine);
+    EXPECT_TRUE (state.longCaption.isEmpty());
+    // With the delay shown the long form ends on it.
+    texts.delayBoxShown = true;
+    texts.delayNumber = "4.2";
+    texts.delayUnit = "ms";
+    ui::addWindowWords (state, texts, facts);
+    EXPECT_EQ (state.longCaption, texts.statusLine + " 4.2 ms");
     EXPECT_EQ (state.whyText, "3 devices on this track in Live.");
     EXPECT_TRUE (state.whyHighlight.isEmpty());
     EXPECT_EQ (state.whyLink, "Change");

@@ -171,6 +171,28 @@ namespace
         }
     }
 
+    // The live marker's frames repaint thin upright strips, where only the stretch of each curve near
+    // the strip is filled. JUCE's edge tables move the edges beyond a clip's sides onto its first and
+    // last device columns (a level of antialiasing at most), so those columns are left out.
+    TEST_F (PagePaint, AnUprightStripRepaintsTheCurvesAsTheWholePaintDoes)
+    {
+        page.setSize (408, 700);
+        for (const auto& name : sampleNames())
+        {
+            ASSERT_TRUE (showSample (page, name)) << name;
+            const auto whole = paintedPage (page, 2.0f);
+            const auto graph = page.graphBounds().getSmallestIntegerContainer();
+            for (int left = graph.getX() - 4; left < graph.getRight() + 4; left += 7)
+                for (const int width : {3, 9})
+                {
+                    const juce::Rectangle<int> clip (left, graph.getY() - 4, width, graph.getHeight() + 8);
+                    const auto part = paintedPage (page, 2.0f, clip);
+                    EXPECT_EQ (firstDifference (whole, part, (clip * 2).reduced (1, 0)), juce::String())
+                        << name << " within " << clip.toString();
+                }
+        }
+    }
+
     // The graph's curves are kept between paints: another page's curves, another scale or a second
     // paint of the same page paint as a fresh page does.
     TEST_F (PagePaint, KeptCurvesFollowThePageAndTheScale)
@@ -212,6 +234,12 @@ namespace
             const double x = plot.area.getX() + t / length * plot.area.getWidth();
             EXPECT_NEAR (head->x, x, 0.5 + 1e-4) << t;
             EXPECT_LT (std::abs (ui::test::polylineYAt (left->points, x) - head->y), 1.0) << t;
+            // A frame repaints what the marker covers: its line over the plot and its dot.
+            const auto area = page.playheadArea (t);
+            EXPECT_TRUE (area.contains (juce::Rectangle<float> (5.0f, 5.0f).withCentre (*head).toNearestInt())) << t;
+            EXPECT_LE (area.getY(), (int)plot.bounds.getY()) << t;
+            EXPECT_GE (area.getBottom(), (int)plot.bounds.getBottom()) << t;
+            EXPECT_LE (area.getWidth(), 12) << t;
             const auto again = page.modulationPlayhead (t + 3.0 * length);
             ASSERT_TRUE (again.has_value());
             EXPECT_NEAR (again->x, head->x, 1e-3) << t;
@@ -220,6 +248,7 @@ namespace
         EXPECT_FALSE (page.modulationPlayhead (std::numeric_limits<double>::quiet_NaN()).has_value());
         show (factsOfKind (OwnEffectKind::compressor));
         EXPECT_FALSE (page.modulationPlayhead (0.5).has_value());
+        EXPECT_TRUE (page.playheadArea (0.5).isEmpty());
     }
 
     // Placed labels of every graph: the first plot's names beside the frame, curve labels inside

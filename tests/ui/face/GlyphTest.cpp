@@ -178,6 +178,41 @@ namespace
             }
     }
 
+    // A symmetric glyph's mask is made once and drawn again wherever the shape lands on the grid:
+    // at other places, scales and device origins it paints what a freshly made mask paints.
+    TEST (GlyphTest, AKeptMaskPaintsAsAFreshOne)
+    {
+        const auto chevronAt = [] (juce::Graphics& g, float x, float y)
+        {
+            Glyph glyph ({x, y, 7.0f, 11.0f}, {});
+            juce::Path chevron;
+            chevron.startNewSubPath (x + 0.7f, y + 0.7f);
+            chevron.lineTo (x + 6.3f, y + 5.5f);
+            chevron.lineTo (x + 0.7f, y + 10.3f);
+            glyph.addStroke (chevron, 1.4f);
+            g.setColour (juce::Colours::white);
+            drawGlyph (glyph, g);
+        };
+        for (const auto scale : {1.0f, 1.25f, 1.5f, 2.0f})
+            for (const auto origin : {juce::Point<float> (0.0f, 0.0f), juce::Point<float> (0.5f, 0.25f)})
+                for (const auto at : {juce::Point<float> (3.0f, 2.0f), juce::Point<float> (17.3f, 9.6f)})
+                {
+                    forgetGlyphMasks();
+                    Canvas warm (80, 80), kept (80, 80), fresh (80, 80);
+                    warm.paint (scale, origin, [&] (juce::Graphics& g) { chevronAt (g, 30.0f, 30.0f); });
+                    kept.paint (scale, origin, [&] (juce::Graphics& g) { chevronAt (g, at.x, at.y); });
+                    forgetGlyphMasks();
+                    fresh.paint (scale, origin, [&] (juce::Graphics& g) { chevronAt (g, at.x, at.y); });
+                    ASSERT_FALSE (fresh.coveredColumns().empty());
+                    bool same = true;
+                    for (int y = 0; y < 80 && same; ++y)
+                        for (int x = 0; x < 80 && same; ++x)
+                            same = kept.image.getPixelAt (x, y) == fresh.image.getPixelAt (x, y);
+                    EXPECT_TRUE (same) << scale << " " << origin.toString() << " " << at.toString() << " "
+                                       << kept.keep ("kept") << fresh.keep ("fresh");
+                }
+    }
+
     TEST (GlyphTest, AThinStrokeIsStillOnePixel)
     {
         Canvas canvas (20, 20);
