@@ -397,12 +397,19 @@ TEST_F (ControllerOwnFacts, AShortScreenIsToldOnceTheWindowShowsOnIt)
         EXPECT_EQ (facts().screenShort, c.isShort);
         if (c.isShort)
         {
-            // A tip waits until no notice needs the user: the one on hearing yourself twice is answered.
-            const auto notices = controller->windowWords().notices;
-            for (const auto& n : notices)
-                if (n.id == 24)
-                    face().onNotice (n);
-            EXPECT_EQ (noticeText (65), "Your screen is short, so the window is too. Scroll the list for more plug-ins.");
+            // A tip waits until no notice needs the user: the one on hearing yourself twice is
+            // answered, and so is any a loaded machine brings (a dropout), each by its button.
+            juce::StringArray answered;
+            for (int round = 0; round < 4; ++round)
+                for (const auto& n : controller->windowWords().notices)
+                    if (!n.minor && n.button.isNotEmpty())
+                    {
+                        answered.add (juce::String (n.id));
+                        face().onNotice (n);
+                        break;
+                    }
+            EXPECT_EQ (noticeText (65), "Your screen is short, so the window is too. Scroll the list for more plug-ins.")
+                << "answered " << answered.joinIntoString (", ");
         }
         controller.reset();
         host = nullptr;

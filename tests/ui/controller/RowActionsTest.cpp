@@ -715,7 +715,8 @@ struct TwoOwnEffects : RowActions
         const auto& handles = page.shownGraph().handles;
         if (handles.empty())
             return {};
-        const auto& handle = handles.front();
+        // A copy: the turn lays the graph out again, and its handles with it.
+        const auto handle = handles.front();
         const auto at = page.handlePosition (handle.key);
         juce::MouseWheelDetails wheel{};
         wheel.deltaY = deltaY;
