@@ -82,6 +82,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
              [this] { return theRows.undoPageKey(); },
              [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
              [this] { refresh(); }, theSetup.undoOfferMs}),
+      thePicture (
+          {theSetup.realProgram, [this]() -> const std::vector<SetUpStep>& { return face->shownState().steps; }}),
       popups ({theSetup, [this] (bool second) { return faceOf (second); },
                [this] (bool second) { return hostOfFace (second); }, [this] { return window.get(); },
                [this]
@@ -105,8 +107,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                       [this] { return theLook.customAccentColour(); }, popups}),
       quitGuard ({session, follow, factsCollector.extras(), theSetup.quit, [this] { return shown; },
                   [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { notices.stillOpenNoticeFirst(); },
-                  [this] (bool quitting) { foldBackAfterQuit (quitting); },
-                  [this] { refresh(); }}),
+                  [this] (bool quitting) { foldBackAfterQuit (quitting); }, [this] { refresh(); }}),
       presetActions (
           {session, popups, undo, [this]() -> TolvenFace& { return *face; },
            [this] { return thePages.openPageNumber(); }, [this] { return thePages.pagePreset(); },
@@ -137,7 +138,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
                            std::function<void (int)> chosen)
                    { popUpMenu (std::move (rows), at, std::move (chosen), true); },
-                   [this] (const ListRow& row) { showSetupPicture (row); }, [this] { theButtons.chooseProjectFile(); },
+                   [this] (const ListRow& row) { thePicture.show (row); }, [this] { theButtons.chooseProjectFile(); },
                    [this] { theButtons.followFoundProject(); }, [this] { storeEditorStates(); },
                    [this] { thePages.showOpenPage(); }, [this] { refresh(); }}),
       thePages ({session, follow, undo, popups, presetActions, theDawPage, [this]() -> TolvenFace& { return *face; },
@@ -210,7 +211,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    [this] (const juce::String& dawId) { followDaw (dawId); },
                    [this] (int index) { chooseInterfaceByIndex (index); },
                    [this] (bool on, juce::Point<int> at) { setStartWithDaw (on, at); },
-                   [this] (const ListRow& row) { showSetupPicture (row); },
+                   [this] (const ListRow& row) { thePicture.show (row); },
                    [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
                            std::function<void (int)> chosen, bool atRow)
                    { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
@@ -339,7 +340,7 @@ TolvenController::~TolvenController()
 
     // What the user changed in a plug-in window still open is kept: the edited preset's copies
     // and the own sends take their windows' settings before the windows go.
-    setupPicture.reset();
+    thePicture.close();
     storeEditorStates();
     if (editorWindows != nullptr)
         session.syncAllOwnSendSettings();

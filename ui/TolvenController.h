@@ -14,6 +14,7 @@
 #include "ui/controller/ControllerRows.h"
 #include "ui/controller/ControllerSettingsActions.h"
 #include "ui/controller/ControllerSetup.h"
+#include "ui/controller/ControllerSetupPicture.h"
 #include "ui/controller/ControllerStandIns.h"
 #include "ui/controller/ControllerTray.h"
 #include "ui/controller/ControllerUpdates.h"
@@ -121,9 +122,9 @@ public:
         at the first call. */
     void openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title);
     /** The picture of the step a set-up row stands for, centred on the display under the mouse. */
-    void showSetupPicture (const ListRow& row);
+    void showSetupPicture (const ListRow& row) { thePicture.show (row); }
     /** The set-up picture's window while it is open. */
-    juce::DocumentWindow* setupPictureWindow() const noexcept { return setupPicture.get(); }
+    juce::DocumentWindow* setupPictureWindow() const noexcept { return thePicture.window(); }
     void followDaw (const juce::String& dawId);
     void setStartWithDaw (bool on, juce::Point<int> at);
     void chooseInterfaceByIndex (int index);
@@ -196,7 +197,6 @@ private:
     void wireFace (TolvenFace& wired, bool dropDown);
     quorlin::platform::TolvenWindowHost* hostOfFace (bool secondFace) const;
     TolvenFace* faceOf (bool secondFace) const;
-    void showStepPicture (const SetUpStep& step);
     void onSource (FaceSource source);
     void onSourceStep (int step);
     void onPresetsMenu (juce::Point<int> point);
@@ -283,7 +283,7 @@ private:
     ScriptFolders scripts;
     ControllerUpdates updater;
     UndoOffer undo;
-    std::unique_ptr<juce::DocumentWindow> setupPicture;
+    ControllerSetupPicture thePicture;
     ControllerPopups popups;
     TryItGuide tryIt;
     ChainDropdown chainDropdown;

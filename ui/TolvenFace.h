@@ -569,6 +569,11 @@ private:
     std::unique_ptr<PointerInput> pointerInput;
     std::unique_ptr<ZoneCalls> zoneCalls;
     std::unique_ptr<AnimationClock> animationClock;
+    // Each part made with the narrow view of the face it reads.
+    std::unique_ptr<HeaderBar> makeHeaderBar();
+    std::unique_ptr<PageHeaderBar> makePageHeaderBar();
+    std::unique_ptr<HintLines> makeHintLines();
+    std::unique_ptr<WalkCard> makeWalkCard();
 
     // What the stand-ins ask of the face.
     void pressZone (const juce::String& key) override;
@@ -603,6 +608,8 @@ private:
 
     // Paint layers.
     void drawBackground (juce::Graphics& g);
+    /** The foot: the ring's caption, the hint line, then the notice card or else the tip line. */
+    void drawBottomLine (juce::Graphics& g);
 
     void showScrollIndicator();
     std::vector<juce::Rectangle<float>> snapRects() const;

@@ -2,6 +2,8 @@
 
 #include "ui/TolvenFace.h"
 
+#include <functional>
+
 namespace quorlin::tolven::ui
 {
 
@@ -11,9 +13,38 @@ namespace quorlin::tolven::ui
 class TolvenFace::HintLines
 {
 public:
-    explicit HintLines (TolvenFace& owner) : face (owner) {}
+    /** What the lines read of the face beyond their own state; the hooks are the face's. */
+    struct Context
+    {
+        const FaceState& state;
+        const FaceColours& colours;
+        const std::optional<FacePage>& page;
+        const bool& strip;
+        const bool& wide;
+        const bool& panelMode;
+        const bool& settingsOpen;
+        std::function<RingMetrics()> ringMetrics;
+        std::function<float()> normalListBottom;
+        // The face's scale on the screen, which the undo button's edges are snapped to.
+        std::function<float()> scale;
+        std::function<void (std::uint32_t, juce::Rectangle<float>, int, const juce::String&)> addZone;
+        std::function<void (const char*)> layer;
+        std::function<PointerMarks()> pointer;
+        // A tip held where the pointer last was, while the keyboard's focus ring shows.
+        std::function<juce::Point<float>()> lastPointer;
+        std::function<bool()> keyboardFocusShown;
+        // The notice card, which the lines make room for.
+        std::function<juce::Rectangle<float>()> noticeCardArea;
+        std::function<bool()> noticeShows;
+        // The settings page's own words for the tip: a lit setting's help or the colour pick's.
+        std::function<juce::String()> settingsTip;
+        // The main page's: whether a track is followed, the ring panel shows, and the source's title.
+        std::function<bool()> followsNoTrack;
+        std::function<bool()> ringPanelShows;
+        std::function<juce::String()> sourceTitle;
+    };
 
-    TolvenFace& face;
+    explicit HintLines (Context c) : face (std::move (c)) {}
 
     /** The keyboard's tip stays while the pointer stays within half a pixel of where it was. */
     bool tipIsHeld() const noexcept { return tipHeld; }
@@ -32,7 +63,6 @@ public:
     void layoutUndo();
     void drawHintLine (juce::Graphics& g);
     float hintMeasuredHeight() const;
-    void drawBottomLine (juce::Graphics& g);
     juce::String hint;
     bool tipHeld = false;
     juce::Point<float> tipHeldAt;
@@ -42,6 +72,9 @@ public:
     void showFocusTip (const juce::String& text);
     float tipHeightCap() const;
     void drawTipLine (juce::Graphics& g);
+
+private:
+    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (HintLines)
 };
