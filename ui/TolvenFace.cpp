@@ -98,46 +98,45 @@ const TolvenFace::Texts& TolvenFace::texts()
     return fixed;
 }
 
+auto TolvenFace::partView() -> PartView
+{
+    return {state,
+            colours,
+            page,
+            strip,
+            wide,
+            panelMode,
+            settingsOpen,
+            dropdownOpen,
+            [this] (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help)
+            { addZone (kind, bounds, index, help); },
+            [this] (const char* name) { layer (name); },
+            [this] { return pointerInput->marks(); }};
+}
+
 auto TolvenFace::makeHeaderBar() -> std::unique_ptr<HeaderBar>
 {
     return std::make_unique<HeaderBar> (HeaderBar::Context{
-        state, colours, strip, wide, panelMode, settingsOpen, dropdownOpen, [this] { return modeWidth(); },
-        [this] (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help)
-        { addZone (kind, bounds, index, help); },
-        [this] (const char* name) { layer (name); }, [this] { return pointerInput->marks(); },
-        [this]() -> const LevelMotion& { return ringReadout->level; },
+        partView(), [this] { return modeWidth(); }, [this]() -> const LevelMotion& { return ringReadout->level; },
         [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
         { ringReadout->drawRing (g, box, strokeFactor); }});
 }
 
 auto TolvenFace::makePageHeaderBar() -> std::unique_ptr<PageHeaderBar>
 {
-    return std::make_unique<PageHeaderBar> (PageHeaderBar::Context{
-        state, colours, page, settingsOpen, panelMode, chainList, effectPage, [this] { return metrics(); },
-        [this] { return contentHeight(); },
-        [this] (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help)
-        { addZone (kind, bounds, index, help); },
-        [this] (const char* name) { layer (name); }, [this] { return pointerInput->marks(); },
-        [this] { layoutFooter(); }});
+    return std::make_unique<PageHeaderBar> (PageHeaderBar::Context{partView(), chainList, effectPage,
+                                                                   [this] { return metrics(); },
+                                                                   [this] { return contentHeight(); },
+                                                                   [this] { layoutFooter(); }});
 }
 
 auto TolvenFace::makeHintLines() -> std::unique_ptr<HintLines>
 {
     return std::make_unique<HintLines> (HintLines::Context{
-        state,
-        colours,
-        page,
-        strip,
-        wide,
-        panelMode,
-        settingsOpen,
+        partView(),
         [this] { return ringMetrics(); },
         [this] { return normalListBottom(); },
         [this] { return (float)juce::Component::getApproximateScaleFactorForComponent (this); },
-        [this] (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help)
-        { addZone (kind, bounds, index, help); },
-        [this] (const char* name) { layer (name); },
-        [this] { return pointerInput->marks(); },
         [this] { return pointerInput->lastPointer; },
         [this] { return zoneFocus->keyboardFocusShown; },
         [this] { return noticeCard->noticeCardArea(); },
@@ -162,11 +161,7 @@ auto TolvenFace::makeHintLines() -> std::unique_ptr<HintLines>
 auto TolvenFace::makeWalkCard() -> std::unique_ptr<WalkCard>
 {
     return std::make_unique<WalkCard> (WalkCard::Context{
-        state, colours, page, strip, wide, panelMode, settingsOpen, [this] { return metrics(); },
-        [this] { return ringMetrics(); }, [this] { return contentHeight(); },
-        [this] (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help)
-        { addZone (kind, bounds, index, help); },
-        [this] { return pointerInput->marks(); },
+        partView(), [this] { return metrics(); }, [this] { return ringMetrics(); }, [this] { return contentHeight(); },
         [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
         { ringReadout->drawRing (g, box, strokeFactor); },
         [this]
@@ -639,8 +634,8 @@ void TolvenFace::showState (FaceState newState)
     if (getWidth() != modeWidth() || getHeight() != modeHeight())
         takeModeSize();
     // A shorter list doesn't stay scrolled past its end.
-    rowList->listScroll = rowList->listScrollTarget =
-        juce::jlimit (0.0f, juce::jmax (0.0f, rowList->listMaxScroll()), rowList->listScroll);
+    rowList->listScroll = rowList->listScrollTarget = juce::jlimit (0.0f, juce::jmax (0.0f, rowList->listMaxScroll()),
+                                                                    rowList->listScroll);
     requestLayout();
     animationClock->setFadeTargets (false);
     animationClock->updateAnimation();

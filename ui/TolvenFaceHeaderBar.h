@@ -13,20 +13,9 @@ class TolvenFace::HeaderBar
 {
 public:
     /** What the header reads of the face beyond its own state; the hooks are the face's. */
-    struct Context
+    struct Context : PartView
     {
-        const FaceState& state;
-        const FaceColours& colours;
-        // The window's mode and what is open over it.
-        const bool& strip;
-        const bool& wide;
-        const bool& panelMode;
-        const bool& settingsOpen;
-        const bool& dropdownOpen;
         std::function<int()> modeWidth;
-        std::function<void (std::uint32_t, juce::Rectangle<float>, int, const juce::String&)> addZone;
-        std::function<void (const char*)> layer;
-        std::function<PointerMarks()> pointer;
         // The ring part's motion and its ring, which the strip draws small.
         std::function<const LevelMotion&()> level;
         std::function<void (juce::Graphics&, juce::Rectangle<float>, float)> drawRing;

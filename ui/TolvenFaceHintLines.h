@@ -14,22 +14,12 @@ class TolvenFace::HintLines
 {
 public:
     /** What the lines read of the face beyond their own state; the hooks are the face's. */
-    struct Context
+    struct Context : PartView
     {
-        const FaceState& state;
-        const FaceColours& colours;
-        const std::optional<FacePage>& page;
-        const bool& strip;
-        const bool& wide;
-        const bool& panelMode;
-        const bool& settingsOpen;
         std::function<RingMetrics()> ringMetrics;
         std::function<float()> normalListBottom;
         // The face's scale on the screen, which the undo button's edges are snapped to.
         std::function<float()> scale;
-        std::function<void (std::uint32_t, juce::Rectangle<float>, int, const juce::String&)> addZone;
-        std::function<void (const char*)> layer;
-        std::function<PointerMarks()> pointer;
         // A tip held where the pointer last was, while the keyboard's focus ring shows.
         std::function<juce::Point<float>()> lastPointer;
         std::function<bool()> keyboardFocusShown;

@@ -14,21 +14,13 @@ class TolvenFace::PageHeaderBar
 {
 public:
     /** What the bar reads of the face beyond its own state; the hooks are the face's. */
-    struct Context
+    struct Context : PartView
     {
-        const FaceState& state;
-        const FaceColours& colours;
-        const std::optional<FacePage>& page;
-        const bool& settingsOpen;
-        const bool& panelMode;
         // The face's children, which the bar places under itself.
         TolvenChainList& chainList;
         TolvenEffectPage& effectPage;
         std::function<Metrics()> metrics;
         std::function<float()> contentHeight;
-        std::function<void (std::uint32_t, juce::Rectangle<float>, int, const juce::String&)> addZone;
-        std::function<void (const char*)> layer;
-        std::function<PointerMarks()> pointer;
         // The footer's zones, laid out after the page's own.
         std::function<void()> layoutFooter;
     };

@@ -13,20 +13,11 @@ class TolvenFace::WalkCard
 {
 public:
     /** What the card reads of the face beyond its own state; the hooks are the face's. */
-    struct Context
+    struct Context : PartView
     {
-        const FaceState& state;
-        const FaceColours& colours;
-        const std::optional<FacePage>& page;
-        const bool& strip;
-        const bool& wide;
-        const bool& panelMode;
-        const bool& settingsOpen;
         std::function<Metrics()> metrics;
         std::function<RingMetrics()> ringMetrics;
         std::function<float()> contentHeight;
-        std::function<void (std::uint32_t, juce::Rectangle<float>, int, const juce::String&)> addZone;
-        std::function<PointerMarks()> pointer;
         // The ring part's ring, drawn small beside the walk's heading.
         std::function<void (juce::Graphics&, juce::Rectangle<float>, float)> drawRing;
         // A new layout and a repaint; the same after the face took its mode's size, told onward.

@@ -135,6 +135,42 @@ TEST_F (PromptsTest, ACancelledChoiceGivesZeroAndANewQuestionReplacesTheOld)
     EXPECT_EQ (controller.popUps().openPrompt(), nullptr);
 }
 
+TEST_F (PromptsTest, TheSetUpPictureIsCentredAndCappedByTheDisplay)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    ListRow row;
+    row.kind = 8;
+    row.number = 2;
+    row.key = "live-control-surface-mac";
+    row.value = "Open Live.";
+
+    controller.showSetupPicture (row);
+    auto* window = controller.setupPictureWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "HALVERIN set-up");
+    EXPECT_TRUE (window->isVisible());
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (
+        juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+    ASSERT_NE (display, nullptr);
+    const auto area = display->userArea;
+    auto* content = window->getContentComponent();
+    ASSERT_NE (content, nullptr);
+    EXPECT_LE (content->getWidth(), area.getWidth() - 80 + 1);
+    EXPECT_LE (content->getHeight(), area.getHeight() - 120 + 1);
+    EXPECT_NEAR (window->getBounds().getCentreX(), area.getCentreX(), 2);
+
+    // Another picture takes the first one's place; Escape in it closes it, a message later.
+    controller.showSetupPicture (row);
+    ASSERT_NE (controller.setupPictureWindow(), nullptr);
+    auto* view = dynamic_cast<ui::TolvenSetupPictureView*> (controller.setupPictureWindow()->getContentComponent());
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_NE (controller.setupPictureWindow(), nullptr);
+    test::runMessageLoopFor (50);
+    EXPECT_EQ (controller.setupPictureWindow(), nullptr);
+}
+
 TEST_F (PromptsTest, AQuestionStandsUnderTheButtonThatAskedOrUnderTheHeaderWhenTheRowIsLow)
 {
     ui::TolvenController controller (*session, *follow, controllerSetup());
