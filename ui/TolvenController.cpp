@@ -40,7 +40,6 @@ namespace
     constexpr int stillOpenNoticeId = 62; // "HALVERIN stays open"
     // The accents in the order the window numbers them; the first two are retired.
     const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
-    constexpr int shortestProcessLookMs = 500;
     constexpr int interfacesLookMs = 2000;
 
     ProcessWatch::Sources watchSources (const TolvenController::Setup& setup)
@@ -58,7 +57,14 @@ namespace
 
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
     : session (s), follow (f), theSetup (std::move (setup)),
+      loginItem ({theSetup.readLoginItem, theSetup.writeLoginItem, [this] { refresh(); }}),
+      editors ({session, [this] { return window->keepOnTop(); }}),
       processes (watchSources (theSetup), factsCollector.extras()),
+      processLook ({processes, session, follow, theSetup.processLookMs, [this] { updater.noteDaw(); },
+                    [this] { scripts.putScriptsInPlace(); }, [this] { refresh(); }}),
+      dawFollowed ({session, follow, factsCollector.extras(), processes.driverHolder,
+                    [this] { return processLook.switchingByItself(); },
+                    [this] (bool evenIfClosed) { showWindow (evenIfClosed); }, [this] { refresh(); }}),
       scripts ({theSetup, settings, factsCollector.extras(), follow, [this] { saveWindowSettings(); },
                 [this] { refresh(); }}),
       updater ({theSetup, follow, [this] { return now(); },
@@ -82,6 +88,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
              [this] { return theRows.undoPageKey(); },
              [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
              [this] { refresh(); }, theSetup.undoOfferMs}),
+      thePicture ({theSetup.realProgram,
+                   [this]() -> const std::vector<SetUpStep>& { return face->shownState().steps; }}),
       popups ({theSetup, [this] (bool second) { return faceOf (second); },
                [this] (bool second) { return hostOfFace (second); }, [this] { return window.get(); },
                [this]
@@ -137,7 +145,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
                            std::function<void (int)> chosen)
                    { popUpMenu (std::move (rows), at, std::move (chosen), true); },
-                   [this] (const ListRow& row) { showSetupPicture (row); }, [this] { theButtons.chooseProjectFile(); },
+                   [this] (const ListRow& row) { thePicture.show (row); }, [this] { theButtons.chooseProjectFile(); },
                    [this] { theButtons.followFoundProject(); }, [this] { storeEditorStates(); },
                    [this] { thePages.showOpenPage(); }, [this] { refresh(); }}),
       thePages ({session, follow, undo, popups, presetActions, theDawPage, [this]() -> TolvenFace& { return *face; },
@@ -173,8 +181,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                face->setSettingsOpen (open);
            },
            [this] (bool on) { setKeepOnTop (on); },
-           [this] { return loginState == LoginItemState::on || loginState == LoginItemState::needsApproval; },
-           [this] (bool on, juce::Point<int> at) { setStartWithDaw (on, at); },
+           [this] { return loginItem.startsWithDaw(); },
+           [this] (bool on, juce::Point<int>) { loginItem.set (on); },
            [this] (const juce::String& dawId) { followDaw (dawId); },
            [this] (int index) { chooseInterfaceByIndex (index); },
            [this] { return statusItem != nullptr; },
@@ -209,8 +217,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    [this] (bool compare) { return setCompare (compare); },
                    [this] (const juce::String& dawId) { followDaw (dawId); },
                    [this] (int index) { chooseInterfaceByIndex (index); },
-                   [this] (bool on, juce::Point<int> at) { setStartWithDaw (on, at); },
-                   [this] (const ListRow& row) { showSetupPicture (row); },
+                   [this] (bool on, juce::Point<int>) { loginItem.set (on); },
+                   [this] (const ListRow& row) { thePicture.show (row); },
                    [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
                            std::function<void (int)> chosen, bool atRow)
                    { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
@@ -237,8 +245,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
     connectInputEffects();
 
-    if (theSetup.readLoginItem)
-        loginState = theSetup.readLoginItem();
+    loginItem.readState();
 
     chooseNewWindow();
     // The face is the window: it shows the track plug-ins and the tuner, and a reverb amount of
@@ -294,12 +301,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         }
     }
 
-    if (processes.enabled())
-    {
-        lookAtProcesses();
-        processLook = std::make_unique<TimedCallback> ([this] { lookAtProcesses(); });
-        processLook->start (juce::jmax (shortestProcessLookMs, theSetup.processLookMs));
-    }
+    processLook.start();
 
     // A DAW that opens or closes the driver later must reach the quit and the words too. No look
     // at once: the session read the list when it was made, just before, and a second read now
@@ -334,14 +336,14 @@ TolvenController::~TolvenController()
     session.onSessionChange = nullptr;
     follow.changeHook = nullptr;
     follow.infoHook = nullptr;
-    processLook.reset();
+    processLook.stop();
     interfacesTicker.reset();
 
     // What the user changed in a plug-in window still open is kept: the edited preset's copies
     // and the own sends take their windows' settings before the windows go.
-    setupPicture.reset();
+    thePicture.close();
     storeEditorStates();
-    if (editorWindows != nullptr)
+    if (editors.made())
         session.syncAllOwnSendSettings();
     session.setEditedPreset ({});
 
@@ -351,7 +353,7 @@ TolvenController::~TolvenController()
     face->setOnScreen (false);
     popups.closePopups();
     chainDropdown.close();
-    editorWindows.reset();
+    editors.close();
     window.reset();
 }
 
@@ -530,18 +532,7 @@ void TolvenController::refresh()
 {
     follow.driverSourceMayHaveChanged();
 
-    if (openWhenFollowed)
-    {
-        bool heldByProgram = false;
-        for (auto& entry : session.interfaceList())
-            heldByProgram = heldByProgram || entry.heldBy.isNotEmpty();
-
-        if (follow.linkState() == LiveLinkState::connected || heldByProgram)
-        {
-            openWhenFollowed = false;
-            showWindow (false);
-        }
-    }
+    dawFollowed.showWhenFollowed();
 
     if (theSetup.microphoneAccess)
         factsCollector.extras().microphoneAccess = (int)theSetup.microphoneAccess();
@@ -584,18 +575,7 @@ void TolvenController::refresh()
     facts = factsCollector.windowFacts (session, follow);
     lastRefreshMs = now();
 
-    // The followed DAW letting go of an interface is news for a while.
-    // The process watch keeps the time: a look forgets it once the DAW plainly runs on.
-    if (facts.dawUsesDriver)
-    {
-        followedHeldInterface = true;
-        processes.letGoAt = 0.0;
-    }
-    else if (followedHeldInterface)
-    {
-        followedHeldInterface = false;
-        processes.letGoAt = lastRefreshMs;
-    }
+    processLook.noteDriverUse (facts.dawUsesDriver, lastRefreshMs);
     // Lately includes now: a DAW playing through the driver this moment has used it lately.
     facts.dawUsedDriverLately =
         facts.dawUsesDriver || (processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs);
@@ -698,28 +678,7 @@ void TolvenController::noteFirstSeen()
 
 void TolvenController::openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
 {
-    if (editorWindows == nullptr)
-    {
-        editorWindows = std::make_unique<TolvenEditorWindows> (session);
-        // It comes to the front once; it then stays on top only while the main window does.
-        editorWindows->onOpened = [this] (juce::Component& editorWindow)
-        {
-            editorWindow.setAlwaysOnTop (true);
-            if (window->keepOnTop())
-                return;
-            juce::MessageManager::callAsync (
-                [shown = juce::Component::SafePointer<juce::Component> (&editorWindow)]
-                {
-                    if (shown != nullptr)
-                        shown->setAlwaysOnTop (false);
-                });
-        };
-        editorWindows->onClosed = [this] { session.syncAllOwnSendSettings(); };
-        // What the user changed in the window goes where the session keeps that copy's state.
-        editorWindows->onSlotClosed = [this] (const MonitorSlot* slot) { session.deviceSettingsChanged (slot); };
-    }
-
-    editorWindows->open (slot, title);
+    editors.open (slot, title);
 }
 
 bool TolvenController::anyTrackPlaying() const
@@ -863,8 +822,7 @@ void TolvenController::openSettings()
 
 void TolvenController::openWithDaw()
 {
-    // The window stays closed until a refresh finds the DAW followed.
-    openWhenFollowed = true;
+    dawFollowed.openWhenFollowed();
 }
 
 void TolvenController::afterStart()
@@ -873,32 +831,6 @@ void TolvenController::afterStart()
 
     if (statusItem != nullptr)
         statusItem->withdrawNotifications();
-}
-
-void TolvenController::lookAtProcesses()
-{
-    updater.noteDaw();
-
-    const auto look = processes.look (session, follow);
-
-    // A DAW that starts or ends may find its script folder changed, or free to change.
-    if (look.putScripts)
-        scripts.putScriptsInPlace();
-
-    if (look.followByItself.isNotEmpty())
-    {
-        switchingByItself = true;
-
-        if (look.followByItself != follow.activeLink().dawId())
-            follow.useDaw (look.followByItself);
-
-        refresh();
-        switchingByItself = false;
-        return;
-    }
-
-    if (look.changed)
-        refresh();
 }
 
 bool TolvenController::proToolsSilentTooLong()

@@ -5,15 +5,20 @@
 #include "ui/TolvenFace.h"
 #include "ui/controller/ChainDropdown.h"
 #include "ui/controller/ControllerButtons.h"
+#include "ui/controller/ControllerDawFollowed.h"
 #include "ui/controller/ControllerDawPage.h"
+#include "ui/controller/ControllerEditorWindows.h"
+#include "ui/controller/ControllerLoginItem.h"
 #include "ui/controller/ControllerLook.h"
 #include "ui/controller/ControllerNotices.h"
 #include "ui/controller/ControllerPages.h"
 #include "ui/controller/ControllerPopups.h"
 #include "ui/controller/ControllerPresets.h"
+#include "ui/controller/ControllerProcessLook.h"
 #include "ui/controller/ControllerRows.h"
 #include "ui/controller/ControllerSettingsActions.h"
 #include "ui/controller/ControllerSetup.h"
+#include "ui/controller/ControllerSetupPicture.h"
 #include "ui/controller/ControllerStandIns.h"
 #include "ui/controller/ControllerTray.h"
 #include "ui/controller/ControllerUpdates.h"
@@ -33,15 +38,8 @@
 #include <map>
 #include <memory>
 
-namespace quorlin::tolven
-{
-class MonitorSlot;
-class TolvenFollow;
-} // namespace quorlin::tolven
-
 namespace quorlin::tolven::ui
 {
-class TolvenEditorWindows;
 
 /** The session's input effects as the window shows them: the input tab, its notes and the two
     switches of the settings. */
@@ -57,9 +55,8 @@ InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& in
     - ScriptFolders: the disk looks at the DAWs' script folders and the scripts' installs.
     - TryItGuide: the set-up walk's "Try it" guide and its second look.
     - ControllerUpdates: the updater, the update state and its tray notification.
-    - UndoOffer: the one action that can still be taken back.
+    - UndoOffer: the one action that can still be taken back; ChainDropdown: the strip's chain panel.
     - ControllerPopups: menus, choice pop-ups, prompts and the file chooser.
-    - ChainDropdown: the chain panel under the folded strip.
     - ControllerPresets: the presets' rows and menus, new presets and the end of a preset edit.
     - ControllerStandIns: the plug-in choices that add or replace, their refusals, the source menu.
     - ControllerDawPage: the DAW page's rows and the walk through its set-up steps.
@@ -67,8 +64,10 @@ InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& in
     - ControllerSettingsActions: the settings page's rows, the device scan, the microphone watch.
     - ControllerButtons: the notices' and the set-up steps' buttons.
     - ControllerNotices: the notices put away, the one stepped to, and their log.
-    - ControllerTray: the tray's menu, state and indicator.
-    - ControllerLook: the appearance, the accent and the colour picker.
+    - ControllerLoginItem: the start-with-the-DAW switch; ControllerDawFollowed: the DAW followed.
+    - ControllerProcessLook: the look at the running programs each few seconds and what it found.
+    - ControllerEditorWindows: the plug-ins' own windows; ControllerSetupPicture: a step's picture.
+    - ControllerTray: the tray's menu, state and indicator; ControllerLook: the look, accent and picker.
     - ControllerRows: the face's rows and pills, the pages' list rows and the own effects' values.
     - QuitGuard: whether a quit may go ahead, and what holds it.
     - ControllerWindow: the main window in its native host; WindowDrag: its moves by the pointer. */
@@ -121,14 +120,13 @@ public:
         at the first call. */
     void openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title);
     /** The picture of the step a set-up row stands for, centred on the display under the mouse. */
-    void showSetupPicture (const ListRow& row);
+    void showSetupPicture (const ListRow& row) { thePicture.show (row); }
     /** The set-up picture's window while it is open. */
-    juce::DocumentWindow* setupPictureWindow() const noexcept { return setupPicture.get(); }
-    void followDaw (const juce::String& dawId);
-    void setStartWithDaw (bool on, juce::Point<int> at);
+    juce::DocumentWindow* setupPictureWindow() const noexcept { return thePicture.window(); }
+    void followDaw (const juce::String& dawId) { dawFollowed.followDaw (dawId); }
     void chooseInterfaceByIndex (int index);
     /** One look at the running programs: the process watch's timer calls it. */
-    void lookAtProcesses();
+    void lookAtProcesses() { processLook.look(); }
     /** The followed Pro Tools has run silent for a minute. */
     bool proToolsSilentTooLong();
     /** What the DAW's page and notices are made from; only the id for a DAW the table lacks. */
@@ -196,7 +194,6 @@ private:
     void wireFace (TolvenFace& wired, bool dropDown);
     quorlin::platform::TolvenWindowHost* hostOfFace (bool secondFace) const;
     TolvenFace* faceOf (bool secondFace) const;
-    void showStepPicture (const SetUpStep& step);
     void onSource (FaceSource source);
     void onSourceStep (int step);
     void onPresetsMenu (juce::Point<int> point);
@@ -248,42 +245,34 @@ private:
     FactsCollector factsCollector;
     TolvenWindowFacts facts;
     WindowTexts texts;
-    // Whether the driver opens the program with a DAW, as last read, and the last write's failure.
-    LoginItemState loginState = LoginItemState::off;
-    LoginItemState loginWriteError = LoginItemState::off;
-    bool loginWriteFailed = false;
+    ControllerLoginItem loginItem;
     // The follower's link state at the last refresh; -1 before the first.
     int lastLinkState = -1;
     // When each take was first seen printed.
     std::map<juce::String, double> firstSeen;
-    // Whether the followed DAW held one of the interfaces at the last refresh (the process watch
-    // keeps when it let go).
-    bool followedHeldInterface = false;
     // The refresh's limit: model changes refresh at most once per 100 ms.
     double lastRefreshMs = -1e9;
     bool refreshPending = false;
     bool shown = false;
     // The window was unfolded from the strip to show why a quit waits.
     bool unfoldedForQuit = false;
-    bool openWhenFollowed = false;
     bool justStarted = false;
     bool newWindow = true;
     juce::String linkInfoText;
     int linkInfoCount = 0;
     bool compareOn = false;
-    std::unique_ptr<TolvenEditorWindows> editorWindows;
+    ControllerEditorWindows editors;
     LifetimeToken alive;
 
     ProcessWatch processes;
-    // Set while the controller switches the follower to the driver's holder by itself.
-    bool switchingByItself = false;
-    std::unique_ptr<TimedCallback> processLook;
+    ControllerProcessLook processLook;
+    ControllerDawFollowed dawFollowed;
     // The driver's list read again: which interface runs and which DAW plays through the driver.
     std::unique_ptr<TimedCallback> interfacesTicker;
     ScriptFolders scripts;
     ControllerUpdates updater;
     UndoOffer undo;
-    std::unique_ptr<juce::DocumentWindow> setupPicture;
+    ControllerSetupPicture thePicture;
     ControllerPopups popups;
     TryItGuide tryIt;
     ChainDropdown chainDropdown;

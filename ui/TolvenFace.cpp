@@ -29,6 +29,7 @@
 #include "ui/face/ProjectLine.h"
 #include "ui/face/TipLine.h"
 #include "ui/face/ZoneOrders.h"
+#include "ui/texts/FaceStatusRows.h"
 #include "ui/texts/Notices.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
@@ -98,14 +99,102 @@ const TolvenFace::Texts& TolvenFace::texts()
     return fixed;
 }
 
+auto TolvenFace::partView() -> PartView
+{
+    return {state,
+            colours,
+            page,
+            strip,
+            wide,
+            panelMode,
+            settingsOpen,
+            dropdownOpen,
+            [this] (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help)
+            { addZone (kind, bounds, index, help); },
+            [this] (const char* name) { layer (name); },
+            [this] { return pointerInput->marks(); }};
+}
+
+auto TolvenFace::makeHeaderBar() -> std::unique_ptr<HeaderBar>
+{
+    return std::make_unique<HeaderBar> (HeaderBar::Context{
+        partView(), [this] { return modeWidth(); }, [this]() -> const LevelMotion& { return ringReadout->level; },
+        [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
+        { ringReadout->drawRing (g, box, strokeFactor); }});
+}
+
+auto TolvenFace::makePageHeaderBar() -> std::unique_ptr<PageHeaderBar>
+{
+    return std::make_unique<PageHeaderBar> (PageHeaderBar::Context{partView(), chainList, effectPage,
+                                                                   [this] { return metrics(); },
+                                                                   [this] { return contentHeight(); },
+                                                                   [this] { layoutFooter(); }});
+}
+
+auto TolvenFace::makeHintLines() -> std::unique_ptr<HintLines>
+{
+    return std::make_unique<HintLines> (HintLines::Context{
+        partView(),
+        [this] { return ringMetrics(); },
+        [this] { return normalListBottom(); },
+        [this]
+        {
+            const auto cached = cachedListBottom.value_or (-1.0f);
+            cachedListBottom.reset();
+            if (!nearlyEqual (normalListBottom(), cached))
+                requestLayout();
+        },
+        [this] { return (float)juce::Component::getApproximateScaleFactorForComponent (this); },
+        [this] { return pointerInput->lastPointer; },
+        [this] { return zoneFocus->keyboardFocusShown; },
+        [this] { return noticeCard->noticeCardArea(); },
+        [this] { return noticeCard->noticeShows(); },
+        [this]() -> juce::String
+        {
+            // A setting just changed by a click elsewhere says what it does while it is lit.
+            if (!colourPickFor && settingsView->settingFlashSeconds > 0.0)
+                for (const auto& row : settingsView->shownSettingRows)
+                    if ((row.look == 0 || row.look == 1 || row.look == 6) &&
+                        row.setting.id == settingsView->settingFlashId)
+                        return row.more[0];
+            if (colourPickFor)
+                return settingsView->colourHelpText (*colourPickFor == ColourTarget::ownAccent);
+            return {};
+        },
+        [this] { return followsNoTrack(); },
+        [this] { return ringReadout->ringPanelShows(); },
+        [this] { return faceSourceTitle (state, effectiveListTab(), showsPlainMainPage()); }});
+}
+
+auto TolvenFace::makeWalkCard() -> std::unique_ptr<WalkCard>
+{
+    return std::make_unique<WalkCard> (WalkCard::Context{
+        partView(), [this] { return metrics(); }, [this] { return ringMetrics(); }, [this] { return contentHeight(); },
+        [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
+        { ringReadout->drawRing (g, box, strokeFactor); },
+        [this]
+        {
+            requestLayout();
+            repaint();
+        },
+        [this]
+        {
+            if (getWidth() != modeWidth() || getHeight() != modeHeight())
+                takeModeSize();
+            requestLayout();
+            repaint();
+            if (onSizeChanged)
+                onSizeChanged();
+        }});
+}
+
 TolvenFace::TolvenFace()
-    : headerBar (std::make_unique<HeaderBar> (*this)), ringReadout (std::make_unique<RingReadout> (*this)),
+    : headerBar (makeHeaderBar()), ringReadout (std::make_unique<RingReadout> (*this)),
       rowList (std::make_unique<RowList> (*this)), noticeCard (std::make_unique<NoticeCard> (*this)),
-      settingsView (std::make_unique<SettingsView> (*this)), walkCard (std::make_unique<WalkCard> (*this)),
-      pageHeaderBar (std::make_unique<PageHeaderBar> (*this)), hintLines (std::make_unique<HintLines> (*this)),
-      zoneFocus (std::make_unique<ZoneFocus> (*this)), accessibility (std::make_unique<AccessibleZones> (*this)),
-      pointerInput (std::make_unique<PointerInput> (*this)), zoneCalls (std::make_unique<ZoneCalls> (*this)),
-      animationClock (std::make_unique<AnimationClock> (*this))
+      settingsView (std::make_unique<SettingsView> (*this)), walkCard (makeWalkCard()),
+      pageHeaderBar (makePageHeaderBar()), hintLines (makeHintLines()), zoneFocus (std::make_unique<ZoneFocus> (*this)),
+      accessibility (std::make_unique<AccessibleZones> (*this)), pointerInput (std::make_unique<PointerInput> (*this)),
+      zoneCalls (std::make_unique<ZoneCalls> (*this)), animationClock (std::make_unique<AnimationClock> (*this))
 {
     const struct
     {
@@ -958,6 +1047,7 @@ void TolvenFace::layoutZones()
 
     if (strip && !panelMode)
     {
+        listViewport = {};
         headerBar->layoutStrip();
         return;
     }
@@ -1025,6 +1115,7 @@ void TolvenFace::layoutMainPage()
     }
     else if (!panelMode)
     {
+        listViewport = {};
         walkCard->layoutWalk();
         return;
     }
@@ -1196,6 +1287,20 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenFace::createAccessibilityHandl
 
 // ---- Paint -----------------------------------------------------------------------------------
 
+void TolvenFace::drawBottomLine (juce::Graphics& g)
+{
+    ringReadout->drawRingCaption (g, ringReadout->ringCaption(), colours.warning);
+    hintLines->drawHintLine (g);
+    if (noticeCard->noticeShows())
+    {
+        // A card fading in after a change is drawn at the fade's opacity.
+        const OpacityScope fade (g, juce::jmin (noticeFade.value, 1.0f));
+        noticeCard->drawNoticeCard (g);
+        return;
+    }
+    hintLines->drawTipLine (g);
+}
+
 void TolvenFace::layer (const char* name)
 {
     if (paintSpy)
@@ -1268,7 +1373,7 @@ void TolvenFace::paint (juce::Graphics& g)
                 layer ("settings");
             }
             ringReadout->drawLevelRow (g);
-            hintLines->drawBottomLine (g);
+            drawBottomLine (g);
         }
         else if (state.steps.empty())
         {
@@ -1276,7 +1381,7 @@ void TolvenFace::paint (juce::Graphics& g)
                 rowList->drawListTop (g);
             if (ringTouched || !wide)
                 ringReadout->drawLevelRow (g);
-            hintLines->drawBottomLine (g);
+            drawBottomLine (g);
         }
         else
         {

@@ -569,6 +569,28 @@ private:
     std::unique_ptr<PointerInput> pointerInput;
     std::unique_ptr<ZoneCalls> zoneCalls;
     std::unique_ptr<AnimationClock> animationClock;
+    /** What a part with a narrow view reads of the face: the state shown, its colours, the open
+        page and the window's mode, and the hooks each such part uses. */
+    struct PartView
+    {
+        const FaceState& state;
+        const FaceColours& colours;
+        const std::optional<FacePage>& page;
+        const bool& strip;
+        const bool& wide;
+        const bool& panelMode;
+        const bool& settingsOpen;
+        const bool& dropdownOpen;
+        std::function<void (std::uint32_t, juce::Rectangle<float>, int, const juce::String&)> addZone;
+        std::function<void (const char*)> layer;
+        std::function<PointerMarks()> pointer;
+    };
+    PartView partView();
+    // Each part made with the narrow view of the face it reads.
+    std::unique_ptr<HeaderBar> makeHeaderBar();
+    std::unique_ptr<PageHeaderBar> makePageHeaderBar();
+    std::unique_ptr<HintLines> makeHintLines();
+    std::unique_ptr<WalkCard> makeWalkCard();
 
     // What the stand-ins ask of the face.
     void pressZone (const juce::String& key) override;
@@ -603,6 +625,8 @@ private:
 
     // Paint layers.
     void drawBackground (juce::Graphics& g);
+    /** The foot: the ring's caption, the hint line, then the notice card or else the tip line. */
+    void drawBottomLine (juce::Graphics& g);
 
     void showScrollIndicator();
     std::vector<juce::Rectangle<float>> snapRects() const;

@@ -1,20 +1,8 @@
 #include "ui/TolvenFaceHeaderBar.h"
-#include "ui/TolvenFaceAccessibleZones.h"
-#include "ui/TolvenFaceAnimationClock.h"
-#include "ui/TolvenFacePointerInput.h"
-#include "ui/TolvenFaceRowList.h"
-#include "ui/TolvenFaceZoneCalls.h"
-#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
-#include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFaceNoticeCard.h"
-#include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFaceRingReadout.h"
 #include "ui/TolvenFaceRoles.h"
-#include "ui/TolvenFaceSettingsView.h"
-#include "ui/TolvenFaceWalkCard.h"
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
@@ -69,12 +57,11 @@ int TolvenFace::HeaderBar::stripWidth() const
 bool TolvenFace::HeaderBar::stripTunerShown() const
 {
     return face.strip && !face.panelMode && face.state.tunerOn && face.state.tunerInStrip && face.state.playing &&
-           face.ringReadout->level.tunerHasNote();
+           face.level().tunerHasNote();
 }
 
 void TolvenFace::HeaderBar::layoutStrip()
 {
-    face.listViewport = {};
     const auto s = stripBase();
 
     if (!showsNoTrack (face.state))
@@ -128,8 +115,8 @@ void TolvenFace::HeaderBar::drawHeader (juce::Graphics& g)
     {
         ButtonLook look;
         look.bare = true;
-        look.hover = face.pointerInput->hoverAmount (zoneKind::hear);
-        look.press = face.pointerInput->pressAmount (zoneKind::hear);
+        look.hover = face.pointer().hoverAmount (zoneKind::hear);
+        look.press = face.pointer().pressAmount (zoneKind::hear);
         if (look.hover > 0.0f || look.press > 0.0f)
             paintButtonState (g, pill, buttonColoursOf (chainListColours (face.colours)), look);
     }
@@ -166,8 +153,8 @@ void TolvenFace::HeaderBar::drawHeader (juce::Graphics& g)
         const auto box = juce::Rectangle<float> (width - 49.0f - (float)(3 - i) * 34.0f, 10.0f, 30.0f, 30.0f);
         ButtonLook look;
         look.bare = true;
-        look.hover = face.pointerInput->hoverKind == (int)kinds[i] ? 1.0f : 0.0f;
-        look.press = look.hover > 0.0f && face.pointerInput->pressKind == (int)kinds[i] ? 1.0f : 0.0f;
+        look.hover = face.pointer().hoverKind == (int)kinds[i] ? 1.0f : 0.0f;
+        look.press = look.hover > 0.0f && face.pointer().pressKind == (int)kinds[i] ? 1.0f : 0.0f;
         look.on = kinds[i] == zoneKind::settings && face.settingsOpen;
         const auto ink = paintButtonState (g, roundButtonArea (box, 12.0f), buttons, look);
         switch (i)
@@ -191,27 +178,27 @@ void TolvenFace::HeaderBar::drawHeader (juce::Graphics& g)
 void TolvenFace::HeaderBar::drawStrip (juce::Graphics& g)
 {
     face.layer ("strip");
-    face.ringReadout->drawRing (g, {11.0f, 8.0f, 34.0f, 34.0f}, 0.05f);
+    face.drawRing (g, {11.0f, 8.0f, 34.0f, 34.0f}, 0.05f);
 
     StripLook look;
     look.base = stripBase();
     look.live = face.state.playing && !face.state.muted;
-    look.clipShown = face.ringReadout->level.clipMark && face.ringReadout->level.clipLight > 0.0;
-    look.greyOut = face.ringReadout->level.levelBlend;
-    look.expandHover = face.pointerInput->hoverAmount (zoneKind::expand);
+    look.clipShown = face.level().clipMark && face.level().clipLight > 0.0;
+    look.greyOut = face.level().levelBlend;
+    look.expandHover = face.pointer().hoverAmount (zoneKind::expand);
     look.dropdownOpen = face.dropdownOpen;
-    look.chainHover = face.pointerInput->hoverAmount (zoneKind::chain);
-    look.chainPress = face.pointerInput->pressAmount (zoneKind::chain);
+    look.chainHover = face.pointer().hoverAmount (zoneKind::chain);
+    look.chainPress = face.pointer().pressAmount (zoneKind::chain);
     look.plugInCount = face.state.onRowCount;
     look.muted = face.state.muted;
     look.noTrack = showsNoTrack (face.state);
-    look.muteHover = face.pointerInput->hoverAmount (zoneKind::mute);
-    look.mutePress = face.pointerInput->pressAmount (zoneKind::mute);
+    look.muteHover = face.pointer().hoverAmount (zoneKind::mute);
+    look.mutePress = face.pointer().pressAmount (zoneKind::mute);
     look.position = (float)face.state.levelPosition;
     look.tunerShown = stripTunerShown();
-    look.note = noteNameText (face.ringReadout->level.tuner.text);
-    look.cents = face.ringReadout->level.shownCents;
-    look.needle = face.ringReadout->level.needle;
+    look.note = noteNameText (face.level().tuner.text);
+    look.cents = face.level().shownCents;
+    look.needle = face.level().needle;
     look.figure = face.state.figure;
     look.unit = face.state.figureUnit;
     look.delayHigh = face.state.delayHigh;

@@ -2,6 +2,8 @@
 
 #include "ui/TolvenFace.h"
 
+#include <functional>
+
 namespace quorlin::tolven::ui
 {
 
@@ -10,9 +12,16 @@ namespace quorlin::tolven::ui
 class TolvenFace::HeaderBar
 {
 public:
-    explicit HeaderBar (TolvenFace& owner) : face (owner) {}
+    /** What the header reads of the face beyond its own state; the hooks are the face's. */
+    struct Context : PartView
+    {
+        std::function<int()> modeWidth;
+        // The ring part's motion and its ring, which the strip draws small.
+        std::function<const LevelMotion&()> level;
+        std::function<void (juce::Graphics&, juce::Rectangle<float>, float)> drawRing;
+    };
 
-    TolvenFace& face;
+    explicit HeaderBar (Context c) : face (std::move (c)) {}
 
     /** What the strip's own text needs beyond its fixed part. */
     int stripWidth() const;
@@ -27,6 +36,9 @@ public:
     /** Where the strip's places after the status dot start from. */
     float stripBase() const;
     bool stripClipShown = false;
+
+private:
+    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (HeaderBar)
 };

@@ -1,20 +1,8 @@
 #include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFaceAccessibleZones.h"
-#include "ui/TolvenFaceAnimationClock.h"
-#include "ui/TolvenFaceHeaderBar.h"
-#include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFacePointerInput.h"
-#include "ui/TolvenFaceRingReadout.h"
-#include "ui/TolvenFaceRowList.h"
-#include "ui/TolvenFaceWalkCard.h"
-#include "ui/TolvenFaceZoneCalls.h"
-#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
-#include "ui/TolvenFaceNoticeCard.h"
 #include "ui/TolvenFaceRoles.h"
-#include "ui/TolvenFaceSettingsView.h"
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
@@ -62,7 +50,7 @@ juce::Rectangle<float> TolvenFace::HintLines::hintArea() const
     place.wide = face.wide;
     place.hint = face.ringMetrics().hint;
     place.measured = hintMeasuredHeight();
-    const auto card = face.noticeCard->noticeCardArea();
+    const auto card = face.noticeCardArea();
     place.aboveCard = !card.isEmpty();
     place.cardTop = card.getY();
     place.listBottom = face.normalListBottom();
@@ -71,7 +59,7 @@ juce::Rectangle<float> TolvenFace::HintLines::hintArea() const
 
 juce::Rectangle<float> TolvenFace::HintLines::undoArea() const
 {
-    const auto scale = (float)juce::Component::getApproximateScaleFactorForComponent (const_cast<TolvenFace*> (&face));
+    const auto scale = face.scale();
     return undoAreaFor (hintArea(), scale > 0.0f ? scale : 1.0f, 0.0f);
 }
 
@@ -84,7 +72,7 @@ void TolvenFace::HintLines::drawHintLine (juce::Graphics& g)
     const auto undo = undoArea();
     const auto text = area.withRight (undo.getX() - 12.0f);
     drawHintText (g, hint, face.colours.textSecondary, text);
-    const bool hovered = face.pointerInput->hoverKind == (int)zoneKind::undo;
+    const bool hovered = face.pointer().hoverKind == (int)zoneKind::undo;
     if (hovered)
     {
         g.setColour (face.colours.surface);
@@ -97,20 +85,6 @@ void TolvenFace::HintLines::drawHintLine (juce::Graphics& g)
     g.drawText (texts().undo, undo, juce::Justification::centred, false);
 }
 
-void TolvenFace::HintLines::drawBottomLine (juce::Graphics& g)
-{
-    face.ringReadout->drawRingCaption (g, face.ringReadout->ringCaption(), face.colours.warning);
-    drawHintLine (g);
-    if (face.noticeCard->noticeShows())
-    {
-        // A card fading in after a change is drawn at the fade's opacity.
-        const OpacityScope fade (g, juce::jmin (face.noticeFade.value, 1.0f));
-        face.noticeCard->drawNoticeCard (g);
-        return;
-    }
-    drawTipLine (g);
-}
-
 void TolvenFace::HintLines::layoutUndo()
 {
     // A page and the settings page draw the undo line too: its button takes clicks there as well.
@@ -121,8 +95,8 @@ void TolvenFace::HintLines::layoutUndo()
 void TolvenFace::HintLines::showFocusTip (const juce::String& text)
 {
     tipLine = text;
-    tipHeld = face.zoneFocus->keyboardFocusShown;
-    tipHeldAt = face.pointerInput->lastPointer;
+    tipHeld = face.keyboardFocusShown();
+    tipHeldAt = face.lastPointer();
     listEndFollowsTip();
 }
 
@@ -130,32 +104,24 @@ void TolvenFace::HintLines::listEndFollowsTip()
 {
     if (face.wide || !face.settingsOpen)
         return;
-    const auto cached = face.cachedListBottom.value_or (-1.0f);
-    face.cachedListBottom.reset();
-    if (!nearlyEqual (face.normalListBottom(), cached))
-        face.requestLayout();
+    face.followListEnd();
 }
 
 juce::String TolvenFace::HintLines::tipLineText() const
 {
     if (tipLine.isNotEmpty())
         return tipLine;
-    // A setting just changed by a click elsewhere says what it does while it is lit.
-    if (face.settingsOpen && !face.colourPickFor && face.settingsView->settingFlashSeconds > 0.0)
-        for (const auto& row : face.settingsView->shownSettingRows)
-            if ((row.look == 0 || row.look == 1 || row.look == 6) &&
-                row.setting.id == face.settingsView->settingFlashId)
-                return row.more[0];
-    if (face.settingsOpen && face.colourPickFor)
-        return face.settingsView->colourHelpText (*face.colourPickFor == ColourTarget::ownAccent);
+    if (face.settingsOpen)
+        if (auto words = face.settingsTip(); words.isNotEmpty())
+            return words;
     if (face.settingsOpen || face.page)
         return {};
     // Nothing pointed at: the narrow window repeats what it says about the sound, else the source.
     if (face.followsNoTrack())
         return {};
-    if (face.ringReadout->ringPanelShows() && !face.wide && face.state.delaySentence.isNotEmpty())
+    if (face.ringPanelShows() && !face.wide && face.state.delaySentence.isNotEmpty())
         return face.state.delaySentence;
-    return faceSourceTitle (face.state, face.effectiveListTab(), face.showsPlainMainPage());
+    return face.sourceTitle();
 }
 
 float TolvenFace::HintLines::tipHeightLimit() const
@@ -182,8 +148,8 @@ float TolvenFace::HintLines::tipLineTop() const
     const auto h = juce::jmin ((float)lines * 16.0f, tipHeightCap());
     if (face.wide)
     {
-        const auto card = face.noticeCard->noticeCardArea();
-        return (face.noticeCard->noticeShows() && !card.isEmpty() ? card.getY() - 8.0f : area.getBottom()) - h;
+        const auto card = face.noticeCardArea();
+        return (face.noticeShows() && !card.isEmpty() ? card.getY() - 8.0f : area.getBottom()) - h;
     }
     return h > 32.0f ? area.getBottom() - 6.0f - h : area.getY() + area.getHeight() / 2.0f - h / 2.0f;
 }

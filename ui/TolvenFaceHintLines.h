@@ -2,6 +2,8 @@
 
 #include "ui/TolvenFace.h"
 
+#include <functional>
+
 namespace quorlin::tolven::ui
 {
 
@@ -11,9 +13,30 @@ namespace quorlin::tolven::ui
 class TolvenFace::HintLines
 {
 public:
-    explicit HintLines (TolvenFace& owner) : face (owner) {}
+    /** What the lines read of the face beyond their own state; the hooks are the face's. */
+    struct Context : PartView
+    {
+        std::function<RingMetrics()> ringMetrics;
+        std::function<float()> normalListBottom;
+        // Measures the list's end again and lays the face out when it moved.
+        std::function<void()> followListEnd;
+        // The face's scale on the screen, which the undo button's edges are snapped to.
+        std::function<float()> scale;
+        // A tip held where the pointer last was, while the keyboard's focus ring shows.
+        std::function<juce::Point<float>()> lastPointer;
+        std::function<bool()> keyboardFocusShown;
+        // The notice card, which the lines make room for.
+        std::function<juce::Rectangle<float>()> noticeCardArea;
+        std::function<bool()> noticeShows;
+        // The settings page's own words for the tip: a lit setting's help or the colour pick's.
+        std::function<juce::String()> settingsTip;
+        // The main page's: whether a track is followed, the ring panel shows, and the source's title.
+        std::function<bool()> followsNoTrack;
+        std::function<bool()> ringPanelShows;
+        std::function<juce::String()> sourceTitle;
+    };
 
-    TolvenFace& face;
+    explicit HintLines (Context c) : face (std::move (c)) {}
 
     /** The keyboard's tip stays while the pointer stays within half a pixel of where it was. */
     bool tipIsHeld() const noexcept { return tipHeld; }
@@ -32,7 +55,6 @@ public:
     void layoutUndo();
     void drawHintLine (juce::Graphics& g);
     float hintMeasuredHeight() const;
-    void drawBottomLine (juce::Graphics& g);
     juce::String hint;
     bool tipHeld = false;
     juce::Point<float> tipHeldAt;
@@ -49,6 +71,9 @@ public:
     /** The most height the tip may take wherever the list ends. */
     float tipHeightLimit() const;
     void drawTipLine (juce::Graphics& g);
+
+private:
+    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (HintLines)
 };

@@ -1,20 +1,8 @@
 #include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFaceAccessibleZones.h"
-#include "ui/TolvenFaceAnimationClock.h"
-#include "ui/TolvenFaceHeaderBar.h"
-#include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFacePointerInput.h"
-#include "ui/TolvenFaceRingReadout.h"
-#include "ui/TolvenFaceRowList.h"
-#include "ui/TolvenFaceWalkCard.h"
-#include "ui/TolvenFaceZoneCalls.h"
-#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
-#include "ui/TolvenFaceNoticeCard.h"
 #include "ui/TolvenFaceRoles.h"
-#include "ui/TolvenFaceSettingsView.h"
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/ChainListColours.h"
@@ -31,6 +19,7 @@
 #include "ui/face/ProjectLine.h"
 #include "ui/face/ZoneOrders.h"
 #include "ui/texts/Notices.h"
+#include "ui/texts/SetUpWords.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
@@ -39,7 +28,6 @@
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/Icons.h"
 #include "ui/words/NumberWords.h"
-#include "ui/texts/SetUpWords.h"
 #include <cmath>
 
 namespace quorlin::tolven::ui
@@ -116,10 +104,10 @@ void TolvenFace::PageHeaderBar::drawPageWalk (juce::Graphics& g)
     paint.plan = &plan;
     paint.layout = &pageWalk;
     paint.colours = face.colours;
-    paint.hoverKind = face.pointerInput->hoverKind;
-    paint.hoverIndex = face.pointerInput->hoverIndex;
-    paint.pressKind = face.pointerInput->pressKind;
-    paint.pressIndex = face.pointerInput->pressIndex;
+    paint.hoverKind = face.pointer().hoverKind;
+    paint.hoverIndex = face.pointer().hoverIndex;
+    paint.pressKind = face.pointer().pressKind;
+    paint.pressIndex = face.pointer().pressIndex;
     drawWalkFooter (g, paint);
     face.layer ("pageWalk");
 }
@@ -156,10 +144,9 @@ void TolvenFace::PageHeaderBar::drawPageHeader (juce::Graphics& g, const juce::S
     drawHairline (g, face.colours.separator, m.columnX, 98.0f, m.columnWidth);
 
     const auto buttons = buttonColoursOf (chainListColours (face.colours));
-    const auto hovered = [this] (std::uint32_t kind)
-    { return face.pointerInput->hoverKind == (int)kind ? 1.0f : 0.0f; };
+    const auto hovered = [this] (std::uint32_t kind) { return face.pointer().hoverKind == (int)kind ? 1.0f : 0.0f; };
     const auto pressed = [&] (std::uint32_t kind)
-    { return hovered (kind) > 0.0f && face.pointerInput->pressKind == (int)kind ? 1.0f : 0.0f; };
+    { return hovered (kind) > 0.0f && face.pointer().pressKind == (int)kind ? 1.0f : 0.0f; };
 
     // 2. Back.
     const auto back = backButtonArea (m);

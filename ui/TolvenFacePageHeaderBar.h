@@ -3,6 +3,8 @@
 #include "ui/TolvenFace.h"
 #include "ui/face/SetupWalk.h"
 
+#include <functional>
+
 namespace quorlin::tolven::ui
 {
 
@@ -11,9 +13,19 @@ namespace quorlin::tolven::ui
 class TolvenFace::PageHeaderBar
 {
 public:
-    explicit PageHeaderBar (TolvenFace& owner) : face (owner) {}
+    /** What the bar reads of the face beyond its own state; the hooks are the face's. */
+    struct Context : PartView
+    {
+        // The face's children, which the bar places under itself.
+        TolvenChainList& chainList;
+        TolvenEffectPage& effectPage;
+        std::function<Metrics()> metrics;
+        std::function<float()> contentHeight;
+        // The footer's zones, laid out after the page's own.
+        std::function<void()> layoutFooter;
+    };
 
-    TolvenFace& face;
+    explicit PageHeaderBar (Context c) : face (std::move (c)) {}
 
     void layoutPage();
     /** The open page's bar: back, title, explainer button, count and arrows. */
@@ -27,6 +39,9 @@ public:
     void drawPageWalk (juce::Graphics& g);
     bool pageWalkShows() const;
     WalkLayout pageWalk;
+
+private:
+    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (PageHeaderBar)
 };

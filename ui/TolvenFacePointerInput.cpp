@@ -399,12 +399,12 @@ void TolvenFace::PointerInput::setSliderValue (const Zone& zone, float x, bool e
 
 float TolvenFace::PointerInput::hoverAmount (std::uint32_t kind) const noexcept
 {
-    return hoverKind == (int)kind && hoverIndex == 0 ? 1.0f : 0.0f;
+    return marks().hoverAmount (kind);
 }
 
 float TolvenFace::PointerInput::pressAmount (std::uint32_t kind) const noexcept
 {
-    return pressKind == (int)kind && pressIndex == 0 && hoverAmount (kind) > 0.0f ? 1.0f : 0.0f;
+    return marks().pressAmount (kind);
 }
 
 void TolvenFace::PointerInput::updateHover (juce::Point<float> p)

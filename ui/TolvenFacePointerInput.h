@@ -42,6 +42,7 @@ public:
     void setSliderValue (const Zone& zone, float x, bool ended);
     float hoverAmount (std::uint32_t kind) const noexcept;
     float pressAmount (std::uint32_t kind) const noexcept;
+    PointerMarks marks() const noexcept { return {hoverKind, hoverIndex, pressKind, pressIndex}; }
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
     int hoveredRow = -1;
     juce::Point<float> lastPointer{-1.0f, -1.0f};

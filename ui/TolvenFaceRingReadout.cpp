@@ -18,6 +18,7 @@
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
@@ -501,8 +502,7 @@ void TolvenFace::RingReadout::drawBarReadouts (juce::Graphics& g)
     const auto k = face.ringMetrics();
     const auto b = k.barTop + 132.0f + 4.0f + 18.0f;
     const auto right = k.panel.getRight() - 18.0f;
-    const auto place = [right] (float centre, float width)
-    { return juce::jlimit (19.0f, juce::jmax (right - width, 19.0f), std::round (centre - width / 2.0f)); };
+    const auto place = [right] (float centre, float width) { return clampCentre (centre, width, 19.0f, right); };
 
     // The tuner's note and cents under its bar.
     if (face.state.tunerOn && ringPanelShows() && level.tunerFade > 0.0f && level.tuner.found &&
@@ -630,8 +630,7 @@ juce::Rectangle<float> TolvenFace::RingReadout::ringCaptionArea (const juce::Str
     }
     const auto right = k.panel.getRight() - 18.0f;
     const auto w = juce::jmin (width, right - 19.0f);
-    const auto x =
-        juce::jlimit (19.0f, juce::jmax (right - w, 19.0f), std::round (k.ringBox.getX() + 88.0f - w / 2.0f));
+    const auto x = clampCentre (k.ringBox.getX() + 88.0f, w, 19.0f, right);
     return {x, k.captionY, w, 20.0f};
 }
 

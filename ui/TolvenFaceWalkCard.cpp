@@ -1,18 +1,6 @@
 #include "ui/TolvenFaceWalkCard.h"
-#include "ui/TolvenFaceAccessibleZones.h"
-#include "ui/TolvenFaceAnimationClock.h"
-#include "ui/TolvenFaceHeaderBar.h"
-#include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFacePointerInput.h"
-#include "ui/TolvenFaceRingReadout.h"
-#include "ui/TolvenFaceRowList.h"
-#include "ui/TolvenFaceZoneCalls.h"
-#include "ui/TolvenFaceZoneFocus.h"
 
-#include "ui/TolvenFaceNoticeCard.h"
 #include "ui/TolvenFaceRoles.h"
-#include "ui/TolvenFaceSettingsView.h"
 #include "ui/face/FaceText.h"
 #include "ui/face/SetupWalk.h"
 #include "ui/texts/DawPage.h"
@@ -91,8 +79,7 @@ void TolvenFace::WalkCard::showStep (const StepSelection& selection)
             if (moves || selection.walkMessage != walkDetail)
             {
                 walkDetail = selection.walkMessage;
-                face.requestLayout();
-                face.repaint();
+                face.relayout();
             }
             return;
         }
@@ -141,8 +128,7 @@ void TolvenFace::WalkCard::scrollWalkBy (float delta)
     if (wanted == walkScroll)
         return;
     walkScroll = wanted;
-    face.requestLayout();
-    face.repaint();
+    face.relayout();
 }
 
 bool TolvenFace::WalkCard::walkShows() const
@@ -193,7 +179,6 @@ WalkPlan TolvenFace::WalkCard::walkPlan() const
 
 void TolvenFace::WalkCard::layoutWalk()
 {
-    face.listViewport = {};
     const auto m = face.metrics();
     walk = ui::layoutWalk (walkPlan(), m.columnX, m.columnWidth, walkScroll, walkLayoutRow);
     walkBottom = walk.height;
@@ -204,12 +189,7 @@ void TolvenFace::WalkCard::layoutWalk()
 void TolvenFace::WalkCard::walkChanged()
 {
     walkScroll = 0.0f;
-    if (face.getWidth() != face.modeWidth() || face.getHeight() != face.modeHeight())
-        face.takeModeSize();
-    face.requestLayout();
-    face.repaint();
-    if (face.onSizeChanged)
-        face.onSizeChanged();
+    face.fitSize();
 }
 
 void TolvenFace::WalkCard::carryWalkStep (const std::vector<DawStepItem>& before)
@@ -228,7 +208,7 @@ void TolvenFace::WalkCard::drawWalkSteps (juce::Graphics& g)
     const auto plan = walkPlan();
     if (!face.wide && walkHeadingShown())
     {
-        face.ringReadout->drawRing (g, {plan.left, 64.0f, 44.0f, 44.0f}, 0.05f);
+        face.drawRing (g, {plan.left, 64.0f, 44.0f, 44.0f}, 0.05f);
         drawWalkHeadingWords (g, face.state.setUpTitle, face.state.setUpText, plan.left, plan.right, face.colours);
     }
     else if (face.wide && walkHeadingShown())
@@ -251,10 +231,10 @@ void TolvenFace::WalkCard::drawWalkSteps (juce::Graphics& g)
     paint.layout = &walk;
     paint.colours = face.colours;
     paint.scroll = walkScroll;
-    paint.hoverKind = face.pointerInput->hoverKind;
-    paint.hoverIndex = face.pointerInput->hoverIndex;
-    paint.pressKind = face.pointerInput->pressKind;
-    paint.pressIndex = face.pointerInput->pressIndex;
+    paint.hoverKind = face.pointer().hoverKind;
+    paint.hoverIndex = face.pointer().hoverIndex;
+    paint.pressKind = face.pointer().pressKind;
+    paint.pressIndex = face.pointer().pressIndex;
     paint.normalWindow = !face.wide;
     paint.texts = &walkTexts;
     drawSetupSteps (g, paint);

@@ -2,6 +2,8 @@
 
 #include "ui/TolvenFace.h"
 
+#include <functional>
+
 namespace quorlin::tolven::ui
 {
 
@@ -10,9 +12,20 @@ namespace quorlin::tolven::ui
 class TolvenFace::WalkCard
 {
 public:
-    explicit WalkCard (TolvenFace& owner) : face (owner) {}
+    /** What the card reads of the face beyond its own state; the hooks are the face's. */
+    struct Context : PartView
+    {
+        std::function<Metrics()> metrics;
+        std::function<RingMetrics()> ringMetrics;
+        std::function<float()> contentHeight;
+        // The ring part's ring, drawn small beside the walk's heading.
+        std::function<void (juce::Graphics&, juce::Rectangle<float>, float)> drawRing;
+        // A new layout and a repaint; the same after the face took its mode's size, told onward.
+        std::function<void()> relayout;
+        std::function<void()> fitSize;
+    };
 
-    TolvenFace& face;
+    explicit WalkCard (Context c) : face (std::move (c)) {}
 
     // The set-up walk.
     /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
@@ -58,6 +71,9 @@ public:
     float walkScroll = 0.0f, walkBottom = 0.0f;
     WalkLayout walk;
     WalkTextCache walkTexts;
+
+private:
+    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (WalkCard)
 };

@@ -529,10 +529,7 @@ void ControllerPages::pageBack()
 void TolvenController::storeEditorStates()
 {
     presetActions.endPresetEdit();
-    if (editorWindows == nullptr)
-        return;
-    for (const auto* slot : editorWindows->openSlots())
-        session.deviceSettingsChanged (slot);
+    editors.storeStates();
 }
 
 } // namespace quorlin::tolven::ui

@@ -42,20 +42,4 @@ void WindowDrag::endScaleDrag()
     context.saveWindowSettings();
 }
 
-void TolvenController::showStepPicture (const SetUpStep& step)
-{
-    ListRow row;
-    row.kind = 8;
-    row.key = step.picture;
-    row.value = step.text.isNotEmpty() ? step.text : step.title;
-
-    // Numbered by its place in the main face's walk, whichever face was clicked.
-    const auto& steps = face->shownState().steps;
-    for (size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].id == step.id && steps[i].key == step.key)
-            row.number = (int32_t)i + 1;
-
-    showSetupPicture (row);
-}
-
 } // namespace quorlin::tolven::ui

@@ -35,9 +35,9 @@ void TolvenController::completeFacts (TolvenWindowFacts& windowFacts)
     windowFacts.screenShort = newWindow && window != nullptr && window->screenShort();
     tryIt.openOrClose (windowFacts, settings, newWindow, shownInputDb (session, *face));
 
-    windowFacts.startAtLoginOffered = theSetup.readLoginItem && theSetup.writeLoginItem;
-    windowFacts.startsAtLogin = loginState == LoginItemState::on || loginState == LoginItemState::needsApproval;
-    windowFacts.startAtLoginProblem = loginWriteFailed ? startAtLoginMessage (loginWriteError) : juce::String();
+    windowFacts.startAtLoginOffered = loginItem.offered();
+    windowFacts.startsAtLogin = loginItem.startsWithDaw();
+    windowFacts.startAtLoginProblem = loginItem.problem();
 
     tryIt.keepTicking();
 }
@@ -57,9 +57,9 @@ void TolvenController::addControllerFacts (SettingsFacts& settingsFacts) const
     settingsFacts.tipsOn = settings.tipsOn;
 
     settingsFacts.quitShown = (bool)theSetup.quit;
-    settingsFacts.startOptionShown = theSetup.readLoginItem && theSetup.writeLoginItem;
-    settingsFacts.startOptionOn = loginState == LoginItemState::on || loginState == LoginItemState::needsApproval;
-    settingsFacts.startOptionText = startAtLoginMessage (loginWriteFailed ? loginWriteError : loginState);
+    settingsFacts.startOptionShown = loginItem.offered();
+    settingsFacts.startOptionOn = loginItem.startsWithDaw();
+    settingsFacts.startOptionText = loginItem.optionText();
 
     settingsFacts.trayAvailable = statusItem != nullptr;
     settingsFacts.trayIconShown = statusItem != nullptr;

@@ -166,44 +166,6 @@ void ControllerButtons::dawMenu (juce::Point<int> at)
         false);
 }
 
-void TolvenController::followDaw (const juce::String& dawId)
-{
-    if (!switchingByItself)
-        factsCollector.extras().followsNowName.clear();
-    factsCollector.extras().otherDawIds.removeString (dawId);
-
-    if (switchingByItself)
-        clearDriverHolder (processes.driverHolder);
-    else
-        resetDriverHolder (processes.driverHolder, dawId);
-
-    if (dawId != follow.activeLink().dawId())
-        follow.useDaw (dawId);
-
-    refresh();
-}
-
-void TolvenController::setStartWithDaw (bool on, juce::Point<int>)
-{
-    if (!theSetup.writeLoginItem)
-        return;
-
-    const auto result = theSetup.writeLoginItem (on);
-    if (result == LoginItemState::notFound || result == LoginItemState::failed)
-    {
-        loginWriteFailed = true;
-        loginWriteError = result;
-        loginState = theSetup.readLoginItem ? theSetup.readLoginItem() : LoginItemState::off;
-    }
-    else
-    {
-        loginWriteFailed = false;
-        loginWriteError = LoginItemState::off;
-        loginState = result;
-    }
-    refresh();
-}
-
 void TolvenController::chooseInterfaceByIndex (int index)
 {
     factsCollector.extras().outputNowDevice.clear();

@@ -74,7 +74,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
         refresh();
     };
     wired.onMore = [this] { notices.showNextNotice(); };
-    wired.onStepPicture = [this] (const SetUpStep& step) { showStepPicture (step); };
+    wired.onStepPicture = [this] (const SetUpStep& step) { thePicture.showStep (step); };
     // The path is the DAW's or the user's: it reaches the system's opener as one argument.
     wired.onOpenStepFolder = [] (const juce::String& path)
     {

@@ -39,12 +39,6 @@ std::vector<juce::Rectangle<float>> stripRects (juce::Rectangle<float> area, flo
     return strips;
 }
 
-bool hitsVisible (juce::Rectangle<float> area, const juce::Component& component)
-{
-    const auto bounds = component.getBounds().toFloat();
-    return component.isVisible() && !area.isEmpty() && !bounds.isEmpty() && area.intersects (bounds);
-}
-
 std::pair<float, float> cleanCutBand (float top, float bottom, const std::vector<std::pair<float, float>>& spans)
 {
     std::vector<float> candidates{top, bottom};
@@ -78,22 +72,6 @@ std::pair<float, float> cleanCutBand (float top, float bottom, const std::vector
     return {top, bottom};
 }
 
-int pointsInSpans (float first, float second, const std::vector<std::pair<float, float>>& spans)
-{
-    return (insideAny (first, spans) ? 1 : 0) + (insideAny (second, spans) ? 1 : 0);
-}
-
-juce::Rectangle<float> titleAreaFor (float textWidth, float referenceLeft, float referenceRight, float headerTop,
-                                     float minLeft, float maxRight, bool withButton)
-{
-    const auto button = withButton ? 24.0f : 0.0f;
-    const auto width = std::ceil (textWidth);
-    auto start = (referenceLeft + referenceRight) / 2.0f - (width + button) / 2.0f;
-    if (start < minLeft || start + width + button > maxRight)
-        start = minLeft;
-    return {start, headerTop, std::max (std::min (maxRight - button - start, width), 0.0f), 48.0f};
-}
-
 juce::Rectangle<float> lookButtonArea (int index, float centreY, float right, const juce::Font& bodySemibold)
 {
     static const char* const words[] = {"Dark", "Light", "Custom"};
@@ -112,17 +90,6 @@ juce::Rectangle<float> lookButtonArea (int index, float centreY, float right, co
 juce::Rectangle<float> accentSwatchArea (int index, float centreY, float right)
 {
     return {right - 22.0f - static_cast<float> (4 - index) * 30.0f, centreY - 11.0f, 22.0f, 22.0f};
-}
-
-juce::Rectangle<float> hintLineAreaFor (float pageBottom, bool tipShows, float tipHeight, bool wide)
-{
-    const auto above = tipShows ? tipHeight + 8.0f : 0.0f;
-    return {19.0f, pageBottom - above - 8.0f - 20.0f, wide ? 293.0f : 366.0f, 20.0f};
-}
-
-float tipHeightFor (int lines)
-{
-    return lines <= 0 ? 0.0f : std::max (20.0f * static_cast<float> (lines), 30.0f);
 }
 
 void drawHairline (juce::Graphics& g, juce::Colour colour, float x, float y, float length)
@@ -145,18 +112,6 @@ void drawPathGlyph (juce::Graphics& g, const juce::Path& path, float strokeWidth
     Glyph glyph ({position.x, position.y, size, size}, area);
     glyph.addStroke (path, strokeWidth);
     drawGlyph (glyph, g);
-}
-
-void drawFocusBar (juce::Graphics& g, float columnStart, float columnWidth, float barWidth, float y, float thickness,
-                   float yOffset)
-{
-    const auto& grid = pixelGrid();
-    const auto left = columnStart + std::floor ((columnWidth - barWidth) / 2.0f);
-    const auto top = roundHalfAway (y * grid.scale) + yOffset;
-    const auto rows = std::max (roundHalfAway (thickness * grid.scale), 1.0f);
-    const juce::Rectangle<float> bar{grid.fromDeviceX (left), grid.fromDeviceY (top), barWidth / grid.scale,
-                                     rows / grid.scale};
-    fillInset (g, bar);
 }
 
 OpacityScope::OpacityScope (juce::Graphics& g, float alpha) : graphics (g), layered (alpha < 0.999f)

@@ -34,6 +34,24 @@ struct PointerPress
     }
 };
 
+/** The zones under the pointer and pressed, as the face's parts paint them; kind 0 is none. */
+struct PointerMarks
+{
+    int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
+
+    /** 1 over the kind's zone of index 0, else 0. */
+    float hoverAmount (std::uint32_t kind) const noexcept
+    {
+        return hoverKind == (int)kind && hoverIndex == 0 ? 1.0f : 0.0f;
+    }
+
+    /** 1 while that zone is both hovered and pressed, else 0. */
+    float pressAmount (std::uint32_t kind) const noexcept
+    {
+        return pressKind == (int)kind && pressIndex == 0 && hoverAmount (kind) > 0.0f ? 1.0f : 0.0f;
+    }
+};
+
 /** The pointer's cursor over a zone of the kind: a plain arrow over nothing, the level icon,
     the hear zone while the switch is not offered and a setting row that takes no focus of its
     own; the resize arrows on the edges (0 corner, 1 right, 2 bottom); else the pointing hand. */

@@ -1,5 +1,6 @@
 #include "ui/face/NoticeCard.h"
 
+#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FaceText.h"
 #include "ui/face/ShortReplaceNote.h"
 #include "ui/theme/PixelGrid.h"
@@ -42,8 +43,8 @@ namespace
 
     void addStrips (std::vector<juce::Rectangle<float>>& lines, juce::Rectangle<float> box)
     {
-        for (auto top = box.getY(); top < box.getBottom() - 0.5f; top += 20.0f)
-            lines.push_back ({box.getX(), top, box.getWidth(), juce::jmin (20.0f, box.getBottom() - top)});
+        const auto strips = stripRects (box, 20.0f);
+        lines.insert (lines.end(), strips.begin(), strips.end());
     }
 } // namespace
 

@@ -37,16 +37,10 @@ namespace
         EXPECT_EQ (cleanCutBand (130, 215, rows), std::make_pair (140.0f, 180.0f));
         // Within 2 px of an edge counts as on it.
         EXPECT_EQ (cleanCutBand (101, 219, rows), std::make_pair (101.0f, 219.0f));
-        EXPECT_EQ (pointsInSpans (150, 219, rows), 1);
-        EXPECT_EQ (pointsInSpans (150, 200, rows), 2);
     }
 
-    TEST (FaceLayoutHelpersTest, HeaderTitleAndSettingsButtons)
+    TEST (FaceLayoutHelpersTest, SettingsButtons)
     {
-        // Centred between the references when it fits; else from minLeft, cut to the room.
-        EXPECT_EQ (titleAreaFor (99.2f, 100, 300, 0, 50, 350, false), juce::Rectangle<float> (150, 0, 100, 48));
-        EXPECT_EQ (titleAreaFor (400, 100, 300, 0, 50, 350, true), juce::Rectangle<float> (50, 0, 276, 48));
-
         const auto font = themeFontByWeight (14.0f, 600, 0.0f);
         const auto dark = lookButtonArea (0, 100, 380, font);
         const auto light = lookButtonArea (1, 100, 380, font);
@@ -59,14 +53,6 @@ namespace
 
         EXPECT_EQ (accentSwatchArea (4, 100, 380), juce::Rectangle<float> (358, 89, 22, 22));
         EXPECT_EQ (accentSwatchArea (0, 100, 380), juce::Rectangle<float> (238, 89, 22, 22));
-    }
-
-    TEST (FaceLayoutHelpersTest, HintLineSitsAboveTheTip)
-    {
-        EXPECT_EQ (hintLineAreaFor (600, false, 0, false), juce::Rectangle<float> (19, 572, 366, 20));
-        EXPECT_EQ (hintLineAreaFor (600, true, tipHeightFor (1), true), juce::Rectangle<float> (19, 534, 293, 20));
-        EXPECT_EQ (tipHeightFor (0), 0.0f);
-        EXPECT_EQ (tipHeightFor (3), 60.0f);
     }
 
 } // namespace

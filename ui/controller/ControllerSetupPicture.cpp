@@ -1,6 +1,4 @@
-// The picture of a set-up step, in a window of its own on the display under the mouse.
-
-#include "ui/TolvenController.h"
+#include "ui/controller/ControllerSetupPicture.h"
 
 #include "ui/face/ChainListColours.h"
 #include "ui/face/FaceColours.h"
@@ -45,9 +43,13 @@ namespace
     }
 } // namespace
 
-void TolvenController::showSetupPicture (const ListRow& row)
+ControllerSetupPicture::ControllerSetupPicture (Context c) : context (std::move (c)) {}
+
+ControllerSetupPicture::~ControllerSetupPicture() = default;
+
+void ControllerSetupPicture::show (const ListRow& row)
 {
-    if (!theSetup.realProgram)
+    if (!context.realProgram)
         return;
 
     const auto colours = chainListColours (accentColour (currentBackground(), FaceAccent::byLevel, {}));
@@ -62,21 +64,42 @@ void TolvenController::showSetupPicture (const ListRow& row)
             [this, token]
             {
                 if (token)
-                    setupPicture.reset();
+                    picture.reset();
             });
     };
     view->onEscape = close;
 
-    setupPicture.reset();
-    auto picture = std::make_unique<SetupPictureWindow> ("HALVERIN set-up", colours.background, close);
+    picture.reset();
+    auto window = std::make_unique<SetupPictureWindow> ("HALVERIN set-up", colours.background, close);
     auto* shown = view.get();
-    picture->setContentOwned (view.release(), true);
-    picture->setTopLeftPosition (area.getX() + area.getWidth() / 2 - picture->getWidth() / 2,
-                                 area.getY() + area.getHeight() / 2 - picture->getHeight() / 2);
-    picture->setVisible (true);
-    picture->toFront (true);
+    window->setContentOwned (view.release(), true);
+    window->setTopLeftPosition (area.getX() + area.getWidth() / 2 - window->getWidth() / 2,
+                                area.getY() + area.getHeight() / 2 - window->getHeight() / 2);
+    window->setVisible (true);
+    window->toFront (true);
     shown->grabKeyboardFocus();
-    setupPicture = std::move (picture);
+    picture = std::move (window);
+}
+
+void ControllerSetupPicture::showStep (const SetUpStep& step)
+{
+    ListRow row;
+    row.kind = 8;
+    row.key = step.picture;
+    row.value = step.text.isNotEmpty() ? step.text : step.title;
+
+    // Numbered by its place in the main face's walk, whichever face was clicked.
+    const auto& steps = context.walkSteps();
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].id == step.id && steps[i].key == step.key)
+            row.number = (int32_t)i + 1;
+
+    show (row);
+}
+
+void ControllerSetupPicture::close()
+{
+    picture.reset();
 }
 
 } // namespace quorlin::tolven::ui

@@ -1,0 +1,72 @@
+#include "ui/controller/ControllerDawFollowed.h"
+
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "ui/texts/DriverHolder.h"
+#include "ui/words/WindowFacts.h"
+
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    struct ControllerDawFollowedTest : ::testing::Test
+    {
+        test::TemporaryHome home;
+        std::unique_ptr<TolvenSession> session;
+        std::unique_ptr<TolvenFollow> follow;
+        WindowExtras extras;
+        DriverHolder holder;
+        bool byItself = false;
+        int refreshes = 0, shows = 0;
+        std::unique_ptr<ControllerDawFollowed> followed;
+
+        void SetUp() override
+        {
+            TolvenSession::Setup setup;
+            setup.dataFolder = home.dataFolder();
+            session = std::make_unique<TolvenSession> (std::move (setup));
+            follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+            followed = std::make_unique<ControllerDawFollowed> (
+                ControllerDawFollowed::Context{*session, *follow, extras, holder, [this] { return byItself; },
+                                               [this] (bool) { ++shows; }, [this] { ++refreshes; }});
+        }
+    };
+
+    TEST_F (ControllerDawFollowedTest, TheUsersChoiceIsKeptAndTheLooksOwnLeavesTheHolderFree)
+    {
+        extras.followsNowName = "Bitwig Studio";
+        extras.otherDawIds = juce::StringArray ({"reaper", "bitwig"});
+
+        followed->followDaw ("reaper");
+        EXPECT_EQ (follow->activeLink().dawId(), "reaper");
+        EXPECT_TRUE (extras.followsNowName.isEmpty());
+        EXPECT_EQ (extras.otherDawIds, juce::StringArray ("bitwig"));
+        EXPECT_EQ (holder.keptDawId, "reaper");
+        EXPECT_EQ (holder.keptWhileOpenDawId, "reaper");
+        EXPECT_EQ (refreshes, 1);
+
+        // Switched by the process look: the name it follows now stays, and only the kept DAW with it.
+        byItself = true;
+        extras.followsNowName = "Bitwig Studio";
+        followed->followDaw ("bitwig");
+        EXPECT_EQ (follow->activeLink().dawId(), "bitwig");
+        EXPECT_EQ (extras.followsNowName, "Bitwig Studio");
+        EXPECT_TRUE (extras.otherDawIds.isEmpty());
+        EXPECT_EQ (holder.keptDawId, "reaper");
+        EXPECT_TRUE (holder.keptWhileOpenDawId.isEmpty());
+        EXPECT_EQ (refreshes, 2);
+    }
+
+    TEST_F (ControllerDawFollowedTest, AWindowThatOpensWithTheDawWaitsWhileNoDawIsFollowed)
+    {
+        followed->showWhenFollowed();
+        followed->openWhenFollowed();
+        followed->showWhenFollowed();
+        EXPECT_EQ (shows, 0) << "no link answers and no program holds an interface";
+    }
+} // namespace
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,83 @@
+#include "ui/controller/ControllerProcessLook.h"
+
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "ui/controller/daw/ProcessWatch.h"
+
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    struct ControllerProcessLookTest : ::testing::Test
+    {
+        test::TemporaryHome home;
+        std::unique_ptr<TolvenSession> session;
+        std::unique_ptr<TolvenFollow> follow;
+        WindowExtras extras;
+        int notes = 0, puts = 0, refreshes = 0;
+
+        void SetUp() override
+        {
+            TolvenSession::Setup setup;
+            setup.dataFolder = home.dataFolder();
+            session = std::make_unique<TolvenSession> (std::move (setup));
+            follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+        }
+
+        ControllerProcessLook::Context contextOf (ProcessWatch& watch)
+        {
+            return {
+                watch, *session, *follow, 3600000, [this] { ++notes; }, [this] { ++puts; }, [this] { ++refreshes; }};
+        }
+    };
+
+    TEST_F (ControllerProcessLookTest, WithoutListsNothingIsLookedAt)
+    {
+        ProcessWatch watch ({}, extras);
+        ControllerProcessLook look (contextOf (watch));
+        look.start();
+        EXPECT_EQ (notes, 0);
+        look.stop();
+    }
+
+    TEST_F (ControllerProcessLookTest, TheFirstLookPutsTheScriptsInPlaceAndLaterOnesOnlyWhenTheDawsChange)
+    {
+        juce::StringArray running{"Studio One.exe"};
+        ProcessWatch::Sources sources;
+        sources.runningProcesses = [&running] { return running; };
+        ProcessWatch watch (sources, extras);
+        ControllerProcessLook look (contextOf (watch));
+
+        look.start();
+        EXPECT_EQ (notes, 1);
+        EXPECT_EQ (puts, 1);
+        look.look();
+        EXPECT_EQ (notes, 2);
+        EXPECT_EQ (puts, 1) << "the same programs run";
+        running.add ("Bitwig Studio.exe");
+        look.look();
+        EXPECT_EQ (puts, 2);
+        EXPECT_FALSE (look.switchingByItself());
+        look.stop();
+    }
+
+    TEST_F (ControllerProcessLookTest, TheTimeTheDawLetGoIsKeptOnceUntilItHoldsTheDriverAgain)
+    {
+        ProcessWatch watch ({}, extras);
+        ControllerProcessLook look (contextOf (watch));
+        look.noteDriverUse (false, 100.0);
+        EXPECT_EQ (watch.letGoAt, 0.0) << "it never held one";
+        look.noteDriverUse (true, 200.0);
+        look.noteDriverUse (false, 300.0);
+        EXPECT_EQ (watch.letGoAt, 300.0);
+        look.noteDriverUse (false, 400.0);
+        EXPECT_EQ (watch.letGoAt, 300.0);
+        look.noteDriverUse (true, 500.0);
+        EXPECT_EQ (watch.letGoAt, 0.0);
+    }
+} // namespace
+} // namespace quorlin::tolven::ui

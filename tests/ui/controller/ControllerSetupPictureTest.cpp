@@ -1,0 +1,36 @@
+#include "ui/controller/ControllerSetupPicture.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    TEST (ControllerSetupPictureTest, AStepOutsideTheWalkGoesUnnumberedAndATestsControllerShowsNone)
+    {
+        std::vector<SetUpStep> walk (2);
+        walk[0].id = SetUpStep::Id::StartAtLogin;
+        walk[0].key = "first";
+        walk[1].id = SetUpStep::Id::StartAtLogin;
+        walk[1].key = "second";
+        walk[1].title = "The second step";
+
+        ControllerSetupPicture picture ({true, [&walk]() -> const std::vector<SetUpStep>& { return walk; }});
+        picture.showStep (walk[1]);
+        ASSERT_NE (picture.window(), nullptr);
+        EXPECT_EQ (picture.window()->getContentComponent()->getTitle(), "Step 2. The second step");
+
+        auto outside = walk[1];
+        outside.key = "not-in-the-walk";
+        picture.showStep (outside);
+        ASSERT_NE (picture.window(), nullptr);
+        EXPECT_EQ (picture.window()->getContentComponent()->getTitle(), "The second step");
+        picture.close();
+        EXPECT_EQ (picture.window(), nullptr);
+
+        ControllerSetupPicture none ({false, [&walk]() -> const std::vector<SetUpStep>& { return walk; }});
+        none.showStep (walk[1]);
+        EXPECT_EQ (none.window(), nullptr);
+    }
+} // namespace
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,47 @@
+#include "ui/controller/ControllerDawFollowed.h"
+
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "ui/texts/DriverHolder.h"
+#include "ui/words/WindowFacts.h"
+
+namespace quorlin::tolven::ui
+{
+
+ControllerDawFollowed::ControllerDawFollowed (Context c) : context (std::move (c)) {}
+
+void ControllerDawFollowed::followDaw (const juce::String& dawId)
+{
+    const bool byItself = context.switchingByItself();
+    if (!byItself)
+        context.extras.followsNowName.clear();
+    context.extras.otherDawIds.removeString (dawId);
+
+    if (byItself)
+        clearDriverHolder (context.driverHolder);
+    else
+        resetDriverHolder (context.driverHolder, dawId);
+
+    if (dawId != context.follow.activeLink().dawId())
+        context.follow.useDaw (dawId);
+
+    context.refresh();
+}
+
+void ControllerDawFollowed::showWhenFollowed()
+{
+    if (!waitsForDaw)
+        return;
+
+    bool heldByProgram = false;
+    for (auto& entry : context.session.interfaceList())
+        heldByProgram = heldByProgram || entry.heldBy.isNotEmpty();
+
+    if (context.follow.linkState() == LiveLinkState::connected || heldByProgram)
+    {
+        waitsForDaw = false;
+        context.showWindow (false);
+    }
+}
+
+} // namespace quorlin::tolven::ui

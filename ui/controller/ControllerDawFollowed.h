@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace quorlin::tolven
+{
+class TolvenFollow;
+class TolvenSession;
+struct DriverHolder;
+struct WindowExtras;
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven::ui
+{
+
+/** The DAW the window follows: the user's choice or the process look's own, the driver's holder
+    told of it, and the window kept closed until the DAW is followed when it opens with the DAW.
+    Owned by the controller; message thread. */
+class ControllerDawFollowed
+{
+public:
+    /** What it reaches beyond its own state; the hooks are the controller's. */
+    struct Context
+    {
+        TolvenSession& session;
+        TolvenFollow& follow;
+        // The facts' extras and the process watch's holder of the driver, which a choice rewrites.
+        WindowExtras& extras;
+        DriverHolder& driverHolder;
+        // The process look is switching to the driver's holder by itself.
+        std::function<bool()> switchingByItself;
+        std::function<void (bool evenIfClosed)> showWindow;
+        std::function<void()> refresh;
+    };
+
+    explicit ControllerDawFollowed (Context context);
+
+    /** Follows the DAW and refreshes. Chosen by the user, it forgets the name followed before
+        and makes it the driver's holder; by the process look, the holder's pick is cleared. */
+    void followDaw (const juce::String& dawId);
+    /** The window stays closed until a refresh finds the DAW followed. */
+    void openWhenFollowed() noexcept { waitsForDaw = true; }
+    /** At each refresh: the waiting window shows once the link is connected or a program holds
+        one of the interfaces. */
+    void showWhenFollowed();
+
+private:
+    Context context;
+    bool waitsForDaw = false;
+};
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,73 @@
+#include "ui/controller/ControllerProcessLook.h"
+
+#include "follow/TolvenFollow.h"
+#include "ui/controller/daw/ProcessWatch.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // A setup may ask for quicker looks; none comes quicker than this.
+    constexpr int shortestLookMs = 500;
+} // namespace
+
+ControllerProcessLook::ControllerProcessLook (Context c) : context (std::move (c)) {}
+
+void ControllerProcessLook::start()
+{
+    if (!context.processes.enabled())
+        return;
+
+    look();
+    timer = std::make_unique<TimedCallback> ([this] { look(); });
+    timer->start (juce::jmax (shortestLookMs, context.lookMs));
+}
+
+void ControllerProcessLook::stop()
+{
+    timer.reset();
+}
+
+void ControllerProcessLook::look()
+{
+    context.noteDaw();
+
+    const auto found = context.processes.look (context.session, context.follow);
+
+    // A DAW that starts or ends may find its script folder changed, or free to change.
+    if (found.putScripts)
+        context.putScriptsInPlace();
+
+    if (found.followByItself.isNotEmpty())
+    {
+        switching = true;
+
+        if (found.followByItself != context.follow.activeLink().dawId())
+            context.follow.useDaw (found.followByItself);
+
+        context.refresh();
+        switching = false;
+        return;
+    }
+
+    if (found.changed)
+        context.refresh();
+}
+
+void ControllerProcessLook::noteDriverUse (bool dawUsesDriver, double nowMs)
+{
+    // The followed DAW letting go of an interface is news for a while.
+    // The process watch keeps the time: a look forgets it once the DAW plainly runs on.
+    if (dawUsesDriver)
+    {
+        followedHeldInterface = true;
+        context.processes.letGoAt = 0.0;
+    }
+    else if (followedHeldInterface)
+    {
+        followedHeldInterface = false;
+        context.processes.letGoAt = nowMs;
+    }
+}
+
+} // namespace quorlin::tolven::ui
