@@ -337,7 +337,8 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.dawJustStarted = extras.dawJustStarted && sources.linkState != 2 && sources.linkState != 5;
     facts.dawClosing = sources.dawClosingSoon && !facts.dawJustStarted;
     facts.linkWasAnswering =
-        !facts.dawJustStarted && extras.linksAnswering.contains (sources.dawId) && sources.recentlyConnected;
+        !facts.dawJustStarted &&
+        ((extras.linksAnswering.contains (sources.dawId) && sources.recentlyConnected) || sources.unitsAnswering);
     facts.dawMayBeClosing = sources.dawMayBeClosingSoon && !facts.dawJustStarted;
     facts.processNote = extras.processNote;
 
@@ -558,6 +559,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     }
 
     // The follower's plan.
+    facts.dawSetDelayMs = sources.dawSetDelayMs >= 0.0 ? sources.dawSetDelayMs : -1.0;
     facts.reportTrackCount = sources.reportTrackCount;
     facts.armedNames = sources.armedNames;
     if (!sources.planHasTracks)
@@ -857,6 +859,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
 
     const auto& plan = follow.followPlan();
     sources.reportTrackCount = (int)follow.lastArmReport().tracks.size();
+    sources.dawSetDelayMs = follow.lastArmReport().delayMs;
     sources.planHasTracks = !plan.tracks.empty();
     sources.planKind = plan.kind;
     sources.armedNames = plan.armedNames;
@@ -897,6 +900,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.hasControllerLink = true;
         const auto& controller = *follow.controllerDawLink();
         sources.controllerDawId = controller.dawId();
+        sources.unitsAnswering = controller.unitsFound() >= 1 && !controller.hostGoneAtLastLook();
         sources.studioOneShowsNoStrips = controller.studioOneShowsNoStrips();
         if (const auto* cubase = controller.cubaseLink(); cubase != nullptr && !controller.cubaseScriptConnected())
             sources.cubaseScriptTag = cubase->toldScriptVersion();

@@ -48,6 +48,9 @@ struct WindowFactSources
 
     // The follower.
     bool dawClosingSoon = false, dawMayBeClosingSoon = false, recentlyConnected = false;
+    // The control surface's units still found while its DAW's program was not seen gone.
+    bool unitsAnswering = false;
+    double dawSetDelayMs = -1.0; // the project's delay as the DAW's last report sets it
     bool canCompare = false;
     int compareEnd = 0;
     juce::String compareTrack;
