@@ -43,8 +43,8 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "linkState", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
     {"TolvenWindowFacts", "otherCopyName", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "dawStarting", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "dawJustStarted", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "dawClosing", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "dawJustStarted", shownBy, "LiveLifeFacts.LiveStartingAndThenClosingIsTold"},
+    {"TolvenWindowFacts", "dawClosing", shownBy, "LiveLifeFacts.LiveStartingAndThenClosingIsTold"},
     {"TolvenWindowFacts", "linkWasAnswering", shownBy, "TolvenControllerOfCopiesTest.ALinkThatAnsweredAndFellSilentWasAnswering"},
     {"TolvenWindowFacts", "dawMayBeClosing", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "startAtLoginOffered", shownBy, "ControllerOwnFacts.*"},
@@ -414,7 +414,7 @@ std::vector<std::string> fieldsOf()
 bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
-                              "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.",
+                              "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.", "LiveLifeFacts.",
                               "Presets."})
         if (name.rfind (suite, 0) == 0)
             return true;

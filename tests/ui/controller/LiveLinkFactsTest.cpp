@@ -68,11 +68,16 @@ struct ComparingLiveLink : DawLink
     void fallSilent() { state (LiveLinkState::silent); }
 };
 
-struct CompareFacts : test::TestGainSession
+/** A controller over a session that follows Live through the test's link, HALVERIN's script in
+    Live's User Library in the test's home and the set-up walk done once, so the window tells its
+    notices; the programs running and the controller's clock are the test's. */
+struct LiveLinkFacts : test::TestGainSession
 {
     std::shared_ptr<ComparingLiveLink> link = std::make_shared<ComparingLiveLink>();
     std::unique_ptr<TolvenFollow> follow;
     std::unique_ptr<ui::TolvenController> controller;
+    juce::StringArray processes;
+    double clockMs = 1000.0;
 
     void TearDown() override
     {
@@ -81,7 +86,8 @@ struct CompareFacts : test::TestGainSession
         TestGainSession::TearDown();
     }
 
-    void playVocalUnderAController()
+    /** The session and its follower, "Vocal" ready to play a Test Gain copy once Live arms it. */
+    void followLive()
     {
         make();
         session->setDawLink ("live");
@@ -90,14 +96,15 @@ struct CompareFacts : test::TestGainSession
         rig.chains.load ("Vocal", {copy});
         TolvenFollow::Options options;
         options.givenLink = link;
+        // The follower's clock is the controller's.
+        options.clockMs = [this] { return (juce::uint32)clockMs; };
         follow = std::make_unique<TolvenFollow> (*session, options);
         follow->setFollowing (true);
-        link->reportArmed ("Vocal");
-        ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    }
 
+    void startController()
+    {
         const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
-        // Set up once already, with HALVERIN's script in Live's User Library in the test's home:
-        // the window tells its notices, not the set-up walk.
         windowFile.replaceWithText (R"({"setUpDone": true})");
         const auto script = platform::liveUserLibrary().getChildFile ("Remote Scripts/HALVERIN/__init__.py");
         ASSERT_TRUE (script.getParentDirectory().createDirectory());
@@ -106,8 +113,27 @@ struct CompareFacts : test::TestGainSession
         setup.windowSettingsFile = windowFile;
         setup.realProgram = false;
         setup.tryItWithoutWindow = true;
+        setup.clock = [this] { return clockMs; };
+        setup.runningProcesses = [this] { return processes; };
+        setup.processLookMs = 3600000;
         setup.liveScriptOnDisk = [] { return platform::liveScriptOnDisk (platform::liveUserLibrary()); };
         controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (setup));
+        controller->refresh();
+    }
+
+    void playVocalUnderAController()
+    {
+        followLive();
+        link->reportArmed ("Vocal");
+        ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+        startController();
+    }
+
+    /** One look at the running programs, then a refresh. */
+    void look (const juce::StringArray& running)
+    {
+        processes = running;
+        controller->lookAtProcesses();
         controller->refresh();
     }
 
@@ -127,7 +153,9 @@ struct CompareFacts : test::TestGainSession
         return lines.joinIntoString ("\n");
     }
 };
-using LiveReportFacts = CompareFacts;
+using CompareFacts = LiveLinkFacts;
+using LiveReportFacts = LiveLinkFacts;
+using LiveLifeFacts = LiveLinkFacts;
 } // namespace
 
 TEST_F (CompareFacts, TheHintIsPutAwayAndLiveFallingSilentWhileComparingIsTold)
@@ -170,7 +198,8 @@ TEST_F (CompareFacts, TheHintIsPutAwayAndLiveFallingSilentWhileComparingIsTold)
     EXPECT_EQ (shownNotice (34), nullptr) << noticeList();
     EXPECT_TRUE (ui::readWindowSettings (rig.folder.getChildFile ("tolven-window.json")).compareHintDone);
 
-    // Live stops answering while HALVERIN is off: the compare ends, naming the track.
+    // Live, still open, stops answering while HALVERIN is off: the compare ends, naming the track.
+    look ({"Ableton Live 12 Suite.exe"});
     link->fallSilent();
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&]
@@ -181,10 +210,21 @@ TEST_F (CompareFacts, TheHintIsPutAwayAndLiveFallingSilentWhileComparingIsTold)
     facts = controller->windowFacts();
     EXPECT_FALSE (facts.comparing);
     EXPECT_EQ (facts.compareTrack, "Vocal");
+    // At first a link that answered a moment ago and falls silent may mean Live is closing.
+    EXPECT_TRUE (facts.linkWasAnswering);
+    ASSERT_NE (shownNotice (73), nullptr) << noticeList();
+    EXPECT_EQ (shownNotice (9), nullptr) << noticeList();
+
+    // Ten seconds on, Live runs still: the window says the compare ended, and what to undo.
+    clockMs += 10000.0;
+    controller->refresh();
+    EXPECT_FALSE (controller->windowFacts().linkWasAnswering);
+    EXPECT_EQ (shownNotice (73), nullptr) << noticeList();
     const auto* ended = shownNotice (9);
     ASSERT_NE (ended, nullptr) << noticeList();
     EXPECT_EQ (ended->text, "Live stopped answering while you compared, so nothing plays here. If you turned on input "
-                            "monitoring for Vocal in Live, turn it off again, then check that Live is still open.");
+                            "monitoring for Vocal in Live, turn it off again. If Live doesn't answer again in a minute, "
+                            "restart it.");
 }
 
 // The delay Live's report sets for the project makes the face's delay sentence exact; a report
@@ -211,6 +251,44 @@ TEST_F (LiveReportFacts, TheDelayLiveSetsIsTheFacesExactPathThroughLive)
                juce::String (juce::CharPointer_UTF8 ("Interface 0.0\xc2\xa0ms + plug-ins 0.0\xc2\xa0ms. You hear yourself "
                                                      "0.0\xc2\xa0ms after you play. Live would take over "
                                                      "42.7\xc2\xa0ms.")));
+}
+
+// Live opens while HALVERIN waits for it: the window says it is starting until its script
+// answers; then Live says goodbye as it closes, and the window says so.
+TEST_F (LiveLifeFacts, LiveStartingAndThenClosingIsTold)
+{
+    followLive();
+    startController();
+    look ({});
+    EXPECT_FALSE (controller->windowFacts().dawJustStarted) << "not open yet";
+
+    clockMs += 2000.0;
+    look ({"Ableton Live 12 Suite.exe"});
+    auto facts = controller->windowFacts();
+    EXPECT_TRUE (facts.dawJustStarted);
+    EXPECT_FALSE (facts.dawClosing);
+    const auto* starting = shownNotice (72);
+    ASSERT_NE (starting, nullptr) << noticeList();
+    EXPECT_EQ (starting->text,
+               "Live is starting, so nothing plays yet. HALVERIN follows the track you arm once Live is open.");
+
+    // Its script answers and arms "Vocal": no longer starting.
+    link->reportArmed ("Vocal");
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    controller->refresh();
+    EXPECT_FALSE (controller->windowFacts().dawJustStarted);
+    EXPECT_EQ (shownNotice (72), nullptr) << noticeList();
+
+    // Live says it is closing: the window tells it while Live still runs.
+    link->goodbye (DawGoodbye::closing);
+    controller->refresh();
+    facts = controller->windowFacts();
+    EXPECT_TRUE (facts.dawClosing);
+    EXPECT_FALSE (facts.dawMayBeClosing);
+    const auto* closing = shownNotice (73);
+    ASSERT_NE (closing, nullptr) << noticeList();
+    EXPECT_EQ (closing->text, "Live is closing, so nothing plays here.");
+    EXPECT_TRUE (closing->minor);
 }
 
 } // namespace quorlin::tolven::test
