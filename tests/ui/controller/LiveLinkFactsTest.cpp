@@ -21,6 +21,7 @@ struct ComparingLiveLink : DawLink
 {
     bool running = false;
     double setDelayMs = -1.0; // the project's delay as the report tells it; -1: not told
+    bool severalTracks = false;
 
     juce::String dawId() const override { return "live"; }
     juce::String dawName() const override { return "Live"; }
@@ -29,6 +30,7 @@ struct ComparingLiveLink : DawLink
         LinkAbilities given;
         given.readsChains = true;
         given.tellsArmedTracks = true;
+        given.followsSeveralTracks = severalTracks;
         return given;
     }
     void start() override { running = true; }
@@ -61,6 +63,18 @@ struct ComparingLiveLink : DawLink
         report.tracks = {track};
         report.armedCount = 1;
         report.delayMs = setDelayMs;
+        state (LiveLinkState::connected);
+        armReport (report);
+    }
+
+    /** Live's report of these tracks in the project; an empty path: a Set never saved. */
+    void reportTracks (const std::vector<LiveTrack>& tracks, const juce::String& project)
+    {
+        LiveArmReport report;
+        report.valid = 1;
+        report.project = project;
+        report.tracks = tracks;
+        report.armedCount = (int)tracks.size();
         state (LiveLinkState::connected);
         armReport (report);
     }
@@ -98,6 +112,8 @@ struct LiveLinkFacts : test::TestGainSession
         options.givenLink = link;
         // The follower's clock is the controller's.
         options.clockMs = [this] { return (juce::uint32)clockMs; };
+        // As the program follows: up to four tracks at a time.
+        options.maxTracks = 4;
         follow = std::make_unique<TolvenFollow> (*session, options);
         follow->setFollowing (true);
     }
@@ -156,6 +172,22 @@ struct LiveLinkFacts : test::TestGainSession
 using CompareFacts = LiveLinkFacts;
 using LiveReportFacts = LiveLinkFacts;
 using LiveLifeFacts = LiveLinkFacts;
+using ArmedTrackFacts = LiveLinkFacts;
+
+/** An armed track of Live's report on an input of the interface, or a MIDI track. */
+LiveTrack armedInLive (const juce::String& name, int index, const juce::String& channel = "1", bool midi = false)
+{
+    LiveTrack track;
+    track.name = name;
+    track.id = "id:" + name;
+    track.index = index;
+    track.armed = true;
+    track.midiTrack = midi;
+    track.inputCategory = midi ? "midi" : "external";
+    track.inputType = midi ? "All Ins" : "Ext. In";
+    track.inputChannel = midi ? "All Channels" : channel;
+    return track;
+}
 } // namespace
 
 TEST_F (CompareFacts, TheHintIsPutAwayAndLiveFallingSilentWhileComparingIsTold)
@@ -289,6 +321,87 @@ TEST_F (LiveLifeFacts, LiveStartingAndThenClosingIsTold)
     ASSERT_NE (closing, nullptr) << noticeList();
     EXPECT_EQ (closing->text, "Live is closing, so nothing plays here.");
     EXPECT_TRUE (closing->minor);
+}
+
+// What Live arms decides what plays, and the window says why the rest doesn't: more tracks than
+// play at a time, a track on an input the interface hasn't, an instrument track, a Set never
+// saved.
+TEST_F (ArmedTrackFacts, WhatLiveArmsIsToldByTheNoticesAndTheFace)
+{
+    link->severalTracks = true;
+    followLive();
+    startController();
+    // Each track's chain as the chain model keeps it once read: none of them has plug-ins.
+    const auto chainsOf = [this] (std::initializer_list<const char*> names)
+    {
+        for (const auto* name : names)
+            rig.chains.load (name, {});
+    };
+    const auto project = test::rigProject().getFullPathName();
+
+    // Five audio tracks: four play.
+    chainsOf ({"A", "B", "C", "D", "E"});
+    link->reportTracks ({armedInLive ("A", 0), armedInLive ("B", 1), armedInLive ("C", 2), armedInLive ("D", 3),
+                         armedInLive ("E", 4)},
+                        project);
+    ASSERT_TRUE (waitUntilPlaying ("D"));
+    controller->refresh();
+    auto facts = controller->windowFacts();
+    EXPECT_TRUE (facts.tooManyArmed);
+    EXPECT_EQ (facts.reportTrackCount, 5);
+    EXPECT_EQ (facts.playLimit, 4);
+    const auto* tooMany = shownNotice (14);
+    ASSERT_NE (tooMany, nullptr) << noticeList();
+    EXPECT_EQ (tooMany->text, "5 tracks are armed in Live, and HALVERIN plays 4 at a time, so only A, B, C and D "
+                              "play here. Disarm the tracks you aren't recording.");
+
+    // Vocal on input 1 plays; Guitar records from an input the interface hasn't.
+    chainsOf ({"Vocal", "Guitar"});
+    link->reportTracks ({armedInLive ("Vocal", 0), armedInLive ("Guitar", 1, "9")}, project);
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    controller->refresh();
+    facts = controller->windowFacts();
+    EXPECT_FALSE (facts.tooManyArmed);
+    EXPECT_EQ (facts.inputChecks.size(), 1);
+    const auto* input = shownNotice (13);
+    ASSERT_NE (input, nullptr) << noticeList();
+    EXPECT_EQ (input->text, "Guitar records from input 9 in Live, and Babyface has 2 inputs, so you don't hear Guitar "
+                            "here. Choose the interface Live records from in Settings.");
+
+    // Only an instrument track: nothing plays, and the window says why.
+    link->reportTracks ({armedInLive ("Keys", 0, {}, true)}, project);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return controller->windowFacts().lanes.empty();
+        }));
+    facts = controller->windowFacts();
+    EXPECT_EQ (facts.instrumentTracks, juce::StringArray ("Keys"));
+    EXPECT_TRUE (facts.instrumentTracksFlag);
+    const auto* instrument = shownNotice (38);
+    ASSERT_NE (instrument, nullptr) << noticeList();
+    EXPECT_EQ (instrument->text,
+               "Live plays Keys, an instrument track. To play it here, turn on Play instrument tracks in Settings.");
+
+    // A Set never saved: its plug-ins can't be copied yet.
+    chainsOf ({"Vocal"});
+    link->reportTracks ({armedInLive ("Vocal", 0)}, {});
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return controller->windowFacts().waitSaveWord.isNotEmpty();
+        }));
+    facts = controller->windowFacts();
+    EXPECT_EQ (facts.waitSaveWord, "Set");
+    EXPECT_EQ (facts.waitSaveWord2, "Set");
+    EXPECT_EQ (facts.reportNote, "This Set was never saved, so HALVERIN can't copy the plug-ins of Vocal and nothing "
+                                 "plays yet. Save the Set in Live.");
+    EXPECT_EQ (controller->windowFace().shownState().armHint, "Vocal's plug-ins play once the Set is saved in Live.");
+    const auto* unsaved = shownNotice (11);
+    ASSERT_NE (unsaved, nullptr) << noticeList();
+    EXPECT_EQ (unsaved->text, facts.reportNote);
 }
 
 } // namespace quorlin::tolven::test

@@ -84,14 +84,14 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "lanes", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"TolvenWindowFacts", "reportTrackCount", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"TolvenWindowFacts", "armedNames", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
-    {"TolvenWindowFacts", "waitSaveWord", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "waitSaveWord2", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "tooManyArmed", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "waitSaveWord", shownBy, "ArmedTrackFacts.WhatLiveArmsIsToldByTheNoticesAndTheFace"},
+    {"TolvenWindowFacts", "waitSaveWord2", noCaseYet, "the plan's project word, collected (ArmedTrackFacts reads its value) but no notice, row or page shows it"},
+    {"TolvenWindowFacts", "tooManyArmed", shownBy, "ArmedTrackFacts.WhatLiveArmsIsToldByTheNoticesAndTheFace"},
     {"TolvenWindowFacts", "playLimit", noCause, "a fixed limit, not a collected value: the follower plays at most 4 tracks at a time, and the notice on more armed tracks reads the 4"},
-    {"TolvenWindowFacts", "inputChecks", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "instrumentTracks", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "instrumentTracksFlag", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "reportNote", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "inputChecks", shownBy, "ArmedTrackFacts.WhatLiveArmsIsToldByTheNoticesAndTheFace"},
+    {"TolvenWindowFacts", "instrumentTracks", shownBy, "ArmedTrackFacts.WhatLiveArmsIsToldByTheNoticesAndTheFace"},
+    {"TolvenWindowFacts", "instrumentTracksFlag", shownBy, "ArmedTrackFacts.WhatLiveArmsIsToldByTheNoticesAndTheFace"},
+    {"TolvenWindowFacts", "reportNote", shownBy, "ArmedTrackFacts.WhatLiveArmsIsToldByTheNoticesAndTheFace"},
     {"TolvenWindowFacts", "flNoArmedTrackText", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "engineLatencyMs", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "extraLatencyMs", noCaseYet, "collected; its case is still to come"},
@@ -414,8 +414,8 @@ std::vector<std::string> fieldsOf()
 bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
-                              "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.", "LiveLifeFacts.",
-                              "Presets."})
+                              "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.",
+                              "LiveLifeFacts.", "ArmedTrackFacts.", "Presets."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
