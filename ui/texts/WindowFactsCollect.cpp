@@ -344,9 +344,11 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
 
     // The engine's counts and the chain's messages.
     const auto& stats = sources.stats;
-    if (sources.engineRunning)
+    // The count since Monitor went on never falls, so the notice on the last 10 seconds reads the
+    // engine's warning instead.
+    if (sources.engineRunning && sources.dropoutsRaised)
     {
-        facts.dropoutCount = stats.dropoutTotal;
+        facts.dropoutCount = sources.recentDropouts;
         facts.suggestedBuffer = facts.dropoutCount >= 1 ? sources.suggestedBuffer : 0;
     }
     facts.pluginGoneName = extras.pluginGoneName;
@@ -974,6 +976,9 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.stats = session.monitorStats();
     sources.engineRunning = sources.stats.playing;
     sources.suggestedBuffer = session.suggestedBuffer();
+    const auto& dropouts = session.engine().dropoutWatch;
+    sources.dropoutsRaised = dropouts.raised;
+    sources.recentDropouts = dropouts.recent;
     if (!sources.engineRunning)
     {
         std::function<DriverRefusal()> hook;

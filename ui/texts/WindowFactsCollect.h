@@ -140,6 +140,10 @@ struct WindowFactSources
     MonitorStatus stats;
     int safetySamples = 0;
     int suggestedBuffer = 0;
+    // The engine's dropout warning: raised while the sound drops out often, and its count over
+    // the last 10 seconds.
+    bool dropoutsRaised = false;
+    int recentDropouts = 0;
     DriverRefusal refusal; // read while the engine doesn't run
 
     // The process-wide lists.

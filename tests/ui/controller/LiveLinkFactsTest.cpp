@@ -173,6 +173,7 @@ using CompareFacts = LiveLinkFacts;
 using LiveReportFacts = LiveLinkFacts;
 using LiveLifeFacts = LiveLinkFacts;
 using ArmedTrackFacts = LiveLinkFacts;
+using DropoutFacts = LiveLinkFacts;
 
 /** An armed track of Live's report on an input of the interface, or a MIDI track. */
 LiveTrack armedInLive (const juce::String& name, int index, const juce::String& channel = "1", bool midi = false)
@@ -402,6 +403,54 @@ TEST_F (ArmedTrackFacts, WhatLiveArmsIsToldByTheNoticesAndTheFace)
     const auto* unsaved = shownNotice (11);
     ASSERT_NE (unsaved, nullptr) << noticeList();
     EXPECT_EQ (unsaved->text, facts.reportNote);
+}
+
+// The interface drops out often while "Vocal" plays: the window offers a bigger buffer, and
+// once it has played cleanly for ten seconds it says nothing of it any more.
+TEST_F (DropoutFacts, OftenDroppingOutOffersABiggerBufferForTenSeconds)
+{
+    playVocalUnderAController();
+    auto& watch = session->engine().dropoutWatch;
+    // The engine's once-a-second look, on the session's clock: the interface has dropped out so
+    // many times since it started.
+    const auto droppedOut = [&] (int total)
+    {
+        auto figures = rig.source->figures();
+        figures.dropouts = total;
+        rig.source->scriptFigures (figures);
+        const auto lookedAt = watch.entries.empty() ? juce::int64{0} : watch.entries.back().timeMs;
+        rig.advance (1000);
+        return test::runMessageLoopUntil ([&]
+                                          { return !watch.entries.empty() && watch.entries.back().timeMs > lookedAt &&
+                                                   watch.entries.back().total == total; });
+    };
+    // Past the quiet start, with none yet.
+    rig.advance (3000);
+    ASSERT_TRUE (droppedOut (0));
+    controller->refresh();
+    EXPECT_EQ (controller->windowFacts().dropoutCount, 0);
+    EXPECT_EQ (shownNotice (75), nullptr) << noticeList();
+
+    ASSERT_TRUE (droppedOut (5));
+    controller->refresh();
+    auto facts = controller->windowFacts();
+    EXPECT_EQ (facts.dropoutCount, 5);
+    EXPECT_GT (facts.suggestedBuffer, facts.bufferSize);
+    const auto* dropped = shownNotice (75);
+    ASSERT_NE (dropped, nullptr) << noticeList();
+    EXPECT_EQ (dropped->text,
+               "HALVERIN's sound dropped out 5 times in the last 10 seconds. A bigger buffer gives your computer more "
+               "time.");
+    EXPECT_EQ (dropped->button, "Use " + juce::String (facts.suggestedBuffer) + " samples");
+    EXPECT_EQ (dropped->action, 20);
+
+    // Ten seconds without another: the count since the start stays, the notice goes.
+    for (int second = 0; second < 11; ++second)
+        ASSERT_TRUE (droppedOut (5));
+    controller->refresh();
+    EXPECT_EQ (controller->windowFacts().dropoutCount, 0);
+    EXPECT_EQ (controller->windowFacts().suggestedBuffer, 0);
+    EXPECT_EQ (shownNotice (75), nullptr) << noticeList();
 }
 
 } // namespace quorlin::tolven::test

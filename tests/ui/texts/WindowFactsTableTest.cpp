@@ -51,8 +51,8 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "startsAtLogin", shownBy, "ControllerOwnFacts.*"},
     {"TolvenWindowFacts", "startAtLoginProblem", shownBy, "ControllerOwnFacts.*"},
     {"TolvenWindowFacts", "processNote", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "dropoutCount", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "suggestedBuffer", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "dropoutCount", shownBy, "DropoutFacts.OftenDroppingOutOffersABiggerBufferForTenSeconds"},
+    {"TolvenWindowFacts", "suggestedBuffer", shownBy, "DropoutFacts.OftenDroppingOutOffersABiggerBufferForTenSeconds"},
     {"TolvenWindowFacts", "controllerShowsValues", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "logicDisplayText", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "armedTrackUnseen", noCaseYet, "collected; its case is still to come"},
@@ -415,7 +415,7 @@ bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.",
-                              "LiveLifeFacts.", "ArmedTrackFacts.", "Presets."})
+                              "LiveLifeFacts.", "ArmedTrackFacts.", "DropoutFacts.", "Presets."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
