@@ -22,6 +22,7 @@ struct ComparingLiveLink : DawLink
     bool running = false;
     double setDelayMs = -1.0; // the project's delay as the report tells it; -1: not told
     bool severalTracks = false;
+    juce::String otherCopy; // the other program copy its script follows
 
     juce::String dawId() const override { return "live"; }
     juce::String dawName() const override { return "Live"; }
@@ -79,7 +80,14 @@ struct ComparingLiveLink : DawLink
         armReport (report);
     }
 
+    juce::String otherCopyName() const override { return otherCopy; }
+
     void fallSilent() { state (LiveLinkState::silent); }
+    void followOtherCopy (const juce::String& name)
+    {
+        otherCopy = name;
+        state (LiveLinkState::followsOtherCopy);
+    }
 };
 
 /** A controller over a session that follows Live through the test's link, HALVERIN's script in
@@ -174,6 +182,7 @@ using LiveReportFacts = LiveLinkFacts;
 using LiveLifeFacts = LiveLinkFacts;
 using ArmedTrackFacts = LiveLinkFacts;
 using DropoutFacts = LiveLinkFacts;
+using HearTwiceHint = LiveLinkFacts;
 
 /** An armed track of Live's report on an input of the interface, or a MIDI track. */
 LiveTrack armedInLive (const juce::String& name, int index, const juce::String& channel = "1", bool midi = false)
@@ -451,6 +460,46 @@ TEST_F (DropoutFacts, OftenDroppingOutOffersABiggerBufferForTenSeconds)
     EXPECT_EQ (controller->windowFacts().dropoutCount, 0);
     EXPECT_EQ (controller->windowFacts().suggestedBuffer, 0);
     EXPECT_EQ (shownNotice (75), nullptr) << noticeList();
+}
+
+// Live's link can't tell whether Live monitors the input too: the window warns of hearing it
+// twice until the user puts the hint away, and keeps it away for the next start.
+TEST_F (HearTwiceHint, IsToldUntilPutAway)
+{
+    playVocalUnderAController();
+    auto facts = controller->windowFacts();
+    EXPECT_FALSE (facts.ability6) << "this link doesn't tell Live's monitoring";
+    EXPECT_FALSE (facts.monitoringHintDone);
+    const auto* hint = shownNotice (24);
+    ASSERT_NE (hint, nullptr) << noticeList();
+    EXPECT_EQ (hint->text, "If your DAW plays the input of Vocal too, you hear yourself twice. Turn its input "
+                           "monitoring off in your DAW.");
+
+    controller->windowFace().onNotice (*hint);
+    controller->refresh();
+    EXPECT_TRUE (controller->windowFacts().monitoringHintDone);
+    EXPECT_EQ (shownNotice (24), nullptr) << noticeList();
+    EXPECT_TRUE (ui::readWindowSettings (rig.folder.getChildFile ("tolven-window.json")).monitoringHintDone);
+}
+
+// Live's script answers another copy of HALVERIN: the window names that copy and says how to
+// have this one follow.
+TEST_F (LiveLifeFacts, AnotherCopyFollowingLiveIsNamed)
+{
+    followLive();
+    processes = {"Ableton Live 12 Suite.exe"};
+    startController();
+    look (processes);
+    link->followOtherCopy ("HALVERIN on Studio-PC");
+    controller->refresh();
+
+    const auto facts = controller->windowFacts();
+    EXPECT_EQ (facts.linkState, 5);
+    EXPECT_EQ (facts.otherCopyName, "HALVERIN on Studio-PC");
+    const auto* other = shownNotice (10);
+    ASSERT_NE (other, nullptr) << noticeList();
+    EXPECT_EQ (other->text, "Another copy of HALVERIN (HALVERIN on Studio-PC) already follows Live, so nothing plays "
+                            "here. Quit it, and this one follows the track you arm.");
 }
 
 } // namespace quorlin::tolven::test

@@ -41,7 +41,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "liveScriptInstallFailed", shownBy, "LiveScriptOnDisk.ACopyThatFailsNamesTheFolderAndOneThatWorksIsFound"},
     {"TolvenWindowFacts", "liveScriptFolder", shownBy, "LiveScriptOnDisk.ACopyThatFailsNamesTheFolderAndOneThatWorksIsFound"},
     {"TolvenWindowFacts", "linkState", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
-    {"TolvenWindowFacts", "otherCopyName", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "otherCopyName", shownBy, "LiveLifeFacts.AnotherCopyFollowingLiveIsNamed"},
     {"TolvenWindowFacts", "dawStarting", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "dawJustStarted", shownBy, "LiveLifeFacts.LiveStartingAndThenClosingIsTold"},
     {"TolvenWindowFacts", "dawClosing", shownBy, "LiveLifeFacts.LiveStartingAndThenClosingIsTold"},
@@ -111,9 +111,9 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "noDaw", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
     {"TolvenWindowFacts", "manualFlag", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"TolvenWindowFacts", "ability7", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
-    {"TolvenWindowFacts", "ability6", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "ability6", shownBy, "HearTwiceHint.IsToldUntilPutAway"},
     {"TolvenWindowFacts", "ability5", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "monitoringHintDone", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "monitoringHintDone", shownBy, "HearTwiceHint.IsToldUntilPutAway"},
     {"TolvenWindowFacts", "mutedWhilePlaying", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "hearTwiceTracks", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "mutedOutOfSight", noCaseYet, "collected; its case is still to come"},
@@ -415,7 +415,7 @@ bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.",
-                              "LiveLifeFacts.", "ArmedTrackFacts.", "DropoutFacts.", "Presets."})
+                              "LiveLifeFacts.", "ArmedTrackFacts.", "DropoutFacts.", "HearTwiceHint.", "Presets."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
