@@ -6,9 +6,11 @@
 #include "links/scripts/DawScriptInstall.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessageLoop.h"
 #include "ui/TolvenController.h"
 #include "ui/texts/WindowSettings.h"
+#include "updates/UpdateConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,7 @@ struct LiveLinkFacts : test::TestGainSession
     std::unique_ptr<ui::TolvenController> controller;
     juce::StringArray processes;
     double clockMs = 1000.0;
+    std::function<void (ui::TolvenController::Setup&)> adjustController;
 
     void TearDown() override
     {
@@ -141,6 +144,8 @@ struct LiveLinkFacts : test::TestGainSession
         setup.runningProcesses = [this] { return processes; };
         setup.processLookMs = 3600000;
         setup.liveScriptOnDisk = [] { return platform::liveScriptOnDisk (platform::liveUserLibrary()); };
+        if (adjustController)
+            adjustController (setup);
         controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (setup));
         controller->refresh();
     }
@@ -183,6 +188,7 @@ using LiveLifeFacts = LiveLinkFacts;
 using ArmedTrackFacts = LiveLinkFacts;
 using DropoutFacts = LiveLinkFacts;
 using HearTwiceHint = LiveLinkFacts;
+using UpdateFacts = LiveLinkFacts;
 
 /** An armed track of Live's report on an input of the interface, or a MIDI track. */
 LiveTrack armedInLive (const juce::String& name, int index, const juce::String& channel = "1", bool midi = false)
@@ -500,6 +506,52 @@ TEST_F (LiveLifeFacts, AnotherCopyFollowingLiveIsNamed)
     ASSERT_NE (other, nullptr) << noticeList();
     EXPECT_EQ (other->text, "Another copy of HALVERIN (HALVERIN on Studio-PC) already follows Live, so nothing plays "
                             "here. Quit it, and this one follows the track you arm.");
+}
+
+// A newer HALVERIN is offered, and its download arrives damaged: the window says so and offers
+// to check again, while the version installed keeps playing.
+TEST_F (UpdateFacts, ADamagedDownloadIsToldWithCheckAgain)
+{
+    test::LocalHttpServer server;
+    // Whole, but not what the manifest's checksum promises.
+    const juce::String installer = "not the installer the manifest promised";
+    server.serve ("/dl/HALVERIN-1.2.0.exe", installer);
+    server.serve ("/manifest.json",
+                  R"({"schema":1,"product":"halverin","latest":{"version":"1.2.0","released":"2026-12-20",)"
+                  R"("summary":"","notesUrl":"","downloadUrl":"https://quorlin.audio/halverin/download",)"
+                  R"("components":{"runtime":"1.2.0"},"packages":{"windows":{"file":"HALVERIN-1.2.0.exe",)"
+                  R"("bytes":)" + juce::String (installer.getNumBytesAsUTF8()) + R"(,"sha256":")" +
+                      juce::String::repeatedString ("0", 64) +
+                      R"(","minimumOs":"Windows 10","minimumLive":"Live 11","url":")" +
+                      server.address ("/dl/HALVERIN-1.2.0.exe") + R"("}}}})");
+    adjustController = [&] (ui::TolvenController::Setup& setup)
+    {
+        setup.updatesEnabled = true;
+        setup.updateConfig = updates::makeUpdateConfig ("quorlin.halverin", "HALVERIN.exe", false);
+        setup.updateConfig.manifestEndpoint = server.address ("/manifest.json");
+        setup.currentVersion = "1.1.0";
+        setup.dataFolder = rig.folder;
+        setup.updateSwitch = true;
+        setup.updateFirstDelayMs = 0;
+    };
+    playVocalUnderAController();
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return controller->windowFacts().update.kind == updates::UpdateStatus::downloadFailed;
+        },
+        60000));
+    const auto& update = controller->windowFacts().update;
+    EXPECT_EQ (update.version, "1.2.0");
+    EXPECT_EQ (update.failure, updates::FailureKind::checksum);
+    const auto* failed = shownNotice (52);
+    ASSERT_NE (failed, nullptr) << noticeList();
+    EXPECT_EQ (failed->text, "The download of HALVERIN 1.2.0 was damaged, so HALVERIN deleted it, and 1.1.0 is still "
+                             "installed. Press Check again to download it once more.");
+    EXPECT_EQ (failed->button, "Check again");
+    EXPECT_EQ (failed->action, 26);
 }
 
 } // namespace quorlin::tolven::test

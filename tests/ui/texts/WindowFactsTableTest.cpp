@@ -34,7 +34,7 @@ struct FieldSource
 
 // clang-format off
 const FieldSource fieldSources[] = {
-    {"TolvenWindowFacts", "update", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "update", shownBy, "UpdateFacts.ADamagedDownloadIsToldWithCheckAgain"},
     {"TolvenWindowFacts", "liveScriptInstalled", shownBy, "LiveScriptOnDisk.EachVersionFoundIsToldByTheWalkAndTheLiveRow"},
     {"TolvenWindowFacts", "liveScriptCurrent", shownBy, "LiveScriptOnDisk.EachVersionFoundIsToldByTheWalkAndTheLiveRow"},
     {"TolvenWindowFacts", "liveScriptNewer", shownBy, "LiveScriptOnDisk.EachVersionFoundIsToldByTheWalkAndTheLiveRow"},
@@ -415,7 +415,8 @@ bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.",
-                              "LiveLifeFacts.", "ArmedTrackFacts.", "DropoutFacts.", "HearTwiceHint.", "Presets."})
+                              "LiveLifeFacts.", "ArmedTrackFacts.", "DropoutFacts.", "HearTwiceHint.",
+                              "UpdateFacts.", "Presets."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
