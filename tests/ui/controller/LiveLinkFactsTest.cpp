@@ -8,7 +8,10 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessageLoop.h"
+#include "ui/PlatformStates.h"
 #include "ui/TolvenController.h"
+#include "ui/texts/SetUpWalk.h"
+#include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowSettings.h"
 #include "updates/UpdateConfig.h"
 
@@ -103,11 +106,13 @@ struct LiveLinkFacts : test::TestGainSession
     juce::StringArray processes;
     double clockMs = 1000.0;
     std::function<void (ui::TolvenController::Setup&)> adjustController;
+    juce::String windowSettings = R"({"setUpDone": true})";
 
     void TearDown() override
     {
         controller.reset();
         follow.reset();
+        setOnWindowsFlag (true);
         TestGainSession::TearDown();
     }
 
@@ -132,7 +137,7 @@ struct LiveLinkFacts : test::TestGainSession
     void startController()
     {
         const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
-        windowFile.replaceWithText (R"({"setUpDone": true})");
+        windowFile.replaceWithText (windowSettings);
         const auto script = platform::liveUserLibrary().getChildFile ("Remote Scripts/HALVERIN/__init__.py");
         ASSERT_TRUE (script.getParentDirectory().createDirectory());
         ASSERT_TRUE (script.replaceWithText ("VERSION = \"tolven-0.15.2\"\n"));
@@ -189,6 +194,7 @@ using ArmedTrackFacts = LiveLinkFacts;
 using DropoutFacts = LiveLinkFacts;
 using HearTwiceHint = LiveLinkFacts;
 using UpdateFacts = LiveLinkFacts;
+using MicrophoneFacts = LiveLinkFacts;
 
 /** An armed track of Live's report on an input of the interface, or a MIDI track. */
 LiveTrack armedInLive (const juce::String& name, int index, const juce::String& channel = "1", bool midi = false)
@@ -552,6 +558,47 @@ TEST_F (UpdateFacts, ADamagedDownloadIsToldWithCheckAgain)
                              "installed. Press Check again to download it once more.");
     EXPECT_EQ (failed->button, "Check again");
     EXPECT_EQ (failed->action, 26);
+}
+
+// On a Mac, before the set-up is done, the walk tells what macOS lets HALVERIN do with the
+// microphone as the controller asks it.
+TEST_F (MicrophoneFacts, TheWalkTellsTheMicrophoneAccess)
+{
+    const struct
+    {
+        MicrophoneAccess access;
+        const char* title;
+        bool failed;
+        const char* text;
+    } cases[] = {
+        {MicrophoneAccess::allowed, "The microphone is allowed", false, ""},
+        {MicrophoneAccess::refused, "Allow the microphone", true,
+         "macOS doesn't let HALVERIN use it, so nothing plays. Press Open System Settings and allow HALVERIN under "
+         "Microphone."},
+    };
+
+    setOnWindowsFlag (false);
+    windowSettings = "{}";
+    auto access = MicrophoneAccess::allowed;
+    adjustController = [&access] (ui::TolvenController::Setup& setup)
+    { setup.microphoneAccess = [&access] { return access; }; };
+    followLive();
+    startController();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        access = c.access;
+        controller->refresh();
+        EXPECT_EQ (controller->windowFacts().microphoneAccess, (int)c.access);
+        EXPECT_FALSE (controller->windowFacts().setUpDone);
+        SetUpStep shown;
+        for (const auto& step : controller->windowWords().steps)
+            if (step.id == SetUpStep::Id::Microphone)
+                shown = step;
+        EXPECT_EQ (shown.title, c.title);
+        EXPECT_EQ (shown.failed, c.failed);
+        EXPECT_EQ (shown.text, c.text);
+    }
 }
 
 } // namespace quorlin::tolven::test

@@ -68,7 +68,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "logicSetUpFlag", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "cubaseScriptOld", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "cubaseScriptFlag", noCause, "the Cubase side's script link keeps no update flag: its script's messages tell none"},
-    {"TolvenWindowFacts", "microphoneAccess", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "microphoneAccess", shownBy, "MicrophoneFacts.TheWalkTellsTheMicrophoneAccess"},
     {"TolvenWindowFacts", "setUpDone", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "interfaceName", shownBy, "WindowFactsOfTheSession.TheChosenDevicesAndHeadphonesPluggedIn"},
     {"TolvenWindowFacts", "inputDeviceName", shownBy, "WindowFactsOfTheSession.TheChosenDevicesAndHeadphonesPluggedIn"},
@@ -416,7 +416,7 @@ bool inAnotherProgram (const std::string& name)
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.",
                               "LiveLifeFacts.", "ArmedTrackFacts.", "DropoutFacts.", "HearTwiceHint.",
-                              "UpdateFacts.", "Presets."})
+                              "UpdateFacts.", "MicrophoneFacts.", "Presets."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
