@@ -159,7 +159,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "controllerKind", shownBy, "WindowFactsOfTheControlSurface.ProToolsIsToldHui"},
     {"TolvenWindowFacts", "hasScriptLink", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
     {"TolvenWindowFacts", "dawWordsFlag", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "linkSeen", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "linkSeen", shownBy, "SurfaceSeenFacts.ASurfaceThatAnsweredOnceIsToldByNoticesFromThenOn"},
     {"TolvenWindowFacts", "midiPortsProblem", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "controllerStripCount", shownBy, "WindowFactsOfTheControlSurface.ProToolsIsToldHui"},
     {"TolvenWindowFacts", "allStripsNamed", noCaseYet, "collected; its case is still to come"},
@@ -416,7 +416,7 @@ bool inAnotherProgram (const std::string& name)
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.",
                               "LiveLifeFacts.", "ArmedTrackFacts.", "DropoutFacts.", "HearTwiceHint.",
-                              "UpdateFacts.", "MicrophoneFacts.", "Presets."})
+                              "UpdateFacts.", "MicrophoneFacts.", "SurfaceSeenFacts.", "Presets."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
