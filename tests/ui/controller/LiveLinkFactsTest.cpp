@@ -2,6 +2,7 @@
 // track that plays: the face's compare words, the hint the user puts away, and the notice when
 // Live stops answering while HALVERIN is off.
 
+#include "app/base/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "session/TolvenSession.h"
@@ -195,6 +196,7 @@ using DropoutFacts = LiveLinkFacts;
 using HearTwiceHint = LiveLinkFacts;
 using UpdateFacts = LiveLinkFacts;
 using MicrophoneFacts = LiveLinkFacts;
+using UnsavedFacts = LiveLinkFacts;
 
 /** An armed track of Live's report on an input of the interface, or a MIDI track. */
 LiveTrack armedInLive (const juce::String& name, int index, const juce::String& channel = "1", bool midi = false)
@@ -599,6 +601,30 @@ TEST_F (MicrophoneFacts, TheWalkTellsTheMicrophoneAccess)
         EXPECT_EQ (shown.failed, c.failed);
         EXPECT_EQ (shown.text, c.text);
     }
+}
+
+// The session's settings can't be saved while a track plays: the window says they work until
+// HALVERIN quits, in the plural the settings take.
+TEST_F (UnsavedFacts, SettingsThatCantBeSavedAreToldAsThem)
+{
+    playVocalUnderAController();
+    // A folder in the settings file's place: no save can replace it.
+    const auto settingsFile = rig.folder.getChildFile (TolvenSession::settingsFileName);
+    ASSERT_TRUE (settingsFile.deleteFile());
+    ASSERT_TRUE (settingsFile.getChildFile ("inside").create());
+    session->setMoreMeDb (3, true);
+    controller->refresh();
+
+    const auto facts = controller->windowFacts();
+    EXPECT_EQ (facts.unsavedWhat, juce::StringArray ("your settings"));
+    EXPECT_TRUE (facts.unsavedFlag);
+    const auto* unsaved = shownNotice (44);
+    ASSERT_NE (unsaved, nullptr) << noticeList();
+    EXPECT_EQ (unsaved->text, "HALVERIN couldn't save your settings. They work until you quit, but they won't be there "
+                              "next time. Free some disk space, then change them once more, and HALVERIN saves them.");
+
+    ASSERT_TRUE (settingsFile.deleteRecursively());
+    clearSaveFailure (settingsFile);
 }
 
 } // namespace quorlin::tolven::test

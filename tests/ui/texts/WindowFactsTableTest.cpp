@@ -134,7 +134,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "muteToldDone", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "unreadableFiles", shownBy, "WindowFactsOfTheSession.AnUnreadableAndUnsavedWindowFileIsOneOfHalverinsOwnFiles"},
     {"TolvenWindowFacts", "unsavedWhat", shownBy, "WindowFactsOfTheSession.AnUnreadableAndUnsavedWindowFileIsOneOfHalverinsOwnFiles"},
-    {"TolvenWindowFacts", "unsavedFlag", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "unsavedFlag", shownBy, "UnsavedFacts.SettingsThatCantBeSavedAreToldAsThem"},
     {"TolvenWindowFacts", "liveLinkFailed", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "monitorsNotRestored", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "notMutedByDaw", noCaseYet, "collected; its case is still to come"},
@@ -416,7 +416,8 @@ bool inAnotherProgram (const std::string& name)
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LiveScriptOnDisk.", "CompareFacts.", "LiveReportFacts.",
                               "LiveLifeFacts.", "ArmedTrackFacts.", "DropoutFacts.", "HearTwiceHint.",
-                              "UpdateFacts.", "MicrophoneFacts.", "SurfaceSeenFacts.", "Presets."})
+                              "UpdateFacts.", "MicrophoneFacts.", "SurfaceSeenFacts.", "UnsavedFacts.",
+                              "Presets."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
