@@ -72,7 +72,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "setUpDone", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "interfaceName", shownBy, "WindowFactsOfTheSession.TheChosenDevicesAndHeadphonesPluggedIn"},
     {"TolvenWindowFacts", "inputDeviceName", shownBy, "WindowFactsOfTheSession.TheChosenDevicesAndHeadphonesPluggedIn"},
-    {"TolvenWindowFacts", "chosenDeviceLacksChannels", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "chosenDeviceLacksChannels", shownBy, "ChosenDeviceFacts.ADeviceChosenForASideItLacksAsksForTheInterfaceAgain"},
     {"TolvenWindowFacts", "noInterfaceFound", shownBy, "WindowFactsOfTheSession.NoInterfaceDriverFound"},
     {"TolvenWindowFacts", "anyDeviceBothWays", shownBy, "WindowFactsOfTheSession.TheChosenDevicesAndHeadphonesPluggedIn"},
     {"TolvenWindowFacts", "oneOutputChannel", shownBy, "WindowFactsOfTheSession.TheChosenDevicesAndHeadphonesPluggedIn"},
