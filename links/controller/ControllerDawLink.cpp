@@ -997,6 +997,15 @@ const HuiUnit* ControllerDawLink::huiUnitAt (int index) const
     return index >= 0 && index < (int)huiUnits.size() ? &huiUnits[(size_t)index] : nullptr;
 }
 
+int ControllerDawLink::unitsFound() const
+{
+    int found = 0;
+    for (int i = 0; i < builtUnitCount(); ++i)
+        if (surface (i).online)
+            ++found;
+    return found;
+}
+
 //==============================================================================
 void ControllerDawLink::lookAtHostWhenGone()
 {

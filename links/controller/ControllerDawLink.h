@@ -184,6 +184,10 @@ public:
     /** The saved project's tracks as the chain reader last read them; under the shared lock. */
     SavedProjectTracks savedProjectTracks() const { return projectNames.savedProjectTracks(); }
     int hostGoneCount() const noexcept { return hostWatch.goneCount(); }
+    /** The link's last look at the DAW's program found it gone. */
+    bool hostGoneAtLastLook() const noexcept { return hostWatch.goneAtLastLook(); }
+    /** How many of the units the DAW has found and talks to now. */
+    int unitsFound() const;
 
     void setUnitCount (int count);
     int unitCount() const noexcept { return wantedUnits; }

@@ -337,15 +337,18 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.dawJustStarted = extras.dawJustStarted && sources.linkState != 2 && sources.linkState != 5;
     facts.dawClosing = sources.dawClosingSoon && !facts.dawJustStarted;
     facts.linkWasAnswering =
-        !facts.dawJustStarted && extras.linksAnswering.contains (sources.dawId) && sources.recentlyConnected;
+        !facts.dawJustStarted &&
+        ((extras.linksAnswering.contains (sources.dawId) && sources.recentlyConnected) || sources.unitsAnswering);
     facts.dawMayBeClosing = sources.dawMayBeClosingSoon && !facts.dawJustStarted;
     facts.processNote = extras.processNote;
 
     // The engine's counts and the chain's messages.
     const auto& stats = sources.stats;
-    if (sources.engineRunning)
+    // The count since Monitor went on never falls, so the notice on the last 10 seconds reads the
+    // engine's warning instead.
+    if (sources.engineRunning && sources.dropoutsRaised)
     {
-        facts.dropoutCount = stats.dropoutTotal;
+        facts.dropoutCount = sources.recentDropouts;
         facts.suggestedBuffer = facts.dropoutCount >= 1 ? sources.suggestedBuffer : 0;
     }
     facts.pluginGoneName = extras.pluginGoneName;
@@ -558,6 +561,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     }
 
     // The follower's plan.
+    facts.dawSetDelayMs = sources.dawSetDelayMs >= 0.0 ? sources.dawSetDelayMs : -1.0;
     facts.reportTrackCount = sources.reportTrackCount;
     facts.armedNames = sources.armedNames;
     if (!sources.planHasTracks)
@@ -857,6 +861,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
 
     const auto& plan = follow.followPlan();
     sources.reportTrackCount = (int)follow.lastArmReport().tracks.size();
+    sources.dawSetDelayMs = follow.lastArmReport().delayMs;
     sources.planHasTracks = !plan.tracks.empty();
     sources.planKind = plan.kind;
     sources.armedNames = plan.armedNames;
@@ -898,6 +903,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.hasControllerLink = true;
         const auto& controller = *follow.controllerDawLink();
         sources.controllerDawId = controller.dawId();
+        sources.unitsAnswering = controller.unitsFound() >= 1 && !controller.hostGoneAtLastLook();
         sources.studioOneShowsNoStrips = controller.studioOneShowsNoStrips();
         if (const auto* cubase = controller.cubaseLink(); cubase != nullptr && !controller.cubaseScriptConnected())
             sources.cubaseScriptTag = cubase->toldScriptVersion();
@@ -972,6 +978,9 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.stats = session.monitorStats();
     sources.engineRunning = sources.stats.playing;
     sources.suggestedBuffer = session.suggestedBuffer();
+    const auto& dropouts = session.engine().dropoutWatch;
+    sources.dropoutsRaised = dropouts.raised;
+    sources.recentDropouts = dropouts.recent;
     if (!sources.engineRunning)
     {
         std::function<DriverRefusal()> hook;

@@ -48,6 +48,9 @@ struct WindowFactSources
 
     // The follower.
     bool dawClosingSoon = false, dawMayBeClosingSoon = false, recentlyConnected = false;
+    // The control surface's units still found while its DAW's program was not seen gone.
+    bool unitsAnswering = false;
+    double dawSetDelayMs = -1.0; // the project's delay as the DAW's last report sets it
     bool canCompare = false;
     int compareEnd = 0;
     juce::String compareTrack;
@@ -137,6 +140,10 @@ struct WindowFactSources
     MonitorStatus stats;
     int safetySamples = 0;
     int suggestedBuffer = 0;
+    // The engine's dropout warning: raised while the sound drops out often, and its count over
+    // the last 10 seconds.
+    bool dropoutsRaised = false;
+    int recentDropouts = 0;
     DriverRefusal refusal; // read while the engine doesn't run
 
     // The process-wide lists.

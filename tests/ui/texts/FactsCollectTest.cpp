@@ -186,6 +186,8 @@ TEST (FactsCollect, NoDawLinksAndLatency)
 
     auto stopped = followed ("live", "Live");
     stopped.stats.dropoutTotal = 4;
+    stopped.dropoutsRaised = true;
+    stopped.recentDropouts = 4;
     stopped.suggestedBuffer = 128;
     EXPECT_EQ (factsFrom (stopped, {}, now).dropoutCount, 0);
     EXPECT_EQ (factsFrom (stopped, {}, now).suggestedBuffer, 0);
@@ -205,9 +207,16 @@ TEST (FactsCollect, NoDawLinksAndLatency)
         running.stats.buffer = 64;
         running.stats.totalLatencyMs = c.total;
         running.safetySamples = 32;
-        running.stats.dropoutTotal = 2;
+        // Dropouts since Monitor went on, long ago: no warning, no count.
+        running.stats.dropoutTotal = 7;
         running.suggestedBuffer = 128;
-        const auto facts = factsFrom (running, {}, now);
+        auto facts = factsFrom (running, {}, now);
+        EXPECT_EQ (facts.dropoutCount, 0);
+        EXPECT_EQ (facts.suggestedBuffer, 0);
+        // The engine's warning: two in the last 10 seconds.
+        running.dropoutsRaised = true;
+        running.recentDropouts = 2;
+        facts = factsFrom (running, {}, now);
         EXPECT_NEAR (facts.extraLatencyMs, c.extra, 1e-9) << c.total;
         EXPECT_GE (facts.extraLatencyMs, 0.0);
         EXPECT_EQ (facts.dropoutCount, 2);
