@@ -1030,8 +1030,9 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                         deviceFactsOf (lane.rows.back(), entry->rows[i], entry->chain.devices[i], *entry, (int)i);
                 }
 
-                // A chain read without its plug-ins says why.
-                facts.pluginsNotReadText = entry->message;
+                // A chain read without its plug-ins says why: the load keeps the reader's reason
+                // aside, as its message is cleared once the chain plays.
+                facts.pluginsNotReadText = entry->dryReason.isNotEmpty() ? entry->dryReason : entry->message;
 
                 // A chain of its own with a copy playing can be saved as a preset.
                 facts.anyOwnEffectOutside = (entry->origin.kind < 1 || entry->origin.kind > 3) &&

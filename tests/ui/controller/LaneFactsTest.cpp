@@ -1,0 +1,382 @@
+// A lane's facts made by what the DAW's link tells: its arm report (the track's devices, its sends,
+// the Returns) and its chain reader (the track's saved chain, or why it couldn't read one). A real
+// controller over a real session on the simulated interface follows the link, and the cases read
+// what the window shows: its notices and its send pills.
+
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "tests/session/TestGainSession.h"
+#include "tests/support/FakeStatusItem.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/MessageLoop.h"
+#include "ui/TolvenController.h"
+#include "ui/texts/WindowTextsBuild.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+/** Live as its link tells it: the arm report the test writes, and a chain reader that hands each
+    track the chain the test gave it. A Return marked held is read only once the test lets it go. */
+struct TellingLiveLink : DawLink
+{
+    bool running = false;
+    std::mutex lock;
+    std::map<juce::String, ChainHandOver> chains;
+    juce::String heldReturn;
+    std::atomic<bool> released{false};
+    std::atomic<int> reads{0};
+
+    juce::String dawId() const override { return "live"; }
+    juce::String dawName() const override { return "Live"; }
+    LinkAbilities abilities() const override
+    {
+        LinkAbilities given;
+        given.readsChains = true;
+        given.tellsArmedTracks = true;
+        given.tellsReturnTracks = true;
+        given.showsDevices = true;
+        return given;
+    }
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    std::function<ChainHandOver (const TrackRef&)> chainReader() override
+    {
+        return [this] (const TrackRef& ref)
+        {
+            ++reads;
+            bool hold = false;
+            ChainHandOver handOver;
+            {
+                const std::lock_guard<std::mutex> locked (lock);
+                hold = ref.name == heldReturn;
+                if (const auto found = chains.find (ref.name); found != chains.end())
+                    handOver = found->second;
+            }
+            // The reader runs on the chain model's worker: a held one keeps its track reading.
+            while (hold && !released.load())
+                juce::Thread::sleep (5);
+            return handOver;
+        };
+    }
+
+    void hand (const juce::String& track, ChainHandOver handOver)
+    {
+        const std::lock_guard<std::mutex> locked (lock);
+        chains[track] = std::move (handOver);
+    }
+
+    /** "Vocal" armed in the rig's project, with what the test adds to it, and the Returns. */
+    void report (const LiveTrack& vocal, std::vector<LiveReturn> returns = {})
+    {
+        LiveArmReport told;
+        told.valid = 1;
+        told.serial = ++serial;
+        told.project = rigProject().getFullPathName();
+        LiveTrack other;
+        other.name = otherTrack;
+        other.id = "8";
+        other.index = vocal.index + 1;
+        told.tracks = {vocal, other};
+        told.mainTrackCount = 2;
+        told.armedCount = 1;
+        told.returns = std::move (returns);
+        state (LiveLinkState::connected);
+        armReport (told);
+    }
+
+    int serial = 0;
+    juce::String otherTrack = "Keys"; // the Set's other track, not armed
+};
+
+LiveTrack vocalTrack()
+{
+    const auto armed = armedTrack ("Vocal").track;
+    LiveTrack track;
+    track.name = armed.name;
+    track.id = armed.id;
+    track.index = armed.index;
+    track.armed = true;
+    track.inputCategory = "external";
+    track.inputType = "Ext. In";
+    track.inputChannel = "1";
+    track.monitor = "off";
+    return track;
+}
+
+LiveDevice plugIn (const juce::String& name)
+{
+    LiveDevice device;
+    device.name = name;
+    device.className = "PluginDevice";
+    return device;
+}
+
+LiveSend sendTo (int index, const juce::String& name, double amount, const juce::String& text)
+{
+    LiveSend send;
+    send.returnIndex = index;
+    send.returnName = name;
+    send.amount = amount;
+    send.amountText = text;
+    return send;
+}
+
+LiveReturn returnTrack (int index, const juce::String& name)
+{
+    LiveReturn back;
+    back.index = index;
+    back.name = name;
+    back.id = "r" + juce::String (index);
+    return back;
+}
+
+/** A controller over a session that follows the telling link. */
+struct LaneFactsFromTheLink : TestGainSession
+{
+    std::shared_ptr<TellingLiveLink> link = std::make_shared<TellingLiveLink>();
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    juce::Rectangle<double> screen{0, 0, 1280, 1024};
+    double clockMs = 1000.0;
+
+    void TearDown() override
+    {
+        link->released = true;
+        controller.reset();
+        follow.reset();
+        TestGainSession::TearDown();
+    }
+
+    /** Test Gain as Live saved it on a track, under the name the track shows. */
+    ChainDevice savedGain (const juce::String& name)
+    {
+        auto device = gainDevice (1.0f);
+        device.name = name;
+        return device;
+    }
+
+    ChainHandOver savedChain (const juce::String& track, std::vector<ChainDevice> devices,
+                              juce::Time savedAt = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1.0))
+    {
+        ChainHandOver handOver;
+        handOver.chain.name = track;
+        handOver.chain.devices = std::move (devices);
+        handOver.fileTime = savedAt;
+        return handOver;
+    }
+
+    void followTheLink()
+    {
+        make();
+        session->setDawLink ("live");
+        TolvenFollow::Options options;
+        options.givenLink = link;
+        options.liveNative = true;
+        follow = std::make_unique<TolvenFollow> (*session, options);
+        follow->setFollowing (true);
+
+        ui::TolvenController::Setup s;
+        const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
+        windowFile.replaceWithText ("{}");
+        s.windowSettingsFile = windowFile;
+        s.clock = [this] { return clockMs; };
+        s.tryItWithoutWindow = true;
+        s.screenArea = [this] { return screen; };
+        s.displayScale = [] { return 1.0; };
+        s.makeWindowHost =
+            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        {
+            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (
+                std::make_unique<FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen));
+        };
+        s.makeStatusItem = [] (std::function<void (int)> command)
+        {
+            return std::unique_ptr<quorlin::platform::TolvenStatusItem> (
+                std::make_unique<FakeStatusItem> (std::move (command)));
+        };
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
+    }
+
+    /** Refreshes the window until the facts say so. */
+    bool refreshUntil (const std::function<bool()>& done)
+    {
+        return runMessageLoopUntil (
+            [&]
+            {
+                clockMs += 100.0;
+                controller->refresh();
+                return done();
+            },
+            30000);
+    }
+
+    const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
+
+    const LaneFacts* vocalLane() const
+    {
+        for (const auto& lane : facts().lanes)
+            if (lane.trackRef.name == "Vocal")
+                return &lane;
+        return nullptr;
+    }
+
+    bool vocalPlays()
+    {
+        return refreshUntil ([&] { return vocalLane() != nullptr && vocalLane()->state == 3; });
+    }
+
+    juce::String noticeText (int id) const
+    {
+        for (const auto& notice : controller->windowWords().notices)
+            if (notice.id == id)
+                return notice.text;
+        return {};
+    }
+
+    juce::String notices() const
+    {
+        juce::StringArray lines;
+        for (const auto& notice : controller->windowWords().notices)
+            lines.add (juce::String (notice.id) + ": " + notice.text);
+        return lines.joinIntoString ("\n");
+    }
+
+    /** The send pills of the chain list: "title / status word", a line each. */
+    juce::String sendPills() const
+    {
+        juce::StringArray titles;
+        for (const auto& row : controller->windowWords().listRows)
+            if (row.pill.isSend)
+                titles.add (row.pill.title + " / " + row.pill.statusWord);
+        return titles.joinIntoString ("\n");
+    }
+};
+} // namespace
+
+// Live reads no plug-ins for Vocal and says why: the track plays without them, and the window
+// tells the reader's reason in the "Plug-ins not read" notice.
+TEST_F (LaneFactsFromTheLink, AChainReadWithoutItsPlugInsTellsTheReadersReason)
+{
+    ChainHandOver unread;
+    unread.message = "Live's Set was saved by a newer Live.";
+    unread.noDeviceList = true;
+    link->hand ("Vocal", unread);
+    followTheLink();
+    link->report (vocalTrack());
+
+    ASSERT_TRUE (vocalPlays()) << notices();
+    const auto& lane = *vocalLane();
+    EXPECT_TRUE (lane.entryLoaded);
+    EXPECT_EQ (lane.pluginsNotReadText, "Live's Set was saved by a newer Live.");
+    EXPECT_TRUE (lane.rows.empty());
+    EXPECT_EQ (noticeText (39), "Live's Set was saved by a newer Live. For now HALVERIN plays without plug-ins.")
+        << notices();
+
+    // Live now reads the plug-ins; a track renamed in the Set has the dry chain read again, and
+    // the reason is gone.
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    link->otherTrack = "Piano";
+    link->report (vocalTrack());
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane() != nullptr && vocalLane()->rows.size() == 1; })) << notices();
+    EXPECT_TRUE (refreshUntil ([&] { return vocalLane()->pluginsNotReadText.isEmpty(); }));
+    EXPECT_EQ (noticeText (39), "");
+}
+
+// Vocal sends to Reverb and to Delay, whose chain Live is still reading; a send at -inf dB makes
+// nothing. The sends are what the link told, and the pills say what plays, before and after
+// Delay's chain is read.
+TEST_F (LaneFactsFromTheLink, TheToldSendsAreThePills)
+{
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    link->hand ("Reverb", savedChain ("Reverb", {savedGain ("Plate")}));
+    link->hand ("Delay", savedChain ("Delay", {savedGain ("Echo")}));
+    link->heldReturn = "Delay";
+    auto vocal = vocalTrack();
+    vocal.sendsTold = true;
+    vocal.sends = {sendTo (0, "Reverb", 0.5, "-6.0 dB"), sendTo (1, "Delay", 0.3, "-12.0 dB"),
+                   sendTo (2, "Room", 0.0, "-inf dB")};
+    link->report (vocal, {returnTrack (0, "Reverb"), returnTrack (1, "Delay"), returnTrack (2, "Room")});
+
+    // The armed track is read first, so Vocal plays while Delay is read.
+    ASSERT_TRUE (refreshUntil (
+        [&] { return vocalLane() != nullptr && vocalLane()->state == 3 && vocalLane()->sends.size() == 2; }))
+        << sendPills() << "\n" << notices();
+    {
+        const auto& sends = vocalLane()->sends;
+        EXPECT_EQ (sends[0].name, "Reverb");
+        EXPECT_EQ (sends[0].returnRef.name, "Reverb");
+        EXPECT_DOUBLE_EQ (sends[0].levelDb, -6.0);
+        EXPECT_EQ (sends[1].name, "Delay");
+        EXPECT_TRUE (sends[1].gettingReady) << "Live is still reading it";
+        EXPECT_EQ (sends[1].playMode, 0);
+        EXPECT_DOUBLE_EQ (sends[1].levelDb, -12.0);
+        EXPECT_TRUE (sendPills().endsWith ("\nDelay / Getting ready")) << sendPills();
+    }
+
+    link->released = true;
+    ASSERT_TRUE (vocalPlays()) << notices();
+    ASSERT_TRUE (refreshUntil (
+        [&]
+        {
+            const auto& sends = vocalLane()->sends;
+            return sends.size() == 2 && sends[0].playMode == 1 && sends[1].playMode == 1;
+        }))
+        << sendPills();
+    const auto& sends = vocalLane()->sends;
+    EXPECT_EQ (sends[0].playNames, juce::StringArray ("Plate"));
+    EXPECT_FALSE (sends[0].gettingReady);
+    EXPECT_EQ (sends[1].playNames, juce::StringArray ("Echo"));
+    EXPECT_FALSE (sends[1].gettingReady);
+    EXPECT_EQ (sendPills(), juce::String (juce::CharPointer_UTF8 ("Reverb \xc2\xb7 Plate / Plays\n"
+                                                                  "Delay \xc2\xb7 Echo / Plays")));
+}
+
+// Live lists Vocal's devices after the Set was saved: Comp is gone and Glue is new, then the
+// same devices come in another order. The window tells each as Live told it.
+TEST_F (LaneFactsFromTheLink, DevicesGoneAddedAndMovedSinceTheSave)
+{
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp"), savedGain ("EQ")}));
+    auto vocal = vocalTrack();
+    link->report (vocal);
+    ASSERT_TRUE (vocalPlays()) << notices();
+
+    vocal.devicesTold = true;
+    vocal.devices = {plugIn ("EQ"), plugIn ("Glue")};
+    link->report (vocal);
+    ASSERT_TRUE (refreshUntil ([&] { return !vocalLane()->goneSinceSave.isEmpty(); })) << notices();
+
+    const auto& lane = *vocalLane();
+    EXPECT_TRUE (lane.dawReportsDevices);
+    EXPECT_EQ (lane.goneSinceSave, juce::StringArray ("Comp"));
+    EXPECT_FALSE (lane.goneNotHeard) << "its copy still plays";
+    EXPECT_FALSE (lane.orderChanged);
+    ASSERT_EQ (lane.rows.size(), 3u);
+    EXPECT_EQ (lane.rows[2].name, "Glue");
+    EXPECT_EQ (lane.rows[2].row, -1);
+    EXPECT_TRUE (lane.rows[2].addedInDaw);
+    EXPECT_EQ (noticeText (18), "Comp is no longer on the track in Live, and you still hear it here. Save the Set "
+                                "in Live to take it out.")
+        << notices();
+    EXPECT_EQ (noticeText (17), "Glue isn't in the saved Set yet, and you hear the track without it. Save the Set in "
+                                "Live to add it.");
+
+    vocal.devices = {plugIn ("EQ"), plugIn ("Comp")};
+    link->report (vocal);
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane()->orderChanged; })) << notices();
+    EXPECT_TRUE (vocalLane()->goneSinceSave.isEmpty());
+    EXPECT_EQ (noticeText (19), "The plug-ins on Vocal are in another order in Live, and you still hear the saved "
+                                "order here. Save the Set in Live to hear the new order.")
+        << notices();
+    EXPECT_EQ (noticeText (18), "");
+}
+} // namespace quorlin::tolven::test
