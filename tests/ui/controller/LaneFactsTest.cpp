@@ -380,3 +380,47 @@ TEST_F (LaneFactsFromTheLink, DevicesGoneAddedAndMovedSinceTheSave)
     EXPECT_EQ (noticeText (18), "");
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+using OwnEffectPageFacts = LaneFactsFromTheLink;
+} // namespace
+
+// An own Reverb added after Vocal's own plug-ins: its page says where it plays and where what is
+// set on it is kept, and that it stands in for nothing of Live's.
+TEST_F (OwnEffectPageFacts, AnOwnEffectAddedToTheTracksChainPlaysAfterItsPlugIns)
+{
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+
+    juce::String reason;
+    ASSERT_TRUE (session->trackChains().addOwnEffect (armedTrack ("Vocal").track, "reverb", reason)) << reason;
+    ASSERT_TRUE (refreshUntil (
+        [&] { return vocalLane()->rows.size() == 2 && vocalLane()->rows[1].opened && vocalLane()->state == 3; }));
+
+    // Its row has only its Remove button, so its page is the step after Comp's.
+    auto& face = controller->windowFace();
+    bool opened = false;
+    for (const auto& row : face.shownState().rows)
+        if (!opened && row.name == "Comp")
+        {
+            face.onRowName (row);
+            opened = true;
+        }
+    ASSERT_TRUE (opened);
+    controller->refresh();
+    face.onPageStep (1);
+    controller->refresh();
+    const auto& page = face.effectPageChild();
+    EXPECT_EQ (page.shownFacts().place, 2);
+    EXPECT_EQ (page.shownFacts().placeName, "Vocal");
+    EXPECT_EQ (page.explainerText(), "HALVERIN's Reverb plays after Vocal's own plug-ins, only in what you hear. What "
+                                     "you set here is kept for Vocal. Nothing changes in Live or in your takes.");
+    EXPECT_FALSE (page.shownFacts().settingsUnread);
+    EXPECT_FALSE (page.shownFacts().knobsNotTold);
+}
+} // namespace quorlin::tolven::test
