@@ -776,6 +776,9 @@ namespace
         const bool savedOff = !row.dawDeviceOn.has_value() && device.isOn.has_value() && !*device.isOn;
         facts.offInDaw = (facts.offInDawSwitch || savedOff) && !facts.offInPreset;
         facts.inMultiChainRack = isInMultiChainRack (entry.chain, index);
+        // The reader found no settings for the device: what plays for it starts at its defaults,
+        // unless settings were kept here for it.
+        facts.settingsUnread = device.settingsMissing && !row.settingsKeptHere;
         if ((device.kindTag == "FlWrapper" || device.kindTag == "BitwigPlugin") && (row.kind == 2 || row.kind == 6))
             facts.kindNote = device.note;
     }

@@ -6,6 +6,7 @@
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
+#include "tests/support/LiveSetElements.h"
 #include "tests/support/FakeStatusItem.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
@@ -422,5 +423,57 @@ TEST_F (OwnEffectPageFacts, AnOwnEffectAddedToTheTracksChainPlaysAfterItsPlugIns
                                      "you set here is kept for Vocal. Nothing changes in Live or in your takes.");
     EXPECT_FALSE (page.shownFacts().settingsUnread);
     EXPECT_FALSE (page.shownFacts().knobsNotTold);
+}
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// The reader finds Vocal's Reverb but says its settings couldn't be read: HALVERIN's Reverb plays
+// in its place at Reverb's defaults, and its row and its page say so.
+TEST_F (OwnEffectPageFacts, ADeviceWhoseSettingsWereNotReadPlaysAtItsDefaults)
+{
+    followTheLink();
+    ChainDevice reverb;
+    reverb.kind = kindDawDevice;
+    reverb.kindTag = "Reverb";
+    reverb.name = "Reverb";
+    reverb.stockParamsXml = completeLiveDeviceElement ("Reverb");
+    reverb.settingsMissing = true;
+    reverb.settingsMissingReason = "Live saved the Set in a form HALVERIN can't read";
+    link->hand ("Vocal", savedChain ("Vocal", {reverb}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+
+    ASSERT_EQ (vocalLane()->rows.size(), 1u);
+    const auto& row = vocalLane()->rows[0];
+    EXPECT_TRUE (row.settingsUnread);
+    EXPECT_EQ (row.ownEffectName, "Reverb");
+    EXPECT_EQ (row.standInFor, "Reverb");
+
+    juce::String explanation;
+    for (const auto& listed : controller->windowWords().listRows)
+        if (!listed.pill.isSend && listed.pill.title.endsWith ("HALVERIN's Reverb"))
+            explanation = listed.pill.explanation;
+    EXPECT_EQ (explanation, "HALVERIN plays its own Reverb in place of Reverb, at Reverb's defaults, because HALVERIN "
+                            "couldn't read its settings from Live. Set it on its page to sound like yours.");
+
+    auto& face = controller->windowFace();
+    bool opened = false;
+    for (const auto& shown : face.shownState().rows)
+        if (!opened && shown.name.contains ("Reverb") && !shown.isReverb)
+        {
+            face.onRowName (shown);
+            opened = true;
+        }
+    ASSERT_TRUE (opened);
+    controller->refresh();
+    const auto& page = face.effectPageChild();
+    EXPECT_EQ (page.shownFacts().place, 0);
+    EXPECT_TRUE (page.shownFacts().settingsUnread);
+    EXPECT_FALSE (page.shownFacts().knobsNotTold);
+    EXPECT_EQ (page.explainerText(),
+               "HALVERIN's Reverb plays in place of Live's Reverb, only in what you hear, at Reverb's defaults, "
+               "because HALVERIN couldn't read its settings from Live. Set it here to sound like yours. Nothing "
+               "changes in Live or in your takes.");
 }
 } // namespace quorlin::tolven::test

@@ -345,8 +345,8 @@ const FieldSource fieldSources[] = {
     {"RowFacts", "pluginKey", shownBy, "WindowFactsOfRows.APlugInThatCrashedTheLastRunIsLeftOutWithTryAgain"},
     {"RowFacts", "userStandIn", noCaseYet, "collected; its case is still to come"},
     {"RowFacts", "canReplace", noCaseYet, "collected; its case is still to come"},
-    {"RowFacts", "ownEffectName", noCaseYet, "collected; its case is still to come"},
-    {"RowFacts", "standInFor", noCaseYet, "collected; its case is still to come"},
+    {"RowFacts", "ownEffectName", shownBy, "OwnEffectPageFacts.ADeviceWhoseSettingsWereNotReadPlaysAtItsDefaults"},
+    {"RowFacts", "standInFor", shownBy, "OwnEffectPageFacts.ADeviceWhoseSettingsWereNotReadPlaysAtItsDefaults"},
     {"RowFacts", "rowExtraText", noCause, "the chain rows keep no format texts"},
     {"RowFacts", "waitingForDaw", noCaseYet, "collected; its case is still to come"},
     {"RowFacts", "offInDawSwitch", shownBy, "WindowFactsOfRows.PlugInsOffAndBypassedInTheDawSaySo"},
@@ -360,7 +360,7 @@ const FieldSource fieldSources[] = {
     {"RowFacts", "followsDawSettings", noCause, "the chain rows keep no follow, approximate, settings-told or defaults flags"},
     {"RowFacts", "dawTellsSettings", noCause, "the chain rows keep no follow, approximate, settings-told or defaults flags"},
     {"RowFacts", "approximate", noCause, "the chain rows keep no follow, approximate, settings-told or defaults flags"},
-    {"RowFacts", "settingsUnread", noCause, "the chain rows keep no follow, approximate, settings-told or defaults flags"},
+    {"RowFacts", "settingsUnread", shownBy, "OwnEffectPageFacts.ADeviceWhoseSettingsWereNotReadPlaysAtItsDefaults"},
     {"RowFacts", "defaultsUncertain", noCause, "the chain rows keep no follow, approximate, settings-told or defaults flags"},
     {"RowFacts", "dawSharesSettings", noCause, "the device records don't mark settings the DAW shares"},
     {"RowFacts", "allSettingsShared", noCause, "the device records don't mark settings the DAW shares"},
@@ -414,7 +414,8 @@ std::vector<std::string> fieldsOf()
 bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
-                              "TolvenControllerOfCopiesTest.", "LaneFactsFromTheLink."})
+                              "TolvenControllerOfCopiesTest.", "LaneFactsFromTheLink.",
+                              "OwnEffectPageFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
