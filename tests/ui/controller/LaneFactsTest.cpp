@@ -477,3 +477,50 @@ TEST_F (OwnEffectPageFacts, ADeviceWhoseSettingsWereNotReadPlaysAtItsDefaults)
                "changes in Live or in your takes.");
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+using RowFactsFromTheWindow = LaneFactsFromTheLink;
+} // namespace
+
+// The musician switches Comp off on its row: it is left out by choice and its pill says so;
+// switched on again, it plays.
+TEST_F (RowFactsFromTheWindow, ARowSwitchedOffHereIsLeftOutByChoice)
+{
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp"), savedGain ("EQ")}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+    ASSERT_EQ (vocalLane()->rows.size(), 2u);
+    EXPECT_FALSE (vocalLane()->rows[0].leftOutByChoice);
+
+    auto switchComp = [&]
+    {
+        auto& face = controller->windowFace();
+        for (const auto& row : face.shownState().rows)
+            if (row.name == "Comp")
+            {
+                face.onRowSwitch (row);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE (switchComp());
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane()->rows[0].leftOutByChoice; }));
+    const auto& comp = vocalLane()->rows[0];
+    EXPECT_TRUE (comp.leftOut);
+    EXPECT_FALSE (comp.leftOutForDelay);
+    EXPECT_FALSE (vocalLane()->rows[1].leftOutByChoice);
+
+    juce::String pill;
+    for (const auto& listed : controller->windowWords().listRows)
+        if (!listed.pill.isSend && listed.pill.title == "Comp")
+            pill = listed.pill.statusWord + " / " + listed.pill.explanation;
+    EXPECT_EQ (pill, "Left out / Left out while you record.");
+
+    ASSERT_TRUE (switchComp());
+    EXPECT_TRUE (refreshUntil ([&] { return !vocalLane()->rows[0].leftOutByChoice && !vocalLane()->rows[0].leftOut; }));
+}
+} // namespace quorlin::tolven::test

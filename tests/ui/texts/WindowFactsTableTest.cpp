@@ -334,7 +334,7 @@ const FieldSource fieldSources[] = {
     {"RowFacts", "leftOutForDelay", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"RowFacts", "delayMs", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"RowFacts", "latencyMs", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
-    {"RowFacts", "leftOutByChoice", noCaseYet, "collected; its case is still to come"},
+    {"RowFacts", "leftOutByChoice", shownBy, "RowFactsFromTheWindow.ARowSwitchedOffHereIsLeftOutByChoice"},
     {"RowFacts", "offInDaw", shownBy, "WindowFactsOfRows.PlugInsOffAndBypassedInTheDawSaySo"},
     {"RowFacts", "offInPreset", noCaseYet, "collected; its case is still to come"},
     {"RowFacts", "bypassedInDaw", shownBy, "WindowFactsOfRows.PlugInsOffAndBypassedInTheDawSaySo"},
@@ -415,7 +415,7 @@ bool inAnotherProgram (const std::string& name)
 {
     for (const char* suite : {"ControllerOwnFacts.", "TryItHeard.", "PageFiveFacts.", "InputEffectFacts.",
                               "TolvenControllerOfCopiesTest.", "LaneFactsFromTheLink.",
-                              "OwnEffectPageFacts."})
+                              "OwnEffectPageFacts.", "RowFactsFromTheWindow."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
