@@ -809,6 +809,32 @@ namespace
         return send;
     }
 
+    /** Why each device of a loaded Return that has no copy isn't heard, from its row's load words:
+        not installed here, one HALVERIN can't copy (the DAW's own, skipped), or one that failed
+        to load and may load on a try again. The plan keeps the last two together. */
+    void sortUnheardDevices (SendFacts& send, const TrackChainEntry& entry, const juce::StringArray& crashedOut)
+    {
+        juce::StringArray notFound, notCopied, notLoaded;
+        const auto count = std::min (entry.chain.devices.size(), entry.rows.size());
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto& device = entry.chain.devices[i];
+            const auto& row = entry.rows[i];
+            if (device.kind == kindRack || device.isOn == std::optional<bool> (false) || isMakersPlugIn (device.name) ||
+                row.slot != nullptr || row.leftOut)
+                continue;
+
+            const int state = row.loadWords.state;
+            (state == 3 ? notFound : state == 4 ? notCopied : notLoaded).add (row.text);
+        }
+
+        send.notFoundNames = notFound;
+        send.notCopiedNames = notCopied;
+        send.notLoadedNames = notLoaded;
+        send.notLoadedNames.addArray (crashedOut);
+    }
+
     /** The devices the DAW reports held against the chain of the saved project: gone since the
         save, added since, or moved. Only for a chain read from the project, and only once the
         DAW's list is newer than the file. */
@@ -1068,7 +1094,13 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         }
 
         for (const auto& report : session.laneSendReport (laneRow.track))
-            facts.sends.push_back (sendFactsOf (report));
+        {
+            auto send = sendFactsOf (report);
+            if (const auto* back = chains.entryFor (report.returnTrack);
+                back != nullptr && back->state == TrackChainEntry::loaded && !back->returnStandIn.has_value())
+                sortUnheardDevices (send, *back, report.summary.leftOut);
+            facts.sends.push_back (std::move (send));
+        }
 
         sources.lanes.push_back (std::move (lane));
     }

@@ -524,3 +524,88 @@ TEST_F (RowFactsFromTheWindow, ARowSwitchedOffHereIsLeftOutByChoice)
     EXPECT_TRUE (refreshUntil ([&] { return !vocalLane()->rows[0].leftOutByChoice && !vocalLane()->rows[0].leftOut; }));
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// What Live tells of each Return and what its chain holds make its send's pill: muted, sending on
+// to another Return, holding a device HALVERIN can't copy beside one it plays, only such a
+// device, nothing at all, or a plug-in not installed here.
+TEST_F (LaneFactsFromTheLink, EachReturnsStateIsItsSendsPill)
+{
+    followTheLink();
+    ChainDevice vocoder;
+    vocoder.kind = kindDawDevice;
+    vocoder.kindTag = "Vocoder";
+    vocoder.name = "Vocoder";
+    ChainDevice shimmer;
+    shimmer.kind = kindVst3;
+    shimmer.name = "Shimmer";
+    shimmer.classId = Vst3ClassId{};
+    shimmer.classId->words[0] = 0x5eed1234;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<ChainDevice> devices;
+        bool muted, sendsOn;
+    };
+    const std::vector<Case> cases{
+        {"Reverb", {savedGain ("Plate")}, true, false}, {"Delay", {savedGain ("Echo")}, false, true},
+        {"Choir", {savedGain ("Wide"), vocoder}, false, false}, {"Robot", {vocoder}, false, false},
+        {"Empty", {}, false, false}, {"Hall", {shimmer}, false, false},
+    };
+
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    auto vocal = vocalTrack();
+    vocal.sendsTold = true;
+    std::vector<LiveReturn> returns;
+    for (int i = 0; i < (int)cases.size(); ++i)
+    {
+        link->hand (cases[(size_t)i].name, savedChain (cases[(size_t)i].name, cases[(size_t)i].devices));
+        vocal.sends.push_back (sendTo (i, cases[(size_t)i].name, 0.5, "-6.0 dB"));
+        auto back = returnTrack (i, cases[(size_t)i].name);
+        back.muted = cases[(size_t)i].muted;
+        back.sendsOn = cases[(size_t)i].sendsOn;
+        returns.push_back (back);
+    }
+    link->report (vocal, returns);
+
+    ASSERT_TRUE (vocalPlays()) << notices();
+    ASSERT_TRUE (refreshUntil (
+        [&]
+        {
+            const auto& sends = vocalLane()->sends;
+            return sends.size() == cases.size() &&
+                   std::none_of (sends.begin(), sends.end(), [] (const SendFacts& s) { return s.gettingReady; });
+        }))
+        << sendPills();
+
+    juce::StringArray pills;
+    for (const auto& row : controller->windowWords().listRows)
+        if (row.pill.isSend)
+            pills.add (row.pill.title + " / " + row.pill.statusWord + " / " + row.pill.explanation);
+    EXPECT_EQ (pills.joinIntoString ("\n"),
+               juce::String (juce::CharPointer_UTF8 (
+                   "Reverb \xc2\xb7 Plate / Muted in Live / Muted in Live, so it is silent here too.\n"
+                   "Delay \xc2\xb7 Echo / Plays / It also sends on to another Return in Live. HALVERIN doesn't play "
+                   "that.\n"
+                   "Choir / Not heard / HALVERIN can't copy Vocoder, so Choir isn't heard here. Pick one of your "
+                   "plug-ins to stand in for Choir.\n"
+                   "Robot / Not heard / HALVERIN can't copy Vocoder, so Robot isn't heard here. Pick one of your "
+                   "plug-ins to stand in for Robot.\n"
+                   "Empty / Not heard / Nothing is on it in Live, so there is nothing to hear.\n"
+                   "Hall / Not found / HALVERIN can't find Shimmer on this PC, so Hall isn't heard here. Install it, "
+                   "or pick one of your plug-ins to stand in for Hall.")));
+
+    const auto& sends = vocalLane()->sends;
+    EXPECT_TRUE (sends[0].mutedInDaw);
+    EXPECT_FALSE (sends[0].sendsOn);
+    EXPECT_TRUE (sends[1].sendsOn);
+    EXPECT_FALSE (sends[1].mutedInDaw);
+    // Live's own device is one HALVERIN can't copy, not one that failed to load.
+    EXPECT_EQ (sends[2].notCopiedNames, juce::StringArray ("Vocoder"));
+    EXPECT_TRUE (sends[2].notLoadedNames.isEmpty());
+    EXPECT_EQ (sends[5].notFoundNames, juce::StringArray ("Shimmer"));
+    EXPECT_TRUE (sends[5].notCopiedNames.isEmpty());
+}
+} // namespace quorlin::tolven::test
