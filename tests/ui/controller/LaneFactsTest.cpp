@@ -609,3 +609,43 @@ TEST_F (LaneFactsFromTheLink, EachReturnsStateIsItsSendsPill)
     EXPECT_TRUE (sends[5].notCopiedNames.isEmpty());
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// Vocal holds Live's Vocoder, which HALVERIN can't copy, before Comp: its row can take a stand-in,
+// and once the musician picks Test Gain for it, the row plays the stand-in and says so.
+TEST_F (RowFactsFromTheWindow, APlugInPickedForADeviceHalverinCantCopyStandsInForIt)
+{
+    followTheLink();
+    ChainDevice vocoder;
+    vocoder.kind = kindDawDevice;
+    vocoder.kindTag = "Vocoder";
+    vocoder.name = "Vocoder";
+    link->hand ("Vocal", savedChain ("Vocal", {vocoder, savedGain ("Comp")}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+
+    auto pillOf = [&]
+    {
+        for (const auto& listed : controller->windowWords().listRows)
+            if (!listed.pill.isSend && listed.pill.row == 0)
+                return listed.pill.title + " / " + listed.pill.statusWord + " / " + listed.pill.explanation;
+        return juce::String();
+    };
+    ASSERT_EQ (vocalLane()->rows.size(), 2u);
+    EXPECT_TRUE (vocalLane()->rows[0].canReplace);
+    EXPECT_TRUE (vocalLane()->rows[0].userStandIn.isEmpty());
+    EXPECT_FALSE (vocalLane()->rows[0].standInShown);
+    EXPECT_EQ (pillOf(), "Vocoder / Not heard / Vocoder is one of Live's own devices, and HALVERIN doesn't have its "
+                         "own version of it yet, so you hear the track without it. Pick one of your plug-ins to play "
+                         "in its place.");
+
+    juce::String reason;
+    ASSERT_TRUE (session->replaceDevice (armedTrack ("Vocal").track, 0, gain, reason)) << reason;
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane()->rows.size() == 2 && vocalLane()->rows[0].standInShown; }));
+    const auto& row = vocalLane()->rows[0];
+    EXPECT_EQ (row.userStandIn, gain.name);
+    EXPECT_FALSE (row.originalPlays);
+    EXPECT_EQ (pillOf(), juce::String (juce::CharPointer_UTF8 ("Vocoder \xc2\xb7 Halverin Test Gain / Plays / ")));
+}
+} // namespace quorlin::tolven::test
