@@ -1099,7 +1099,15 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
             if (const auto* back = chains.entryFor (report.returnTrack);
                 back != nullptr && back->state == TrackChainEntry::loaded && !back->returnStandIn.has_value())
                 sortUnheardDevices (send, *back, report.summary.leftOut);
+            send.dawSendNumber = report.targetId;
             facts.sends.push_back (std::move (send));
+        }
+        // The sends turned all the way down in the DAW make nothing here; the face lists them
+        // with the DAW's send numbers, in the DAW's order.
+        for (const auto& [number, name] : session.silentSendsOf (laneRow.track))
+        {
+            facts.sendsOffInDaw.add (name);
+            facts.sendsOffInDawNumbers.add (number);
         }
 
         sources.lanes.push_back (std::move (lane));

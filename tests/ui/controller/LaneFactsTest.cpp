@@ -649,3 +649,36 @@ TEST_F (RowFactsFromTheWindow, APlugInPickedForADeviceHalverinCantCopyStandsInFo
     EXPECT_EQ (pillOf(), juce::String (juce::CharPointer_UTF8 ("Vocoder \xc2\xb7 Halverin Test Gain / Plays / ")));
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// Vocal's send to Room, Live's first Return, is turned all the way down; its send to Plate plays.
+// The window lists both in Live's order, Room as a send that is off with how to hear it.
+TEST_F (LaneFactsFromTheLink, ASendTurnedDownInTheDawIsListedInItsPlace)
+{
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    link->hand ("Plate", savedChain ("Plate", {savedGain ("Shine")}));
+    auto vocal = vocalTrack();
+    vocal.sendsTold = true;
+    vocal.sends = {sendTo (0, "Room", 0.0, "-inf dB"), sendTo (1, "Plate", 0.5, "-6.0 dB")};
+    link->report (vocal, {returnTrack (0, "Room"), returnTrack (1, "Plate")});
+
+    ASSERT_TRUE (vocalPlays()) << notices();
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane()->sends.size() == 1 && vocalLane()->sends[0].playMode == 1; }))
+        << sendPills();
+    EXPECT_EQ (vocalLane()->sends[0].dawSendNumber, 1);
+    EXPECT_EQ (vocalLane()->sendsOffInDaw, juce::StringArray ("Room"));
+    ASSERT_EQ (vocalLane()->sendsOffInDawNumbers.size(), 1);
+    EXPECT_EQ (vocalLane()->sendsOffInDawNumbers[0], 0);
+
+    juce::StringArray rows;
+    for (const auto& row : controller->windowFace().shownState().sendRows)
+        if (!row.isHeading)
+            rows.add (row.name + " / " + row.detail + " / " + row.note);
+    EXPECT_EQ (rows.joinIntoString ("\n"),
+               juce::String (juce::CharPointer_UTF8 (
+                   "Room / send is off in Live / Turn up this track's send to Room in Live to hear it here.\n"
+                   "Plate / \xe2\x88\x92" "6.0 dB / Leave Plate out of what you hear, or put it back.")));
+}
+} // namespace quorlin::tolven::test

@@ -320,8 +320,8 @@ const FieldSource fieldSources[] = {
     {"LaneFacts", "instrumentExpected", noCause, "the window texts set it while they build"},
     {"LaneFacts", "instrumentPlays", noCause, "the window texts set it while they build"},
     {"LaneFacts", "instrumentStaysInDaw", noCause, "the window texts set it while they build"},
-    {"LaneFacts", "sendsOffInDaw", noCause, "the window texts set it while they build"},
-    {"LaneFacts", "sendsOffInDawNumbers", noCause, "the window texts set it while they build"},
+    {"LaneFacts", "sendsOffInDaw", shownBy, "LaneFactsFromTheLink.ASendTurnedDownInTheDawIsListedInItsPlace"},
+    {"LaneFacts", "sendsOffInDawNumbers", shownBy, "LaneFactsFromTheLink.ASendTurnedDownInTheDawIsListedInItsPlace"},
     {"RowFacts", "name", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"RowFacts", "dawDeviceName", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"RowFacts", "kind", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
@@ -397,7 +397,7 @@ const FieldSource fieldSources[] = {
     {"SendFacts", "kind", noCause, "the session's send report has no unsaved note, no not-found split, no kind, no pre-FX mark, no device list and no send number"},
     {"SendFacts", "preFx", noCause, "the session's send report has no unsaved note, no not-found split, no kind, no pre-FX mark, no device list and no send number"},
     {"SendFacts", "devices", noCause, "the session's send report has no unsaved note, no not-found split, no kind, no pre-FX mark, no device list and no send number"},
-    {"SendFacts", "dawSendNumber", noCause, "the session's send report has no unsaved note, no not-found split, no kind, no pre-FX mark, no device list and no send number"},
+    {"SendFacts", "dawSendNumber", shownBy, "LaneFactsFromTheLink.ASendTurnedDownInTheDawIsListedInItsPlace"},
 };
 // clang-format on
 
