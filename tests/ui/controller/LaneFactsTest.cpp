@@ -34,8 +34,10 @@ struct TellingLiveLink : DawLink
     std::atomic<bool> released{false};
     std::atomic<int> reads{0};
 
-    juce::String dawId() const override { return "live"; }
-    juce::String dawName() const override { return "Live"; }
+    juce::String id = "live", name = "Live";
+
+    juce::String dawId() const override { return id; }
+    juce::String dawName() const override { return name; }
     LinkAbilities abilities() const override
     {
         LinkAbilities given;
@@ -43,6 +45,7 @@ struct TellingLiveLink : DawLink
         given.tellsArmedTracks = true;
         given.tellsReturnTracks = true;
         given.showsDevices = true;
+        given.followsParameters = tellsKnobs;
         return given;
     }
     void start() override { running = true; }
@@ -66,6 +69,33 @@ struct TellingLiveLink : DawLink
                 juce::Thread::sleep (5);
             return handOver;
         };
+    }
+
+    void askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool) override
+    {
+        const std::lock_guard<std::mutex> locked (lock);
+        asks.push_back ({track, device, nth, from});
+    }
+
+    struct Ask
+    {
+        LinkTrack track;
+        juce::String device;
+        int nth = 0, from = 0;
+    };
+    std::vector<Ask> asks;
+    bool tellsKnobs = false;
+
+    size_t askCount()
+    {
+        const std::lock_guard<std::mutex> locked (lock);
+        return asks.size();
+    }
+
+    Ask lastAsk()
+    {
+        const std::lock_guard<std::mutex> locked (lock);
+        return asks.back();
     }
 
     void hand (const juce::String& track, ChainHandOver handOver)
@@ -177,7 +207,7 @@ struct LaneFactsFromTheLink : TestGainSession
     void followTheLink()
     {
         make();
-        session->setDawLink ("live");
+        session->setDawLink (link->id);
         TolvenFollow::Options options;
         options.givenLink = link;
         options.liveNative = true;
@@ -680,5 +710,63 @@ TEST_F (LaneFactsFromTheLink, ASendTurnedDownInTheDawIsListedInItsPlace)
                juce::String (juce::CharPointer_UTF8 (
                    "Room / send is off in Live / Turn up this track's send to Room in Live to hear it here.\n"
                    "Plate / \xe2\x88\x92" "6.0 dB / Leave Plate out of what you hear, or put it back.")));
+}
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// FL Studio is asked four times for the settings of Vocal's Fruity Compressor and each time
+// answers that Vocal isn't selected: the row waits for it, then carries the request, and the
+// window tells the musician to select the track.
+TEST_F (LaneFactsFromTheLink, ARowWhoseSettingsTheDawDidNotTellAsksToSelectTheTrack)
+{
+    link->id = "fl-studio";
+    link->name = "FL Studio";
+    link->tellsKnobs = true;
+    followTheLink();
+    ChainDevice compressor;
+    compressor.kind = kindDawDevice;
+    compressor.kindTag = "FlEffect";
+    compressor.name = "Fruity Compressor";
+    link->hand ("Vocal", savedChain ("Vocal", {compressor, savedGain ("Comp")}));
+    link->report (vocalTrack());
+
+    // While FL Studio is asked, the row waits for it (the list shows no row before the chain plays).
+    ASSERT_TRUE (refreshUntil (
+        [&]
+        {
+            return link->askCount() > 0 && vocalLane() != nullptr && !vocalLane()->rows.empty() &&
+                   vocalLane()->rows[0].waitingForDaw;
+        }))
+        << notices();
+    // Every ask is refused as it comes, until the row gives up asking.
+    size_t answered = 0;
+    ASSERT_TRUE (refreshUntil (
+        [&]
+        {
+            if (link->askCount() > answered)
+            {
+                answered = link->askCount();
+                const auto ask = link->lastAsk();
+                LiveParamAnswer answer;
+                answer.valid = true;
+                answer.trackId = ask.track.id;
+                answer.trackName = ask.track.name;
+                answer.trackIndex = ask.track.index;
+                answer.device = ask.device;
+                answer.nth = ask.nth;
+                answer.from = ask.from;
+                answer.error = "not_selected";
+                link->paramAnswer (answer);
+            }
+            return vocalLane() != nullptr && !vocalLane()->rows.empty() && vocalLane()->rows[0].settingsAsked;
+        }))
+        << notices();
+    EXPECT_EQ (link->lastAsk().device, "Fruity Compressor");
+    EXPECT_EQ (vocalLane()->rows[0].settingsStatus, "not_selected");
+    EXPECT_FALSE (vocalLane()->rows[0].waitingForDaw);
+    EXPECT_EQ (noticeText (71), "FL Studio didn't tell HALVERIN the settings of Fruity Compressor, so you hear Vocal "
+                                "without it here. Select Vocal in FL Studio, and HALVERIN asks again.")
+        << notices();
 }
 } // namespace quorlin::tolven::test
