@@ -770,3 +770,75 @@ TEST_F (LaneFactsFromTheLink, ARowWhoseSettingsTheDawDidNotTellAsksToSelectTheTr
         << notices();
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// FL Studio tells the knobs of Vocal's Fruity Compressor once, then says it can't follow them:
+// HALVERIN's compressor plays the saved settings, and its page says so.
+TEST_F (OwnEffectPageFacts, KnobsTheDawCantFollowPlayAsSaved)
+{
+    link->id = "fl-studio";
+    link->name = "FL Studio";
+    link->tellsKnobs = true;
+    followTheLink();
+    ChainDevice compressor;
+    compressor.kind = kindDawDevice;
+    compressor.kindTag = "FlEffect";
+    compressor.name = "Fruity Compressor";
+    link->hand ("Vocal", savedChain ("Vocal", {compressor, savedGain ("Comp")}));
+    link->report (vocalTrack());
+
+    size_t answered = 0;
+    ASSERT_TRUE (refreshUntil (
+        [&]
+        {
+            if (link->askCount() > answered)
+            {
+                answered = link->askCount();
+                const auto ask = link->lastAsk();
+                LiveParamAnswer answer;
+                answer.valid = true;
+                answer.ok = true;
+                answer.trackId = ask.track.id;
+                answer.trackName = ask.track.name;
+                answer.trackIndex = ask.track.index;
+                answer.device = ask.device;
+                answer.nth = ask.nth;
+                answer.from = ask.from;
+                answer.notFollowed = answered > 1;
+                LiveParamRow threshold;
+                threshold.name = "Threshold";
+                threshold.value = -12.0;
+                threshold.min = -60.0;
+                threshold.max = 0.0;
+                threshold.text = "-12.0 dB";
+                answer.rows = {threshold};
+                link->paramAnswer (answer);
+            }
+            return vocalLane() != nullptr && !vocalLane()->rows.empty() && vocalLane()->rows[0].savedSettingsOnly;
+        }))
+        << notices() << answered;
+    EXPECT_GE (answered, 2u) << "told once, then asked again as it plays";
+
+    auto& face = controller->windowFace();
+    bool opened = false;
+    for (const auto& shown : face.shownState().rows)
+        if (!opened && shown.name.contains ("Compressor"))
+        {
+            face.onRowName (shown);
+            opened = true;
+        }
+    ASSERT_TRUE (opened);
+    controller->refresh();
+    const auto& page = face.effectPageChild();
+    EXPECT_EQ (page.shownFacts().place, 0);
+    EXPECT_TRUE (page.shownFacts().knobsNotTold);
+    EXPECT_TRUE (page.shownFacts().followsSaves) << "the saved project brings the knobs";
+    EXPECT_EQ (page.explainerText(),
+               "HALVERIN's Compressor plays in place of FL Studio's Fruity Compressor, only in what you hear. FL "
+               "Studio doesn't tell HALVERIN the knobs of Fruity Compressor here (their names aren't the ones "
+               "HALVERIN knows, as in FL Studio in another language), so it plays the settings saved in the "
+               "project. Save in FL Studio to bring them here. It may not sound exactly like Fruity Compressor yet. "
+               "Nothing changes in FL Studio or in your takes.");
+}
+} // namespace quorlin::tolven::test

@@ -371,7 +371,7 @@ const FieldSource fieldSources[] = {
     {"RowFacts", "onlyFormatInstalled", noCause, "a row's load words keep their state, status and detail only; the format texts they make are dropped before the row"},
     {"RowFacts", "auProblem", noCause, "a row's load words keep their state, status and detail only; the format texts they make are dropped before the row"},
     {"RowFacts", "originalPlays", noCaseYet, "collected; its case is still to come"},
-    {"RowFacts", "savedSettingsOnly", noCaseYet, "collected; its case is still to come"},
+    {"RowFacts", "savedSettingsOnly", shownBy, "OwnEffectPageFacts.KnobsTheDawCantFollowPlayAsSaved"},
     {"RowFacts", "addedInDaw", shownBy, "LaneFactsFromTheLink.DevicesGoneAddedAndMovedSinceTheSave"},
     {"SendFacts", "name", shownBy, "LaneFactsFromTheLink.TheToldSendsAreThePills"},
     {"SendFacts", "returnRef", shownBy, "LaneFactsFromTheLink.TheToldSendsAreThePills"},
