@@ -842,3 +842,47 @@ TEST_F (OwnEffectPageFacts, KnobsTheDawCantFollowPlayAsSaved)
                "Nothing changes in FL Studio or in your takes.");
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// Vocal plays the musician's preset Warm, and an own Reverb is added to the preset: its page says
+// it is part of Warm and that what is set on it is kept in the preset.
+TEST_F (OwnEffectPageFacts, AnOwnEffectAddedToThePlayingPresetIsPartOfIt)
+{
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+    const auto key = session->addPreset (armedTrack ("Vocal").track, "Warm", {});
+    ASSERT_TRUE (key.isNotEmpty());
+    session->setChainMode (2, key);
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane()->presetName == "Warm" && vocalLane()->state == 3; }))
+        << notices();
+
+    ASSERT_TRUE (session->addOwnEffectToPreset (key, "reverb"));
+    ASSERT_TRUE (refreshUntil (
+        [&] { return vocalLane()->rows.size() == 2 && vocalLane()->rows[1].opened && vocalLane()->state == 3; }))
+        << notices();
+
+    auto& face = controller->windowFace();
+    juce::String names;
+    bool opened = false;
+    for (const auto& shown : face.shownState().rows)
+    {
+        names << shown.name << "|";
+        if (!opened && shown.name.endsWith ("Reverb"))
+        {
+            face.onRowName (shown);
+            opened = true;
+        }
+    }
+    ASSERT_TRUE (opened) << names;
+    controller->refresh();
+    const auto& page = face.effectPageChild();
+    EXPECT_EQ (page.shownFacts().place, 1);
+    EXPECT_EQ (page.shownFacts().placeName, "Warm");
+    EXPECT_EQ (page.explainerText(), "HALVERIN's Reverb is part of the preset Warm and plays only in what you hear. "
+                                     "What you set here is kept in the preset. Nothing changes in Live or in your "
+                                     "takes.");
+}
+} // namespace quorlin::tolven::test
