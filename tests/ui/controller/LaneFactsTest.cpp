@@ -1,14 +1,15 @@
 // A lane's facts made by what the DAW's link tells: its arm report (the track's devices, its sends,
-// the Returns) and its chain reader (the track's saved chain, or why it couldn't read one). A real
+// the Returns), its chain reader (the track's saved chain, or why it couldn't read one) and its
+// answers to asks for a device's knobs; and by what the musician does in the window. A real
 // controller over a real session on the simulated interface follows the link, and the cases read
-// what the window shows: its notices and its send pills.
+// what the window shows: its notices, its rows and pills, and an own effect's page.
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
-#include "tests/support/LiveSetElements.h"
 #include "tests/support/FakeStatusItem.h"
 #include "tests/support/FakeWindowHost.h"
+#include "tests/support/LiveSetElements.h"
 #include "tests/support/MessageLoop.h"
 #include "ui/TolvenController.h"
 #include "ui/texts/WindowTextsBuild.h"
@@ -32,7 +33,6 @@ struct TellingLiveLink : DawLink
     std::map<juce::String, ChainHandOver> chains;
     juce::String heldReturn;
     std::atomic<bool> released{false};
-    std::atomic<int> reads{0};
 
     juce::String id = "live", name = "Live";
 
@@ -55,7 +55,6 @@ struct TellingLiveLink : DawLink
     {
         return [this] (const TrackRef& ref)
         {
-            ++reads;
             bool hold = false;
             ChainHandOver handOver;
             {
