@@ -857,6 +857,9 @@ TEST_F (OwnEffectPageFacts, AnOwnEffectAddedToThePlayingPresetIsPartOfIt)
     session->setChainMode (2, key);
     ASSERT_TRUE (refreshUntil ([&] { return vocalLane()->presetName == "Warm" && vocalLane()->state == 3; }))
         << notices();
+    EXPECT_EQ (vocalLane()->presetKind, 2) << "chosen";
+    EXPECT_TRUE (controller->windowFace().shownState().presetPlays);
+    EXPECT_EQ (controller->windowFace().shownState().presetName, "Warm");
 
     ASSERT_TRUE (session->addOwnEffectToPreset (key, "reverb"));
     ASSERT_TRUE (refreshUntil (
