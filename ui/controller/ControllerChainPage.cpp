@@ -408,7 +408,9 @@ void ControllerPages::addEffectPageFacts (EffectPageFacts& pageFacts)
 
     const auto& row = entry->rows[pageRow];
     const auto device = entry->deviceOfRow ((int)pageRow);
-    const bool added = device < 0 || device >= (int)entry->chain.devices.size() || row.addedKey.isNotEmpty();
+    // An own effect of a preset is part of it, as one added here is: it stands in for no device.
+    const bool added = device < 0 || device >= (int)entry->chain.devices.size() || row.addedKey.isNotEmpty() ||
+                       entry->chain.devices[(size_t)device].kindTag == "TolvenOwnEffect";
 
     if (added)
     {

@@ -780,6 +780,9 @@ namespace
         const bool savedOff = !row.dawDeviceOn.has_value() && device.isOn.has_value() && !*device.isOn;
         facts.offInDaw = (facts.offInDawSwitch || savedOff) && !facts.offInPreset;
         facts.inMultiChainRack = isInMultiChainRack (entry.chain, index);
+        // The reader found no settings for the device: what plays for it starts at its defaults,
+        // unless settings were kept here for it.
+        facts.settingsUnread = device.settingsMissing && !row.settingsKeptHere;
         if ((device.kindTag == "FlWrapper" || device.kindTag == "BitwigPlugin") && (row.kind == 2 || row.kind == 6))
             facts.kindNote = device.note;
     }
@@ -808,6 +811,32 @@ namespace
         send.inMultiChainRack = plan.multiChainRack;
         send.leftOut = plan.switchedOff;
         return send;
+    }
+
+    /** Why each device of a loaded Return that has no copy isn't heard, from its row's load words:
+        not installed here, one HALVERIN can't copy (the DAW's own, skipped), or one that failed
+        to load and may load on a try again. The plan keeps the last two together. */
+    void sortUnheardDevices (SendFacts& send, const TrackChainEntry& entry, const juce::StringArray& crashedOut)
+    {
+        juce::StringArray notFound, notCopied, notLoaded;
+        const auto count = std::min (entry.chain.devices.size(), entry.rows.size());
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto& device = entry.chain.devices[i];
+            const auto& row = entry.rows[i];
+            if (device.kind == kindRack || device.isOn == std::optional<bool> (false) || isMakersPlugIn (device.name) ||
+                row.slot != nullptr || row.leftOut)
+                continue;
+
+            const int state = row.loadWords.state;
+            (state == 3 ? notFound : state == 4 ? notCopied : notLoaded).add (row.text);
+        }
+
+        send.notFoundNames = notFound;
+        send.notCopiedNames = notCopied;
+        send.notLoadedNames = notLoaded;
+        send.notLoadedNames.addArray (crashedOut);
     }
 
     /** The devices the DAW reports held against the chain of the saved project: gone since the
@@ -1041,8 +1070,9 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                         deviceFactsOf (lane.rows.back(), entry->rows[i], entry->chain.devices[i], *entry, (int)i);
                 }
 
-                // A chain read without its plug-ins says why.
-                facts.pluginsNotReadText = entry->message;
+                // A chain read without its plug-ins says why: the load keeps the reader's reason
+                // aside, as its message is cleared once the chain plays.
+                facts.pluginsNotReadText = entry->dryReason.isNotEmpty() ? entry->dryReason : entry->message;
 
                 // A chain of its own with a copy playing can be saved as a preset.
                 facts.anyOwnEffectOutside = (entry->origin.kind < 1 || entry->origin.kind > 3) &&
@@ -1075,7 +1105,21 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         }
 
         for (const auto& report : session.laneSendReport (laneRow.track))
-            facts.sends.push_back (sendFactsOf (report));
+        {
+            auto send = sendFactsOf (report);
+            if (const auto* back = chains.entryFor (report.returnTrack);
+                back != nullptr && back->state == TrackChainEntry::loaded && !back->returnStandIn.has_value())
+                sortUnheardDevices (send, *back, report.summary.leftOut);
+            send.dawSendNumber = report.targetId;
+            facts.sends.push_back (std::move (send));
+        }
+        // The sends turned all the way down in the DAW make nothing here; the face lists them
+        // with the DAW's send numbers, in the DAW's order.
+        for (const auto& [number, name] : session.silentSendsOf (laneRow.track))
+        {
+            facts.sendsOffInDaw.add (name);
+            facts.sendsOffInDawNumbers.add (number);
+        }
 
         sources.lanes.push_back (std::move (lane));
     }
