@@ -181,8 +181,13 @@ TEST_F (RowControlsOnScreen, AStandInsRowOffersReplaceThatAsksForOneOfTheUsersPl
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
     window.hover ({200, 700});
+    // The pointer may have come from the row: its Replace fades out after the hover leaves.
     const auto rows = grabWhen (window, "row-controls-8-stand-in",
-                                [] (const Grab& g) { return g.pixelsNear (rowName (1), ink, 60) > 40; });
+                                [] (const Grab& g)
+                                {
+                                    return g.pixelsNear (rowName (1), ink, 60) > 40 &&
+                                           g.pixelsOtherThan (replaceButton (1).reduced (4), background, 40) == 0;
+                                });
     ASSERT_GT (rows.pixelsNear (rowName (1), ink, 60), 40) << "no stand-in row";
     EXPECT_EQ (rows.pixelsOtherThan (replaceButton (1).reduced (4), background, 40), 0)
         << "Replace shows before the pointer comes to its row";
