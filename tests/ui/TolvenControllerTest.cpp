@@ -6,6 +6,7 @@
 #include "session/TolvenSession.h"
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/TestGainSession.h"
+#include "tests/ui/controller/ArmingLiveLink.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
@@ -378,55 +379,10 @@ juce::DocumentWindow* windowNamed (const juce::String& name)
 
 // A DAW that reports the test's armed track and hands its chain to the test: the follower then
 // plays what the test armed, as the program's follower plays what the DAW arms.
-struct ArmingLink : DawLink
+struct ArmingLink : test::ArmingLiveLink
 {
-    bool running = false;
-
-    juce::String dawId() const override { return "live"; }
-    juce::String dawName() const override { return "Live"; }
-    LinkAbilities abilities() const override
-    {
-        LinkAbilities given;
-        given.readsChains = true;
-        given.tellsArmedTracks = true;
-        given.tellsReturnTracks = true;
-        return given;
-    }
-    void start() override { running = true; }
-    void stop() override { running = false; }
-    bool isRunning() const override { return running; }
-    std::function<ChainHandOver (const TrackRef&)> chainReader() override
-    {
-        return [] (const TrackRef&)
-        {
-            ChainHandOver handOver;
-            handOver.message = "The test loads this chain itself.";
-            return handOver;
-        };
-    }
-
-    void reportArmed (const juce::String& name)
-    {
-        const auto armed = test::armedTrack (name).track;
-        LiveTrack track;
-        track.name = armed.name;
-        track.id = armed.id;
-        track.index = 0;
-        track.armed = true;
-        track.inputCategory = "external";
-        track.inputType = "Ext. In";
-        track.inputChannel = "1";
-        LiveArmReport report;
-        report.valid = 1;
-        report.project = armed.projectFile.getFullPathName();
-        report.tracks = {track};
-        report.armedCount = 1;
-        state (LiveLinkState::connected);
-        armReport (report);
-    }
-
     /** The DAW stops answering, as it does while it closes. */
-    void fallSilent() { state (LiveLinkState::waiting); }
+    void fallSilent() { stopAnswering (LiveLinkState::waiting); }
 };
 } // namespace
 

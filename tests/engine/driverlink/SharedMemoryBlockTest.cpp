@@ -455,7 +455,9 @@ TEST (SharedMemoryBlock, testLinksLeftByAGoneProcessAreSweptAndNoOthers)
         ::close (event);
     }
 
-    EXPECT_GE (test::sweepLeftTestLinks(), 2);
+    // What is left counts, not what this sweep removed: a test program starting beside this one
+    // sweeps the same folder and may take the gone process's names first.
+    test::sweepLeftTestLinks();
     EXPECT_FALSE (nameExists (gone.block));
     EXPECT_FALSE (nameExists (gone.event));
     for (const auto* names : {&living, &notATest})

@@ -10,6 +10,7 @@
 #include "session/TolvenSession.h"
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/TestGainSession.h"
+#include "tests/ui/controller/ArmingLiveLink.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
@@ -30,54 +31,6 @@ namespace quorlin::tolven::test
 {
 namespace
 {
-/** Live as the follower sees it: its link connects and arms the track the test names. */
-struct ArmingLiveLink : DawLink
-{
-    bool running = false;
-
-    juce::String dawId() const override { return "live"; }
-    juce::String dawName() const override { return "Live"; }
-    LinkAbilities abilities() const override
-    {
-        LinkAbilities given;
-        given.readsChains = true;
-        given.tellsArmedTracks = true;
-        given.tellsReturnTracks = true;
-        return given;
-    }
-    void start() override { running = true; }
-    void stop() override { running = false; }
-    bool isRunning() const override { return running; }
-    std::function<ChainHandOver (const TrackRef&)> chainReader() override
-    {
-        return [] (const TrackRef&)
-        {
-            ChainHandOver handOver;
-            handOver.message = "The test loads this chain itself.";
-            return handOver;
-        };
-    }
-
-    void reportArmed (const juce::String& name)
-    {
-        const auto armed = test::armedTrack (name).track;
-        LiveTrack track;
-        track.name = armed.name;
-        track.id = armed.id;
-        track.index = 0;
-        track.armed = true;
-        track.inputCategory = "external";
-        track.inputType = "Ext. In";
-        track.inputChannel = "1";
-        LiveArmReport report;
-        report.valid = 1;
-        report.project = armed.projectFile.getFullPathName();
-        report.tracks = {track};
-        report.armedCount = 1;
-        state (LiveLinkState::connected);
-        armReport (report);
-    }
-};
 
 /** A controller over a session in which Live arms "Vocal", which plays a Test Gain copy; the
     controller's clock and its window's screen are the test's. */

@@ -7,6 +7,7 @@
 #include "links/scripts/DawScriptInstall.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
+#include "tests/ui/controller/ArmingLiveLink.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessageLoop.h"
 #include "ui/PlatformStates.h"
@@ -23,72 +24,23 @@ namespace quorlin::tolven::test
 namespace
 {
 /** Live as the follower sees it: it tells the armed tracks, but can't switch their Monitor. */
-struct ComparingLiveLink : DawLink
+struct ComparingLiveLink : ArmingLiveLink
 {
-    bool running = false;
-    double setDelayMs = -1.0; // the project's delay as the report tells it; -1: not told
     bool severalTracks = false;
     juce::String otherCopy; // the other program copy its script follows
 
-    juce::String dawId() const override { return "live"; }
-    juce::String dawName() const override { return "Live"; }
+    ComparingLiveLink() { given.tellsReturnTracks = false; }
+
     LinkAbilities abilities() const override
     {
-        LinkAbilities given;
-        given.readsChains = true;
-        given.tellsArmedTracks = true;
-        given.followsSeveralTracks = severalTracks;
-        return given;
-    }
-    void start() override { running = true; }
-    void stop() override { running = false; }
-    bool isRunning() const override { return running; }
-    std::function<ChainHandOver (const TrackRef&)> chainReader() override
-    {
-        return [] (const TrackRef&)
-        {
-            ChainHandOver handOver;
-            handOver.message = "The test loads this chain itself.";
-            return handOver;
-        };
-    }
-
-    void reportArmed (const juce::String& name)
-    {
-        const auto armed = test::armedTrack (name).track;
-        LiveTrack track;
-        track.name = armed.name;
-        track.id = armed.id;
-        track.index = 0;
-        track.armed = true;
-        track.inputCategory = "external";
-        track.inputType = "Ext. In";
-        track.inputChannel = "1";
-        LiveArmReport report;
-        report.valid = 1;
-        report.project = armed.projectFile.getFullPathName();
-        report.tracks = {track};
-        report.armedCount = 1;
-        report.delayMs = setDelayMs;
-        state (LiveLinkState::connected);
-        armReport (report);
-    }
-
-    /** Live's report of these tracks in the project; an empty path: a Set never saved. */
-    void reportTracks (const std::vector<LiveTrack>& tracks, const juce::String& project)
-    {
-        LiveArmReport report;
-        report.valid = 1;
-        report.project = project;
-        report.tracks = tracks;
-        report.armedCount = (int)tracks.size();
-        state (LiveLinkState::connected);
-        armReport (report);
+        auto a = given;
+        a.followsSeveralTracks = severalTracks;
+        return a;
     }
 
     juce::String otherCopyName() const override { return otherCopy; }
 
-    void fallSilent() { state (LiveLinkState::silent); }
+    void fallSilent() { stopAnswering (LiveLinkState::silent); }
     void followOtherCopy (const juce::String& name)
     {
         otherCopy = name;
