@@ -1,5 +1,8 @@
+#include "model/InputChainStore.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/userroad/UserRoadScreen.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
 #include <optional>
@@ -484,3 +487,117 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
+
+namespace
+{
+/** Live's recorded take: a stereo 24-bit 48 kHz file, a sine on the left and a steady level on
+    the right. */
+bool writeTake (const juce::File& file, int frames)
+{
+    file.getParentDirectory().createDirectory();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    juce::AudioBuffer<float> data (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        data.setSample (0, i, 0.4f * std::sin (0.01f * (float)i));
+        data.setSample (1, i, -0.2f);
+    }
+    return writer->writeFromAudioSampleBuffer (data, 0, frames);
+}
+
+/** The third tab, and the take row under the input effect's row and the takes' title. */
+const juce::Point<float> inputTab (337, 300);
+const juce::Rectangle<float> takeName (57, 469, 60, 18), takeButton (302, 467, 83, 22);
+
+/** The left side of a button's focus ring, just outside it: the row's own ring runs along the
+    row's edges and never there. */
+int ringAround (const Grab& now, const Grab& before, juce::Rectangle<float> button)
+{
+    return differing (now, before, {button.getX() - 5, button.getY(), 4, button.getHeight()});
+}
+} // namespace
+
+// A take Live recorded on the armed track is printed through the input's effects: its row on the
+// Input tab offers the dry take, whose button (by the pointer, then by keys) puts it back.
+TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndByKeys)
+{
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "inputEffects": true})"));
+    {
+        // Test Gain at 0.5 on the interface's first input, as the user put it there.
+        InputChainStore inputs (home.dataFolder(), false);
+        PresetPlugin gain;
+        gain.name = gainInstalled.name;
+        gain.id = classIdToHex (gainClass);
+        gain.module = gainInstalled.module;
+        const float half = 0.5f;
+        gain.state.append (&half, sizeof (half));
+        ASSERT_TRUE (inputs.addPlugin ({SimulatedInterface::listName, 0, false}, gain, -1));
+    }
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    const auto dry = set.getParentDirectory().getChildFile ("Samples/Recorded/Vocal 1.wav");
+    ASSERT_TRUE (writeTake (dry, 9600));
+    script.order (R"({"take": {"take": "1", "track": {"index": 0, "id": "t0", "name": "Vocal"}, "name": "Vocal 1", )"
+                  R"("file": )" + juce::JSON::toString (dry.getFullPathName()) + R"(, "samples": 9600, "rate": 48000}})");
+    ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_swap").size() == 1; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1: printed with 1 input effect") > 0; })) << log();
+    const auto printed = dry.getSiblingFile ("Vocal 1 (printed).wav");
+    EXPECT_EQ (juce::File (script.receivedNamed ("tolven_take_swap")[0]["file"].toString()), printed);
+    EXPECT_TRUE (printed.existsAsFile());
+
+    // The Input tab lists the take under its title, its button offering the dry take.
+    window.hover ({200, 700});
+    const auto takeShows = [] (const Grab& g)
+    { return g.pixelsNear (takeName, ink, 60) > 30 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
+    const auto shown = clickUntilShows (window, inputTab, "90-take-printed", takeShows);
+    ASSERT_TRUE (takeShows (shown)) << "no take row on the Input tab\n" << log();
+
+    // By the pointer: Live is asked to play the dry take again; the row offers to print it again.
+    const auto otherButton = [&] (const Grab& g)
+    { return differing (g, shown, takeButton) > 40 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
+    clickUntilShows (window, takeButton.getCentre(), {}, otherButton);
+    ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_restore").size() == 1; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1 plays its dry take again") == 1; })) << log();
+    window.hover ({200, 700});
+    const auto restored = grabWhen (window, "91-dry-take-by-the-pointer", otherButton);
+    EXPECT_EQ (script.receivedNamed ("tolven_take_restore")[0]["take"].toString(), "1");
+    EXPECT_TRUE (otherButton (restored)) << "the row doesn't offer to print the take again";
+    EXPECT_TRUE (printed.existsAsFile()) << "the printed file stays for Print again";
+    EXPECT_TRUE (dry.existsAsFile());
+
+    // By keys: Tab walks to the row's button, Return prints the take again and Live swaps it in.
+    window.hover ({200, 700});
+    bool reached = false;
+    for (int tab = 0; tab < 40 && !reached; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        reached = ringAround (grabWhen (window, {}, [&] (const Grab& g) { return ringAround (g, restored, takeButton) > 20; }, 400),
+                              restored, takeButton) > 20;
+    }
+    ASSERT_TRUE (reached) << "Tab never reached the take row's button";
+    grabWhen (window, "92-take-button-focused", [] (const Grab&) { return true; });
+    ASSERT_TRUE (window.keys ({"Return"}));
+    ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_swap").size() == 2; }))
+        << "Return on the take row's button printed nothing\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1: printed with 1 input effect") > 1; })) << log();
+    const auto again = grabWhen (window, "93-printed-again-by-keys",
+                                 [&] (const Grab& g) { return differing (g, shown, takeButton) < 20; });
+    EXPECT_LT (differing (again, shown, takeButton), 20) << "the row doesn't offer the dry take again";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
