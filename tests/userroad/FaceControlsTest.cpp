@@ -1,4 +1,5 @@
 #include "model/InputChainStore.h"
+#include "model/PresetLibrary.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/userroad/UserRoadScreen.h"
 
@@ -597,6 +598,99 @@ TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndBy
     const auto again = grabWhen (window, "93-printed-again-by-keys",
                                  [&] (const Grab& g) { return differing (g, shown, takeButton) < 20; });
     EXPECT_LT (differing (again, shown, takeButton), 20) << "the row doesn't offer the dry take again";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** With two tracks, Vocal's heading under the source switch and the lead text; its source menu's
+    third entry, the preset, as the menu opens under the heading. */
+const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), presetEntry (69, 535, 30, 14);
+} // namespace
+
+// With two tracks armed, a track's heading row opens its chain source menu; a saved preset
+// chosen there is what the tracks then play, heard.
+TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
+{
+    {
+        // The user's preset: Test Gain at 0.25.
+        PresetLibrary presets (home.dataFolder(), false, false);
+        PresetPlugin gain;
+        gain.name = gainInstalled.name;
+        gain.id = classIdToHex (gainClass);
+        gain.module = gainInstalled.module;
+        const float quarter = 0.25f;
+        gain.state.append (&quarter, sizeof (quarter));
+        ASSERT_TRUE (presets.add ("Quiet", {gain}, {}).isNotEmpty());
+    }
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    // Dry is armed too, on the second input; it has no plug-ins, so it plays nothing.
+    script.order (R"({"tracks": [)"
+                  R"({"index": 0, "name": "Vocal", "id": "t0", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true},)"
+                  R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; })) << log();
+    window.hover ({200, 700});
+    const auto headed = grabWhen (window, "95-two-tracks", [] (const Grab& g)
+                                  { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
+    ASSERT_GT (headed.pixelsNear (vocalHeading, ink, 90), 10) << "no heading for Vocal\n" << log();
+
+    // Heard: Vocal's own Test Gain at 0.5 and Dry's dry input, both on input 1.
+    const auto before = heardGain();
+    EXPECT_NEAR (before, 1.5, 0.01);
+
+    // The heading's name opens the menu beside the window's list; the preset is its third entry.
+    const auto place = window.geometry();
+    const auto menuShows = [&]
+    {
+        const auto shot = home.home().getChildFile ("menu.png");
+        tool ({"import", "-window", "root", shot.getFullPathName()});
+        const auto screen = juce::ImageFileFormat::loadFrom (shot);
+        int drawn = 0;
+        const auto words = presetEntry.toNearestInt().translated (place.getX(), place.getY());
+        for (int y = words.getY(); screen.isValid() && y < words.getBottom(); ++y)
+            for (int x = words.getX(); x < words.getRight(); ++x)
+                drawn += near (screen.getPixelAt (x, y), ink, 90) ? 1 : 0;
+        return drawn > 20;
+    };
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        window.click (vocalHeading.getCentre());
+        opened = waitFor (menuShows, 5000);
+    }
+    ASSERT_TRUE (opened) << "the heading opened no menu listing the preset\n" << log();
+    grabFolder().createDirectory();
+    home.home().getChildFile ("menu.png").copyFileTo (grabFolder().getChildFile ("96-source-menu.png"));
+    const auto at = presetEntry.getCentre().toInt() + place.getPosition();
+    tool ({"xdotool", "mousemove", juce::String (at.x), juce::String (at.y)});
+    tool ({"xdotool", "click", "1"});
+
+    // While the window offers the track's own plug-ins for every track, a row's choice is the
+    // chain of every track: Vocal and Dry both play the preset, Test Gain at 0.25.
+    const auto playsQuiet = [&] (const juce::String& track)
+    {
+        return log().fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
+            .upToFirstOccurrenceOf ("\n", false, false)
+            .contains ("plays: Halverin Test Gain (VST3 plug-in, loaded, 0.0 ms");
+    };
+    ASSERT_TRUE (waitFor ([&] { return playsQuiet ("Vocal") && playsQuiet ("Dry") && linesContaining ("chain from preset Quiet (chosen)") >= 2; }))
+        << log();
+    window.hover ({200, 700});
+    // The source switch above the rows lights "Preset".
+    const juce::Rectangle<float> presetSegment (270, 345, 100, 25);
+    const auto chosen = grabWhen (window, "97-preset-chosen", [&] (const Grab& g)
+                                  { return g.pixelsNear (presetSegment, ink, 40) > 1500; });
+    EXPECT_GT (chosen.pixelsNear (presetSegment, ink, 40), 1500) << "the window doesn't show the preset chosen";
+    const auto after = heardGain();
+    std::cout << "[ face controls ] heard at " << before << ", with the preset " << after << std::endl;
+    EXPECT_NEAR (after, 0.5, 0.01) << "the preset isn't what the tracks play\n" << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
