@@ -695,3 +695,71 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+namespace
+{
+/** The left-out row's "didn't load" in the warning colour, and the notice card's Try again. */
+const juce::Colour warm (0xffffc23d);
+const juce::Rectangle<float> didNotLoad (310, 405, 56, 14), tryAgain (33, 651, 70, 28), gainName (57, 403, 120, 18);
+} // namespace
+
+// Test Gain crashes the program while it loads: at the next start its row is left out for
+// having closed the program, and Try again, by the pointer, loads it once it loads well again.
+TEST_F (FaceControlsWithLive, ACrashedRowsTryAgainLoadsItOnceMore)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    {
+        // A first run finds the plug-in and plays it.
+        auto program = startProgram (script);
+        const auto window = FaceWindow::find (program->processId());
+        ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+        ASSERT_TRUE (window.keys ({"ctrl+q"}));
+        ASSERT_EQ (program->waitForExit (60000), 0) << log();
+    }
+    const auto crashes = home.home().getChildFile ("halverin-test-gain-crashes");
+    ASSERT_TRUE (crashes.create());
+    {
+        // Started again, the program loads it and dies in its load.
+        auto program = startProgram (script);
+        EXPECT_NE (program->waitForExit (60000), 0) << "the program outlived the plug-in's crash\n" << log();
+    }
+    const auto crashedRuns = linesContaining ("TOLVEN: start,");
+
+    // The next start leaves it out for having closed the program; the card offers the row's Try again.
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("the last run ended in Halverin Test Gain") == 1; })) << log();
+    EXPECT_EQ (linesContaining ("TOLVEN: start,"), crashedRuns + 1);
+    // Only that notice: a Live program running elsewhere on the machine would put the driver's first.
+    const auto onlyTheCrash = [&]
+    {
+        const auto said = log().fromLastOccurrenceOf ("window says: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        return said.startsWith ("Halverin Test Gain closed HALVERIN unexpectedly the last time") && !said.contains ("|");
+    };
+    ASSERT_TRUE (waitFor ([&] { return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() && onlyTheCrash(); }))
+        << "another Live program runs on this machine, or other notices show\n" << log();
+    window.hover ({200, 700});
+    const auto leftOut = grabWhen (window, "98-left-out-after-the-crash", [] (const Grab& g)
+                                   { return g.pixelsNear (didNotLoad, warm, 60) > 20 && g.pixelsNear (tryAgain.reduced (8), warm, 60) > 300; });
+    ASSERT_GT (leftOut.pixelsNear (didNotLoad, warm, 60), 20) << "the row doesn't say it didn't load";
+    ASSERT_GT (leftOut.pixelsNear (tryAgain.reduced (8), warm, 60), 300) << "no Try again";
+    const auto loadedBefore = linesContaining (vocalPlaysLoadedChain);
+
+    // It loads well again; Try again by the pointer loads it and Vocal plays it.
+    ASSERT_TRUE (crashes.deleteFile());
+    clickUntilShows (window, tryAgain.getCentre(), {}, [] (const Grab& g) { return g.pixelsNear (didNotLoad, warm, 60) == 0; });
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > loadedBefore; }))
+        << "Try again loaded nothing\n" << log();
+    window.hover ({200, 700});
+    const auto plays = [] (const Grab& g)
+    { return g.pixelsNear (didNotLoad, warm, 60) == 0 && g.pixelsNear (gainName, ink, 60) > 40; };
+    const auto loaded = grabWhen (window, "99-tried-again", plays);
+    EXPECT_TRUE (plays (loaded)) << "the row doesn't show Test Gain playing";
+    EXPECT_NEAR (heardGain(), 0.5, 0.01) << "Test Gain isn't heard";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
