@@ -94,7 +94,8 @@ void TolvenFace::RowList::rebuildDisplayRows()
         bool labelSeen = false;
         for (const auto& row : face.state.inputRows)
         {
-            labelSeen = labelSeen || row.isHeading;
+            // The recent takes start at their title, which is a section title, not a heading.
+            labelSeen = labelSeen || row.isHeading || row.isSectionTitle;
             if (!labelSeen || row.inputEffectIndex >= 0)
                 continue;
             if (row.isHeading)

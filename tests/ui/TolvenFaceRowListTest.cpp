@@ -6,6 +6,7 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/FaceFixture.h"
 #include "ui/face/FaceText.h"
+#include "ui/texts/FaceStatusRows.h"
 #include "ui/theme/TextLines.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,34 @@ TEST_F (FaceFixture, DisplayRowsOfEachTab)
     face->setListTab (0);
     face->showState (faceStateDefaults());
     EXPECT_TRUE (face->displayRows().empty());
+}
+
+// The third tab lists the input effects, then the recent takes from their title on, as the
+// input rows are built from the facts: the takes' buttons are on the face.
+TEST_F (FaceFixture, DisplayRowsTheInputTabListsTheRecentTakesUnderTheirTitle)
+{
+    TolvenWindowFacts facts;
+    facts.inputEffects.active = true;
+    InputEffectFacts gain;
+    gain.name = "Gain";
+    facts.inputEffects.effects = {gain};
+    WindowTakeFact printed;
+    printed.name = "k1";
+    printed.label = "Vocal 1";
+    printed.state = 4;
+    printed.canUseDry = true;
+    facts.takes = {printed};
+
+    auto state = faceStateFile ("chain.json");
+    faceInputRows (state, facts);
+    face->showState (state);
+    face->setListTab (2);
+    juce::StringArray names;
+    for (const auto& row : face->displayRows())
+        names.add (row.name);
+    EXPECT_EQ (names.joinIntoString ("|"), "Gain|Recent takes|Vocal 1");
+    ASSERT_TRUE (hasZone ("button:2")) << "the take row has no button";
+    EXPECT_FALSE (zone ("button:2").bounds.isEmpty());
 }
 
 TEST_F (FaceFixture, DisplayRowsPlacesOfLabelsAndTheLastRow)

@@ -1,5 +1,9 @@
+#include "model/InputChainStore.h"
+#include "model/PresetLibrary.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/userroad/UserRoadScreen.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
 #include <optional>
@@ -484,3 +488,278 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
+
+namespace
+{
+/** Live's recorded take: a stereo 24-bit 48 kHz file, a sine on the left and a steady level on
+    the right. */
+bool writeTake (const juce::File& file, int frames)
+{
+    file.getParentDirectory().createDirectory();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    juce::AudioBuffer<float> data (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        data.setSample (0, i, 0.4f * std::sin (0.01f * (float)i));
+        data.setSample (1, i, -0.2f);
+    }
+    return writer->writeFromAudioSampleBuffer (data, 0, frames);
+}
+
+/** The third tab, and the take row under the input effect's row and the takes' title. */
+const juce::Point<float> inputTab (337, 300);
+const juce::Rectangle<float> takeName (57, 469, 60, 18), takeButton (302, 467, 83, 22);
+
+/** The left side of a button's focus ring, just outside it: the row's own ring runs along the
+    row's edges and never there. */
+int ringAround (const Grab& now, const Grab& before, juce::Rectangle<float> button)
+{
+    return differing (now, before, {button.getX() - 5, button.getY(), 4, button.getHeight()});
+}
+} // namespace
+
+// A take Live recorded on the armed track is printed through the input's effects: its row on the
+// Input tab offers the dry take, whose button (by the pointer, then by keys) puts it back.
+TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndByKeys)
+{
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "inputEffects": true})"));
+    {
+        // Test Gain at 0.5 on the interface's first input, as the user put it there.
+        InputChainStore inputs (home.dataFolder(), false);
+        PresetPlugin gain;
+        gain.name = gainInstalled.name;
+        gain.id = classIdToHex (gainClass);
+        gain.module = gainInstalled.module;
+        const float half = 0.5f;
+        gain.state.append (&half, sizeof (half));
+        ASSERT_TRUE (inputs.addPlugin ({SimulatedInterface::listName, 0, false}, gain, -1));
+    }
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    const auto dry = set.getParentDirectory().getChildFile ("Samples/Recorded/Vocal 1.wav");
+    ASSERT_TRUE (writeTake (dry, 9600));
+    script.order (R"({"take": {"take": "1", "track": {"index": 0, "id": "t0", "name": "Vocal"}, "name": "Vocal 1", )"
+                  R"("file": )" + juce::JSON::toString (dry.getFullPathName()) + R"(, "samples": 9600, "rate": 48000}})");
+    ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_swap").size() == 1; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1: printed with 1 input effect") > 0; })) << log();
+    const auto printed = dry.getSiblingFile ("Vocal 1 (printed).wav");
+    EXPECT_EQ (juce::File (script.receivedNamed ("tolven_take_swap")[0]["file"].toString()), printed);
+    EXPECT_TRUE (printed.existsAsFile());
+
+    // The Input tab lists the take under its title, its button offering the dry take.
+    window.hover ({200, 700});
+    const auto takeShows = [] (const Grab& g)
+    { return g.pixelsNear (takeName, ink, 60) > 30 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
+    const auto shown = clickUntilShows (window, inputTab, "90-take-printed", takeShows);
+    ASSERT_TRUE (takeShows (shown)) << "no take row on the Input tab\n" << log();
+
+    // By the pointer: Live is asked to play the dry take again; the row offers to print it again.
+    const auto otherButton = [&] (const Grab& g)
+    { return differing (g, shown, takeButton) > 40 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
+    clickUntilShows (window, takeButton.getCentre(), {}, otherButton);
+    ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_restore").size() == 1; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1 plays its dry take again") == 1; })) << log();
+    window.hover ({200, 700});
+    const auto restored = grabWhen (window, "91-dry-take-by-the-pointer", otherButton);
+    EXPECT_EQ (script.receivedNamed ("tolven_take_restore")[0]["take"].toString(), "1");
+    EXPECT_TRUE (otherButton (restored)) << "the row doesn't offer to print the take again";
+    EXPECT_TRUE (printed.existsAsFile()) << "the printed file stays for Print again";
+    EXPECT_TRUE (dry.existsAsFile());
+
+    // By keys: Tab walks to the row's button, Return prints the take again and Live swaps it in.
+    window.hover ({200, 700});
+    bool reached = false;
+    for (int tab = 0; tab < 40 && !reached; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        reached = ringAround (grabWhen (window, {}, [&] (const Grab& g) { return ringAround (g, restored, takeButton) > 20; }, 400),
+                              restored, takeButton) > 20;
+    }
+    ASSERT_TRUE (reached) << "Tab never reached the take row's button";
+    grabWhen (window, "92-take-button-focused", [] (const Grab&) { return true; });
+    ASSERT_TRUE (window.keys ({"Return"}));
+    ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_swap").size() == 2; }))
+        << "Return on the take row's button printed nothing\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1: printed with 1 input effect") > 1; })) << log();
+    const auto again = grabWhen (window, "93-printed-again-by-keys",
+                                 [&] (const Grab& g) { return differing (g, shown, takeButton) < 20; });
+    EXPECT_LT (differing (again, shown, takeButton), 20) << "the row doesn't offer the dry take again";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** With two tracks, Vocal's heading under the source switch and the lead text; its source menu's
+    third entry, the preset, as the menu opens under the heading. */
+const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), presetEntry (69, 535, 30, 14);
+} // namespace
+
+// With two tracks armed, a track's heading row opens its chain source menu; a saved preset
+// chosen there is what the tracks then play, heard.
+TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
+{
+    {
+        // The user's preset: Test Gain at 0.25.
+        PresetLibrary presets (home.dataFolder(), false, false);
+        PresetPlugin gain;
+        gain.name = gainInstalled.name;
+        gain.id = classIdToHex (gainClass);
+        gain.module = gainInstalled.module;
+        const float quarter = 0.25f;
+        gain.state.append (&quarter, sizeof (quarter));
+        ASSERT_TRUE (presets.add ("Quiet", {gain}, {}).isNotEmpty());
+    }
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    // Dry is armed too, on the second input; it has no plug-ins, so it plays nothing.
+    script.order (R"({"tracks": [)"
+                  R"({"index": 0, "name": "Vocal", "id": "t0", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true},)"
+                  R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; })) << log();
+    window.hover ({200, 700});
+    const auto headed = grabWhen (window, "95-two-tracks", [] (const Grab& g)
+                                  { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
+    ASSERT_GT (headed.pixelsNear (vocalHeading, ink, 90), 10) << "no heading for Vocal\n" << log();
+
+    // Heard: Vocal's own Test Gain at 0.5 and Dry's dry input, both on input 1.
+    const auto before = heardGain();
+    EXPECT_NEAR (before, 1.5, 0.01);
+
+    // The heading's name opens the menu beside the window's list; the preset is its third entry.
+    const auto place = window.geometry();
+    const auto menuShows = [&]
+    {
+        const auto shot = home.home().getChildFile ("menu.png");
+        tool ({"import", "-window", "root", shot.getFullPathName()});
+        const auto screen = juce::ImageFileFormat::loadFrom (shot);
+        int drawn = 0;
+        const auto words = presetEntry.toNearestInt().translated (place.getX(), place.getY());
+        for (int y = words.getY(); screen.isValid() && y < words.getBottom(); ++y)
+            for (int x = words.getX(); x < words.getRight(); ++x)
+                drawn += near (screen.getPixelAt (x, y), ink, 90) ? 1 : 0;
+        return drawn > 20;
+    };
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        window.click (vocalHeading.getCentre());
+        opened = waitFor (menuShows, 5000);
+    }
+    ASSERT_TRUE (opened) << "the heading opened no menu listing the preset\n" << log();
+    grabFolder().createDirectory();
+    home.home().getChildFile ("menu.png").copyFileTo (grabFolder().getChildFile ("96-source-menu.png"));
+    const auto at = presetEntry.getCentre().toInt() + place.getPosition();
+    tool ({"xdotool", "mousemove", juce::String (at.x), juce::String (at.y)});
+    tool ({"xdotool", "click", "1"});
+
+    // While the window offers the track's own plug-ins for every track, a row's choice is the
+    // chain of every track: Vocal and Dry both play the preset, Test Gain at 0.25.
+    const auto playsQuiet = [&] (const juce::String& track)
+    {
+        return log().fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
+            .upToFirstOccurrenceOf ("\n", false, false)
+            .contains ("plays: Halverin Test Gain (VST3 plug-in, loaded, 0.0 ms");
+    };
+    ASSERT_TRUE (waitFor ([&] { return playsQuiet ("Vocal") && playsQuiet ("Dry") && linesContaining ("chain from preset Quiet (chosen)") >= 2; }))
+        << log();
+    window.hover ({200, 700});
+    // The source switch above the rows lights "Preset".
+    const juce::Rectangle<float> presetSegment (270, 345, 100, 25);
+    const auto chosen = grabWhen (window, "97-preset-chosen", [&] (const Grab& g)
+                                  { return g.pixelsNear (presetSegment, ink, 40) > 1500; });
+    EXPECT_GT (chosen.pixelsNear (presetSegment, ink, 40), 1500) << "the window doesn't show the preset chosen";
+    const auto after = heardGain();
+    std::cout << "[ face controls ] heard at " << before << ", with the preset " << after << std::endl;
+    EXPECT_NEAR (after, 0.5, 0.01) << "the preset isn't what the tracks play\n" << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The left-out row's "didn't load" in the warning colour, and the notice card's Try again. */
+const juce::Colour warm (0xffffc23d);
+const juce::Rectangle<float> didNotLoad (310, 405, 56, 14), tryAgain (33, 651, 70, 28), gainName (57, 403, 120, 18);
+} // namespace
+
+// Test Gain crashes the program while it loads: at the next start its row is left out for
+// having closed the program, and Try again, by the pointer, loads it once it loads well again.
+TEST_F (FaceControlsWithLive, ACrashedRowsTryAgainLoadsItOnceMore)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    {
+        // A first run finds the plug-in and plays it.
+        auto program = startProgram (script);
+        const auto window = FaceWindow::find (program->processId());
+        ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+        ASSERT_TRUE (window.keys ({"ctrl+q"}));
+        ASSERT_EQ (program->waitForExit (60000), 0) << log();
+    }
+    const auto crashes = home.home().getChildFile ("halverin-test-gain-crashes");
+    ASSERT_TRUE (crashes.create());
+    {
+        // Started again, the program loads it and dies in its load.
+        auto program = startProgram (script);
+        EXPECT_NE (program->waitForExit (60000), 0) << "the program outlived the plug-in's crash\n" << log();
+    }
+    const auto crashedRuns = linesContaining ("TOLVEN: start,");
+
+    // The next start leaves it out for having closed the program; the card offers the row's Try again.
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("the last run ended in Halverin Test Gain") == 1; })) << log();
+    EXPECT_EQ (linesContaining ("TOLVEN: start,"), crashedRuns + 1);
+    // Only that notice: a Live program running elsewhere on the machine would put the driver's first.
+    const auto onlyTheCrash = [&]
+    {
+        const auto said = log().fromLastOccurrenceOf ("window says: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        return said.startsWith ("Halverin Test Gain closed HALVERIN unexpectedly the last time") && !said.contains ("|");
+    };
+    ASSERT_TRUE (waitFor ([&] { return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() && onlyTheCrash(); }))
+        << "another Live program runs on this machine, or other notices show\n" << log();
+    window.hover ({200, 700});
+    const auto leftOut = grabWhen (window, "98-left-out-after-the-crash", [] (const Grab& g)
+                                   { return g.pixelsNear (didNotLoad, warm, 60) > 20 && g.pixelsNear (tryAgain.reduced (8), warm, 60) > 300; });
+    ASSERT_GT (leftOut.pixelsNear (didNotLoad, warm, 60), 20) << "the row doesn't say it didn't load";
+    ASSERT_GT (leftOut.pixelsNear (tryAgain.reduced (8), warm, 60), 300) << "no Try again";
+    const auto loadedBefore = linesContaining (vocalPlaysLoadedChain);
+
+    // It loads well again; Try again by the pointer loads it and Vocal plays it.
+    ASSERT_TRUE (crashes.deleteFile());
+    clickUntilShows (window, tryAgain.getCentre(), {}, [] (const Grab& g) { return g.pixelsNear (didNotLoad, warm, 60) == 0; });
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > loadedBefore; }))
+        << "Try again loaded nothing\n" << log();
+    window.hover ({200, 700});
+    const auto plays = [] (const Grab& g)
+    { return g.pixelsNear (didNotLoad, warm, 60) == 0 && g.pixelsNear (gainName, ink, 60) > 40; };
+    const auto loaded = grabWhen (window, "99-tried-again", plays);
+    EXPECT_TRUE (plays (loaded)) << "the row doesn't show Test Gain playing";
+    EXPECT_NEAR (heardGain(), 0.5, 0.01) << "Test Gain isn't heard";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}

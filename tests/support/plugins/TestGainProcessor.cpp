@@ -2,7 +2,11 @@
 // others give the parameter follower's tests real texts to place values by: a frequency shown in
 // Hz and kHz, a level in dB that reads "-inf dB" at 0, a second parameter named "Gain" and a
 // bypass parameter. Its state is the parameters' values, the gain first.
+// While the file "halverin-test-gain-crashes" is in the home folder, making a copy crashes the
+// host, as a broken plug-in does while it loads.
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <csignal>
 
 namespace
 {
@@ -100,5 +104,9 @@ private:
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    if (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+            .getChildFile ("halverin-test-gain-crashes")
+            .existsAsFile())
+        std::raise (SIGSEGV);
     return new TestGainProcessor();
 }
