@@ -242,8 +242,8 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "inputBeforeDevice", shownBy, "InputSwitchFacts.AnOutputChosenThatTakesTheInputWithItIsSaid"},
     {"TolvenWindowFacts", "quitHeldTracks", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "quitHeldDaw", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "waitingToOpenText", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "waitingDaws", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "waitingToOpenText", shownBy, "StalledFolderFacts.AFolderThatDoesntOpenIsWaitedFor"},
+    {"TolvenWindowFacts", "waitingDaws", shownBy, "StalledFolderFacts.AFolderThatDoesntOpenIsWaitedFor"},
     {"TolvenWindowFacts", "dawPageSteps", shownBy, "ControllerOwnFacts.*"},
     {"TolvenWindowFacts", "dawRunning", shownBy, "OpenDawFacts.TheFollowedDawNotOpenAndThenOpen"},
     {"TolvenWindowFacts", "dawNotRunning", shownBy, "OpenDawFacts.TheFollowedDawNotOpenAndThenOpen"},
@@ -418,7 +418,7 @@ bool inAnotherProgram (const std::string& name)
                               "DriverRefusalFacts.", "DriverHolderFacts.", "OpenDawFacts.",
                               "ScriptPutFacts.", "InputSwitchFacts.", "DriverUserFacts.",
                               "OldNameFacts.", "ControlSurfacePortsFacts.",
-                              "LiveScriptFacts.", "DriverPlaysFacts."})
+                              "LiveScriptFacts.", "DriverPlaysFacts.", "StalledFolderFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
