@@ -37,6 +37,7 @@ struct FlLook
     juce::File folder = rig.home.home().getChildFile ("Songs");
     juce::File mySong = folder.getChildFile ("My Song.flp"), copy = folder.getChildFile ("Copy.flp");
     juce::Array<juce::File> searchFinds{mySong, copy};
+    bool withCopy = true;
     juce::String named;
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
@@ -47,7 +48,8 @@ struct FlLook
         const auto real = test::realDawFile ("fl/projects/FL-20.8.4.flp");
         ASSERT_TRUE (folder.createDirectory());
         ASSERT_TRUE (real.copyFileTo (mySong));
-        ASSERT_TRUE (real.copyFileTo (copy));
+        if (withCopy)
+            ASSERT_TRUE (real.copyFileTo (copy));
 
         // The mixer's names as the project has them, as FL's script tells them.
         juce::StringArray pairs;
@@ -61,7 +63,9 @@ struct FlLook
         rig.folder.createDirectory();
         rig.folder.getChildFile (TolvenSession::settingsFileName)
             .replaceWithText (R"({"dawLink": "fl-studio", "followArmedTrack": true})");
-        session = std::make_unique<TolvenSession> (rig.baseSetup());
+        *rig.list = {test::device ("Babyface")};
+        session = std::make_unique<TolvenSession> (rig.sourceSetup());
+        rig.chains.attach (*session);
 
         TolvenFollow::Options o;
         o.useStoredDaw = true;
@@ -162,7 +166,10 @@ TEST (FlProjectLookFacts, AProjectTheLookCantFindSaysWhy)
         SCOPED_TRACE (c.what);
         FlLook look;
         if (c.onlyMySong)
+        {
+            look.withCopy = false;
             look.searchFinds = {look.mySong};
+        }
         look.start();
         ASSERT_FALSE (HasFatalFailure());
         look.flShows (c.title, c.ownMixer ? look.named : juce::String (R"([[1,"Nobody"],[2,"Nothing"],[3,"Nowhere"]])"),
@@ -205,7 +212,7 @@ TEST (ControlSurfaceInputFacts, TheDefaultInputIsNamedInTheChainSourceMenu)
         int channel;
         bool stereo;
         const char* named;
-    } cases[] = {{0, false, "The default input, 1"}, {2, true, "The default input, 3 + 4"}};
+    } cases[] = {{1, false, "The default input, 2"}, {0, true, "The default input, 1 + 2"}};
 
     for (const auto& c : cases)
     {
@@ -217,11 +224,17 @@ TEST (ControlSurfaceInputFacts, TheDefaultInputIsNamedInTheChainSourceMenu)
         look.flShows ("My Song.flp - FL Studio 2024", look.named, 0);
         ASSERT_FALSE (HasFatalFailure());
 
-        const auto facts = collectTolvenWindowFacts (*look.session, *look.follow, {});
+        TolvenWindowFacts facts;
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                facts = collectTolvenWindowFacts (*look.session, *look.follow, {});
+                return !facts.lanes.empty();
+            },
+            10000));
         EXPECT_EQ (facts.inputChannel, c.channel);
         EXPECT_EQ (facts.stereoInput, c.stereo);
         ASSERT_TRUE (facts.hasControllerLink);
-        ASSERT_FALSE (facts.lanes.empty());
 
         const auto rows = chainSourceRows (facts, 0);
         const auto input = std::find_if (rows.begin(), rows.end(), [] (const SourceMenuRow& row) { return row.text == "Input"; });

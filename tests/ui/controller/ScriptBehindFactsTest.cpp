@@ -51,6 +51,23 @@ private:
 
 struct ScriptBehindFacts : OpenDaws
 {
+    /** The step of that id on the set-up page the window shows; empty when it shows none. */
+    SetUpStep shownStep (SetUpStep::Id id) const
+    {
+        for (const auto& step : controller->windowWords().steps)
+            if (step.id == id)
+                return step;
+        return {};
+    }
+
+    static const Notice* noticeIn (const NoticeList& list, int id)
+    {
+        for (const auto& shown : list)
+            if (shown.id == id)
+                return &shown;
+        return nullptr;
+    }
+
     /** REAPER open and followed through its own link; its folder holds the script of that tag. */
     void startWithScriptOnDisk (const juce::String& tag)
     {
@@ -85,29 +102,39 @@ struct ScriptBehindFacts : OpenDaws
 };
 } // namespace
 
+// The window shows the set-up page while REAPER's script doesn't answer as it should: its step
+// says what to do. The notice it gives on the main page says the same.
 TEST_F (ScriptBehindFacts, AnEarlierScriptInTheFolderTooIsToBeInstalledAgain)
 {
     startWithScriptOnDisk (earlierReaper);
     EXPECT_TRUE (facts().scriptOldMarker);
-    const auto* said = notice (10);
-    ASSERT_NE (said, nullptr) << noticeIds();
+    EXPECT_EQ (controller->windowWords().page, 0);
+    const auto step = shownStep (SetUpStep::Id::DawLink);
+    EXPECT_EQ (step.title, "Install the script again");
+    EXPECT_EQ (step.text, "It runs an earlier HALVERIN script, so it can't tell HALVERIN which track is armed.");
+    EXPECT_EQ (step.button, "Install again");
+
+    const auto notices = windowNotice (facts());
+    const auto* said = noticeIn (notices, 10);
+    ASSERT_NE (said, nullptr);
     EXPECT_EQ (said->text, "REAPER runs an earlier HALVERIN script, so nothing plays here. Press Show the steps and "
                            "install it again.");
     EXPECT_EQ (said->button, "Show the steps");
-    const auto step = walkStep (SetUpStep::Id::DawLink);
-    EXPECT_EQ (step.title, "Install the script again");
-    EXPECT_EQ (step.text, "It runs an earlier HALVERIN script, so it can't tell HALVERIN which track is armed.");
 }
 
 TEST_F (ScriptBehindFacts, TheCurrentScriptInTheFolderNeedsOnlyARestart)
 {
     startWithScriptOnDisk (scriptVersions::reaper);
     EXPECT_FALSE (facts().scriptOldMarker);
-    const auto* said = notice (10);
-    ASSERT_NE (said, nullptr) << noticeIds();
-    EXPECT_EQ (said->text,
-               "REAPER still runs an earlier HALVERIN script, so nothing plays here. Restart REAPER once.");
-    EXPECT_EQ (walkStep (SetUpStep::Id::DawLink).title, "Restart REAPER");
+    EXPECT_EQ (controller->windowWords().page, 0);
+    const auto step = shownStep (SetUpStep::Id::DawLink);
+    EXPECT_EQ (step.title, "Restart REAPER");
+    EXPECT_EQ (step.text, "It still runs an earlier HALVERIN script, so it can't tell HALVERIN which track is armed.");
+
+    const auto notices = windowNotice (facts());
+    const auto* said = noticeIn (notices, 10);
+    ASSERT_NE (said, nullptr);
+    EXPECT_EQ (said->text, "REAPER still runs an earlier HALVERIN script, so nothing plays here. Restart REAPER once.");
 }
 
 } // namespace quorlin::tolven::test
