@@ -162,9 +162,9 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "linkSeen", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "midiPortsProblem", shownBy, "ControlSurfacePortsFacts.PortsThatCantBeMadeAreExplained"},
     {"TolvenWindowFacts", "controllerStripCount", shownBy, "WindowFactsOfTheControlSurface.ProToolsIsToldHui"},
-    {"TolvenWindowFacts", "allStripsNamed", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "stripsText1", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "stripsText2", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "allStripsNamed", shownBy, "SurfaceStripsFacts.EveryStripNamedIsWhatHalverinSees"},
+    {"TolvenWindowFacts", "stripsText1", shownBy, "SurfaceStripsFacts.EveryStripNamedIsWhatHalverinSees"},
+    {"TolvenWindowFacts", "stripsText2", shownBy, "SurfaceStripsFacts.EveryStripNamedIsWhatHalverinSees"},
     {"TolvenWindowFacts", "hearTwiceAdvice", shownBy, "WindowFactsOfTheControlSurface.ProToolsIsToldHui"},
     {"TolvenWindowFacts", "mutedTrackNote", shownBy, "WindowFactsOfTheControlSurface.ProToolsIsToldHui"},
     {"TolvenWindowFacts", "inputChannel", shownBy, "ControlSurfaceInputFacts.TheDefaultInputIsNamedInTheChainSourceMenu"},
@@ -188,7 +188,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "noSavedMatch", shownBy, "FlProjectLookFacts.AProjectTheLookCantFindSaysWhy"},
     {"TolvenWindowFacts", "notSavedYet", shownBy, "FlProjectLookFacts.AProjectTheLookCantFindSaysWhy"},
     {"TolvenWindowFacts", "projectHowIs4", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "studioOneShowsNoStrips", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "studioOneShowsNoStrips", shownBy, "SurfaceStripsFacts.StudioOneShowingNoStripIsToldToReopenTheSong"},
     {"TolvenWindowFacts", "noneHasPlugins", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "projectReading", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "stillReading", noCaseYet, "collected; its case is still to come"},
@@ -419,7 +419,7 @@ bool inAnotherProgram (const std::string& name)
                               "ScriptPutFacts.", "InputSwitchFacts.", "DriverUserFacts.",
                               "OldNameFacts.", "ControlSurfacePortsFacts.",
                               "LiveScriptFacts.", "DriverPlaysFacts.", "StalledFolderFacts.", "ScriptBehindFacts.",
-                              "FlProjectLookFacts.", "ControlSurfaceInputFacts."})
+                              "FlProjectLookFacts.", "ControlSurfaceInputFacts.", "SurfaceStripsFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
