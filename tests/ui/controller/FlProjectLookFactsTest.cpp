@@ -243,3 +243,46 @@ TEST (ControlSurfaceInputFacts, TheDefaultInputIsNamedInTheChainSourceMenu)
         EXPECT_EQ (input->children.front().text, c.named);
     }
 }
+
+// FL Studio played My Song, then its title names no project while the mixer stays: My Song and
+// Copy fit alike. HALVERIN keeps playing My Song and says why; once FL's title names Copy, the
+// look takes it and the notice ends.
+TEST (FlProjectLookFacts, AProjectThatLooksLikeAnotherKeepsTheOneInUse)
+{
+    FlLook look;
+    look.start();
+    ASSERT_FALSE (HasFatalFailure());
+    look.flShows ("My Song.flp - FL Studio 2024", look.named, 0);
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_EQ (look.link().projectFile(), look.mySong);
+
+    const auto titleSays = [&] (const juce::String& title)
+    {
+        look.scriptSays (R"({"t":"project","prog":")" + title + R"(","changed":0,"count":127,"loads":2,"named":)" +
+                         look.named + "}");
+        look.clock.advance (3100); // past the hold of a title without a name
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] { return !look.follow->flProjectFinder()->isLooking() && !look.follow->isLookingForFlProject(); },
+            30000));
+    };
+
+    titleSays ("FL Studio 2024");
+    WindowExtras extras;
+    extras.setUpDone = true;
+    auto facts = collectTolvenWindowFacts (*look.session, *look.follow, extras);
+    EXPECT_EQ (facts.sameLookingNames, "My Song and Copy");
+    EXPECT_EQ (look.link().projectFile(), look.mySong);
+    auto notices = windowNotice (facts);
+    const auto* said = noticeOf (notices, 40);
+    ASSERT_NE (said, nullptr) << listed (notices);
+    EXPECT_EQ (said->text, "HALVERIN still plays the plug-ins from My Song, because My Song and Copy look the same to "
+                           "HALVERIN. Choose the project you're working on.");
+    EXPECT_EQ (said->button, "Choose");
+
+    titleSays ("Copy.flp - FL Studio 2024");
+    facts = collectTolvenWindowFacts (*look.session, *look.follow, extras);
+    EXPECT_EQ (look.link().projectFile(), look.copy);
+    EXPECT_TRUE (facts.sameLookingNames.isEmpty());
+    notices = windowNotice (facts);
+    EXPECT_EQ (noticeOf (notices, 40), nullptr) << listed (notices);
+}

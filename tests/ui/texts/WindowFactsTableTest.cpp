@@ -184,7 +184,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "lookingForProject", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "lookAlikeNames", shownBy, "FlProjectLookFacts.AProjectTheLookCantFindSaysWhy"},
     {"TolvenWindowFacts", "oneLookAlike", shownBy, "FlProjectLookFacts.AProjectTheLookCantFindSaysWhy"},
-    {"TolvenWindowFacts", "sameLookingNames", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "sameLookingNames", shownBy, "FlProjectLookFacts.AProjectThatLooksLikeAnotherKeepsTheOneInUse"},
     {"TolvenWindowFacts", "noSavedMatch", shownBy, "FlProjectLookFacts.AProjectTheLookCantFindSaysWhy"},
     {"TolvenWindowFacts", "notSavedYet", shownBy, "FlProjectLookFacts.AProjectTheLookCantFindSaysWhy"},
     {"TolvenWindowFacts", "projectHowIs4", noCaseYet, "collected; its case is still to come"},
