@@ -2,7 +2,8 @@
 // the saved files whose mixer is the one open, one such file only, a mixer no saved file has, an
 // untitled project. Made by their cause: FL Studio followed through its script on in-process
 // ports (the script played by the test), and copies of a real project in the private home that
-// the finder's name search finds. And the session's input as the chain-source menu names it.
+// the finder's name search finds, its search held back a while. And the session's input as the
+// chain-source menu names it.
 
 #include "app/base/JsonParser.h"
 #include "follow/TolvenFollow.h"
@@ -38,6 +39,8 @@ struct FlLook
     juce::File mySong = folder.getChildFile ("My Song.flp"), copy = folder.getChildFile ("Copy.flp");
     juce::Array<juce::File> searchFinds{mySong, copy};
     bool withCopy = true;
+    // Set: the finder's name search waits for it, as a slow disk keeps it waiting.
+    std::shared_ptr<juce::WaitableEvent> searchGoesOn;
     juce::String named;
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
@@ -77,7 +80,12 @@ struct FlLook
         o.portMaker = [this] { return makeVirtualPorts (midi.makeEndpoints()); };
         o.projectFoldersHook = [f = folder] (const juce::String&) { return juce::Array<juce::File>{f}; };
         o.flStoredTextsHook = [] { return std::vector<FlStoredText>(); };
-        o.flSearchByNamesHook = [this] (const juce::StringArray&) { return searchFinds; };
+        o.flSearchByNamesHook = [this, goesOn = searchGoesOn] (const juce::StringArray&)
+        {
+            if (goesOn != nullptr)
+                goesOn->wait (30000);
+            return searchFinds;
+        };
         o.flWindowTitle = [] { return juce::String(); };
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->appStarted();
@@ -106,14 +114,15 @@ struct FlLook
     }
 
     /** FL's script says hello, then its title and mixer, then the armed track; the look ends. */
-    void flShows (const juce::String& title, const juce::String& mixer, int changed)
+    void flShows (const juce::String& title, const juce::String& mixer, int changed, bool untilTheLookEnds = true)
     {
         scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
         scriptSays (R"({"t":"project","prog":")" + title + R"(","changed":)" + juce::String (changed) +
                     R"(,"count":127,"loads":1,"named":)" + mixer + "}");
         scriptSays (R"({"t":"tracks","serial":1,"count":6,"sel":3,"tracks":[{"i":3,"name":"Vocal","arm":true,"sel":true,"vol":0.7,"db":"-3.1","pan":0}]})");
-        ASSERT_TRUE (test::runMessageLoopUntil (
-            [this] { return !follow->flProjectFinder()->isLooking() && !follow->isLookingForFlProject(); }, 30000));
+        if (untilTheLookEnds)
+            ASSERT_TRUE (test::runMessageLoopUntil (
+                [this] { return !follow->flProjectFinder()->isLooking() && !follow->isLookingForFlProject(); }, 30000));
     }
 };
 
@@ -285,4 +294,41 @@ TEST (FlProjectLookFacts, AProjectThatLooksLikeAnotherKeepsTheOneInUse)
     EXPECT_TRUE (facts.sameLookingNames.isEmpty());
     notices = windowNotice (facts);
     EXPECT_EQ (noticeOf (notices, 40), nullptr) << listed (notices);
+}
+
+// While FL Studio's look is still searching, the window says it is looking; once the search
+// ends and finds the project the title names, it no longer does.
+TEST (FlProjectLookFacts, TheLookStillSearchingIsSaid)
+{
+    FlLook look;
+    look.searchGoesOn = std::make_shared<juce::WaitableEvent> (true);
+    look.start();
+    ASSERT_FALSE (HasFatalFailure());
+    look.flShows ("My Song.flp - FL Studio 2024", look.named, 0, false);
+    ASSERT_FALSE (HasFatalFailure());
+
+    TolvenWindowFacts facts;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            facts = collectTolvenWindowFacts (*look.session, *look.follow, {});
+            return facts.lookingForProject && !facts.lanes.empty();
+        },
+        10000));
+    EXPECT_TRUE (facts.projectLookStopped) << "nothing else is said of the project meanwhile";
+    auto notices = windowNotice (facts);
+    const auto* said = noticeOf (notices, 40);
+    ASSERT_NE (said, nullptr) << listed (notices);
+    EXPECT_EQ (said->text, "Looking for the project open in FL Studio.");
+
+    look.searchGoesOn->signal();
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return !look.follow->flProjectFinder()->isLooking() && !look.follow->isLookingForFlProject(); }, 30000));
+    facts = collectTolvenWindowFacts (*look.session, *look.follow, {});
+    EXPECT_FALSE (facts.lookingForProject);
+    EXPECT_FALSE (facts.projectLookStopped);
+    EXPECT_EQ (look.link().projectFile(), look.mySong);
+    notices = windowNotice (facts);
+    said = noticeOf (notices, 40);
+    EXPECT_TRUE (said == nullptr || !said->text.startsWith ("Looking for")) << listed (notices);
 }
