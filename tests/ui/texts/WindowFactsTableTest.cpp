@@ -190,11 +190,11 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "projectHowIs4", noCaseYet, "collected; its case is still to come"},
     {"TolvenWindowFacts", "studioOneShowsNoStrips", shownBy, "SurfaceStripsFacts.StudioOneShowingNoStripIsToldToReopenTheSong"},
     {"TolvenWindowFacts", "noneHasPlugins", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "projectReading", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "stillReading", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "tracksWhileReading", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "projectReading", shownBy, "CubaseCompareFacts.ATrackComparedWithTheSavedProjectsPlaysDryMeanwhile"},
+    {"TolvenWindowFacts", "stillReading", shownBy, "CubaseCompareFacts.ATrackComparedWithTheSavedProjectsPlaysDryMeanwhile"},
+    {"TolvenWindowFacts", "tracksWhileReading", shownBy, "CubaseCompareFacts.ATrackComparedWithTheSavedProjectsPlaysDryMeanwhile"},
     {"TolvenWindowFacts", "tracksWithoutPlugins", noCaseYet, "collected; its case is still to come"},
-    {"TolvenWindowFacts", "projectList3", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "projectList3", shownBy, "CubaseCompareFacts.ATrackComparedWithTheSavedProjectsPlaysDryMeanwhile"},
     {"TolvenWindowFacts", "projectHowUpTo2", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
     {"TolvenWindowFacts", "candidateFiles", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
     {"TolvenWindowFacts", "candidateReason", noCaseYet, "collected; its case is still to come"},
@@ -419,7 +419,8 @@ bool inAnotherProgram (const std::string& name)
                               "ScriptPutFacts.", "InputSwitchFacts.", "DriverUserFacts.",
                               "OldNameFacts.", "ControlSurfacePortsFacts.",
                               "LiveScriptFacts.", "DriverPlaysFacts.", "StalledFolderFacts.", "ScriptBehindFacts.",
-                              "FlProjectLookFacts.", "ControlSurfaceInputFacts.", "SurfaceStripsFacts."})
+                              "FlProjectLookFacts.", "ControlSurfaceInputFacts.", "SurfaceStripsFacts.",
+                              "CubaseCompareFacts."})
         if (name.rfind (suite, 0) == 0)
             return true;
     return false;
