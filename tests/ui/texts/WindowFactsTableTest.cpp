@@ -193,7 +193,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "projectReading", shownBy, "CubaseCompareFacts.ATrackComparedWithTheSavedProjectsPlaysDryMeanwhile"},
     {"TolvenWindowFacts", "stillReading", shownBy, "CubaseCompareFacts.ATrackComparedWithTheSavedProjectsPlaysDryMeanwhile"},
     {"TolvenWindowFacts", "tracksWhileReading", shownBy, "CubaseCompareFacts.ATrackComparedWithTheSavedProjectsPlaysDryMeanwhile"},
-    {"TolvenWindowFacts", "tracksWithoutPlugins", noCaseYet, "collected; its case is still to come"},
+    {"TolvenWindowFacts", "tracksWithoutPlugins", shownBy, "CubaseCompareFacts.PlugInsTheSavedProjectDoesntHavePlayDry"},
     {"TolvenWindowFacts", "projectList3", shownBy, "CubaseCompareFacts.ATrackComparedWithTheSavedProjectsPlaysDryMeanwhile"},
     {"TolvenWindowFacts", "projectHowUpTo2", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
     {"TolvenWindowFacts", "candidateFiles", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
