@@ -1,0 +1,140 @@
+// REAPER runs an earlier HALVERIN script: the window says what helps. When the script in REAPER's
+// folder is earlier too, restarting won't do, so it asks to install it again; when the folder
+// already holds the current one, a restart does. Made by its cause: REAPER's real script link
+// over a channel whose script tells an earlier version, and the script file in the private home.
+
+#include "follow/DawTable.h"
+#include "links/scripts/DawScriptInstall.h"
+#include "links/scripts/ScriptDawLink.h"
+#include "ui/controller/daw/DiskLook.h"
+
+#include "tests/ui/controller/OpenDawsRig.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+const char* const earlierReaper = "tolven-reaper-1.8.0";
+
+/** REAPER's script of an earlier HALVERIN: it answers every hello with its state and version. */
+class EarlierScript final : public ScriptDawLink::Channel
+{
+public:
+    bool open (juce::String&) override { return true; }
+    void close() override {}
+    void send (const juce::var& message) override
+    {
+        if (message["cmd"].toString() == "tolven_hello" && !(bool)message["bye"])
+            due = true;
+    }
+    void receive (std::vector<juce::var>& messages) override
+    {
+        if (!due)
+            return;
+        due = false;
+        auto* state = new juce::DynamicObject();
+        state->setProperty ("event", "tolven_tracks");
+        state->setProperty ("version", earlierReaper);
+        state->setProperty ("serial", ++serial);
+        state->setProperty ("armed_count", 0);
+        state->setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vox","armed":false}])"));
+        messages.push_back (juce::var (state));
+    }
+    bool portTaken() const override { return false; }
+
+private:
+    bool due = false;
+    int serial = 0;
+};
+
+struct ScriptBehindFacts : OpenDaws
+{
+    /** The step of that id on the set-up page the window shows; empty when it shows none. */
+    SetUpStep shownStep (SetUpStep::Id id) const
+    {
+        for (const auto& step : controller->windowWords().steps)
+            if (step.id == id)
+                return step;
+        return {};
+    }
+
+    static const Notice* noticeIn (const NoticeList& list, int id)
+    {
+        for (const auto& shown : list)
+            if (shown.id == id)
+                return &shown;
+        return nullptr;
+    }
+
+    /** REAPER open and followed through its own link; its folder holds the script of that tag. */
+    void startWithScriptOnDisk (const juce::String& tag)
+    {
+        const auto folder = ui::dawScriptFolder (0);
+        const auto file = quorlin::platform::scriptTargetFile (0, folder);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("local VERSION = \"" + tag + "\"\n");
+        folder.getChildFile ("Scripts").createDirectory();
+        folder.getChildFile ("Scripts/__startup.lua")
+            .replaceWithText ("dofile(reaper.GetResourcePath() .. \"/Scripts/Quorlin/HALVERIN.lua\")\n");
+
+        link->id = "reaper";
+        link->name = "REAPER";
+        programs = {reaperPath};
+        followOptions = [] (TolvenFollow::Options& options)
+        {
+            options.givenLink = nullptr;
+            options.useStoredDaw = true;
+            options.scriptChannelMaker = [] (const juce::String&) { return std::make_unique<EarlierScript>(); };
+        };
+        start();
+        look();
+        ASSERT_NE (follow->scriptDawLink(), nullptr);
+        ASSERT_TRUE (runMessageLoopUntil (
+            [&]
+            {
+                controller->refresh();
+                return facts().linkState == (int)LiveLinkState::otherScriptVersion;
+            },
+            10000));
+    }
+};
+} // namespace
+
+// The window shows the set-up page while REAPER's script doesn't answer as it should: its step
+// says what to do. The notice it gives on the main page says the same.
+TEST_F (ScriptBehindFacts, AnEarlierScriptInTheFolderTooIsToBeInstalledAgain)
+{
+    startWithScriptOnDisk (earlierReaper);
+    EXPECT_TRUE (facts().scriptOldMarker);
+    EXPECT_EQ (controller->windowWords().page, 0);
+    const auto step = shownStep (SetUpStep::Id::DawLink);
+    EXPECT_EQ (step.title, "Install the script again");
+    EXPECT_EQ (step.text, "It runs an earlier HALVERIN script, so it can't tell HALVERIN which track is armed.");
+    EXPECT_EQ (step.button, "Install again");
+
+    const auto notices = windowNotice (facts());
+    const auto* said = noticeIn (notices, 10);
+    ASSERT_NE (said, nullptr);
+    EXPECT_EQ (said->text, "REAPER runs an earlier HALVERIN script, so nothing plays here. Press Show the steps and "
+                           "install it again.");
+    EXPECT_EQ (said->button, "Show the steps");
+}
+
+TEST_F (ScriptBehindFacts, TheCurrentScriptInTheFolderNeedsOnlyARestart)
+{
+    startWithScriptOnDisk (scriptVersions::reaper);
+    EXPECT_FALSE (facts().scriptOldMarker);
+    EXPECT_EQ (controller->windowWords().page, 0);
+    const auto step = shownStep (SetUpStep::Id::DawLink);
+    EXPECT_EQ (step.title, "Restart REAPER");
+    EXPECT_EQ (step.text, "It still runs an earlier HALVERIN script, so it can't tell HALVERIN which track is armed.");
+
+    const auto notices = windowNotice (facts());
+    const auto* said = noticeIn (notices, 10);
+    ASSERT_NE (said, nullptr);
+    EXPECT_EQ (said->text, "REAPER still runs an earlier HALVERIN script, so nothing plays here. Restart REAPER once.");
+}
+
+} // namespace quorlin::tolven::test

@@ -1,0 +1,86 @@
+// A DAW's script folder that doesn't open (the system may be asking whether HALVERIN may open it):
+// the window says HALVERIN is still waiting for it, and stops saying so once the folder opens.
+// Made by its cause: a FIFO in the private home in place of a file the disk look reads, in a
+// controller whose looks run off the message thread as in the program.
+
+#include "links/scripts/DawScriptAuto.h"
+#include "ui/controller/daw/DiskLook.h"
+
+#include "tests/ui/controller/OpenDawsRig.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+/** A FIFO in a file's place: opening it for reading blocks until somebody opens it for writing. */
+struct Stall
+{
+    juce::File file;
+
+    explicit Stall (juce::File f) : file (std::move (f))
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        EXPECT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    }
+
+    /** Lets the blocked reader go: it reads an empty file. */
+    void release() const
+    {
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close (fd);
+    }
+};
+
+struct StalledFolderFacts : OpenDaws
+{
+    void SetUp() override
+    {
+        OpenDaws::SetUp();
+        background = [] (std::function<void()> job) { juce::Thread::launch (std::move (job)); };
+    }
+
+    const Notice* shownNow (int id)
+    {
+        controller->refresh();
+        return notice (id);
+    }
+};
+} // namespace
+
+// REAPER's Scripts folder stalls at the start's look: notice 61 says HALVERIN waits to open it
+// and can't put its script there yet. Once the folder opens, the next look ends the notice.
+TEST_F (StalledFolderFacts, AFolderThatDoesntOpenIsWaitedFor)
+{
+    Stall stall (ui::dawScriptFolder (0).getChildFile ("Scripts/__startup.lua"));
+    start();
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return shownNow (61) != nullptr; }, 20000)) << noticeIds();
+    EXPECT_EQ (facts().waitingDaws, juce::StringArray ("reaper"));
+    const auto* waiting = notice (61);
+    EXPECT_EQ (waiting->title, "Script folder not ready");
+    EXPECT_EQ (waiting->text,
+               "HALVERIN is still waiting to open REAPER's Scripts folder. Until then, HALVERIN can't put its "
+               "script there.");
+
+    // The system answers: the blocked read ends, and the next look finds the folder readable.
+    stall.release();
+    ASSERT_TRUE (runMessageLoopUntil ([] { return !onceKeys ("read:reaper", 0); }, 10000));
+    stall.file.deleteFile();
+    const int looked = controller->scriptFolders().diskLooksDone();
+    controller->scriptFolders().lookAtDisk (false, false);
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return controller->scriptFolders().diskLooksDone() > looked; }, 20000));
+    EXPECT_EQ (shownNow (61), nullptr) << noticeIds();
+    EXPECT_TRUE (facts().waitingDaws.isEmpty());
+    EXPECT_TRUE (facts().waitingToOpenText.isEmpty());
+}
+
+} // namespace quorlin::tolven::test
