@@ -659,18 +659,25 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
                 drawn += near (screen.getPixelAt (x, y), ink, 90) ? 1 : 0;
         return drawn > 20;
     };
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    // The heard run's host goes as Live's program does: the window may lay its rows out again
+    // under an open menu, which then closes. A choice counts once the log names it.
+    const auto chosenLines = [&] { return linesContaining ("chain from preset Quiet (chosen)"); };
+    bool opened = false, picked = false;
+    for (int attempt = 0; attempt < 3 && !picked; ++attempt)
     {
         window.click (vocalHeading.getCentre());
-        opened = waitFor (menuShows, 5000);
+        if (!waitFor (menuShows, 5000))
+            continue;
+        opened = true;
+        grabFolder().createDirectory();
+        home.home().getChildFile ("menu.png").copyFileTo (grabFolder().getChildFile ("96-source-menu.png"));
+        const auto at = presetEntry.getCentre().toInt() + place.getPosition();
+        tool ({"xdotool", "mousemove", juce::String (at.x), juce::String (at.y)});
+        tool ({"xdotool", "click", "1"});
+        picked = waitFor ([&] { return chosenLines() > 0; }, 5000);
     }
     ASSERT_TRUE (opened) << "the heading opened no menu listing the preset\n" << log();
-    grabFolder().createDirectory();
-    home.home().getChildFile ("menu.png").copyFileTo (grabFolder().getChildFile ("96-source-menu.png"));
-    const auto at = presetEntry.getCentre().toInt() + place.getPosition();
-    tool ({"xdotool", "mousemove", juce::String (at.x), juce::String (at.y)});
-    tool ({"xdotool", "click", "1"});
+    ASSERT_TRUE (picked) << "the menu's preset was never chosen\n" << log();
 
     // While the window offers the track's own plug-ins for every track, a row's choice is the
     // chain of every track: Vocal and Dry both play the preset, Test Gain at 0.25.
