@@ -161,6 +161,15 @@ TEST_F (FileChannelTest, TheHelloIsOneLineAndAReaderNeverSeesItHalfWritten)
     EXPECT_FALSE (written.containsAnyOf ("\r\n"));
 
     // Python polls the file while it is replaced 1000 times; every read must be a whole object.
+    const auto sendNumbered = [this] (int i)
+    {
+        auto message = parseJson (R"({"cmd":"tolven_hello","monitoring":[]})");
+        message.getDynamicObject()->setProperty ("id", i);
+        message.getDynamicObject()->setProperty ("pad", juce::String::repeatedString ("y", i * 7));
+        channel->send (message);
+    };
+    // The reader starts on a numbered one: the hello above has no id.
+    sendNumbered (0);
     const auto done = folder.getChildFile ("done");
     test::ChildProgram reader (juce::File ("/usr/bin/python3"),
                                {"-c",
@@ -181,13 +190,8 @@ TEST_F (FileChannelTest, TheHelloIsOneLineAndAReaderNeverSeesItHalfWritten)
                                {});
     ASSERT_TRUE (reader.start());
 
-    for (int i = 0; i < 1000; ++i)
-    {
-        auto message = parseJson (R"({"cmd":"tolven_hello","monitoring":[]})");
-        message.getDynamicObject()->setProperty ("id", i);
-        message.getDynamicObject()->setProperty ("pad", juce::String::repeatedString ("y", i * 7));
-        channel->send (message);
-    }
+    for (int i = 1; i < 1000; ++i)
+        sendNumbered (i);
 
     done.replaceWithText ("");
     ASSERT_EQ (reader.waitForExit (60000), 0);
