@@ -1,10 +1,12 @@
 // The main face on the message thread, as shares of one frame: a whole paint in each mode at
-// the scales 1 and 2, a re-layout of a list of 10, 100 and 1000 rows, one Tab over 50 and 500
+// the scales 1 and 2, a re-layout of a list of 10, 100 and 1000 rows (with no screen reader, and
+// with one that reads the face, so that the stand-ins follow every layout), one Tab over 50 and 500
 // rows (against the 5 ms a key may take), a screen reader's level set from end to end, and a notice card laid out for a
 // text of about 1, 20 and 200 lines.
 
 #include "bench/FrameShare.h"
 #include "ui/TolvenFace.h"
+#include "ui/face/AccessibleZone.h"
 #include "ui/face/NoticeCard.h"
 
 #include <benchmark/benchmark.h>
@@ -64,6 +66,19 @@ void Relayout (benchmark::State& state)
     bench::measureFrameShare (state, [&] { face.requestLayout(); });
 }
 BENCHMARK (Relayout)->Arg (10)->Arg (100)->Arg (1000)->ArgName ("rows")->Name ("face_bench/Relayout");
+
+void RelayoutWhileReaderReads (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    ui::setAnnouncementAnswers ([] { return false; }, [] { return true; });
+    {
+        ui::TolvenFace face;
+        face.showState (stateWithRows ((int)state.range (0)));
+        bench::measureFrameShare (state, [&] { face.requestLayout(); });
+    }
+    ui::setAnnouncementAnswers ({}, {});
+}
+BENCHMARK (RelayoutWhileReaderReads)->Arg (1000)->ArgName ("rows")->Name ("face_bench/RelayoutWhileReaderReads");
 
 // One Tab: the focus order worked out again and the focus moved, as a key press does.
 void TabWalk (benchmark::State& state)

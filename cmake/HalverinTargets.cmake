@@ -17,11 +17,13 @@ function(halverin_library name)
   endif()
 endfunction()
 
-# halverin_test(<name> LABEL <label> SOURCES ... [DEPENDS ...] [SERIAL])
-# One GoogleTest program per subsystem folder; its cases are registered with ctest. SERIAL runs
-# each case alone, for tests that play in real time and must not share the machine.
+# halverin_test(<name> LABEL <label>... SOURCES ... [DEPENDS ...] [SERIAL])
+# One GoogleTest program per subsystem folder; its cases are registered with ctest under each
+# label given. SERIAL runs each case alone, for tests that play in real time and must not share
+# the machine.
 function(halverin_test name)
-  cmake_parse_arguments(arg "SERIAL" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(arg "SERIAL" "" "LABEL;SOURCES;DEPENDS" ${ARGN})
+  list(GET arg_LABEL 0 first_label)
   set(extra_properties)
   if(arg_SERIAL)
     set(extra_properties RUN_SERIAL TRUE)
@@ -34,6 +36,15 @@ function(halverin_test name)
   # its own. The tests find the built programs beside themselves (HALVERIN_BIN is for a run by hand).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${arg_LABEL}" TIMEOUT 120 ENVIRONMENT "HALVERIN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+    PROPERTIES LABELS "${first_label}" TIMEOUT 120 ENVIRONMENT "HALVERIN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
                ${extra_properties})
+  # A list would not survive the discovery script's splitting of the properties: the cases get
+  # every label once ctest has read them, from a script of their own that runs after discovery's.
+  list(LENGTH arg_LABEL label_count)
+  if(label_count GREATER 1)
+    set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${labels_script}"
+         "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${arg_LABEL}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
+  endif()
 endfunction()

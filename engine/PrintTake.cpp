@@ -463,23 +463,27 @@ namespace
 #endif
     }
 
-    // JUCE's WAV reader hands a take's "iXML" and "axml" chunks to its own XML parser, which a
-    // few bytes of XML (a processing instruction followed by text) keep busy for ever, and a
-    // take's file comes from the DAW's folder. The metadata is never used, so the reader is
-    // shown those chunks renamed: it walks past them as it walks past any chunk it doesn't know.
-    class TakeWithoutXmlChunks final : public juce::InputStream
+    // A take's file comes from the DAW's folder, and JUCE's WAV reader trusts its metadata
+    // chunks: it hands "iXML" and "axml" to its XML parser, which a few bytes (a processing
+    // instruction followed by text) keep busy for ever, and it allocates "bext", "smpl", "cue "
+    // and the like at the length they claim, up to 4 GB. The print uses only the format and the
+    // samples, so the reader is shown every other chunk renamed: it walks past them as it walks
+    // past any chunk it doesn't know.
+    class TakeWithoutMetadata final : public juce::InputStream
     {
     public:
-        explicit TakeWithoutXmlChunks (std::unique_ptr<juce::InputStream> wav) : source (std::move (wav))
+        explicit TakeWithoutMetadata (std::unique_ptr<juce::InputStream> wav) : source (std::move (wav))
         {
             if (source != nullptr)
             {
-                findXmlChunks();
+                findMetadataChunks();
                 source->setPosition (0);
             }
         }
 
-        bool openedOk() const noexcept { return source != nullptr; }
+        // JUCE's reader names each channel past an extensible format's mask by counting up from
+        // its first discrete channel, which runs off the channel names' range past 128 channels.
+        bool openedOk() const noexcept { return source != nullptr && !tooManyChannels; }
 
         juce::int64 getTotalLength() override { return source->getTotalLength(); }
         bool isExhausted() override { return source->isExhausted(); }
@@ -499,11 +503,12 @@ namespace
     private:
         std::unique_ptr<juce::InputStream> source;
         std::vector<juce::int64> renamed;
+        bool tooManyChannels = false;
 
         static int idOf (const char* text) { return (int)juce::ByteOrder::littleEndianInt (text); }
 
         // The chunks where JUCE's reader looks for them: its walk from the RIFF (or RF64) header.
-        void findXmlChunks()
+        void findMetadataChunks()
         {
             auto& in = *source;
             const auto fileLength = in.getTotalLength();
@@ -543,7 +548,13 @@ namespace
                 const auto length = (juce::uint32)in.readInt();
                 auto chunkEnd = in.getPosition() + length + (length & 1);
 
-                if ((type == idOf ("iXML") || type == idOf ("axml")) && length > 0)
+                if (type == idOf ("fmt ") && length >= 16)
+                {
+                    const auto format = (juce::uint16)in.readShort();
+                    const auto channels = (juce::uint16)in.readShort();
+                    tooManyChannels = tooManyChannels || (format == 0xfffe && channels > 128);
+                }
+                else if (type != idOf ("fmt ") && type != idOf ("data") && length > 0)
                     renamed.push_back (at);
                 else if (type == idOf ("data") && isRF64 && dataLength > 0)
                     chunkEnd = in.getPosition() + dataLength + (dataLength & 1);
@@ -586,7 +597,7 @@ std::pair<std::unique_ptr<juce::AudioFormatReader>, bool> openTakeReader (const 
     if (file == juce::File() || !file.existsAsFile())
         return {nullptr, false};
     juce::WavAudioFormat wav;
-    if (auto take = std::make_unique<TakeWithoutXmlChunks> (file.createInputStream()); take->openedOk())
+    if (auto take = std::make_unique<TakeWithoutMetadata> (file.createInputStream()); take->openedOk())
         if (auto* reader = wav.createReaderFor (take.release(), true))
             return {std::unique_ptr<juce::AudioFormatReader> (reader), false};
     juce::AiffAudioFormat aiff;

@@ -125,7 +125,14 @@ std::shared_ptr<DawLink> DawLinkMaker::makeControllerLink (const juce::String& d
     if (theOptions.hostCheck)
         o.hostCheck = theOptions.hostCheck;
     else if (!row.processNames.isEmpty())
-        o.hostCheck = [names = row.processNames] { return platform::anyProcessRunning (names); };
+        o.hostCheck = [names = row.processNames, processes = theOptions.processes]
+        {
+            if (!processes)
+                return platform::anyProcessRunning (names);
+
+            const auto running = processes();
+            return running && platform::anyNameBegins (*running, names);
+        };
 
     o.stripReviewMs = theOptions.stripReviewMs;
     o.clock = theOptions.linkClock;
@@ -171,9 +178,11 @@ std::shared_ptr<DawLink> DawLinkMaker::makeControllerLink (const juce::String& d
     else if (!theOptions.projectFoldersHook)
         o.flWindowTitle = [] { return platform::flStudioWindowTitle(); };
 
+    // A watch handed in (a test's view of the machine) stands in for the look at the processes.
     if (portsAllowed)
     {
-        o.otherHostsWatch = otherControllerHostsWatch (id);
+        o.otherHostsWatch = theOptions.otherHostsWatch ? theOptions.otherHostsWatch
+                                                       : otherControllerHostsWatch (id, theOptions.processes);
         o.otherHostsWatchMs = 2000;
     }
     else if (theOptions.otherHostsWatch)

@@ -18,6 +18,7 @@ struct DawWords
     juce::String projectWord;          // "Set", "project", the DAW's own word, or "session"
     bool programMutes = false;         // the program mutes a monitored track in the DAW meanwhile
     juce::String returnWord{"Return"}; // the DAW's word for one return track
+    bool byHand = false;               // no DAW: the input is the one chosen in HALVERIN's settings
 };
 
 /** The words for Live, which also stand in wherever the DAW is not yet known. */

@@ -348,6 +348,7 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
     words.isLive = link->dawId() == liveDawId;
     words.namesByStrip =
         controllerLink != nullptr || (scriptLink != nullptr && scriptLink->projectKind() == (int)ProjectKind::Bitwig);
+    words.byHand = manualLink != nullptr;
 
     if (words.isLive)
     {

@@ -26,20 +26,6 @@ namespace
     constexpr size_t shapeMinimumBytes = 4;
     constexpr size_t shapeMaximumBytes = 16777216;
 
-    // JUCE keeps the component of a hosted VST3 to itself; its extensions visitor hands it out.
-    Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
-    {
-        struct Visitor final : juce::ExtensionsVisitor
-        {
-            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-            Steinberg::Vst::IComponent* component = nullptr;
-        };
-
-        Visitor visitor;
-        instance.getExtensions (visitor);
-        return visitor.component;
-    }
-
     bool answersAsController (Steinberg::Vst::IComponent& component)
     {
         void* controller = nullptr;
@@ -211,7 +197,7 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
         return refused (std::move (result), LoadedPlugin::couldNotCreate,
                         "The installed plug-in gave no instance" + (error.isEmpty() ? "." : " (" + error + ")."));
 
-    auto* component = componentOf (*result.processor);
+    auto* component = vst3ComponentOf (*result.processor);
 
     if (component == nullptr)
         return refused (std::move (result), LoadedPlugin::couldNotCreate, "The instance does not give its VST3 processor.");

@@ -146,6 +146,10 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     result.givenStateNearlyFresh = false;
 
     juce::int32 verdict = 0;
+    // A plug-in may write a shorter form of its settings than its own: the given bytes being how
+    // a new copy's begin are its defaults, held, not settings it refused.
+    const bool givenBeginsFresh = !given.isEmpty() && given.getSize() < fresh.getSize() &&
+                                  std::memcmp (given.getData(), fresh.getData(), given.getSize()) == 0;
 
     if (result.processorBytesEqual)
     {
@@ -159,7 +163,8 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     {
         const auto distance = byteDistance (given, fresh);
 
-        if (distance <= defaultsDistanceLimit && (juce::int64)given.getSize() >= defaultsLengthFactor * distance)
+        if (givenBeginsFresh ||
+            (distance <= defaultsDistanceLimit && (juce::int64)given.getSize() >= defaultsLengthFactor * distance))
         {
             verdict = 0;
             result.givenStateNearlyFresh = true;
@@ -211,6 +216,11 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     else if (result.processorBytesEqual)
         result.detail = "Given its settings once, as a DAW does, and read back once after the load: the " + givenText +
                         " it was given.";
+    else if (result.givenStateNearlyFresh && givenBeginsFresh)
+        result.detail = "Given its settings once, as a DAW does, and read back once after the load it saves what a "
+                        "new copy saves. The " +
+                        givenText + " it was given are how a new copy's " + bytesText ((juce::int64)fresh.getSize()) +
+                        " begin: they are its default settings in a shorter form, and it holds them.";
     else if (result.givenStateNearlyFresh)
         result.detail = "Given its settings once, as a DAW does, and read back once after the load it saves what a "
                         "new copy saves. The " +

@@ -3,6 +3,7 @@
 #include "app/base/Utf8Text.h"
 #include "app/base/XmlParser.h"
 #include "hosting/ByteStream.h"
+#include "hosting/clap/StateAcceptanceReport.h"
 #include "model/records/PluginStateHelpers.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -88,6 +89,19 @@ juce::int32 giveComponentState (Steinberg::Vst::IComponent& component, const juc
 {
     ByteStreamReference stream (new ByteStream (state));
     return component.setState (stream.get());
+}
+
+Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    };
+
+    Visitor visitor;
+    instance.getExtensions (visitor);
+    return visitor.component;
 }
 
 juce::MemoryBlock vst3StateBlock (const juce::MemoryBlock& processor, const juce::MemoryBlock& controller)
@@ -177,9 +191,19 @@ bool giveDeviceState (juce::AudioPluginInstance& instance, const ChainDevice& de
     }
     else
     {
+        // JUCE drops the component's answer, so it is asked first on its own; the block then
+        // brings the controller and JUCE's parameters along.
+        if (auto* component = instanceKind == kindVst3 ? vst3ComponentOf (instance) : nullptr)
+            if (giveComponentState (*component, device.processorState) != Steinberg::kResultOk)
+                return false;
+
         const auto block = vst3StateBlock (device.processorState, device.controllerState);
         instance.setStateInformation (block.getData(), (int)block.getSize());
     }
+
+    // A CLAP instance of the program's own host tells whether its plug-in took the state.
+    if (const auto* report = instanceKind == kindClap ? dynamic_cast<const StateAcceptanceReport*> (&instance) : nullptr)
+        return report->pluginAcceptedLastState();
 
     return true;
 }

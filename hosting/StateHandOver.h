@@ -26,6 +26,10 @@ juce::int32 readComponentState (Steinberg::Vst::IComponent& component, juce::Mem
 /** Gives the component a copy of the state in a new stream at position 0; the plug-in's answer. */
 juce::int32 giveComponentState (Steinberg::Vst::IComponent& component, const juce::MemoryBlock& state);
 
+/** The component of a hosted VST3 instance, which JUCE hands out only through its extensions;
+    null for any other instance. */
+Steinberg::Vst::IComponent* vst3ComponentOf (juce::AudioPluginInstance& instance);
+
 /** JUCE's VST3 state block of the two states; an empty state has no element. */
 juce::MemoryBlock vst3StateBlock (const juce::MemoryBlock& processor, const juce::MemoryBlock& controller);
 
@@ -39,7 +43,8 @@ bool readPluginStates (juce::AudioPluginInstance& instance, int deviceKind, juce
                        juce::MemoryBlock& controller);
 
 /** Gives the device's saved state to the instance, carried into the instance's format first when
-    that differs from the device's. False when nothing was given. */
+    that differs from the device's. False when nothing was given, or when the plug-in answered
+    that it didn't take it. */
 bool giveDeviceState (juce::AudioPluginInstance& instance, const ChainDevice& device);
 
 /** The source device made into the target's format, with its state carried over; false when the

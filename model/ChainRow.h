@@ -20,6 +20,9 @@ struct DeviceLoadWords
     juce::String status;
     juce::String detail; // holds the "Press Retry to try it again." texts
     bool off = false;
+    // The load's format words: the other format the copy plays as, the only other format
+    // installed when the device's own is missing, and why an Audio Unit didn't open.
+    juce::String playsAs, otherFormat, audioUnitTrouble;
 };
 
 /** What the DAW reports of one device's switches; each may be left unreported. */

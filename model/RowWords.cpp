@@ -64,6 +64,9 @@ DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& 
     rowWords.status = words.word;
     rowWords.detail = words.sentence;
     rowWords.off = words.startsOff;
+    rowWords.playsAs = words.playsAs;
+    rowWords.otherFormat = words.otherFormat;
+    rowWords.audioUnitTrouble = words.reason;
     return rowWords;
 }
 

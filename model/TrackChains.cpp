@@ -952,8 +952,9 @@ bool TrackChains::countsAsHeldStandIn (const TrackChainEntry& entry, const juce:
 
 bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
 {
+    // A Return is never armed: one an armed track sends to loads now, or it would wait for good.
     if (!setup.holdPluginsOfUnarmedTracks || job == nullptr || entry.loadFirst || isKeptTrack (entry) ||
-        isPresetEditRef (entry) || isMakePresetRef (entry))
+        isPresetEditRef (entry) || isMakePresetRef (entry) || (entry.ref.isReturn && isReturnWanted (entry)))
         return false;
 
     int count = 0;

@@ -35,6 +35,7 @@ struct ReturnPlan
     bool multiChainRack = false;
     bool switchedOff = false;
     bool nothingToPlay = false;
+    bool hasStandIn = false; // a plug-in of the user's is picked for it, playing or not
     juce::StringArray notPlaying;
 };
 

@@ -707,6 +707,7 @@ ReturnPlan TrackChains::returnPlan (const TrackChainEntry& entry) const
         plan.latencyBypassed.clear();
         plan.maxLatency = 0.0;
         const auto& standIn = *entry.returnStandIn;
+        plan.hasStandIn = true;
 
         if (standIn.slot != nullptr && standIn.latencyBypass)
         {

@@ -64,11 +64,12 @@ void TrackChains::announce (TrackChainEntry& entry)
 
 void TrackChains::measureAndAnnounce (TrackChainEntry& entry)
 {
-    measureRowLatency (entry);
-
+    // A hosted plug-in tells its delay once prepared, so copies made while the engine plays are
+    // prepared first; measured before, a slow one reads 0 ms and plays.
     if (setup.copiesReady)
         setup.copiesReady (entry.loadedCopies());
 
+    measureRowLatency (entry);
     announce (entry);
 }
 
@@ -212,7 +213,10 @@ bool TrackChains::replaceDevice (const TrackRef& ref, int rowIndex, const Instal
 
     if (opened.slot == nullptr)
     {
-        message = installedClass.name + " didn't open in HALVERIN, so " + shown + " plays as it did. Choose another plug-in.";
+        // A row nothing plays for (HALVERIN can't copy its device, or it isn't installed) goes on unheard.
+        message = installedClass.name + " didn't open in HALVERIN, so " +
+                  (row->slot != nullptr ? shown + " plays as it did." : "you still don't hear " + shown + " here.") +
+                  " Choose another plug-in.";
         return false;
     }
 

@@ -316,6 +316,14 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
                                   " keeps its settings: the newer ones Pro Tools saved for its AAX version don't go to "
                                   "it (the gate in docs/tolven/PROTOOLS_PLUGIN_RULES.md)");
 
+    // The copy's own note, kept on its row past the start note rebuilt below: the last re-read's
+    // word gives way to this one's.
+    const auto notTakenNote =
+        "It didn't take the settings from the last save, so it plays as it was before. Save again in " +
+        (dawName.isNotEmpty() ? dawName : juce::String ("your DAW")) + ".";
+    if (statesDiffer)
+        row.notes = row.notes.replace (notTakenNote, {}).trim();
+
     if (statesDiffer && instance != nullptr && gateAllows && !addedWithoutState)
     {
         const auto step = crashmemory::endStepOnExit (
@@ -323,13 +331,10 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
         const auto aaxStep = crashmemory::endStepOnExit (
             aax ? crashmemory::beginStep (aaxKey, copy->getName(), crashmemory::Step::settings) : 0);
 
-        if (!giveSavedState (copy, device))
-        {
-            row.settingsNotTaken = true;
-            row.addNote (
-                "It didn't take the settings from the last save, so it plays as it was before. Save again in " +
-                (dawName.isNotEmpty() ? dawName : juce::String ("your DAW")) + ".");
-        }
+        // A later save's settings it takes undo the mark an earlier one left.
+        row.settingsNotTaken = !giveSavedState (copy, device);
+        if (row.settingsNotTaken)
+            row.notes = (row.notes + " " + notTakenNote).trim();
     }
 
     row.text = deviceLabel (device);
@@ -482,10 +487,11 @@ void TrackChains::finishJob()
     if (entry->loadedCopies() != before)
         ++entry->copiesGeneration;
 
-    measureRowLatency (*entry);
-
+    // Prepared before they are measured: a hosted plug-in tells its delay only once prepared.
     if (setup.copiesReady)
         setup.copiesReady (entry->loadedCopies());
+
+    measureRowLatency (*entry);
 
     const auto ref = entry->ref;
     endJob();
@@ -723,6 +729,8 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
         return;
     }
 
+    // The copy still plays in the format it loaded as.
+    result.playedAsOtherFormat = row.loadWords.playsAs;
     row.loadWords = deviceLoadWords (device, result, dawName);
     row.settingsNotTaken = result.outcome == LoadedPlugin::stateRefused;
     row.startNote (chain, deviceIndex, dawName);

@@ -24,7 +24,14 @@ namespace
         const auto wanted = name.trim();
         return track.name.trim() == wanted || track.otherName.trim() == wanted;
     }
+
+    const juce::String noReturnNamed (" has no Return track named ");
 } // namespace
+
+bool saysReturnNotSavedYet (const juce::String& message)
+{
+    return message.contains (noReturnNamed);
+}
 
 ChainHandOver readLiveChainFromSet (const TrackRef& ref)
 {
@@ -69,7 +76,7 @@ ChainHandOver readLiveChainFromSet (const TrackRef& ref, const ProjectReader& re
 
     if (found == nullptr)
     {
-        handOver.message = fileName + (ref.isReturn ? " has no Return track named " : " has no track named ") +
+        handOver.message = fileName + (ref.isReturn ? noReturnNamed : " has no track named ") +
                            ref.name + ", so you don't hear it. Save the Set in Live, then arm the track again.";
         return handOver;
     }

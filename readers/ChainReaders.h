@@ -16,6 +16,10 @@ namespace quorlin::tolven
 ChainHandOver readLiveChainFromSet (const TrackRef& ref);
 ChainHandOver readLiveChainFromSet (const TrackRef& ref, const ProjectReader& reader);
 
+/** Whether the sentence is the Live reader's for a Return track the saved Set doesn't have yet
+    (one added in Live since the last save). */
+bool saysReturnNotSavedYet (const juce::String& message);
+
 /** A Return track (send target) of a DAW whose link reads saved projects: the project is
     listed once to find the Return by name, then read again for that track in full. The DAW's
     name and its word for its saved file ("project", "song", "session") go into the messages. */

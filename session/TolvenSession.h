@@ -375,7 +375,7 @@ public:
         bool muted = false, sendsOn = false;
         juce::String firstRowName;
         int crashedRow = -1; // the first row kept out because its plug-in crashed the program
-        bool passThrough = false;
+        bool beforeEffects = false; // the DAW takes the send before the track's effects
     };
     /** The sends of the track's lanes above -100 dB, in their order. */
     std::vector<SendReport> laneSendReport (const TrackRef& track) const;

@@ -733,7 +733,7 @@ std::vector<TolvenSession::SendReport> TolvenSession::laneSendReport (const Trac
             report.targetName = send.targetName;
             report.levelDb = send.levelDb;
             report.targetId = send.targetId;
-            report.passThrough = send.mark;
+            report.beforeEffects = send.mark;
 
             const auto* entry = trackChainModel->findEntry (report.returnTrack);
 

@@ -510,7 +510,7 @@ bool TolvenSession::addOwnEffectToPreset (const juce::String& key, const juce::S
 
     PresetPlugin plugin;
     plugin.kind = kindDawDevice;
-    plugin.name = "HALVERIN's " + ownEffectDisplayName (*settings);
+    plugin.name = ownEffectDisplayName (*settings);
     plugin.maker = ownMaker;
     plugin.state = textBlock (settingsToValuesJson (*settings));
     addPresetPlugin (key, std::move (plugin));

@@ -8,7 +8,6 @@
 #include "links/scripts/DawScriptAuto.h"
 #include "session/TolvenSession.h"
 #include "ui/TolvenEditorWindows.h"
-#include "ui/controller/Appearance.h"
 #include "ui/controller/DeferredCall.h"
 #include "ui/controller/FaceWindowWords.h"
 #include "ui/motion/Tween.h"
@@ -19,7 +18,6 @@
 #include "ui/texts/SettingsFactsCollect.h"
 #include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowTextsBuild.h"
-#include "ui/widgets/StatusMenu.h"
 #include "ui/widgets/TolvenColourPicker.h"
 #include "ui/words/MakerAddresses.h"
 #include "ui/words/SettingsPageRows.h"
@@ -38,9 +36,10 @@ namespace
     constexpr double letGoNewsMs = 20000.0;
     constexpr double printedTakeShownMs = 20000.0;
     constexpr int stillOpenNoticeId = 62; // "HALVERIN stays open"
-    // The accents in the order the window numbers them; the first two are retired.
-    const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
     constexpr int interfacesLookMs = 2000;
+    // The interfaces look's period while the monitor plays through the driver and nobody is seen
+    // holding it.
+    constexpr int holderLookMs = 250;
 
     ProcessWatch::Sources watchSources (const TolvenController::Setup& setup)
     {
@@ -59,10 +58,10 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
     : session (s), follow (f), theSetup (std::move (setup)),
       loginItem ({theSetup.readLoginItem, theSetup.writeLoginItem, [this] { refresh(); }}),
       editors ({session, [this] { return window->keepOnTop(); }}),
-      processes (watchSources (theSetup), factsCollector.extras()),
+      processes (watchSources (theSetup), factsCollector),
       processLook ({processes, session, follow, theSetup.processLookMs, [this] { updater.noteDaw(); },
                     [this] { scripts.putScriptsInPlace(); }, [this] { refresh(); }}),
-      dawFollowed ({session, follow, factsCollector.extras(), processes.driverHolder,
+      dawFollowed ({session, follow, factsCollector.extras(), factsCollector, processes.driverHolder,
                     [this] { return processLook.switchingByItself(); },
                     [this] (bool evenIfClosed) { showWindow (evenIfClosed); }, [this] { refresh(); }}),
       scripts ({theSetup, settings, factsCollector.extras(), follow, [this] { saveWindowSettings(); },
@@ -111,7 +110,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
       chainDropdown ({[this]() -> ControllerWindow& { return *window; }, [this]() -> TolvenFace& { return *face; },
                       [this]() -> TolvenFace& { return dropDownFace(); },
                       [this] { return theLook.customAccentColour(); }, popups}),
-      quitGuard ({session, follow, factsCollector.extras(), theSetup.quit, [this] { return shown; },
+      quitGuard ({session, follow, factsCollector.extras(), factsCollector, theSetup.quit, [this] { return shown; },
                   [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { notices.stillOpenNoticeFirst(); },
                   [this] (bool quitting) { foldBackAfterQuit (quitting); },
                   [this] { refresh(); }}),
@@ -130,7 +129,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
            [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
            [this] { refresh(); }}),
       standInChoices (
-          {session, follow, popups, undo, chainDropdown, presetActions, factsCollector.extras(), facts,
+          {session, follow, popups, undo, chainDropdown, presetActions, factsCollector.extras(), factsCollector, facts,
            [this] (int chain) { return theRows.chainFactsAt (chain); },
            [this] { return theRows.installedEffectPlugins(); },
            [this] (int kind, const InstalledVst3Class& plugin) { theRows.rememberSwap (kind, plugin); },
@@ -172,6 +171,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
            thePages,
            facts,
            factsCollector.extras(),
+           factsCollector,
            [this]() -> TolvenFace& { return *face; },
            [this]() -> ControllerWindow& { return *window; },
            [this] (bool evenIfClosed) { showWindow (evenIfClosed); },
@@ -210,6 +210,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    tryIt,
                    facts,
                    factsCollector.extras(),
+                   factsCollector,
                    [this]() -> TolvenFace& { return *face; },
                    [this] { return newWindow; },
                    [this] { openSettings(); },
@@ -224,7 +225,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
                    [this] { saveWindowSettings(); },
                    [this] { refresh(); }}),
-      theRows ({theSetup, session, follow, facts, factsCollector.extras(), popups, undo, standInChoices, presetActions,
+      theRows ({theSetup, session, follow, facts, factsCollector.extras(), factsCollector, popups, undo, standInChoices, presetActions,
                 thePages, theButtons, theDawPage, [this]() -> TolvenFace& { return *face; },
                 [this] (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
                 { openEditor (slot, title); },
@@ -306,10 +307,11 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
     // A DAW that opens or closes the driver later must reach the quit and the words too. No look
     // at once: the session read the list when it was made, just before, and a second read now
     // would count as a second look without a driver, which the window tells only after two.
+    // The sooner looks, for the driver's holder, read the states only, as a playing engine's do.
     interfacesTicker = std::make_unique<TimedCallback> (
         [this]
         {
-            if (session.engine().isPlaying())
+            if (session.engine().isPlaying() || interfacesTicker->period() == holderLookMs)
                 session.refreshInterfaceStates();
             else
                 session.interfacesChanged();
@@ -421,69 +423,6 @@ void TolvenController::chooseNewWindow()
     newWindow = true;
 }
 
-void ControllerLook::chooseAccent()
-{
-    int index = -1;
-    for (int i = 0; i < (int)std::size (accentNames); ++i)
-        if (settings.accent == accentNames[i])
-            index = i;
-
-    if (index < 0)
-    {
-        shownAccent = "violet";
-        context.face().setAccent (FaceAccent::violet);
-        context.dropDownFace().setAccent (FaceAccent::violet);
-        return;
-    }
-
-    if (index < 2)
-    {
-        index = 2;
-        settings.accent = accentNames[index];
-    }
-
-    shownAccent = accentNames[index];
-    context.face().setAccent ((FaceAccent)index);
-    context.face().setCustomAccentColour (customAccentColour());
-    context.dropDownFace().setAccent ((FaceAccent)index);
-    context.dropDownFace().setCustomAccentColour (customAccentColour());
-}
-
-void ControllerLook::chooseAccentByIndex (int index)
-{
-    const bool known = index >= 0 && index < (int)std::size (accentNames);
-    settings.accent = known ? juce::String (accentNames[index]) : juce::String();
-    shownAccent = known ? settings.accent : juce::String ("violet");
-    if (index == (int)FaceAccent::custom && settings.customAccent.isEmpty())
-    {
-        const auto colour = customAccentColour();
-        settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
-        context.face().setCustomAccentColour (colour);
-        context.dropDownFace().setCustomAccentColour (colour);
-    }
-    if (known)
-    {
-        context.face().setAccent ((FaceAccent)index);
-        context.dropDownFace().setAccent ((FaceAccent)index);
-    }
-    context.colourStatusItem();
-    context.saveWindowSettings();
-}
-
-void ControllerLook::applyAppearance()
-{
-    const auto look = appearanceOf (settings.look, settings.background);
-    // The faces draw on the custom background in force; dark or light drops it.
-    applyCustomBackground (look.background, look.kind == StoredLook::Kind::custom);
-    setAppearanceOverride (appearanceOverrideOf (look));
-
-    // Every other look paints the look and feel's background, which follows the theme.
-    if (look.kind == StoredLook::Kind::custom)
-        context.window().setBackground (look.background);
-    else
-        context.window().useLookBackground();
-}
-
 void TolvenController::takeLinkInfo (bool fromDaw, const juce::String& text)
 {
     if (fromDaw || text.isEmpty())
@@ -574,11 +513,27 @@ void TolvenController::refresh()
     laneTaps.update (session.laneRows());
     facts = factsCollector.windowFacts (session, follow);
     lastRefreshMs = now();
+    // The interfaces look reads who holds the driver every few seconds. While the monitor plays
+    // through the driver and nobody is seen holding it, a DAW has only just opened it: the look
+    // comes round sooner, and meanwhile no DAW is told that it doesn't play through the driver.
+    const auto& shownInterfaces = session.interfaceList();
+    const bool holderUnseen =
+        facts.viaDriver &&
+        std::none_of (shownInterfaces.begin(), shownInterfaces.end(),
+                      [] (const DeviceInfo& device) { return device.heldBy.isNotEmpty(); }) &&
+        [this]
+        {
+            const auto stats = session.monitorStats();
+            return stats.playing && stats.driverHadStarted && !stats.notDelivering;
+        }();
+    if (const int lookMs = holderUnseen ? holderLookMs : interfacesLookMs;
+        interfacesTicker != nullptr && interfacesTicker->period() != lookMs)
+        interfacesTicker->start (lookMs);
 
     processLook.noteDriverUse (facts.dawUsesDriver, lastRefreshMs);
     // Lately includes now: a DAW playing through the driver this moment has used it lately.
-    facts.dawUsedDriverLately =
-        facts.dawUsesDriver || (processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs);
+    facts.dawUsedDriverLately = facts.dawUsesDriver || holderUnseen ||
+                                (processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs);
     processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
@@ -932,84 +887,6 @@ void TolvenController::foldBackAfterQuit (bool quitting)
     {
         foldToStrip (true);
     }
-}
-
-ControllerTray::ControllerTray (Context c) : context (std::move (c)), facts (context.facts), texts (context.texts) {}
-
-void ControllerTray::updateStatusItem()
-{
-    StatusMenuInputs inputs;
-    inputs.muted = facts.muted;
-    inputs.comparing = context.comparing();
-    inputs.canCompare = context.follow.canCompare();
-    inputs.dawName = facts.noDaw ? juce::String() : facts.dawName;
-    inputs.clippingInputs = facts.clippingTracks;
-    inputs.update = context.updates.status();
-    inputs.state = texts.page;
-    for (const auto& notice : texts.notices)
-        inputs.notices.push_back ({notice.text, context.notices.putAwayKeys().contains (noticeKey (notice))});
-    for (const auto& step : texts.steps)
-        inputs.setUpSteps.push_back ({step.title, step.done});
-    inputs.headline = texts.header.title;
-    if (texts.header.delayShown)
-    {
-        inputs.headlineFigure = texts.header.delayNumber;
-        inputs.headlineUnit = texts.header.delayUnit;
-    }
-
-    auto menu = statusMenu (inputs, context.shown());
-
-    if (trayUpdatedOnce && sameStatusMenu (menu, lastTrayMenu))
-        return;
-
-    trayUpdatedOnce = true;
-    lastTrayMenu = menu;
-
-    if (context.item() == nullptr)
-        return;
-
-    std::vector<quorlin::platform::TolvenMenuItem> rows;
-    for (const auto& row : menu.rows)
-    {
-        quorlin::platform::TolvenMenuItem item;
-        item.text = row.text.toStdString();
-        item.id = row.id;
-        item.enabled = row.id != 0;
-        item.separator = row.separator;
-        rows.push_back (std::move (item));
-    }
-
-    const int state = (int)menu.state;
-    context.item()->update (state >= 1 && state <= 4 ? state : 0, menu.tooltip.toStdString(), rows);
-}
-
-FaceAccent ControllerLook::accentInForce() const
-{
-    for (int i = 0; i < (int)std::size (accentNames); ++i)
-        if (shownAccent == accentNames[i])
-            return (FaceAccent)i;
-    return FaceAccent::violet;
-}
-
-juce::Colour ControllerLook::customAccentColour() const
-{
-    const auto text = settings.customAccent;
-    if (text.length() == 7 && text.startsWithChar ('#') && text.substring (1).containsOnly ("0123456789abcdefABCDEF"))
-        return juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32)text.substring (1).getHexValue32()));
-    return juce::Colour (defaultCustomAccent);
-}
-
-void ControllerTray::colourStatusItem()
-{
-    if (context.item() == nullptr)
-        return;
-
-    // The accent worked out on each stock background, for a dark and a light taskbar.
-    const auto accent = context.look.accentInForce();
-    const auto custom = context.look.customAccentColour();
-    const auto onDark = accentColour ({Appearance::dark, {}, false}, accent, custom).accent;
-    const auto onLight = accentColour ({Appearance::light, {}, false}, accent, custom).accent;
-    context.item()->setIndicator (onDark.getARGB(), onLight.getARGB());
 }
 
 MuteFacts TolvenController::muteFacts() const

@@ -70,7 +70,10 @@ InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& in
     - ControllerTray: the tray's menu, state and indicator; ControllerLook: the look, accent and picker.
     - ControllerRows: the face's rows and pills, the pages' list rows and the own effects' values.
     - QuitGuard: whether a quit may go ahead, and what holds it.
-    - ControllerWindow: the main window in its native host; WindowDrag: its moves by the pointer. */
+    - ControllerWindow: the main window in its native host; WindowDrag: its moves by the pointer.
+    One reaches another only through the methods of those its Context names (the rows, buttons,
+    pages and stand-ins ask several; the presets and chain panel the pop-ups; the notices the quit
+    guard), never its fields; window extras several write go through FactsCollector's setters. */
 class TolvenController : private juce::AsyncUpdater
 {
 public:
@@ -267,7 +270,8 @@ private:
     ProcessWatch processes;
     ControllerProcessLook processLook;
     ControllerDawFollowed dawFollowed;
-    // The driver's list read again: which interface runs and which DAW plays through the driver.
+    // The driver's list read again: which interface runs and which DAW plays through the driver;
+    // each 2 s, each 250 ms while the monitor plays through the driver and no holder is seen.
     std::unique_ptr<TimedCallback> interfacesTicker;
     ScriptFolders scripts;
     ControllerUpdates updater;

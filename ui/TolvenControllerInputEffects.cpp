@@ -42,6 +42,7 @@ InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& in
     window.switchOn = inputs.inputEffectsOn;
     window.printAfterStop = inputs.printsIntoTakes;
     window.canRetry = canRetry;
+    window.canAdd = inputs.canAdd;
     window.title = inputs.inputName;
     window.note = inputs.message;
 

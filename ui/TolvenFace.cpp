@@ -99,102 +99,12 @@ const TolvenFace::Texts& TolvenFace::texts()
     return fixed;
 }
 
-auto TolvenFace::partView() -> PartView
-{
-    return {state,
-            colours,
-            page,
-            strip,
-            wide,
-            panelMode,
-            settingsOpen,
-            dropdownOpen,
-            [this] (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help)
-            { addZone (kind, bounds, index, help); },
-            [this] (const char* name) { layer (name); },
-            [this] { return pointerInput->marks(); }};
-}
-
-auto TolvenFace::makeHeaderBar() -> std::unique_ptr<HeaderBar>
-{
-    return std::make_unique<HeaderBar> (HeaderBar::Context{
-        partView(), [this] { return modeWidth(); }, [this]() -> const LevelMotion& { return ringReadout->level; },
-        [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
-        { ringReadout->drawRing (g, box, strokeFactor); }});
-}
-
-auto TolvenFace::makePageHeaderBar() -> std::unique_ptr<PageHeaderBar>
-{
-    return std::make_unique<PageHeaderBar> (PageHeaderBar::Context{partView(), chainList, effectPage,
-                                                                   [this] { return metrics(); },
-                                                                   [this] { return contentHeight(); },
-                                                                   [this] { layoutFooter(); }});
-}
-
-auto TolvenFace::makeHintLines() -> std::unique_ptr<HintLines>
-{
-    return std::make_unique<HintLines> (HintLines::Context{
-        partView(),
-        [this] { return ringMetrics(); },
-        [this] { return normalListBottom(); },
-        [this]
-        {
-            const auto cached = cachedListBottom.value_or (-1.0f);
-            cachedListBottom.reset();
-            if (!nearlyEqual (normalListBottom(), cached))
-                requestLayout();
-        },
-        [this] { return (float)juce::Component::getApproximateScaleFactorForComponent (this); },
-        [this] { return pointerInput->lastPointer; },
-        [this] { return zoneFocus->keyboardFocusShown; },
-        [this] { return noticeCard->noticeCardArea(); },
-        [this] { return noticeCard->noticeShows(); },
-        [this]() -> juce::String
-        {
-            // A setting just changed by a click elsewhere says what it does while it is lit.
-            if (!colourPickFor && settingsView->settingFlashSeconds > 0.0)
-                for (const auto& row : settingsView->shownSettingRows)
-                    if ((row.look == 0 || row.look == 1 || row.look == 6) &&
-                        row.setting.id == settingsView->settingFlashId)
-                        return row.more[0];
-            if (colourPickFor)
-                return settingsView->colourHelpText (*colourPickFor == ColourTarget::ownAccent);
-            return {};
-        },
-        [this] { return followsNoTrack(); },
-        [this] { return ringReadout->ringPanelShows(); },
-        [this] { return faceSourceTitle (state, effectiveListTab(), showsPlainMainPage()); }});
-}
-
-auto TolvenFace::makeWalkCard() -> std::unique_ptr<WalkCard>
-{
-    return std::make_unique<WalkCard> (WalkCard::Context{
-        partView(), [this] { return metrics(); }, [this] { return ringMetrics(); }, [this] { return contentHeight(); },
-        [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
-        { ringReadout->drawRing (g, box, strokeFactor); },
-        [this]
-        {
-            requestLayout();
-            repaint();
-        },
-        [this]
-        {
-            if (getWidth() != modeWidth() || getHeight() != modeHeight())
-                takeModeSize();
-            requestLayout();
-            repaint();
-            if (onSizeChanged)
-                onSizeChanged();
-        }});
-}
-
 TolvenFace::TolvenFace()
-    : headerBar (makeHeaderBar()), ringReadout (std::make_unique<RingReadout> (*this)),
-      rowList (std::make_unique<RowList> (*this)), noticeCard (std::make_unique<NoticeCard> (*this)),
-      settingsView (std::make_unique<SettingsView> (*this)), walkCard (makeWalkCard()),
-      pageHeaderBar (makePageHeaderBar()), hintLines (makeHintLines()), zoneFocus (std::make_unique<ZoneFocus> (*this)),
-      accessibility (std::make_unique<AccessibleZones> (*this)), pointerInput (std::make_unique<PointerInput> (*this)),
-      zoneCalls (std::make_unique<ZoneCalls> (*this)), animationClock (std::make_unique<AnimationClock> (*this))
+    : headerBar (makeHeaderBar()), ringReadout (makeRingReadout()), rowList (makeRowList()),
+      noticeCard (makeNoticeCard()), settingsView (makeSettingsView()), walkCard (makeWalkCard()),
+      pageHeaderBar (makePageHeaderBar()), hintLines (makeHintLines()), zoneFocus (makeZoneFocus()),
+      accessibility (makeAccessibleZones()), pointerInput (makePointerInput()), zoneCalls (makeZoneCalls()),
+      animationClock (makeAnimationClock())
 {
     const struct
     {
@@ -285,7 +195,7 @@ TolvenFace::TolvenFace()
     };
     effectPage.onExplainerToggled = [this]
     {
-        if (pointerInput->hoverKind == (int)zoneKind::pageExplainer)
+        if (pointerInput->hoverKindNow() == (int)zoneKind::pageExplainer)
             for (const auto& zone : inViewZones)
                 if (zone.kind == zoneKind::pageExplainer)
                     hintLines->tipLine = zone.help;
@@ -461,12 +371,11 @@ void TolvenFace::setWide (bool newWide)
         return;
 
     wide = newWide;
-    pointerInput->hoverKind = 0;
-    pointerInput->hoverIndex = -1;
+    pointerInput->forgetHoveredZone();
     hintLines->tipLine.clear();
-    rowList->listScroll = rowList->listScrollTarget = 0.0f;
+    rowList->rewindScroll();
     takeModeSize();
-    noticeCard->noticeScroll = 0.0f;
+    noticeCard->rewindText();
     requestLayout();
     repaint();
 }
@@ -547,9 +456,8 @@ void TolvenFace::setListTab (int tab)
         return;
 
     listTab = tab;
-    rowList->listScroll = rowList->listScrollTarget = 0.0f;
-    rowList->rebuildDisplayRows();
-    noticeCard->noticeScroll = 0.0f;
+    rowList->rewindForTab();
+    noticeCard->rewindText();
     requestLayout();
     repaint();
 }
@@ -629,7 +537,7 @@ void TolvenFace::showState (FaceState newState)
     // 11.
     if (noticeKey (state) != oldNotice)
     {
-        noticeCard->noticeScroll = 0.0f;
+        noticeCard->rewindText();
         if (state.noticeShown)
         {
             noticeFade.snapTo (0.0f);
@@ -638,12 +546,11 @@ void TolvenFace::showState (FaceState newState)
     }
 
     // 12.
-    noticeCard->noticeScroll = juce::jmax (0.0f, noticeCard->noticeScroll);
+    noticeCard->keepTextScrollInRange();
     if (getWidth() != modeWidth() || getHeight() != modeHeight())
         takeModeSize();
     // A shorter list doesn't stay scrolled past its end.
-    rowList->listScroll = rowList->listScrollTarget = juce::jlimit (0.0f, juce::jmax (0.0f, rowList->listMaxScroll()),
-                                                                    rowList->listScroll);
+    rowList->keepScrollInRange();
     requestLayout();
     animationClock->setFadeTargets (false);
     animationClock->updateAnimation();
@@ -735,8 +642,7 @@ void TolvenFace::setPage (std::optional<FacePage> content)
 
     if (opened || closed)
     {
-        pointerInput->hoverKind = 0;
-        pointerInput->hoverIndex = -1;
+        pointerInput->forgetHoveredZone();
         hintLines->tipLine.clear();
     }
 
@@ -949,6 +855,25 @@ void TolvenFace::addZone (std::uint32_t kind, juce::Rectangle<float> bounds, int
     inViewZones.push_back ({kind, bounds, index, help, false});
 }
 
+void TolvenFace::moveZonesOffView (size_t first)
+{
+    for (auto z = first; z < inViewZones.size(); ++z)
+    {
+        inViewZones[z].offView = true;
+        outOfViewZones.push_back (inViewZones[z]);
+    }
+    inViewZones.resize (first);
+}
+
+auto TolvenFace::offViewZone (std::uint32_t kind, int index) const -> const Zone*
+{
+    const Zone* found = nullptr;
+    for (const auto& z : outOfViewZones)
+        if (z.kind == kind && z.index == index)
+            found = &z;
+    return found;
+}
+
 void TolvenFace::requestLayout()
 {
     // A hint the undo row can't show goes, and the controller refreshes.
@@ -963,6 +888,7 @@ void TolvenFace::requestLayout()
     }
 
     layoutZones();
+    zoneFocus->dropGoneFocusTip();
     accessibility->layoutAccessibleZones();
 }
 
@@ -1006,7 +932,7 @@ void TolvenFace::setZoneValue (const juce::String& key, double value)
 
 void TolvenFace::setReaderKey (const juce::String& key)
 {
-    accessibility->readerKey = key;
+    accessibility->setReaderKey (key);
     repaint();
 }
 
@@ -1031,8 +957,7 @@ void TolvenFace::layoutZones()
     cachedListBottom.reset();
     inViewZones.clear();
     outOfViewZones.clear();
-    rowList->rowLayouts.clear();
-    rowList->projectLaid = {};
+    rowList->forgetLayout();
 
     const auto w = (float)modeWidth();
     const auto h = (float)modeHeight();
@@ -1120,7 +1045,7 @@ void TolvenFace::layoutMainPage()
         return;
     }
 
-    rowList->tabLayouts.clear();
+    rowList->forgetTabs();
     if (showsPlainMainPage())
         rowList->layoutTabs();
 
@@ -1262,14 +1187,8 @@ void TolvenFace::scrollList (float amount, bool showIndicator)
         repaint();
     }
 
-    // The raw position keeps what the wheel moved; the list shows the row edge nearest to it.
-    float total = 0.0f;
-    const auto places = rowList->rowPlaces (total);
-    rowList->listScrollTarget = juce::jlimit (0.0f, most, rowList->listScrollTarget + amount);
-    const auto stop = nearestRowStop (rowStopsOf (places), rowList->listScrollTarget, most);
-    if (nearlyEqual (stop, rowList->listScroll))
+    if (!rowList->wheelTowards (amount))
         return;
-    rowList->listScroll = (float)juce::roundToInt (stop);
     requestLayout();
     repaint();
 }
@@ -1405,8 +1324,8 @@ void TolvenFace::paintOverChildren (juce::Graphics& g)
 
 void TolvenFace::drawResizeGrip (juce::Graphics& g)
 {
-    const bool pointed = pointerInput->hoverKind == (int)zoneKind::resizeEdge && pointerInput->hoverIndex == 0 &&
-                         pointerInput->pressKind == 0;
+    const auto marks = pointerInput->marks();
+    const bool pointed = marks.hoverKind == (int)zoneKind::resizeEdge && marks.hoverIndex == 0 && marks.pressKind == 0;
     drawResizeGripAt (g, (float)modeWidth(), (float)modeHeight(),
                       pointerInput->gesture.resizing || pointed ? colours.ink : colours.textTertiary);
     layer ("grip");

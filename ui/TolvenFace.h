@@ -2,6 +2,7 @@
 
 #include "session/TimedCallback.h"
 #include "ui/Theme.h"
+#include "ui/TolvenFaceCallbacks.h"
 #include "ui/effectpage/TolvenEffectPage.h"
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
@@ -43,27 +44,11 @@
 namespace quorlin::tolven::ui
 {
 
-/** Where the chain of the followed track comes from, as the source switch shows it. */
-enum class FaceSource
-{
-    track = 0,
-    vadav = 1,
-    preset = 2
-};
-
-/** The window edge a resize starts from. */
-enum class ResizeEdge
-{
-    corner = 0,
-    right = 1,
-    bottom = 2
-};
-
 /** The whole content of the main window: one custom-painted component that draws the header,
     the ring and level readout, the list of rows and the pages, and turns clicks and keys on its
     painted zones into calls of its callback members. The controller pushes everything it shows
     through the setters and fills every callback. Message thread only. */
-class TolvenFace : public juce::Component, public AppearanceListener, private ZoneActions
+class TolvenFace : public juce::Component, public TolvenFaceCallbacks, public AppearanceListener, private ZoneActions
 {
 public:
     using Zone = FaceZone;
@@ -71,100 +56,8 @@ public:
     using RingMetrics = FaceRingMetrics;
     using NoticeLayout = ui::NoticeLayout;
 
-    /** What a colour pick is for. */
-    enum class ColourTarget
-    {
-        background = 0,
-        ownAccent = 1
-    };
-
-    enum class WalkMove
-    {
-        previous = 0,
-        next = 1,
-        dot = 2
-    };
-
-    enum class WindowDrag
-    {
-        begin = 0,
-        move = 1,
-        end = 2
-    };
-
-    /** The part of a chain-list row a click landed on. */
-    using ListRowPart = TolvenChainList::RowPart;
-
     TolvenFace();
     ~TolvenFace() override;
-
-    // The callbacks, in this order; the controller fills them all (`readMeter` not on the panel).
-    std::function<void()> onPageBack;
-    std::function<void()> onPageClosed;
-    std::function<void (int)> onPageStep;
-    std::function<void (juce::Point<int>)> onPageReplace;
-    std::function<void()> onPageRowAction;
-    std::function<void (const ListRow&, ListRowPart, juce::Point<int>)> onListRowClicked;
-    std::function<void (int, int)> onListRowMoved;
-    std::function<void()> onSettings;
-    std::function<void()> onClose;
-    std::function<void (bool)> onStrip;
-    std::function<void (bool)> onWide;
-    std::function<void()> onSizeChanged;
-    std::function<void (juce::Rectangle<float>)> onOpenDropdown;
-    std::function<void (const juce::String&)> onAddPlugin;
-    std::function<void()> onSavePreset;
-    std::function<void()> onMakePreset;
-    std::function<void()> onChooseProject;
-    std::function<void()> onChoosePreset;
-    std::function<void()> onChangeProject;
-    std::function<void()> onChangeProjectAlternate;
-    std::function<void (const SettingRow&, juce::Point<int>)> onSettingClicked;
-    std::function<void (Appearance)> onAppearance;
-    std::function<void()> onCustomLook;
-    std::function<void (FaceAccent)> onAccent;
-    std::function<void (ColourTarget, juce::Rectangle<float>)> onPickColour;
-    std::function<void (FaceSource)> onSource;
-    std::function<void (int)> onSourceStep;
-    std::function<void (juce::Point<int>)> onPresetsMenu;
-    std::function<void (const FaceRow&)> onRowSwitch;
-    std::function<void (const FaceRow&)> onRowName;
-    std::function<void (const FaceRow&, juce::Point<int>)> onRowButton;
-    std::function<void (const FaceRow&, juce::Point<int>)> onRowMenu;
-    std::function<void (const FaceRow&, juce::Point<int>)> onRowContextMenu;
-    std::function<void (const FaceRow&, juce::Point<int>)> onRowSecond;
-    /** A track heading's source part: the track's lane number and where its menu opens. */
-    std::function<void (int, juce::Point<int>)> onSourceMenu;
-    std::function<void (juce::Point<int>)> onAddMenu;
-    std::function<void (const FaceRow&, int)> onRowMoved;
-    std::function<void()> onUndo;
-    std::function<void()> onRelayout;
-    std::function<void (int, bool)> onLevel;
-    std::function<void (bool)> onMute;
-    std::function<void (bool)> onHear;
-    std::function<void (WindowDrag)> onWindowDrag;
-    std::function<void (int, bool)> onReverb;
-    std::function<void (int, int, bool)> onSendLevel;
-    std::function<void (juce::Point<int>)> onAddSend;
-    std::function<void (juce::Point<int>)> onAddInputEffect;
-    std::function<void (ResizeEdge)> onResize;
-    std::function<void()> onWindowMoved;
-    std::function<void()> onResizeEnd;
-    std::function<void (SetUpStep::Id, juce::Point<int>)> onStepButton;
-    std::function<void (const juce::String&)> onOpenStepFolder;
-    std::function<void (const SetUpStep&)> onStepPicture;
-    std::function<void (WalkMove, int)> onWalk;
-    std::function<void (const Notice&)> onNotice;
-    std::function<void (const Notice&)> onNoticeButton;
-    std::function<void (const juce::String&)> onNoticeLink;
-    std::function<void()> onMore;
-    std::function<int (int input, float* values, int capacity)> readMeter;
-    std::function<bool (Explainer)> mayShowExplainer;
-    static constexpr int callbackCount = 59;
-
-    // Beside those: the effect page's remove request, and the end of a closing child's fade-out.
-    std::function<void()> onPageRemove;
-    std::function<void()> onFadeOutDone;
 
     // State intake.
     void showState (FaceState newState);
@@ -403,6 +296,9 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    /** The accessibility tree walks the face's children through this: the stand-ins come up to
+        date first. */
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
     void appearanceChanged() override;
 
@@ -423,7 +319,8 @@ public:
     void layoutZones();
     /** One invisible stand-in per keyed zone, in reading order, for screen readers. */
     void layoutAccessibleZones();
-    const std::vector<std::unique_ptr<AccessibleZone>>& accessibleZones() const noexcept;
+    /** The stand-ins, brought up to date when a layout left them waiting. */
+    const std::vector<std::unique_ptr<AccessibleZone>>& accessibleZones() const;
 
     /** Next turn of the loop: the screen reader's focus goes to the stand-in of the zone under
         keyboard focus; one request waits at a time, and none outlives the face. */
@@ -586,11 +483,29 @@ private:
         std::function<PointerMarks()> pointer;
     };
     PartView partView();
+    /** A switch whose knob slides between off and on, by the key its slide is kept under; a row
+        that shows no switch keeps no slide. */
+    struct SwitchFade
+    {
+        juce::String key;
+        bool shown = true, on = false;
+    };
     // Each part made with the narrow view of the face it reads.
     std::unique_ptr<HeaderBar> makeHeaderBar();
     std::unique_ptr<PageHeaderBar> makePageHeaderBar();
     std::unique_ptr<HintLines> makeHintLines();
     std::unique_ptr<WalkCard> makeWalkCard();
+    std::unique_ptr<AnimationClock> makeAnimationClock();
+    std::unique_ptr<RingReadout> makeRingReadout();
+    std::unique_ptr<NoticeCard> makeNoticeCard();
+    std::unique_ptr<SettingsView> makeSettingsView();
+    std::unique_ptr<ZoneFocus> makeZoneFocus();
+    std::unique_ptr<ZoneCalls> makeZoneCalls();
+    std::unique_ptr<PointerInput> makePointerInput();
+    std::unique_ptr<RowList> makeRowList();
+    std::unique_ptr<AccessibleZones> makeAccessibleZones();
+    /** The level a key or a drag set shows at once, before the controller's refresh. */
+    void showLevel (int db);
 
     // What the stand-ins ask of the face.
     void pressZone (const juce::String& key) override;
@@ -616,6 +531,10 @@ private:
     void startFadeOut (juce::Component* child);
     bool childShownByPage (juce::Component* child) const;
     void addZone (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help);
+    /** The zones laid from `first` on are kept for the keyboard and screen readers only. */
+    void moveZonesOffView (size_t first);
+    /** The last out-of-view zone of the kind and index; nullptr when there is none. */
+    const Zone* offViewZone (std::uint32_t kind, int index) const;
     void layoutMainPage();
     void layoutFooter();
     float listTopY() const;

@@ -1,21 +1,9 @@
 #include "ui/TolvenFaceAccessibleZones.h"
 #include "ui/texts/SetUpWords.h"
-#include "ui/TolvenFaceAnimationClock.h"
-#include "ui/TolvenFaceHeaderBar.h"
-#include "ui/TolvenFacePointerInput.h"
-#include "ui/TolvenFaceRowList.h"
-#include "ui/TolvenFaceZoneCalls.h"
-#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
-#include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFaceNoticeCard.h"
-#include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFaceRingReadout.h"
 #include "ui/TolvenFaceRoles.h"
-#include "ui/TolvenFaceSettingsView.h"
-#include "ui/TolvenFaceWalkCard.h"
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
@@ -84,8 +72,47 @@ const juce::String& TolvenFace::AccessibleZones::spoken (const juce::String& tex
     return at->second;
 }
 
+TolvenFace::AccessibleZones::AccessibleZones (Context c) : face (std::move (c))
+{
+    // The face holds its stand-ins for the tree, so that asking for them goes through it.
+    face.component.setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+}
+
 void TolvenFace::AccessibleZones::layoutAccessibleZones()
 {
+    standInsWait = true;
+    if (readerReads())
+        refreshStandIns();
+    if (!face.panelMode)
+        speakChanges();
+}
+
+bool TolvenFace::AccessibleZones::readerReads() const
+{
+    return treeWasRead || screenReaderSaidToRun();
+}
+
+void TolvenFace::AccessibleZones::treeAsked()
+{
+    treeWasRead = true;
+    bringUpToDate();
+}
+
+void TolvenFace::AccessibleZones::bringUpToDate()
+{
+    if (standInsWait)
+        refreshStandIns();
+}
+
+const std::vector<std::unique_ptr<AccessibleZone>>& TolvenFace::AccessibleZones::accessibleZones()
+{
+    bringUpToDate();
+    return accessible;
+}
+
+void TolvenFace::AccessibleZones::refreshStandIns()
+{
+    standInsWait = false;
     const auto m = face.metrics();
     const auto offset = face.panelHeaderHeight();
     // The list's room is kept between layouts (a nested layout finds it empty and makes its own):
@@ -94,7 +121,7 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
     std::vector<ZoneDescriptor> descriptors;
     descriptors.swap (spare);
     descriptors.clear();
-    descriptors.reserve (face.inViewZones.size() + face.outOfViewZones.size() + face.rowList->rowLayouts.size() + 32);
+    descriptors.reserve (face.inViewZones.size() + face.outOfViewZones.size() + face.rows.rowLayoutList().size() + 32);
 
     for (const auto* list : {&face.inViewZones, &face.outOfViewZones})
         for (const auto& zone : *list)
@@ -114,10 +141,10 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
             d.clipped = zone.offView || isRowZoneKind (zone.kind);
             d.focusable = true;
             d.hasMenu = zone.kind == zoneKind::menu;
-            if (zone.kind == zoneKind::rowSwitch && face.rowList->validRow (zone.index))
+            if (zone.kind == zoneKind::rowSwitch && face.rows.validRow (zone.index))
             {
                 d.checkable = true;
-                d.checked = face.rowList->shownRows[(size_t)zone.index].on;
+                d.checked = face.rows.displayRows()[(size_t)zone.index].on;
             }
             // The sliders take a screen reader's value in their own units.
             if (zone.kind == zoneKind::level)
@@ -130,9 +157,9 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
                                   ? juce::String ("muted")
                                   : spokenText (wholeDbText (levelDbOfPosition (face.state.levelPosition)));
             }
-            else if (zone.kind == zoneKind::reverb && face.rowList->validRow (zone.index))
+            else if (zone.kind == zoneKind::reverb && face.rows.validRow (zone.index))
             {
-                const auto& row = face.rowList->shownRows[(size_t)zone.index];
+                const auto& row = face.rows.displayRows()[(size_t)zone.index];
                 d.settable = true;
                 d.value = std::round (juce::jlimit (0.0, 1.0, row.level) * 100.0);
                 d.minimum = 0.0;
@@ -141,14 +168,14 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
             }
             nameAccessibleItem (zone, d);
             if (zone.kind == zoneKind::tuner)
-                d.valueText = face.ringReadout->tunerSpeech();
+                d.valueText = face.ring.tunerSpeech();
             descriptors.push_back (d);
         }
 
     // The ring's reading, where the ring shows.
-    if (!face.panelMode && !face.strip && !face.settingsOpen && !face.page && !face.walkCard->walkReplacesRing())
-        if (auto ring = textDescriptor ("ring", face.ringReadout->ringSpokenValueWithClip(), face.ringMetrics().ringBox,
-                                        false, offset))
+    if (!face.panelMode && !face.strip && !face.settingsOpen && !face.page && !face.walk.walkReplacesRing())
+        if (auto ring =
+                textDescriptor ("ring", face.ring.ringSpokenValueWithClip(), face.ringMetrics().ringBox, false, offset))
             descriptors.push_back (*ring);
 
     addTextItems (descriptors, offset);
@@ -160,13 +187,11 @@ void TolvenFace::AccessibleZones::layoutAccessibleZones()
     order.bandBottom = face.listViewport.getBottom() - offset;
     order.panelOffset = offset;
     order.sort (descriptors);
-    syncAccessibleZones (face, face, accessible, descriptors);
+    syncAccessibleZones (face.component, face.actions, accessible, descriptors);
     descriptors.clear();
     if (descriptors.capacity() > spare.capacity())
         spare.swap (descriptors);
     numberForFocus();
-    if (!face.panelMode)
-        speakChanges();
 }
 
 void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& items, float offset) const
@@ -187,7 +212,7 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
         add ("title", title, {19.0f, 8.0f, (float)face.modeWidth() - 178.0f, 28.0f}, false);
     }
 
-    const auto who = face.ringReadout->heardSourceName();
+    const auto who = face.ring.heardSourceName();
     if (face.strip && !face.panelMode && !showsNoTrack (face.state))
         add ("who", who, {89.0f, 15.0f, 100.0f, 20.0f}, false);
 
@@ -195,7 +220,7 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
     {
         const auto title = face.settingsOpen ? juce::String ("Settings") : face.page->title;
         const bool ofPage = face.page.has_value() && !face.settingsOpen;
-        const auto fit = ofPage ? face.pageHeaderBar->pageFit() : PageHeaderFit{};
+        const auto fit = ofPage ? face.pageFit() : PageHeaderFit{};
         const auto nav =
             pageNavLayout (m, ofPage ? face.page->pageIndex : -1, ofPage ? face.page->pageCount : 0, fit.countShows);
         if (ofPage && face.page->pageCount > 0 && !nav.previous.isEmpty())
@@ -209,24 +234,23 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
 
     // The line over the ring names whose sound it reads.
     if (!face.strip && !face.panelMode && (face.wide || (!face.settingsOpen && !face.page.has_value())) &&
-        face.ringReadout->ringPanelShows() && face.state.steps.empty() &&
-        (face.state.figure.isNotEmpty() || face.state.muted))
-        add ("who", who, face.ringReadout->titleLineArea(), false);
+        face.ring.ringPanelShows() && face.state.steps.empty() && (face.state.figure.isNotEmpty() || face.state.muted))
+        add ("who", who, face.ring.titleLineArea(), false);
 
-    if (plainPage && !showsNoTrack (face.state) && face.rowList->showsWhy())
+    if (plainPage && !showsNoTrack (face.state) && face.rows.showsWhy())
     {
-        const auto why = face.rowList->whyLayout();
+        const auto why = face.rows.whyLayout();
         add ("whytitle", face.state.whyHeading, why.headingArea, false);
         add ("why", face.state.whyText, why.firstArea, false);
     }
 
     // The list's labels and messages, which take no click.
-    const auto headingShift = face.rowList->plugInsHeadingFirst() ? 1 : 0;
-    for (const auto& layout : face.rowList->rowLayouts)
+    const auto headingShift = face.rows.plugInsHeadingFirst() ? 1 : 0;
+    for (const auto& layout : face.rows.rowLayoutList())
     {
-        if (!face.rowList->validRow (layout.index) || !(isLabelKind (layout.kind) || layout.kind == 5))
+        if (!face.rows.validRow (layout.index) || !(isLabelKind (layout.kind) || layout.kind == 5))
             continue;
-        const auto& row = face.rowList->shownRows[(size_t)layout.index];
+        const auto& row = face.rows.displayRows()[(size_t)layout.index];
         const auto n = layout.index - headingShift;
         auto text = row.name;
         if ((layout.kind == 1 || layout.kind == 3) && row.detail.isNotEmpty())
@@ -237,9 +261,9 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
 
     if (face.settingsOpen && !face.panelMode)
     {
-        const auto& laid = face.settingsView->settingsLayout();
-        const auto scroll = face.settingsView->settingsScroll;
-        const auto& rows = face.settingsView->shownSettingRows;
+        const auto& laid = face.settings.settingsLayout();
+        const auto scroll = face.settings.settingsScrollPosition();
+        const auto& rows = face.settings.shownSettings();
         for (size_t i = 0; i < rows.size() && i < laid.items.size(); ++i)
         {
             const auto area = laid.items[i].area.translated (0.0f, -scroll);
@@ -253,27 +277,27 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
 
     if (plainPage && !face.state.steps.empty())
     {
-        const bool every = face.walkCard->everyStepShown();
+        const bool every = face.walk.everyStepShown();
         const bool foldedForm = face.state.setUpTitle.isNotEmpty();
-        for (const auto& card : face.walkCard->stepLayoutList())
+        for (const auto& card : face.walk.stepLayoutList())
         {
             if (card.step < 0 || card.step >= (int)face.state.steps.size())
                 continue;
             const auto& step = face.state.steps[(size_t)card.step];
             const auto n = juce::String (card.step);
             if (!every && !card.headerBox.isEmpty())
-                add ("steplabel", step.done ? juce::String ("Done") : face.walkCard->stepLabel (card.step),
+                add ("steplabel", step.done ? juce::String ("Done") : face.walk.stepLabel (card.step),
                      card.headerBox.withWidth (juce::jmax (0.0f, card.toggleBox.isEmpty()
                                                                      ? card.headerBox.getWidth()
                                                                      : card.toggleBox.getX() - m.textLeft - 8.0f)),
                      false);
             if (!card.introBox.isEmpty())
-                add ("stepdone", face.walkCard->walkPositionText(), card.introBox, false);
+                add ("stepdone", face.walk.walkPositionText(), card.introBox, false);
             if (card.folded)
                 continue;
             juce::String words;
             if (foldedForm)
-                words << face.walkCard->stepLabel (card.step) << ": ";
+                words << face.walk.stepLabel (card.step) << ": ";
             if (step.done)
                 words << "Done: ";
             else if (every)
@@ -302,21 +326,21 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
 
     if (!face.strip && !face.panelMode)
     {
-        auto hint = face.hintLines->hintText();
+        auto hint = face.hintText();
         auto area = face.ringMetrics().hint;
-        if (face.noticeCard->noticeShows())
+        if (face.card.noticeShows())
         {
-            const auto layout = face.noticeCard->noticeLayout();
+            const auto layout = face.card.noticeLayout();
             if (layout.title.isNotEmpty())
             {
                 hint = layout.title + ". ";
-                if (face.noticeCard->clipNoticeShown())
+                if (face.card.clipNoticeShown())
                     hint << "Your input clipped, so the take may be distorted. Turn the gain down on your interface.";
                 else if (face.state.noticeShown && face.state.notice.text.isNotEmpty())
                     hint << face.state.notice.text;
                 else
                     hint << layout.text;
-                area = layout.titleBox.translated (0.0f, face.noticeCard->noticeContentTop());
+                area = layout.titleBox.translated (0.0f, face.card.noticeContentTop());
             }
         }
         add ("hint", hint, area, false);
@@ -328,7 +352,7 @@ void TolvenFace::AccessibleZones::numberForFocus()
     // The stand-ins are brought to the front in reading order only when they are out of it.
     std::vector<const juce::Component*> inOrder;
     inOrder.reserve (accessible.size());
-    for (auto* child : face.getChildren())
+    for (auto* child : face.component.getChildren())
         if (dynamic_cast<AccessibleZone*> (child) != nullptr)
             inOrder.push_back (child);
     bool ordered = inOrder.size() == accessible.size();
@@ -376,12 +400,12 @@ void TolvenFace::AccessibleZones::speakChanges()
     if (ringWord.isNotEmpty())
     {
         if (ringWordKnown && ringWord != lastRingWord)
-            say (face.ringReadout->ringSpokenValue());
+            say (face.ring.ringSpokenValue());
         ringWordKnown = true;
         lastRingWord = ringWord;
     }
 
-    const bool clipped = face.state.playing && face.ringReadout->level.clipMark;
+    const bool clipped = face.state.playing && face.ring.levelMotion().clipMark;
     if (clipped && !inputClippedTold)
         say ("Input clipped");
     inputClippedTold = clipped;
@@ -416,12 +440,12 @@ void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& ke
         return;
     const Zone copy = *zone;
     const bool level = copy.kind == zoneKind::level;
-    if (!level && (copy.kind != zoneKind::reverb || !face.rowList->validRow (copy.index)))
+    if (!level && (copy.kind != zoneKind::reverb || !face.rows.validRow (copy.index)))
         return;
     const auto current = [&]
     {
         return level ? levelDbOfPosition (face.state.levelPosition)
-                     : (int)std::lround (juce::jlimit (0.0, 1.0, face.rowList->shownRows[(size_t)copy.index].level) *
+                     : (int)std::lround (juce::jlimit (0.0, 1.0, face.rows.displayRows()[(size_t)copy.index].level) *
                                          100.0);
     };
     const int target = (int)std::lround (level ? juce::jlimit (-24.0, 12.0, value) : juce::jlimit (0.0, 100.0, value));
@@ -436,7 +460,7 @@ void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& ke
                 break;
             const int direction = target > before ? 1 : -1;
             const bool fine = level || std::abs (target - before) < 5;
-            stepped = face.zoneFocus->stepSliderZone (copy, direction, fine, false) || stepped;
+            stepped = face.stepSlider (copy, direction, fine) || stepped;
             if (current() == before)
                 break;
         }
@@ -451,17 +475,18 @@ void TolvenFace::AccessibleZones::askScreenReaderFocus()
         return;
 
     focusAskPending = true;
-    juce::Component::SafePointer<TolvenFace> face (&this->face);
+    juce::WeakReference<AccessibleZones> weak (this);
     juce::MessageManager::callAsync (
-        [face]
+        [weak]
         {
-            if (face == nullptr)
+            auto* self = weak.get();
+            if (self == nullptr)
                 return;
-            face->accessibility->focusAskPending = false;
-            const auto key = face->zoneFocus->currentZoneKey();
+            self->focusAskPending = false;
+            const auto key = self->face.focusedZoneKey();
             if (key.isEmpty())
                 return;
-            for (const auto& zone : face->accessibility->accessible)
+            for (const auto& zone : self->accessibleZones())
                 if (zone->descriptor().key == key)
                     if (auto* handler = zone->getAccessibilityHandler())
                     {
@@ -479,7 +504,7 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     const auto n = zone.index;
     const bool rowKind = zone.kind == rowSwitch || zone.kind == name || zone.kind == button || zone.kind == second ||
                          zone.kind == menu || zone.kind == send || zone.kind == replace;
-    const FaceRow* row = rowKind && face.rowList->validRow (n) ? &face.rowList->shownRows[(size_t)n] : nullptr;
+    const FaceRow* row = rowKind && face.rows.validRow (n) ? &face.rows.displayRows()[(size_t)n] : nullptr;
     const auto rowName = row != nullptr ? row->name : juce::String();
 
     auto role = Role::button;
@@ -554,7 +579,7 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         break;
     case undo:
         title = "Undo";
-        help = (face.hintLines->hint + " " + tip).trim();
+        help = (face.hintText() + " " + tip).trim();
         break;
     case pageExplainer:
         title = "About this page";
@@ -596,15 +621,14 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
             const auto count = (int)face.page->walkSteps.size();
             choice (s.done ? s.title + ", done" : stepCounterText (n, count) + ": " + s.title, face.page->walkStep == n);
         }
-        else if (face.walkCard->walkShows() && n >= 0 && n < (int)face.state.steps.size())
+        else if (face.walk.walkShows() && n >= 0 && n < (int)face.state.steps.size())
         {
             const auto& s = face.state.steps[(size_t)n];
-            choice (s.done ? s.title + ", done" : face.walkCard->stepLabel (n) + ": " + s.title,
-                    face.walkCard->stepIndex() == n);
+            choice (s.done ? s.title + ", done" : face.walk.stepLabel (n) + ": " + s.title, face.walk.stepIndex() == n);
         }
         break;
     case tab:
-        for (const auto& entry : face.rowList->tabLayouts)
+        for (const auto& entry : face.rows.tabLayoutList())
             if (entry.id == n)
                 choice (entry.id == 2 ? juce::String ("Input effects") : entry.label, face.effectiveListTab() == n);
         break;
@@ -619,9 +643,9 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         checked = face.state.muted;
         break;
     case setting:
-        if (n >= 0 && n < (int)face.settingsView->shownSettingRows.size())
+        if (n >= 0 && n < (int)face.settings.shownSettings().size())
         {
-            const auto& setting = face.settingsView->shownSettingRows[(size_t)n];
+            const auto& setting = face.settings.shownSettings()[(size_t)n];
             title = setting.title;
             if (setting.look == 1)
             {
@@ -661,18 +685,18 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     case addInput:
     case chooseProject:
     {
-        const auto at = n >= 0 && n < (int)face.rowList->displayButtonKinds.size() &&
-                                face.rowList->displayButtonKinds[(size_t)n] == (int)zone.kind
-                            ? n
-                            : -1;
-        for (int i = 0; i < (int)face.rowList->displayButtonKinds.size() && at < 0; ++i)
-            if (face.rowList->displayButtonKinds[(size_t)i] == (int)zone.kind)
+        const auto at =
+            n >= 0 && n < (int)face.rows.buttonKinds().size() && face.rows.buttonKinds()[(size_t)n] == (int)zone.kind
+                ? n
+                : -1;
+        for (int i = 0; i < (int)face.rows.buttonKinds().size() && at < 0; ++i)
+            if (face.rows.buttonKinds()[(size_t)i] == (int)zone.kind)
             {
-                title = face.rowList->shownRows[(size_t)i].name;
+                title = face.rows.displayRows()[(size_t)i].name;
                 break;
             }
         if (at >= 0)
-            title = face.rowList->shownRows[(size_t)at].name;
+            title = face.rows.displayRows()[(size_t)at].name;
         break;
     }
     case stepButton:
@@ -692,12 +716,12 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     case peak:
     {
         juce::String reading;
-        if (face.ringReadout->level.clipMark && face.state.playing && face.ringReadout->level.clipLight > 0.0)
+        if (face.ring.levelMotion().clipMark && face.state.playing && face.ring.levelMotion().clipLight > 0.0)
             reading = "Input clipped";
-        else if (face.ringReadout->level.highestLevel > -47.0f)
+        else if (face.ring.levelMotion().highestLevel > -47.0f)
         {
-            reading = "Input peak " + juce::String (face.ringReadout->level.highestLevel, 1) + " dB";
-            if (face.ringReadout->level.levelGlow > 0.0 && face.state.playing)
+            reading = "Input peak " + juce::String (face.ring.levelMotion().highestLevel, 1) + " dB";
+            if (face.ring.levelMotion().levelGlow > 0.0 && face.state.playing)
                 reading = "Nearly clipping. " + reading;
         }
         title = reading.isEmpty() ? juce::String ("Input peak") : spokenText (reading);
@@ -733,12 +757,12 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     {
         role = Role::staticText;
         title = "Tuner";
-        const bool inRing = face.state.tunerOn && face.ringReadout->level.tunerHasNote() && !face.strip &&
-                            !face.panelMode && !face.walkCard->walkReplacesRing() &&
+        const bool inRing = face.state.tunerOn && face.ring.levelMotion().tunerHasNote() && !face.strip &&
+                            !face.panelMode && !face.walk.walkReplacesRing() &&
                             (face.wide || (!face.settingsOpen && !face.page));
         d.valueText =
-            inRing ? face.ringReadout->level.tuner.text.replace (juce::CharPointer_UTF8 ("\xe2\x99\xaf"), " sharp") +
-                         ", " + tuningText (face.ringReadout->level.shownCents)
+            inRing ? face.ring.levelMotion().tuner.text.replace (juce::CharPointer_UTF8 ("\xe2\x99\xaf"), " sharp") +
+                         ", " + tuningText (face.ring.levelMotion().shownCents)
                    : juce::String ("No note");
         helpIsTip = true;
         break;
@@ -769,7 +793,7 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     case noticeSecond:
     case more:
     case noticeTitle:
-        face.noticeCard->nameNoticeItem (zone, title, help);
+        face.card.nameNoticeItem (zone, title, help);
         break;
     default:
         return; // the kind keeps what its zone says
@@ -787,9 +811,29 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     d.checked = checked.value_or (d.checked);
 }
 
+void TolvenFace::AccessibleZones::tellTunerValue (const juce::String& text)
+{
+    for (auto& item : accessible)
+    {
+        if (item->descriptor().key != "tuner" || item->descriptor().valueText == text)
+            continue;
+        auto d = item->descriptor();
+        d.valueText = text;
+        item->take (d);
+        if (auto* handler = item->getAccessibilityHandler())
+            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+    }
+}
+
+void TolvenFace::AccessibleZones::followSteppedValue()
+{
+    if (!holdAccessibleLayout)
+        layoutAccessibleZones();
+}
+
 juce::String TolvenFace::AccessibleZones::printSettingSentence() const
 {
-    for (const auto& row : face.settingsView->shownSettingRows)
+    for (const auto& row : face.settings.shownSettings())
         if (row.setting.id == 15 && !row.on)
             return "Heard only. Your takes stay dry.";
     return "Recorded into your takes. The dry take is kept too.";
@@ -800,9 +844,15 @@ auto TolvenFace::layoutAccessibleZones() -> void
     return accessibility->layoutAccessibleZones();
 }
 
-auto TolvenFace::accessibleZones() const noexcept -> const std::vector<std::unique_ptr<AccessibleZone>>&
+auto TolvenFace::accessibleZones() const -> const std::vector<std::unique_ptr<AccessibleZone>>&
 {
     return accessibility->accessibleZones();
+}
+
+auto TolvenFace::createFocusTraverser() -> std::unique_ptr<juce::ComponentTraverser>
+{
+    accessibility->treeAsked();
+    return juce::Component::createFocusTraverser();
 }
 
 auto TolvenFace::askScreenReaderFocus() -> void

@@ -1,49 +1,13 @@
 #include "ui/TolvenFaceAnimationClock.h"
-#include "ui/TolvenFaceAccessibleZones.h"
-#include "ui/TolvenFaceHeaderBar.h"
-#include "ui/TolvenFacePointerInput.h"
-#include "ui/TolvenFaceRowList.h"
-#include "ui/TolvenFaceZoneCalls.h"
-#include "ui/TolvenFaceZoneFocus.h"
 
-#include "app/platform/WindowHostKeys.h"
-#include "ui/TextStyles.h"
-#include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFaceNoticeCard.h"
-#include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFaceRingReadout.h"
-#include "ui/TolvenFaceRoles.h"
-#include "ui/TolvenFaceSettingsView.h"
-#include "ui/TolvenFaceWalkCard.h"
-#include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
-#include "ui/face/FaceFocus.h"
-#include "ui/face/FacePointer.h"
-#include "ui/face/FaceRing.h"
-#include "ui/face/FaceRowLayout.h"
-#include "ui/face/FaceWords.h"
-#include "ui/face/LevelRow.h"
-#include "ui/face/NearlyEqual.h"
-#include "ui/face/ProjectLine.h"
-#include "ui/face/ZoneOrders.h"
-#include "ui/texts/Notices.h"
-#include "ui/theme/AccessibilityPosts.h"
-#include "ui/theme/ButtonLooks.h"
-#include "ui/theme/PaintHelpers.h"
-#include "ui/theme/PixelGrid.h"
-#include "ui/theme/SpokenText.h"
-#include "ui/theme/TextLines.h"
-#include "ui/widgets/Icons.h"
-#include "ui/words/NumberWords.h"
-#include <cmath>
+#include "ui/motion/FrameClock.h"
 
 namespace quorlin::tolven::ui
 {
-using namespace faceroles;
-
 void TolvenFace::AnimationClock::startTween (motion::Tween& t, float target)
 {
-    if (face.onScreen && face.isShowing())
+    if (face.onScreen && face.component.isShowing())
         t.set (target);
     else
         t.snapTo (target);
@@ -51,20 +15,15 @@ void TolvenFace::AnimationClock::startTween (motion::Tween& t, float target)
 
 void TolvenFace::AnimationClock::setFadeTargets (bool instant)
 {
-    for (size_t i = 0; i < face.rowList->shownRows.size(); ++i)
+    for (const auto& fade : face.switchFades())
     {
-        const auto key = juce::String (face.effectiveListTab()) + ":" + juce::String ((int)i) + ":" +
-                         face.rowList->shownRows[i].name;
         // A row that shows no switch (a plug-in still loading) keeps no position: its switch,
         // once shown, starts where the row is instead of sliding in from off.
-        if (!face.rowList->shownRows[i].hasSwitch)
-            fadeTargets.erase (key);
+        if (!fade.shown)
+            fadeTargets.erase (fade.key);
         else
-            setFadeTarget (key, face.rowList->shownRows[i].on, instant);
+            setFadeTarget (fade.key, fade.on, instant);
     }
-    for (const auto& row : face.settingsView->shownSettingRows)
-        if (row.look == 1)
-            setFadeTarget ("settings:" + juce::String (row.setting.id), row.on, instant);
     updateAnimation();
 }
 
@@ -87,20 +46,17 @@ bool TolvenFace::AnimationClock::isActive() const
     for (const auto& [key, fade] : fadeTargets)
         if (fade.value != fade.target)
             return true;
-    return face.settingsView->settingFlashSeconds > 0.0;
+    return face.settingFlashRuns();
 }
 
 bool TolvenFace::AnimationClock::isIdle() const
 {
-    return !face.state.playing && face.ringReadout->level.ringDrive <= 0.005f &&
-           face.ringReadout->level.presence <= 0.01f && !isActive() && !face.ringReadout->readoutMoving();
+    return face.levelRests() && !isActive();
 }
 
 void TolvenFace::AnimationClock::updateAnimation()
 {
-    const bool wanted =
-        face.onScreen && (face.state.playing || face.ringReadout->level.ringDrive > 0.005f ||
-                          face.ringReadout->level.presence > 0.01f || isActive() || face.ringReadout->readoutMoving());
+    const bool wanted = face.onScreen && (face.levelMoves() || isActive());
 
     if (!wanted)
     {
@@ -111,7 +67,7 @@ void TolvenFace::AnimationClock::updateAnimation()
     if (frameClock == nullptr)
     {
         pacing.lastStep = motion::frameClock().nowMs() * 0.001;
-        frameClock = motion::frameClock().attach (&face, [this] { frameClockTick(); });
+        frameClock = motion::frameClock().attach (&face.component, [this] { frameClockTick(); });
     }
 }
 
@@ -135,7 +91,7 @@ void TolvenFace::AnimationClock::stepAnimations (double seconds)
         if (!whole.isEmpty())
         {
             dirtyAreas.push_back (whole);
-            face.repaint (whole);
+            face.component.repaint (whole);
         }
     };
 
@@ -152,71 +108,12 @@ void TolvenFace::AnimationClock::stepAnimations (double seconds)
         fadesMoved = fadesMoved || fade.value != before;
     }
     if (fadesMoved)
-        dirty (face.getLocalBounds().toFloat());
+        dirty (face.component.getLocalBounds().toFloat());
 
-    if (face.settingsView->settingFlashSeconds > 0.0)
-    {
-        if (flashNeedsRepaint (face.settingsView->settingFlashSeconds, seconds))
-            dirty (face.getLocalBounds().toFloat());
-        face.settingsView->settingFlashSeconds = juce::jmax (0.0, face.settingsView->settingFlashSeconds - seconds);
-    }
+    if (face.stepSettingFlash (seconds))
+        dirty (face.component.getLocalBounds().toFloat());
 
-    // The ring breathes while nothing plays.
-    face.ringReadout->ringMotion.breath = std::fmod (face.ringReadout->ringMotion.breath + (float)seconds, 6.0f);
-    const bool wasMonitoring = face.ringReadout->meterMemo.monitoring;
-    const auto pointedBefore = face.ringReadout->level.pointedBlend;
-    const auto levelStep = face.ringReadout->stepLevel (seconds);
-    const bool nearlyClipping = face.state.playing && face.ringReadout->level.nearClipGlow >= 0.5f &&
-                                !(face.ringReadout->level.clipMark && face.ringReadout->level.clipLight > 0.0);
-    if (face.ringReadout->nearClipWords.tick (seconds, nearlyClipping) && !face.panelMode)
-        announceText (spokenText (texts().nearlyClipping) + ".",
-                      juce::AccessibilityHandler::AnnouncementPriority::medium);
-
-    const auto k = face.ringMetrics();
-    if (levelStep.tunerRepaint && !face.strip && !face.panelMode)
-    {
-        dirty (face.ringReadout->tunerRepaintArea().toFloat());
-        face.ringReadout->updateTunerSpeech();
-    }
-    if (!nearlyEqual (face.ringReadout->level.pointedBlend, pointedBefore) && face.ringReadout->ringPanelShows())
-    {
-        dirty (face.ringReadout->barReadoutArea().toFloat());
-        // Lit past half, the peak takes the pointer: the hover and cursor follow.
-        if ((pointedBefore < 0.5f) != (face.ringReadout->level.pointedBlend < 0.5f) &&
-            face.getLocalBounds().toFloat().contains (face.pointerInput->lastPointer))
-            face.pointerInput->updateHover (face.pointerInput->lastPointer);
-    }
-    if (const auto words = face.ringReadout->levelWords(); words != face.ringReadout->shownLevelWords)
-    {
-        face.ringReadout->shownLevelWords = words;
-        dirty (face.ringReadout->barReadoutArea().toFloat());
-    }
-    const auto ringBox = face.strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
-    const bool ringShows = face.strip || !face.ringReadout->ringPanelRepaintArea().isEmpty();
-    if (ringShows && ringNeedsRepaint (face.ringReadout->ringMemo,
-                                       ringShape (ringBox, face.strip ? 0.05f : 0.0085f, face.ringReadout->ringMotion,
-                                                  face.colours, face.accent == FaceAccent::byLevel),
-                                       face.strip))
-        dirty (face.strip ? ringBox.expanded (4.0f) : ringBox);
-
-    const bool settling = face.ringReadout->level.presence > 0.01f || face.ringReadout->level.ringDrive > 0.005f;
-    if (!face.strip && ringShows &&
-        meterNeedsRepaint (face.ringReadout->meterMemo, face.state.playing, settling || wasMonitoring,
-                           face.ringReadout->level.levelDb, face.ringReadout->level.peakHold,
-                           face.ringReadout->level.clipMark && face.ringReadout->level.clipLight > 0.0))
-        dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});
-    if (face.strip)
-    {
-        // The strip's tuner where it moved; the status dot when the clip light comes or goes.
-        if (levelStep.tunerRepaint && face.headerBar->stripTunerShown())
-            dirty (face.ringReadout->tunerRepaintArea().toFloat());
-        const bool clipShown = face.ringReadout->level.clipMark && face.ringReadout->level.clipLight > 0.0;
-        if (clipShown != face.headerBar->stripClipShown)
-        {
-            face.headerBar->stripClipShown = clipShown;
-            dirty ({58.0f, 17.0f, 16.0f, 16.0f});
-        }
-    }
+    face.stepLevel (seconds, dirty);
 }
 
 auto TolvenFace::frameClockTick() -> void

@@ -2,6 +2,8 @@
 
 #include "ui/TolvenFace.h"
 
+#include <functional>
+
 namespace quorlin::tolven::ui
 {
 
@@ -10,9 +12,24 @@ namespace quorlin::tolven::ui
 class TolvenFace::AnimationClock
 {
 public:
-    explicit AnimationClock (TolvenFace& owner) : face (owner) {}
+    /** What the clock reads of the face beyond its own state; the hooks are the face's. */
+    struct Context : PartView
+    {
+        // The face's component: what the frame clock is attached to and each frame repaints.
+        juce::Component& component;
+        const bool& onScreen;
+        // The switches whose knobs slide: the list rows' and the settings page's.
+        std::function<std::vector<SwitchFade>()> switchFades;
+        // The ring panel's level still moves, or it rests.
+        std::function<bool()> levelMoves, levelRests;
+        // The lit setting's highlight: whether it runs, and one frame of it (true when it changed).
+        std::function<bool()> settingFlashRuns;
+        std::function<bool (double)> stepSettingFlash;
+        // One frame of the ring panel and the strip, each area that changed handed on.
+        std::function<void (double, const std::function<void (juce::Rectangle<float>)>&)> stepLevel;
+    };
 
-    TolvenFace& face;
+    explicit AnimationClock (Context c) : face (std::move (c)) {}
 
     // The frame pacing, as the display's frame clock drives it.
     void frameClockTick();
@@ -34,6 +51,9 @@ public:
     bool animate = true;
     std::map<juce::String, Fade> fadeTargets;
     std::vector<juce::Rectangle<int>> dirtyAreas;
+
+private:
+    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (AnimationClock)
 };

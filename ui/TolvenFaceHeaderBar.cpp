@@ -54,6 +54,14 @@ int TolvenFace::HeaderBar::stripWidth() const
     return juce::jlimit (0, 200, (int)(w - (c + 134.0f - e)));
 }
 
+juce::Rectangle<float> TolvenFace::HeaderBar::followStripClip (bool shown)
+{
+    if (shown == stripClipShown)
+        return {};
+    stripClipShown = shown;
+    return {58.0f, 17.0f, 16.0f, 16.0f};
+}
+
 bool TolvenFace::HeaderBar::stripTunerShown() const
 {
     return face.strip && !face.panelMode && face.state.tunerOn && face.state.tunerInStrip && face.state.playing &&

@@ -35,6 +35,9 @@ public:
     juce::Rectangle<float> statusPillArea() const;
     /** Where the strip's places after the status dot start from. */
     float stripBase() const;
+    /** Follows the clip light in the strip's status dot: the dot's area when the light came or
+        went, else empty. */
+    juce::Rectangle<float> followStripClip (bool shown);
     bool stripClipShown = false;
 
 private:

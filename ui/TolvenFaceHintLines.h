@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFacePointerInput.h"
+#include "ui/TolvenFaceZoneFocus.h"
 
 #include <functional>
 
@@ -10,7 +12,7 @@ namespace quorlin::tolven::ui
 /** The hint line at the foot with its undo button, the bottom line, and the tip line beside
     the ring: their texts, places, zones and painting, and the keyboard's held tip. Owned by the
     face; message thread only. */
-class TolvenFace::HintLines
+class TolvenFace::HintLines : public ZoneFocus::Tips, public PointerInput::Tips
 {
 public:
     /** What the lines read of the face beyond their own state; the hooks are the face's. */
@@ -39,7 +41,9 @@ public:
     explicit HintLines (Context c) : face (std::move (c)) {}
 
     /** The keyboard's tip stays while the pointer stays within half a pixel of where it was. */
-    bool tipIsHeld() const noexcept { return tipHeld; }
+    bool tipIsHeld() const noexcept override { return tipHeld; }
+    juce::Point<float> heldTipPlace() const noexcept override { return tipHeldAt; }
+    void showTip (const juce::String& text) override { tipLine = text; }
     const juce::String& tipText() const noexcept { return tipLine; }
     // The hint line.
     juce::Rectangle<float> hintArea() const;
@@ -61,10 +65,19 @@ public:
     juce::String tipLine;
     // A tip put up by a keyboard move is held where the pointer last was; the hover leaves it
     // alone until the pointer really moves (updateHover).
-    void showFocusTip (const juce::String& text);
+    void showFocusTip (const juce::String& text) override;
+    void clearTip() override { tipLine.clear(); }
+    void releaseHeldTip() override { tipHeld = false; }
+    void dropFocusTip (const juce::String& text) override
+    {
+        if (tipLine != text)
+            return;
+        tipLine.clear();
+        tipHeld = false;
+    }
     /** On the settings page a tall tip ends the list above it: the list's end is worked out again
         after the tip changed, and the zones laid out again when it moved. */
-    void listEndFollowsTip();
+    void listEndFollowsTip() override;
     /** The most height the tip may take: on the settings page no more than the room under the
         list's end. */
     float tipHeightCap() const;

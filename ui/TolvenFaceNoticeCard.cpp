@@ -1,16 +1,4 @@
 #include "ui/TolvenFaceNoticeCard.h"
-#include "ui/TolvenFaceAccessibleZones.h"
-#include "ui/TolvenFaceAnimationClock.h"
-#include "ui/TolvenFaceHeaderBar.h"
-#include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFacePointerInput.h"
-#include "ui/TolvenFaceRingReadout.h"
-#include "ui/TolvenFaceRowList.h"
-#include "ui/TolvenFaceSettingsView.h"
-#include "ui/TolvenFaceWalkCard.h"
-#include "ui/TolvenFaceZoneCalls.h"
-#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -46,7 +34,7 @@ using namespace faceroles;
 
 bool TolvenFace::NoticeCard::clipNoticeShown() const
 {
-    return face.state.playing && face.ringReadout->level.clipNoticeShown();
+    return face.state.playing && face.clipNoticeDue();
 }
 
 NoticeLayout TolvenFace::NoticeCard::buildNoticeLayout (bool shortText) const
@@ -146,7 +134,7 @@ std::vector<float> TolvenFace::NoticeCard::noticeScrollStops() const
 
 void TolvenFace::NoticeCard::layoutNotice()
 {
-    face.hintLines->layoutUndo();
+    face.layoutUndo();
     // The card stays under an open page and the settings page, and takes its clicks there too.
     if (face.strip || face.panelMode)
         return;
@@ -167,13 +155,25 @@ void TolvenFace::NoticeCard::layoutNotice()
         face.addZone (zoneKind::noticeTitle, place (layout.titleBand, false), 0, layout.title);
     if (!layout.closeBox.isEmpty())
         noticePutAwayZone (place (layout.closeBox, false), area);
+    // A button the card's text has scrolled out of sight is still reached by the keyboard, at
+    // its place in the text, so that the focus can scroll it back into the card.
+    const auto button = [&] (std::uint32_t kind, juce::Rectangle<float> r, bool pinnable, const juce::String& help)
+    {
+        const auto shown = place (r, pinnable);
+        if (!shown.isEmpty())
+        {
+            face.addZone (kind, shown, 0, help);
+            return;
+        }
+        face.keepOffView ({kind, r.translated (0.0f, top), 0, help, true});
+    };
     if (!layout.firstButton.isEmpty())
-        face.addZone (zoneKind::notice, place (layout.firstButton, true), 0,
-                      layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
+        button (zoneKind::notice, layout.firstButton, true,
+                layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
     if (!layout.secondButton.isEmpty())
-        face.addZone (zoneKind::noticeSecond, place (layout.secondButton, true), 0, layout.secondLabel);
+        button (zoneKind::noticeSecond, layout.secondButton, true, layout.secondLabel);
     if (!layout.nextButton.isEmpty())
-        face.addZone (zoneKind::more, place (layout.nextButton, false), 0, "Show the next notice");
+        button (zoneKind::more, layout.nextButton, false, "Show the next notice");
 }
 
 void TolvenFace::NoticeCard::noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea)
@@ -197,9 +197,8 @@ void TolvenFace::NoticeCard::setNoticePutAway (bool away)
     if (!putAwayNotices.set (noticePutAwayKey (face.state.notice), away))
         return;
     noticeScroll = 0.0f;
-    face.noticeFade.snapTo (0.0f);
-    face.animationClock->startTween (face.noticeFade, 1.0f);
-    face.requestLayout();
+    face.fadeIn();
+    face.relayout();
     face.repaint();
 }
 
@@ -215,13 +214,14 @@ void TolvenFace::NoticeCard::drawNoticeCard (juce::Graphics& g)
     const auto stops = ui::noticeScrollStops (layout, room);
     p.maxScroll = stops.empty() ? 0.0f : stops.back();
     p.pinned = noticeButtonsPinned (layout, room);
-    p.titleHovered = face.pointerInput->hoverKind == (int)zoneKind::noticeTitle;
-    p.closeHovered = face.pointerInput->hoverKind == (int)zoneKind::noticeClose;
-    p.firstHovered = face.pointerInput->hoverKind == (int)zoneKind::notice;
-    p.firstPressed = p.firstHovered && face.pointerInput->pressKind == (int)zoneKind::notice;
-    p.secondHovered = face.pointerInput->hoverKind == (int)zoneKind::noticeSecond;
-    p.nextHovered = face.pointerInput->hoverKind == (int)zoneKind::more;
-    for (const auto& zone : face.inViewZones)
+    const auto marks = face.pointer();
+    p.titleHovered = marks.hoverKind == (int)zoneKind::noticeTitle;
+    p.closeHovered = marks.hoverKind == (int)zoneKind::noticeClose;
+    p.firstHovered = marks.hoverKind == (int)zoneKind::notice;
+    p.firstPressed = p.firstHovered && marks.pressKind == (int)zoneKind::notice;
+    p.secondHovered = marks.hoverKind == (int)zoneKind::noticeSecond;
+    p.nextHovered = marks.hoverKind == (int)zoneKind::more;
+    for (const auto& zone : face.zones)
     {
         if (zone.kind == zoneKind::notice)
             p.firstZone = zone.bounds;
@@ -241,7 +241,7 @@ void TolvenFace::NoticeCard::setNoticeScroll (float value)
     if (nearlyEqual (wanted, noticeScroll))
         return;
     noticeScroll = wanted;
-    face.requestLayout();
+    face.relayout();
     face.repaint();
 }
 
@@ -277,7 +277,7 @@ void TolvenFace::NoticeCard::scrollNotice (float amount)
     if (!nearlyEqual (next, noticeScroll))
     {
         noticeScroll = next;
-        face.requestLayout();
+        face.relayout();
         face.repaint();
     }
 }

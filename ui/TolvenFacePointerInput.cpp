@@ -49,18 +49,27 @@ void TolvenFace::PointerInput::clearHover()
     hoverKind = 0;
     hoverIndex = -1;
     hoveredRow = -1;
-    face.hintLines->tipLine.clear();
+    face.tips.clearTip();
+}
+
+void TolvenFace::PointerInput::forgetHoverAndPress() noexcept
+{
+    pressKind = 0;
+    pressIndex = -1;
+    hoverKind = 0;
+    hoverIndex = -1;
+    hoveredRow = -1;
 }
 
 void TolvenFace::PointerInput::showRowMenuAt (juce::Point<float> point)
 {
     const auto* zone = face.zoneAt (point);
-    if (zone == nullptr || !face.rowList->validRow (zone->index) || !face.onRowMenu)
+    if (zone == nullptr || !face.rows.validRow (zone->index) || !face.calls.onRowMenu)
         return;
     const bool rowPart = isRowZoneKind (zone->kind) || zone->kind == zoneKind::send || zone->kind == zoneKind::reverb;
-    const auto row = face.rowList->shownRows[(size_t)zone->index];
-    if (rowPart && face.rowList->rowOffersMenu (row, zone->index))
-        (face.onRowContextMenu ? face.onRowContextMenu : face.onRowMenu) (row, point.roundToInt());
+    const auto row = *face.rows.rowAt (zone->index);
+    if (rowPart && face.rows.rowOffersMenu (row, zone->index))
+        (face.calls.onRowContextMenu ? face.calls.onRowContextMenu : face.calls.onRowMenu) (row, point.roundToInt());
 }
 
 juce::String TolvenFace::PointerInput::scrollRegionAt (juce::Point<float> windowPoint) const
@@ -68,8 +77,8 @@ juce::String TolvenFace::PointerInput::scrollRegionAt (juce::Point<float> window
     if (face.strip)
         return {};
     const juce::Point<float> p (windowPoint.x, windowPoint.y + face.panelHeaderHeight());
-    const auto stops = face.noticeCard->noticeScrollStops();
-    const auto card = face.noticeCard->noticeCardArea();
+    const auto stops = face.card.noticeScrollStops();
+    const auto card = face.card.noticeCardArea();
     if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && card.contains (p))
         return "notice";
     const auto m = face.metrics();
@@ -93,9 +102,9 @@ bool TolvenFace::PointerInput::scrollAt (juce::Point<float> windowPoint, float a
 {
     const auto region = scrollRegionAt (windowPoint);
     if (region == "notice")
-        face.noticeCard->scrollNotice (amount);
+        face.card.scrollNotice (amount);
     else if (region == "steps")
-        face.walkCard->scrollWalkBy (amount);
+        face.walk.scrollWalkBy (amount);
     else if (region.isNotEmpty())
         face.scrollList (amount, true);
     return region.isNotEmpty();
@@ -114,9 +123,7 @@ const TolvenFace::Zone* TolvenFace::PointerInput::zoneForPointer (juce::Point<fl
     if (zone->kind == zoneKind::tuner)
         return nullptr;
     // The peak answers only while it is pointed out, glows or shows the clip.
-    const bool peakLit = face.ringReadout->level.pointedBlend >= 0.5f || face.ringReadout->level.nearClipGlow > 0.0f ||
-                         (face.ringReadout->level.clipMark && face.ringReadout->level.clipLight > 0.0);
-    if (zone->kind == zoneKind::peak && !peakLit)
+    if (zone->kind == zoneKind::peak && !face.peakLit())
         return nullptr;
     if (face.pendingPick >= 0 && !face.settingsOpen && !face.page && isRowPartKind (zone->kind))
         return nullptr;
@@ -126,22 +133,22 @@ const TolvenFace::Zone* TolvenFace::PointerInput::zoneForPointer (juce::Point<fl
 void TolvenFace::PointerInput::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = facePoint (e);
-    face.ringReadout->updateRingHover (p);
+    face.updateRingHover (p);
     updateHover (p);
 }
 
 void TolvenFace::PointerInput::mouseExit (const juce::MouseEvent&)
 {
-    face.ringReadout->updateRingHover ({-1.0f, -1.0f});
+    face.updateRingHover ({-1.0f, -1.0f});
     if (hoverKind == 0 && hoverIndex == -1 && hoveredRow == -1)
         return;
     hoverKind = 0;
     hoverIndex = -1;
     hoveredRow = -1;
-    if (!(face.hintLines->tipHeld && face.zoneFocus->keyboardFocusShown))
-        face.hintLines->tipLine.clear();
-    face.hintLines->listEndFollowsTip();
-    face.repaint();
+    if (!(face.tips.tipIsHeld() && face.keyboardFocusShown()))
+        face.tips.clearTip();
+    face.tips.listEndFollowsTip();
+    face.actions.repaintFace();
 }
 
 const TolvenFace::Zone* TolvenFace::PointerInput::pressedZone() const
@@ -155,14 +162,11 @@ const TolvenFace::Zone* TolvenFace::PointerInput::pressedZone() const
 void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
 {
     // A press hides the keyboard's ring: the pointer leads now.
-    if (face.zoneFocus->keyboardFocusShown)
-    {
-        face.zoneFocus->keyboardFocusShown = false;
-        face.repaint();
-    }
+    if (face.hideKeyboardFocus())
+        face.actions.repaintFace();
     face.chainList.clearFocus();
     const auto p = facePoint (e);
-    face.ringReadout->updateRingHover (p);
+    face.updateRingHover (p);
     // A right click opens the row's menu and is no press: nothing fires on its release.
     if (e.mods.isPopupMenu())
     {
@@ -178,48 +182,49 @@ void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
     gesture.point = e.position;
     gesture.sliderPressed = pressKind == (int)zoneKind::level || pressKind == (int)zoneKind::reverb;
     if (zone != nullptr)
-        face.repaint();
+        face.actions.repaintFace();
 
     // A press anywhere ends a settling row; one on a movable row's name may drag it.
-    if (face.rowList->rowDrag.dropped || zone == nullptr)
-        face.rowList->endRowDrag();
-    if (zone != nullptr && zone->kind == zoneKind::name && zone->index < face.rowList->movableRowCount() &&
+    if (face.rows.rowDragState().dropped || zone == nullptr)
+        face.rows.endRowDrag();
+    if (zone != nullptr && zone->kind == zoneKind::name && zone->index < face.rows.movableRowCount() &&
         !face.settingsOpen && !face.page)
     {
-        const auto found = std::find_if (face.rowList->rowLayouts.begin(), face.rowList->rowLayouts.end(),
-                                         [&] (const RowLayout& l) { return l.index == zone->index; });
-        if (found != face.rowList->rowLayouts.end() && !found->sliderBox.expanded (6.0f).contains (p))
-            face.rowList->beginRowDrag (zone->index, p.y);
+        const auto& layouts = face.rows.rowLayoutList();
+        const auto found =
+            std::find_if (layouts.begin(), layouts.end(), [&] (const RowLayout& l) { return l.index == zone->index; });
+        if (found != layouts.end() && !found->sliderBox.expanded (6.0f).contains (p))
+            face.rows.beginRowDrag (zone->index, p.y);
     }
 
     if (pressKind == (int)zoneKind::resizeEdge)
     {
         gesture.resizing = true;
-        if (face.onResize)
-            face.onResize ((ResizeEdge)juce::jlimit (0, 2, pressIndex));
+        if (face.calls.onResize)
+            face.calls.onResize ((ResizeEdge)juce::jlimit (0, 2, pressIndex));
         return;
     }
     if (gesture.sliderPressed && zone != nullptr)
         setSliderValue (*zone, p.x, false);
 
     // A press on the card's scroll bar drags its scroll.
-    const auto stops = face.noticeCard->noticeScrollStops();
-    const auto card = face.noticeCard->noticeCardArea();
+    const auto stops = face.card.noticeScrollStops();
+    const auto card = face.card.noticeCardArea();
     if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && p.x >= card.getRight() - 12.0f &&
         p.x < card.getRight() && p.y >= card.getY() && p.y < card.getBottom())
     {
         gesture.noticeGrabY = p.y;
-        gesture.noticeGrabScroll = face.noticeCard->noticeScroll;
+        gesture.noticeGrabScroll = face.card.noticeScrollPosition();
         pressKind = 0;
         pressIndex = -1;
         gesture.sliderPressed = false;
         return;
     }
 
-    if (face.settingsOpen && face.settingsView->settingsMaxScroll() > 0.0f && p.y > 98.0f && p.y < face.contentHeight())
+    if (face.settingsOpen && face.settings.settingsMaxScroll() > 0.0f && p.y > 98.0f && p.y < face.contentHeight())
     {
         gesture.settingsGrabY = p.y;
-        gesture.settingsGrabScroll = face.settingsView->settingsScroll;
+        gesture.settingsGrabScroll = face.settings.settingsScrollPosition();
     }
 }
 
@@ -228,13 +233,13 @@ void TolvenFace::PointerInput::mouseDrag (const juce::MouseEvent& e)
     const auto p = facePoint (e);
     if (gesture.resizing)
     {
-        if (face.onWindowMoved)
-            face.onWindowMoved();
+        if (face.calls.onWindowMoved)
+            face.calls.onWindowMoved();
         return;
     }
-    if (face.rowList->rowDrag.active() && !face.rowList->rowDrag.dropped)
+    if (const auto& drag = face.rows.rowDragState(); drag.active() && !drag.dropped)
     {
-        face.rowList->updateRowDrag (p.y);
+        face.rows.updateRowDrag (p.y);
         return;
     }
     if (pressKind == (int)zoneKind::hear)
@@ -242,19 +247,19 @@ void TolvenFace::PointerInput::mouseDrag (const juce::MouseEvent& e)
         if (!gesture.windowDragging && gesture.movedBeyond (e.position, PointerPress::windowDragDistance))
         {
             gesture.windowDragging = true;
-            if (face.onWindowDrag)
-                face.onWindowDrag (WindowDrag::begin);
+            if (face.calls.onWindowDrag)
+                face.calls.onWindowDrag (WindowDrag::begin);
         }
-        else if (gesture.windowDragging && face.onWindowDrag)
-            face.onWindowDrag (WindowDrag::move);
+        else if (gesture.windowDragging && face.calls.onWindowDrag)
+            face.calls.onWindowDrag (WindowDrag::move);
         return;
     }
     if (gesture.noticeGrabY >= 0.0f)
     {
-        const auto stops = face.noticeCard->noticeScrollStops();
+        const auto stops = face.card.noticeScrollStops();
         const auto most = stops.empty() ? 0.0f : stops.back();
-        const auto travel = noticeThumbTravel (face.noticeCard->noticeCardArea().getHeight(), most);
-        face.noticeCard->setNoticeScroll ((p.y - gesture.noticeGrabY) * most / travel + gesture.noticeGrabScroll);
+        const auto travel = noticeThumbTravel (face.card.noticeCardArea().getHeight(), most);
+        face.card.setNoticeScroll ((p.y - gesture.noticeGrabY) * most / travel + gesture.noticeGrabScroll);
         return;
     }
     if (gesture.settingsGrabY >= 0.0f)
@@ -265,8 +270,8 @@ void TolvenFace::PointerInput::mouseDrag (const juce::MouseEvent& e)
             gesture.settingsDragged = true;
             pressKind = 0;
             pressIndex = -1;
-            face.settingsView->scrollSettingsBy (gesture.settingsGrabScroll - delta -
-                                                 face.settingsView->settingsScroll);
+            face.settings.scrollSettingsBy (gesture.settingsGrabScroll - delta -
+                                            face.settings.settingsScrollPosition());
         }
         return;
     }
@@ -283,22 +288,22 @@ void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
         gesture = {};
         pressKind = 0;
         pressIndex = -1;
-        face.repaint();
-        if (face.onResizeEnd)
-            face.onResizeEnd();
+        face.actions.repaintFace();
+        if (face.calls.onResizeEnd)
+            face.calls.onResizeEnd();
         return;
     }
     gesture.settingsGrabY = -1.0f;
-    if (face.rowList->rowDrag.active() && !face.rowList->rowDrag.dropped)
+    if (const auto& drag = face.rows.rowDragState(); drag.active() && !drag.dropped)
     {
-        if (face.rowList->rowDrag.moved)
+        if (drag.moved)
         {
             pressKind = 0;
             pressIndex = -1;
-            face.rowList->dropRowDrag();
+            face.rows.dropRowDrag();
             return;
         }
-        face.rowList->endRowDrag();
+        face.rows.endRowDrag();
     }
 
     const bool wasDragging = gesture.windowDragging;
@@ -308,14 +313,14 @@ void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
     {
         pressKind = 0;
         pressIndex = -1;
-        if (face.onWindowDrag)
-            face.onWindowDrag (WindowDrag::end);
+        if (face.calls.onWindowDrag)
+            face.calls.onWindowDrag (WindowDrag::end);
         return;
     }
     if (gesture.noticeGrabY >= 0.0f)
     {
         gesture.noticeGrabY = -1.0f;
-        face.noticeCard->setNoticeScroll (face.noticeCard->noticeScroll);
+        face.card.setNoticeScroll (face.card.noticeScrollPosition());
         return;
     }
     if (gesture.settingsDragged)
@@ -327,7 +332,7 @@ void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
     const auto* zone = pressedZone();
     const bool slider = gesture.sliderPressed;
     if (pressKind != 0)
-        face.repaint();
+        face.actions.repaintFace();
     pressKind = 0;
     pressIndex = -1;
     gesture.sliderPressed = false;
@@ -336,7 +341,7 @@ void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
     if (slider)
         setSliderValue (*zone, p.x, true);
     else if (zone->bounds.contains (p))
-        face.zoneCalls->fire (*zone, e.getPosition());
+        face.fire (*zone, e.getPosition());
 }
 
 void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -346,19 +351,19 @@ void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const 
     if (face.settingsOpen && !face.panelMode)
     {
         face.showScrollIndicator();
-        face.settingsView->scrollSettingsBy (amount);
+        face.settings.scrollSettingsBy (amount);
         return;
     }
-    const auto card = face.noticeCard->noticeCardArea();
-    const auto stops = face.noticeCard->noticeScrollStops();
+    const auto card = face.card.noticeCardArea();
+    const auto stops = face.card.noticeScrollStops();
     if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
     {
-        face.noticeCard->scrollNotice (amount);
+        face.card.scrollNotice (amount);
         return;
     }
-    if (face.walkCard->walkViewport().contains (p))
+    if (face.walk.walkViewport().contains (p))
     {
-        face.walkCard->scrollWalkBy (amount);
+        face.walk.scrollWalkBy (amount);
         return;
     }
     if (face.listViewport.contains (p))
@@ -370,31 +375,28 @@ void TolvenFace::PointerInput::setSliderValue (const Zone& zone, float x, bool e
     if (zone.kind == zoneKind::level)
     {
         const auto dB = levelDbAt (zone.bounds, x);
-        face.state.levelPosition = juce::jlimit (0.0, 1.0, (dB + 24.0) / 36.0);
-        face.state.levelText = wholeDbText (dB);
-        face.repaint();
-        if (face.onLevel)
-            face.onLevel (dB, ended);
+        face.showLevel (dB);
+        face.actions.repaintFace();
+        if (face.calls.onLevel)
+            face.calls.onLevel (dB, ended);
         return;
     }
-    if (zone.kind != zoneKind::reverb || !face.rowList->validRow (zone.index))
+    if (zone.kind != zoneKind::reverb || !face.rows.validRow (zone.index))
         return;
 
     // The row shows its new value before the callback, which may refresh the face.
     const auto percent = sliderPercentAt (zone.bounds, x);
-    auto& row = face.rowList->shownRows[(size_t)zone.index];
-    row.level = percent / 100.0;
-    const bool reverb = row.ownSendIndex < 0;
-    row.detail = reverb ? reverbValueText (percent) : percentDbText (percent);
-    const auto send = row.ownSendIndex;
-    face.repaint();
+    face.rows.showRowLevel (zone.index, percent);
+    const auto send = face.rows.rowAt (zone.index)->ownSendIndex;
+    const bool reverb = send < 0;
+    face.actions.repaintFace();
     if (reverb)
     {
-        if (face.onReverb)
-            face.onReverb (percent, ended);
+        if (face.calls.onReverb)
+            face.calls.onReverb (percent, ended);
     }
-    else if (face.onSendLevel)
-        face.onSendLevel (send, percent, ended);
+    else if (face.calls.onSendLevel)
+        face.calls.onSendLevel (send, percent, ended);
 }
 
 float TolvenFace::PointerInput::hoverAmount (std::uint32_t kind) const noexcept
@@ -414,26 +416,27 @@ void TolvenFace::PointerInput::updateHover (juce::Point<float> p)
     const int index = zone != nullptr ? zone->index : -1;
 
     bool hiddenSetting = false;
-    if (kind == (int)zoneKind::setting && index >= 0 && index < (int)face.settingsView->shownSettingRows.size())
+    if (kind == (int)zoneKind::setting && index >= 0 && index < (int)face.settings.shownSettings().size())
     {
-        const auto& row = face.settingsView->shownSettingRows[(size_t)index];
+        const auto& row = face.settings.shownSettings()[(size_t)index];
         hiddenSetting = row.look != 1 && isHiddenSettingRow (row);
     }
     // A drag shows its own hand until it ends.
-    if (!(face.rowList->rowDrag.active() && face.rowList->rowDrag.moved))
-        face.setMouseCursor (hoverCursorFor ((std::uint32_t)kind, index, face.state.canCompare, hiddenSetting));
+    if (!(face.rows.rowDragState().active() && face.rows.rowDragState().moved))
+        face.component.setMouseCursor (
+            hoverCursorFor ((std::uint32_t)kind, index, face.state.canCompare, hiddenSetting));
 
-    const auto row = face.rowList->rowDrag.moved ? -1 : face.rowList->listRowAt (p);
+    const auto row = face.rows.rowDragState().moved ? -1 : face.rows.listRowAt (p);
 
     // A tip the keyboard put there stays while the pointer stays where it was.
     bool holdEnds = false;
     bool holds = false;
-    if (face.hintLines->tipHeld)
+    if (face.tips.tipIsHeld())
     {
-        holds = face.zoneFocus->keyboardFocusShown && p.getDistanceFrom (face.hintLines->tipHeldAt) <= 0.5f;
+        holds = face.keyboardFocusShown() && p.getDistanceFrom (face.tips.heldTipPlace()) <= 0.5f;
         if (!holds)
         {
-            face.hintLines->tipHeld = false;
+            face.tips.releaseHeldTip();
             holdEnds = true;
         }
     }
@@ -445,16 +448,15 @@ void TolvenFace::PointerInput::updateHover (juce::Point<float> p)
     hoverIndex = index;
     if (row != hoveredRow && row >= 0)
     {
-        face.hoverFade.snapTo (0.0f);
-        face.animationClock->startTween (face.hoverFade, 1.0f);
+        face.fadeInHover();
     }
     hoveredRow = row;
     if (!holds)
-        face.hintLines->tipLine = zone != nullptr ? zone->help : juce::String();
+        face.tips.showTip (zone != nullptr ? zone->help : juce::String());
 
-    face.hintLines->listEndFollowsTip();
-    face.animationClock->updateAnimation();
-    face.repaint();
+    face.tips.listEndFollowsTip();
+    face.actions.updateAnimation();
+    face.actions.repaintFace();
 }
 
 auto TolvenFace::zoneForPointer (juce::Point<float> point) const -> const Zone*

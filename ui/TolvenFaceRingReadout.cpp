@@ -1,20 +1,8 @@
 #include "ui/TolvenFaceRingReadout.h"
-#include "ui/TolvenFaceAccessibleZones.h"
-#include "ui/TolvenFaceAnimationClock.h"
-#include "ui/TolvenFaceHeaderBar.h"
-#include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFacePointerInput.h"
-#include "ui/TolvenFaceRowList.h"
-#include "ui/TolvenFaceWalkCard.h"
-#include "ui/TolvenFaceZoneCalls.h"
-#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
-#include "ui/TolvenFaceNoticeCard.h"
 #include "ui/TolvenFaceRoles.h"
-#include "ui/TolvenFaceSettingsView.h"
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
@@ -101,10 +89,66 @@ LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
 
     if (step.relayout)
     {
-        face.requestLayout();
+        face.relayout();
         face.repaint();
     }
     return step;
+}
+
+bool TolvenFace::RingReadout::levelMoves() const
+{
+    return face.state.playing || level.ringDrive > 0.005f || level.presence > 0.01f || readoutMoving();
+}
+
+bool TolvenFace::RingReadout::levelRests() const
+{
+    return !face.state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !readoutMoving();
+}
+
+LevelStep TolvenFace::RingReadout::stepFrame (double seconds, const std::function<void (juce::Rectangle<float>)>& dirty)
+{
+    // The ring breathes while nothing plays.
+    ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
+    const bool wasMonitoring = meterMemo.monitoring;
+    const auto pointedBefore = level.pointedBlend;
+    const auto levelStep = stepLevel (seconds);
+    const bool nearlyClipping = face.state.playing && level.nearClipGlow >= 0.5f && !clipShown();
+    if (nearClipWords.tick (seconds, nearlyClipping) && !face.panelMode)
+        announceText (spokenText (texts().nearlyClipping) + ".",
+                      juce::AccessibilityHandler::AnnouncementPriority::medium);
+
+    const auto k = face.ringMetrics();
+    if (levelStep.tunerRepaint && !face.strip && !face.panelMode)
+    {
+        dirty (tunerRepaintArea().toFloat());
+        updateTunerSpeech();
+    }
+    if (!nearlyEqual (level.pointedBlend, pointedBefore) && ringPanelShows())
+    {
+        dirty (barReadoutArea().toFloat());
+        // Lit past half, the peak takes the pointer: the hover and cursor follow.
+        if ((pointedBefore < 0.5f) != (level.pointedBlend < 0.5f))
+            face.hoverFollows();
+    }
+    if (const auto words = levelWords(); words != shownLevelWords)
+    {
+        shownLevelWords = words;
+        dirty (barReadoutArea().toFloat());
+    }
+    const auto ringBox = face.strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
+    const bool ringShows = face.strip || !ringPanelRepaintArea().isEmpty();
+    if (ringShows && ringNeedsRepaint (ringMemo,
+                                       ringShape (ringBox, face.strip ? 0.05f : 0.0085f, ringMotion, face.colours,
+                                                  face.accent == FaceAccent::byLevel),
+                                       face.strip))
+        dirty (face.strip ? ringBox.expanded (4.0f) : ringBox);
+
+    const bool settling = level.presence > 0.01f || level.ringDrive > 0.005f;
+    if (!face.strip && ringShows &&
+        meterNeedsRepaint (meterMemo, face.state.playing, settling || wasMonitoring, level.levelDb, level.peakHold,
+                           clipShown()))
+        dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});
+    return levelStep;
 }
 
 juce::Rectangle<float> TolvenFace::RingReadout::ringPanelRepaintArea() const
@@ -119,23 +163,23 @@ juce::Rectangle<float> TolvenFace::RingReadout::ringPanelRepaintArea() const
 
 void TolvenFace::RingReadout::setTuner (const TunerReading& reading)
 {
-    const bool inStripBefore = face.headerBar->stripTunerShown();
+    const bool inStripBefore = face.stripTunerShown();
     if (level.setTuner (reading) && !face.panelMode)
     {
         // The strip's tuner coming or going moves the source name too.
-        if (face.headerBar->stripTunerShown() != inStripBefore)
+        if (face.stripTunerShown() != inStripBefore)
             face.repaint();
         else
-            face.repaint (tunerRepaintArea());
+            face.repaintArea (tunerRepaintArea());
         updateTunerSpeech();
-        face.animationClock->updateAnimation();
+        face.updateAnimation();
     }
 }
 
 void TolvenFace::RingReadout::clearClipMark()
 {
     level.clearClipMark();
-    face.requestLayout();
+    face.relayout();
     face.repaint();
 }
 
@@ -319,8 +363,9 @@ void TolvenFace::RingReadout::drawLevelRow (juce::Graphics& g)
     look.position = (float)face.state.levelPosition;
     look.muted = face.state.muted;
     look.levelText = face.state.levelText;
-    look.muteHover = face.pointerInput->hoverAmount (zoneKind::mute);
-    look.mutePress = face.pointerInput->pressAmount (zoneKind::mute);
+    const auto marks = face.pointer();
+    look.muteHover = marks.hoverAmount (zoneKind::mute);
+    look.mutePress = marks.pressAmount (zoneKind::mute);
     drawSpeakerIcon (g, {18.0f, look.top + 15.0f, 22.0f, 28.0f}, face.colours.ink,
                      speakerWaveCount (face.state.levelPosition), face.state.muted);
     ui::drawLevelRow (g, look, face.colours);
@@ -332,8 +377,8 @@ bool TolvenFace::RingReadout::ringPanelShows() const
         return false;
     if (!face.wide && (face.settingsOpen || face.page))
         return false;
-    return (face.walkCard->walkOpen == 0 && face.state.setUpTitle.isEmpty()) || face.state.steps.empty() ||
-           face.settingsOpen || face.page.has_value();
+    return (!face.walkOpen() && face.state.setUpTitle.isEmpty()) || face.state.steps.empty() || face.settingsOpen ||
+           face.page.has_value();
 }
 
 bool TolvenFace::RingReadout::tunerShows() const
@@ -345,11 +390,9 @@ int TolvenFace::RingReadout::pointedReadout() const
 {
     if (!ringPanelShows())
         return 0;
-    if ((face.zoneFocus->keyboardFocusShown && face.zoneFocus->focusKind == (int)zoneKind::tuner) ||
-        face.accessibility->readerKey == "tuner")
+    if (face.keyboardFocusOn (zoneKind::tuner) || face.readerKey() == "tuner")
         return 1;
-    if ((face.zoneFocus->keyboardFocusShown && face.zoneFocus->focusKind == (int)zoneKind::peak) ||
-        face.accessibility->readerKey == "peak")
+    if (face.keyboardFocusOn (zoneKind::peak) || face.readerKey() == "peak")
         return 2;
     return ringHover ? ringPart : 0;
 }
@@ -381,7 +424,7 @@ juce::Font TolvenFace::RingReadout::peakReadoutFont() const
 
 void TolvenFace::RingReadout::updateRingHover (juce::Point<float> p)
 {
-    face.pointerInput->lastPointer = p;
+    face.notePointer (p);
     juce::Rectangle<float> box;
     if (ringPanelShows())
     {
@@ -414,8 +457,8 @@ void TolvenFace::RingReadout::updateRingHover (juce::Point<float> p)
     if (const auto pointed = pointedReadout(); pointed != 0)
         lastPointed = pointed;
     if (levelWords() != wordsBefore)
-        face.repaint (barReadoutArea());
-    face.animationClock->updateAnimation();
+        face.repaintArea (barReadoutArea());
+    face.updateAnimation();
 }
 
 juce::Rectangle<int> TolvenFace::RingReadout::barReadoutArea() const
@@ -429,7 +472,7 @@ juce::Rectangle<int> TolvenFace::RingReadout::tunerRepaintArea() const
 {
     if (face.strip)
     {
-        const auto right = face.headerBar->stripBase() + 213.0f;
+        const auto right = face.stripBase() + 213.0f;
         return juce::Rectangle<float> (right - stripTunerWidth(), 12.0f, stripTunerWidth(), 26.0f)
             .expanded (2.0f)
             .getSmallestIntegerContainer();
@@ -449,17 +492,7 @@ juce::String TolvenFace::RingReadout::tunerSpeech() const
 
 void TolvenFace::RingReadout::updateTunerSpeech()
 {
-    const auto text = tunerSpeech();
-    for (auto& item : face.accessibility->accessible)
-    {
-        if (item->descriptor().key != "tuner" || item->descriptor().valueText == text)
-            continue;
-        auto d = item->descriptor();
-        d.valueText = text;
-        item->take (d);
-        if (auto* handler = item->getAccessibilityHandler())
-            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
-    }
+    face.tunerValue (tunerSpeech());
 }
 
 void TolvenFace::RingReadout::drawTunerBar (juce::Graphics& g)
@@ -582,7 +615,7 @@ juce::String TolvenFace::RingReadout::ringSpokenValue() const
 
 juce::String TolvenFace::RingReadout::ringSpokenValueWithClip() const
 {
-    return withClipWords (ringSpokenValue(), face.state.playing, face.noticeCard->clipNoticeShown(),
+    return withClipWords (ringSpokenValue(), face.state.playing, face.state.playing && level.clipNoticeShown(),
                           level.nearClipGlow > 0.0f);
 }
 
@@ -622,9 +655,9 @@ juce::Rectangle<float> TolvenFace::RingReadout::ringCaptionArea (const juce::Str
     if (captionAtBottom() && text == ringCaption())
     {
         auto bottom = k.levelTop;
-        if (const auto hint = face.hintLines->hintArea(); !hint.isEmpty())
+        if (const auto hint = face.hintArea(); !hint.isEmpty())
             bottom = hint.getY();
-        else if (const auto card = face.noticeCard->noticeCardArea(); !card.isEmpty())
+        else if (const auto card = face.noticeCardArea(); !card.isEmpty())
             bottom = card.getY();
         return {19.0f, bottom - 8.0f - 20.0f, width, 20.0f};
     }

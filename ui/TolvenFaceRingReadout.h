@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+
+#include <functional>
 
 namespace quorlin::tolven::ui
 {
@@ -8,12 +11,37 @@ namespace quorlin::tolven::ui
 /** The ring panel: the ring, the level readout, the tuner bar and the peak, their motion and
     memos, the pointer over them, their captions and spoken values, and their painting. Owned by the
     face; message thread only. */
-class TolvenFace::RingReadout
+class TolvenFace::RingReadout : public AccessibleZones::Ring
 {
 public:
-    explicit RingReadout (TolvenFace& owner) : face (owner) {}
+    /** What the ring panel reads of the face beyond its own state; the hooks are the face's. */
+    struct Context : PartView
+    {
+        const FaceAccent& accent;
+        // The face's meter reader, as the controller fills it.
+        const std::function<int (int, float*, int)>& readMeter;
+        std::function<RingMetrics()> ringMetrics;
+        // The set-up walk's card stands open in the ring's place.
+        std::function<bool()> walkOpen;
+        // The strip's tuner shows, and where the strip's places after the status dot start.
+        std::function<bool()> stripTunerShown;
+        std::function<float()> stripBase;
+        // The keyboard's focus ring is on a zone of the kind, and the screen reader's zone key.
+        std::function<bool (std::uint32_t)> keyboardFocusOn;
+        std::function<juce::String()> readerKey;
+        // The pointer's last place is kept by the face; the hover follows it when the lit peak
+        // comes to take the pointer or leaves it.
+        std::function<void (juce::Point<float>)> notePointer;
+        std::function<void()> hoverFollows;
+        // The tuner's stand-in takes a new value.
+        std::function<void (const juce::String&)> tunerValue;
+        // What stands under the caption at the foot of the wide window.
+        std::function<juce::Rectangle<float>()> hintArea, noticeCardArea;
+        std::function<void()> relayout, repaint, updateAnimation;
+        std::function<void (juce::Rectangle<int>)> repaintArea;
+    };
 
-    TolvenFace& face;
+    explicit RingReadout (Context c) : face (std::move (c)) {}
 
     /** The tuner's latest reading; the tuner area repaints only when what it shows changed. */
     void setTuner (const TunerReading& reading);
@@ -22,7 +50,7 @@ public:
     // The pointer's hover over the ring panel and the list.
     /** The ring panel shows: not the strip or panel, not covered in the normal window, not
         replaced by the set-up walk. */
-    bool ringPanelShows() const;
+    bool ringPanelShows() const override;
     /** The state's tuner is on where the ring panel shows. */
     bool tunerShows() const;
     /** The ring-panel readout pointed out: 0 none, 1 tuner, 2 peak, 3 ring. */
@@ -39,9 +67,9 @@ public:
     /** What the tuner's bar and readout (or the strip's tuner) cover, in whole pixels. */
     juce::Rectangle<int> tunerRepaintArea() const;
     /** The tuner's value for a screen reader: the note and how far off it is, or "No note". */
-    juce::String tunerSpeech() const;
+    juce::String tunerSpeech() const override;
     void updateTunerSpeech();
-    const LevelMotion& levelMotion() const noexcept { return level; }
+    const LevelMotion& levelMotion() const noexcept override { return level; }
     /** When "Nearly clipping" was last spoken. */
     const NearClipWords& nearClipSpeech() const noexcept { return nearClipWords; }
     /** A fixed input level in place of the meters (tests and demos); below 0 reads the meters. */
@@ -55,15 +83,26 @@ public:
     juce::Rectangle<float> ringCaptionArea (const juce::String& text) const;
     /** The ring's reading as one sentence, without and with the clip words; the second names the
         ring's stand-in. */
-    juce::String ringSpokenValue() const;
-    juce::String ringSpokenValueWithClip() const;
+    juce::String ringSpokenValue() const override;
+    juce::String ringSpokenValueWithClip() const override;
     LevelStep stepLevel (double seconds);
+    /** The level or the pointed readout still moves, so the frames are wanted. */
+    bool levelMoves() const;
+    /** Nothing plays and the level and the pointed readout are at rest. */
+    bool levelRests() const;
+    /** One frame of the ring panel: the breath, the level's step, the near-clip words and the
+        hover the lit peak takes; each area that changed is handed to `dirty`. */
+    LevelStep stepFrame (double seconds, const std::function<void (juce::Rectangle<float>)>& dirty);
+    /** The clip mark is set and its light still on. */
+    bool clipShown() const noexcept { return level.clipMark && level.clipLight > 0.0; }
+    /** The peak readout is pointed out, glows or shows the clip, so it answers the pointer. */
+    bool peakLit() const noexcept { return level.pointedBlend >= 0.5f || level.nearClipGlow > 0.0f || clipShown(); }
     /** The ring panel's band, down to the level row in the wide window; empty when not shown. */
     juce::Rectangle<float> ringPanelRepaintArea() const;
     /** The name of what the user hears: the chosen source's, else the track's. */
-    juce::String heardSourceName() const;
+    juce::String heardSourceName() const override;
     /** The line over the ring that names it, from 19 to 18 short of the panel's right edge. */
-    juce::Rectangle<float> titleLineArea() const;
+    juce::Rectangle<float> titleLineArea() const override;
     /** The meter's peak tick for a held height (pixels above the bar's bottom). */
     static juce::Rectangle<float> peakTickArea (juce::Rectangle<float> bar, float height);
     void drawRingPanel (juce::Graphics& g);
@@ -105,6 +144,9 @@ public:
     NearClipWords nearClipWords;
     RingMemo ringMemo;
     MeterMemo meterMemo;
+
+private:
+    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (RingReadout)
 };

@@ -21,7 +21,6 @@
 #include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
-#include "ui/face/FaceLayoutHelpers.h"
 #include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceText.h"
 #include "ui/face/FaceWords.h"
@@ -44,6 +43,17 @@
 namespace quorlin::tolven::ui
 {
 using namespace faceroles;
+
+auto TolvenFace::RowList::switchFades() const -> std::vector<SwitchFade>
+{
+    std::vector<SwitchFade> fades;
+    fades.reserve (shownRows.size());
+    for (size_t i = 0; i < shownRows.size(); ++i)
+        fades.push_back (
+            {juce::String (face.effectiveListTab()) + ":" + juce::String ((int)i) + ":" + shownRows[i].name,
+             shownRows[i].hasSwitch, shownRows[i].on});
+    return fades;
+}
 
 void TolvenFace::RowList::rebuildDisplayRows()
 {
@@ -91,6 +101,8 @@ void TolvenFace::RowList::rebuildDisplayRows()
         for (const auto& row : face.state.inputRows)
             if (row.inputEffectIndex >= 0)
                 add (row, displayKindOf (row), 0, -1);
+        if (face.state.canAddInputEffect)
+            add (namedRow ("Add an input effect"), 4, (int)zoneKind::addInput, -1);
         bool labelSeen = false;
         for (const auto& row : face.state.inputRows)
         {
@@ -105,12 +117,12 @@ void TolvenFace::RowList::rebuildDisplayRows()
         }
     }
 
-    markPrintHeadings (shownRows, face.settingsView->shownSettingRows);
+    markPrintHeadings (shownRows, face.settingRows());
     if (rowDrag.active() && movableKeys() != rowDrag.keys)
         endRowDrag();
     if (face.openSliderRow >= (int)shownRows.size() ||
         (face.openSliderRow >= 0 && !hasSlider (shownRows[(size_t)face.openSliderRow])))
-        face.openSliderRow = -1;
+        face.closeSlider();
 }
 
 std::vector<RowPlace> TolvenFace::RowList::rowPlaces (float& total) const
@@ -150,6 +162,44 @@ std::vector<RowPlace> TolvenFace::RowList::rowPlaces (float& total) const
 bool TolvenFace::RowList::validRow (int index) const
 {
     return index >= 0 && index < (int)shownRows.size();
+}
+
+auto TolvenFace::RowList::rowAt (int index) const noexcept -> const FaceRow*
+{
+    return validRow (index) ? &shownRows[(size_t)index] : nullptr;
+}
+
+bool TolvenFace::RowList::scrollsOn (bool forward) const
+{
+    return forward ? listScroll < listMaxScroll() - 0.5f : listScroll > 0.5f;
+}
+
+bool TolvenFace::RowList::stopRowDrag()
+{
+    if (!rowDrag.active())
+        return false;
+    const bool wasMoving = rowDrag.moved && !rowDrag.dropped;
+    endRowDrag();
+    return wasMoving;
+}
+
+int TolvenFace::RowList::stepRowLevel (int index, int direction, bool fine, bool toEnd)
+{
+    if (!validRow (index))
+        return -1;
+    const int now = (int)std::lround (juce::jlimit (0.0, 1.0, shownRows[(size_t)index].level) * 100.0);
+    const int percent = steppedPercent (now, direction, fine, toEnd);
+    showRowLevel (index, percent);
+    return percent;
+}
+
+void TolvenFace::RowList::showRowLevel (int index, int percent)
+{
+    if (!validRow (index))
+        return;
+    auto& row = shownRows[(size_t)index];
+    row.level = percent / 100.0;
+    row.detail = row.ownSendIndex < 0 ? reverbValueText (percent) : percentDbText (percent);
 }
 
 bool TolvenFace::RowList::plugInsHeadingFirst() const
@@ -319,7 +369,10 @@ void TolvenFace::RowList::layoutListRows (float)
             facts.words.status = row.byline;
             facts.words.detail = row.latencyText;
             facts.words.on = row.on;
-            facts.words.leftOut = row.showsOff;
+            // Left out for the delay it would add, as its words say; a row merely switched off
+            // adds none, so it tells none.
+            facts.words.leftOut = row.showsOff && row.latencyText.isNotEmpty() &&
+                                  row.detail == row.latencyText + texts().separator + texts().leftOut;
             facts.name = row.name;
             facts.tag = row.badge;
             facts.note = row.note;
@@ -328,7 +381,7 @@ void TolvenFace::RowList::layoutListRows (float)
             if (showsNote (row))
                 facts.words.kind = 4;
             const auto buttons = rowButtons (row);
-            const auto parts = layRow (facts, l, r, t, h);
+            const auto parts = laidRow ((size_t)n, facts, l, r, t, h);
 
             layout.switchBox = {l, c - 8.0f, 26.0f, 16.0f};
             layout.nameText = parts.name;
@@ -344,8 +397,9 @@ void TolvenFace::RowList::layoutListRows (float)
 
             if (hasSlider (row) && face.openSliderRow == n)
             {
-                const auto e = layout.valueBox.getRight() -
-                               (layout.valueText.isNotEmpty() ? std::ceil (widthAt (layout.valueText, 14.0f, 400)) : 0.0f);
+                const auto e =
+                    layout.valueBox.getRight() -
+                    (layout.valueText.isNotEmpty() ? std::ceil (widthAt (layout.valueText, 14.0f, 400)) : 0.0f);
                 const auto x = layout.nameBox.getRight() + 16.0f;
                 layout.sliderBox = {x, std::round (c - 14.0f), juce::jmax (0.0f, e - 14.0f - x), 28.0f};
             }
@@ -458,18 +512,12 @@ void TolvenFace::RowList::layoutListRows (float)
             // A track's heading is where its chain comes from: a click opens that choice.
             if (place.kind == 2 && row.isHeading && row.pill.laneIndex >= 0)
                 face.addZone (zoneKind::name, {l, t, w, h}, n,
-                              "Choose where " + row.name + "'s plug-ins come from: automatically, the track's own or a preset.");
+                              "Choose where " + row.name +
+                                  "'s plug-ins come from: automatically, the track's own or a preset.");
         }
 
         if (!inView)
-        {
-            for (auto z = firstNew; z < face.inViewZones.size(); ++z)
-            {
-                face.inViewZones[z].offView = true;
-                face.outOfViewZones.push_back (face.inViewZones[z]);
-            }
-            face.inViewZones.resize (firstNew);
-        }
+            face.moveZonesOffView (firstNew);
 
         rowLayouts.push_back (layout);
     }
@@ -480,6 +528,43 @@ void TolvenFace::RowList::layoutListRows (float)
             for (auto& zone : *list)
                 if ((isRowZoneKind (zone.kind) || zone.kind == zoneKind::reverb) && zone.index >= 0)
                     zone.bounds = zone.bounds.translated (0.0f, rowDragOffset (zone.index));
+}
+
+namespace
+{
+    bool sameFacts (const RowLayoutFacts& a, const RowLayoutFacts& b)
+    {
+        const auto& x = a.words;
+        const auto& y = b.words;
+        return x.status == y.status && x.detail == y.detail && x.detailSource == y.detailSource && x.on == y.on &&
+               x.leftOut == y.leftOut && x.yours == y.yours && x.keepsStatus == y.keepsStatus && x.kind == y.kind &&
+               a.name == b.name && a.tag == b.tag && a.note == b.note && a.shortStatuses == b.shortStatuses &&
+               a.role == b.role && a.actionTypes == b.actionTypes;
+    }
+} // namespace
+
+RowLaid TolvenFace::RowList::laidRow (size_t row, const RowLayoutFacts& facts, float left, float right, float top,
+                                      float height)
+{
+    if (laidMemo.size() != shownRows.size())
+        laidMemo.resize (shownRows.size());
+    if (row >= laidMemo.size())
+        return layRow (facts, left, right, top, height);
+
+    // The same row a whole number of pixels further up or down has its parts moved with it; its
+    // note mark's rounding then comes out the same.
+    auto& memo = laidMemo[row];
+    if (!memo || memo->left != left || memo->right != right || memo->height != height ||
+        top - memo->top != std::round (top - memo->top) || !sameFacts (memo->facts, facts))
+        memo = LaidMemo{facts, left, right, top, height, layRow (facts, left, right, top, height)};
+
+    auto laid = memo->laid;
+    const auto dy = top - memo->top;
+    if (dy != 0.0f)
+        for (auto* area : {&laid.nameArea, &laid.tagArea, &laid.statusArea, &laid.edgeArea, &laid.dotArea})
+            if (*area != juce::Rectangle<float>())
+                *area = area->translated (0.0f, dy);
+    return laid;
 }
 
 float TolvenFace::RowList::listMaxScroll() const
@@ -530,12 +615,8 @@ void TolvenFace::RowList::updateRowDrag (float y)
         if (std::abs (y - rowDrag.startY) <= RowDrag::threshold)
             return;
         rowDrag.moved = true;
-        face.pointerInput->pressKind = 0;
-        face.pointerInput->pressIndex = -1;
-        face.pointerInput->hoverKind = 0;
-        face.pointerInput->hoverIndex = -1;
-        face.pointerInput->hoveredRow = -1;
-        face.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        face.forgetPointer();
+        face.component.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
 
     const auto places = movablePlaces();
@@ -543,9 +624,9 @@ void TolvenFace::RowList::updateRowDrag (float y)
     if (at != rowDrag.target && rowDrag.moveTarget (at, places, face.rowSettle.value))
     {
         face.rowSettle.snapTo (0.0f);
-        face.animationClock->startTween (face.rowSettle, 1.0f);
+        face.settleRows();
     }
-    face.repaint();
+    face.actions.repaintFace();
 }
 
 void TolvenFace::RowList::dropRowDrag()
@@ -557,17 +638,17 @@ void TolvenFace::RowList::dropRowDrag()
         return;
     }
     face.rowSettle.snapTo (0.0f);
-    face.animationClock->startTween (face.rowSettle, 1.0f);
+    face.settleRows();
     settleTimer.start (1000);
-    face.setMouseCursor (juce::MouseCursor::NormalCursor);
-    face.requestLayout();
-    face.repaint();
+    face.component.setMouseCursor (juce::MouseCursor::NormalCursor);
+    face.actions.relayout();
+    face.actions.repaintFace();
 
     // A copy: the callback may bring a new state and end the drag.
     const auto row = shownRows[(size_t)rowDrag.row];
     const auto target = rowDrag.target;
-    if (face.onRowMoved)
-        face.onRowMoved (row, target);
+    if (face.calls.onRowMoved)
+        face.calls.onRowMoved (row, target);
 }
 
 void TolvenFace::RowList::endRowDrag()
@@ -577,13 +658,13 @@ void TolvenFace::RowList::endRowDrag()
         return;
     const bool shifted = rowDrag.moved;
     if (shifted)
-        face.setMouseCursor (juce::MouseCursor::NormalCursor);
+        face.component.setMouseCursor (juce::MouseCursor::NormalCursor);
     rowDrag = {};
     face.rowSettle.snapTo (1.0f);
     // The zones go back to the rows' own places on the next turn: a caller may still hold one.
     if (shifted)
-        face.unshiftTimer.start (0);
-    face.repaint();
+        face.unshiftSoon();
+    face.actions.repaintFace();
 }
 
 bool TolvenFace::RowList::rowOffersMenu (const FaceRow& row, int index) const
@@ -622,7 +703,7 @@ void TolvenFace::RowList::drawTabs (juce::Graphics& g)
     const auto tab = face.effectiveListTab();
     const auto selectedAt = [&] (size_t i) { return followed && tabLayouts[i].id == tab; };
     const auto hoveredAt = [&] (size_t i)
-    { return face.pointerInput->hoverKind == (int)zoneKind::tab && face.pointerInput->hoverIndex == tabLayouts[i].id; };
+    { return face.pointer().hoverKind == (int)zoneKind::tab && face.pointer().hoverIndex == tabLayouts[i].id; };
 
     // The selected tab opens onto the list: its fill covers the band's bottom line.
     for (size_t i = 0; i < tabLayouts.size(); ++i)
@@ -694,7 +775,7 @@ void TolvenFace::RowList::drawSourceSwitch (juce::Graphics& g)
         clipToCrispRect (g, box);
 
         for (int i = 0; i < 3; ++i)
-            if (face.pointerInput->hoverKind == (int)zoneKind::source && face.pointerInput->hoverIndex == i &&
+            if (face.pointer().hoverKind == (int)zoneKind::source && face.pointer().hoverIndex == i &&
                 i != face.state.sourceKind)
             {
                 const auto left = i == 0 ? box.getX() : segments[(size_t)i].getX();
@@ -757,7 +838,7 @@ void TolvenFace::RowList::drawListTop (juce::Graphics& g)
             const auto m = face.metrics();
             const auto font = faceFont (14.0f, 400);
             const bool hovered =
-                face.pointerInput->hoverKind == (int)zoneKind::printSetting && face.pointerInput->hoverIndex == -1;
+                face.pointer().hoverKind == (int)zoneKind::printSetting && face.pointer().hoverIndex == -1;
             g.setFont (font);
             g.setColour (hovered ? face.colours.ink : face.colours.textSecondary);
             const juce::Rectangle<float> box (m.textLeft, zone.bounds.getY(), m.textRight - m.textLeft, 32.0f);
@@ -816,7 +897,7 @@ void TolvenFace::RowList::drawPresetStepper (juce::Graphics& g)
 
     const auto box = before->bounds.getUnion (next->bounds);
     for (const auto* part : {before, name, next})
-        if (face.pointerInput->hoverKind == (int)part->kind && face.pointerInput->hoverIndex == part->index)
+        if (face.pointer().hoverKind == (int)part->kind && face.pointer().hoverIndex == part->index)
         {
             g.setColour (face.colours.surface);
             fillCrispRect (g, part->bounds.getIntersection (box));
@@ -843,8 +924,7 @@ void TolvenFace::RowList::drawList (juce::Graphics& g)
         return;
 
     // While a source pick waits the list dims; the new rows fade in once it takes.
-    const auto opacity =
-        face.pendingPick >= 0 ? 0.4f : 0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, face.sourceFade.value);
+    const auto opacity = face.pendingPick >= 0 ? 0.4f : 0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, face.sourceFade.value);
     OpacityScope faded (g, opacity);
 
     const auto m = face.metrics();
@@ -931,11 +1011,11 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
     const auto m = face.metrics();
 
     // The hovered row's band fades in; a pressed one is full, an open slider's row keeps it.
-    const bool hovered = layout.kind != 5 && layout.index == face.pointerInput->hoveredRow;
+    const bool hovered = layout.kind != 5 && layout.index == face.hoveredRow();
     const bool sliderOpen = layout.kind == 0 && layout.index == face.openSliderRow;
     if (!layout.rowBox.isEmpty() && (hovered || sliderOpen) && layout.kind != 1 && layout.kind != 2 && layout.kind != 3)
     {
-        const bool pressed = face.pointerInput->pressKind != 0 && face.pointerInput->pressIndex == layout.index;
+        const bool pressed = face.pointer().pressKind != 0 && face.pointer().pressIndex == layout.index;
         const auto alpha = pressed || !hovered ? 1.0f : juce::jlimit (0.0f, 1.0f, face.hoverFade.value);
         g.setColour ((pressed ? face.colours.surfacePressed : face.colours.surface).withMultipliedAlpha (alpha));
         fillCrispRect (g, layout.rowBox);
@@ -961,12 +1041,11 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
         {
             const auto kind = (int)(face.state.saveToPreset ? zoneKind::save : zoneKind::makePreset);
             ButtonLook look;
-            look.hover =
-                face.pointerInput->hoverKind == kind && face.pointerInput->hoverIndex == layout.index ? 1.0f : 0.0f;
-            look.press = look.hover > 0.0f && face.pointerInput->pressKind == kind &&
-                                 face.pointerInput->pressIndex == layout.index
-                             ? 1.0f
-                             : 0.0f;
+            look.hover = face.pointer().hoverKind == kind && face.pointer().hoverIndex == layout.index ? 1.0f : 0.0f;
+            look.press =
+                look.hover > 0.0f && face.pointer().pressKind == kind && face.pointer().pressIndex == layout.index
+                    ? 1.0f
+                    : 0.0f;
             const auto labelInk =
                 paintButtonState (g, layout.buttonBox, buttonColoursOf (chainListColours (face.colours)), look);
             g.setColour (labelInk);
@@ -1000,7 +1079,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
 
 bool TolvenFace::RowList::rowIsActive (int row) const
 {
-    const auto& pointer = *face.pointerInput;
+    const auto pointer = face.pointer();
     const auto isRowKind = [] (int kind)
     {
         for (auto k : {zoneKind::rowSwitch, zoneKind::name, zoneKind::button, zoneKind::second, zoneKind::menu,
@@ -1009,16 +1088,17 @@ bool TolvenFace::RowList::rowIsActive (int row) const
                 return true;
         return false;
     };
-    if (pointer.hoveredRow == row || (isRowKind (pointer.hoverKind) && pointer.hoverIndex == row))
+    if (face.hoveredRow() == row || (isRowKind (pointer.hoverKind) && pointer.hoverIndex == row))
         return true;
-    return face.showsKeyboardFocus() && isRowKind (face.zoneFocus->focusKind) && face.zoneFocus->focusIndex == row;
+    const auto focus = face.keyboardFocus();
+    return face.showsKeyboardFocus() && isRowKind (focus.kind) && focus.index == row;
 }
 
 void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& layout, const FaceRow& row)
 {
     const auto& colours = face.colours;
     const auto buttonLooks = buttonColoursOf (chainListColours (colours));
-    const auto& pointer = *face.pointerInput;
+    const auto pointer = face.pointer();
     const auto n = layout.index;
 
     // A row that neither plays nor carries a note is dim.
@@ -1034,7 +1114,7 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     if (row.hasSwitch && !showsNote (row))
     {
         const auto key = juce::String (face.effectiveListTab()) + ":" + juce::String (n) + ":" + row.name;
-        drawSwitch (g, layout.switchBox, buttonLooks, face.animationClock->fadeValue (key),
+        drawSwitch (g, layout.switchBox, buttonLooks, face.fadeValue (key),
                     pointer.hoverKind == (int)zoneKind::rowSwitch && pointer.hoverIndex == n, false);
     }
 
@@ -1045,7 +1125,8 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     drawTextLine (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f);
 
     const bool active = rowIsActive (n);
-    const bool secondShows = !layout.secondBox.isEmpty() && (active || (layout.buttonsAlwaysShow && row.actionKind == 1));
+    const bool secondShows =
+        !layout.secondBox.isEmpty() && (active || (layout.buttonsAlwaysShow && row.actionKind == 1));
     const bool menuShows = !layout.menuBox.isEmpty() && (active || layout.buttonsAlwaysShow);
     const bool buttonShows = !layout.buttonBox.isEmpty() && (active || layout.buttonsAlwaysShow);
     const bool noteShows = !layout.noteBox.isEmpty() && !secondShows;
@@ -1093,8 +1174,8 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     }
 
     // The row's words give way to its buttons while those show.
-    const bool wordsShow =
-        layout.buttonsAlwaysShow ? (!secondShows || row.actionKind == 1) && !buttonShows : !(secondShows || menuShows || buttonShows);
+    const bool wordsShow = layout.buttonsAlwaysShow ? (!secondShows || row.actionKind == 1) && !buttonShows
+                                                    : !(secondShows || menuShows || buttonShows);
     // A device that failed says so in the warning colour where its status stands.
     const bool failed = row.detail == texts().didNotLoad || layout.valueText == texts().didNotLoad;
     g.setFont (small);
@@ -1121,7 +1202,8 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     {
         ButtonLook look;
         look.hover = pointer.hoverKind == (int)zoneKind::button && pointer.hoverIndex == n ? 1.0f : 0.0f;
-        look.press = look.hover > 0.0f && pointer.pressKind == (int)zoneKind::button && pointer.pressIndex == n ? 1.0f : 0.0f;
+        look.press =
+            look.hover > 0.0f && pointer.pressKind == (int)zoneKind::button && pointer.pressIndex == n ? 1.0f : 0.0f;
         const auto ink = paintButtonState (g, layout.buttonBox, buttonLooks, look);
         g.setColour (ink);
         g.setFont (faceFont (14.0f, 600));
@@ -1280,6 +1362,31 @@ auto TolvenFace::rowLayoutList() const noexcept -> const std::vector<RowLayout>&
 auto TolvenFace::tabLayoutList() const noexcept -> const std::vector<TabLayout>&
 {
     return rowList->tabLayoutList();
+}
+
+void TolvenFace::RowList::rewindForTab()
+{
+    rewindScroll();
+    rebuildDisplayRows();
+}
+
+void TolvenFace::RowList::keepScrollInRange()
+{
+    listScroll = listScrollTarget = juce::jlimit (0.0f, juce::jmax (0.0f, listMaxScroll()), listScroll);
+}
+
+bool TolvenFace::RowList::wheelTowards (float amount)
+{
+    // The raw position keeps what the wheel moved; the list shows the row edge nearest to it.
+    const auto most = listMaxScroll();
+    float total = 0.0f;
+    const auto places = rowPlaces (total);
+    listScrollTarget = juce::jlimit (0.0f, most, listScrollTarget + amount);
+    const auto stop = nearestRowStop (rowStopsOf (places), listScrollTarget, most);
+    if (nearlyEqual (stop, listScroll))
+        return false;
+    listScroll = (float)juce::roundToInt (stop);
+    return true;
 }
 
 } // namespace quorlin::tolven::ui

@@ -1,16 +1,4 @@
 #include "ui/TolvenFaceSettingsView.h"
-#include "ui/TolvenFaceAccessibleZones.h"
-#include "ui/TolvenFaceAnimationClock.h"
-#include "ui/TolvenFaceHeaderBar.h"
-#include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFaceNoticeCard.h"
-#include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFacePointerInput.h"
-#include "ui/TolvenFaceRingReadout.h"
-#include "ui/TolvenFaceRowList.h"
-#include "ui/TolvenFaceWalkCard.h"
-#include "ui/TolvenFaceZoneCalls.h"
-#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -42,10 +30,28 @@ namespace quorlin::tolven::ui
 {
 using namespace faceroles;
 
+auto TolvenFace::SettingsView::switchFades() const -> std::vector<SwitchFade>
+{
+    std::vector<SwitchFade> fades;
+    for (const auto& row : shownSettingRows)
+        if (row.look == 1)
+            fades.push_back ({"settings:" + juce::String (row.setting.id), true, row.on});
+    return fades;
+}
+
+bool TolvenFace::SettingsView::stepFlash (double seconds)
+{
+    if (!flashRuns())
+        return false;
+    const bool changed = flashNeedsRepaint (settingFlashSeconds, seconds);
+    settingFlashSeconds = juce::jmax (0.0, settingFlashSeconds - seconds);
+    return changed;
+}
+
 void TolvenFace::SettingsView::rebuildShownSettingRows()
 {
     shownSettingRows = settingsRowsShown (settingRows, face.ownBackground ? *face.ownBackground : currentBackground());
-    markPrintHeadings (face.rowList->shownRows, shownSettingRows);
+    face.markListHeadings (shownSettingRows);
     settingsLayoutCache.reset();
     settingsScroll = juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll);
 }
@@ -76,7 +82,7 @@ void TolvenFace::SettingsView::scrollSettingsBy (float delta)
     if (wanted == settingsScroll)
         return;
     settingsScroll = wanted;
-    face.requestLayout();
+    face.relayout();
     face.repaint();
 }
 
@@ -118,7 +124,7 @@ bool TolvenFace::SettingsView::bringSettingIntoView (int type)
         scrollShowingBox (settingsScroll, layout.items[(size_t)index].area, top, face.contentHeight() - top);
     scrollSettingsBy (wanted - settingsScroll);
     settingFlashSeconds = settingHighlightSeconds;
-    face.animationClock->updateAnimation();
+    face.updateAnimation();
     face.repaint();
     return true;
 }
@@ -135,15 +141,14 @@ float TolvenFace::SettingsView::tippedRowBottom() const
 {
     if (!face.settingsOpen)
         return -1.0f;
-    const auto& hints = *face.hintLines;
     int index = -1;
-    if (hints.tipLine.isEmpty())
+    if (face.tipLine().isEmpty())
         index = highlightedSetting();
-    else if (hints.tipHeld && face.zoneFocus->focusKind == (int)zoneKind::setting)
-        index = face.zoneFocus->focusIndex;
+    else if (const auto focused = face.focused(); face.tipHeld() && focused.kind == (int)zoneKind::setting)
+        index = focused.index;
     else
     {
-        const auto p = face.pointerInput->lastPointer;
+        const auto p = face.lastPointer();
         const auto& layout = settingsLayout();
         for (size_t i = 0; i < layout.items.size() && index < 0; ++i)
             if (settingRowArea ((int)i).contains (p))
@@ -173,10 +178,7 @@ void TolvenFace::SettingsView::scrollSettingZoneIntoView (std::uint32_t kind, in
 {
     for (int pass = 0; pass < 64; ++pass)
     {
-        const Zone* off = nullptr;
-        for (const auto& z : face.outOfViewZones)
-            if (z.kind == kind && z.index == index)
-                off = &z;
+        const auto* off = face.offViewZone (kind, index);
         if (off == nullptr)
             return;
 
@@ -207,10 +209,11 @@ void TolvenFace::SettingsView::drawSettingsPage (juce::Graphics& g)
     look.scroll = settingsScroll;
     look.maxScroll = settingsMaxScroll();
     look.indicatorShown = face.indicatorShown;
-    look.hoverKind = face.pointerInput->hoverKind;
-    look.hoverIndex = face.pointerInput->hoverIndex;
-    look.pressKind = face.pointerInput->pressKind;
-    look.pressIndex = face.pointerInput->pressIndex;
+    const auto marks = face.pointer();
+    look.hoverKind = marks.hoverKind;
+    look.hoverIndex = marks.hoverIndex;
+    look.pressKind = marks.pressKind;
+    look.pressIndex = marks.pressIndex;
     look.flashedId = highlightedSetting() >= 0 ? settingFlashId : -1;
     look.flashSeconds = settingFlashSeconds;
     look.backgroundPickOpen = face.colourPickFor == ColourTarget::background;
@@ -221,8 +224,8 @@ void TolvenFace::SettingsView::drawSettingsPage (juce::Graphics& g)
     if (background.isCustom)
         look.customBackground = background.colour;
     for (const auto& row : shownSettingRows)
-        look.switchPositions.push_back (
-            row.look == 1 ? face.animationClock->fadeValue ("settings:" + juce::String (row.setting.id)) : 0.0f);
+        look.switchPositions.push_back (row.look == 1 ? face.fadeValue ("settings:" + juce::String (row.setting.id))
+                                                      : 0.0f);
     look.switchColours = buttonColoursOf (chainListColours (face.colours));
     look.drawChevron = [] (juce::Graphics& gc, juce::Rectangle<float> box, juce::Colour ink)
     { drawChevronRight (gc, box, ink); };
@@ -231,7 +234,7 @@ void TolvenFace::SettingsView::drawSettingsPage (juce::Graphics& g)
 
 void TolvenFace::SettingsView::layoutSettings()
 {
-    face.listViewport = {};
+    face.dropListViewport();
     const auto m = face.metrics();
     const auto backWidth = std::ceil (widthAt (texts().back, 14.0f, 600)) + 24.0f;
     face.addZone (zoneKind::back, {m.textLeft, m.headerHeight + 9.0f, backWidth, 30.0f}, 0, "Back to the window.");
@@ -252,7 +255,7 @@ void TolvenFace::SettingsView::layoutSettings()
         const auto h = area.getHeight();
         const auto c = y + h / 2.0f;
         const int n = (int)i;
-        const auto firstNew = face.inViewZones.size();
+        const auto firstNew = face.zoneCount();
         const auto help = row.more[0];
 
         if (row.look == 2)
@@ -284,14 +287,7 @@ void TolvenFace::SettingsView::layoutSettings()
 
         // A row outside the page's band is reached by the keyboard and screen readers only.
         if (y < m.headerHeight + 48.0f || y + h > bottom)
-        {
-            for (auto z = firstNew; z < face.inViewZones.size(); ++z)
-            {
-                face.inViewZones[z].offView = true;
-                face.outOfViewZones.push_back (face.inViewZones[z]);
-            }
-            face.inViewZones.resize (firstNew);
-        }
+            face.moveZonesOffView (firstNew);
     }
 
     face.layoutFooter();

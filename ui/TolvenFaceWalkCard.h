@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFacePointerInput.h"
+#include "ui/TolvenFaceZoneCalls.h"
 
 #include <functional>
 
@@ -9,7 +12,7 @@ namespace quorlin::tolven::ui
 
 /** The set-up walk card where the ring would stand: its steps, the step shown, its scroll,
     its layout and texts, and its painting. Owned by the face; message thread only. */
-class TolvenFace::WalkCard
+class TolvenFace::WalkCard : public ZoneCalls::Walk, public PointerInput::Walk, public AccessibleZones::Walk
 {
 public:
     /** What the card reads of the face beyond its own state; the hooks are the face's. */
@@ -31,27 +34,27 @@ public:
     /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
     std::vector<DawStepItem> walkEntries() const;
     /** The current step's index, at least 0. */
-    int stepIndex() const;
-    void walkBy (WalkMove move, int index);
+    int stepIndex() const override;
+    void walkBy (WalkMove move, int index) override;
     /** Moves to the step with the key; the current one or an unknown key does nothing. */
     void showStep (const juce::String& key);
     /** The same for a walk left elsewhere (the DAW's page): its step, and its words under the toggle. */
     void showStep (const StepSelection& selection);
     /** The walk's position words: what it said when it moved on, such as the step just done. */
-    const juce::String& walkPositionText() const noexcept { return walkDetail; }
-    void setEveryStep (bool on);
-    bool everyStepShown() const noexcept { return walkEveryStep; }
+    const juce::String& walkPositionText() const noexcept override { return walkDetail; }
+    void setEveryStep (bool on) override;
+    bool everyStepShown() const noexcept override { return walkEveryStep; }
     /** "Step <n> of <m>" for a step still to do, else "Done". */
-    juce::String stepLabel (int index) const;
-    juce::Rectangle<float> walkViewport() const;
+    juce::String stepLabel (int index) const override;
+    juce::Rectangle<float> walkViewport() const override;
     float walkMaxScroll() const;
-    void scrollWalkBy (float delta);
+    void scrollWalkBy (float delta) override;
     float walkScrollPosition() const noexcept { return walkScroll; }
-    bool walkShows() const;
+    bool walkShows() const override;
     /** The walk stands where the ring would: the state has a walk title and the main page shows. */
-    bool walkReplacesRing() const;
+    bool walkReplacesRing() const override;
     float walkTop() const;
-    const std::vector<StepLayout>& stepLayoutList() const noexcept { return walk.cards; }
+    const std::vector<StepLayout>& stepLayoutList() const noexcept override { return walk.cards; }
     /** How many of the cards' texts were laid out for painting so far. */
     int walkTextsMade() const noexcept { return walkTexts.made(); }
     void drawWalkSteps (juce::Graphics& g);

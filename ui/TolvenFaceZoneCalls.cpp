@@ -92,23 +92,25 @@ void TolvenFace::ZoneCalls::listRowClicked (const ListRow& row, ListRowPart part
 
     if (part == ListRowPart::folder)
     {
-        if (clicked.failureFolder.isNotEmpty() && face.onOpenStepFolder)
-            face.onOpenStepFolder (clicked.failureFolder);
+        if (clicked.failureFolder.isNotEmpty() && face.calls.onOpenStepFolder)
+            face.calls.onOpenStepFolder (clicked.failureFolder);
         return;
     }
 
-    if (face.onListRowClicked)
-        face.onListRowClicked (clicked, part, point.translated (0, (int)listTop));
+    if (face.calls.onListRowClicked)
+        face.calls.onListRowClicked (clicked, part, point.translated (0, (int)listTop));
 }
 
 void TolvenFace::ZoneCalls::deferSourceChoice (FaceSource choice)
 {
-    juce::Component::SafePointer<TolvenFace> face (&this->face);
+    // The callbacks live as long as the face's component.
+    juce::Component::SafePointer<juce::Component> component (&face.component);
+    const auto* calls = &face.calls;
     juce::MessageManager::callAsync (
-        [face, choice]
+        [component, calls, choice]
         {
-            if (face != nullptr && face->onSource)
-                face->onSource (choice);
+            if (component != nullptr && calls->onSource)
+                calls->onSource (choice);
         });
 }
 
@@ -135,85 +137,82 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
     AnchorScope anchors (face.fireRowArea, face.fireZoneArea, rowArea, zoneArea);
 
     const auto n = zone.index;
-    const auto rowCopy = [this, n] { return face.rowList->shownRows[(size_t)n]; };
+    const auto rowCopy = [this, n] { return *face.rows.rowAt (n); };
 
     switch (zone.kind)
     {
     case zoneKind::settings:
-        face.settingsView->settingsScrollSaved = false;
-        if (face.onSettings)
-            face.onSettings();
+        face.settings.forgetScroll();
+        if (face.calls.onSettings)
+            face.calls.onSettings();
         break;
     case zoneKind::minify:
-        if (face.onStrip)
-            face.onStrip (true);
+        if (face.calls.onStrip)
+            face.calls.onStrip (true);
         break;
     case zoneKind::close:
-        if (face.onClose)
-            face.onClose();
+        if (face.calls.onClose)
+            face.calls.onClose();
         break;
     case zoneKind::peak:
-        face.ringReadout->clearClipMark();
+        face.clearClipMark();
         break;
     case zoneKind::source:
     {
         const auto choice = n <= 0 ? FaceSource::track : n == 1 ? FaceSource::vadav : FaceSource::preset;
-        if ((int)choice != face.state.sourceKind && face.onScreen && face.isShowing())
+        if ((int)choice != face.state.sourceKind && face.showsOnScreen())
         {
-            face.pendingPick = (int)choice;
-            face.pendingPickTime = motion::frameClock().nowMs();
-            face.sourceSwitch.snapTo ((float)n);
-            face.repaint();
+            face.holdSourcePick (choice, n);
             deferSourceChoice (choice);
         }
-        else if (face.onSource)
+        else if (face.calls.onSource)
         {
-            face.onSource (choice);
+            face.calls.onSource (choice);
         }
         break;
     }
     case zoneKind::step:
-        if (face.onSourceStep)
-            face.onSourceStep (n);
+        if (face.calls.onSourceStep)
+            face.calls.onSourceStep (n);
         break;
     case zoneKind::rowSwitch:
-        if (face.rowList->validRow (n) && face.onRowSwitch)
-            face.onRowSwitch (rowCopy());
+        if (face.rows.validRow (n) && face.calls.onRowSwitch)
+            face.calls.onRowSwitch (rowCopy());
         break;
     case zoneKind::name:
-        if (face.rowList->validRow (n))
+        if (face.rows.validRow (n))
         {
             const auto row = rowCopy();
-            if (face.rowList->displayRowKinds[(size_t)n] == 2 && row.isHeading && row.pill.laneIndex >= 0)
+            if (face.rows.displayKinds()[(size_t)n] == 2 && row.isHeading && row.pill.laneIndex >= 0)
             {
-                if (face.onSourceMenu)
-                    face.onSourceMenu (row.pill.laneIndex, menuPoint (zone, true));
+                if (face.calls.onSourceMenu)
+                    face.calls.onSourceMenu (row.pill.laneIndex, menuPoint (zone, true));
             }
-            else if (face.rowList->displayRowKinds[(size_t)n] == 3 && face.onRowButton)
-                face.onRowButton (row, point);
-            else if (face.onRowName)
-                face.onRowName (row);
+            else if (face.rows.displayKinds()[(size_t)n] == 3 && face.calls.onRowButton)
+                face.calls.onRowButton (row, point);
+            else if (face.calls.onRowName)
+                face.calls.onRowName (row);
         }
         break;
     case zoneKind::button:
-        if (face.rowList->validRow (n) && face.onRowButton)
-            face.onRowButton (rowCopy(), point);
+        if (face.rows.validRow (n) && face.calls.onRowButton)
+            face.calls.onRowButton (rowCopy(), point);
         break;
     case zoneKind::second:
-        if (face.rowList->validRow (n) && face.onRowSecond)
-            face.onRowSecond (rowCopy(), point);
+        if (face.rows.validRow (n) && face.calls.onRowSecond)
+            face.calls.onRowSecond (rowCopy(), point);
         break;
     case zoneKind::replace:
-        if (face.rowList->validRow (n) && face.onRowSecond)
+        if (face.rows.validRow (n) && face.calls.onRowSecond)
         {
             auto row = rowCopy();
             row.actionKind = 1;
-            face.onRowSecond (row, point);
+            face.calls.onRowSecond (row, point);
         }
         break;
     case zoneKind::menu:
-        if (face.rowList->validRow (n) && face.onRowMenu)
-            face.onRowMenu (rowCopy(), menuPoint (zone, true));
+        if (face.rows.validRow (n) && face.calls.onRowMenu)
+            face.calls.onRowMenu (rowCopy(), menuPoint (zone, true));
         break;
     case zoneKind::back:
     {
@@ -227,159 +226,151 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
         } restore{face.backGuard, saved};
         if (face.page)
         {
-            if (face.onPageBack)
-                face.onPageBack();
+            if (face.calls.onPageBack)
+                face.calls.onPageBack();
         }
-        else if (face.onSettings)
+        else if (face.calls.onSettings)
         {
-            face.onSettings();
+            face.calls.onSettings();
         }
         break;
     }
     case zoneKind::setting:
         // A greyed row or a busy button does nothing, a switch row among them too.
-        if (n >= 0 && n < (int)face.settingsView->shownSettingRows.size() && face.onSettingClicked &&
-            !isHiddenSettingRow (face.settingsView->shownSettingRows[(size_t)n]))
+        if (n >= 0 && n < (int)face.settings.shownSettings().size() && face.calls.onSettingClicked &&
+            !isHiddenSettingRow (face.settings.shownSettings()[(size_t)n]))
         {
-            const auto row = face.settingsView->shownSettingRows[(size_t)n].setting;
-            face.onSettingClicked (row, point);
+            const auto row = face.settings.shownSettings()[(size_t)n].setting;
+            face.calls.onSettingClicked (row, point);
         }
         break;
     case zoneKind::look:
         if (n == 2)
         {
-            if (face.onCustomLook)
-                face.onCustomLook();
+            if (face.calls.onCustomLook)
+                face.calls.onCustomLook();
         }
-        else if (face.onAppearance)
+        else if (face.calls.onAppearance)
         {
-            face.onAppearance (n != 0 ? Appearance::light : Appearance::dark);
+            face.calls.onAppearance (n != 0 ? Appearance::light : Appearance::dark);
         }
         break;
     case zoneKind::accent:
     {
         const bool keyboard = face.firedFromKeyboard;
-        if (face.onAccent)
-            face.onAccent ((FaceAccent)n);
-        if (n == 6 && !keyboard && face.onPickColour)
-            face.onPickColour (ColourTarget::ownAccent, zone.bounds);
+        if (face.calls.onAccent)
+            face.calls.onAccent ((FaceAccent)n);
+        if (n == 6 && !keyboard && face.calls.onPickColour)
+            face.calls.onPickColour (ColourTarget::ownAccent, zone.bounds);
         break;
     }
     case zoneKind::expand:
-        if (face.onStrip)
-            face.onStrip (false);
+        if (face.calls.onStrip)
+            face.calls.onStrip (false);
         break;
     case zoneKind::shape:
-        if (face.onWide)
-            face.onWide (!face.wide);
+        if (face.calls.onWide)
+            face.calls.onWide (!face.wide);
         break;
     case zoneKind::chain:
-        if (face.onOpenDropdown)
-            face.onOpenDropdown (zone.bounds);
+        if (face.calls.onOpenDropdown)
+            face.calls.onOpenDropdown (zone.bounds);
         break;
     case zoneKind::add:
-        if (face.onAddPlugin)
-            face.onAddPlugin (face.state.presetPlays ? face.state.presetName : juce::String());
+        if (face.calls.onAddPlugin)
+            face.calls.onAddPlugin (face.state.presetPlays ? face.state.presetName : juce::String());
         break;
     case zoneKind::stepButton:
-        if (n >= 0 && n < (int)face.state.steps.size() && face.onStepButton)
+        if (n >= 0 && n < (int)face.state.steps.size() && face.calls.onStepButton)
         {
             const auto id = face.state.steps[(size_t)n].id;
-            face.onStepButton (id, menuPoint (zone, false));
+            face.calls.onStepButton (id, menuPoint (zone, false));
         }
         break;
     case zoneKind::more:
-        if (face.onMore)
-            face.onMore();
+        if (face.calls.onMore)
+            face.calls.onMore();
         break;
     case zoneKind::notice:
         if (face.state.noticeShown && face.state.notice.action == turnRowsOnAction)
-            face.noticeCard->switchNoticeRows (face.state.notice);
-        else if (face.state.noticeShown && face.onNotice)
+            face.card.switchNoticeRows (face.state.notice);
+        else if (face.state.noticeShown && face.calls.onNotice)
         {
             const auto notice = face.state.notice;
-            face.onNotice (notice);
+            face.calls.onNotice (notice);
         }
         else if (!face.state.noticeShown)
-            face.noticeCard->fireTabNoteButton();
+            face.card.fireTabNoteButton();
         break;
     case zoneKind::noticeClose:
     case zoneKind::noticeSecond:
         if (face.state.noticeShown)
         {
             const auto notice = face.state.notice;
-            if (notice.canPutAway && face.onNoticeButton)
-                face.onNoticeButton (notice);
-            else if (notice.putAwayKey.isNotEmpty() && face.onNoticeLink)
-                face.onNoticeLink (notice.putAwayKey);
+            if (notice.canPutAway && face.calls.onNoticeButton)
+                face.calls.onNoticeButton (notice);
+            else if (notice.putAwayKey.isNotEmpty() && face.calls.onNoticeLink)
+                face.calls.onNoticeLink (notice.putAwayKey);
         }
-        else if (const auto* note = face.noticeCard->shownTabNote();
-                 note != nullptr && note->key.isNotEmpty() && face.onNoticeLink)
+        else if (const auto* note = face.card.shownTabNote();
+                 note != nullptr && note->key.isNotEmpty() && face.calls.onNoticeLink)
         {
             const auto key = note->key;
-            face.onNoticeLink (key);
+            face.calls.onNoticeLink (key);
         }
         break;
     case zoneKind::noticeTitle:
         if (!face.wide)
         {
-            face.noticeFolded = !face.noticeFolded;
-            face.noticeCard->noticeScroll = 0.0f;
-            face.noticeFade.snapTo (0.0f);
-            face.animationClock->startTween (face.noticeFade, 1.0f);
-            face.requestLayout();
-            face.repaint();
+            face.foldNotice();
         }
         else if (face.state.noticeShown)
-            face.noticeCard->setNoticePutAway (!face.noticeCard->isNoticePutAway());
+            face.card.setNoticePutAway (!face.card.isNoticePutAway());
         break;
     case zoneKind::save:
-        if (face.onSavePreset)
-            face.onSavePreset();
+        if (face.calls.onSavePreset)
+            face.calls.onSavePreset();
         break;
     case zoneKind::presets:
-        if (face.onPresetsMenu)
-            face.onPresetsMenu (menuPoint (zone, false));
+        if (face.calls.onPresetsMenu)
+            face.calls.onPresetsMenu (menuPoint (zone, false));
         break;
     case zoneKind::mute:
-        if (face.onMute)
-            face.onMute (!face.state.muted);
+        if (face.calls.onMute)
+            face.calls.onMute (!face.state.muted);
         break;
     case zoneKind::hear:
-        if (face.state.canCompare && face.onHear)
-            face.onHear (!face.state.comparing);
+        if (face.state.canCompare && face.calls.onHear)
+            face.calls.onHear (!face.state.comparing);
         break;
     case zoneKind::addSend:
-        if (face.onAddSend)
-            face.onAddSend (menuPoint (zone, false));
+        if (face.calls.onAddSend)
+            face.calls.onAddSend (menuPoint (zone, false));
         break;
     case zoneKind::addInput:
-        if (face.onAddInputEffect)
-            face.onAddInputEffect (menuPoint (zone, false));
+        if (face.calls.onAddInputEffect)
+            face.calls.onAddInputEffect (menuPoint (zone, false));
         break;
     case zoneKind::chooseProject:
-        if (face.onChooseProject)
-            face.onChooseProject();
+        if (face.calls.onChooseProject)
+            face.calls.onChooseProject();
         break;
     case zoneKind::makePreset:
-        if (face.onMakePreset)
-            face.onMakePreset();
+        if (face.calls.onMakePreset)
+            face.calls.onMakePreset();
         break;
     case zoneKind::explainer:
         if (n == 0 || n == 1)
         {
-            face.explainersOpen[n] = !face.explainersOpen[n];
-            face.hintLines->tipLine.clear();
-            face.requestLayout();
-            face.repaint();
+            face.toggleExplainer (n);
         }
         break;
     case zoneKind::background:
-        if (face.onPickColour)
-            face.onPickColour (ColourTarget::background, zone.bounds);
+        if (face.calls.onPickColour)
+            face.calls.onPickColour (ColourTarget::background, zone.bounds);
         break;
     case zoneKind::pageExplainer:
-        face.hintLines->tipLine.clear();
+        face.clearTip();
         face.effectPage.toggleExplainer();
         break;
     case zoneKind::walkPrevious:
@@ -403,74 +394,60 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
                 face.setPage (std::move (moved));
             }
         }
-        if (face.page && face.onWalk)
-            face.onWalk (move, n);
+        if (face.page && face.calls.onWalk)
+            face.calls.onWalk (move, n);
         else if (!face.page)
-            face.walkCard->walkBy (move, n);
+            face.walk.walkBy (move, n);
         break;
     }
     case zoneKind::walkAll:
     case zoneKind::walkOne:
-        face.walkCard->setEveryStep (zone.kind == zoneKind::walkAll);
+        face.walk.setEveryStep (zone.kind == zoneKind::walkAll);
         break;
     case zoneKind::stepPicture:
     {
         const auto s = n / 3, p = n % 3;
-        if (s >= 0 && s < (int)face.state.steps.size() && face.onStepPicture)
+        if (s >= 0 && s < (int)face.state.steps.size() && face.calls.onStepPicture)
         {
             auto step = face.state.steps[(size_t)s];
             if (p > 0 && (int)step.details.size() >= p)
                 step.picture = step.details[(size_t)p - 1].second;
-            face.onStepPicture (step);
+            face.calls.onStepPicture (step);
         }
         break;
     }
     case zoneKind::stepFolder:
-        if (n >= 0 && n < (int)face.state.steps.size() && face.onOpenStepFolder)
+        if (n >= 0 && n < (int)face.state.steps.size() && face.calls.onOpenStepFolder)
         {
             const auto folder = face.state.steps[(size_t)n].folder;
-            face.onOpenStepFolder (folder);
+            face.calls.onOpenStepFolder (folder);
         }
         break;
     case zoneKind::changeProject:
-        if (face.state.projectChoice ? (bool)face.onChangeProjectAlternate : (bool)face.onChangeProject)
-            (face.state.projectChoice ? face.onChangeProjectAlternate : face.onChangeProject)();
+        if (face.state.projectChoice ? (bool)face.calls.onChangeProjectAlternate : (bool)face.calls.onChangeProject)
+            (face.state.projectChoice ? face.calls.onChangeProjectAlternate : face.calls.onChangeProject)();
         break;
     case zoneKind::send:
-        if (n == face.openSliderRow)
-        {
-            face.openSliderRow = -1;
-        }
-        else
-        {
-            face.openSliderRow = n;
-            if (n >= 0)
-            {
-                face.sendOpen.snapTo (0.0f);
-                face.animationClock->startTween (face.sendOpen, 1.0f);
-            }
-        }
-        face.requestLayout();
-        face.repaint();
+        face.toggleSendSlider (n);
         break;
     case zoneKind::pageUp:
     case zoneKind::pageDown:
-        if (face.onPageStep)
-            face.onPageStep (n);
+        if (face.calls.onPageStep)
+            face.calls.onPageStep (n);
         break;
     case zoneKind::pageReplace:
-        if (face.onPageReplace)
-            face.onPageReplace (menuPoint (zone, false));
+        if (face.calls.onPageReplace)
+            face.calls.onPageReplace (menuPoint (zone, false));
         break;
     case zoneKind::printSetting:
     {
-        if (!face.settingsOpen && face.onSettings)
-            face.onSettings();
+        if (!face.settingsOpen && face.calls.onSettings)
+            face.calls.onSettings();
         if (!face.settingsOpen)
             break;
 
         // The print setting flashes where the page shows it.
-        face.settingsView->bringSettingIntoView (15);
+        face.settings.bringSettingIntoView (15);
         break;
     }
     case zoneKind::tab:
@@ -478,12 +455,12 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
             changeTab (n);
         break;
     case zoneKind::choosePreset:
-        if (face.onChoosePreset)
-            face.onChoosePreset();
+        if (face.calls.onChoosePreset)
+            face.calls.onChoosePreset();
         break;
     case zoneKind::undo:
-        if (face.onUndo)
-            face.onUndo();
+        if (face.calls.onUndo)
+            face.calls.onUndo();
         break;
     default:
         break;
@@ -492,12 +469,7 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
 
 void TolvenFace::ZoneCalls::changeTab (int tab)
 {
-    face.listTab = tab;
-    face.rowList->listScroll = face.rowList->listScrollTarget = 0.0f;
-    face.rowList->rebuildDisplayRows();
-    face.noticeCard->noticeScroll = juce::jmax (0.0f, face.noticeCard->noticeScroll);
-    face.requestLayout();
-    face.repaint();
+    face.showTab (tab);
 }
 
 auto TolvenFace::listRowClicked (const ListRow& row, ListRowPart part, juce::Point<int> point,

@@ -59,8 +59,8 @@ bool TolvenFace::ZoneFocus::focusZoneNamed (const juce::String& key)
         return false;
     focusKind = (int)zone->kind;
     focusIndex = zone->index;
-    face.hintLines->showFocusTip (zone->help);
-    face.repaint();
+    face.tips.showFocusTip (zone->help);
+    face.actions.repaintFace();
     return true;
 }
 
@@ -129,10 +129,10 @@ void TolvenFace::ZoneFocus::switchModeFocus (const juce::String& before, FocusMe
             }
 
     if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
-        face.hintLines->showFocusTip (zone->help);
+        face.tips.showFocusTip (zone->help);
     if (focusKind != 0)
-        face.accessibility->askScreenReaderFocus();
-    face.repaint();
+        face.askScreenReaderFocus();
+    face.actions.repaintFace();
 }
 
 std::vector<const TolvenFace::Zone*> TolvenFace::ZoneFocus::focusOrder() const
@@ -159,8 +159,10 @@ std::vector<const TolvenFace::Zone*> TolvenFace::ZoneFocus::focusOrder() const
     facts.zoneAt = [this] (juce::Point<float> p) { return face.zoneAt (p); };
     facts.dropped = [this] (const Zone& zone)
     {
-        if (zone.kind == zoneKind::name && face.rowList->validRow (zone.index))
-            return showsNote (face.rowList->shownRows[(size_t)zone.index]);
+        // A track's heading keeps its name: it opens where the track's chain comes from, and its
+        // note is only its hover words.
+        if (const auto* row = face.rows.rowAt (zone.index); zone.kind == zoneKind::name && row != nullptr)
+            return showsNote (*row) && face.rows.displayKinds()[(size_t)zone.index] != 2;
         return false;
     };
     return ui::focusOrder (face.inViewZones, face.outOfViewZones, facts);
@@ -198,14 +200,12 @@ void TolvenFace::ZoneFocus::moveFocus (bool forward)
             setFocusZone (target);
             return;
         }
-        const bool canScroll =
-            forward ? face.rowList->listScroll < face.rowList->listMaxScroll() - 0.5f : face.rowList->listScroll > 0.5f;
-        if (!canScroll)
+        if (!face.rows.scrollsOn (forward))
         {
             setFocusZone (target);
             return;
         }
-        face.rowList->scrollListBy (forward ? 40.0f : -40.0f);
+        face.rows.scrollListBy (forward ? 40.0f : -40.0f);
     }
 }
 
@@ -217,15 +217,18 @@ void TolvenFace::ZoneFocus::setFocusZone (const Zone* zone)
         const auto kind = zone->kind;
         const auto index = zone->index;
         const auto b = zone->bounds;
-        if (face.settingsOpen && !face.panelMode)
-            face.settingsView->scrollSettingZoneIntoView (kind, index);
+        // A notice's button out of the card's sight: the card's text scrolls to it.
+        if (kind >= zoneKind::notice && kind <= zoneKind::noticeSecond)
+            face.card.showInNotice (b);
+        else if (face.settingsOpen && !face.panelMode)
+            face.scrollSettingIntoView (kind, index);
         // Row zones come back in view once the list scrolls to them.
         else if (isRowZoneKind (kind) && !face.listViewport.isEmpty())
         {
             if (b.getY() < face.listViewport.getY())
-                face.rowList->scrollListBy (b.getY() - face.listViewport.getY());
+                face.rows.scrollListBy (b.getY() - face.listViewport.getY());
             else if (b.getBottom() > face.listViewport.getBottom())
-                face.rowList->scrollListBy (b.getBottom() - face.listViewport.getBottom());
+                face.rows.scrollListBy (b.getBottom() - face.listViewport.getBottom());
         }
         const Zone* shown = nullptr;
         for (const auto& z : face.inViewZones)
@@ -235,7 +238,7 @@ void TolvenFace::ZoneFocus::setFocusZone (const Zone* zone)
         {
             focusKind = (int)kind;
             focusIndex = index;
-            face.repaint();
+            face.actions.repaintFace();
             return;
         }
         zone = shown;
@@ -243,28 +246,30 @@ void TolvenFace::ZoneFocus::setFocusZone (const Zone* zone)
 
     focusKind = zone != nullptr ? (int)zone->kind : 0;
     focusIndex = zone != nullptr ? zone->index : -1;
-    face.hintLines->showFocusTip (zone != nullptr ? zone->help : juce::String());
-    face.hintLines->tipHeld = face.hintLines->tipHeld && zone != nullptr;
+    focusTip = zone != nullptr ? zone->help : juce::String();
+    face.tips.showFocusTip (focusTip);
+    if (zone == nullptr)
+        face.tips.releaseHeldTip();
     // A readout under the keyboard's ring is pointed out: its highlight moves.
-    face.animationClock->updateAnimation();
+    face.actions.updateAnimation();
     if (zone != nullptr && zone->kind == zoneKind::explainer)
     {
-        face.hintLines->tipLine.clear();
+        face.tips.clearTip();
         const auto n = zone->index;
-        if (face.explainerShown (n) && !face.explainerOpen (n))
+        if (face.actions.explainerShown (n) && !face.actions.explainerOpen (n))
         {
-            face.markExplainerOpen (n);
-            face.requestLayout();
+            face.actions.markExplainerOpen (n);
+            face.actions.relayout();
         }
     }
     if (zone != nullptr && keyboardFocusShown)
-        face.accessibility->askScreenReaderFocus();
-    face.repaint();
+        face.askScreenReaderFocus();
+    face.actions.repaintFace();
     // Last: the card's scroll lays the zones out again.
     if (zone != nullptr && zone->kind >= zoneKind::notice && zone->kind <= zoneKind::noticeSecond)
     {
         const auto rect = zone->bounds;
-        face.noticeCard->showInNotice (rect);
+        face.card.showInNotice (rect);
     }
 }
 
@@ -273,20 +278,15 @@ bool TolvenFace::ZoneFocus::stepSliderZone (const Zone& zone, int direction, boo
     if (zone.kind == zoneKind::level)
     {
         const int db = steppedLevel (levelDbOfPosition (face.state.levelPosition), direction, fine, toEnd);
-        face.state.levelPosition = positionOfLevelDb (db);
-        face.state.levelText = wholeDbText (db);
+        face.showLevel (db);
         if (face.onLevel)
             face.onLevel (db, true);
     }
-    else if (zone.kind == zoneKind::reverb && face.rowList->validRow (zone.index))
+    else if (zone.kind == zoneKind::reverb && face.rows.validRow (zone.index))
     {
-        auto& row = face.rowList->shownRows[(size_t)zone.index];
-        const int now = (int)std::lround (juce::jlimit (0.0, 1.0, row.level) * 100.0);
-        const int percent = steppedPercent (now, direction, fine, toEnd);
-        row.level = percent / 100.0;
-        const bool reverb = row.ownSendIndex < 0;
-        row.detail = reverb ? reverbValueText (percent) : percentDbText (percent);
-        const auto copy = row;
+        const int percent = face.rows.stepRowLevel (zone.index, direction, fine, toEnd);
+        const auto copy = *face.rows.rowAt (zone.index);
+        const bool reverb = copy.ownSendIndex < 0;
         if (reverb && face.onReverb)
             face.onReverb (percent, true);
         else if (!reverb && face.onSendLevel)
@@ -296,9 +296,8 @@ bool TolvenFace::ZoneFocus::stepSliderZone (const Zone& zone, int direction, boo
     {
         return false;
     }
-    if (!face.accessibility->holdAccessibleLayout)
-        face.accessibility->layoutAccessibleZones();
-    face.repaint();
+    face.followSteppedValue();
+    face.actions.repaintFace();
     return true;
 }
 
@@ -318,11 +317,19 @@ bool TolvenFace::ZoneFocus::isFocusAtEdge (bool last) const
     return (last ? order.back() : order.front()) == zone;
 }
 
+void TolvenFace::ZoneFocus::dropGoneFocusTip()
+{
+    if (focusKind == 0 || focusTip.isEmpty() || focusedZone() != nullptr)
+        return;
+    face.tips.dropFocusTip (focusTip);
+    focusTip.clear();
+}
+
 void TolvenFace::ZoneFocus::clearZoneFocus()
 {
     focusKind = 0;
     focusIndex = -1;
-    face.repaint();
+    face.actions.repaintFace();
 }
 
 bool TolvenFace::ZoneFocus::childHoldsFocus() const
@@ -336,15 +343,15 @@ bool TolvenFace::ZoneFocus::moveRowFocus (const Zone& zone, int direction)
 {
     const auto kind = zone.kind;
     int x = zone.index + direction;
-    const auto rowCount = (int)face.rowList->shownRows.size();
+    const auto rowCount = (int)face.rows.displayRows().size();
     const auto findOn = [&] (int row) -> const Zone*
     {
         for (const auto want : {kind, (std::uint32_t)zoneKind::name, (std::uint32_t)zoneKind::rowSwitch})
             for (const auto* list : {&face.inViewZones, &face.outOfViewZones})
                 for (const auto& z : *list)
                     if (z.kind == want && z.index == row &&
-                        !(want == zoneKind::name && face.rowList->validRow (row) &&
-                          face.rowList->shownRows[(size_t)row].showsOff))
+                        !(want == zoneKind::name && face.rows.rowAt (row) != nullptr &&
+                          face.rows.rowAt (row)->showsOff))
                         return &z;
         return nullptr;
     };
@@ -358,11 +365,9 @@ bool TolvenFace::ZoneFocus::moveRowFocus (const Zone& zone, int direction)
                 setFocusZone (&copy);
                 return true;
             }
-            const bool atEnd = direction > 0 ? face.rowList->listScroll >= face.rowList->listMaxScroll() - 0.5f
-                                             : face.rowList->listScroll <= 0.5f;
-            if (scrolls == 3 || atEnd)
+            if (scrolls == 3 || !face.rows.scrollsOn (direction > 0))
                 break;
-            face.rowList->scrollListBy (direction > 0 ? 40.0f : -40.0f);
+            face.rows.scrollListBy (direction > 0 ? 40.0f : -40.0f);
         }
         x += direction;
     }
@@ -377,13 +382,8 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
     const bool tab = code == juce::KeyPress::tabKey;
     keyboardFocusShown = true;
 
-    if (face.rowList->rowDrag.active())
-    {
-        const bool wasMoving = face.rowList->rowDrag.moved && !face.rowList->rowDrag.dropped;
-        face.rowList->endRowDrag();
-        if (escape && wasMoving)
-            return true;
-    }
+    if (face.rows.stopRowDrag() && escape)
+        return true;
 
     if (childHoldsFocus() && !escape)
     {
@@ -414,10 +414,10 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (const auto* zone = focusedZone(); zone != nullptr &&
-                                          (zone->kind == zoneKind::notice || zone->kind == zoneKind::more ||
-                                           zone->kind == zoneKind::noticeSecond) &&
-                                          face.noticeCard->scrollNoticeByKey (key))
+    if (const auto* zone = focusedZone();
+        zone != nullptr &&
+        (zone->kind == zoneKind::notice || zone->kind == zoneKind::more || zone->kind == zoneKind::noticeSecond) &&
+        face.card.scrollNoticeByKey (key))
         return true;
 
     if (escape)
@@ -428,8 +428,8 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
             if (zone.kind == zoneKind::back)
             {
                 const Zone copy = zone;
-                face.zoneCalls->fire (
-                    copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt());
+                face.fire (copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt(),
+                           false);
                 return true;
             }
         return false;
@@ -473,7 +473,7 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
                 if (face.chainList.focusedRow() >= 0)
                 {
                     clearZoneFocus();
-                    face.hintLines->tipLine.clear();
+                    face.tips.clearTip();
                     return true;
                 }
             }
@@ -492,7 +492,7 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
     {
         if (zone.kind == zoneKind::reverb || zone.kind == zoneKind::level)
             return true;
-        face.zoneCalls->fire (zone, centre);
+        face.fire (zone, centre, false);
         if (focusedZone() == nullptr && !childHoldsFocus())
             focusEdgeZone (false);
         return true;
@@ -511,14 +511,12 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
         if (next == nullptr)
             return false;
         const Zone copy = *next;
-        face.firedFromKeyboard = true;
-        face.zoneCalls->fire (copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt());
-        face.firedFromKeyboard = false;
+        face.fire (copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt(), true);
         focusKind = (int)copy.kind;
         focusIndex = copy.index;
-        face.hintLines->showFocusTip (copy.help);
-        face.accessibility->askScreenReaderFocus();
-        face.repaint();
+        face.tips.showFocusTip (copy.help);
+        face.askScreenReaderFocus();
+        face.actions.repaintFace();
         return true;
     }
 
@@ -530,15 +528,15 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
         if (!rowKind && zone.kind != zoneKind::reverb)
             return false;
         const int direction = code == juce::KeyPress::upKey ? -1 : 1;
-        const int movable = face.rowList->movableRowCount();
+        const int movable = face.rows.movableRowCount();
         const int w = zone.index;
         if (mods.isAltDown() && w >= 0 && w < movable)
         {
             const int x = w + direction;
-            if (x >= 0 && x < movable && face.onRowMoved && face.rowList->validRow (w))
+            if (x >= 0 && x < movable && face.onRowMoved && face.rows.validRow (w))
             {
                 focusIndex = x;
-                const auto row = face.rowList->shownRows[(size_t)w];
+                const auto row = *face.rows.rowAt (w);
                 face.onRowMoved (row, x);
             }
             return true;
@@ -551,10 +549,10 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
         (code == quorlin::platform::WindowHostKeys::contextMenuKeyCode && !mods.isAnyModifierKeyDown());
     if (menuKey)
     {
-        if ((rowKind || zone.kind == zoneKind::send) && face.rowList->validRow (zone.index))
+        if ((rowKind || zone.kind == zoneKind::send) && face.rows.validRow (zone.index))
         {
-            const auto row = face.rowList->shownRows[(size_t)zone.index];
-            if (face.rowList->rowOffersMenu (row, zone.index) && face.onRowMenu)
+            const auto row = *face.rows.rowAt (zone.index);
+            if (face.rows.rowOffersMenu (row, zone.index) && face.onRowMenu)
                 (face.onRowContextMenu ? face.onRowContextMenu : face.onRowMenu) (row, centre);
         }
         return true;
@@ -576,7 +574,7 @@ std::optional<TolvenFace::FocusRingPlan> TolvenFace::ZoneFocus::focusRingPlan() 
         plan.roundButton = true;
         return plan;
     }
-    plan.area = focusRingArea (*zone, face.rowList->rowLayouts).translated (0.0f, -face.panelHeaderHeight());
+    plan.area = focusRingArea (*zone, face.rows.rowLayoutList()).translated (0.0f, -face.panelHeaderHeight());
     plan.style = focusRingStyle (zone->kind);
     return plan;
 }

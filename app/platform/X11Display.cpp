@@ -86,6 +86,10 @@ namespace
         decltype (::XSetWMHints)* setWMHints = nullptr;
         decltype (::XChangeProperty)* changeProperty = nullptr;
         decltype (::XLookupKeysym)* lookupKeysym = nullptr;
+        decltype (::XOpenDisplay)* openDisplay = nullptr;
+        int attemptsLeft = 3;
+        decltype (::XDefaultScreen)* defaultScreen = nullptr;
+        decltype (::XRootWindow)* rootWindow = nullptr;
 
         decltype (::DPMSQueryExtension)* dpmsQueryExtension = nullptr;
         decltype (::DPMSCapable)* dpmsCapable = nullptr;
@@ -253,12 +257,10 @@ namespace
         Connection()
         {
             void* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-            decltype (::XOpenDisplay)* openDisplay = nullptr;
-            decltype (::XDefaultScreen)* defaultScreen = nullptr;
-            decltype (::XRootWindow)* rootWindow = nullptr;
+            decltype (::XOpenDisplay)* open = nullptr;
 
             const bool loaded =
-                load (x11, "XOpenDisplay", openDisplay) && load (x11, "XDefaultScreen", defaultScreen) &&
+                load (x11, "XOpenDisplay", open) && load (x11, "XDefaultScreen", defaultScreen) &&
                 load (x11, "XRootWindow", rootWindow) && load (x11, "XQueryTree", queryTree) &&
                 load (x11, "XFree", free) && load (x11, "XGetWindowAttributes", getWindowAttributes) &&
                 load (x11, "XInternAtom", internAtom) && load (x11, "XGetSelectionOwner", getSelectionOwner) &&
@@ -272,7 +274,31 @@ namespace
                 load (x11, "XTranslateCoordinates", translateCoordinates) && load (x11, "XSetWMHints", setWMHints) &&
                 load (x11, "XChangeProperty", changeProperty) && load (x11, "XLookupKeysym", lookupKeysym);
 
-            if (!loaded || (display = openDisplay (nullptr)) == nullptr)
+            if (!loaded)
+                return;
+
+            // JUCE talks to the display from more than one thread, and this connection may be
+            // the process's first.
+            decltype (::XInitThreads)* initThreads = nullptr;
+
+            if (load (x11, "XInitThreads", initThreads))
+                initThreads();
+
+            openDisplay = open;
+            tryToOpen();
+        }
+
+    public:
+        /** Opens the display when it isn't open yet: a display that refused the first
+            connection is tried again at the next uses, a few times, as JUCE tries again itself. */
+        void tryToOpen()
+        {
+            if (display != nullptr || openDisplay == nullptr || attemptsLeft <= 0)
+                return;
+
+            --attemptsLeft;
+
+            if ((display = openDisplay (nullptr)) == nullptr)
                 return;
 
             // Xlib's own handler ends the process; a program that is not a JUCE application
@@ -306,6 +332,7 @@ namespace
     Connection* connection()
     {
         auto& c = Connection::get();
+        c.tryToOpen();
         return c.display != nullptr ? &c : nullptr;
     }
 } // namespace
@@ -313,6 +340,20 @@ namespace
 bool X11Display::available()
 {
     return connection() != nullptr;
+}
+
+void X11Display::nameWindowAtoms()
+{
+    // The connection stays open for the program's life, so a server that resets when its last
+    // client goes keeps the atoms until JUCE's own connection is there too.
+    if (auto* c = connection())
+    {
+        for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE",
+                                 "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE"})
+            c->internAtom (c->display, name, False);
+
+        c->flush (c->display);
+    }
 }
 
 bool X11Display::isSameOrInside (unsigned long window, unsigned long ancestor)

@@ -20,6 +20,14 @@ struct X11Display
         where no JUCE application did so already; call it before the first window is made. */
     static bool available();
 
+    /** Makes the atoms of the window manager's protocols (a close, the focus, the ping) and of
+        the window states on the display, so that JUCE, which only looks them up, asks for a close
+        on a server where no window manager has run yet, one starting later can ask the window to
+        close rather than kill the program, and JUCE's state questions (minimised?) ask for a
+        property that can exist instead of raising an X error each time. Call it before JUCE
+        opens its own connection. */
+    static void nameWindowAtoms();
+
     /** Whether the window is the ancestor or lies inside it. */
     static bool isSameOrInside (unsigned long window, unsigned long ancestor);
 

@@ -5,6 +5,7 @@
 #include "app/DataFolder.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/platform/SingleInstance.h"
+#include "app/platform/X11Display.h"
 #include "app/program/AppSetups.h"
 #include "app/program/TolvenTestApp.h"
 #include "driver/platform/Registry.h"
@@ -73,6 +74,7 @@ namespace
         }
 
         useSingleInstance (instance.get());
+        platform::X11Display::nameWindowAtoms();
         juce::JUCEApplicationBase::createInstance = &createTolvenApp;
         const int result = juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
         useSingleInstance (nullptr);

@@ -12,6 +12,8 @@
 #include "links/controller/MidiPortSwitch.h"
 #include "links/scripts/ScriptGuards.h"
 #include "ui/TolvenLookAndFeel.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/theme/AccessibilityPosts.h"
 #include "updates/UpdateCommandLine.h"
 
 namespace quorlin::tolven
@@ -21,6 +23,50 @@ namespace
     platform::SingleInstance* singleInstance = nullptr;
 
     constexpr juce::int64 logSizeLimit = 1048576;
+
+    juce::String eventWord (juce::AccessibilityEvent event)
+    {
+        switch (event)
+        {
+        case juce::AccessibilityEvent::valueChanged:
+            return "value";
+        case juce::AccessibilityEvent::titleChanged:
+            return "title";
+        case juce::AccessibilityEvent::structureChanged:
+            return "structure";
+        case juce::AccessibilityEvent::textSelectionChanged:
+            return "selection";
+        case juce::AccessibilityEvent::textChanged:
+            return "text";
+        case juce::AccessibilityEvent::rowSelectionChanged:
+            return "row";
+        }
+        return "event";
+    }
+
+    /** A test switch: JUCE tells no screen reader on Linux, so what the window tells them (each
+        element's change, as its title and value then read, and each announcement) is written as
+        lines to a file of the data folder. Message thread. */
+    void traceAccessibility (const juce::File& file)
+    {
+        file.deleteFile();
+        // The trace stands for a screen reader: the face keeps its stand-ins up to date for it.
+        ui::setAnnouncementAnswers ({}, [] { return true; });
+        ui::setAccessibilityRecorder (
+            [file] (const ui::AccessibilityPost& post)
+            {
+                juce::String line;
+                if (post.handler != nullptr && post.event.has_value())
+                {
+                    line << eventWord (*post.event) << ": " << post.handler->getTitle();
+                    if (const auto* value = post.handler->getValueInterface())
+                        line << " = " << value->getCurrentValueAsString();
+                }
+                else
+                    line << "announcement: " << post.announcement;
+                file.appendText (line.replaceCharacters ("\r\n", "  ") + "\n", false, false, "\n");
+            });
+    }
 
     class TolvenTestApp : public juce::JUCEApplication
     {
@@ -69,6 +115,9 @@ namespace
                                       juce::SystemStats::getDeviceDescription());
 
             allowMidiPorts (true);
+
+            if (juce::SystemStats::getEnvironmentVariable ("HALVERIN_ACCESSIBILITY_TRACE", {}) == "1")
+                traceAccessibility (dataFolder().getChildFile ("accessibility-trace.log"));
 
             // The monitor slots note their plug-ins' preparing, first blocks and closing.
             setEngineCrashSteps ({[] (const juce::String& key, const juce::String& name, int step)

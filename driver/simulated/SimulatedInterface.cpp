@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include <time.h>
@@ -134,6 +135,7 @@ void SimulatedInterface::readControls()
     readNumber ("Loopback", loopback);
     readNumber ("LoopbackDrop", loopbackDrop);
     readNumber ("StallAfterBursts", stallAfterBursts);
+    readNumber ("InputClips", inputClips);
     // Only a new value moves it, so a later change of another control keeps a rate set since.
     int32_t moveTo = rateNowSeen.load();
     readNumber ("RateNow", moveTo);
@@ -202,11 +204,19 @@ void SimulatedInterface::clockLoop()
         if (clockStop.load (std::memory_order_acquire) || unplugged.load() != 0 || stalled.load() != 0)
             continue;
         if (inputSignal != 0)
+        {
+            // Clipping: the known signal's sign at full scale, as an input driven too hot.
+            const bool clips = inputClips.load() != 0;
             for (size_t i = 0; i < bufferChannels.size(); ++i)
                 if (bufferChannels[i].first)
                     for (int32_t n = 0; n < bufferSize; ++n)
+                    {
+                        const auto sample = simulatedInputSample (frame + n, bufferChannels[i].second);
                         buffers[i * 2 + static_cast<size_t> (index)][static_cast<size_t> (n)] =
-                            simulatedInputSample (frame + n, bufferChannels[i].second);
+                            !clips ? sample : sample < 0 ? std::numeric_limits<int32_t>::min() + 1
+                                                         : std::numeric_limits<int32_t>::max();
+                    }
+        }
         if (auto* host = callbacks.load(); host != nullptr && host->bufferSwitch != nullptr)
             host->bufferSwitch (index, ASIOTrue);
         if (loopback.load() != 0 && loopIn >= 0 && loopOut >= 0)

@@ -128,6 +128,7 @@ private:
     std::atomic<int32_t> loopback{0};
     std::atomic<int32_t> loopbackDrop{0};
     std::atomic<int32_t> stallAfterBursts{0};
+    std::atomic<int32_t> inputClips{0};
     int32_t inputSignal = 0;
     std::string recordTo;
     int32_t recordOutputs = 2;

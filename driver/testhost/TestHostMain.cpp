@@ -105,12 +105,26 @@ struct RunRecord
     int64_t inputFrame = -1; // the simulated interface's frame of the next input sample, once found
     int64_t inputsAsPlayed = 0;
     int64_t inputsOther = 0;
+    int64_t inputsSkippedAsTold = 0;
+    // A DAW busy for a while in one switch ("TOLVEN_TEST_HOST_BUSY" = "<switch>:<ms>").
+    int64_t busyAtSwitch = -1;
+    int busyMs = 0;
 
     /** The DAW's own output on outputs 1 and 2 (silence on any other it opened), and its first
         input held against the simulated interface's known signal: found once, then every buffer
         must go on from where it was. */
-    void play (int32_t index)
+    void play (int32_t index, int64_t position)
     {
+        // A buffer the driver skipped while the DAW was busy shows in the position it hands
+        // over, as ASIO has it tell: the input goes on from there. A skip it doesn't tell
+        // still counts as other.
+        const bool skippedAsTold = inputFrame >= 0 && position >= 0 && lastPosition >= 0 && position > lastPosition + size;
+        if (skippedAsTold)
+        {
+            inputFrame += position - lastPosition - size;
+            ++inputsSkippedAsTold;
+        }
+
         for (int32_t i = 0; i < count; ++i)
         {
             auto* samples = static_cast<int32_t*> (infos[i].buffers[index & 1]);
@@ -179,6 +193,12 @@ struct RunRecord
         lastPosition = position;
     }
 
+    void beBusyOnce() const
+    {
+        if (switches == busyAtSwitch && busyMs > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (busyMs));
+    }
+
     /** A new start: its positions begin again, and the pause of the reopen doesn't count. */
     void restart()
     {
@@ -195,15 +215,18 @@ constexpr int32_t mostRunOutputs = 64;
 
 void runBufferSwitch (int32_t index, ASIOBool)
 {
-    runRecord->play (index);
+    runRecord->play (index, -1);
     runRecord->noteSwitch (runRecord->lastPosition + 1);
+    runRecord->beBusyOnce();
 }
 
 ASIOTime* runBufferSwitchTimeInfo (ASIOTime* time, int32_t index, ASIOBool)
 {
-    runRecord->play (index);
-    const auto& position = time->timeInfo.samplePosition;
-    runRecord->noteSwitch (static_cast<int64_t> (static_cast<uint64_t> (position.hi) << 32 | position.lo));
+    const auto& told = time->timeInfo.samplePosition;
+    const auto position = static_cast<int64_t> (static_cast<uint64_t> (told.hi) << 32 | told.lo);
+    runRecord->play (index, position);
+    runRecord->noteSwitch (position);
+    runRecord->beBusyOnce();
     return time;
 }
 
@@ -280,6 +303,13 @@ int runDriver (const std::string& name, double seconds)
     if (driver == nullptr)
         return 1;
     RunRecord record;
+    long long busyAt = -1;
+    int busyMs = 0;
+    if (const char* busy = std::getenv ("TOLVEN_TEST_HOST_BUSY"); busy != nullptr && std::sscanf (busy, "%lld:%d", &busyAt, &busyMs) == 2)
+    {
+        record.busyAtSwitch = busyAt;
+        record.busyMs = busyMs;
+    }
     runRecord = &record;
     ASIOBufferInfo infos[1 + mostRunOutputs]{};
     int32_t count = 0;
@@ -312,6 +342,8 @@ int runDriver (const std::string& name, double seconds)
         std::printf ("reopens: %d\n", reopens);
         std::printf ("input: %lld buffers as the interface played them, %lld other\n",
                      static_cast<long long> (record.inputsAsPlayed), static_cast<long long> (record.inputsOther));
+        std::printf ("input skipped as the position told: %lld buffers\n",
+                     static_cast<long long> (record.inputsSkippedAsTold));
     }
     std::printf ("release: %u\n", static_cast<unsigned> (driver->Release()));
     std::fflush (stdout);

@@ -28,14 +28,22 @@ namespace
     }
 } // namespace
 
-std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId)
+std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId, ProcessList processes)
 {
-    return [dawId]
+    if (!processes)
+        processes = platform::processSnapshot;
+
+    return [dawId, processes]
     {
         juce::StringArray names;
+        const auto running = processes();
+
+        if (!running)
+            return names;
 
         for (const auto& other : dawTable())
-            if (other.sharesSurfacePorts && other.id != dawId && platform::anyProcessRunning (other.processNames))
+            if (other.sharesSurfacePorts && other.id != dawId && !other.processNames.isEmpty()
+                && platform::anyNameBegins (*running, other.processNames))
                 names.add (other.shortName);
 
         return names;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/LifetimeToken.h"
+#include "app/platform/ProcessQueries.h"
 #include "follow/ArmedStripTracker.h"
 #include "follow/DawLink.h"
 #include "follow/DawTable.h"
@@ -34,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace quorlin::tolven
 {
@@ -470,8 +472,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };
 
+/** The processes the watch below reads: the machine's own unless a caller (a test beside others
+    on a shared machine) hands its own list. */
+using ProcessList = std::function<std::optional<std::vector<platform::ProcessEntry>>()>;
+
 /** The short names of the other control-surface DAWs that run and would talk on the same ports
     as a link for this DAW id. */
-std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId);
+std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId, ProcessList processes = {});
 
 } // namespace quorlin::tolven

@@ -40,6 +40,12 @@ public:
     void noteKeptArmed() override;
     void stripsRead() override { feedArms(); }
     void muteTripped() override;
+    /** The set-up that may have taken an unanswered press, told with the trip. */
+    void addMuteFacts (MuteFacts& facts) const override
+    {
+        if (facts.tripStrip.isNotEmpty())
+            facts.tripText = pressAdvice;
+    }
     int shortestLampMs (int offMs) const override;
     std::optional<juce::String> recRdyTraceLine (const juce::String& lamp, int state) const override;
 

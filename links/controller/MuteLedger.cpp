@@ -580,6 +580,12 @@ bool MuteLedger::answers (const StripsLook& look, juce::uint32 now)
             entry.awaitingAnswer = false;
             entry.strip = strip;
 
+            // This lamp may be the first press's late answer, with the second still to land: the
+            // DAW can be as slow with it as the second press came after the first.
+            if (entry.otherPressOut)
+                entry.otherPressUntil =
+                    stamp (now + juce::jmax ((juce::uint32)settings.answerWaitMs, since (entry.pressedAt, entry.firstPressAt)));
+
             if (entry.givingBack)
             {
                 forgetKept (key, entry);
@@ -623,6 +629,7 @@ bool MuteLedger::answers (const StripsLook& look, juce::uint32 now)
 
         repressUsed = true;
         entry.repressPending = true;
+        entry.firstPressAt = entry.pressedAt;
         entry.awaitingAnswer = false;
         entry.watching = false;
         entry.muted = look.lit (strip);
@@ -764,6 +771,7 @@ void MuteLedger::pressWanted (const StripsLook& look, juce::uint32 now)
             continue;
 
         const int strip = look.stripOf (key, track.index);
+        bool secondPress = false;
 
         if (strip < 0 || !look.isArmed (strip))
         {
@@ -784,6 +792,7 @@ void MuteLedger::pressWanted (const StripsLook& look, juce::uint32 now)
                 continue;
 
             entry.repressPending = false;
+            secondPress = true;
         }
 
         bool otherWaits = false;
@@ -851,6 +860,7 @@ void MuteLedger::pressWanted (const StripsLook& look, juce::uint32 now)
         }
 
         press (strip, entry, want, now, look.isArmed (strip));
+        entry.otherPressOut = secondPress;
     }
 
     unplacedNames = unplaced;
@@ -905,6 +915,19 @@ void MuteLedger::review (const StripsLook& look, juce::uint32 now)
             continue;
 
         const int strip = look.stripOf (key, entry.strip);
+
+        if (entry.otherPressOut && (juce::int32) since (now, entry.otherPressUntil) > 0)
+            entry.otherPressOut = false;
+
+        if (entry.otherPressOut && strip >= 0 && entry.muted && !look.lit (strip))
+        {
+            // Not the person: the first press landed late and the second one after it.
+            entry.otherPressOut = false;
+            entry.muted = false;
+            entry.watching = false;
+            say ("took both MUTE presses on " + entry.name + ", the first late; HALVERIN presses it once more");
+            continue;
+        }
 
         if (strip >= 0 && look.lit (strip) != entry.muted)
         {
@@ -1021,7 +1044,8 @@ juce::StringArray MuteLedger::lines (bool playing, const StripsLook& look, juce:
         const bool foundWhereItShould =
             restoring ? (strip >= 0 && (entry.strip < 0 || strip == entry.strip)) : (quiet && strip >= 0);
 
-        if (!canAct || entry.otherPick || !foundWhereItShould)
+        // A mute press still unanswered: another press may mute what it should unmute.
+        if (!canAct || entry.otherPick || !foundWhereItShould || entry.repressPending)
             names.addIfNotAlreadyThere (entry.name);
     }
 
@@ -1085,6 +1109,15 @@ void MuteLedger::giveBackOnStop (const StripsLook& look, juce::uint32 now)
                 noteLeftMuted (key, entry.name, entry.strip, entry.project);
             }
 
+            noteKept (key, entry);
+            continue;
+        }
+
+        // The DAW left its mute press unanswered and may take it late: no press can give it back
+        // safely, so the next run checks it.
+        if (entry.repressPending)
+        {
+            noteLeftMuted (key, entry.name, entry.strip, entry.project);
             noteKept (key, entry);
             continue;
         }

@@ -135,9 +135,18 @@ struct MuteEntry
     bool otherPick = false;
     juce::uint32 giveBackWaitSince = 0;
     bool giveBackWaiting = false;
+    // The second press went out while the first may still be on its way: MUTE toggles, so the
+    // DAW taking both turns the lamp off again. firstPressAt is the unanswered first press; once
+    // the lamp answers, otherPressUntil ends the time the other press can still land.
+    bool otherPressOut = false;
+    juce::uint32 firstPressAt = 0, otherPressUntil = 0;
 
     bool held() const { return !letGo && !mutedBefore && !givingBack && known && muted; }
-    bool ours() const { return !letGo && !mutedBefore && ((known && muted) || givingBack || (awaitingAnswer && pressedTo)); }
+    // A mute press the DAW left unanswered counts too: it may still take it.
+    bool ours() const
+    {
+        return !letGo && !mutedBefore && ((known && muted) || givingBack || (awaitingAnswer && pressedTo) || repressPending);
+    }
 };
 
 /** The bookkeeping behind every MUTE press of the control-surface link: decides each press and

@@ -131,6 +131,14 @@ void StripMutes::silence (bool hostRuns)
 void StripMutes::carryRenames (const StripsLook& before, const StripsLook& after)
 {
     const int count = juce::jmin (before.keys.size(), after.keys.size());
+    int changed = 0;
+
+    for (int i = 0; i < count; ++i)
+        changed += before.keys[i] != after.keys[i] ? 1 : 0;
+
+    // A rename changes one strip's name; a bank switch or a reorder changes more than one.
+    if (changed != 1)
+        return;
 
     for (int i = 0; i < count; ++i)
     {

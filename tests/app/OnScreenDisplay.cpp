@@ -294,8 +294,10 @@ juce::Image OnScreenDisplay::grab()
 
 juce::String runXTool (const juce::StringArray& arguments)
 {
+    // Only the answer: an X error the tool prints (a window that went while xdotool searched)
+    // would read as a window id, and xwininfo given one waits for a click for ever.
     juce::ChildProcess child;
-    if (!child.start (arguments))
+    if (!child.start (arguments, juce::ChildProcess::wantStdOut))
         return {};
     auto text = child.readAllProcessOutput();
     child.waitForProcessToFinish (10000);
@@ -359,19 +361,32 @@ juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const ju
         runXTool ({"import", "-window", "root", grabFile.getFullPathName()});
         return chosenLookSegment (juce::ImageFileFormat::loadFrom (grabFile), at);
     };
-    juce::Rectangle<int> before;
+    // The list glides after a wheel turn, and a loaded program takes its turns late: a place
+    // counts once two grabs in a row agree on it, or a click meant for it lands on the row that
+    // glides in next, and the next turn waits for that.
+    const auto settledSegment = [&]
+    {
+        auto last = segmentOnScreen();
+        for (int grab = 0; grab < 30; ++grab)
+        {
+            const auto now = segmentOnScreen();
+            if (now == last)
+                return now;
+            last = now;
+        }
+        return last;
+    };
+    bool seen = false;
     for (int notch = 0; notch < 40; ++notch)
     {
-        const auto segment = segmentOnScreen();
-        // The list glides after a wheel turn: a place counts once two grabs in a row agree on it,
-        // or a click meant for it lands on the row that glides in next.
-        if (!segment.isEmpty() && segment == before && segment.getY() <= lowestY)
-            return segment;
-        before = segment;
+        const auto segment = settledSegment();
         if (!segment.isEmpty() && segment.getY() <= lowestY)
-            continue;
+            return segment;
+        seen = seen || !segment.isEmpty();
+        // Seen below the place and gone since: the turns carried it past the top, so turn back.
         // Without "--sync", which waits for ever when the pointer is there already.
-        runXTool ({"xdotool", "mousemove", juce::String (at.x + 200), juce::String (at.y + 400), "click", "5"});
+        runXTool ({"xdotool", "mousemove", juce::String (at.x + 200), juce::String (at.y + 400), "click",
+                   seen && segment.isEmpty() ? "4" : "5"});
     }
     return {};
 }

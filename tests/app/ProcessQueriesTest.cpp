@@ -1,6 +1,7 @@
 #include "app/platform/ProcessQueries.h"
 #include "tests/app/WindowHelperProgram.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -87,11 +88,8 @@ TEST (ProcessQueriesTest, AnEndedProcessNotYetCollectedRunsNoMore)
 {
     quorlin::tolven::test::TemporaryHome home;
     const auto name = "Ended DAW " + juce::String (::getpid());
-    const auto fake = home.home().getChildFile (name);
-    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (fake));
-    fake.setExecutePermission (true);
-    ChildProgram child (fake, {"600"}, home.environment());
-    ASSERT_TRUE (child.start());
+    quorlin::tolven::test::RunningProgram child (home.home(), name);
+    ASSERT_TRUE (child.started());
     ASSERT_TRUE (runningProcessNames().contains (name));
 
     // Killed and not yet collected by its parent: gone from the list all the same.
@@ -100,7 +98,7 @@ TEST (ProcessQueriesTest, AnEndedProcessNotYetCollectedRunsNoMore)
     for (int i = 0; i < 3000 && !gone; ++i, juce::Thread::sleep (10))
         gone = !runningProcessNames().contains (name);
     EXPECT_TRUE (gone);
-    child.waitForExit (30000);
+    child.stop();
 }
 
 TEST (ProcessQueriesTest, NamesAreListedOnceInOrder)

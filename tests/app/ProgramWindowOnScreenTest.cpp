@@ -1,5 +1,6 @@
 #include "tests/app/OnScreenDisplay.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/OwnDisplay.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/XServerClient.h"
 
@@ -13,6 +14,7 @@
 
 using namespace quorlin::tolven;
 using test::ChildProgram;
+using test::OwnDisplay;
 
 namespace
 {
@@ -80,51 +82,46 @@ struct ProgramOnScreen : ::testing::Test
 
     /** The face's stock colours at the window's top-left: its background, the rule under the
         header, the outline and, as a first start shows the set-up walk, the rule over the walk's
-        footer at y 705. */
+        footer at y 705. Each is a place and the colour it must hold. */
+    static std::vector<std::pair<juce::Point<int>, juce::Colour>> stockFace (juce::uint32 background, juce::uint32 rule,
+                                                                             juce::uint32 outline)
+    {
+        std::vector<std::pair<juce::Point<int>, juce::Colour>> places{
+            {{200, 400}, juce::Colour (background)}, {{2, 300}, juce::Colour (background)},
+            {{200, 49}, juce::Colour (rule)},        {{200, 48}, juce::Colour (background)},
+            {{0, 300}, juce::Colour (outline)},      {{403, 500}, juce::Colour (outline)},
+            {{200, 759}, juce::Colour (outline)},    {{200, 704}, juce::Colour (background)},
+            {{200, 706}, juce::Colour (background)}};
+        for (auto x : {2, 200, 401})
+            places.push_back ({{x, 705}, juce::Colour (rule)});
+        return places;
+    }
+
+    /** Whether the whole stock face is painted: the first grabs may hold only part of it. */
+    static bool showsStockFace (const juce::Image& screen, juce::Point<int> at, juce::uint32 background,
+                                juce::uint32 rule, juce::uint32 outline)
+    {
+        for (const auto& [place, colour] : stockFace (background, rule, outline))
+            if (screen.getPixelAt (at.x + place.x, at.y + place.y) != colour)
+                return false;
+        return true;
+    }
+
     static void expectStockFace (const juce::Image& screen, juce::Point<int> at, juce::uint32 background,
                                  juce::uint32 rule, juce::uint32 outline)
     {
-        const auto pixel = [&] (int x, int y) { return screen.getPixelAt (at.x + x, at.y + y); };
-        EXPECT_EQ (pixel (200, 400), juce::Colour (background));
-        EXPECT_EQ (pixel (2, 300), juce::Colour (background));
-        EXPECT_EQ (pixel (200, 49), juce::Colour (rule));
-        EXPECT_EQ (pixel (200, 48), juce::Colour (background));
-        EXPECT_EQ (pixel (0, 300), juce::Colour (outline));
-        EXPECT_EQ (pixel (403, 500), juce::Colour (outline));
-        EXPECT_EQ (pixel (200, 759), juce::Colour (outline));
-        for (auto x : {2, 200, 401})
-            EXPECT_EQ (pixel (x, 705), juce::Colour (rule)) << x;
-        EXPECT_EQ (pixel (200, 704), juce::Colour (background));
-        EXPECT_EQ (pixel (200, 706), juce::Colour (background));
+        for (const auto& [place, colour] : stockFace (background, rule, outline))
+            EXPECT_EQ (screen.getPixelAt (at.x + place.x, at.y + place.y), colour) << place.toString();
     }
-};
 
-/** An X server of its own, for screens the test command's display doesn't have. */
-struct OwnDisplay
-{
-    juce::ChildProcess server;
-    juce::String name;
-
-    bool start (const juce::StringArray& screenArguments)
+    /** The window's geometry once it shows this one (the program may place it after the map),
+        else the last seen after 10 s. */
+    static juce::String geometryOnceAt (const juce::String& id, const juce::String& expected)
     {
-        for (int number = 170 + juce::Random::getSystemRandom().nextInt (400); number < 1000; number += 7)
-        {
-            if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
-                continue;
-
-            juce::StringArray arguments{"Xvfb", ":" + juce::String (number), "-nolisten", "tcp"};
-            arguments.addArray (screenArguments);
-            if (!server.start (arguments, 0))
-                return false;
-
-            name = ":" + juce::String (number);
-            return test::waitUntil ([&] { return juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists(); },
-                                    10000);
-        }
-        return false;
+        juce::String seen;
+        test::waitUntil ([&] { return (seen = geometry (id)) == expected; }, 10000);
+        return seen;
     }
-
-    ~OwnDisplay() { server.kill(); }
 };
 
 /** The window settings file as the running program keeps it. */
@@ -145,16 +142,19 @@ struct ChildProcessHolder
 
 TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
 {
-    ChildProgram halverin (program, {}, home.environment());
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const UsingDisplay using_ (display.name);
+    ChildProgram halverin (program, {}, display.environment (home));
     ASSERT_TRUE (halverin.start());
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
-    EXPECT_EQ (geometry (id), "404x760+438+132");
+    EXPECT_EQ (geometryOnceAt (id, "404x760+438+132"), "404x760+438+132");
 
     // A first start has the dark look: the face fills the window with the dark stock set, its
     // header rule at y 49, its outline and the meter's empty bar.
     const auto screen = grabWhen (id, [] (const juce::Image& image)
-                                  { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xff060606); });
+                                  { return showsStockFace (image, {438, 132}, 0xff060606, 0xff2e2e2e, 0xff3c3c3c); });
     ASSERT_TRUE (screen.isValid());
     expectStockFace (screen, {438, 132}, 0xff060606, 0xff2e2e2e, 0xff3c3c3c);
     EXPECT_NE (screen.getPixelAt (436, 130), juce::Colour (0xff060606)) << "outside the window";
@@ -170,16 +170,19 @@ TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
 
 TEST_F (ProgramOnScreen, AStoredLightLookShowsTheLightFace)
 {
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const UsingDisplay using_ (display.name);
     home.dataFolder().createDirectory();
     windowFile.replaceWithText (R"({"look": "light", "windowShape": "narrow"})");
-    ChildProgram halverin (program, {}, home.environment());
+    ChildProgram halverin (program, {}, display.environment (home));
     ASSERT_TRUE (halverin.start());
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
-    ASSERT_EQ (geometry (id), "404x760+438+132");
+    ASSERT_EQ (geometryOnceAt (id, "404x760+438+132"), "404x760+438+132");
 
     const auto screen = grabWhen (id, [] (const juce::Image& image)
-                                  { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xfff7f7f4); });
+                                  { return showsStockFace (image, {438, 132}, 0xfff7f7f4, 0xffd6d6d1, 0xff0a0a0a); });
     ASSERT_TRUE (screen.isValid());
     expectStockFace (screen, {438, 132}, 0xfff7f7f4, 0xffd6d6d1, 0xff0a0a0a);
 
@@ -189,11 +192,14 @@ TEST_F (ProgramOnScreen, AStoredLightLookShowsTheLightFace)
 
 TEST_F (ProgramOnScreen, TheSettingsButtonOpensTheSettingsPageWhereLightTakesEffect)
 {
-    ChildProgram halverin (program, {}, home.environment());
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const UsingDisplay using_ (display.name);
+    ChildProgram halverin (program, {}, display.environment (home));
     ASSERT_TRUE (halverin.start());
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
-    ASSERT_EQ (geometry (id), "404x760+438+132");
+    ASSERT_EQ (geometryOnceAt (id, "404x760+438+132"), "404x760+438+132");
     ASSERT_TRUE (grabWhen (id, [] (const juce::Image& image)
                            { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xff060606); })
                      .isValid());
@@ -232,13 +238,16 @@ TEST_F (ProgramOnScreen, AStoredKeepOnTopOpensAFloatingWindow)
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
     EXPECT_TRUE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
-    EXPECT_EQ (geometry (id), "404x760+100+50");
+    EXPECT_EQ (geometryOnceAt (id, "404x760+100+50"), "404x760+100+50");
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0);
 }
 
 TEST_F (ProgramOnScreen, CtrlQUnderAWindowManagerEndsTheProgram)
 {
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const UsingDisplay using_ (display.name);
     ChildProcessHolder windowManager;
     ASSERT_TRUE (windowManager.child.start (juce::StringArray{"openbox", "--sm-disable"}));
     // The manager runs once the root names its check window and that window names itself (a
@@ -256,7 +265,7 @@ TEST_F (ProgramOnScreen, CtrlQUnderAWindowManagerEndsTheProgram)
         30000))
         << "openbox never came up";
 
-    ChildProgram halverin (program, {}, home.environment());
+    ChildProgram halverin (program, {}, display.environment (home));
     ASSERT_TRUE (halverin.start());
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
@@ -265,9 +274,9 @@ TEST_F (ProgramOnScreen, CtrlQUnderAWindowManagerEndsTheProgram)
     tool ({"xdotool", "key", "--window", id, "ctrl+q"});
     EXPECT_EQ (halverin.waitForExit (20000), 0);
 
-    // The display is shared with the tests after this one: the program ends on the press, and
-    // the X server may keep Ctrl and Q down, which the next program to take the focus reads as
-    // a Ctrl+Q of its own.
+    // The program ends on the press, and the X server may keep Ctrl and Q down: on a display of
+    // its own, no other test's program takes them for a Ctrl+Q, and the manager takes no other
+    // test's windows over.
     tool ({"xdotool", "keyup", "ctrl", "q"});
     EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
 }
@@ -309,7 +318,7 @@ TEST_F (ProgramOnScreen, OnOtherScreensTheWindowFitsAndOpensWhole)
         {
             const UsingDisplay using_ (display.name);
             const auto id = mainWindow (halverin);
-            seen = id.isNotEmpty() ? geometry (id) : juce::String();
+            seen = id.isNotEmpty() ? geometryOnceAt (id, c.geometry) : juce::String();
         }
 
         EXPECT_EQ (seen, c.geometry) << log();
@@ -428,10 +437,15 @@ TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRunsAndItsMenusQuitRowEnd
     EXPECT_EQ (exitCode, 0) << "the menu's Quit row didn't end the program";
 }
 
+// On a server of its own, where no window manager ever ran: the program itself must make the
+// close protocol's atoms before its window is made, or it never hears the close.
 TEST_F (WindowSettingsOnScreen, AStartAndQuitKeepTheRecordAndAClosedWindowIsRemembered)
 {
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const UsingDisplay using_ (display.name);
     {
-        ChildProgram halverin (program, {}, home.environment());
+        ChildProgram halverin (program, {}, display.environment (home));
         ASSERT_TRUE (halverin.start());
         ASSERT_TRUE (mainWindow (halverin).isNotEmpty()) << log();
         halverin.askToQuit();
@@ -442,10 +456,12 @@ TEST_F (WindowSettingsOnScreen, AStartAndQuitKeepTheRecordAndAClosedWindowIsReme
                          ".look == \"dark\" and (has(\"windowClosed\") | not)"))
         << windowFile.loadFileAsString();
 
-    ChildProgram halverin (program, {}, home.environment());
+    ChildProgram halverin (program, {}, display.environment (home));
     ASSERT_TRUE (halverin.start());
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
+    const auto protocols = tool ({"xprop", "-id", id, "WM_PROTOCOLS"});
+    EXPECT_TRUE (protocols.contains ("WM_DELETE_WINDOW")) << protocols;
     ASSERT_TRUE (test::sendWindowManagerClose ((unsigned long)id.getLargeIntValue()));
     EXPECT_TRUE (test::waitUntil ([&] { return jqSays (windowFile, ".windowClosed == true"); }, 10000))
         << windowFile.loadFileAsString();
@@ -491,11 +507,14 @@ int openCardTop (const juce::Image& screen, juce::Point<int> at, juce::Colour in
 
 TEST_F (ProgramOnScreen, AFreshStartShowsTheSetUpWalkAndNextOpensTheFollowingStep)
 {
-    ChildProgram halverin (program, {}, home.environment());
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const UsingDisplay using_ (display.name);
+    ChildProgram halverin (program, {}, display.environment (home));
     ASSERT_TRUE (halverin.start());
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
-    ASSERT_EQ (geometry (id), "404x760+438+132");
+    ASSERT_EQ (geometryOnceAt (id, "404x760+438+132"), "404x760+438+132");
 
     // The first step's card is open and framed, the others folded under it.
     const juce::Point<int> at{438, 132};
@@ -527,7 +546,7 @@ TEST_F (ProgramOnScreen, TheWindowTakesTheKeysAndTabsWalkTheHeaderToClose)
     const UsingDisplay using_ (display.name);
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
-    ASSERT_EQ (geometry (id), "404x760+438+132");
+    ASSERT_EQ (geometryOnceAt (id, "404x760+438+132"), "404x760+438+132");
 
     // The ring in the accent, 2 px outside the 30 px close box at (355, 10): one Tab per header
     // button, settings, shape, minify, close, with none handled twice.
@@ -596,7 +615,7 @@ TEST_F (ProgramOnScreen, KeysOpenTheSettingsPageAndItsTipIsBacksWhileThePointerR
 
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
-    ASSERT_EQ (geometry (id), "404x760+438+132");
+    ASSERT_EQ (geometryOnceAt (id, "404x760+438+132"), "404x760+438+132");
     const juce::Point<int> at{438, 132};
     const juce::Colour accent (0xff9a8cff), background (0xff060606);
     ASSERT_TRUE (grabWhen (id, [&] (const juce::Image& image)

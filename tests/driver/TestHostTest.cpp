@@ -207,3 +207,26 @@ TEST_F (TestHostTest, TheKnownInputReachesTheDawAndTheDawsOutputIsWhatTheInterfa
     }
     recording.deleteFile();
 }
+
+// A DAW that stays 60 ms in one buffer switch makes TolvenAsio skip the buffers that came
+// meanwhile. The skip is told in the sample position it hands over, and the input goes on from
+// there: the test host counts such buffers as told, and only a skip no position tells as other.
+TEST_F (TestHostTest, ABusyDawsSkippedBuffersAreToldInThePositionAndTheInputGoesOnFromThere)
+{
+    ASSERT_EQ (host ({"--register", TOLVEN_ASIO_MODULE}).first, 0);
+    ASSERT_EQ (host ({"--register", SIMULATED_INTERFACE_MODULE}).first, 0);
+    setTarget ("Simulated Interface");
+    setDriverValue (Value::makeDword ("SmallBuffer", 64));
+    setInterfaceValue (Value::makeDword ("OwnClock", 1));
+    setInterfaceValue (Value::makeDword ("InputSignal", 1));
+
+    juce::StringPairArray busy;
+    busy.set ("TOLVEN_TEST_HOST_BUSY", "40:60");
+    const auto [code, output] =
+        test::runToEnd (test::ChildProgram::builtProgram ("tolven-test-host"), {"--run", "1.5", "HALVERIN"}, busy);
+    ASSERT_EQ (code, 0) << output;
+    const auto text = output.toStdString();
+    EXPECT_GT (numberAfter (text, "input skipped as the position told: (\\d+) buffers"), 0) << output;
+    EXPECT_TRUE (output.contains (", 0 other\n")) << output;
+    EXPECT_EQ (numberAfter (text, "positions: first -?\\d+, last -?\\d+, back (\\d+)"), 0) << output;
+}

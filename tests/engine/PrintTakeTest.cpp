@@ -327,10 +327,10 @@ TEST_F (PrintTakeTest, ThirtyTwoBitIntegerWavStaysInteger)
     EXPECT_TRUE (floatReader->usesFloatingPointData);
 }
 
-// A recorder's XML chunks (iXML, axml) never reach JUCE's XML parser, which a processing
-// instruction followed by text keeps busy for ever: the take reads and prints as if they were
-// not there.
-TEST_F (PrintTakeTest, XmlChunksInATakeAreWalkedPast)
+// A recorder's metadata chunks never reach JUCE's reader: its XML parser, which a processing
+// instruction followed by text keeps busy for ever (iXML, axml), nor its allocations at the
+// length a chunk claims (bext, smpl, cue). The take reads and prints as if they were not there.
+TEST_F (PrintTakeTest, MetadataChunksInATakeAreWalkedPast)
 {
     const std::string spins = "<BWFXML><?x?>t</BWFXML>";
     struct Case
@@ -339,12 +339,16 @@ TEST_F (PrintTakeTest, XmlChunksInATakeAreWalkedPast)
         const char* id;
         std::string body;
         bool beforeData;
+        juce::uint32 claimed = 0; // the length the chunk says it has; 0: its own
     };
     const Case cases[] = {
         {"iXML before the samples", "iXML", spins, true},
         {"axml after the samples", "axml", spins, false},
         {"odd-length iXML, padded", "iXML", spins + "x", true},
         {"a plain iXML", "iXML", "<BWFXML><PROJECT>Road</PROJECT></BWFXML>", true},
+        {"a bext claiming 4 GB after the samples", "bext", "Road", false, 0xfffffff0u},
+        {"a smpl claiming 2 GB after the samples", "smpl", "loop", false, 0x80000000u},
+        {"a plain cue before the samples", "cue ", std::string (28, '\0'), true},
     };
     for (const auto& c : cases)
     {
@@ -357,7 +361,7 @@ TEST_F (PrintTakeTest, XmlChunksInATakeAreWalkedPast)
 
         juce::MemoryOutputStream chunk;
         chunk.write (c.id, 4);
-        chunk.writeInt ((int)c.body.size());
+        chunk.writeInt ((int)(c.claimed != 0 ? c.claimed : (juce::uint32)c.body.size()));
         chunk.write (c.body.data(), c.body.size());
         if (c.body.size() % 2 != 0)
             chunk.writeByte (0);
@@ -489,6 +493,33 @@ TEST_F (PrintTakeTest, UnprintableTakesFailBeforeAnyEffectRuns)
     const auto text = folder.getChildFile ("Notes.txt");
     text.replaceWithText ("not audio");
 
+    // An extensible format claiming 200 channels: JUCE's reader would name them past the range
+    // of its channel names.
+    const auto manyChannels = folder.getChildFile ("Many.wav");
+    {
+        juce::MemoryOutputStream body;
+        body.write ("WAVEfmt ", 8);
+        body.writeInt (40);
+        body.writeShort ((short)0xfffe);
+        body.writeShort (200);
+        body.writeInt (48000);
+        body.writeInt (48000 * 400);
+        body.writeShort (400);
+        body.writeShort (16);
+        body.writeShort (22);
+        body.writeShort (16);
+        body.writeInt (0x3); // a mask of two channels, short of the 200
+        body.writeRepeatedByte (0, 16);
+        body.write ("data", 4);
+        body.writeInt (400);
+        body.writeRepeatedByte (0, 400);
+        juce::MemoryOutputStream wav;
+        wav.write ("RIFF", 4);
+        wav.writeInt ((int)body.getDataSize());
+        wav << body.getMemoryBlock();
+        ASSERT_TRUE (manyChannels.replaceWithData (wav.getData(), wav.getDataSize()));
+    }
+
     struct Case
     {
         juce::File file;
@@ -509,6 +540,8 @@ TEST_F (PrintTakeTest, UnprintableTakesFailBeforeAnyEffectRuns)
                                            "file back where Live recorded it, then press Try again."},
         {text, "HALVERIN can't read its file, Notes.txt, because it is not a WAV or AIFF file. Record the take again "
                "as WAV or AIFF."},
+        {manyChannels, "HALVERIN can't read its file, Many.wav. The file may be damaged, or Live hadn't finished "
+                       "saving it. Press Try again. If it still fails, record the take again."},
     };
     for (const auto& c : cases)
     {

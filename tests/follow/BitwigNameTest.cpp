@@ -1,6 +1,7 @@
 #include "follow/TolvenFollow.h"
 
 #include "session/TolvenSession.h"
+#include "tests/links/scripts/TellingScript.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
 
@@ -10,57 +11,14 @@ using namespace quorlin::tolven;
 
 namespace
 {
-/** Bitwig Studio's script: answers the hello, then sends a state with the project name the
-    test sets each time the test asks. */
-struct NamingScript
-{
-    juce::String run, name;
-    int serial = 0;
-    bool due = false;
-};
-
-class NamingChannel final : public ScriptDawLink::Channel
-{
-public:
-    explicit NamingChannel (std::shared_ptr<NamingScript> s) : script (std::move (s)) {}
-    bool open (juce::String&) override { return true; }
-    void close() override {}
-    void send (const juce::var& message) override
-    {
-        if (message["cmd"].toString() == "tolven_hello" && !(bool)message["bye"])
-        {
-            script->run = message["run"].toString();
-            script->due = true;
-        }
-    }
-    void receive (std::vector<juce::var>& messages) override
-    {
-        if (!script->due || script->run.isEmpty())
-            return;
-        script->due = false;
-        auto* state = new juce::DynamicObject();
-        state->setProperty ("event", "tolven_tracks");
-        state->setProperty ("version", "tolven-bitwig-1.14.0");
-        state->setProperty ("serial", ++script->serial);
-        state->setProperty ("armed_count", 1);
-        state->setProperty ("follows", script->run);
-        state->setProperty ("project", script->name);
-        // Each state differs, so the link reports each one.
-        state->setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vox )" + juce::String (script->serial) +
-                                                         R"(","armed":true}])"));
-        messages.push_back (juce::var (state));
-    }
-    bool portTaken() const override { return false; }
-
-private:
-    std::shared_ptr<NamingScript> script;
-};
-
 struct BitwigName : ::testing::Test
 {
     test::SessionRig rig;
     test::FakeFollowClock clock;
-    std::shared_ptr<NamingScript> script = std::make_shared<NamingScript>();
+    // Bitwig Studio's script: answers the hello, then tells a state with the project name the
+    // case sets each time the case asks.
+    std::shared_ptr<test::TellingScript> script = std::make_shared<test::TellingScript>();
+    juce::String projectName;
     juce::File first = rig.home.home().getChildFile ("First"), second = rig.home.home().getChildFile ("Second");
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
@@ -79,7 +37,17 @@ struct BitwigName : ::testing::Test
         o.scheduleAfter = clock.scheduler();
         o.projectFoldersHook = [this] (const juce::String&) { return juce::Array<juce::File>{second, first}; };
         o.bitwigSettingsHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
-        o.scriptChannelMaker = [s = script] (const juce::String&) { return std::make_unique<NamingChannel> (s); };
+        script->say = [this] (juce::DynamicObject& state, int serial)
+        {
+            state.setProperty ("version", "tolven-bitwig-1.14.0");
+            state.setProperty ("armed_count", 1);
+            state.setProperty ("project", projectName);
+            // Each state differs, so the link reports each one.
+            state.setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vox )" + juce::String (serial) +
+                                                            R"(","armed":true}])"));
+        };
+        o.scriptChannelMaker = [s = script] (const juce::String&)
+        { return std::make_unique<test::TellingScriptChannel> (s); };
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->changeHook = [this] { ++changes; };
         follow->appStarted();
@@ -102,7 +70,7 @@ struct BitwigName : ::testing::Test
 
     void sends (const juce::String& name)
     {
-        script->name = name;
+        projectName = name;
         script->due = true;
         follow->scriptDawLink()->tick();
     }

@@ -3,6 +3,8 @@
 #include "links/controller/MidiPortSwitch.h"
 #include "session/TolvenSession.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/OwnProcesses.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -218,25 +220,46 @@ TEST_F (MakeLinkTest, TheFollowersOptionsReachTheControllerLink)
     EXPECT_FALSE ((bool)hooked.controllerDawLink()->options().flWindowTitle);
 }
 
+// The link's own looks read the processes the follower is given: this test's, so another test's
+// copy on the machine changes nothing here.
 TEST_F (MakeLinkTest, TheCubaseHostCheckSeesARunningCopy)
 {
-    const auto program = home.home().getChildFile ("Cubase14.exe");
-    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (program));
-    program.setExecutePermission (true);
-
     auto session = makeSession ("cubase");
-    TolvenFollow follow (*session, stored());
+    auto o = stored();
+    o.processes = test::ownChildProcesses;
+    TolvenFollow follow (*session, o);
     const auto check = follow.controllerDawLink()->options().hostCheck;
     ASSERT_TRUE ((bool)check);
     EXPECT_FALSE (check());
 
-    juce::ChildProcess running;
-    ASSERT_TRUE (running.start (juce::StringArray{program.getFullPathName(), "30"}));
+    test::RunningProgram running (home.home(), "Cubase14.exe", 30);
+    ASSERT_TRUE (running.started());
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return check(); }, 10000));
 
-    running.kill();
-    running.waitForProcessToFinish (10000);
+    running.stop();
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !check(); }, 10000));
+}
+
+TEST_F (MakeLinkTest, TheSharingWatchNamesAnotherDawOnThePortsWhileItsCopyRuns)
+{
+    allowMidiPorts (true);
+    auto session = makeSession ("logic");
+    auto o = stored();
+    o.processes = test::ownChildProcesses;
+    TolvenFollow follow (*session, o);
+    const auto watch = follow.controllerDawLink()->options().otherHostsWatch;
+    ASSERT_TRUE ((bool)watch);
+    EXPECT_EQ (watch(), juce::StringArray());
+
+    {
+        // Cubase talks on ports of its own; Studio One on the same as Logic Pro.
+        test::RunningProgram cubase (home.home(), "Cubase14.exe", 30);
+        test::RunningProgram studio (home.home(), "Studio Pro", 30);
+        ASSERT_TRUE (cubase.started() && studio.started());
+        EXPECT_EQ (watch(), juce::StringArray ("Studio Pro"));
+    }
+
+    EXPECT_EQ (watch(), juce::StringArray());
 }
 
 TEST_F (MakeLinkTest, TheLiveLinkTakesThePortOnlyWhenPositive)

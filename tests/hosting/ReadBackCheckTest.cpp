@@ -138,6 +138,13 @@ TEST (ReadBackCheck, JudgesTheReadBackAgainstTheGivenAndTheFreshState)
          "Read back once after the load, it saves exactly what a new copy saves, though it was given 900 bytes of "
          "other "
          "settings: it didn't take them."},
+        {"defaults in a shorter form", patterned (4), patterned (20), patterned (20), 0, false, false, true,
+         "Given its settings once, as a DAW does, and read back once after the load it saves what a new copy saves. "
+         "The 4 bytes it was given are how a new copy's 20 bytes begin: they are its default settings in a shorter "
+         "form, and it holds them."},
+        {"a shorter form not taken", patterned (4, 0, {1}), patterned (20), patterned (20), 2, false, false, false,
+         "Read back once after the load, it saves exactly what a new copy saves, though it was given 4 bytes of "
+         "other settings: it didn't take them."},
         {"nearer fresh", given, patterned (2000, 1, {1999}), fresh, 1, false, true, false,
          "Read back once after the load, it saves 2000 bytes nearer a new copy's than the 2000 bytes it was given."},
         {"own form", given, patterned (2000, 0, {500, 1999}), fresh, 0, false, false, false,

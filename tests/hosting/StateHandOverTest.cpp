@@ -180,9 +180,14 @@ TEST (DeviceState, GivenInTheFormOfTheDevicesFormat)
     EXPECT_EQ (vst3.given[0], vst3StateBlock (bytes ("proc"), bytes ("ctrl")));
 
     test::StateInstance clap ("CLAP");
+    clap.accepted = true;
     EXPECT_TRUE (giveDeviceState (clap, deviceOf (kindClap, bytes ("clap state"))));
     ASSERT_EQ (clap.given.size(), 1);
     EXPECT_EQ (clap.given[0], bytes ("clap state"));
+    // Given, but its plug-in answered that it didn't take it.
+    clap.accepted = false;
+    EXPECT_FALSE (giveDeviceState (clap, deviceOf (kindClap, bytes ("clap state"))));
+    EXPECT_EQ (clap.given.size(), 2);
 
     // Nothing is given for a state that was not read, or an empty one.
     auto notRead = deviceOf (kindVst3, bytes ("proc"));

@@ -3,8 +3,9 @@
 // from HALVERIN, or, starting with "#", a change in Cubase: "#param <place> <value> <text>" moves
 // a parameter of the plug-in in focus; "#arm <name>" arms that track alone (no name: none). The
 // mixer bank holds Vocal (armed, selected, Monitor on), Bass and Drums, or the tracks that
-// CUBASE_HOST_TRACKS names (commas between), the first armed; Pro-Q 3's window has the focus on
-// Vocal. Each host value the script moves is printed as "#set <value> <channel> <to>".
+// CUBASE_HOST_TRACKS names (commas between), the first armed; Pro-Q 3's window (or the plug-in
+// CUBASE_HOST_PLUGIN names, "<name>,<maker>") has the focus on Vocal. Each host value the script
+// moves is printed as "#set <value> <channel> <to>".
 //
 // usage: NODE_PATH=<peers>/cubase node cubase_host.js SCRIPT
 "use strict"
@@ -64,7 +65,7 @@ function parameter(place, title, value, text) {
             continue
         const v = b.surfaceValue
         if (title !== undefined && v.mOnTitleChange)
-            v.mOnTitleChange(device, "Pro-Q 3", title)
+            v.mOnTitleChange(device, pluginName, title)
         if (v.mOnProcessValueChange)
             v.mOnProcessValueChange(device, value)
         if (v.mOnDisplayValueChange)
@@ -72,7 +73,8 @@ function parameter(place, title, value, text) {
     }
 }
 
-viewer.mOnChangePluginIdentity(device, mapping, "Pro-Q 3", "FabFilter", "3.0", "VST3")
+const [pluginName, pluginMaker] = process.env.CUBASE_HOST_PLUGIN ? process.env.CUBASE_HOST_PLUGIN.split(",") : ["Pro-Q 3", "FabFilter"]
+viewer.mOnChangePluginIdentity(device, mapping, pluginName, pluginMaker, "3.0", "VST3")
 parameter(0, "Band 1 Gain", 0.5, "0.0")
 parameter(1, "Band 1 Q", 0.4, "1.0")
 parameter(2, "Output Level", 0.5, "0.0")

@@ -110,6 +110,11 @@ def harness_scenario(script, harness_path):
         found = [t for t in event.get("tracks", []) if t.get("name") == "Vocal"]
         return found[0] if found else {}
 
+    # The plug-in in focus is told as the selected track's insert, on; the others tell none.
+    check("inserts", vocal(report or {}).get("inserts") == [["Pro-Q 3", "FabFilter", True, False]] and
+          vocal(report or {}).get("inserts_from_selected") is True and
+          all("inserts" not in t for t in tracks if t.get("name") != "Vocal"), tracks=tracks)
+
     # HALVERIN plays Vocal: the script turns its Monitor off and holds it, then gives it back.
     harness.command("monitor cubase:vocal Vocal")
     held = harness.wait(lambda e: e.get("event") == "arm_report" and vocal(e).get("monitor") == "off", pump=pump)

@@ -258,7 +258,8 @@ def arm_scenario(harness_path, daw, pro_tools):
         folder = tempfile.mkdtemp()
         copy = os.path.join(folder, "Pro Tools")
         shutil.copy("/bin/sleep", copy)
-        sleeper = subprocess.Popen([copy, "120"])
+        import child_dies_with_us
+        sleeper = subprocess.Popen([copy, "120"], preexec_fn=child_dies_with_us.preexec())
         try:
             shared = harness.wait(log_line("Pro Tools talks on HALVERIN's ports too"), timeout=30)
             check("shared", shared)
@@ -282,14 +283,15 @@ def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, arm
     mutes = MuteAnswers(host, True, tell=True) if answer_mutes else None
     say(phase="program", **host.handshake(0))
     names = names or ["Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"]
-    host.names(0, VALUES if values else names)
+    shown = VALUES if values else names
+    host.names(0, shown)
     moved, step = time.time(), False
     for strip in range(8):
         host.fader(0, strip, 12288)
+    held = mutes.lit if mutes is not None else [False] * 8
     for name in muted:
         host.lamp(0, 0x10 + names.index(name), 0x7F)
-        if mutes is not None:
-            mutes.lit[names.index(name)] = True
+        held[names.index(name)] = True
     armed = list(armed or ["Vocal"])
     on = False
     say(phase="armed", track=",".join(armed))
@@ -315,11 +317,18 @@ def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, arm
         if values and time.time() - moved >= 5.0:
             moved = time.time()
             step = not step
-            host.names(0, ["-6.1" if step else "-6.0"] + VALUES[1:])
+            shown = ["-6.1" if step else "-6.0"] + VALUES[1:]
+            host.names(0, shown)
         # The lamp again each second, as a DAW that refreshes its surface does: the unit counts
         # arms only once the names stood still.
         # Logic Pro blinks an armed strip's REC/RDY instead, twice a second.
         if time.time() - lit >= (0.5 if blink else 1.0):
+            if not on or not blink:
+                # The names and MUTE lamps too: JACK drops a cycle's messages to a client that
+                # missed that cycle, and a slow (sanitized) program misses the first burst.
+                host.names(0, shown)
+                for strip, lamp in enumerate(held):
+                    host.lamp(0, 0x10 + strip, 0x7F if lamp else 0x00)
             on = not blink or not on
             for name in armed:
                 if name in names:

@@ -122,6 +122,8 @@ struct RoadCubase : RoadTest
                                 .getChildFile ("DAW Scripts/Quorlin_HALVERIN.js");
         auto bank = environment();
         bank.set ("CUBASE_HOST_TRACKS", "Vocal,Dry,Bright");
+        // Test Gain's window has the focus on Vocal, as the project holds it there.
+        bank.set ("CUBASE_HOST_PLUGIN", "Halverin Test Gain,Halverin Tests");
         ChildProgram cubase (juce::File ("/usr/bin/python3"),
                              {peers.getChildFile ("fake_cubase.py").getFullPathName(), "--script",
                               script.getFullPathName(), "--hold", "200", "--arms", arms.getFullPathName()},

@@ -1,14 +1,82 @@
 #include "tests/support/ChildProgram.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <fcntl.h>
+#include <future>
+#include <mutex>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quorlin::tolven::test
 {
+
+namespace
+{
+    /** The one thread every child is forked from. The death signal a child asks for follows the
+        thread that forked it, not the process: a child forked by a worker thread would be killed
+        when that thread ends. This thread lives until the test program ends, so a child goes with
+        the program, however it ends (a crash, a timeout's SIGKILL), and never before. */
+    class Forker
+    {
+    public:
+        static Forker& instance()
+        {
+            // Never destroyed: the thread may still wait on it while statics go at exit. A
+            // process forked from this one (a death test) has no copy of the thread: it makes
+            // its own.
+            static std::mutex made;
+            static Forker* forker = nullptr;
+            const std::lock_guard<std::mutex> guard (made);
+            if (forker == nullptr || forker->owner != ::getpid())
+                forker = new Forker();
+            return *forker;
+        }
+
+        pid_t run (std::function<pid_t()> fork)
+        {
+            std::packaged_task<pid_t()> job (std::move (fork));
+            auto result = job.get_future();
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                jobs.push_back (std::move (job));
+            }
+            wake.notify_one();
+            return result.get();
+        }
+
+    private:
+        const pid_t owner = ::getpid();
+        std::mutex lock;
+        std::condition_variable wake;
+        std::deque<std::packaged_task<pid_t()>> jobs;
+
+        Forker()
+        {
+            std::thread ([this] { serve(); }).detach();
+        }
+
+        [[noreturn]] void serve()
+        {
+            for (;;)
+            {
+                std::packaged_task<pid_t()> job;
+                {
+                    std::unique_lock<std::mutex> guard (lock);
+                    wake.wait (guard, [this] { return !jobs.empty(); });
+                    job = std::move (jobs.front());
+                    jobs.pop_front();
+                }
+                job();
+            }
+        }
+    };
+} // namespace
 
 juce::File ChildProgram::builtProgram (const juce::String& name)
 {
@@ -37,10 +105,18 @@ ChildProgram::~ChildProgram()
 
 bool ChildProgram::start()
 {
-    int pipeFds[2];
+    int pipeFds[2], execFds[2];
 
     if (::pipe2 (pipeFds, O_CLOEXEC) != 0)
         return false;
+
+    // Closed by the exec: its end tells that the child now runs the program, not a copy of us.
+    if (::pipe2 (execFds, O_CLOEXEC) != 0)
+    {
+        ::close (pipeFds[0]);
+        ::close (pipeFds[1]);
+        return false;
+    }
 
     std::vector<std::string> argStrings { program.getFullPathName().toStdString() };
     for (auto& a : arguments)
@@ -69,20 +145,49 @@ bool ChildProgram::start()
     envp.push_back (nullptr);
 
     const auto cwd = workingDirectory.getFullPathName().toStdString();
-    pid = ::fork();
+    const pid_t parent = ::getpid();
+    pid = Forker::instance().run (
+        [&]
+        {
+            const pid_t forked = ::fork();
 
-    if (pid == 0)
-    {
-        ::dup2 (pipeFds[1], 1);
-        if (! cwd.empty() && ::chdir (cwd.c_str()) != 0)
-            ::_exit (126);
-        ::execve (argv[0], argv.data(), envp.data());
-        ::_exit (127);
-    }
+            if (forked != 0)
+                return forked;
+
+            // Only what is safe between fork and exec from here on. The child dies with the test
+            // program: a copy left behind would stand for a running DAW in every later case. A
+            // parent gone before the signal was asked for has already left it to init.
+            if (::prctl (PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+                ::_exit (125);
+            ::dup2 (pipeFds[1], 1);
+            if (!cwd.empty() && ::chdir (cwd.c_str()) != 0)
+                ::_exit (126);
+            ::execve (argv[0], argv.data(), envp.data());
+            const char failed = 1;
+            [[maybe_unused]] const auto told = ::write (execFds[1], &failed, 1);
+            ::_exit (127);
+        });
 
     ::close (pipeFds[1]);
+    ::close (execFds[1]);
     outputFd = pipeFds[0];
     ::fcntl (outputFd, F_SETFL, O_NONBLOCK);
+
+    // Nothing read: the exec closed the pipe. A byte: the program could not be run.
+    char failed = 0;
+    ssize_t n = 0;
+    if (pid > 0)
+        do
+            n = ::read (execFds[0], &failed, 1);
+        while (n < 0 && errno == EINTR);
+    ::close (execFds[0]);
+
+    if (pid > 0 && n > 0)
+    {
+        waitForExit (5000);
+        return false;
+    }
+
     return pid > 0;
 }
 

@@ -10,7 +10,8 @@ namespace quorlin::tolven::test
 {
 
 /** One of the project's programs run as a child process, with an environment of the test's
-    choosing (a temporary home) and its standard output captured. */
+    choosing (a temporary home) and its standard output captured. The child is killed when the
+    test program ends, however it ends, so none outlives its test. */
 class ChildProgram
 {
 public:
@@ -21,6 +22,7 @@ public:
                   juce::File workingDirectory = {});
     ~ChildProgram();
 
+    /** True once the child runs the program; false when it could not be run. */
     bool start();
     bool isRunning();
 

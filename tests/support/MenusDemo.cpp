@@ -5,7 +5,9 @@
 // the add row and the first row's name once the window shows, "popup <xid>" / "search <xid>" when
 // a pop-up opens, "popup gone" / "search gone" when it closes, "row menu shown" or "row menu held
 // back" after a row's name asked, "chosen <id>" for a choice; folded to the strip, "zone chain ...",
-// "dropdown <xid>" / "dropdown gone" and "chain toggled open|closed" after the chain zone's toggle.
+// "dropdown <xid>" / "dropdown gone" and "chain toggled open|closed" after the chain zone's toggle;
+// "state restored" when the face's state from the file is shown again after the controller's
+// refresh showed its own.
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
@@ -123,7 +125,10 @@ private:
         auto& face = controller->windowFace();
         // The controller's refresh shows the model's state, which has no track here.
         if (face.shownState().trackCount != state.trackCount)
+        {
+            say ("state restored");
             face.showState (state);
+        }
         if (auto& panel = controller->dropDownFace(); panel.shownState().trackCount != state.trackCount)
             panel.showState (state);
 

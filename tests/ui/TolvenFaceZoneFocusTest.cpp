@@ -138,6 +138,33 @@ TEST_F (FaceKeys, TheTipFollowsTheKeysWhileThePointerRestsAndTheHoverOnceItMoves
     EXPECT_TRUE (face->tipLineText().isEmpty());
 }
 
+// Return on a notice's button answers it; the next state has no notice, and the button's help
+// must not stay on the tip line under a card that has gone.
+TEST_F (FaceKeys, AButtonThatGoesTakesItsTipWithIt)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 21;
+    state.notice.title = "2 plug-ins are left out";
+    state.notice.text = "Switched off on this track.";
+    state.notice.button = "Turn them on";
+    state.notice.action = 21;
+    face->showState (state);
+    ASSERT_TRUE (hasZone ("notice"));
+    const auto help = zone ("notice").help;
+    ASSERT_TRUE (help.isNotEmpty());
+
+    for (int i = 0; i < 60 && face->currentZoneKey() != "notice"; ++i)
+        press (KeyPress::tabKey);
+    ASSERT_EQ (face->currentZoneKey(), "notice");
+    EXPECT_EQ (face->tipLineText(), help);
+    EXPECT_TRUE (press (KeyPress::returnKey));
+
+    face->showState (faceStateFile ("chain.json"));
+    ASSERT_FALSE (hasZone ("notice"));
+    EXPECT_NE (face->tipLineText(), help);
+}
+
 TEST_F (FaceKeys, FaceKeysAccentSwatchesStopAtTheirEnds)
 {
     face->setSettingRows (lookRows());
@@ -331,13 +358,27 @@ namespace
             run ({"xdotool", "windowfocus", "--sync", window});
             face->grabKeyboardFocus();
             runMessageLoopUntil ([this] { return face->hasKeyboardFocus (false); }, 3000);
+            face->addKeyListener (&arrived);
         }
 
         void TearDown() override
         {
+            if (face != nullptr)
+                face->removeKeyListener (&arrived);
             if (face != nullptr && face->isOnDesktop())
                 face->removeFromDesktop();
         }
+
+        /** Every key press that reaches the face, seen before the face takes it. */
+        struct Arrived : juce::KeyListener
+        {
+            bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+            {
+                keys.push_back (key);
+                return false;
+            }
+            std::vector<juce::KeyPress> keys;
+        };
 
         static void run (const juce::StringArray& args)
         {
@@ -347,14 +388,24 @@ namespace
             runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
         }
 
+        /** Types one key (with its modifiers) and turns the loop until the face has taken it. The
+            key press is read before the face's own handling, which runs on the same call, so the
+            face's answer is in place once the count moves. The modifiers come in one burst with
+            the key: a pointer event of another test's window between them on the shared display
+            carries the server's own modifiers and would drop the held ones. */
         void type (const char* keys)
         {
+            const auto before = arrived.keys.size();
             // Sent to the face's own window: another test's window may hold the display's focus.
-            run ({"xdotool", "key", "--window", window, "--delay", "30", keys});
-            runMessageLoopFor (150);
+            run ({"xdotool", "key", "--window", window, "--delay", "0", keys});
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return arrived.keys.size() > before; }, 10000))
+                << keys << " never reached the face";
+            lastKey = arrived.keys.back();
         }
 
         juce::String window;
+        Arrived arrived;
+        juce::KeyPress lastKey;
     };
 } // namespace
 
@@ -372,6 +423,7 @@ TEST_F (FaceKeysOnScreen, FaceKeysTabsWalkTheHeaderOneZonePerTabAndReturnFires)
     EXPECT_TRUE (juce::Rectangle<float> (355, 10, 30, 30).contains (face->focusRingPlan()->area));
 
     type ("shift+Tab");
+    EXPECT_TRUE (lastKey.getModifiers().isShiftDown()) << "the Tab came without its Shift";
     EXPECT_EQ (face->currentZoneKey(), "minify");
 
     ASSERT_TRUE (face->focusZoneNamed ("name:0"));

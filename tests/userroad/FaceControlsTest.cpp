@@ -1,7 +1,6 @@
 #include "model/InputChainStore.h"
 #include "model/PresetLibrary.h"
-#include "tests/road/RoadFixture.h"
-#include "tests/userroad/UserRoadScreen.h"
+#include "tests/userroad/LiveRoadFixture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -58,15 +57,6 @@ std::optional<std::pair<int, int>> graphFrame (const Grab& grab)
     if (top < 0 || bottom - top < 100)
         return std::nullopt;
     return std::pair{top, bottom};
-}
-
-int differing (const Grab& a, const Grab& b, juce::Rectangle<float> area)
-{
-    int count = 0;
-    for (auto y = area.getY(); y < area.getBottom(); ++y)
-        for (auto x = area.getX(); x < area.getRight(); ++x)
-            count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
-    return count;
 }
 
 /** Runs of columns with drawn pixels in a band, split at gaps of at least `gap` empty columns:
@@ -133,69 +123,9 @@ std::optional<NewLine> newLine (const Grab& now, const Grab& before, int from)
     return line;
 }
 
-/** The sound road's home (Test Gain installed, Live chosen, the Set saved, the simulated
-    interface behind TolvenAsio) on a display of the case's own, Live's program standing in. */
-struct FaceControlsWithLive : test::road::RoadTest
+/** The face's controls on the road's home with Live. */
+struct FaceControlsWithLive : LiveRoad
 {
-    PrivateDisplay display;
-    juce::File daw = home.home().getChildFile ("daw").getChildFile ("Live");
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (display.start (1280, 1024)) << display.failure();
-        RoadTest::SetUp();
-        ASSERT_TRUE (daw.getParentDirectory().createDirectory());
-        ASSERT_TRUE (ChildProgram::builtProgram ("tolven-test-host").copyFileTo (daw));
-        ASSERT_TRUE (daw.setExecutePermission (true));
-        ASSERT_TRUE (home.dataFolder()
-                         .getChildFile ("tolven-window.json")
-                         .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"]})"));
-    }
-
-    juce::StringArray vocalArmed() const
-    {
-        return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"};
-    }
-
-    /** Live plays for three seconds; the gain at which the monitor played the input in its last
-        blocks, the middle of those that fit one. */
-    double heardGain()
-    {
-        recording.deleteFile();
-        ChildProgram run (daw, juce::StringArray{"--run", "3", "HALVERIN"}, environment());
-        EXPECT_TRUE (run.start());
-        EXPECT_EQ (run.waitForExit (test::road::longWaitMs), 0) << run.output();
-        const auto played = readPlayed();
-        std::vector<double> gains;
-        for (size_t block = played.blocks() > 200 ? played.blocks() - 200 : 0; block < played.blocks(); ++block)
-            if (const auto g = test::road::gainOfBlock (played, block))
-                gains.push_back (*g);
-        if (gains.empty())
-            return -1.0;
-        std::sort (gains.begin(), gains.end());
-        return gains[gains.size() / 2];
-    }
-
-    /** Live opens TolvenAsio and plays for these seconds; what the interface played in its last
-        quarter second, against the monitor at this gain. */
-    test::road::Stretch playedAt (double seconds, double gain)
-    {
-        recording.deleteFile();
-        ChildProgram run (daw, juce::StringArray{"--run", juce::String (seconds), "HALVERIN"}, environment());
-        EXPECT_TRUE (run.start());
-        EXPECT_EQ (run.waitForExit (test::road::longWaitMs), 0) << run.output();
-        const auto played = readPlayed();
-        if (played.blocks() < 24000 / test::road::blockFrames)
-        {
-            ADD_FAILURE() << "the interface's own clock played too little";
-            return {};
-        }
-        const auto stretch =
-            test::road::look (played, played.blocks() - 12000 / test::road::blockFrames, played.blocks(), gain);
-        std::cout << "[ face controls ] the monitor at " << gain << ": " << test::road::describe (stretch)
-                  << std::endl;
-        return stretch;
-    }
 };
 } // namespace
 
@@ -513,9 +443,9 @@ bool writeTake (const juce::File& file, int frames)
     return writer->writeFromAudioSampleBuffer (data, 0, frames);
 }
 
-/** The third tab, and the take row under the input effect's row and the takes' title. */
+/** The third tab, and the take row under the input effect's row, the add row and the takes' title. */
 const juce::Point<float> inputTab (337, 300);
-const juce::Rectangle<float> takeName (57, 469, 60, 18), takeButton (302, 467, 83, 22);
+const juce::Rectangle<float> takeName (57, 509, 60, 18), takeButton (302, 507, 83, 22);
 
 /** The left side of a button's focus ring, just outside it: the row's own ring runs along the
     row's edges and never there. */

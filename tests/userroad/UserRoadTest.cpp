@@ -1,7 +1,6 @@
 #include "model/PresetLibrary.h"
 #include "session/TolvenSession.h"
-#include "tests/road/RoadFixture.h"
-#include "tests/userroad/UserRoadScreen.h"
+#include "tests/userroad/LiveRoadFixture.h"
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
@@ -122,33 +121,9 @@ struct UserRoadFirstStart : ::testing::Test
     }
 };
 
-/** The sound road's home (Test Gain installed, Live chosen, the Set saved, the simulated
-    interface behind TolvenAsio) on a display of the case's own. The DAW is the test host run from
-    a copy named as Live's program is, so the program knows which DAW holds its driver. */
-struct UserRoadWithLive : test::road::RoadTest
+/** The road's home with Live, its runs looked at block by block. */
+struct UserRoadWithLive : LiveRoad
 {
-    PrivateDisplay display;
-    juce::File daw = home.home().getChildFile ("daw").getChildFile ("Live");
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (display.start (1280, 1024)) << display.failure();
-        RoadTest::SetUp();
-        ASSERT_TRUE (daw.getParentDirectory().createDirectory());
-        ASSERT_TRUE (ChildProgram::builtProgram ("tolven-test-host").copyFileTo (daw));
-        ASSERT_TRUE (daw.setExecutePermission (true));
-        // A musician who went through the set-up and tried it in Live before.
-        ASSERT_TRUE (home.dataFolder()
-                         .getChildFile ("tolven-window.json")
-                         .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"]})"));
-    }
-
-    /** Live's script with the Set open, its two tracks and "Vocal" armed. */
-    juce::StringArray vocalArmed() const
-    {
-        return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"};
-    }
-
     /** The DAW opens TolvenAsio and plays for these seconds; the interface records afresh. */
     std::unique_ptr<ChildProgram> startTheDaw (double seconds)
     {

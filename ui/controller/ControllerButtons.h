@@ -20,6 +20,7 @@ class TolvenSession;
 namespace quorlin::tolven::ui
 {
 
+class FactsCollector;
 struct ControllerSetup;
 class ControllerPages;
 class ControllerPopups;
@@ -51,6 +52,8 @@ public:
         // The last refresh's facts and the extras the next refresh's facts are collected from.
         const TolvenWindowFacts& facts;
         WindowExtras& extras;
+        // The owner of the extras, through which those several write are set.
+        FactsCollector& collector;
         std::function<TolvenFace&()> face;
         // Whether the new window shows.
         std::function<bool()> newWindow;

@@ -2,6 +2,7 @@
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
+#include "ui/controller/FactsCollector.h"
 #include "ui/texts/DriverHolder.h"
 #include "ui/words/WindowFacts.h"
 
@@ -14,7 +15,7 @@ void ControllerDawFollowed::followDaw (const juce::String& dawId)
 {
     const bool byItself = context.switchingByItself();
     if (!byItself)
-        context.extras.followsNowName.clear();
+        context.collector.setFollowsNowName ({});
     context.extras.otherDawIds.removeString (dawId);
 
     if (byItself)

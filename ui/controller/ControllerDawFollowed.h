@@ -15,6 +15,8 @@ struct WindowExtras;
 namespace quorlin::tolven::ui
 {
 
+class FactsCollector;
+
 /** The DAW the window follows: the user's choice or the process look's own, the driver's holder
     told of it, and the window kept closed until the DAW is followed when it opens with the DAW.
     Owned by the controller; message thread. */
@@ -28,6 +30,8 @@ public:
         TolvenFollow& follow;
         // The facts' extras and the process watch's holder of the driver, which a choice rewrites.
         WindowExtras& extras;
+        // The owner of the extras, through which those several write are set.
+        FactsCollector& collector;
         DriverHolder& driverHolder;
         // The process look is switching to the driver's holder by itself.
         std::function<bool()> switchingByItself;

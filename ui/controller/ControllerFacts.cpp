@@ -31,6 +31,15 @@ void TolvenController::completeFacts (TolvenWindowFacts& windowFacts)
     windowFacts.rowNotesPutAway = settings.rowNotesPutAway;
     undo.hideOfferedPreset (windowFacts);
 
+    // A device that couldn't be shown in the DAW is told while some track still lacks it there.
+    if (windowFacts.pluginGoneName.isNotEmpty() &&
+        std::none_of (windowFacts.lanes.begin(), windowFacts.lanes.end(), [&] (const LaneFacts& lane)
+                      { return lane.goneSinceSave.contains (windowFacts.pluginGoneName); }))
+    {
+        factsCollector.extras().pluginGoneName.clear();
+        windowFacts.pluginGoneName.clear();
+    }
+
     windowFacts.proToolsRunsUnlinked = proToolsSilentTooLong();
     windowFacts.screenShort = newWindow && window != nullptr && window->screenShort();
     tryIt.openOrClose (windowFacts, settings, newWindow, shownInputDb (session, *face));

@@ -7,6 +7,7 @@
 #include "ui/controller/ControllerSettingsActions.h"
 #include "ui/controller/ControllerSetup.h"
 #include "ui/controller/ControllerUpdates.h"
+#include "ui/controller/FactsCollector.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
 
@@ -168,7 +169,7 @@ void ControllerButtons::putNoticeAwayByKind (const Notice& notice)
     switch (notice.id)
     {
     case 23:
-        context.extras.standInProblemText.clear();
+        context.collector.setStandInProblem ({});
         return;
     case 26:
         settings.muteToldDone = true;
@@ -200,19 +201,17 @@ void ControllerButtons::putNoticeAwayByKind (const Notice& notice)
         context.saveWindowSettings();
         return;
     case 59:
-        context.extras.followsNowName.clear();
+        context.collector.setFollowsNowName ({});
         return;
     case 60:
         context.extras.scriptsPutText.clear();
         return;
     case 62:
         // The refresh takes the quit's driver user anew.
-        context.extras.quitDriverUser.clear();
-        context.extras.quitDriverUser.clear();
+        context.collector.setQuitDriverUser ({});
         return;
     case 63:
-        context.extras.outputNowDevice.clear();
-        context.extras.inputBeforeDevice.clear();
+        context.collector.setOutputSwitch ({}, {});
         return;
     case 65:
         if (settings.tipsSeen.addIfNotAlreadyThere (notice.tip))

@@ -8,6 +8,7 @@
 #include "ui/controller/ControllerPresets.h"
 #include "ui/controller/ControllerSetup.h"
 #include "ui/controller/ControllerStandIns.h"
+#include "ui/controller/FactsCollector.h"
 #include "ui/controller/UndoOffer.h"
 
 #include "effects/OwnEffectProcessor.h"
@@ -114,7 +115,7 @@ void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, co
     juce::String message;
     if (standInChoices.putPluginInRow (track, row, plugin, message))
     {
-        context.extras.standInProblemText.clear();
+        context.collector.setStandInProblem ({});
         context.refresh();
         return;
     }

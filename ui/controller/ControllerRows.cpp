@@ -408,6 +408,14 @@ void ControllerRows::pillCommand (const Pill& pill, PillCommand command)
 
     if (command == PillCommand::showInDaw)
     {
+        // A device the DAW no longer lists on the track can't be shown there; the window says
+        // why, and that its copy plays on until the project is saved.
+        if (lane->goneSinceSave.contains (pill.dawDeviceName))
+        {
+            context.extras.pluginGoneName = pill.dawDeviceName;
+            context.refresh();
+            return;
+        }
         follow.showDevice (track, pill.dawDeviceName, pill.dawOccurrence);
         return;
     }

@@ -23,6 +23,7 @@ struct OwnSetting;
 namespace quorlin::tolven::ui
 {
 
+class FactsCollector;
 struct ControllerSetup;
 class ControllerButtons;
 class ControllerDawPage;
@@ -49,6 +50,8 @@ public:
         // The last refresh's facts and the extras the next refresh's facts are collected from.
         const TolvenWindowFacts& facts;
         WindowExtras& extras;
+        // The owner of the extras, through which those several write are set.
+        FactsCollector& collector;
         ControllerPopups& popups;
         UndoOffer& undo;
         ControllerStandIns& standIns;

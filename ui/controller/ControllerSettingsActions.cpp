@@ -68,7 +68,7 @@ namespace
 ControllerSettingsActions::ControllerSettingsActions (Context c)
     : context (std::move (c)), theSetup (context.setup), settings (context.settings), session (context.session),
       follow (context.follow), scripts (context.scripts), updater (context.updates), thePages (context.pages),
-      facts (context.facts), extras (context.extras)
+      facts (context.facts), extras (context.extras), collector (context.collector)
 {
 }
 
@@ -304,8 +304,7 @@ void ControllerSettingsActions::chooseSourceDevice (bool forInput, int index)
 {
     if (index == -1)
     {
-        extras.outputNowDevice.clear();
-        extras.inputBeforeDevice.clear();
+        collector.setOutputSwitch ({}, {});
         session.setInterfaceAutomatic (true);
         return;
     }
@@ -322,8 +321,7 @@ void ControllerSettingsActions::chooseSourceDevice (bool forInput, int index)
 
     if (forInput)
     {
-        extras.outputNowDevice.clear();
-        extras.inputBeforeDevice.clear();
+        collector.setOutputSwitch ({}, {});
         input = device.name;
 
         if (!device.outputNames.isEmpty())
@@ -352,13 +350,11 @@ void ControllerSettingsActions::chooseSourceDevice (bool forInput, int index)
             juce::Logger::writeToLog ("HALVERIN: " + device.name +
                                       " chosen for the output, so it listens to its inputs too (was " + currentInput +
                                       ", the computer's own)");
-            extras.outputNowDevice = device.name;
-            extras.inputBeforeDevice = currentInput;
+            collector.setOutputSwitch (device.name, currentInput);
         }
         else
         {
-            extras.outputNowDevice.clear();
-            extras.inputBeforeDevice.clear();
+            collector.setOutputSwitch ({}, {});
         }
         input = shown.name;
     }

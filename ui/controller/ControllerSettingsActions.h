@@ -20,6 +20,7 @@ class TolvenSession;
 namespace quorlin::tolven::ui
 {
 
+class FactsCollector;
 struct ControllerSetup;
 class ControllerPages;
 class ControllerUpdates;
@@ -46,6 +47,8 @@ public:
         // The last refresh's facts and the extras the next refresh's facts are collected from.
         const TolvenWindowFacts& facts;
         WindowExtras& extras;
+        // The owner of the extras, through which those several write are set.
+        FactsCollector& collector;
         std::function<TolvenFace&()> face;
         std::function<ControllerWindow&()> window;
         std::function<void (bool evenIfClosed)> showWindow;
@@ -109,6 +112,7 @@ private:
     ControllerPages& thePages;
     const TolvenWindowFacts& facts;
     WindowExtras& extras;
+    FactsCollector& collector;
 
     int scanGeneration = 0;
     int scansMade = 0;

@@ -13,6 +13,7 @@
 #include "ui/controller/ChainDropdown.h"
 #include "ui/controller/ControllerPopups.h"
 #include "ui/controller/ControllerPresets.h"
+#include "ui/controller/FactsCollector.h"
 #include "ui/controller/NaturalOrder.h"
 #include "ui/controller/PluginChoices.h"
 #include "ui/controller/UndoOffer.h"
@@ -141,7 +142,7 @@ int ControllerStandIns::ownEffectKindAt (const TrackRef& track, size_t row) cons
 
 void ControllerStandIns::tellStandInProblem (const juce::String& text)
 {
-    context.extras.standInProblemText = text;
+    context.collector.setStandInProblem (text);
     context.refresh();
     const int told = ++problemCount;
 
@@ -165,7 +166,7 @@ void ControllerStandIns::tellStandInProblem (const juce::String& text)
                        {
                            if (!token || problemCount != told)
                                return;
-                           context.extras.standInProblemText.clear();
+                           context.collector.setStandInProblem ({});
                            context.refresh();
                        });
 }
@@ -221,7 +222,7 @@ void ControllerStandIns::askForStandIn (std::function<bool (const InstalledVst3C
 
         if (done || reason.isEmpty())
         {
-            context.extras.standInProblemText.clear();
+            context.collector.setStandInProblem ({});
             context.refresh();
             return;
         }

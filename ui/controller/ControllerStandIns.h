@@ -20,6 +20,7 @@ class TolvenSession;
 namespace quorlin::tolven::ui
 {
 
+class FactsCollector;
 class ChainDropdown;
 class ControllerPopups;
 class ControllerPresets;
@@ -43,6 +44,8 @@ public:
         ControllerPresets& presets;
         // The extras the refusal is told in, and the last refresh's facts.
         WindowExtras& extras;
+        // The owner of the extras, through which those several write are set.
+        FactsCollector& collector;
         const TolvenWindowFacts& facts;
         std::function<const LaneFacts*(int chain)> chainFactsAt;
         std::function<std::vector<InstalledVst3Class>()> installedEffectPlugins;

@@ -168,8 +168,7 @@ void ControllerButtons::dawMenu (juce::Point<int> at)
 
 void TolvenController::chooseInterfaceByIndex (int index)
 {
-    factsCollector.extras().outputNowDevice.clear();
-    factsCollector.extras().inputBeforeDevice.clear();
+    factsCollector.setOutputSwitch ({}, {});
 
     if (index < 0)
     {

@@ -22,6 +22,18 @@ public:
     WindowExtras& extras() noexcept { return windowExtras; }
     const WindowExtras& extras() const noexcept { return windowExtras; }
 
+    /** The extras several collaborators write go through these, so each has one writer; an empty
+        text clears it. */
+    void setQuitDriverUser (const juce::String& daw) { windowExtras.quitDriverUser = daw; }
+    void setFollowsNowName (const juce::String& name) { windowExtras.followsNowName = name; }
+    // The output switched to and the input it replaced are told together, so they are set together.
+    void setOutputSwitch (const juce::String& outputNow, const juce::String& inputBefore)
+    {
+        windowExtras.outputNowDevice = outputNow;
+        windowExtras.inputBeforeDevice = inputBefore;
+    }
+    void setStandInProblem (const juce::String& text) { windowExtras.standInProblemText = text; }
+
     /** The window facts and the settings page's facts from the session, the follower and the
         extras; reads only. */
     TolvenWindowFacts windowFacts (TolvenSession& session, const TolvenFollow& follow) const;

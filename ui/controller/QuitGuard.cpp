@@ -6,6 +6,7 @@
 #include "links/controller/ControllerDawLink.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "session/TolvenSession.h"
+#include "ui/controller/FactsCollector.h"
 
 namespace quorlin::tolven::ui
 {
@@ -30,7 +31,7 @@ void QuitGuard::quitAsked()
     {
         juce::Logger::writeToLog ("HALVERIN: Quit asked while " + daw +
                                   " plays through its driver: stays open, and says why");
-        context.extras.quitDriverUser = daw;
+        context.collector.setQuitDriverUser (daw);
         context.extras.quitHeldTracks.clear();
         context.extras.quitHeldDaw.clear();
         context.showWhy();
@@ -51,7 +52,7 @@ void QuitGuard::quitAsked()
         if (!held.isEmpty())
         {
             juce::Logger::writeToLog ("HALVERIN: Quit asked while " + held.joinIntoString (", ") +
-                                      " are held muted in doubt: asks first");
+                                      (held.size() == 1 ? " is" : " are") + " held muted in doubt: asks first");
             context.extras.quitHeldTracks = held;
 
             juce::StringArray dawNames;

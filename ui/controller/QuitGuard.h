@@ -13,9 +13,12 @@ class TolvenSession;
 namespace quorlin::tolven::ui
 {
 
+class FactsCollector;
+
 /** Whether the program may quit when asked: while a DAW plays through the driver it stays open
     and says why; while tracks are held muted in doubt it asks first. What it holds the quit for
-    is the extras' quit fields, which only it writes and the window's facts read. Owned by the
+    is the extras' quit fields, which it writes and the window's facts read; the driver's user is
+    set through the collector, as putting its notice away clears it there. Owned by the
     controller; message thread. */
 class QuitGuard
 {
@@ -26,6 +29,8 @@ public:
         TolvenSession& session;
         TolvenFollow& follow;
         WindowExtras& extras;
+        // The owner of the extras, through which those several write are set.
+        FactsCollector& collector;
         // Quits the program; empty: nothing quits.
         std::function<void()> quit;
         // The window shows now.

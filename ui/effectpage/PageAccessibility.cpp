@@ -28,7 +28,7 @@ namespace quorlin::tolven::ui
 
 using namespace effectpage;
 
-TolvenEffectPage::PageAccessibility::PageAccessibility (TolvenEffectPage& owner) : page (owner) {}
+TolvenEffectPage::PageAccessibility::PageAccessibility (Context c) : page (std::move (c)) {}
 
 //==============================================================================
 // Screen readers
@@ -70,17 +70,12 @@ public:
     {
         juce::AccessibilityActions actions;
         actions.addAction (juce::AccessibilityActionType::focus,
-                           [&element]
-                           {
-                               if (element.page != nullptr)
-                                   element.page->pageLayout->scrollIntoView (element.top, element.height);
-                           });
+                           [&element] { element.access.focusElement (element); });
         if (element.role != (std::int32_t)juce::AccessibilityRole::staticText)
             actions.addAction (juce::AccessibilityActionType::press,
                                [&element]
                                {
-                                   if (element.page != nullptr)
-                                       element.page->pageLayout->scrollIntoView (element.top, element.height);
+                                   element.access.focusElement (element);
                                    element.press();
                                });
         return actions;
@@ -116,7 +111,7 @@ private:
     Element& element;
 };
 
-TolvenEffectPage::Element::Element (TolvenEffectPage& owner) : page (&owner)
+TolvenEffectPage::Element::Element (PageAccessibility& owner) : access (owner)
 {
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (false);
@@ -134,45 +129,59 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenEffectPage::Element::createAcc
 
 void TolvenEffectPage::Element::press()
 {
-    if (page == nullptr)
-        return;
-    auto& p = *page;
-    ++p.actionDepth;
-    const juce::ScopeGuard lower{[&p] { --p.actionDepth; }};
-    const auto id = keyId (key);
-    if (key == "explainer")
-        p.toggleExplainer();
-    else if (key == "follow")
-    {
-        if (p.onFollow)
-            p.onFollow();
-    }
-    else if (isActionKey (key))
-        p.pageKeys->runAction (key);
-    else if (key.startsWith ("point:"))
-        p.pageGraph->resetEqPoint (id.getIntValue());
-    else if (key.startsWith ("handle:"))
-        p.pageGraph->resetHandle (id);
-    else if (key.startsWith ("row:"))
-        p.pageKnobs->openRow (id);
-    else if (key.startsWith ("fold:"))
-        p.pageLayout->toggleFold (id, true);
+    access.press (*this);
 }
 
 void TolvenEffectPage::Element::setValue (double v)
 {
+    access.setElementValue (*this, v);
+}
+
+void TolvenEffectPage::PageAccessibility::focusElement (const Element& element)
+{
+    page.scrollIntoView (element.top, element.height);
+}
+
+void TolvenEffectPage::PageAccessibility::press (const Element& element)
+{
+    ++actionDepth;
+    const juce::ScopeGuard lower{[this] { --actionDepth; }};
+    const auto& key = element.key;
+    const auto id = keyId (key);
+    if (key == "explainer")
+        page.toggleExplainer();
+    else if (key == "follow")
+    {
+        if (page.onFollow)
+            page.onFollow();
+    }
+    else if (isActionKey (key))
+        page.runAction (key);
+    else if (key.startsWith ("point:"))
+        page.resetEqPoint (id.getIntValue());
+    else if (key.startsWith ("handle:"))
+        page.resetHandle (id);
+    else if (key.startsWith ("row:"))
+        page.openRow (id);
+    else if (key.startsWith ("fold:"))
+        page.toggleFold (id, true);
+}
+
+void TolvenEffectPage::PageAccessibility::setElementValue (const Element& element, double v)
+{
     // A value that isn't a finite number is no request at all, not a step down.
-    if (page == nullptr || !adjustable || !std::isfinite (v))
+    if (!element.adjustable || !std::isfinite (v))
         return;
-    auto& p = *page;
-    ++p.actionDepth;
-    const juce::ScopeGuard lower{[&p] { --p.actionDepth; }};
+    ++actionDepth;
+    const juce::ScopeGuard lower{[this] { --actionDepth; }};
+    const auto& key = element.key;
+    const auto value = element.value, minimum = element.minimum, maximum = element.maximum;
     const auto id = keyId (key);
 
     if (key == "reverb")
     {
         if (std::abs (v - value) > std::numeric_limits<double>::min())
-            p.pageKnobs->stepReverbAmount (v > value ? 1 : -1);
+            page.stepReverbAmount (v > value ? 1 : -1);
         return;
     }
     juce::String settingId;
@@ -180,15 +189,15 @@ void TolvenEffectPage::Element::setValue (double v)
     if (key.startsWith ("point:"))
     {
         const int n = id.getIntValue();
-        if (p.pageGraph->bandHasGain (n))
+        if (page.graph().bandHasGain (n))
         {
-            settingId = p.pageGraph->eqParamId (n, "gain");
+            settingId = page.graph().eqParamId (n, "gain");
             target = juce::jlimit (minimum, maximum, v);
         }
         else
         {
-            settingId = p.pageGraph->eqParamId (n, "hz");
-            const auto* row = p.pageKnobs->settingById (settingId);
+            settingId = page.graph().eqParamId (n, "hz");
+            const auto* row = page.knobs().settingById (settingId);
             if (row == nullptr)
                 return;
             target = valueFromFraction (*row, v);
@@ -196,11 +205,11 @@ void TolvenEffectPage::Element::setValue (double v)
     }
     else if (key.startsWith ("handle:"))
     {
-        const auto* handle = p.pageGraph->handleByKey (id);
+        const auto* handle = page.graph().handleByKey (id);
         if (handle == nullptr)
             return;
         settingId = handle->yParam.isNotEmpty() ? handle->yParam : handle->xParam;
-        const auto* row = p.pageKnobs->settingById (settingId);
+        const auto* row = page.knobs().settingById (settingId);
         if (row == nullptr)
             return;
         target = valueFromFraction (*row, v);
@@ -208,14 +217,14 @@ void TolvenEffectPage::Element::setValue (double v)
     else
     {
         settingId = id;
-        const auto* row = p.pageKnobs->settingById (settingId);
+        const auto* row = page.knobs().settingById (settingId);
         if (row == nullptr)
             return;
         target = isChoice (*row) ? std::round (v) : valueFromFraction (*row, v);
     }
-    if (settingId.isEmpty() || p.pageKnobs->settingById (settingId) == nullptr)
+    if (settingId.isEmpty() || page.knobs().settingById (settingId) == nullptr)
         return;
-    p.pageKnobs->setValue (settingId, target, true);
+    page.setValue (settingId, target, true);
 }
 
 const TolvenEffectPage::Element*
@@ -238,7 +247,7 @@ TolvenEffectPage::Element& TolvenEffectPage::PageAccessibility::addElement (cons
         if ((*it)->key == key && (*it)->role == role)
         {
             if (kept != nullptr)
-                page.removeChildComponent (kept.get());
+                page.removeElementChild (kept.get());
             kept = std::move (*it);
             it = oldAccessibleElements.erase (it);
         }
@@ -249,7 +258,7 @@ TolvenEffectPage::Element& TolvenEffectPage::PageAccessibility::addElement (cons
         notedElements.emplace_back (kept.get(), kept->title + "|" + kept->valueText);
     else
     {
-        kept = std::make_unique<Element> (page);
+        kept = std::make_unique<Element> (*this);
         kept->key = key;
     }
 
@@ -270,9 +279,9 @@ TolvenEffectPage::Element& TolvenEffectPage::PageAccessibility::addElement (cons
     const float b = juce::jlimit (0.0f, pageHeight, bounds.getBottom());
     e.setBounds (juce::Rectangle<float> (bounds.getX(), t, bounds.getWidth(), juce::jmax (b - t, 0.0f))
                      .getSmallestIntegerContainer());
-    if (e.getParentComponent() != &page)
+    if (e.getParentComponent() != &page.component)
     {
-        page.addAndMakeVisible (e);
+        page.addElementChild (e);
     }
     accessibleElements.push_back (std::move (kept));
     return e;
@@ -281,7 +290,7 @@ TolvenEffectPage::Element& TolvenEffectPage::PageAccessibility::addElement (cons
 void TolvenEffectPage::PageAccessibility::finishElementSync()
 {
     for (auto& old : oldAccessibleElements)
-        page.removeChildComponent (old.get());
+        page.removeElementChild (old.get());
     oldAccessibleElements.clear();
 
     for (const auto& [element, before] : notedElements)
@@ -305,12 +314,12 @@ void TolvenEffectPage::PageAccessibility::finishElementSync()
 
 void TolvenEffectPage::PageAccessibility::syncElements()
 {
-    if (page.actionDepth > 0)
+    if (actionDepth > 0)
     {
-        page.triggerAsyncUpdate();
+        page.syncLater();
         return;
     }
-    page.cancelPendingUpdate();
+    page.cancelSyncLater();
     oldAccessibleElements = std::move (accessibleElements);
     accessibleElements.clear();
     const juce::ScopeGuard finish{[this] { finishElementSync(); }};
@@ -323,9 +332,9 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                            : page.builtInReverb ? reverbSentence
                                                 : effectExplainer (page.facts);
 
-    for (const auto& le : page.pageLayout->elements)
+    for (const auto& le : page.layout().laidOut())
     {
-        const float dy = -page.pageLayout->scrollY;
+        const float dy = -page.layout().scrollTop();
         switch (le.type)
         {
         case LaidElement::sentence:
@@ -341,7 +350,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                     addElement ("explainer", button, "About this page", le.textBounds.translated (0.0f, dy), le.top,
                                 le.height)
                         .help = explainer;
-                if (const auto panel = page.pageLayout->explainerBounds(); !panel.isEmpty())
+                if (const auto panel = page.layout().explainerBounds(); !panel.isEmpty())
                     addElement ("sentence", staticText, explainer, panel, le.top, le.height);
             }
             break;
@@ -352,32 +361,32 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                         le.height);
             addElement ("follow", button, useSettingsText (page.facts.dawName), le.textBounds.translated (0.0f, dy),
                         le.top, le.height)
-                .help = page.pageKnobs->mouseHelp ("follow");
+                .help = page.knobs().mouseHelp ("follow");
             break;
         }
         case LaidElement::graph:
         {
-            for (const auto& handle : page.pageGraph->graph.handles)
+            for (const auto& handle : page.graph().shownGraph().handles)
             {
                 const auto key = "handle:" + handle.key;
                 auto& e = addElement (
                     key, slider, handle.title,
-                    juce::Rectangle<float> (12.0f, 12.0f).withCentre (page.pageGraph->handlePosition (handle.key)),
-                    le.top, le.height);
+                    juce::Rectangle<float> (12.0f, 12.0f).withCentre (page.graph().handlePosition (handle.key)), le.top,
+                    le.height);
                 juce::StringArray texts;
-                for (const auto& id : page.pageGraph->paramsOfKey (key))
-                    if (const auto* row = page.pageKnobs->settingById (id))
+                for (const auto& id : page.graph().paramsOfKey (key))
+                    if (const auto* row = page.knobs().settingById (id))
                         texts.add (row->text);
                 e.valueText = texts.joinIntoString (", ");
                 e.help = handle.mouseHelp;
                 const auto param = handle.yParam.isNotEmpty() ? handle.yParam : handle.xParam;
-                if (const auto* row = page.pageKnobs->settingById (param))
+                if (const auto* row = page.knobs().settingById (param))
                 {
                     e.adjustable = true;
                     e.value = fractionFromValue (*row, row->value);
                 }
             }
-            for (const auto& p : page.pageGraph->eqPoints())
+            for (const auto& p : page.graph().eqPoints())
             {
                 const auto key = "point:" + juce::String (p.index);
                 juce::String title;
@@ -386,27 +395,27 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                 else
                 {
                     title = "Band " + juce::String (p.index + 1);
-                    if (const auto* type = page.pageKnobs->settingById (page.pageGraph->eqParamId (p.index, "band")))
+                    if (const auto* type = page.knobs().settingById (page.graph().eqParamId (p.index, "band")))
                         title << ", " << type->text;
                 }
                 auto& e = addElement (key, slider, title, juce::Rectangle<float> (14.0f, 14.0f).withCentre ({p.x, p.y}),
                                       le.top, le.height);
-                e.help = page.pageKnobs->mouseHelp (key);
+                e.help = page.knobs().mouseHelp (key);
                 e.adjustable = true;
                 juce::StringArray parts;
                 for (const auto& what : {"hz", "gain", "q"})
-                    if (const auto* row = page.pageKnobs->settingById (page.pageGraph->eqParamId (p.index, what)))
+                    if (const auto* row = page.knobs().settingById (page.graph().eqParamId (p.index, what)))
                         parts.add (juce::String (what) == "q" ? "Q " + row->text : row->text);
                 e.valueText = parts.joinIntoString (", ");
-                if (page.pageGraph->bandHasGain (p.index))
+                if (page.graph().bandHasGain (p.index))
                 {
-                    const auto* gain = page.pageKnobs->settingById (page.pageGraph->eqParamId (p.index, "gain"));
+                    const auto* gain = page.knobs().settingById (page.graph().eqParamId (p.index, "gain"));
                     e.value = gain != nullptr ? gain->value : 0.0;
                     e.minimum = page.isThreeBand() ? -60.0 : -15.0;
                     e.maximum = page.isThreeBand() ? 6.0 : 15.0;
                     e.interval = 0.5;
                 }
-                else if (const auto* hz = page.pageKnobs->settingById (page.pageGraph->eqParamId (p.index, "hz")))
+                else if (const auto* hz = page.knobs().settingById (page.graph().eqParamId (p.index, "hz")))
                     e.value = fractionFromValue (*hz, hz->value);
             }
             break;
@@ -415,7 +424,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
         {
             const auto& s = page.facts.settings[(size_t)le.index];
             juce::String title = s.name;
-            auto box = page.pageLayout->rowHighlight (le).translated (0.0f, dy);
+            auto box = page.layout().rowHighlight (le).translated (0.0f, dy);
             if (le.hasControl)
             {
                 juce::String field;
@@ -446,10 +455,10 @@ void TolvenEffectPage::PageAccessibility::syncElements()
         }
         case LaidElement::fold:
         {
-            auto& e = addElement ("fold:" + le.key, button, page.pageLayout->foldLabel (le.key),
-                                  page.pageLayout->rowHighlight (le).translated (0.0f, dy), le.top, le.height);
-            e.valueText = page.pageLayout->foldOpen (le.key) ? "open" : "closed";
-            e.help = page.pageKnobs->mouseHelp ("fold:" + le.key);
+            auto& e = addElement ("fold:" + le.key, button, page.layout().foldLabel (le.key),
+                                  page.layout().rowHighlight (le).translated (0.0f, dy), le.top, le.height);
+            e.valueText = page.layout().foldOpen (le.key) ? "open" : "closed";
+            e.help = page.knobs().mouseHelp ("fold:" + le.key);
             break;
         }
         case LaidElement::action:
@@ -457,10 +466,10 @@ void TolvenEffectPage::PageAccessibility::syncElements()
             const auto name = page.identity ? page.identity->title : page.facts.deviceName;
             const auto label = (le.key == "plays" && page.plays && name.isNotEmpty())
                                    ? "Stand-in for " + name
-                                   : page.pageLayout->actionLabel (le.key);
+                                   : page.layout().actionLabel (le.key);
             juce::String title, valueText;
-            if (page.pageLayout->opensMenu (le.key))
-                title = label, valueText = page.pageLayout->actionButtonText (le.key);
+            if (page.layout().opensMenu (le.key))
+                title = label, valueText = page.layout().actionButtonText (le.key);
             else if (le.key == "plays")
                 title = label + ": Replace " + name;
             else if (le.key == "replace")
@@ -468,10 +477,10 @@ void TolvenEffectPage::PageAccessibility::syncElements()
             else if (le.key == "remove")
                 title = "Remove " + name;
             else
-                title = page.pageLayout->actionButtonText (le.key);
+                title = page.layout().actionButtonText (le.key);
             auto& e = addElement (le.key, button, title, le.controlBounds.translated (0.0f, dy), le.top, le.height);
             e.valueText = valueText;
-            e.help = page.pageKnobs->mouseHelp (le.key);
+            e.help = page.knobs().mouseHelp (le.key);
             if (le.key == "reverb")
             {
                 e.adjustable = true;
@@ -488,21 +497,27 @@ void TolvenEffectPage::PageAccessibility::syncElements()
     }
 }
 
+void TolvenEffectPage::PageAccessibility::removeAll()
+{
+    for (auto& element : accessibleElements)
+        page.removeElementChild (element.get());
+}
+
 void TolvenEffectPage::PageAccessibility::askScreenReaderFocus()
 {
     if (screenReaderFocusPending)
         return;
     screenReaderFocusPending = true;
-    juce::WeakReference<TolvenEffectPage> weak (&page);
+    juce::WeakReference<PageAccessibility> weak (this);
     juce::MessageManager::callAsync (
         [weak]
         {
-            auto* page = weak.get();
-            if (page == nullptr)
+            auto* self = weak.get();
+            if (self == nullptr)
                 return;
-            page->pageAccessibility->screenReaderFocusPending = false;
-            for (const auto& element : page->pageAccessibility->accessibleElements)
-                if (element->key == page->pageKeys->focusKey)
+            self->screenReaderFocusPending = false;
+            for (const auto& element : self->accessibleElements)
+                if (element->key == self->page.keys().focused())
                 {
                     if (auto* handler = element->getAccessibilityHandler())
                         if (!handler->hasFocus (false))

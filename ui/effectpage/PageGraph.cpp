@@ -27,40 +27,51 @@ namespace quorlin::tolven::ui
 
 using namespace effectpage;
 
-TolvenEffectPage::PageGraph::PageGraph (TolvenEffectPage& owner)
-    : page (owner), animationTimer (
-                        [this]
-                        {
-                            updateAnimation();
-                            if (!animationTimer.isRunning())
-                                return;
-                            // Only the marker moves: the strips it leaves and enters are painted.
-                            const auto now = playheadArea (
-                                (juce::Time::getMillisecondCounterHiRes() - animationStart) / 1000.0);
-                            if (now.isEmpty())
-                            {
-                                page.repaint (graphBounds().expanded (2.0f).getSmallestIntegerContainer());
-                                return;
-                            }
-                            if (!lastPlayheadArea.isEmpty())
-                                page.repaint (lastPlayheadArea);
-                            page.repaint (now);
-                            lastPlayheadArea = now;
-                        })
+TolvenEffectPage::PageGraph::PageGraph (Context c)
+    : page (std::move (c)),
+      animationTimer (
+          [this]
+          {
+              updateAnimation();
+              if (!animationTimer.isRunning())
+                  return;
+              // Only the marker moves: the strips it leaves and enters are painted.
+              const auto now = playheadArea (animationSeconds());
+              if (now.isEmpty())
+              {
+                  page.repaintArea (graphBounds().expanded (2.0f).getSmallestIntegerContainer());
+                  return;
+              }
+              if (!lastPlayheadArea.isEmpty())
+                  page.repaintArea (lastPlayheadArea);
+              page.repaintArea (now);
+              lastPlayheadArea = now;
+          })
 {
 }
 
 //==============================================================================
 // Animation
 
+void TolvenEffectPage::PageGraph::stopAnimation()
+{
+    animationTimer.stop();
+}
+
+double TolvenEffectPage::PageGraph::animationSeconds() const
+{
+    return (juce::Time::getMillisecondCounterHiRes() - animationStart) / 1000.0;
+}
+
 void TolvenEffectPage::PageGraph::updateAnimation()
 {
     bool onScreen = false;
-    if (page.isChainPage() && effectiveKind (page.facts.standIn) == OwnEffectKind::modulation && page.isShowing())
-        if (auto* peer = page.getPeer())
+    if (page.isChainPage() && effectiveKind (page.facts.standIn) == OwnEffectKind::modulation &&
+        page.component.isShowing())
+        if (auto* peer = page.component.getPeer())
         {
             const auto peerBounds = peer->getComponent().getScreenBounds();
-            const auto own = page.getScreenBounds();
+            const auto own = page.component.getScreenBounds();
             onScreen = !peer->isMinimised() && !own.isEmpty() && !peerBounds.isEmpty() && own.intersects (peerBounds);
         }
 
@@ -273,23 +284,23 @@ void TolvenEffectPage::PageGraph::placeLabels()
 
 juce::Rectangle<float> TolvenEffectPage::PageGraph::graphFrame() const
 {
-    for (const auto& e : page.pageLayout->elements)
+    for (const auto& e : page.layout().laidOut())
         if (e.type == LaidElement::graph)
-            return {18.0f, e.top - page.pageLayout->scrollY + 10.0f + page.pageLayout->graphNameRoom,
-                    page.pageWidth() - 36.0f, 176.0f - page.pageLayout->graphTaken};
+            return {18.0f, e.top - page.layout().scrollTop() + 10.0f + page.layout().graphNameWidth(),
+                    page.pageWidth() - 36.0f, 176.0f - page.layout().graphHeight()};
     return {};
 }
 
 juce::Rectangle<float> TolvenEffectPage::PageGraph::graphBounds() const
 {
-    for (const auto& e : page.pageLayout->elements)
+    for (const auto& e : page.layout().laidOut())
         if (e.type == LaidElement::graph)
         {
             const float w = page.pageWidth() - 36.0f;
-            const float budget = 176.0f - page.pageLayout->graphTaken;
+            const float budget = 176.0f - page.layout().graphHeight();
             if (w <= 0.0f || budget <= 0.0f)
                 return {};
-            const float top = e.top - page.pageLayout->scrollY + 10.0f + page.pageLayout->graphNameRoom;
+            const float top = e.top - page.layout().scrollTop() + 10.0f + page.layout().graphNameWidth();
             if (page.isEqPage())
                 return {19.0f, top + 6.0f, w - 2.0f, 150.0f};
             return {19.0f, top + 1.0f, juce::jmax (0.0f, w - 2.0f),
@@ -415,13 +426,13 @@ ValueReadout TolvenEffectPage::PageGraph::valueReadout() const
     {
         const int n = keyId (key).getIntValue();
         juce::StringArray fields;
-        if (page.pageKnobs->wheelKey == key && page.pageKnobs->wheelParamId.isNotEmpty() &&
-            page.pageKnobs->wheelParamId == eqParamId (n, "q"))
+        if (page.knobs().wheeled() == key && page.knobs().wheeledParam().isNotEmpty() &&
+            page.knobs().wheeledParam() == eqParamId (n, "q"))
             fields.add ("q");
         else
             fields = bandHasGain (n) ? juce::StringArray{"hz", "gain"} : juce::StringArray{"hz", "q"};
         for (const auto& field : fields)
-            if (const auto* row = page.pageKnobs->settingById (eqParamId (n, field)))
+            if (const auto* row = page.knobs().settingById (eqParamId (n, field)))
                 lines.add (field == "q" ? "Q " + row->text : row->text);
         for (const auto& p : eqPoints())
             if (p.index == n)
@@ -437,7 +448,7 @@ ValueReadout TolvenEffectPage::PageGraph::valueReadout() const
         const auto* handle = handleByKey (handleKey);
         for (const auto& id : {handle->xParam, handle->yParam})
             if (id.isNotEmpty())
-                if (const auto* row = page.pageKnobs->settingById (id))
+                if (const auto* row = page.knobs().settingById (id))
                     lines.add (row->text);
         anchor = handlePosition (handleKey);
         for (const auto& other : graph.handles)
@@ -573,10 +584,10 @@ void TolvenEffectPage::PageGraph::resetEqPoint (int point)
     for (const auto& what : {"gain", "q"})
     {
         const auto id = eqParamId (point, what);
-        if (id.isEmpty() || page.pageKnobs->settingById (id) == nullptr)
+        if (id.isEmpty() || page.knobs().settingById (id) == nullptr)
             continue;
         if (const auto value = defaultValueOf (page.facts.standIn, id))
-            page.pageKnobs->setValue (id, *value, true);
+            page.setValue (id, *value, true);
     }
 }
 
@@ -590,7 +601,7 @@ void TolvenEffectPage::PageGraph::resetHandle (const juce::String& handleKey)
     for (const auto& param : {h.xParam, h.yParam})
         if (param.isNotEmpty())
             if (const auto value = defaultValueOf (page.facts.standIn, param))
-                page.pageKnobs->setValue (param, *value, true);
+                page.setValue (param, *value, true);
 }
 
 void TolvenEffectPage::PageGraph::addEqBandAt (juce::Point<float> p)
@@ -607,9 +618,9 @@ void TolvenEffectPage::PageGraph::addEqBandAt (juce::Point<float> p)
         const float half = g.getHeight() / 2.0f;
         double gain = (g.getY() + half - p.y) / juce::jmax (1.0f, half) * 18.0;
         gain = juce::jlimit (-15.0, 15.0, (gain < 0 ? -1.0 : 1.0) * std::floor (std::abs (gain) * 10.0 + 0.5) / 10.0);
-        page.pageKnobs->setValue ("band" + juce::String (n + 1), 4.0, true);
-        page.pageKnobs->setValue (eqParamId (n, "hz"), hz, true);
-        page.pageKnobs->setValue (eqParamId (n, "gain"), gain, true);
+        page.setValue ("band" + juce::String (n + 1), 4.0, true);
+        page.setValue (eqParamId (n, "hz"), hz, true);
+        page.setValue (eqParamId (n, "gain"), gain, true);
         return;
     }
 }
@@ -623,13 +634,13 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
         if (!threeBand)
         {
             if (!eqQDrag)
-                if (const auto* row = page.pageKnobs->settingById (eqParamId (point, "q")))
+                if (const auto* row = page.knobs().settingById (eqParamId (point, "q")))
                 {
                     eqQDrag = *row;
                     qDrag.emplace (*row);
                 }
             if (eqQDrag && qDrag && dy != 0.0)
-                page.pageKnobs->setValue (eqQDrag->id, dragValue (*qDrag, -dy, fine), false);
+                page.setValue (eqQDrag->id, dragValue (*qDrag, -dy, fine), false);
         }
         if (qOnly)
             return;
@@ -642,7 +653,7 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
         double value = eqDragGain;
         if (!fine && std::abs (yForGain (eqDragGain) - yForGain (0.0)) <= 4.0f)
             value = 0.0;
-        page.pageKnobs->setValue (eqParamId (point, "gain"), value, false);
+        page.setValue (eqParamId (point, "gain"), value, false);
     }
     const auto hzId = eqParamId (point, "hz");
     if (dx != 0.0 && hzId.isNotEmpty())
@@ -651,7 +662,7 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
         eqDragX += s * dx;
         eqDragX = juce::jlimit ((double)g.getX() + 36.0,
                                 (double)g.getX() + 36.0 + juce::jmax (0.0, (double)g.getWidth() - 36.0), eqDragX);
-        page.pageKnobs->setValue (hzId, frequencyForX ((float)eqDragX), false);
+        page.setValue (hzId, frequencyForX ((float)eqDragX), false);
     }
 }
 
@@ -660,21 +671,21 @@ void TolvenEffectPage::PageGraph::stepEqPoint (int point, int across, int up, bo
     if (across != 0)
     {
         const auto id = eqParamId (point, "hz");
-        if (const auto* row = page.pageKnobs->settingById (id))
-            page.pageKnobs->setValue (id, stepValue (page.facts.standIn, *row, across, fine), true);
+        if (const auto* row = page.knobs().settingById (id))
+            page.setValue (id, stepValue (page.facts.standIn, *row, across, fine), true);
     }
     if (up == 0)
         return;
     if (bandHasGain (point))
     {
         const auto id = eqParamId (point, "gain");
-        if (const auto* row = page.pageKnobs->settingById (id))
-            page.pageKnobs->setValue (id, up * (fine ? 0.1 : 0.5) + juce::jmax (-18.0, row->value), true);
+        if (const auto* row = page.knobs().settingById (id))
+            page.setValue (id, up * (fine ? 0.1 : 0.5) + juce::jmax (-18.0, row->value), true);
         return;
     }
     const auto id = eqParamId (point, "q");
-    if (const auto* row = page.pageKnobs->settingById (id))
-        page.pageKnobs->setValue (id, stepValue (page.facts.standIn, *row, up, fine), true);
+    if (const auto* row = page.knobs().settingById (id))
+        page.setValue (id, stepValue (page.facts.standIn, *row, up, fine), true);
 }
 
 juce::StringArray TolvenEffectPage::PageGraph::paramsOfKey (const juce::String& key) const
@@ -693,7 +704,7 @@ juce::StringArray TolvenEffectPage::PageGraph::paramsOfKey (const juce::String& 
         for (const auto& what : {"hz", "gain", "q"})
         {
             const auto id = eqParamId (n, what);
-            if (id.isNotEmpty() && page.pageKnobs->settingById (id) != nullptr)
+            if (id.isNotEmpty() && page.knobs().settingById (id) != nullptr)
                 ids.add (id);
         }
     }
@@ -704,7 +715,7 @@ juce::String TolvenEffectPage::PageGraph::activeGraphKey() const
 {
     const auto points = eqPoints();
     for (const auto* key :
-         {&page.pageKnobs->dragKey, &page.pageKnobs->wheelKey, &page.pageKeys->focusKey, &page.pageKnobs->hoverKey})
+         {&page.knobs().dragged(), &page.knobs().wheeled(), &page.keys().focused(), &page.knobs().hovered()})
     {
         if (key->startsWith ("handle:") && handleByKey (keyId (*key)) != nullptr)
             return *key;
@@ -855,7 +866,7 @@ std::optional<double> TolvenEffectPage::PageGraph::absoluteHandleValue (const Gr
                                                                         const juce::String& param, bool xPass,
                                                                         float target, bool fine)
 {
-    const auto* row = page.pageKnobs->settingById (param);
+    const auto* row = page.knobs().settingById (param);
     if (row == nullptr || isChoice (*row))
         return std::nullopt;
     const auto box = graphBounds();
@@ -935,7 +946,7 @@ void TolvenEffectPage::PageGraph::dragHandle (float dx, float dy, bool fine)
             if (!value && handleXDrag)
                 value = dragValue (*handleXDrag, dx, fine);
             if (value)
-                page.pageKnobs->setValue (handle.xParam, *value, false);
+                page.setValue (handle.xParam, *value, false);
         }
         if (handle.yParam.isNotEmpty() && dy != 0.0f)
         {
@@ -943,7 +954,7 @@ void TolvenEffectPage::PageGraph::dragHandle (float dx, float dy, bool fine)
             if (!value && handleYDrag)
                 value = dragValue (*handleYDrag, -dy, fine);
             if (value)
-                page.pageKnobs->setValue (handle.yParam, *value, false);
+                page.setValue (handle.yParam, *value, false);
         }
         return;
     }
@@ -963,7 +974,7 @@ void TolvenEffectPage::PageGraph::dragHandle (float dx, float dy, bool fine)
                     value = detent;
                     break;
                 }
-        page.pageKnobs->setValue (param, value, false);
+        page.setValue (param, value, false);
     };
     relative (handle.xParam, handleXDrag, handle.xDetents, single ? dx - dy : dx);
     relative (handle.yParam, handleYDrag, handle.yDetents, single ? dx - dy : -dy);

@@ -6,13 +6,20 @@ namespace quorlin::tolven::ui
 {
 
 /** The graph or EQ plot: its build, labels, handles and their drags, and the modulation clock.
-    The page owns it and it sees the page; message thread. */
+    The page owns it and hands it the view below; message thread. */
 class TolvenEffectPage::PageGraph
 {
-    TolvenEffectPage& page;
-
 public:
-    explicit PageGraph (TolvenEffectPage& owner);
+    /** What the graph reads of the page beyond its own state; the hooks are the page's. */
+    struct Context : PageView
+    {
+        std::function<void()> repaint;
+        std::function<void (juce::Rectangle<int>)> repaintArea;
+        /** The knobs' one way a setting changes. */
+        std::function<void (const juce::String&, double, bool)> setValue;
+    };
+
+    explicit PageGraph (Context c);
 
     /** Where a layout build with the parameter set to the value puts the handle: its drawn point
         and its plot's bounds, or nothing when the build loses it. */
@@ -33,8 +40,6 @@ public:
     /** What the live marker covers at this time: its line over the first plot and its dot, with a
         pixel to spare; empty on other pages. */
     juce::Rectangle<int> playheadArea (double seconds) const;
-    /** The area the marker covered at the last animation frame, repainted with the new one. */
-    juce::Rectangle<int> lastPlayheadArea;
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> placedGraphLabels() const;
     juce::Rectangle<float> graphFrame() const;
     juce::Rectangle<float> graphBounds() const;
@@ -76,14 +81,26 @@ public:
     /** Lets go of the time length a handle drag held; true when one was held. */
     bool releaseTimeLength();
 
-    // Read by the other parts of the page.
+    void stopAnimation();
+
+    // What the other parts read.
+    const EffectGraph& shownGraph() const noexcept { return graph; }
+    const std::vector<juce::Point<float>>& curve() const noexcept { return eqCurve; }
+    const std::vector<PlacedLabel>& labels() const noexcept { return placedLabels; }
+    bool animating() const noexcept { return animationTimer.isRunning(); }
+    /** The modulation marker's time, in seconds since the animation started. */
+    double animationSeconds() const;
+
+private:
+    Context page;
+
     std::vector<juce::Point<float>> eqCurve;
     EffectGraph graph;
     std::vector<PlacedLabel> placedLabels;
     TimedCallback animationTimer;
     double animationStart = 0.0;
-
-private:
+    /** The area the marker covered at the last animation frame, repainted with the new one. */
+    juce::Rectangle<int> lastPlayheadArea;
     void placeLabels();
     std::optional<double> absoluteHandleValue (const GraphHandle& handle, const juce::String& param, bool xPass,
                                                float target, bool fine);

@@ -28,7 +28,7 @@ namespace quorlin::tolven::ui
 
 using namespace effectpage;
 
-TolvenEffectPage::PageKeys::PageKeys (TolvenEffectPage& owner) : page (owner) {}
+TolvenEffectPage::PageKeys::PageKeys (Context c) : page (std::move (c)) {}
 
 //==============================================================================
 // Keys and focus
@@ -57,13 +57,13 @@ juce::StringArray TolvenEffectPage::PageKeys::controlKeys() const
     juce::StringArray keys;
     if (page.hasExplanation())
         keys.add ("explainer");
-    for (const auto& e : page.pageLayout->elements)
+    for (const auto& e : page.layout().laidOut())
     {
         if (e.type == LaidElement::graph)
         {
-            for (const auto& p : page.pageGraph->eqPoints())
+            for (const auto& p : page.graph().eqPoints())
                 keys.add ("point:" + juce::String (p.index));
-            for (const auto& h : page.pageGraph->graph.handles)
+            for (const auto& h : page.graph().shownGraph().handles)
                 keys.add ("handle:" + h.key);
             continue;
         }
@@ -86,7 +86,7 @@ juce::String TolvenEffectPage::PageKeys::verticalNeighbour (const juce::String& 
     { return e.controlBounds.isEmpty() ? e.textBounds.getCentreX() : e.controlBounds.getCentreX(); };
 
     const LaidElement* from = nullptr;
-    for (const auto& e : page.pageLayout->elements)
+    for (const auto& e : page.layout().laidOut())
         if (candidateKey (e) == key)
             from = &e;
     if (from == nullptr)
@@ -95,7 +95,7 @@ juce::String TolvenEffectPage::PageKeys::verticalNeighbour (const juce::String& 
 
     const LaidElement* winner = nullptr;
     float rowTop = 0.0f;
-    for (const auto& e : page.pageLayout->elements)
+    for (const auto& e : page.layout().laidOut())
     {
         if (candidateKey (e).isEmpty())
             continue;
@@ -135,6 +135,12 @@ void TolvenEffectPage::PageKeys::focusLast()
     showFocus();
 }
 
+void TolvenEffectPage::PageKeys::dropGoneFocus()
+{
+    if (focusKey.isNotEmpty() && !controlKeys().contains (focusKey))
+        focusKey.clear();
+}
+
 void TolvenEffectPage::PageKeys::clearFocus()
 {
     if (focusKey.isEmpty())
@@ -147,7 +153,7 @@ juce::String TolvenEffectPage::PageKeys::keyboardHelp (const juce::String& key) 
 {
     if (key.startsWith ("row:"))
     {
-        const auto* row = page.pageKnobs->settingById (keyId (key));
+        const auto* row = page.knobs().settingById (keyId (key));
         if (row == nullptr)
             return {};
         return isChoice (*row) ? "Left and Right step through the choices. Return shows them all."
@@ -163,23 +169,23 @@ juce::String TolvenEffectPage::PageKeys::keyboardHelp (const juce::String& key) 
             return "Left and Right move where the " + threeBandName (n) + " band " + (n != 0 ? "starts" : "ends") +
                    ", Up and Down its gain. Return goes back to the default gain.";
         }
-        const bool gain = page.pageGraph->bandHasGain (n);
+        const bool gain = page.graph().bandHasGain (n);
         return "Left and Right move band " + possessive (juce::String (n + 1)) + " frequency, Up and Down its " +
                (gain ? "gain" : "Q") + ". Return goes back to the default " + (gain ? "gain and Q." : "Q.");
     }
     if (key.startsWith ("handle:"))
     {
-        const auto* handle = page.pageGraph->handleByKey (keyId (key));
+        const auto* handle = page.graph().handleByKey (keyId (key));
         return handle != nullptr ? handle->keyHelp : juce::String();
     }
-    return page.pageKnobs->mouseHelp (key);
+    return page.knobs().mouseHelp (key);
 }
 
 void TolvenEffectPage::PageKeys::showFocus()
 {
     if (focusKey == "explainer")
     {
-        if (!page.explainerOpen && page.pageLayout->sentenceBounds().isEmpty())
+        if (!page.explainerOpen && page.layout().sentenceBounds().isEmpty())
             page.toggleExplainer();
     }
     else if (page.explainerOpen)
@@ -189,39 +195,39 @@ void TolvenEffectPage::PageKeys::showFocus()
 
     juce::Rectangle<float> span;
     if (focusKey == "explainer")
-        span = page.pageLayout->sentenceBounds();
+        span = page.layout().sentenceBounds();
     else if (focusKey == "follow")
     {
-        for (const auto& e : page.pageLayout->elements)
+        for (const auto& e : page.layout().laidOut())
             if (e.type == LaidElement::follow)
-                span = e.textBounds.translated (0.0f, -page.pageLayout->scrollY);
+                span = e.textBounds.translated (0.0f, -page.layout().scrollTop());
     }
     else if (isActionKey (focusKey))
-        span = page.pageLayout->actionBounds (focusKey);
+        span = page.layout().actionBounds (focusKey);
     else if (focusKey.startsWith ("point:"))
-        span = page.pageGraph->graphBounds();
+        span = page.graph().graphBounds();
     else if (focusKey.startsWith ("handle:"))
     {
-        if (const auto* handle = page.pageGraph->handleByKey (keyId (focusKey)))
-            span = handle->plot >= 0 && handle->plot < (int)page.pageGraph->graph.plots.size()
-                       ? page.pageGraph->graph.plots[(size_t)handle->plot].bounds
-                       : page.pageGraph->graphBounds();
+        if (const auto* handle = page.graph().handleByKey (keyId (focusKey)))
+            span = handle->plot >= 0 && handle->plot < (int)page.graph().shownGraph().plots.size()
+                       ? page.graph().shownGraph().plots[(size_t)handle->plot].bounds
+                       : page.graph().graphBounds();
     }
     else if (focusKey.startsWith ("row:"))
-        span = page.pageLayout->actionBounds (keyId (focusKey));
+        span = page.layout().actionBounds (keyId (focusKey));
     else if (focusKey.startsWith ("fold:"))
-        span = page.pageLayout->foldBounds (keyId (focusKey));
+        span = page.layout().foldBounds (keyId (focusKey));
 
     if (!span.isEmpty())
     {
         if (span.getY() < 0.0f)
-            page.pageLayout->scrollBy (span.getY());
+            page.scrollBy (span.getY());
         else if (span.getBottom() > (float)page.getHeight())
-            page.pageLayout->scrollBy (span.getBottom() - (float)page.getHeight());
+            page.scrollBy (span.getBottom() - (float)page.getHeight());
     }
     if (focusKey.isNotEmpty())
         page.sendHint (keyboardHelp (focusKey));
-    page.pageAccessibility->askScreenReaderFocus();
+    page.askScreenReaderFocus();
     page.repaint();
 }
 
@@ -272,7 +278,7 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
     {
         if (left || right)
         {
-            page.pageKnobs->stepReverbAmount (right ? 1 : -1);
+            page.stepReverbAmount (right ? 1 : -1);
             return true;
         }
         if (up || down)
@@ -298,13 +304,13 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
     if (focusKey.startsWith ("row:"))
     {
         if (left || right)
-            page.pageKnobs->stepRow (id, right ? 1 : -1, shift, false);
+            page.stepRow (id, right ? 1 : -1, shift, false);
         else if (up || down)
             return moveVertically();
         else if (home || end)
-            page.pageKnobs->stepRow (id, end ? 1 : -1, false, true);
+            page.stepRow (id, end ? 1 : -1, false, true);
         else if (activate)
-            page.pageKnobs->openRow (id);
+            page.openRow (id);
         else
             return false;
         return true;
@@ -313,8 +319,8 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
     {
         if (left || right)
         {
-            if (page.pageLayout->foldOpen (id) != right)
-                page.pageLayout->toggleFold (id, false);
+            if (page.layout().foldOpen (id) != right)
+                page.toggleFold (id, false);
             showFocus();
             return true;
         }
@@ -322,7 +328,7 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
             return moveVertically();
         if (activate)
         {
-            page.pageLayout->toggleFold (id, true);
+            page.toggleFold (id, true);
             showFocus();
             return true;
         }
@@ -332,18 +338,18 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
     {
         const int n = id.getIntValue();
         if (left || right)
-            page.pageGraph->stepEqPoint (n, right ? 1 : -1, 0, shift);
+            page.stepEqPoint (n, right ? 1 : -1, 0, shift);
         else if (up || down)
-            page.pageGraph->stepEqPoint (n, 0, up ? 1 : -1, shift);
+            page.stepEqPoint (n, 0, up ? 1 : -1, shift);
         else if (activate)
-            page.pageGraph->resetEqPoint (n);
+            page.resetEqPoint (n);
         else
             return false;
         return true;
     }
     if (focusKey.startsWith ("handle:"))
     {
-        const auto* handle = page.pageGraph->handleByKey (id);
+        const auto* handle = page.graph().handleByKey (id);
         if (!(left || right || up || down || activate))
             return false;
         if (handle == nullptr)
@@ -351,14 +357,14 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
         const auto h = *handle;
         if (activate)
         {
-            page.pageGraph->resetHandle (id);
+            page.resetHandle (id);
             return true;
         }
         const auto xKey = h.xParam.isNotEmpty() ? h.xParam : h.yParam;
         const auto yKey = h.yParam.isNotEmpty() ? h.yParam : h.xParam;
         const auto& param = (left || right) ? xKey : yKey;
-        if (const auto* row = page.pageKnobs->settingById (param))
-            page.pageKnobs->setValue (param, stepValue (page.facts.standIn, *row, (right || up) ? 1 : -1, shift), true);
+        if (const auto* row = page.knobs().settingById (param))
+            page.setValue (param, stepValue (page.facts.standIn, *row, (right || up) ? 1 : -1, shift), true);
         return true;
     }
     if (focusKey == "follow")
@@ -388,7 +394,7 @@ void TolvenEffectPage::PageKeys::runAction (const juce::String& key)
     {
         if (page.onActionMenu)
         {
-            const auto b = page.pageLayout->actionControlBounds (key);
+            const auto b = page.layout().actionControlBounds (key);
             page.onActionMenu (key, {juce::roundToInt (b.getX()), juce::roundToInt (b.getBottom()) + 2});
         }
     }

@@ -6,13 +6,39 @@ namespace quorlin::tolven::ui
 {
 
 /** Keyboard focus over the page's controls and the keys that work them.
-    The page owns it and it sees the page; message thread. */
+    The page owns it and hands it the view below; message thread. */
 class TolvenEffectPage::PageKeys
 {
-    TolvenEffectPage& page;
-
 public:
-    explicit PageKeys (TolvenEffectPage& owner);
+    /** What the keys read of the page beyond their own state; the hooks are the page's. */
+    struct Context : PageView
+    {
+        const std::function<void()>& onOpenWindow;
+        const std::function<void()>& onDawAction;
+        const std::function<void()>& onReplace;
+        const std::function<void()>& onRemove;
+        const std::function<void()>& onFollow;
+        const std::function<void (const juce::String&, juce::Point<int>)>& onActionMenu;
+        std::function<void()> repaint;
+        std::function<void (const juce::String&)> sendHint;
+        std::function<void()> toggleExplainer;
+        // The layout's.
+        std::function<void (const juce::String&, bool)> toggleFold;
+        std::function<void (float)> scrollBy;
+        // The knobs'.
+        std::function<void (const juce::String&, double, bool)> setValue;
+        std::function<void (const juce::String&, int, bool, bool)> stepRow;
+        std::function<void (const juce::String&)> openRow;
+        std::function<void (int)> stepReverbAmount;
+        // The graph's.
+        std::function<void (int, int, int, bool)> stepEqPoint;
+        std::function<void (const juce::String&)> resetHandle;
+        std::function<void (int)> resetEqPoint;
+        // The screen reader's.
+        std::function<void()> askScreenReaderFocus;
+    };
+
+    explicit PageKeys (Context c);
 
     bool keyPressed (const juce::KeyPress& key);
     void focusFirst();
@@ -24,10 +50,16 @@ public:
     juce::String elementKey (const LaidElement& element) const;
     void runAction (const juce::String& key);
 
-    // Read and set by the other parts of the page.
-    juce::String focusKey;
+    /** Drops a focus whose control the new content has no longer. */
+    void dropGoneFocus();
+
+    const juce::String& focused() const noexcept { return focusKey; }
 
 private:
+    Context page;
+
+    juce::String focusKey;
+
     void showFocus();
 
     JUCE_DECLARE_NON_COPYABLE (PageKeys)

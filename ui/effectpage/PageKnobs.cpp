@@ -28,11 +28,11 @@ namespace quorlin::tolven::ui
 
 using namespace effectpage;
 
-TolvenEffectPage::PageKnobs::PageKnobs (TolvenEffectPage& owner) : page (owner)
+TolvenEffectPage::PageKnobs::PageKnobs (Context c) : page (std::move (c))
 {
-    hoverFade.component = &page;
+    hoverFade.component = &page.motionTarget;
     hoverFade.durationMs = 120.0;
-    pressFade.component = &page;
+    pressFade.component = &page.motionTarget;
     pressFade.durationMs = 120.0;
 }
 
@@ -86,11 +86,10 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
 {
     if (id.isEmpty())
         return;
-    if (page.facts.standIn.setOwnParameter (id, value))
+    if (page.changeOwnParameter (id, value))
     {
-        page.pageGraph->settingChanged (id);
-        page.facts.settings = ownSettingsOf (page.facts.standIn);
-        page.pageLayout->layOut();
+        page.settingChanged (id);
+        page.layOut();
         page.repaint();
         if (const auto* row = settingById (id))
             value = row->value;
@@ -133,10 +132,10 @@ void TolvenEffectPage::PageKnobs::openRow (const juce::String& id)
     }
     if (!page.onActionMenu)
         return;
-    for (const auto& e : page.pageLayout->elements)
+    for (const auto& e : page.layout().laidOut())
         if (e.type == LaidElement::settingRow && e.index >= 0 && page.facts.settings[(size_t)e.index].id == id)
         {
-            const auto b = e.controlBounds.translated (0.0f, -page.pageLayout->scrollY);
+            const auto b = e.controlBounds.translated (0.0f, -page.layout().scrollTop());
             page.onActionMenu (id, {18, juce::roundToInt (b.getBottom()) + 2});
             return;
         }
@@ -160,11 +159,11 @@ juce::String TolvenEffectPage::PageKnobs::mouseHelp (const juce::String& key) co
     if (key == "daw" && page.identity)
         return "Show " + page.identity->title + " on its track in " + page.identity->dawName + ".";
     if (key == "fold:off")
-        return page.pageLayout->offBandsShown ? "Hide the bands that are off."
-                                              : "Show the bands that are off, to switch one on.";
+        return page.layout().showsOffBands() ? "Hide the bands that are off."
+                                             : "Show the bands that are off, to switch one on.";
     if (key == "fold:more")
-        return page.pageLayout->moreShown ? "Hide the settings you change less often."
-                                          : "Show the settings you change less often.";
+        return page.layout().showsMore() ? "Hide the settings you change less often."
+                                         : "Show the settings you change less often.";
     if (key.startsWith ("value:") || key.startsWith ("row:"))
     {
         const auto* row = settingById (keyId (key));
@@ -183,7 +182,7 @@ juce::String TolvenEffectPage::PageKnobs::mouseHelp (const juce::String& key) co
             return "Drag to change the " + threeBandName (n) + " band's gain and where it " +
                    (n != 0 ? "starts" : "ends") + ". Double-click for the default gain.";
         }
-        if (page.pageGraph->bandHasGain (n))
+        if (page.graph().bandHasGain (n))
             return "Drag to change band " + possessive (juce::String (n + 1)) +
                    " frequency and gain. Scroll near it to narrow or widen it. Double-click for the default.";
         return "Drag left or right for band " + possessive (juce::String (n + 1)) +
@@ -191,7 +190,7 @@ juce::String TolvenEffectPage::PageKnobs::mouseHelp (const juce::String& key) co
     }
     if (key.startsWith ("handle:"))
     {
-        const auto* handle = page.pageGraph->handleByKey (keyId (key));
+        const auto* handle = page.graph().handleByKey (keyId (key));
         return handle != nullptr ? handle->mouseHelp : juce::String();
     }
     if (key == "plot")
@@ -223,8 +222,8 @@ void TolvenEffectPage::PageKnobs::stepReverbAmount (int direction)
     }
     if (!next || *next == current)
         return;
-    page.builtInReverb = *next;
-    page.pageLayout->layOut();
+    page.setReverbAmount (*next);
+    page.layOut();
     page.repaint();
     if (page.onValueChanged)
         page.onValueChanged ("reverb", (double)*next, true);
@@ -236,38 +235,38 @@ void TolvenEffectPage::PageKnobs::stepReverbAmount (int direction)
 juce::String TolvenEffectPage::PageKnobs::keyAt (juce::Point<float> p) const
 {
     const float w = page.pageWidth();
-    const bool overflows = page.pageLayout->contentHeight > (float)page.getHeight() + 0.5f;
+    const bool overflows = page.layout().laidHeight() > (float)page.getHeight() + 0.5f;
     if (p.y < 0.0f || p.y > (float)page.getHeight())
         return {};
     if (overflows && p.x >= w - 10.0f)
         return {};
-    if (page.pageLayout->explainerBounds().contains (p))
+    if (page.layout().explainerBounds().contains (p))
         return {};
 
     if (page.hasResponseGraph())
     {
         const GraphHandle* nearest = nullptr;
         float best = 0.0f;
-        for (const auto& handle : page.pageGraph->graph.handles)
+        for (const auto& handle : page.graph().shownGraph().handles)
         {
-            const float distance = distanceOf (page.pageGraph->handlePosition (handle.key), p);
+            const float distance = distanceOf (page.graph().handlePosition (handle.key), p);
             if (distance < 9.001f && (nearest == nullptr || distance < best))
                 nearest = &handle, best = distance;
         }
         if (nearest != nullptr)
             return "handle:" + nearest->key;
-        for (const auto& plot : page.pageGraph->graph.plots)
+        for (const auto& plot : page.graph().shownGraph().plots)
             if (plot.bounds.contains (p))
                 return "plot";
     }
     if (page.isEqPage())
     {
-        const auto g = page.pageGraph->graphBounds();
+        const auto g = page.graph().graphBounds();
         if (g.expanded (9.0f).contains (p))
         {
             std::optional<EqPoint> nearest;
             float best = 0.0f;
-            for (const auto& point : page.pageGraph->eqPoints())
+            for (const auto& point : page.graph().eqPoints())
             {
                 const float distance = distanceOf ({point.x, point.y}, p);
                 if (distance <= 9.0f && (!nearest || distance <= best))
@@ -280,14 +279,14 @@ juce::String TolvenEffectPage::PageKnobs::keyAt (juce::Point<float> p) const
             return "plot";
     }
 
-    const float y = p.y + page.pageLayout->scrollY;
+    const float y = p.y + page.layout().scrollTop();
     if (page.sentenceFolded())
-        for (const auto& e : page.pageLayout->elements)
+        for (const auto& e : page.layout().laidOut())
             if (e.type == LaidElement::sentence && e.textBounds.getWidth() > 0.0f && e.textBounds.getHeight() > 0.0f &&
                 e.textBounds.expanded (8.0f).contains (p.x, y))
                 return "explainer";
 
-    for (const auto& e : page.pageLayout->elements)
+    for (const auto& e : page.layout().laidOut())
     {
         if (!(y >= e.top && y < e.top + e.height))
             continue;
@@ -348,7 +347,7 @@ void TolvenEffectPage::PageKnobs::setHoverKey (const juce::String& key)
         cursor = juce::MouseCursor::DraggingHandCursor;
     else if (key.startsWith ("handle:"))
     {
-        if (const auto* h = page.pageGraph->handleByKey (keyId (key)))
+        if (const auto* h = page.graph().handleByKey (keyId (key)))
             cursor = h->xParam.isNotEmpty() && h->yParam.isNotEmpty() ? juce::MouseCursor::DraggingHandCursor
                      : h->relative || h->xParam.isEmpty()             ? juce::MouseCursor::UpDownResizeCursor
                                                                       : juce::MouseCursor::LeftRightResizeCursor;
@@ -387,17 +386,13 @@ void TolvenEffectPage::PageKnobs::clearDragState()
     valueDrag.reset();
     dragSettingId.clear();
     dragKey.clear();
-    page.pageGraph->clearHandleDrag();
-    page.pageGraph->forgetTrialSpots();
+    page.clearHandleDrag();
+    page.forgetTrialSpots();
 }
 
 void TolvenEffectPage::PageKnobs::mouseDown (const juce::MouseEvent& event)
 {
-    if (page.pageKeys->focusKey.isNotEmpty())
-    {
-        page.pageKeys->focusKey.clear();
-        page.repaint();
-    }
+    page.clearFocus();
     const auto k = keyAt (event.position);
     if (page.explainerOpen && k != "explainer")
     {
@@ -422,10 +417,10 @@ void TolvenEffectPage::PageKnobs::mouseDown (const juce::MouseEvent& event)
     const auto id = keyId (k);
     if (k.startsWith ("handle:"))
     {
-        if (const auto* handle = page.pageGraph->handleByKey (id))
+        if (const auto* handle = page.graph().handleByKey (id))
         {
             dragKey = k;
-            page.pageGraph->beginHandleDrag (*handle, settingById (handle->xParam), settingById (handle->yParam));
+            page.beginHandleDrag (*handle, settingById (handle->xParam), settingById (handle->yParam));
         }
     }
     else if (k.startsWith ("value:") || k.startsWith ("row:"))
@@ -441,7 +436,7 @@ void TolvenEffectPage::PageKnobs::mouseDown (const juce::MouseEvent& event)
     else if (k.startsWith ("point:"))
     {
         dragKey = k;
-        page.pageGraph->beginPointDrag (id.getIntValue());
+        page.beginPointDrag (id.getIntValue());
     }
     page.repaint();
 }
@@ -467,7 +462,7 @@ void TolvenEffectPage::PageKnobs::mouseDrag (const juce::MouseEvent& event)
             setValue (dragSettingId, dragValue (*valueDrag, -delta.y, fine), false);
     }
     else
-        page.pageGraph->dragBy (delta, shift, alt);
+        page.dragBy (delta, shift, alt);
 }
 
 void TolvenEffectPage::PageKnobs::endDrag (bool report)
@@ -475,18 +470,18 @@ void TolvenEffectPage::PageKnobs::endDrag (bool report)
     const auto p = pressedKey;
     const bool moved = dragMoved;
     const auto settingId = dragSettingId;
-    const int point = page.pageGraph->draggedPoint();
-    const auto qId = page.pageGraph->draggedQId();
-    const auto handleIds = page.pageGraph->draggedHandleParams();
+    const int point = page.graph().draggedPoint();
+    const auto qId = page.graph().draggedQId();
+    const auto handleIds = page.graph().draggedHandleParams();
     const bool pointDrag = dragKey.startsWith ("point:");
 
     setPressedKey ({});
     clearDragState();
     dragMoved = false;
-    if (page.pageGraph->releaseTimeLength())
+    if (page.releaseTimeLength())
     {
-        page.pageGraph->rebuildGraph();
-        page.pageAccessibility->syncElements();
+        page.rebuildGraph();
+        page.syncElements();
     }
     page.repaint();
     juce::ignoreUnused (p);
@@ -498,9 +493,9 @@ void TolvenEffectPage::PageKnobs::endDrag (bool report)
         resendValue (id);
     if (pointDrag && point >= 0)
     {
-        resendValue (page.pageGraph->eqParamId (point, "hz"));
-        if (page.pageGraph->bandHasGain (point))
-            resendValue (page.pageGraph->eqParamId (point, "gain"));
+        resendValue (page.graph().eqParamId (point, "hz"));
+        if (page.graph().bandHasGain (point))
+            resendValue (page.graph().eqParamId (point, "gain"));
         if (qId.isNotEmpty())
             resendValue (qId);
     }
@@ -522,9 +517,9 @@ void TolvenEffectPage::PageKnobs::mouseUp (const juce::MouseEvent& event)
             page.onFollow();
     }
     else if (isActionKey (p))
-        page.pageKeys->runAction (p);
+        page.runAction (p);
     else if (p.startsWith ("fold:"))
-        page.pageLayout->toggleFold (id, true);
+        page.toggleFold (id, true);
     else if ((p.startsWith ("value:") || p.startsWith ("row:")) && event.getNumberOfClicks() < 2)
         if (const auto* row = settingById (id))
             if (isChoice (*row))
@@ -542,11 +537,11 @@ void TolvenEffectPage::PageKnobs::mouseDoubleClick (const juce::MouseEvent& even
                 page.onTypeValue (id);
     }
     else if (k.startsWith ("point:"))
-        page.pageGraph->resetEqPoint (id.getIntValue());
+        page.resetEqPoint (id.getIntValue());
     else if (k.startsWith ("handle:"))
-        page.pageGraph->resetHandle (id);
+        page.resetHandle (id);
     else if (k == "plot" && page.isEqPage() && !page.isThreeBand())
-        page.pageGraph->addEqBandAt (event.position);
+        page.addEqBandAt (event.position);
 }
 
 void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
@@ -561,7 +556,7 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
         if (page.isEqPage() && !page.isThreeBand())
         {
             float best = 0.0f;
-            for (const auto& p : page.pageGraph->eqPoints())
+            for (const auto& p : page.graph().eqPoints())
             {
                 const float distance = std::abs (p.x - event.position.x);
                 if (distance <= 40.0f && (t == "plot" || distance <= best))
@@ -571,9 +566,9 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
         else if (page.hasResponseGraph())
         {
             float best = 0.0f;
-            for (const auto& h : page.pageGraph->graph.handles)
+            for (const auto& h : page.graph().shownGraph().handles)
             {
-                const float distance = distanceOf (page.pageGraph->handlePosition (h.key), event.position);
+                const float distance = distanceOf (page.graph().handlePosition (h.key), event.position);
                 if (distance <= 40.0f && (t == "plot" || distance <= best))
                     t = "handle:" + h.key, best = distance;
             }
@@ -582,9 +577,9 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
 
     juce::String param;
     if (t.startsWith ("point:") && !page.isThreeBand())
-        param = page.pageGraph->eqParamId (keyId (t).getIntValue(), "q");
+        param = page.graph().eqParamId (keyId (t).getIntValue(), "q");
     else if (t.startsWith ("handle:"))
-        if (const auto* h = page.pageGraph->handleByKey (keyId (t)))
+        if (const auto* h = page.graph().handleByKey (keyId (t)))
             param = h->yParam.isNotEmpty() ? h->yParam : h->xParam;
 
     if (const auto* row = param.isNotEmpty() ? settingById (param) : nullptr)
@@ -600,22 +595,17 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
         wheelKey = t;
         const bool fine = event.mods.isShiftDown() || event.mods.isAltDown();
         setValue (param, dragValue (*wheelDrag, s * d * 150.0, fine), false);
-        page.startTimer (wheelEndMs);
+        page.startWheelTimer (wheelEndMs);
         return;
     }
 
-    if (page.pageLayout->contentHeight > (float)page.getHeight() + 0.5f)
-    {
-        page.pageLayout->scrollBarShown = true;
-        page.pageLayout->scrollBarTimer.start (scrollBarMs);
-    }
-    page.pageLayout->scrollBy (-wheel.deltaY * 300.0f);
+    page.wheelScroll (-wheel.deltaY * 300.0f);
     page.repaint();
 }
 
 void TolvenEffectPage::PageKnobs::endWheelGesture()
 {
-    page.stopTimer();
+    page.stopWheelTimer();
     const auto id = wheelParamId;
     wheelSetting.reset();
     wheelDrag.reset();

@@ -6,13 +6,52 @@ namespace quorlin::tolven::ui
 {
 
 /** The pointer over the page: hover and press looks, value drags, wheel steps and the settings they change.
-    The page owns it and it sees the page; message thread. */
+    The page owns it and hands it the view below; message thread. */
 class TolvenEffectPage::PageKnobs
 {
-    TolvenEffectPage& page;
-
 public:
-    explicit PageKnobs (TolvenEffectPage& owner);
+    /** What the knobs read of the page beyond their own state; the hooks are the page's. */
+    struct Context : PageView
+    {
+        juce::Component& motionTarget; // what the hover and press fades repaint
+        const std::function<void (const juce::String&, double, bool)>& onValueChanged;
+        const std::function<void (const juce::String&)>& onTypeValue;
+        const std::function<void()>& onFollow;
+        const std::function<void (const juce::String&, juce::Point<int>)>& onActionMenu;
+        std::function<void()> repaint;
+        std::function<void (const juce::String&)> sendHint;
+        std::function<void (const juce::MouseCursor&)> setMouseCursor;
+        /** The wheel gesture's end timer. */
+        std::function<void (int)> startWheelTimer;
+        std::function<void()> stopWheelTimer;
+        std::function<bool (const juce::String&, double)> changeOwnParameter;
+        std::function<void (int)> setReverbAmount;
+        std::function<void()> toggleExplainer;
+        // The layout's.
+        std::function<void()> layOut;
+        std::function<void (const juce::String&, bool)> toggleFold;
+        std::function<void (float)> scrollBy;
+        std::function<void (float)> wheelScroll;
+        // The keys'.
+        std::function<void (const juce::String&)> runAction;
+        std::function<void()> clearFocus;
+        // The screen reader's.
+        std::function<void()> syncElements;
+        // The graph's.
+        std::function<void (const juce::String&)> settingChanged;
+        std::function<void()> rebuildGraph;
+        std::function<void()> forgetTrialSpots;
+        std::function<void (const juce::String&)> resetHandle;
+        std::function<void (int)> resetEqPoint;
+        std::function<void (juce::Point<float>)> addEqBandAt;
+        std::function<void (const GraphHandle&, const OwnSetting*, const OwnSetting*)> beginHandleDrag;
+        std::function<void (int)> beginPointDrag;
+        std::function<void (juce::Point<float>, bool, bool)> dragBy;
+        std::function<void()> clearHandleDrag;
+        std::function<bool()> releaseTimeLength;
+    };
+
+    explicit PageKnobs (Context c);
 
     void setValue (const juce::String& id, double value, bool gestureEnded);
     void stepReverbAmount (int direction);
@@ -39,12 +78,25 @@ public:
     void dropGesture();
     void endWheelGesture();
 
-    // Read and set by the other parts of the page.
+    // What the other parts read.
+    const juce::String& hovered() const noexcept { return hoverKey; }
+    const juce::String& pressed() const noexcept { return pressedKey; }
+    /** The keys the hover and press looks fade from. */
+    const juce::String& hoveredBefore() const noexcept { return lastHoverKey; }
+    const juce::String& pressedBefore() const noexcept { return lastPressedKey; }
+    float hoverProgress() const noexcept { return hoverFade.value; }
+    float pressProgress() const noexcept { return pressFade.value; }
+    const juce::String& wheeledParam() const noexcept { return wheelParamId; }
+    const juce::String& wheeled() const noexcept { return wheelKey; }
+    const juce::String& dragged() const noexcept { return dragKey; }
+
+private:
+    Context page;
+
     juce::String hoverKey, pressedKey, lastHoverKey, lastPressedKey;
     motion::Tween hoverFade, pressFade;
     juce::String wheelParamId, wheelKey, dragKey;
 
-private:
     void setPressedKey (const juce::String& key);
     void clearDragState();
     void resendValue (const juce::String& id);

@@ -28,16 +28,16 @@ namespace quorlin::tolven::ui
 
 using namespace effectpage;
 
-TolvenEffectPage::PageLayout::PageLayout (TolvenEffectPage& owner)
-    : page (owner), scrollBarTimer (
-                        [this]
-                        {
-                            scrollBarTimer.stop();
-                            scrollBarShown = false;
-                            page.repaint();
-                        })
+TolvenEffectPage::PageLayout::PageLayout (Context c)
+    : page (std::move (c)), scrollBarTimer (
+                                [this]
+                                {
+                                    scrollBarTimer.stop();
+                                    scrollBarShown = false;
+                                    page.repaint();
+                                })
 {
-    relayTween.component = &page;
+    relayTween.component = &page.motionTarget;
     relayTween.durationMs = 150.0;
 }
 
@@ -87,9 +87,15 @@ void TolvenEffectPage::PageLayout::scrollBy (float delta)
     if (std::abs (target - scrollY) < 0.01f)
         return;
     scrollY = target;
-    page.pageGraph->rebuildGraph();
-    page.pageAccessibility->syncElements();
+    page.rebuildGraph();
+    page.syncElements();
     page.repaint();
+}
+
+void TolvenEffectPage::PageLayout::scrollToTop()
+{
+    scrollY = 0.0f;
+    layOut();
 }
 
 void TolvenEffectPage::PageLayout::wheelScroll (float delta)
@@ -219,7 +225,7 @@ juce::Rectangle<float> TolvenEffectPage::PageLayout::keyBounds (const juce::Stri
         return foldBounds (keyId (key));
     if (key.startsWith ("row:"))
         for (const auto& e : elements)
-            if (e.type == LaidElement::settingRow && page.pageKeys->elementKey (e) == key)
+            if (e.type == LaidElement::settingRow && page.keys().elementKey (e) == key)
                 return rowHighlight (e).translated (0.0f, -scrollY);
     return {};
 }
@@ -243,7 +249,7 @@ juce::String TolvenEffectPage::PageLayout::foldLabel (const juce::String& key) c
         if (band >= 0 && field == "type" && row.value <= 0.5)
             bands.push_back (band + 1);
     }
-    return page.offBandsSentence (bands);
+    return TolvenEffectPage::offBandsSentence (bands);
 }
 
 //==============================================================================
@@ -481,10 +487,10 @@ void TolvenEffectPage::PageLayout::addGraphElement (float& y)
 
     if (graphKind && graphTaken > 0.0f)
     {
-        const int target = page.pageGraph->fittingYLabels ({0.0f, 0.0f, 300.0f, 176.0f - 2.0f - 20.0f});
+        const int target = page.graph().fittingYLabels ({0.0f, 0.0f, 300.0f, 176.0f - 2.0f - 20.0f});
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            if (page.pageGraph->fittingYLabels ({0.0f, 0.0f, 300.0f, 176.0f - graphTaken - 2.0f - 20.0f}) >= target)
+            if (page.graph().fittingYLabels ({0.0f, 0.0f, 300.0f, 176.0f - graphTaken - 2.0f - 20.0f}) >= target)
                 break;
             graphTaken += 1.0f;
         }
@@ -656,8 +662,8 @@ void TolvenEffectPage::PageLayout::layOut()
 
     contentHeight = y + 4.0f;
     scrollY = scrollY < 0.0f ? 0.0f : juce::jmin (scrollY, juce::jmax (0.0f, contentHeight - (float)page.getHeight()));
-    page.pageGraph->rebuildGraph();
-    page.pageAccessibility->syncElements();
+    page.rebuildGraph();
+    page.syncElements();
 }
 
 juce::Rectangle<float> TolvenEffectPage::PageLayout::rowHighlight (const LaidElement& element) const
@@ -719,8 +725,8 @@ void TolvenEffectPage::PageLayout::toggleFold (const juce::String& key, bool ani
                     if (std::abs (target - scrollY) >= 0.01f)
                     {
                         scrollY = target;
-                        page.pageGraph->rebuildGraph();
-                        page.pageAccessibility->syncElements();
+                        page.rebuildGraph();
+                        page.syncElements();
                     }
                 }
                 break;
@@ -728,8 +734,8 @@ void TolvenEffectPage::PageLayout::toggleFold (const juce::String& key, bool ani
     page.repaint();
     if (page.onFoldToggled)
         page.onFoldToggled();
-    if (page.pageKnobs->hoverKey == "fold:" + key || page.pageKeys->focusKey == "fold:" + key)
-        page.sendHint (page.pageKnobs->mouseHelp ("fold:" + key));
+    if (page.knobs().hovered() == "fold:" + key || page.keys().focused() == "fold:" + key)
+        page.sendHint (page.knobs().mouseHelp ("fold:" + key));
 }
 
 juce::Rectangle<float> TolvenEffectPage::PageLayout::scrollThumb() const

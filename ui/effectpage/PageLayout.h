@@ -6,13 +6,22 @@ namespace quorlin::tolven::ui
 {
 
 /** Where everything stands: the laid-out elements, the folds and the scrolling.
-    The page owns it and it sees the page; message thread. */
+    The page owns it and hands it the view below; message thread. */
 class TolvenEffectPage::PageLayout
 {
-    TolvenEffectPage& page;
-
 public:
-    explicit PageLayout (TolvenEffectPage& owner);
+    /** What the layout reads of the page beyond its own state; the hooks are the page's. */
+    struct Context : PageView
+    {
+        juce::Component& motionTarget; // what the re-lay slide repaints
+        const std::function<void()>& onFoldToggled;
+        std::function<void()> repaint;
+        std::function<void (const juce::String&)> sendHint;
+        std::function<void()> rebuildGraph;
+        std::function<void()> syncElements;
+    };
+
+    explicit PageLayout (Context c);
 
     juce::Rectangle<float> explainerBounds() const;
     juce::Rectangle<float> sentenceBounds() const;
@@ -38,7 +47,27 @@ public:
     std::array<float, 4> bandColumns() const;
     juce::Rectangle<float> rowHighlight (const LaidElement& element) const;
 
-    // Read and set by the other parts of the page.
+    /** Back to the top, laid out again. */
+    void scrollToTop();
+
+    // What the other parts read.
+    const std::vector<LaidElement>& laidOut() const noexcept { return elements; }
+    float scrollTop() const noexcept { return scrollY; }
+    float laidHeight() const noexcept { return contentHeight; }
+    bool barShown() const noexcept { return scrollBarShown; }
+    float graphHeight() const noexcept { return graphTaken; }
+    float graphNameWidth() const noexcept { return graphNameRoom; }
+    bool showsOffBands() const noexcept { return offBandsShown; }
+    bool showsMore() const noexcept { return moreShown; }
+    /** The layout before the last re-lay, which the slide moves from. */
+    const std::map<juce::String, float>& topsBefore() const noexcept { return oldTops; }
+    const std::vector<LaidElement>& laidBefore() const noexcept { return oldElements; }
+    float scrollTopBefore() const noexcept { return oldScrollY; }
+    float relayProgress() const noexcept { return relayTween.value; }
+
+private:
+    Context page;
+
     bool offBandsShown = false, moreShown = false;
     float graphNameRoom = 0.0f, graphTaken = 0.0f;
     std::vector<LaidElement> elements;
@@ -51,7 +80,6 @@ public:
     std::vector<LaidElement> oldElements;
     float oldScrollY = 0.0f;
 
-private:
     void addActionRow (const juce::String& key, float& y);
     void addSettingRow (int index, float& y);
     void addBandTable (float& y, float& gap);

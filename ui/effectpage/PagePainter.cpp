@@ -30,34 +30,35 @@ namespace quorlin::tolven::ui
 
 using namespace effectpage;
 
-TolvenEffectPage::PagePainter::PagePainter (TolvenEffectPage& owner) : page (owner) {}
+TolvenEffectPage::PagePainter::PagePainter (PageView view) : page (std::move (view)) {}
 
 //==============================================================================
 // Painting
 
 void TolvenEffectPage::PagePainter::paint (juce::Graphics& g)
 {
-    ScopedPixelGrid grid (g, page);
+    ScopedPixelGrid grid (g, page.component);
     const float w = page.pageWidth();
-    const auto span = page.pageLayout->visibleSpan();
+    const auto span = page.layout().visibleSpan();
     const auto c = [this] (int index) { return page.colours.entryAt (index); };
 
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (
-            juce::Rectangle<float> (0.0f, span.first - page.pageLayout->scrollY, w, span.second - span.first)
+            juce::Rectangle<float> (0.0f, span.first - page.layout().scrollTop(), w, span.second - span.first)
                 .getSmallestIntegerContainer());
         // While a fold slides, each element moves from where it stood and the ones it hid fade out.
-        const float v = page.pageLayout->relayTween.value;
+        const float v = page.layout().relayProgress();
         const bool sliding = v < 1.0f;
-        for (const auto& e : page.pageLayout->elements)
+        for (const auto& e : page.layout().laidOut())
         {
             if (e.type == LaidElement::graph)
                 continue;
-            const auto old = sliding ? page.pageLayout->oldTops.find (e.identity()) : page.pageLayout->oldTops.end();
-            if (old == page.pageLayout->oldTops.end())
+            const auto old =
+                sliding ? page.layout().topsBefore().find (e.identity()) : page.layout().topsBefore().end();
+            if (old == page.layout().topsBefore().end())
             {
-                if (sliding && !page.pageLayout->oldTops.empty())
+                if (sliding && !page.layout().topsBefore().empty())
                 {
                     g.beginTransparencyLayer (v);
                     paintElement (g, e);
@@ -69,27 +70,27 @@ void TolvenEffectPage::PagePainter::paint (juce::Graphics& g)
             }
             juce::Graphics::ScopedSaveState moved (g);
             g.addTransform (juce::AffineTransform::translation (
-                0.0f, (1.0f - v) * (old->second - (e.top - page.pageLayout->scrollY))));
+                0.0f, (1.0f - v) * (old->second - (e.top - page.layout().scrollTop()))));
             paintElement (g, e);
         }
         if (sliding)
-            for (const auto& e : page.pageLayout->oldElements)
+            for (const auto& e : page.layout().laidBefore())
             {
                 if (e.type == LaidElement::graph)
                     continue;
                 juce::Graphics::ScopedSaveState faded (g);
-                g.addTransform (
-                    juce::AffineTransform::translation (0.0f, page.pageLayout->scrollY - page.pageLayout->oldScrollY));
+                g.addTransform (juce::AffineTransform::translation (0.0f, page.layout().scrollTop() -
+                                                                              page.layout().scrollTopBefore()));
                 g.beginTransparencyLayer (1.0f - v);
                 paintElement (g, e);
                 g.endTransparencyLayer();
             }
     }
-    for (const auto& e : page.pageLayout->elements)
+    for (const auto& e : page.layout().laidOut())
         if (e.type == LaidElement::graph)
             paintGraph (g);
 
-    if (const auto panelBox = page.pageLayout->explainerBounds(); !panelBox.isEmpty())
+    if (const auto panelBox = page.layout().explainerBounds(); !panelBox.isEmpty())
     {
         g.setColour (c (background));
         fillRoundedBox (g, panelBox, 6.0f, false);
@@ -102,8 +103,8 @@ void TolvenEffectPage::PagePainter::paint (juce::Graphics& g)
             drawTextLine (g, lines[i], panelBox.getX() + 12.0f, panelBox.getY() + 12.0f + 15.0f + 20.0f * (float)i);
     }
 
-    if (page.pageLayout->scrollBarShown)
-        if (const auto thumb = page.pageLayout->scrollThumb(); !thumb.isEmpty())
+    if (page.layout().barShown())
+        if (const auto thumb = page.layout().scrollThumb(); !thumb.isEmpty())
         {
             g.setColour (c (scrollBar));
             fillRoundedBox (g, thumb, 2.0f, false);
@@ -114,17 +115,16 @@ namespace
 {
     /** How much of a hover or press look a control shows: the new key fades in, the last one out.
         A row's value box counts as the row. */
-    float lookOf (const juce::String& key, const juce::String& current, const juce::String& last,
-                  const motion::Tween& fade)
+    float lookOf (const juce::String& key, const juce::String& current, const juce::String& last, float fade)
     {
         if (key.isEmpty())
             return 0.0f;
         const auto matches = [&key] (const juce::String& other)
         { return other == key || (key.startsWith ("row:") && other == "value:" + keyId (key)); };
         if (matches (current))
-            return fade.value;
+            return fade;
         if (matches (last))
-            return 1.0f - fade.value;
+            return 1.0f - fade;
         return 0.0f;
     }
 } // namespace
@@ -149,18 +149,18 @@ namespace
 void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidElement& e)
 {
     const auto c = [this] (int index) { return page.colours.entryAt (index); };
-    const float dy = -page.pageLayout->scrollY;
-    if (!reachesClip (g, e, page.pageLayout->rowHighlight (e), dy))
+    const float dy = -page.layout().scrollTop();
+    if (!reachesClip (g, e, page.layout().rowHighlight (e), dy))
         return;
-    const auto key = page.pageKeys->elementKey (e);
+    const auto key = page.keys().elementKey (e);
 
     if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
     {
-        const auto box = page.pageLayout->rowHighlight (e).translated (0.0f, dy);
+        const auto box = page.layout().rowHighlight (e).translated (0.0f, dy);
         const float hovered =
-            lookOf (key, page.pageKnobs->hoverKey, page.pageKnobs->lastHoverKey, page.pageKnobs->hoverFade);
+            lookOf (key, page.knobs().hovered(), page.knobs().hoveredBefore(), page.knobs().hoverProgress());
         const float pressed =
-            lookOf (key, page.pageKnobs->pressedKey, page.pageKnobs->lastPressedKey, page.pageKnobs->pressFade);
+            lookOf (key, page.knobs().pressed(), page.knobs().pressedBefore(), page.knobs().pressProgress());
         if (!e.hasControl && hovered > 0.0f)
         {
             g.setColour (c (rowShade).withMultipliedAlpha (hovered));
@@ -233,9 +233,8 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
             drawTextRightAligned (g, s.text, box.getRight() - 8.0f, e.top + dy + 20.0f,
                                   textWidth (g.getCurrentFont(), s.text));
         }
-        if (page.pageGraph
-                ->paramsOfKey (page.pageKnobs->dragKey.isNotEmpty() ? page.pageKnobs->dragKey
-                                                                    : page.pageKnobs->pressedKey)
+        if (page.graph()
+                .paramsOfKey (page.knobs().dragged().isNotEmpty() ? page.knobs().dragged() : page.knobs().pressed())
                 .contains (s.id))
         {
             g.setColour (c (curveColour));
@@ -245,7 +244,7 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
     }
     case LaidElement::head:
     {
-        const auto columns = page.pageLayout->bandColumns();
+        const auto columns = page.layout().bandColumns();
         g.setColour (c (softInk));
         g.setFont (page.font (12.0f, 600));
         const float baseline = e.top + dy + e.height - 8.0f;
@@ -259,11 +258,11 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
     {
         g.setColour (c (3));
         g.setFont (page.font (14.0f, 400));
-        const auto label = page.pageLayout->foldLabel (e.key);
+        const auto label = page.layout().foldLabel (e.key);
         drawTextLine (g, label, 18.0f, e.top + dy + 20.0f);
         const float x = 18.0f + e.textBounds.getWidth() + 8.0f, y = e.top + dy + 15.0f;
         juce::Path mark;
-        if (page.pageLayout->foldOpen (e.key))
+        if (page.layout().foldOpen (e.key))
             mark.addTriangle (x, y - 2.0f, x + 8.0f, y - 2.0f, x + 4.0f, y + 3.0f);
         else
             mark.addTriangle (x + 2.0f, y - 4.0f, x + 2.0f, y + 4.0f, x + 7.0f, y);
@@ -272,7 +271,7 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
     }
     case LaidElement::action:
     {
-        const auto label = page.pageLayout->actionLabel (e.key);
+        const auto label = page.layout().actionLabel (e.key);
         if (label.isNotEmpty() && e.key != "remove")
         {
             g.setColour (c (ink));
@@ -281,9 +280,9 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
         }
         const auto box = e.controlBounds.translated (0.0f, dy);
         const float hovered =
-            lookOf (e.key, page.pageKnobs->hoverKey, page.pageKnobs->lastHoverKey, page.pageKnobs->hoverFade);
+            lookOf (e.key, page.knobs().hovered(), page.knobs().hoveredBefore(), page.knobs().hoverProgress());
         const float pressed =
-            lookOf (e.key, page.pageKnobs->pressedKey, page.pageKnobs->lastPressedKey, page.pageKnobs->pressFade);
+            lookOf (e.key, page.knobs().pressed(), page.knobs().pressedBefore(), page.knobs().pressProgress());
         if (hovered > 0.0f)
         {
             g.setColour (c (rowShade).withMultipliedAlpha (hovered));
@@ -297,8 +296,8 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
         g.setColour (c (16));
         drawRoundedFrame (g, box, 6.0f, 1.0f, false);
         g.setColour (c (ink));
-        const auto text = page.pageLayout->actionButtonText (e.key);
-        if (page.pageLayout->opensMenu (e.key))
+        const auto text = page.layout().actionButtonText (e.key);
+        if (page.layout().opensMenu (e.key))
         {
             g.setFont (page.font (14.0f, 500));
             drawTextLine (g, text, box.getX() + 9.0f, box.getY() + 20.0f);
@@ -318,16 +317,16 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
         break;
     }
 
-    if (key.isNotEmpty() && key == page.pageKeys->focusKey)
+    if (key.isNotEmpty() && key == page.keys().focused())
     {
         auto ring = e.type == LaidElement::action   ? e.controlBounds.translated (0.0f, dy)
                     : e.hasControl                  ? e.controlBounds.translated (0.0f, dy)
                     : e.type == LaidElement::follow ? e.textBounds.translated (0.0f, dy).expanded (4.0f, 2.0f)
-                                                    : page.pageLayout->rowHighlight (e).translated (0.0f, dy);
+                                                    : page.layout().rowHighlight (e).translated (0.0f, dy);
         g.setColour (c (focusRing));
         drawRoundedFrame (g, ring.expanded (1.0f), 6.0f, 2.0f, false);
     }
-    if (page.pageKeys->focusKey == "explainer" && e.type == LaidElement::sentence && !e.textBounds.isEmpty() &&
+    if (page.keys().focused() == "explainer" && e.type == LaidElement::sentence && !e.textBounds.isEmpty() &&
         e.lines.isEmpty())
     {
         g.setColour (c (focusRing));
@@ -338,7 +337,7 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
 void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
 {
     const auto c = [this] (int index) { return page.colours.entryAt (index); };
-    const auto frame = page.pageGraph->graphFrame();
+    const auto frame = page.graph().graphFrame();
     if (frame.isEmpty())
         return;
     const auto labelFont = page.font (11.0f, 400);
@@ -346,50 +345,50 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
 
     if (page.isEqPage())
     {
-        const auto box = page.pageGraph->graphBounds();
+        const auto box = page.graph().graphBounds();
         g.setColour (c (strongLine));
         drawRoundedFrame (g, frame, -1.0f, 1.0f, true);
         for (double gain : {12.0, 6.0, -6.0, -12.0})
         {
             g.setColour (c (line));
-            fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.pageGraph->yForGain (gain)),
+            fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.graph().yForGain (gain)),
                                  box.getWidth() - 36.0f, 1.0f);
             g.setColour (c (softInk));
             drawTextRightAligned (g,
                                   (gain > 0 ? "+" : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"))) +
                                       juce::String ((int)std::abs (gain)),
-                                  box.getX() + 30.0f, std::round (page.pageGraph->yForGain (gain)) + 4.0f, 0.0f);
+                                  box.getX() + 30.0f, std::round (page.graph().yForGain (gain)) + 4.0f, 0.0f);
         }
         for (double hz : {100.0, 1000.0, 10000.0})
         {
             g.setColour (c (line));
-            fillCrispVertical (g, std::round (page.pageGraph->xForFrequency (hz)), box.getY(), box.getHeight(), 1.0f);
+            fillCrispVertical (g, std::round (page.graph().xForFrequency (hz)), box.getY(), box.getHeight(), 1.0f);
         }
         g.setColour (c (strongLine));
-        fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.pageGraph->yForGain (0.0)), box.getWidth() - 36.0f,
+        fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.graph().yForGain (0.0)), box.getWidth() - 36.0f,
                              1.0f);
         {
             juce::Graphics::ScopedSaveState state (g);
             clipToCrispRect (g, box);
             g.setColour (c (curveColour));
-            strokeCurve (g, 0, page.pageGraph->eqCurve, 1.5f);
+            strokeCurve (g, 0, page.graph().curve(), 1.5f);
         }
-        for (const auto& p : page.pageGraph->eqPoints())
+        for (const auto& p : page.graph().eqPoints())
         {
             const auto key = "point:" + juce::String (p.index);
-            const bool big = key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey ||
-                             key == page.pageKnobs->hoverKey || key == page.pageKeys->focusKey ||
-                             key == page.pageKnobs->wheelKey;
+            const bool big = key == page.knobs().dragged() || key == page.knobs().pressed() ||
+                             key == page.knobs().hovered() || key == page.keys().focused() ||
+                             key == page.knobs().wheeled();
             const float size = big ? 18.0f : 16.0f;
             const auto dot = juce::Rectangle<float> (size, size).withCentre ({p.x, p.y});
-            g.setColour (c (key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey ? ink : background));
+            g.setColour (c (key == page.knobs().dragged() || key == page.knobs().pressed() ? ink : background));
             g.fillEllipse (dot);
             g.setColour (c (ink));
             g.drawEllipse (dot.reduced (0.5f), 1.0f);
             g.setFont (page.font (11.0f, 600));
-            g.setColour (c (key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey ? background : ink));
+            g.setColour (c (key == page.knobs().dragged() || key == page.knobs().pressed() ? background : ink));
             drawTextInBox (g, p.label, dot, juce::Justification::centred);
-            if (key == page.pageKeys->focusKey)
+            if (key == page.keys().focused())
             {
                 g.setColour (c (focusRing));
                 g.drawEllipse (dot.expanded (2.0f), 2.0f);
@@ -409,9 +408,9 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
     };
     size_t slot = 0;
     std::vector<juce::Point<float>> points;
-    for (size_t i = 0; i < page.pageGraph->graph.plots.size(); ++i)
+    for (size_t i = 0; i < page.graph().shownGraph().plots.size(); ++i)
     {
-        const auto& plot = page.pageGraph->graph.plots[i];
+        const auto& plot = page.graph().shownGraph().plots[i];
         const auto& b = plot.bounds;
         auto plotX = [&] (double v)
         {
@@ -487,9 +486,8 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
                 strokeCurve (g, slot++, points, curve.style == 0 ? 1.5f : 1.0f);
             }
         }
-        if (i == 0 && page.pageGraph->animationTimer.isRunning())
-            if (const auto head = page.pageGraph->modulationPlayhead (
-                    (juce::Time::getMillisecondCounterHiRes() - page.pageGraph->animationStart) / 1000.0))
+        if (i == 0 && page.graph().animating())
+            if (const auto head = page.graph().modulationPlayhead (page.graph().animationSeconds()))
             {
                 g.setColour (c (strongGrid));
                 fillCrispVertical (g, head->x, b.getY(), b.getHeight(), 1.0f);
@@ -499,23 +497,23 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
     }
 
     g.setColour (c (softInk));
-    for (const auto& label : page.pageGraph->placedLabels)
+    for (const auto& label : page.graph().labels())
         if (label.box.expanded (2.0f).intersects (clip))
             drawTextLine (g, label.text, label.box.getX(), label.box.getY() + labelFont.getAscent());
 
-    for (const auto& handle : page.pageGraph->graph.handles)
+    for (const auto& handle : page.graph().shownGraph().handles)
     {
         const auto key = "handle:" + handle.key;
-        const bool held = key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey;
-        const bool big = held || key == page.pageKnobs->hoverKey || key == page.pageKeys->focusKey ||
-                         key == page.pageKnobs->wheelKey;
+        const bool held = key == page.knobs().dragged() || key == page.knobs().pressed();
+        const bool big =
+            held || key == page.knobs().hovered() || key == page.keys().focused() || key == page.knobs().wheeled();
         const float size = big ? 12.0f : 10.0f;
-        const auto box = juce::Rectangle<float> (size, size).withCentre (page.pageGraph->handlePosition (handle.key));
+        const auto box = juce::Rectangle<float> (size, size).withCentre (page.graph().handlePosition (handle.key));
         g.setColour (c (held ? ink : background));
         fillCrispRect (g, box);
         g.setColour (c (ink));
         fillRoundedBox (g, box, 1.0f, false);
-        if (key == page.pageKeys->focusKey)
+        if (key == page.keys().focused())
         {
             g.setColour (c (focusRing));
             drawRoundedFrame (g, box.expanded (3.0f), 2.0f, 2.0f, false);
@@ -577,7 +575,7 @@ void TolvenEffectPage::PagePainter::strokeCurve (juce::Graphics& g, size_t slot,
 
 void TolvenEffectPage::PagePainter::paintValueReadout (juce::Graphics& g)
 {
-    const auto readout = page.pageGraph->valueReadout();
+    const auto readout = page.graph().valueReadout();
     if (readout.text.isEmpty())
         return;
     const juce::Rectangle<float> box (readout.x, readout.y, readout.width, readout.height);

@@ -7,17 +7,18 @@ namespace quorlin::tolven::ui
 
 /** Paints the page from what the other parts hold; keeps only the stroked outlines of the graph's
     curves, made again when a curve, its width or the pixel scale changes (an animated repaint
-    draws the same curves every tick). The page owns it and it sees the page; message thread. */
+    draws the same curves every tick). The page owns it and hands it the page's view, which it only
+    reads; message thread. */
 class TolvenEffectPage::PagePainter
 {
-    TolvenEffectPage& page;
-
 public:
-    explicit PagePainter (TolvenEffectPage& owner);
+    explicit PagePainter (PageView view);
 
     void paint (juce::Graphics& g);
 
 private:
+    PageView page;
+
     void paintElement (juce::Graphics& g, const LaidElement& element);
     void paintGraph (juce::Graphics& g);
     void paintValueReadout (juce::Graphics& g);

@@ -32,57 +32,73 @@ using namespace effectpage;
 
 const std::vector<std::unique_ptr<TolvenEffectPage::Element>>& TolvenEffectPage::screenReaderElements() const noexcept
 {
-    return pageAccessibility->accessibleElements;
+    return pageAccessibility->elements();
 }
 
 bool TolvenEffectPage::hasZoneFocus() const noexcept
 {
-    return pageKeys->focusKey.isNotEmpty();
+    return pageKeys->focused().isNotEmpty();
 }
 
 juce::String TolvenEffectPage::focusedKey() const
 {
-    return pageKeys->focusKey;
+    return pageKeys->focused();
 }
 
 float TolvenEffectPage::scrollOffset() const noexcept
 {
-    return pageLayout->scrollY;
+    return pageLayout->scrollTop();
 }
 
 float TolvenEffectPage::laidContentHeight() const noexcept
 {
-    return pageLayout->contentHeight;
+    return pageLayout->laidHeight();
 }
 
 bool TolvenEffectPage::scrollIndicatorShown() const noexcept
 {
-    return pageLayout->scrollBarShown;
+    return pageLayout->barShown();
 }
 
 bool TolvenEffectPage::isAnimating() const noexcept
 {
-    return pageGraph->animationTimer.isRunning();
+    return pageGraph->animating();
 }
 
 const std::vector<LaidElement>& TolvenEffectPage::laidElements() const noexcept
 {
-    return pageLayout->elements;
+    return pageLayout->laidOut();
 }
 
 const EffectGraph& TolvenEffectPage::shownGraph() const noexcept
 {
-    return pageGraph->graph;
+    return pageGraph->shownGraph();
 }
 
-TolvenEffectPage::TolvenEffectPage() : colours (paletteFor (themeAppearance()))
+TolvenEffectPage::TolvenEffectPage()
+    : colours (paletteFor (themeAppearance())), view{facts,
+                                                     identity,
+                                                     builtInReverb,
+                                                     plays,
+                                                     replace,
+                                                     removeShown,
+                                                     showsSentence,
+                                                     roomForHeader,
+                                                     explainerOpen,
+                                                     colours,
+                                                     fontSource,
+                                                     *this,
+                                                     [this]() -> const PageLayout& { return *pageLayout; },
+                                                     [this]() -> const PageGraph& { return *pageGraph; },
+                                                     [this]() -> const PageKnobs& { return *pageKnobs; },
+                                                     [this]() -> const PageKeys& { return *pageKeys; }}
 {
-    pageLayout = std::make_unique<PageLayout> (*this);
-    pageGraph = std::make_unique<PageGraph> (*this);
-    pageKnobs = std::make_unique<PageKnobs> (*this);
-    pageKeys = std::make_unique<PageKeys> (*this);
-    pagePainter = std::make_unique<PagePainter> (*this);
-    pageAccessibility = std::make_unique<PageAccessibility> (*this);
+    pageLayout = makeLayout();
+    pageGraph = makeGraph();
+    pageKnobs = makeKnobs();
+    pageKeys = makeKeys();
+    pagePainter = makePainter();
+    pageAccessibility = makeAccessibility();
     setOpaque (false);
     setWantsKeyboardFocus (false);
     pageLayout->layOut();
@@ -91,10 +107,9 @@ TolvenEffectPage::TolvenEffectPage() : colours (paletteFor (themeAppearance()))
 TolvenEffectPage::~TolvenEffectPage()
 {
     stopTimer();
-    pageGraph->animationTimer.stop();
+    pageGraph->stopAnimation();
     cancelPendingUpdate();
-    for (auto& element : pageAccessibility->accessibleElements)
-        removeChildComponent (element.get());
+    pageAccessibility->removeAll();
 }
 
 juce::String LaidElement::identity() const
@@ -127,46 +142,83 @@ void TolvenEffectPage::setFontSource (FontSource source)
     repaint();
 }
 
-juce::Font TolvenEffectPage::font (float size, int weight) const
+juce::Font TolvenEffectPage::PageView::font (float size, int weight) const
 {
     if (fontSource)
         return fontSource (size, weight);
     return themeFontByWeight (size, weight, 0.0f);
 }
 
-float TolvenEffectPage::widthOf (const juce::String& text, float size, int weight) const
+float TolvenEffectPage::PageView::widthOf (const juce::String& text, float size, int weight) const
 {
     return textWidth (font (size, weight), text);
 }
 
-float TolvenEffectPage::pageWidth() const
+float TolvenEffectPage::PageView::pageWidth() const
 {
-    return getWidth() > 0 ? (float)getWidth() : defaultWidth;
+    return component.getWidth() > 0 ? (float)component.getWidth() : defaultWidth;
 }
 
-bool TolvenEffectPage::isChainPage() const
+bool TolvenEffectPage::PageView::isChainPage() const
 {
     return !identity && !builtInReverb;
 }
 
-bool TolvenEffectPage::isEqPage() const
+bool TolvenEffectPage::PageView::isEqPage() const
 {
     return isChainPage() && effectiveKind (facts.standIn) == OwnEffectKind::eq;
 }
 
-bool TolvenEffectPage::isThreeBand() const
+bool TolvenEffectPage::PageView::isThreeBand() const
 {
     return facts.standIn.eq.eq3;
 }
 
-bool TolvenEffectPage::sentenceFolded() const
+bool TolvenEffectPage::PageView::sentenceFolded() const
 {
     return showsSentence || facts.explainTip;
 }
 
-bool TolvenEffectPage::hasResponseGraph() const
+bool TolvenEffectPage::PageView::hasResponseGraph() const
 {
     return isChainPage() && graphKindOf (facts.standIn);
+}
+
+juce::String TolvenEffectPage::PageView::explainerText() const
+{
+    if (identity)
+        return {};
+    if (builtInReverb)
+        return reverbSentence;
+    return effectExplainer (facts);
+}
+
+bool TolvenEffectPage::PageView::hasExplanation() const
+{
+    return sentenceFolded() && explainerText().isNotEmpty();
+}
+
+bool TolvenEffectPage::hasResponseGraph() const
+{
+    return view.hasResponseGraph();
+}
+
+juce::String TolvenEffectPage::explainerText() const
+{
+    return view.explainerText();
+}
+
+bool TolvenEffectPage::hasExplanation() const
+{
+    return view.hasExplanation();
+}
+
+bool TolvenEffectPage::changeOwnParameter (const juce::String& id, double value)
+{
+    if (!facts.standIn.setOwnParameter (id, value))
+        return false;
+    facts.settings = ownSettingsOf (facts.standIn);
+    return true;
 }
 
 void TolvenEffectPage::sendHint (const juce::String& text)
@@ -200,8 +252,7 @@ void TolvenEffectPage::resetInteraction()
 void TolvenEffectPage::commonShowTail()
 {
     pageLayout->layOut();
-    if (pageKeys->focusKey.isNotEmpty() && !pageKeys->controlKeys().contains (pageKeys->focusKey))
-        pageKeys->focusKey.clear();
+    pageKeys->dropGoneFocus();
     pageGraph->updateAnimation();
     repaint();
 }
@@ -311,8 +362,7 @@ void TolvenEffectPage::setInFace (bool inFace)
 void TolvenEffectPage::reset()
 {
     resetInteraction();
-    pageLayout->scrollY = 0.0f;
-    pageLayout->layOut();
+    pageLayout->scrollToTop();
     repaint();
 }
 
@@ -324,20 +374,6 @@ void TolvenEffectPage::setColours (const ChainListColours& newColours)
 
 //==============================================================================
 // The explainer
-
-juce::String TolvenEffectPage::explainerText() const
-{
-    if (identity)
-        return {};
-    if (builtInReverb)
-        return reverbSentence;
-    return effectExplainer (facts);
-}
-
-bool TolvenEffectPage::hasExplanation() const
-{
-    return sentenceFolded() && explainerText().isNotEmpty();
-}
 
 void TolvenEffectPage::toggleExplainer()
 {

@@ -76,12 +76,15 @@ struct ValueReadout
     every value change as (id, value, gestureEnded) through `onValueChanged`. Message thread. */
 class TolvenEffectPage : public juce::Component, private juce::Timer, private juce::AsyncUpdater
 {
+    // Declared first: the elements name the part that keeps them.
+    class PageAccessibility;
+
 public:
     /** An invisible child that speaks for one painted part or control to screen readers. */
     class Element : public juce::Component
     {
     public:
-        explicit Element (TolvenEffectPage& owner);
+        explicit Element (PageAccessibility& owner);
         ~Element() override;
 
         /** What pressing it does: the control's action. */
@@ -89,7 +92,8 @@ public:
         /** A screen reader's new value; a value that isn't a finite number changes nothing. */
         void setValue (double v);
 
-        TolvenEffectPage* page = nullptr;
+        // The part that keeps the elements: it works a screen reader's focus, press and value.
+        PageAccessibility& access;
         juce::String key;
         std::int32_t role = 0;
         juce::String title, valueText, help;
@@ -281,21 +285,62 @@ public:
     bool hasNoHelpAt (juce::Point<float> point) const { return mouseHelp (keyAt (point)).isEmpty(); }
 
 private:
-    float pageWidth() const;
-    bool isChainPage() const;
-    bool isEqPage() const;
-    bool isThreeBand() const;
-    bool sentenceFolded() const;
-    juce::Font font (float size, int weight) const;
-    float widthOf (const juce::String& text, float size, int weight) const;
+    class PageLayout;
+    class PageGraph;
+    class PageKnobs;
+    class PageKeys;
+    class PagePainter;
+
+    /** What every part reads of the page's own state, and the other parts' read-only faces. The
+        page keeps the state and changes it; each part's Context adds the hooks that part calls. */
+    struct PageView
+    {
+        const EffectPageFacts& facts;
+        const std::optional<PageIdentity>& identity;
+        const std::optional<int>& builtInReverb;
+        const bool& plays;
+        const bool& replace;
+        const bool& removeShown;
+        const bool& showsSentence;
+        const bool& roomForHeader;
+        const bool& explainerOpen;
+        const ChainListColours& colours;
+        const FontSource& fontSource;
+        const juce::Component& component;
+        std::function<const PageLayout&()> layout;
+        std::function<const PageGraph&()> graph;
+        std::function<const PageKnobs&()> knobs;
+        std::function<const PageKeys&()> keys;
+
+        juce::Font font (float size, int weight) const;
+        float widthOf (const juce::String& text, float size, int weight) const;
+        float pageWidth() const;
+        int getHeight() const { return component.getHeight(); }
+        bool isChainPage() const;
+        bool isEqPage() const;
+        bool isThreeBand() const;
+        bool sentenceFolded() const;
+        bool hasResponseGraph() const;
+        juce::String explainerText() const;
+        bool hasExplanation() const;
+    };
 
     void resetInteraction();
     void commonShowTail();
     void sendHint (const juce::String& text);
     void setFlag (bool& flag, bool value);
+    /** The one way a setting of the shown effect changes; false when it has no such setting. */
+    bool changeOwnParameter (const juce::String& id, double value);
 
     void timerCallback() override;
     void handleAsyncUpdate() override;
+
+    std::unique_ptr<PageLayout> makeLayout();
+    std::unique_ptr<PageGraph> makeGraph();
+    std::unique_ptr<PageKnobs> makeKnobs();
+    std::unique_ptr<PageKeys> makeKeys();
+    std::unique_ptr<PagePainter> makePainter();
+    std::unique_ptr<PageAccessibility> makeAccessibility();
 
     juce::String pageKey;
     bool explainerOpen = false, showsSentence = false, roomForHeader = false;
@@ -305,15 +350,9 @@ private:
     EffectPageFacts facts;
     ChainListColours colours;
     FontSource fontSource;
-    int actionDepth = 0;
+    const PageView view;
 
-    // The parts, each with its own state and file pair.
-    class PageLayout;
-    class PageGraph;
-    class PageKnobs;
-    class PageKeys;
-    class PagePainter;
-    class PageAccessibility;
+    // The parts, each with its own state and file pair; the page hands each the view it reads.
     std::unique_ptr<PageLayout> pageLayout;
     std::unique_ptr<PageGraph> pageGraph;
     std::unique_ptr<PageKnobs> pageKnobs;

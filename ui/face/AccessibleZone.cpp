@@ -141,6 +141,9 @@ juce::String AccessibleZone::Handler::getHelp() const
 juce::AccessibleState AccessibleZone::Handler::getCurrentState() const
 {
     auto state = juce::AccessibilityHandler::getCurrentState();
+    // A row scrolled out of the list stays in the tree: its focus brings it into view.
+    if (zone.current.clipped)
+        state = state.withAccessibleOffscreen();
     if (zone.current.checkable)
     {
         state = state.withCheckable();
@@ -298,6 +301,12 @@ bool announceText (const juce::String& text, juce::AccessibilityHandler::Announc
 
     postAnnouncement (text, priority);
     return true;
+}
+
+bool screenReaderSaidToRun()
+{
+    const auto& kept = answers();
+    return kept.screenReaderRuns && kept.screenReaderRuns();
 }
 
 void setAnnouncementAnswers (std::function<bool()> platformAnnounces, std::function<bool()> screenReaderRuns)

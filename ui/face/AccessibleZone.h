@@ -144,6 +144,10 @@ std::unique_ptr<juce::AccessibilityHandler> makeFaceAccessibilityHandler (juce::
     announcements and a screen reader runs; says whether it was posted. */
 bool announceText (const juce::String& text, juce::AccessibilityHandler::AnnouncementPriority priority);
 
+/** Whether a screen reader is said to run by a test's answer. The platform is not asked: on
+    Linux that starts a process, too dear for every layout. */
+bool screenReaderSaidToRun();
+
 /** Tests answer the two platform questions themselves; empty functions put the platform back. */
 void setAnnouncementAnswers (std::function<bool()> platformAnnounces, std::function<bool()> screenReaderRuns);
 

@@ -273,6 +273,9 @@ juce::String ownEffectSentence (const RowFacts& row, const DawWords& words)
     const auto& device = row.standInFor;
     const auto tail = row.approximate ? " It may not sound exactly like " + device + " yet." : juce::String();
 
+    if (row.name == "HALVERIN's " + effect)
+        return "HALVERIN's " + effect + " is part of the preset and plays only in what you hear.";
+
     if (row.setHere)
         return "HALVERIN plays its own " + effect + " with the settings you set here for " + device + ". " +
                possessive (words.dawName) + " knobs don't change it.";
@@ -321,7 +324,7 @@ Pill chainRowPill (const RowFacts& r, int laneIndex, bool offerShowIn, bool lane
         pill.title = r.name + dot() + r.userStandIn;
         pill.clickCommand = mask;
     }
-    if (hasOwn)
+    if (hasOwn && r.name != "HALVERIN's " + r.ownEffectName)
         pill.title = r.name + dot() + "HALVERIN's " + r.ownEffectName;
 
     if (live)

@@ -287,6 +287,7 @@ void faceInputRows (FaceState& state, const TolvenWindowFacts& facts)
     state.printAfterStop = input.active && input.printAfterStop;
     if (input.active && input.effects.empty())
         state.noInputText = "No input effects yet.";
+    state.canAddInputEffect = input.active && input.canAdd;
 
     if (!input.active)
         return;
@@ -448,9 +449,12 @@ juce::String faceSourceNote (const FaceState& state, int tab, bool byTab)
 
 namespace
 {
+    // The input device is named only where it differs from the interface: an interface that is its
+    // own input names none.
     bool interfaceMissing (const TolvenWindowFacts& facts)
     {
-        return facts.inputDeviceName.isEmpty() || facts.chosenDeviceLacksChannels || facts.noInterfaceFound;
+        return (facts.inputDeviceName.isEmpty() && facts.interfaceName.isEmpty()) ||
+               facts.chosenDeviceLacksChannels || facts.noInterfaceFound;
     }
 
     bool linkWaiting (const TolvenWindowFacts& facts)

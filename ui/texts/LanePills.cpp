@@ -74,6 +74,8 @@ ListRow pillRow (const Pill& pill)
     // A device that can be left out or put back has a switch, on while it plays.
     row.hasSwitch = row.canToggle;
     row.switchOn = row.canLeaveOut;
+    // The face offers the row's own Try again by this one.
+    row.canReload = row.canRetry;
 
     row.pill = pill;
     return row;

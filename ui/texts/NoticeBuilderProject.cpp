@@ -165,6 +165,17 @@ namespace
                        headline + ", because your " + w.dawProject + " isn't saved yet. Save it in " + w.daw +
                            ", and HALVERIN finds it by itself.");
         }
+        else if (f.noneHasPlugins)
+        {
+            // Projects were read, and none holds the track's plug-ins: saying none was found, or
+            // offering one of them, would send the musician the wrong way.
+            const auto who = f.lanes.size() == 1 ? nbspName (f.lanes.front().label) : juce::String ("the armed tracks");
+            addNotice (list, 40,
+                       headline + ", because none of the " + w.dawProject + "s HALVERIN found has " + possessive (who) +
+                           " plug-ins. Choose the " + w.project +
+                           " you're working on, and HALVERIN plays each track's own plug-ins.",
+                       8, "Choose");
+        }
         else if (f.noSavedMatch)
         {
             addNotice (list, 40,

@@ -383,7 +383,10 @@ WindowTexts pageTexts (const TolvenWindowFacts& facts)
     WindowTexts t;
     const auto v = valuesOf (facts);
 
-    if (v.playingList.empty() && !setUpDone (facts) &&
+    // A link that couldn't open makes every step wait for ever: the notice that says so comes first.
+    const bool linkCantOpen = facts.liveLinkFailed && facts.linkState != 2;
+
+    if (v.playingList.empty() && !setUpDone (facts) && !linkCantOpen &&
         (v.liveScriptNeeded || v.linkNotYetSeen || v.audioStepWaiting || !facts.setUpDone))
     {
         setUpPage (t, facts, v);

@@ -12,6 +12,7 @@
 #include "model/records/PluginIdentity.h"
 #include "model/records/TrackNameTokens.h"
 #include "follow/ProjectWatch.h"
+#include "readers/ChainReaders.h"
 #include "readers/FlTitleFacts.h"
 #include "readers/ProjectFiles.h"
 #include "session/TolvenSession.h"
@@ -170,6 +171,22 @@ namespace
             facts.candidateFiles.add (file.getFileName());
         facts.candidateReason = project.choiceRule;
         facts.ownNameCount = project.namedStrips;
+    }
+
+    /** Which project file the chains come from, for the DAWs whose link doesn't hand them. The
+        file open in the DAW is followed (none known yet, or the one the musician chose) unless a
+        compare found the track's plug-ins in a saved one: then that file plays, as it matches. */
+    void projectFileFacts (TolvenWindowFacts& facts, const WindowFactSources& sources)
+    {
+        const auto kind = sources.project.kind;
+        if (kind != ProjectKind::Cubase && kind != ProjectKind::StudioOneSong && kind != ProjectKind::LogicPackage)
+            return;
+
+        const bool fileKnown = sources.projectFile != juce::File();
+        facts.projectMatchesDaw = fileKnown && sources.projectHow == ProjectPick::chain;
+        facts.projectFileFollowed = !facts.projectMatchesDaw;
+        facts.openProjectUnknown = !fileKnown;
+        facts.projectChosenByHand = fileKnown && sources.projectHow == ProjectPick::hand;
     }
 
     LaneFacts laneFactsOf (const LaneSource& source)
@@ -333,6 +350,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.otherCopyName = sources.linkState == 5 ? sources.otherCopyName : juce::String();
     facts.microphoneAccess = extras.microphoneAccess;
     facts.setUpDone = extras.setUpDone;
+    facts.startingUp = extras.startingUp;
     facts.dawStarting = extras.startingUp;
     facts.dawJustStarted = extras.dawJustStarted && sources.linkState != 2 && sources.linkState != 5;
     facts.dawClosing = sources.dawClosingSoon && !facts.dawJustStarted;
@@ -362,6 +380,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.ability7 = sources.canShowDevices;
     facts.ability6 = sources.tellsHearTwice;
     facts.ability5 = sources.tellsProject;
+    facts.linkHandsChains = sources.readsChains;
     facts.monitoringHintDone = extras.monitoringHintDone;
 
     if (sources.hasControllerLink)
@@ -377,6 +396,8 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.muteToldDone = extras.muteToldDone;
     facts.followTrackPlugins = sources.followTrackPlugins || sources.showTrackPlugins;
     facts.showTrackPlugins = sources.showTrackPlugins;
+    // While the window shows the track plug-ins, its chain mode is every armed track's source.
+    facts.oneSourceForAll = sources.showTrackPlugins;
     facts.muted = sources.muted;
     facts.headphonesFound = sources.headphonesFound;
     facts.comparing = sources.mutedByFollow;
@@ -453,6 +474,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
             facts.foundSavedAgo = savedAgoText (sources.foundSavedAt, now);
         }
         projectLookFacts (facts, sources, now);
+        projectFileFacts (facts, sources);
     }
     else if (sources.dawId != "live")
     {
@@ -536,7 +558,8 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     }
     else
     {
-        facts.engineLatencyMs = stats.totalLatencyMs;
+        // The interface's part alone: every reader adds the lane's plug-ins to it.
+        facts.engineLatencyMs = stats.roundTripMs;
         if (stats.buffer > 0)
             facts.bufferSize = stats.buffer;
         if (facts.bufferSize > 0 && stats.sampleRate > 0.0)
@@ -570,10 +593,15 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         facts.flNoArmedTrackText = sources.linkState == 2 ? sources.flNoArmedTrackText : juce::String();
     }
     facts.waitSaveWord2 = sources.planSaveWord2;
+    // The plan takes the DAW's word for its project only when the project was never saved.
+    facts.neverSavedWord = sources.planSaveWord2;
     facts.tooManyArmed = sources.tooManyArmed;
     facts.inputChecks = sources.inputChecks;
     facts.instrumentTracks = sources.instrumentTracks;
     facts.instrumentTracksFlag = sources.instrumentTracksFlag;
+    // Only instrument tracks armed, and HALVERIN doesn't play them: no armed track has audio.
+    if (facts.armedNames.isEmpty())
+        facts.armedWithoutAudio = facts.instrumentTracks;
     if (!sources.planHasTracks && sources.linkState == 2 && sources.planKind == 2 && facts.inputChecks.isEmpty() &&
         !facts.tooManyArmed)
         facts.reportNote = sources.planMessage;
@@ -741,11 +769,20 @@ namespace
         facts.delayMs = row.latencyMs;
         facts.settingsNotTaken = row.settingsNotTaken;
         facts.loadState = row.settingsNotTaken ? 2 : row.loadWords.state;
+        facts.playsAsFormat = row.loadWords.playsAs;
+        facts.onlyFormatInstalled = row.loadWords.otherFormat;
+        facts.auProblem = row.loadWords.audioUnitTrouble;
+        // The copy's own note: a window it opened while loading, settings a re-read couldn't give it.
+        facts.rowExtraText = row.notes;
         // The crash guard's marks: left out at this start, and because it closed the program.
         facts.didNotLoad = row.leftOut;
         facts.closedProgram = row.leftOut && row.leftOutEarlier;
         if (row.slot != nullptr && row.slot == row.ownEffect)
+        {
             facts.ownEffectName = row.ownEffectKindName;
+            // Its sound not yet fitted to the DAW's device at these settings.
+            facts.approximate = row.unmeasured;
+        }
         facts.waitingForDaw = row.waitingForSettings;
         facts.pluginKey = row.pluginKey;
         facts.userStandIn = row.standInName;
@@ -755,7 +792,8 @@ namespace
         if (row.vst2Counterpart.has_value())
             facts.vst2Counterpart = *row.vst2Counterpart;
         // The own effect plays for the DAW's device; a plug-in of the user's may stand in for either.
-        if (facts.ownEffectName.isNotEmpty())
+        // One the musician added, to the chain or to its preset, stands in for nothing.
+        if (facts.ownEffectName.isNotEmpty() && facts.name != "HALVERIN's " + facts.ownEffectName)
             facts.standInFor = facts.name;
         const bool standIn = row.standInName.isNotEmpty();
         facts.standInShown = standIn && row.slot != nullptr;
@@ -773,7 +811,11 @@ namespace
     {
         facts.canReplace = entry.canReplaceRow (index);
         facts.bypassedInDaw = device.bypassedInDaw.value_or (false);
-        facts.offInPreset = device.kindTag == "TolvenOwnEffect" && entry.origin.kind >= 1 && entry.origin.kind <= 3;
+        // An own effect of a preset is off in it when the preset was saved so.
+        const bool presetsOwn =
+            device.kindTag == "TolvenOwnEffect" && entry.origin.kind >= 1 && entry.origin.kind <= 3;
+        facts.offInPreset = presetsOwn && device.isOn == std::optional<bool> (false);
+
         facts.offInDawSwitch =
             (row.dawDeviceOn.has_value() && !*row.dawDeviceOn) || row.dawBypassParameter || row.dawMissing;
         // Before the DAW told the switch, the project's saved switch stands for it.
@@ -783,6 +825,10 @@ namespace
         // The reader found no settings for the device: what plays for it starts at its defaults,
         // unless settings were kept here for it.
         facts.settingsUnread = device.settingsMissing && !row.settingsKeptHere;
+        // A script DAW tells its own devices' settings as they change, unless it says it can't tell
+        // their knobs here or settings were kept here for the row.
+        facts.dawTellsSettings =
+            isScriptDawDeviceKind (device.kindTag) && !row.knobsNotTold && !row.settingsKeptHere;
         if ((device.kindTag == "FlWrapper" || device.kindTag == "BitwigPlugin") && (row.kind == 2 || row.kind == 6))
             facts.kindNote = device.note;
     }
@@ -794,6 +840,9 @@ namespace
         send.name = report.targetName.isNotEmpty() ? report.targetName : report.returnTrack.name;
         send.returnRef = report.returnTrack;
         send.gettingReady = report.loading && report.failure.isEmpty();
+        // A Return added in the DAW since the last save: the reader's sentence says the Set lacks it.
+        if (saysReturnNotSavedYet (report.failure))
+            send.unsavedNote = report.failure;
         send.levelDb = report.levelDb;
         send.mutedInDaw = report.muted;
         send.sendsOn = report.sendsOn;
@@ -801,7 +850,10 @@ namespace
         const auto& plan = report.summary;
         send.playMode = plan.mode;
         send.playNames = plan.playingShown;
-        send.hasReplacement = plan.mode == 2;
+        // The Return's own devices, by the DAW's names, of what plays for them.
+        send.devices = plan.playing;
+        // Left out, or not opened, the stand-in is still the one picked: the pill offers to remove it.
+        send.hasReplacement = plan.hasStandIn;
         send.uncopiedNames = plan.mode == 1 ? plan.notPlaying : juce::StringArray();
         send.notCopiedNames = plan.dawOnly;
         send.notLoadedNames = plan.notLoaded;
@@ -810,6 +862,7 @@ namespace
         send.delayMs = plan.maxLatency;
         send.inMultiChainRack = plan.multiChainRack;
         send.leftOut = plan.switchedOff;
+        send.preFx = report.beforeEffects;
         return send;
     }
 
@@ -878,6 +931,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.tellsHearTwice = abilities.tellsMonitorSetting;
     sources.tellsProject = abilities.knowsProjectFile;
     sources.setsMonitorBack = abilities.switchesInputMonitoring;
+    sources.readsChains = abilities.readsChains;
 
     sources.dawClosingSoon = follow.dawClosingSoon();
     sources.dawMayBeClosingSoon = follow.dawMayBeClosingSoon();
@@ -925,6 +979,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     {
         sources.hasLiveLink = true;
         sources.monitorsNotRestored = live->monitorsNotRestored();
+        sources.liveLinkFailed = live->noSocket.load();
         sources.liveScriptNamed = live->scriptIsHalverin.load();
     }
     if (follow.controllerDawLink() != nullptr)
@@ -1006,6 +1061,8 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
 
     sources.stats = session.monitorStats();
     sources.engineRunning = sources.stats.playing;
+    // The blocks the driver holds back for HALVERIN's answer: HALVERIN's own share, not the interface's.
+    sources.safetySamples = sources.stats.queuedSamples;
     sources.suggestedBuffer = session.suggestedBuffer();
     const auto& dropouts = session.engine().dropoutWatch;
     sources.dropoutsRaised = dropouts.raised;
@@ -1039,10 +1096,12 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         facts.laneValue1 = laneRow.inputChannel;
         facts.laneValue2 = laneRow.stereo ? 1 : 0;
         facts.midiInput = laneRow.takesMidi;
+        facts.instrumentTrack = laneRow.takesMidi;
         facts.midiInputName = laneRow.midiInputName;
         facts.midiChannelText = laneRow.midiChannelText;
-        facts.midiInputChecked = laneRow.midiInputsOpen;
-        facts.midiInputFound = laneRow.hasMidiSource;
+        // A MIDI source is made once the inputs were looked at; it holds a tap for each one found.
+        facts.midiInputChecked = laneRow.hasMidiSource;
+        facts.midiInputFound = laneRow.midiInputsOpen;
 
         if (auto* entry = chains.entryFor (laneRow.track))
         {
@@ -1068,6 +1127,8 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                     lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, (int)entry->rows.size()));
                     if (i < entry->chain.devices.size())
                         deviceFactsOf (lane.rows.back(), entry->rows[i], entry->chain.devices[i], *entry, (int)i);
+                    // A knob of the copy turned here, in its own window: it no longer has the DAW's values.
+                    lane.rows.back().editedHere = chains.wasCopyEdited (entry->rows[i].slot);
                 }
 
                 // A chain read without its plug-ins says why: the load keeps the reader's reason
@@ -1110,6 +1171,11 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
             if (const auto* back = chains.entryFor (report.returnTrack);
                 back != nullptr && back->state == TrackChainEntry::loaded && !back->returnStandIn.has_value())
                 sortUnheardDevices (send, *back, report.summary.leftOut);
+            // The DAW shows a Return through its first device, by the name the DAW gives it.
+            if (const auto* back = chains.findEntry (report.returnTrack); back != nullptr && sources.canShowDevices)
+                for (const auto& row : back->rows)
+                    if (row.kind != kindRack && send.dawReturnName.isEmpty())
+                        send.dawReturnName = row.deviceName.isNotEmpty() ? row.deviceName : row.text;
             send.dawSendNumber = report.targetId;
             facts.sends.push_back (std::move (send));
         }

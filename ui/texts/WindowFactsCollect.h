@@ -44,6 +44,7 @@ struct WindowFactSources
     int linkState = 1;
     juce::String otherCopyName;
     bool canShowDevices = true, tellsHearTwice = true, tellsProject = true, setsMonitorBack = false;
+    bool readsChains = false; // the link hands over a track's plug-ins
     bool manualFlag = false;
 
     // The follower.

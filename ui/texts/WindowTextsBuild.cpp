@@ -158,6 +158,27 @@ void addRowNoteNotices (WindowTexts& t)
     }
 }
 
+// Without a notice the card shows the tab's note, so a row note and its Turn it on reach the
+// musician where the rows are.
+void addTabNotes (WindowTexts& t)
+{
+    for (const auto& note : t.rowNotes)
+    {
+        TabNote tab;
+        tab.tab = note.kind == 1 || note.kind == 2 ? note.kind : 0;
+        tab.faceText = note.rowText;
+        tab.windowText = note.pageText;
+        tab.title = note.summary;
+        tab.text = note.rowText.isNotEmpty() ? note.rowText : note.pageText;
+        tab.button = note.rows.empty() ? juce::String() : note.turnOnAll;
+        tab.key = note.putAwayKey;
+        tab.number = note.laneIndex;
+        tab.numbers = note.rows;
+        if (tab.title.isNotEmpty() && tab.text.isNotEmpty())
+            t.tabNotes.push_back (std::move (tab));
+    }
+}
+
 std::vector<SetUpStep> trimSetUpSteps (std::vector<SetUpStep> steps)
 {
     const auto counted = [&steps]
@@ -272,6 +293,7 @@ WindowTexts windowTexts (const TolvenWindowFacts& facts)
 {
     auto t = pageTexts (facts);
     addRowNoteNotices (t);
+    addTabNotes (t);
 
     // Set-up steps after set-up: the walk's last word while a try runs.
     auto steps = setUpSteps (facts);

@@ -26,6 +26,10 @@ bool audioStepPending (const TolvenWindowFacts& facts);
     nothing without one. */
 void addRowNoteNotices (WindowTexts& texts);
 
+/** Each row note as the note of its tab (plug-ins, sends or input), with its Turn it on for the
+    rows it names; the card shows it while no notice stands. */
+void addTabNotes (WindowTexts& texts);
+
 /** The short status for the tray and the narrow strip. */
 PageHeader pageHeader (const TolvenWindowFacts& facts, const WindowTexts& texts);
 

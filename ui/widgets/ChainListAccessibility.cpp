@@ -23,11 +23,11 @@ namespace quorlin::tolven::ui
 
 using namespace chainlist;
 
-TolvenChainList::ChainListAccessibility::ChainListAccessibility (TolvenChainList& owner) : list (owner) {}
+TolvenChainList::ChainListAccessibility::ChainListAccessibility (Context c) : list (std::move (c)) {}
 
 //==============================================================================
-TolvenChainList::Element::Element (TolvenChainList& owner, int laidRow, Part p, juce::AccessibilityRole r)
-    : list (owner), row (laidRow), part (p), role (r)
+TolvenChainList::Element::Element (ChainListAccessibility& owner, int laidRow, Part p, juce::AccessibilityRole r)
+    : access (owner), row (laidRow), part (p), role (r)
 {
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (false);
@@ -42,21 +42,15 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenChainList::Element::createAcce
                        [self]
                        {
                            if (self != nullptr)
-                               self->list.chainScroll->scrollRowIntoView (self->row);
+                               self->access.focusElement (*self);
                        });
 
     if (role != juce::AccessibilityRole::staticText)
         actions.addAction (juce::AccessibilityActionType::press,
                            [self]
                            {
-                               if (self == nullptr)
-                                   return;
-                               auto& list = self->list;
-                               const int row = self->row;
-                               const auto centre = list.chainRows->partRect (row, self->part).getCentre();
-                               list.chainScroll->scrollRowIntoView (row);
-                               list.pressPart (row, self->part, centre.translated (0.0f, -list.chainScroll->scroll),
-                                               false);
+                               if (self != nullptr)
+                                   self->access.pressElement (*self);
                            });
 
     struct Handler final : juce::AccessibilityHandler
@@ -87,31 +81,32 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenChainList::Element::createAcce
 
 void TolvenChainList::ChainListAccessibility::askScreenReaderFocus()
 {
-    list.chainKeys->lastFocusKey = list.chainKeys->focusKey();
+    list.keepFocusKey();
 
     if (readerFocusPending)
         return;
 
     readerFocusPending = true;
-    juce::WeakReference<TolvenChainList> self (&list);
+    juce::WeakReference<ChainListAccessibility> weak (this);
 
     juce::MessageManager::callAsync (
-        [self]
+        [weak]
         {
-            auto* list = self.get();
+            auto* self = weak.get();
 
-            if (list == nullptr)
+            if (self == nullptr)
                 return;
 
-            list->chainAccessibility->readerFocusPending = false;
+            self->readerFocusPending = false;
+            const auto& keys = self->list.keys();
 
-            if (list->chainKeys->focusRow < 0)
+            if (keys.focusedRow() < 0)
                 return;
 
-            for (auto& element : list->chainAccessibility->elementList)
+            for (auto& element : self->elementList)
             {
-                if (element->row == list->chainKeys->focusRow &&
-                    (element->part == list->chainKeys->focusPart || element->part == Part::none))
+                if (element->row == keys.focusedRow() &&
+                    (element->part == keys.focusedPart() || element->part == Part::none))
                 {
                     if (auto* handler = element->getAccessibilityHandler())
                         handler->grabFocus();
@@ -119,6 +114,26 @@ void TolvenChainList::ChainListAccessibility::askScreenReaderFocus()
                 }
             }
         });
+}
+
+void TolvenChainList::ChainListAccessibility::focusElement (const Element& element)
+{
+    list.scrollRowIntoView (element.row);
+}
+
+void TolvenChainList::ChainListAccessibility::pressElement (const Element& element)
+{
+    const int row = element.row;
+    const auto part = element.part;
+    const auto centre = list.rowLayout().partRect (row, part).getCentre();
+    list.scrollRowIntoView (row);
+    list.pressPart (row, part, centre.translated (0.0f, -list.scroller().offset()), false);
+}
+
+void TolvenChainList::ChainListAccessibility::removeAll()
+{
+    for (auto& element : elementList)
+        list.removeElementChild (element.get());
 }
 
 //==============================================================================
@@ -157,7 +172,7 @@ void TolvenChainList::ChainListAccessibility::syncElements()
 
         const bool reused = element != nullptr;
         if (!reused)
-            element = std::make_unique<Element> (list, index, part, role);
+            element = std::make_unique<Element> (*this, index, part, role);
 
         const bool changed = element->title != title || element->help != help || element->checked != checked;
         element->title = title;
@@ -166,14 +181,14 @@ void TolvenChainList::ChainListAccessibility::syncElements()
         element->checked = checked;
         element->setTitle (spokenText (title));
 
-        const auto& r = list.chainRows->laid[(size_t)index];
+        const auto& r = list.rowLayout().laidOut()[(size_t)index];
         auto box =
             part == Part::none
-                ? juce::Rectangle<float> (list.ML, r.y, list.chainRows->listWidth() - list.ML - list.MR, r.height)
-                : list.chainRows->partRect (index, part);
+                ? juce::Rectangle<float> (list.ML, r.y, list.rowLayout().listWidth() - list.ML - list.MR, r.height)
+                : list.rowLayout().partRect (index, part);
         if (part == Part::toggle || r.closedNote)
             box = atLeast30 (box);
-        box = box.translated (0.0f, -list.chainScroll->scroll);
+        box = box.translated (0.0f, -list.scroller().offset());
         if (box.getBottom() <= 0.0f)
             box = box.withY (0.0f).withHeight (0.0f);
         else if (box.getY() >= h)
@@ -182,8 +197,8 @@ void TolvenChainList::ChainListAccessibility::syncElements()
             box = box.getIntersection ({box.getX(), 0.0f, box.getWidth(), h});
         element->setBounds (box.getSmallestIntegerContainer());
 
-        if (element->getParentComponent() != &list)
-            list.addAndMakeVisible (*element);
+        if (element->getParentComponent() != &list.component)
+            list.addElementChild (*element);
 
         if (reused && changed)
             if (auto* handler = element->getAccessibilityHandler())
@@ -196,9 +211,9 @@ void TolvenChainList::ChainListAccessibility::syncElements()
 
     using Role = juce::AccessibilityRole;
 
-    for (int i = 0; i < (int)list.chainRows->laid.size(); ++i)
+    for (int i = 0; i < (int)list.rowLayout().laidOut().size(); ++i)
     {
-        const auto& r = list.chainRows->laid[(size_t)i];
+        const auto& r = list.rowLayout().laidOut()[(size_t)i];
         const auto& row = list.listRows[(size_t)r.index];
 
         if (row.kind == note && row.foldable && row.folded)
@@ -218,7 +233,7 @@ void TolvenChainList::ChainListAccessibility::syncElements()
         }
         else if (row.kind == device)
         {
-            for (const auto part : list.chainKeys->keyboardParts (i))
+            for (const auto part : list.keys().keyboardParts (i))
             {
                 switch (part)
                 {
@@ -281,7 +296,7 @@ void TolvenChainList::ChainListAccessibility::syncElements()
                       (row.done ? ", done" : "") + (row.current ? ", open" : ""),
                   row.current ? juce::String() : juce::String ("Opens this step."));
         }
-        else if (list.chainKeys->isFocusable (i))
+        else if (list.keys().isFocusable (i))
         {
             const auto title = row.value.isNotEmpty()  ? row.title + ", " + row.value
                                : row.text.isNotEmpty() ? row.title + ", " + row.text
@@ -296,7 +311,7 @@ void TolvenChainList::ChainListAccessibility::syncElements()
 
     for (auto& element : old)
         if (element != nullptr)
-            list.removeChildComponent (element.get());
+            list.removeElementChild (element.get());
 
     old.clear();
 

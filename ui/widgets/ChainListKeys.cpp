@@ -24,15 +24,15 @@ namespace quorlin::tolven::ui
 
 using namespace chainlist;
 
-TolvenChainList::ChainListKeys::ChainListKeys (TolvenChainList& owner) : list (owner) {}
+TolvenChainList::ChainListKeys::ChainListKeys (Context c) : list (std::move (c)) {}
 
 //==============================================================================
 bool TolvenChainList::ChainListKeys::isFocusable (int index) const
 {
-    if (!juce::isPositiveAndBelow (index, (int)list.chainRows->laid.size()))
+    if (!juce::isPositiveAndBelow (index, (int)list.rowLayout().laidOut().size()))
         return false;
 
-    const auto& r = list.chainRows->laid[(size_t)index];
+    const auto& r = list.rowLayout().laidOut()[(size_t)index];
     const auto& row = list.listRows[(size_t)r.index];
 
     switch (row.kind)
@@ -56,7 +56,7 @@ bool TolvenChainList::ChainListKeys::isFocusable (int index) const
 
 std::vector<Part> TolvenChainList::ChainListKeys::keyboardParts (int index) const
 {
-    const auto& r = list.chainRows->laid[(size_t)index];
+    const auto& r = list.rowLayout().laidOut()[(size_t)index];
     const auto& row = list.listRows[(size_t)r.index];
 
     if (row.kind == device)
@@ -85,7 +85,7 @@ std::vector<Part> TolvenChainList::ChainListKeys::keyboardParts (int index) cons
 
 int TolvenChainList::ChainListKeys::nextFocusable (int from, int step) const
 {
-    for (int i = from + step; i >= 0 && i < (int)list.chainRows->laid.size(); i += step)
+    for (int i = from + step; i >= 0 && i < (int)list.rowLayout().laidOut().size(); i += step)
         if (isFocusable (i))
             return i;
 
@@ -103,18 +103,18 @@ void TolvenChainList::ChainListKeys::focusMoved()
 {
     if (focusRow >= 0)
     {
-        const auto& row = list.listRows[(size_t)list.chainRows->laid[(size_t)focusRow].index];
+        const auto& row = list.listRows[(size_t)list.rowLayout().laidOut()[(size_t)focusRow].index];
 
-        if (list.chainNotes->isClosedFoldedNote (row))
+        if (list.notes().isClosedFoldedNote (row))
         {
-            list.chainNotes->open (row.title);
-            list.chainRows->layout();
+            list.openNote (row.title);
+            list.layout();
         }
 
-        list.chainScroll->scrollRowIntoView (focusRow);
+        list.scrollRowIntoView (focusRow);
     }
 
-    list.chainAccessibility->askScreenReaderFocus();
+    list.askScreenReaderFocus();
     list.repaint();
 }
 
@@ -128,10 +128,18 @@ void TolvenChainList::ChainListKeys::focusFirst()
 
 void TolvenChainList::ChainListKeys::focusLast()
 {
-    const int index = nextFocusable ((int)list.chainRows->laid.size(), -1);
+    const int index = nextFocusable ((int)list.rowLayout().laidOut().size(), -1);
 
     if (index >= 0)
         focusOn (index, keyboardParts (index).back());
+}
+
+void TolvenChainList::ChainListKeys::dropFocusPast (int rowCount) noexcept
+{
+    if (focusRow < rowCount)
+        return;
+    focusRow = -1;
+    focusPart = Part::none;
 }
 
 void TolvenChainList::ChainListKeys::clearFocus()
@@ -146,7 +154,7 @@ juce::String TolvenChainList::ChainListKeys::focusKey() const
     if (focusRow < 0)
         return {};
 
-    return juce::String (list.chainRows->laid[(size_t)focusRow].index) + ":" + partWord (focusPart);
+    return juce::String (list.rowLayout().laidOut()[(size_t)focusRow].index) + ":" + partWord (focusPart);
 }
 
 bool TolvenChainList::ChainListKeys::restoreFocusKey (const juce::String& key)
@@ -157,9 +165,9 @@ bool TolvenChainList::ChainListKeys::restoreFocusKey (const juce::String& key)
     const int index = key.upToFirstOccurrenceOf (":", false, false).getIntValue();
     const auto word = key.fromFirstOccurrenceOf (":", false, false);
 
-    for (int i = 0; i < (int)list.chainRows->laid.size(); ++i)
+    for (int i = 0; i < (int)list.rowLayout().laidOut().size(); ++i)
     {
-        if (list.chainRows->laid[(size_t)i].index != index || !isFocusable (i))
+        if (list.rowLayout().laidOut()[(size_t)i].index != index || !isFocusable (i))
             continue;
 
         for (const auto part : keyboardParts (i))
@@ -228,7 +236,7 @@ bool TolvenChainList::ChainListKeys::keyPressed (const juce::KeyPress& key)
     {
         list.pressPart (
             focusRow, focusPart,
-            list.chainRows->partRect (focusRow, focusPart).getCentre().translated (0.0f, -list.chainScroll->scroll),
+            list.rowLayout().partRect (focusRow, focusPart).getCentre().translated (0.0f, -list.scroller().offset()),
             false);
         return true;
     }
@@ -246,7 +254,7 @@ bool TolvenChainList::ChainListKeys::keyPressed (const juce::KeyPress& key)
     {
         list.pressPart (
             focusRow, focusPart,
-            list.chainRows->partRect (focusRow, focusPart).getCentre().translated (0.0f, -list.chainScroll->scroll),
+            list.rowLayout().partRect (focusRow, focusPart).getCentre().translated (0.0f, -list.scroller().offset()),
             true);
         return true;
     }

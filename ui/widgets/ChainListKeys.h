@@ -6,13 +6,22 @@ namespace quorlin::tolven::ui
 {
 
 /** Keyboard focus over the rows' parts and the keys that move and press it.
-    The list owns it and it sees the list; message thread. */
+    The list owns it and hands it the view below; message thread. */
 class TolvenChainList::ChainListKeys
 {
-    TolvenChainList& list;
-
 public:
-    explicit ChainListKeys (TolvenChainList& owner);
+    /** What this part reads of the list beyond its own state; the hooks are the list's. */
+    struct Context : ListView
+    {
+        std::function<void()> repaint;
+        std::function<void (int, Part, juce::Point<float>, bool)> pressPart;
+        std::function<void()> layout;
+        std::function<void (int)> scrollRowIntoView;
+        std::function<void (const juce::String&)> openNote;
+        std::function<void()> askScreenReaderFocus;
+    };
+
+    explicit ChainListKeys (Context c);
 
     void focusFirst();
     void focusLast();
@@ -24,12 +33,22 @@ public:
     std::vector<Part> keyboardParts (int laidRow) const;
     void focusOn (int laidRow, Part part);
 
-    // Read and set by the other parts of the list.
+    /** Drops a focus on a row at or past this count. */
+    void dropFocusPast (int rowCount) noexcept;
+    /** Keeps the focus key as the one to come back to. */
+    void keepFocusKey() { lastFocusKey = focusKey(); }
+
+    int focusedRow() const noexcept { return focusRow; }
+    Part focusedPart() const noexcept { return focusPart; }
+    const juce::String& keptFocusKey() const noexcept { return lastFocusKey; }
+
+private:
+    Context list;
+
     int focusRow = -1;
     Part focusPart = Part::none;
     juce::String lastFocusKey;
 
-private:
     void focusMoved();
     int nextFocusable (int from, int step) const;
 

@@ -8,7 +8,7 @@ namespace quorlin::tolven::ui
 
 using namespace chainlist;
 
-TolvenChainList::ChainListNotes::ChainListNotes (TolvenChainList& owner) : list (owner) {}
+TolvenChainList::ChainListNotes::ChainListNotes (Context c) : list (std::move (c)) {}
 
 void TolvenChainList::ChainListNotes::foldNotes()
 {
@@ -16,7 +16,7 @@ void TolvenChainList::ChainListNotes::foldNotes()
         return;
 
     openedNotes.clear();
-    list.chainRows->layout();
+    list.layout();
     list.repaint();
 }
 

@@ -6,13 +6,18 @@ namespace quorlin::tolven::ui
 {
 
 /** Which folded notes the user opened, by title.
-    The list owns it and it sees the list; message thread. */
+    The list owns it and hands it the view below; message thread. */
 class TolvenChainList::ChainListNotes
 {
-    TolvenChainList& list;
-
 public:
-    explicit ChainListNotes (TolvenChainList& owner);
+    /** What this part reads of the list beyond its own state; the hooks are the list's. */
+    struct Context : ListView
+    {
+        std::function<void()> layout;
+        std::function<void()> repaint;
+    };
+
+    explicit ChainListNotes (Context c);
 
     void foldNotes();
     bool isClosedFoldedNote (const ListRow& row) const;
@@ -22,6 +27,8 @@ public:
     void toggle (const juce::String& title);
 
 private:
+    Context list;
+
     juce::StringArray openedNotes;
 
     JUCE_DECLARE_NON_COPYABLE (ChainListNotes)

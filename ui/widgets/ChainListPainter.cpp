@@ -24,61 +24,61 @@ namespace quorlin::tolven::ui
 
 using namespace chainlist;
 
-TolvenChainList::ChainListPainter::ChainListPainter (TolvenChainList& owner) : list (owner) {}
+TolvenChainList::ChainListPainter::ChainListPainter (ListView view) : list (std::move (view)) {}
 
 //==============================================================================
 void TolvenChainList::ChainListPainter::paint (juce::Graphics& g)
 {
-    const auto saved = beginPixelGrid (g, list);
+    const auto saved = beginPixelGrid (g, list.component);
     juce::Graphics::ScopedSaveState state (g);
 
     const float h = (float)list.getHeight();
     g.reduceClipRegion (list.getLocalBounds());
 
-    if (list.chainRows->overflows() && !list.chainScroll->scrolling)
+    if (list.rowLayout().overflows() && !list.scroller().isScrolling())
     {
-        const auto band = list.chainScroll->cleanCutBand();
-        g.reduceClipRegion (juce::Rectangle<float> (0.0f, band.getStart() - list.chainScroll->scroll,
+        const auto band = list.scroller().cleanCutBand();
+        g.reduceClipRegion (juce::Rectangle<float> (0.0f, band.getStart() - list.scroller().offset(),
                                                     (float)list.getWidth(), band.getLength())
                                 .getSmallestIntegerContainer());
     }
 
     {
         juce::Graphics::ScopedSaveState shifted (g);
-        g.addTransform (juce::AffineTransform::translation (0.0f, -list.chainScroll->scroll));
+        g.addTransform (juce::AffineTransform::translation (0.0f, -list.scroller().offset()));
         auto grid = pixelGrid();
-        pixelGrid().originY = grid.originY - list.chainScroll->scroll * grid.scale;
+        pixelGrid().originY = grid.originY - list.scroller().offset() * grid.scale;
         if (grid.farY > 0.0f)
-            pixelGrid().farY = grid.farY + list.chainScroll->scroll;
+            pixelGrid().farY = grid.farY + list.scroller().offset();
 
-        for (int i = 0; i < (int)list.chainRows->laid.size(); ++i)
-            if (list.chainRows->laid[(size_t)i].y + list.chainRows->laid[(size_t)i].height >=
-                    list.chainScroll->scroll &&
-                list.chainRows->laid[(size_t)i].y <= list.chainScroll->scroll + h)
+        for (int i = 0; i < (int)list.rowLayout().laidOut().size(); ++i)
+            if (list.rowLayout().laidOut()[(size_t)i].y + list.rowLayout().laidOut()[(size_t)i].height >=
+                    list.scroller().offset() &&
+                list.rowLayout().laidOut()[(size_t)i].y <= list.scroller().offset() + h)
                 paintRow (g, i);
 
-        if (list.chainPointer->dragSource >= 0 && list.chainPointer->dragTarget >= 0 &&
-            list.chainPointer->dragTarget != list.chainPointer->dragSource)
+        if (list.pointer().dragFrom() >= 0 && list.pointer().dragTo() >= 0 &&
+            list.pointer().dragTo() != list.pointer().dragFrom())
         {
-            const auto& t = list.chainRows->laid[(size_t)list.chainPointer->dragTarget];
-            const float line = list.chainPointer->dragSource < list.chainPointer->dragTarget ? t.y + t.height : t.y;
-            if (line >= list.chainScroll->scroll - 1.0f && line <= list.chainScroll->scroll + h + 1.0f)
+            const auto& t = list.rowLayout().laidOut()[(size_t)list.pointer().dragTo()];
+            const float line = list.pointer().dragFrom() < list.pointer().dragTo() ? t.y + t.height : t.y;
+            if (line >= list.scroller().offset() - 1.0f && line <= list.scroller().offset() + h + 1.0f)
             {
                 g.setColour (list.colours.text);
-                fillCrispRect (g, {list.ML, line - 1.0f, list.chainRows->rightEdge() - list.ML, 2.0f});
+                fillCrispRect (g, {list.ML, line - 1.0f, list.rowLayout().rightEdge() - list.ML, 2.0f});
             }
         }
 
         pixelGrid() = grid;
     }
 
-    if (list.chainRows->overflows())
+    if (list.rowLayout().overflows())
     {
-        const float H = list.chainRows->contentHeight;
+        const float H = list.rowLayout().laidHeight();
         const float L = std::round (std::max (16.0f, h * h / H));
-        const float y = std::round ((h - L) * list.chainScroll->scroll / (H - h));
-        g.setColour (list.chainPointer->hoverPart == Part::bar ? list.colours.text : list.colours.buttonOutline);
-        fillCrispVertical (g, list.chainRows->rightEdge() + 9.0f, y, L, 3.0f);
+        const float y = std::round ((h - L) * list.scroller().offset() / (H - h));
+        g.setColour (list.pointer().hoveredPart() == Part::bar ? list.colours.text : list.colours.buttonOutline);
+        fillCrispVertical (g, list.rowLayout().rightEdge() + 9.0f, y, L, 3.0f);
     }
 
     restorePixelGrid (saved);
@@ -86,11 +86,11 @@ void TolvenChainList::ChainListPainter::paint (juce::Graphics& g)
 
 void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
 {
-    const auto& r = list.chainRows->laid[(size_t)index];
+    const auto& r = list.rowLayout().laidOut()[(size_t)index];
     const auto& row = list.listRows[(size_t)r.index];
-    const float R = list.chainRows->rightEdge();
+    const float R = list.rowLayout().rightEdge();
     const auto buttons = buttonColoursOf (list.colours);
-    const bool rowHovered = list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::row;
+    const bool rowHovered = list.pointer().hoveredRow() == index && list.pointer().hoveredPart() == Part::row;
     const auto small = font (12.0f, 400), smallSemibold = font (12.0f, 600), body = font (14.0f, 400),
                bodySemibold = font (14.0f, 600), large = font (16.0f, 500), medium = font (14.0f, 500);
 
@@ -102,8 +102,8 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
     const auto smallButton = [&] (juce::Rectangle<float> rect, Part part)
     {
         ButtonLook look;
-        look.hover = list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == part ? 1.0f : 0.0f;
-        look.press = list.chainPointer->pressRow == index && list.chainPointer->pressPart_ == part ? 1.0f : 0.0f;
+        look.hover = list.pointer().hoveredRow() == index && list.pointer().hoveredPart() == part ? 1.0f : 0.0f;
+        look.press = list.pointer().pressedRow() == index && list.pointer().pressedPart() == part ? 1.0f : 0.0f;
         return paintButtonState (g, rect, buttons, look);
     };
     const auto tick = [&] (float baseline, juce::Colour colour)
@@ -192,10 +192,10 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
 
     case setting:
     {
-        const auto area = list.chainRows->hoverArea (index);
+        const auto area = list.rowLayout().hoverArea (index);
         if (rowHovered)
         {
-            g.setColour (list.chainPointer->pressRow == index ? list.colours.buttonPressFill
+            g.setColour (list.pointer().pressedRow() == index ? list.colours.buttonPressFill
                                                               : list.colours.buttonHoverFill);
             fillCrispRect (g, area);
         }
@@ -231,7 +231,7 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
     {
         if (r.closedNote)
         {
-            const bool hovered = list.chainPointer->hoverRow == index;
+            const bool hovered = list.pointer().hoveredRow() == index;
             drawInfoIcon (g, r.marker.withSizeKeepingCentre (14.0f, 14.0f),
                           hovered ? list.colours.text : list.colours.textMuted);
             break;
@@ -313,7 +313,7 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
         {
             ButtonLook look;
             look.hover =
-                list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::folder ? 1.0f : 0.0f;
+                list.pointer().hoveredRow() == index && list.pointer().hoveredPart() == Part::folder ? 1.0f : 0.0f;
             caption (r.folder, "Show folder", paintButtonState (g, r.folder, buttons, look));
         }
         break;
@@ -323,7 +323,7 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
     {
         bool stepBefore = false;
         for (int k = 0; k < index && !stepBefore; ++k)
-            stepBefore = list.listRows[(size_t)list.chainRows->laid[(size_t)k].index].kind == step;
+            stepBefore = list.listRows[(size_t)list.rowLayout().laidOut()[(size_t)k].index].kind == step;
         if (stepBefore)
         {
             g.setColour (list.colours.line);
@@ -348,19 +348,19 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
     case device:
     default:
     {
-        const bool nameHovered = list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::name;
+        const bool nameHovered = list.pointer().hoveredRow() == index && list.pointer().hoveredPart() == Part::name;
         if (row.tone == 0 && nameHovered)
         {
-            g.setColour (list.chainPointer->pressRow == index && list.chainPointer->pressPart_ == Part::name
+            g.setColour (list.pointer().pressedRow() == index && list.pointer().pressedPart() == Part::name
                              ? list.colours.buttonPressFill
                              : list.colours.buttonHoverFill);
-            fillCrispRect (g, list.chainRows->hoverArea (index));
+            fillCrispRect (g, list.rowLayout().hoverArea (index));
         }
 
         if (!r.grip.isEmpty())
         {
-            const bool lit = (list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::grip) ||
-                             list.chainPointer->dragSource == index;
+            const bool lit = (list.pointer().hoveredRow() == index && list.pointer().hoveredPart() == Part::grip) ||
+                             list.pointer().dragFrom() == index;
             g.setColour (lit ? list.colours.text : list.colours.detailText);
             for (const float dy : {-4.0f, 0.0f, 4.0f})
                 fillCrispRect (g, {r.grip.getCentreX() - 6.0f, r.grip.getCentreY() + dy - 0.75f, 12.0f, 1.5f});
@@ -368,7 +368,7 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
 
         if (!r.toggle.isEmpty())
             drawSwitch (g, r.toggle, buttons, row.switchOn ? 1.0f : 0.0f,
-                        list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::toggle, false);
+                        list.pointer().hoveredRow() == index && list.pointer().hoveredPart() == Part::toggle, false);
 
         const juce::Colour tones[] = {list.colours.text, list.colours.textMuted, list.colours.textSecondary,
                                       list.colours.textFaint};
@@ -428,13 +428,14 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
 
 void TolvenChainList::ChainListPainter::paintOverChildren (juce::Graphics& g)
 {
-    if (list.chainKeys->focusRow < 0)
+    if (list.keys().focusedRow() < 0)
         return;
 
-    const auto saved = beginPixelGrid (g, list);
-    const auto rect = list.chainRows->partRect (list.chainKeys->focusRow, list.chainKeys->focusPart)
-                          .translated (0.0f, -list.chainScroll->scroll);
-    const int placement = rect.getWidth() > list.chainRows->listWidth() - list.ML - list.MR - 1.0f
+    const auto saved = beginPixelGrid (g, list.component);
+    const auto rect = list.rowLayout()
+                          .partRect (list.keys().focusedRow(), list.keys().focusedPart())
+                          .translated (0.0f, -list.scroller().offset());
+    const int placement = rect.getWidth() > list.rowLayout().listWidth() - list.ML - list.MR - 1.0f
                               ? FocusRingPlacement::inside
                               : FocusRingPlacement::outsideWithGap;
     drawFocusRing (g, rect, buttonColoursOf (list.colours), placement);

@@ -22,7 +22,7 @@ namespace quorlin::tolven::ui
 
 using namespace chainlist;
 
-TolvenChainList::ChainListPointer::ChainListPointer (TolvenChainList& owner) : list (owner) {}
+TolvenChainList::ChainListPointer::ChainListPointer (Context c) : list (std::move (c)) {}
 
 //==============================================================================
 void TolvenChainList::ChainListPointer::setHover (int row, Part part)
@@ -38,7 +38,7 @@ void TolvenChainList::ChainListPointer::setHover (int row, Part part)
 
     if (row >= 0 && part == Part::row)
     {
-        const auto& listRow = list.listRows[(size_t)list.chainRows->laid[(size_t)row].index];
+        const auto& listRow = list.listRows[(size_t)list.rowLayout().laidOut()[(size_t)row].index];
 
         if (listRow.kind == setting)
             text = listRow.value;
@@ -54,9 +54,15 @@ void TolvenChainList::ChainListPointer::setHover (int row, Part part)
     }
 }
 
+void TolvenChainList::ChainListPointer::forgetHover() noexcept
+{
+    hoverRow = -1;
+    hoverPart = Part::none;
+}
+
 void TolvenChainList::ChainListPointer::mouseMove (const juce::MouseEvent& event)
 {
-    const auto [row, part] = list.chainRows->partAt (event.position);
+    const auto [row, part] = list.rowLayout().partAt (event.position);
     setHover (row, part);
 }
 
@@ -72,13 +78,13 @@ void TolvenChainList::ChainListPointer::mouseDown (const juce::MouseEvent& event
 {
     pressRow = -1;
     pressPart_ = Part::none;
-    const auto [row, part] = list.chainRows->partAt (event.position);
+    const auto [row, part] = list.rowLayout().partAt (event.position);
 
     if (part == Part::bar)
     {
-        const float h = (float)list.getHeight(), o = list.chainRows->contentHeight - h;
-        const float thumb = o > 0.0f ? h * list.chainScroll->scroll / o : 0.0f;
-        list.chainScroll->scrollBy (event.position.y < thumb ? -(h - 30.0f) : h - 30.0f);
+        const float h = (float)list.getHeight(), o = list.rowLayout().laidHeight() - h;
+        const float thumb = o > 0.0f ? h * list.scroller().offset() / o : 0.0f;
+        list.scrollBy (event.position.y < thumb ? -(h - 30.0f) : h - 30.0f);
         return;
     }
 
@@ -106,28 +112,28 @@ void TolvenChainList::ChainListPointer::mouseDrag (const juce::MouseEvent& event
         return;
 
     if (event.position.y < 12.0f)
-        list.chainScroll->scrollBy (-8.0f);
+        list.scrollBy (-8.0f);
     else if (event.position.y > (float)list.getHeight() - 12.0f)
-        list.chainScroll->scrollBy (8.0f);
+        list.scrollBy (8.0f);
 
     const auto movable = [this] (int i)
     {
-        const auto& row = list.listRows[(size_t)list.chainRows->laid[(size_t)i].index];
+        const auto& row = list.listRows[(size_t)list.rowLayout().laidOut()[(size_t)i].index];
         return row.kind == device && row.draggable;
     };
 
     int first = dragSource, last = dragSource;
     while (first > 0 && movable (first - 1))
         --first;
-    while (last + 1 < (int)list.chainRows->laid.size() && movable (last + 1))
+    while (last + 1 < (int)list.rowLayout().laidOut().size() && movable (last + 1))
         ++last;
 
-    const float y = event.position.y + list.chainScroll->scroll;
+    const float y = event.position.y + list.scroller().offset();
     int target = last;
 
     for (int i = first; i <= last; ++i)
     {
-        if (list.chainRows->laid[(size_t)i].y + list.chainRows->laid[(size_t)i].height > y)
+        if (list.rowLayout().laidOut()[(size_t)i].y + list.rowLayout().laidOut()[(size_t)i].height > y)
         {
             target = i;
             break;
@@ -152,12 +158,12 @@ void TolvenChainList::ChainListPointer::mouseUp (const juce::MouseEvent& event)
         list.repaint();
 
         if (source >= 0 && target >= 0 && source != target && list.onRowMoved)
-            list.onRowMoved (list.listRows[(size_t)list.chainRows->laid[(size_t)source].index].number,
-                             list.listRows[(size_t)list.chainRows->laid[(size_t)target].index].number);
+            list.onRowMoved (list.listRows[(size_t)list.rowLayout().laidOut()[(size_t)source].index].number,
+                             list.listRows[(size_t)list.rowLayout().laidOut()[(size_t)target].index].number);
         return;
     }
 
-    const auto [row, part] = list.chainRows->partAt (event.position);
+    const auto [row, part] = list.rowLayout().partAt (event.position);
     const bool same = part != Part::none && row == pressRow && part == pressPart_;
     pressRow = -1;
     pressPart_ = Part::none;
@@ -169,7 +175,7 @@ void TolvenChainList::ChainListPointer::mouseUp (const juce::MouseEvent& event)
 
 void TolvenChainList::ChainListPointer::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    list.chainScroll->wheelScroll (-wheel.deltaY * 300.0f);
+    list.wheelScroll (-wheel.deltaY * 300.0f);
 }
 
 } // namespace quorlin::tolven::ui

@@ -6,13 +6,22 @@ namespace quorlin::tolven::ui
 {
 
 /** The pointer over the list: hover and press looks, and dragging a row to a new place.
-    The list owns it and it sees the list; message thread. */
+    The list owns it and hands it the view below; message thread. */
 class TolvenChainList::ChainListPointer
 {
-    TolvenChainList& list;
-
 public:
-    explicit ChainListPointer (TolvenChainList& owner);
+    /** What this part reads of the list beyond its own state; the hooks are the list's. */
+    struct Context : ListView
+    {
+        const std::function<void (int, int)>& onRowMoved;
+        const std::function<void (const juce::String&)>& onHoverText;
+        std::function<void()> repaint;
+        std::function<void (int, Part, juce::Point<float>, bool)> pressPart;
+        std::function<void (float)> scrollBy;
+        std::function<void (float)> wheelScroll;
+    };
+
+    explicit ChainListPointer (Context c);
 
     void mouseMove (const juce::MouseEvent& event);
     void mouseExit (const juce::MouseEvent& event);
@@ -21,11 +30,22 @@ public:
     void mouseUp (const juce::MouseEvent& event);
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
 
-    // Read and set by the other parts of the list.
+    /** Forgets the row under the pointer (the rows changed). */
+    void forgetHover() noexcept;
+
+    int hoveredRow() const noexcept { return hoverRow; }
+    Part hoveredPart() const noexcept { return hoverPart; }
+    int pressedRow() const noexcept { return pressRow; }
+    Part pressedPart() const noexcept { return pressPart_; }
+    int dragFrom() const noexcept { return dragSource; }
+    int dragTo() const noexcept { return dragTarget; }
+
+private:
+    Context list;
+
     int hoverRow = -1, pressRow = -1, dragSource = -1, dragTarget = -1;
     Part hoverPart = Part::none, pressPart_ = Part::none;
 
-private:
     void setHover (int row, Part part);
 
     juce::String hoverText;

@@ -24,7 +24,7 @@ namespace quorlin::tolven::ui
 
 using namespace chainlist;
 
-TolvenChainList::ChainListRows::ChainListRows (TolvenChainList& owner) : list (owner) {}
+TolvenChainList::ChainListRows::ChainListRows (Context c) : list (std::move (c)) {}
 
 float TolvenChainList::ChainListRows::listWidth() const
 {
@@ -106,7 +106,7 @@ void TolvenChainList::ChainListRows::layout()
             r.lines.add (row.title);
 
             const bool markerNext =
-                i + 1 < list.listRows.size() && list.chainNotes->isClosedFoldedNote (list.listRows[i + 1]);
+                i + 1 < list.listRows.size() && list.notes().isClosedFoldedNote (list.listRows[i + 1]);
             const float gap = markerNext ? 24.0f : 0.0f, vw = widthOf (body, row.value);
 
             if (row.value.isEmpty() || X + nw + gap + 12.0f + vw <= R - 22.0f)
@@ -133,7 +133,7 @@ void TolvenChainList::ChainListRows::layout()
         case item:
         case note:
         {
-            if (list.chainNotes->isClosedFoldedNote (row))
+            if (list.notes().isClosedFoldedNote (row))
             {
                 r.closedNote = true;
                 const auto* before = laid.empty() ? nullptr : &laid.back();
@@ -303,18 +303,10 @@ void TolvenChainList::ChainListRows::layout()
     }
 
     contentHeight = y;
-    list.chainScroll->scroll =
-        list.chainScroll->scroll < 0.0f
-            ? 0.0f
-            : std::min (list.chainScroll->scroll, std::max (0.0f, contentHeight - (float)list.getHeight()));
+    list.clampScroll (contentHeight);
+    list.dropFocusPast ((int)laid.size());
 
-    if (list.chainKeys->focusRow >= (int)laid.size())
-    {
-        list.chainKeys->focusRow = -1;
-        list.chainKeys->focusPart = Part::none;
-    }
-
-    list.chainAccessibility->syncElements();
+    list.syncElements();
 }
 
 //==============================================================================
@@ -383,7 +375,7 @@ std::pair<int, Part> TolvenChainList::ChainListRows::partAt (juce::Point<float> 
     if (overflows() && p.x >= listWidth() - list.MR - 10.0f)
         return {-1, Part::bar};
 
-    const juce::Point<float> c (p.x, p.y + list.chainScroll->scroll);
+    const juce::Point<float> c (p.x, p.y + list.scroller().offset());
 
     for (size_t i = 0; i < laid.size(); ++i)
         if (laid[i].closedNote && laid[i].marker.expanded (7.0f).contains (c))
@@ -473,13 +465,13 @@ std::vector<TolvenChainList::RowBounds> TolvenChainList::ChainListRows::rowBound
     {
         const auto& r = laid[i];
 
-        if (r.y - list.chainScroll->scroll < -0.5f || r.y + r.height - list.chainScroll->scroll > h + 0.5f)
+        if (r.y - list.scroller().offset() < -0.5f || r.y + r.height - list.scroller().offset() > h + 0.5f)
             continue;
 
         const auto shown = [this] (juce::Rectangle<float> rect)
-        { return rect.isEmpty() ? rect : rect.translated (0.0f, -list.chainScroll->scroll); };
+        { return rect.isEmpty() ? rect : rect.translated (0.0f, -list.scroller().offset()); };
         bounds.push_back ({r.index,
-                           {0.0f, r.y - list.chainScroll->scroll, listWidth(), r.height},
+                           {0.0f, r.y - list.scroller().offset(), listWidth(), r.height},
                            shown (r.toggle),
                            shown (r.text),
                            shown (r.open),

@@ -6,13 +6,20 @@ namespace quorlin::tolven::ui
 {
 
 /** Lays out the rows and finds the part of a row under a point.
-    The list owns it and it sees the list; message thread. */
+    The list owns it and hands it the view below; message thread. */
 class TolvenChainList::ChainListRows
 {
-    TolvenChainList& list;
-
 public:
-    explicit ChainListRows (TolvenChainList& owner);
+    /** What this part reads of the list beyond its own state; the hooks are the list's. */
+    struct Context : ListView
+    {
+        std::function<void (float)> clampScroll;
+        /** Drops a keyboard focus on a row past the new count. */
+        std::function<void (int)> dropFocusPast;
+        std::function<void()> syncElements;
+    };
+
+    explicit ChainListRows (Context c);
 
     std::pair<int, Part> partAt (juce::Point<float> point) const;
     bool hasNoPartAt (juce::Point<float> point) const;
@@ -24,11 +31,15 @@ public:
     juce::Rectangle<float> partRect (int laidRow, Part part) const;
     juce::Rectangle<float> hoverArea (int laidRow) const;
 
-    // Read and set by the other parts of the list.
+    const std::vector<LaidRow>& laidOut() const noexcept { return laid; }
+    float laidHeight() const noexcept { return contentHeight; }
+
+private:
+    Context list;
+
     std::vector<LaidRow> laid;
     float contentHeight = 0.0f;
 
-private:
     JUCE_DECLARE_NON_COPYABLE (ChainListRows)
 };
 

@@ -22,28 +22,33 @@ namespace quorlin::tolven::ui
 
 using namespace chainlist;
 
-TolvenChainList::ChainListScroll::ChainListScroll (TolvenChainList& owner) : list (owner) {}
+TolvenChainList::ChainListScroll::ChainListScroll (Context c) : list (std::move (c)) {}
 
 //==============================================================================
 void TolvenChainList::ChainListScroll::scrollBy (float delta)
 {
-    const float limit = std::max (0.0f, list.chainRows->contentHeight - (float)list.getHeight());
+    const float limit = std::max (0.0f, list.rowLayout().laidHeight() - (float)list.getHeight());
     const float next = juce::jlimit (0.0f, limit, scroll + delta);
 
     if (std::abs (next - scroll) < 0.01f)
         return;
 
     scroll = next;
-    list.chainAccessibility->syncElements();
+    list.syncElements();
     list.repaint();
+}
+
+void TolvenChainList::ChainListScroll::clampTo (float contentHeight)
+{
+    scroll = scroll < 0.0f ? 0.0f : std::min (scroll, std::max (0.0f, contentHeight - (float)list.getHeight()));
 }
 
 void TolvenChainList::ChainListScroll::wheelScroll (float delta)
 {
-    if (list.chainRows->overflows())
+    if (list.rowLayout().overflows())
     {
         scrolling = true;
-        list.startTimer (300);
+        list.startScrollTimer (300);
     }
 
     scrollBy (delta);
@@ -51,10 +56,10 @@ void TolvenChainList::ChainListScroll::wheelScroll (float delta)
 
 void TolvenChainList::ChainListScroll::scrollRowIntoView (int index)
 {
-    if (!juce::isPositiveAndBelow (index, (int)list.chainRows->laid.size()))
+    if (!juce::isPositiveAndBelow (index, (int)list.rowLayout().laidOut().size()))
         return;
 
-    const auto& r = list.chainRows->laid[(size_t)index];
+    const auto& r = list.rowLayout().laidOut()[(size_t)index];
     const float h = (float)list.getHeight();
 
     if (r.y < scroll - 0.5f)
@@ -67,22 +72,23 @@ void TolvenChainList::ChainListScroll::revealOpenStep()
 {
     size_t first = 0;
 
-    while (first < list.chainRows->laid.size() &&
-           !(list.listRows[(size_t)list.chainRows->laid[first].index].kind == step &&
-             list.listRows[(size_t)list.chainRows->laid[first].index].current))
+    while (first < list.rowLayout().laidOut().size() &&
+           !(list.listRows[(size_t)list.rowLayout().laidOut()[first].index].kind == step &&
+             list.listRows[(size_t)list.rowLayout().laidOut()[first].index].current))
         ++first;
 
-    if (first == list.chainRows->laid.size())
+    if (first == list.rowLayout().laidOut().size())
         return;
 
     size_t end = first + 1;
 
-    while (end < list.chainRows->laid.size() && list.listRows[(size_t)list.chainRows->laid[end].index].kind != step &&
-           list.listRows[(size_t)list.chainRows->laid[end].index].kind != heading)
+    while (end < list.rowLayout().laidOut().size() &&
+           list.listRows[(size_t)list.rowLayout().laidOut()[end].index].kind != step &&
+           list.listRows[(size_t)list.rowLayout().laidOut()[end].index].kind != heading)
         ++end;
 
-    const float top = list.chainRows->laid[first].y,
-                bottom = list.chainRows->laid[end - 1].y + list.chainRows->laid[end - 1].height;
+    const float top = list.rowLayout().laidOut()[first].y,
+                bottom = list.rowLayout().laidOut()[end - 1].y + list.rowLayout().laidOut()[end - 1].height;
 
     if (bottom <= top)
         return;
@@ -103,7 +109,7 @@ juce::Range<float> TolvenChainList::ChainListScroll::cleanCutBand() const
 
     std::vector<float> candidates{top, bottom};
 
-    for (const auto& r : list.chainRows->laid)
+    for (const auto& r : list.rowLayout().laidOut())
     {
         candidates.push_back (r.y);
         candidates.push_back (r.y + r.height);
@@ -116,7 +122,7 @@ juce::Range<float> TolvenChainList::ChainListScroll::cleanCutBand() const
 
     const auto clean = [this] (float y)
     {
-        for (const auto& r : list.chainRows->laid)
+        for (const auto& r : list.rowLayout().laidOut())
         {
             if (!(r.y + 0.5f < y && y < r.y + r.height - 0.5f))
                 continue;

@@ -6,13 +6,20 @@ namespace quorlin::tolven::ui
 {
 
 /** The scroll offset, the wheel's indicator and the band of whole lines that shows.
-    The list owns it and it sees the list; message thread. */
+    The list owns it and hands it the view below; message thread. */
 class TolvenChainList::ChainListScroll
 {
-    TolvenChainList& list;
-
 public:
-    explicit ChainListScroll (TolvenChainList& owner);
+    /** What this part reads of the list beyond its own state; the hooks are the list's. */
+    struct Context : ListView
+    {
+        std::function<void()> repaint;
+        /** The timer that ends the scrolling look. */
+        std::function<void (int)> startScrollTimer;
+        std::function<void()> syncElements;
+    };
+
+    explicit ChainListScroll (Context c);
 
     void scrollBy (float delta);
     void wheelScroll (float delta);
@@ -20,11 +27,20 @@ public:
     void revealOpenStep();
     juce::Range<float> cleanCutBand() const;
 
-    // Read and set by the other parts of the list.
+    /** Keeps the offset inside content of this height. */
+    void clampTo (float contentHeight);
+    /** The scrolling look ends. */
+    void stopScrolling() noexcept { scrolling = false; }
+
+    float offset() const noexcept { return scroll; }
+    bool isScrolling() const noexcept { return scrolling; }
+
+private:
+    Context list;
+
     float scroll = 0.0f;
     bool scrolling = false;
 
-private:
     JUCE_DECLARE_NON_COPYABLE (ChainListScroll)
 };
 

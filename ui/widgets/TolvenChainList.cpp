@@ -29,43 +29,53 @@ using namespace chainlist;
 
 const std::vector<TolvenChainList::LaidRow>& TolvenChainList::laidRows() const
 {
-    return chainRows->laid;
+    return chainRows->laidOut();
 }
 
 float TolvenChainList::getContentHeight() const
 {
-    return chainRows->contentHeight;
+    return chainRows->laidHeight();
 }
 
 float TolvenChainList::getScroll() const
 {
-    return chainScroll->scroll;
+    return chainScroll->offset();
 }
 
 bool TolvenChainList::isScrolling() const
 {
-    return chainScroll->scrolling;
+    return chainScroll->isScrolling();
 }
 
 int TolvenChainList::focusedRow() const
 {
-    return chainKeys->focusRow;
+    return chainKeys->focusedRow();
 }
 
 TolvenChainList::Part TolvenChainList::focusedPart() const
 {
-    return chainKeys->focusPart;
+    return chainKeys->focusedPart();
 }
 
-TolvenChainList::TolvenChainList() : colours (paletteFor (themeAppearance()))
+TolvenChainList::TolvenChainList()
+    : colours (paletteFor (themeAppearance())), view{listRows,
+                                                     colours,
+                                                     ML,
+                                                     MR,
+                                                     *this,
+                                                     [this]() -> const ChainListRows& { return *chainRows; },
+                                                     [this]() -> const ChainListNotes& { return *chainNotes; },
+                                                     [this]() -> const ChainListScroll& { return *chainScroll; },
+                                                     [this]() -> const ChainListPointer& { return *chainPointer; },
+                                                     [this]() -> const ChainListKeys& { return *chainKeys; }}
 {
-    chainRows = std::make_unique<ChainListRows> (*this);
-    chainNotes = std::make_unique<ChainListNotes> (*this);
-    chainScroll = std::make_unique<ChainListScroll> (*this);
-    chainPointer = std::make_unique<ChainListPointer> (*this);
-    chainKeys = std::make_unique<ChainListKeys> (*this);
-    chainPainter = std::make_unique<ChainListPainter> (*this);
-    chainAccessibility = std::make_unique<ChainListAccessibility> (*this);
+    chainRows = makeRows();
+    chainNotes = makeNotes();
+    chainScroll = makeScroll();
+    chainPointer = makePointer();
+    chainKeys = makeKeys();
+    chainPainter = makePainter();
+    chainAccessibility = makeAccessibility();
     setOpaque (false);
 }
 
@@ -73,15 +83,13 @@ TolvenChainList::~TolvenChainList()
 {
     stopTimer();
 
-    for (auto& element : chainAccessibility->elementList)
-        removeChildComponent (element.get());
+    chainAccessibility->removeAll();
 }
 
 void TolvenChainList::setRows (std::vector<ListRow>&& rows)
 {
     listRows = std::move (rows);
-    chainPointer->hoverRow = -1;
-    chainPointer->hoverPart = Part::none;
+    chainPointer->forgetHover();
     chainRows->layout();
     repaint();
 }
@@ -108,20 +116,20 @@ void TolvenChainList::resized()
 void TolvenChainList::timerCallback()
 {
     stopTimer();
-    chainScroll->scrolling = false;
+    chainScroll->stopScrolling();
     repaint();
 }
 
 bool TolvenChainList::pressRowWithTag (int tag)
 {
-    for (int i = 0; i < (int)chainRows->laid.size(); ++i)
+    for (int i = 0; i < (int)chainRows->laidOut().size(); ++i)
     {
-        if (listRows[(size_t)chainRows->laid[(size_t)i].index].action != tag)
+        if (listRows[(size_t)chainRows->laidOut()[(size_t)i].index].action != tag)
             continue;
 
         chainKeys->focusOn (i, Part::row);
         const auto centre = chainRows->partRect (i, Part::row).getCentre();
-        pressPart (i, Part::row, centre.translated (0.0f, -chainScroll->scroll), false);
+        pressPart (i, Part::row, centre.translated (0.0f, -chainScroll->offset()), false);
         return true;
     }
 
@@ -130,11 +138,11 @@ bool TolvenChainList::pressRowWithTag (int tag)
 
 void TolvenChainList::pressPart (int index, Part part, juce::Point<float> point, bool secondary)
 {
-    if (!juce::isPositiveAndBelow (index, (int)chainRows->laid.size()))
+    if (!juce::isPositiveAndBelow (index, (int)chainRows->laidOut().size()))
         return;
 
     // A copy: the callback may hand the list new rows.
-    const auto r = chainRows->laid[(size_t)index];
+    const auto r = chainRows->laidOut()[(size_t)index];
     const auto row = listRows[(size_t)r.index];
 
     if (row.kind == note && row.foldable && row.folded)
@@ -171,7 +179,7 @@ void TolvenChainList::pressPart (int index, Part part, juce::Point<float> point,
     else if (part == Part::row && row.kind == setting)
         x = ML;
 
-    onRowClicked (row, *mapped, juce::Point<float> (x, r.y + r.height - chainScroll->scroll + 2.0f).roundToInt());
+    onRowClicked (row, *mapped, juce::Point<float> (x, r.y + r.height - chainScroll->offset() + 2.0f).roundToInt());
 }
 
 bool TolvenChainList::hitTest (int x, int y)

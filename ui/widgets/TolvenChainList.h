@@ -25,6 +25,9 @@ namespace quorlin::tolven::ui
     `failureFolder` its folder, `key` a picture's key. */
 class TolvenChainList final : public juce::Component, private juce::Timer
 {
+    // Declared first: the elements name the part that keeps them.
+    class ChainListAccessibility;
+
 public:
     /** What a press reports. */
     enum class RowPart
@@ -127,9 +130,10 @@ public:
     class Element final : public juce::Component
     {
     public:
-        Element (TolvenChainList& owner, int laidRow, Part part, juce::AccessibilityRole role);
+        Element (ChainListAccessibility& owner, int laidRow, Part part, juce::AccessibilityRole role);
 
-        TolvenChainList& list;
+        // The part that keeps the elements: it works a screen reader's focus and press.
+        ChainListAccessibility& access;
         int row;
         Part part;
         juce::AccessibilityRole role;
@@ -156,20 +160,49 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:
-    void timerCallback() override;
-
-    std::vector<ListRow> listRows;
-    ChainListColours colours;
-    float ML = 0.0f, MR = 0.0f;
-
-    // The parts, each with its own state and file pair.
     class ChainListRows;
     class ChainListNotes;
     class ChainListScroll;
     class ChainListPointer;
     class ChainListKeys;
     class ChainListPainter;
-    class ChainListAccessibility;
+
+    /** What every part reads of the list's own state, and the other parts' read-only faces. The
+        list keeps the state and changes it; each part's Context adds the hooks that part calls. */
+    struct ListView
+    {
+        const std::vector<ListRow>& listRows;
+        const ChainListColours& colours;
+        const float& ML;
+        const float& MR;
+        const juce::Component& component;
+        std::function<const ChainListRows&()> rowLayout;
+        std::function<const ChainListNotes&()> notes;
+        std::function<const ChainListScroll&()> scroller;
+        std::function<const ChainListPointer&()> pointer;
+        std::function<const ChainListKeys&()> keys;
+
+        int getWidth() const { return component.getWidth(); }
+        int getHeight() const { return component.getHeight(); }
+        juce::Rectangle<int> getLocalBounds() const { return component.getLocalBounds(); }
+    };
+
+    void timerCallback() override;
+
+    std::unique_ptr<ChainListRows> makeRows();
+    std::unique_ptr<ChainListNotes> makeNotes();
+    std::unique_ptr<ChainListScroll> makeScroll();
+    std::unique_ptr<ChainListPointer> makePointer();
+    std::unique_ptr<ChainListKeys> makeKeys();
+    std::unique_ptr<ChainListPainter> makePainter();
+    std::unique_ptr<ChainListAccessibility> makeAccessibility();
+
+    std::vector<ListRow> listRows;
+    ChainListColours colours;
+    float ML = 0.0f, MR = 0.0f;
+    const ListView view;
+
+    // The parts, each with its own state and file pair; the list hands each the view it reads.
     std::unique_ptr<ChainListRows> chainRows;
     std::unique_ptr<ChainListNotes> chainNotes;
     std::unique_ptr<ChainListScroll> chainScroll;

@@ -100,6 +100,9 @@ FaceRow chainDeviceFaceRow (const ListRow& row, const LaneFacts& track, const ju
     const juce::String standIn = d != nullptr && replacement.isEmpty() ? d->ownEffectName : juce::String();
     if (standIn.isNotEmpty())
         face.name = d->name;
+    // An own effect the musician put in the chain or its preset stands in for nothing of the DAW's.
+    const bool ownOnly = standIn.isNotEmpty() && d->name == "HALVERIN's " + standIn;
+    const bool presetsOwn = ownOnly && !d->addedByUser;
 
     const bool needsPick = !row.hasSwitch && !row.canOpen && row.canPick && replacement.isEmpty();
     const bool openable = standIn.isNotEmpty() || row.canOpen;
@@ -119,7 +122,7 @@ FaceRow chainDeviceFaceRow (const ListRow& row, const LaneFacts& track, const ju
         face.latencyWarn = delay > 3.0 && (face.on || leftOut);
     }
 
-    if (standIn.isNotEmpty())
+    if (standIn.isNotEmpty() && !ownOnly)
         face.badge = "Stand-in";
     else if (replacement.isNotEmpty() || (d != nullptr && d->addedByUser))
         face.badge = "your plug-in";
@@ -167,7 +170,7 @@ FaceRow chainDeviceFaceRow (const ListRow& row, const LaneFacts& track, const ju
         }
         face.playsNoteMore << "Press Replace to change it.";
     }
-    else if (standIn.isNotEmpty() && !row.canPick)
+    else if (standIn.isNotEmpty() && !row.canPick && !ownOnly)
     {
         if (face.detail.isNotEmpty())
         {
@@ -179,7 +182,7 @@ FaceRow chainDeviceFaceRow (const ListRow& row, const LaneFacts& track, const ju
             face.detail = "Stand-in";
         }
     }
-    else if (standIn.isNotEmpty())
+    else if (standIn.isNotEmpty() && !ownOnly)
     {
         const auto sw = !face.on && face.detail.isNotEmpty() ? stateWords (row.text) : StateWords();
         face.detail = sw.word.isNotEmpty() ? sw.word : juce::String ("Stand-in");
@@ -212,6 +215,10 @@ FaceRow chainDeviceFaceRow (const ListRow& row, const LaneFacts& track, const ju
             openSentence = "Open HALVERIN's copy of " + face.name + ", the one you hear.";
         else
             openSentence = "Open " + face.name + ", as HALVERIN plays it.";
+    }
+    else if (presetsOwn)
+    {
+        openSentence = "Open HALVERIN's " + standIn + ", part of the preset.";
     }
     else
     {

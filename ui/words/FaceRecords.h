@@ -128,6 +128,7 @@ struct FaceState
     bool projectChoice = false;       // the link takes the second of the two change-project calls
     bool presetsByTrackNames = false; // the link opens the presets at the names of tracks they are for
     bool canAddSend = false;
+    bool canAddInputEffect = false; // the Input tab ends in "Add an input effect"
 
     std::vector<FaceRow> inputRows; // tab 2
     bool inputShown = false;

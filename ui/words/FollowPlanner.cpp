@@ -117,7 +117,12 @@ InputCheck armedInputCheck (const LiveTrack& track, const DeviceInfo* interface,
     const juce::String inputWord = pair ? "inputs " : "input ";
     const juce::String countWord = count == 1 ? " input" : " inputs";
 
-    if (words.namesByStrip)
+    // Following no DAW, the input is HALVERIN's own setting, which no DAW records from: the words
+    // are the device check's, naming the first input that is missing.
+    if (words.byHand)
+        check.sentence = interface->name + " has no input " + juce::String (std::max (n, count + 1)) +
+                         ", so nothing plays here. Choose another input in Settings.";
+    else if (words.namesByStrip)
         check.sentence = "HALVERIN plays " + nameInside (track) + " from " + inputWord + channel.replace ("/", " + ") +
                          ", and " + interface->name + " has " + juce::String (count) + countWord +
                          ", so you don't hear " + nameInside (track) +

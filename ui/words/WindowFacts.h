@@ -198,6 +198,7 @@ struct InputEffectsFacts
     bool printAfterStop = false;
     bool switchShown = false; // the two input-effect switches of the settings
     bool switchOn = false;
+    bool canAdd = false; // the input holds fewer than the most input effects and can be edited
 };
 
 /** One take print as the window sees it (the controller makes it from the session's TakeFact). */

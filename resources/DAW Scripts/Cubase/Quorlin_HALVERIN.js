@@ -121,7 +121,7 @@ function Protocol(send, host) {
     this.away = []
     this.answered = []
     // The plug-in Cubase shows for the selected track, and whether HALVERIN follows it.
-    this.plugin = { name: "", params: [], followed: false }
+    this.plugin = { name: "", vendor: "", params: [], followed: false }
     this.tracks = []
     for (var i = 0; i < BANK; ++i)
         this.tracks.push({ name: "", armed: false, selected: false, mute: false, solo: false, monitor: "",
@@ -152,6 +152,12 @@ Protocol.prototype.stateMessage = function () {
         armed += t.armed ? 1 : 0
         var entry = { index: i, name: t.name, id: trackId(t.name), armed: t.armed, selected: t.selected, mute: t.mute,
                       solo: t.solo, monitor: t.monitor }
+        // Cubase shows one insert of a track: the selected track's plug-in in focus. HALVERIN
+        // compares it with the saved projects to tell which one is open.
+        if (t.selected && this.plugin.name !== "") {
+            entry.inserts = [[1, this.plugin.name, this.plugin.vendor, true, false]]
+            entry.inserts_from = "selected"
+        }
         if (t.vol !== null) {
             entry.vol = t.vol
             entry.vol_db = t.volDb
@@ -320,10 +326,11 @@ Protocol.prototype.meetAway = function (index) {
 }
 
 /** Cubase shows another plug-in: its parameters come anew and nobody follows them yet. */
-Protocol.prototype.setPlugin = function (name) {
-    if (this.plugin.name === name)
+Protocol.prototype.setPlugin = function (name, vendor) {
+    if (this.plugin.name === name && this.plugin.vendor === (vendor || ""))
         return
-    this.plugin = { name: name || "", params: [], followed: false }
+    this.plugin = { name: name || "", vendor: vendor || "", params: [], followed: false }
+    this.sendState()
 }
 
 /** A parameter of the plug-in in focus: its name, value (0 to 1) or text; a change of a
@@ -422,9 +429,9 @@ function makeDriver(api) {
     // The plug-in whose window has the focus on the selected track, one bank of its parameters.
     var viewer = page.mHostAccess.mTrackSelection.mMixerChannel.mInsertAndStripEffects
         .makeInsertEffectViewer("HALVERIN inserts").followPluginWindowInFocus()
-    viewer.mOnChangePluginIdentity = function (activeDevice, activeMapping, name) {
+    viewer.mOnChangePluginIdentity = function (activeDevice, activeMapping, name, vendor) {
         device = activeDevice
-        protocol.setPlugin(name)
+        protocol.setPlugin(name, vendor)
     }
     for (var p = 0; p < PARAMS_AT_ONCE; ++p) {
         (function (place) {

@@ -55,7 +55,8 @@ TEST_F (CubaseJsPeer, ShippedScriptFollowsTheLinkHarness)
             if ((bool)v["ok"])
                 passed.add (v["check"].toString());
         }
-    EXPECT_EQ (passed, juce::StringArray ({"ready", "connected", "cubase ids", "armed", "monitor off", "params answered",
-                                            "params followed", "monitor back", "script parts", "stopped"}))
+    EXPECT_EQ (passed, juce::StringArray ({"ready", "connected", "cubase ids", "armed", "inserts", "monitor off",
+                                            "params answered", "params followed", "monitor back", "script parts",
+                                            "stopped"}))
         << output;
 }

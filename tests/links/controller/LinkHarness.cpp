@@ -32,6 +32,7 @@
 #include "links/scripts/LiveLinkMaker.h"
 #include "links/scripts/ScriptChannels.h"
 #include "links/scripts/ScriptDawLink.h"
+#include "tests/support/OwnProcesses.h"
 
 #include <juce_events/juce_events.h>
 
@@ -132,6 +133,14 @@ void printCallbacks (DawLink& link)
                 devices.add (juce::var (device.get()));
             }
             track->setProperty ("devices", devices);
+            if (t.insertsTold)
+            {
+                juce::Array<juce::var> inserts;
+                for (const auto& insert : t.inserts)
+                    inserts.add (juce::Array<juce::var>{insert.name, insert.text, insert.flagA, insert.flagB});
+                track->setProperty ("inserts", inserts);
+                track->setProperty ("inserts_from_selected", t.insertsFromSelected);
+            }
             tracks.add (juce::var (track.get()));
         }
         e->setProperty ("tracks", tracks);
@@ -239,9 +248,16 @@ std::shared_ptr<DawLink> makeHarnessLink (const juce::String& dawId, const juce:
     ControllerDawLink::Options o;
     o.unitCount = units;
     o.portMaker = [keeper] { return keeper->handle(); };
+    // As the program looks at the machine's processes, over the ones the harness's own starter
+    // started (the fake DAW host and its copies): other tests beside it run fake DAWs of theirs.
+    const ProcessList started = [starter = ::getppid()] { return quorlin::tolven::test::processesStartedBy (starter); };
     if (!row->processNames.isEmpty())
-        o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
-    o.otherHostsWatch = otherControllerHostsWatch (dawId);
+        o.hostCheck = [names = row->processNames, started]
+        {
+            const auto running = started();
+            return running && quorlin::platform::anyNameBegins (*running, names);
+        };
+    o.otherHostsWatch = otherControllerHostsWatch (dawId, started);
     o.otherHostsWatchMs = 2000;
     o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
     o.heldFile = juce::File (argument (args, "--held-file", {}));

@@ -5,6 +5,7 @@
 #include "links/scripts/FlScriptInstall.h"
 
 #include "tests/support/ChildProgram.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -380,14 +381,10 @@ struct AutoInstallProgramTest : ::testing::Test
         EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
     }
 
-    /** A copy of sleep under the DAW's program name, standing for the running DAW; not started. */
-    std::unique_ptr<test::ChildProgram> runningDaw (const juce::String& programName) const
+    /** A copy of sleep under the DAW's program name, standing for the running DAW. */
+    std::unique_ptr<test::RunningProgram> runningDaw (const juce::String& programName) const
     {
-        const auto fake = home.home().getChildFile ("bin/" + programName);
-        fake.getParentDirectory().createDirectory();
-        EXPECT_TRUE (juce::File ("/bin/sleep").copyFileTo (fake));
-        fake.setExecutePermission (true);
-        return std::make_unique<test::ChildProgram> (fake, juce::StringArray{"600"}, home.environment());
+        return std::make_unique<test::RunningProgram> (home.home().getChildFile ("bin"), programName);
     }
 
     /** Where the script goes in Cubase's MIDI Remote folder, which is made (Cubase installed). */
@@ -435,11 +432,11 @@ TEST_F (AutoInstallProgramTest, ARunningDawWaitsForTheButton)
     const auto controllerScripts = home.home().getChildFile ("Documents/Bitwig Studio/Controller Scripts");
     controllerScripts.getParentDirectory().createDirectory();
     auto daw = runningDaw ("Bitwig Studio");
-    ASSERT_TRUE (daw->start());
+    ASSERT_TRUE (daw->started());
 
     runUntil ({"--install-daw-scripts"}, {"HALVERIN: its script for Bitwig Studio left for the button: the DAW runs"});
     EXPECT_FALSE (platform::scriptTargetFile (1, controllerScripts).exists());
-    daw->kill();
+    daw->stop();
 }
 
 TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
@@ -449,7 +446,7 @@ TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
     const auto putLine = "HALVERIN: its script for Cubase put in place (" + script.getFullPathName() + ")";
     {
         auto daw = runningDaw ("Cubase");
-        ASSERT_TRUE (daw->start());
+        ASSERT_TRUE (daw->started());
         test::ChildProgram halverin (program, {"--install-daw-scripts"}, home.environment());
         ASSERT_TRUE (halverin.start());
         ASSERT_TRUE (test::waitUntil (
@@ -458,8 +455,7 @@ TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
         EXPECT_FALSE (script.exists());
 
         // The process watch sees Cubase end and puts the script in place without a restart.
-        daw->kill();
-        daw->waitForExit (30000);
+        daw->stop();
         ASSERT_TRUE (test::waitUntil ([&] { return timesSaid (putLine) > 0; }, 60000)) << log();
         EXPECT_EQ (platform::scriptTagOfFile (script), cubaseScriptTag);
         halverin.askToQuit();

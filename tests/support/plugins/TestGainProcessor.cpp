@@ -3,7 +3,8 @@
 // Hz and kHz, a level in dB that reads "-inf dB" at 0, a second parameter named "Gain" and a
 // bypass parameter. Its state is the parameters' values, the gain first.
 // While the file "halverin-test-gain-crashes" is in the home folder, making a copy crashes the
-// host, as a broken plug-in does while it loads.
+// host, as a broken plug-in does while it loads; while "halverin-test-gain-quarter" is there, a new
+// copy starts at a gain of 0.25.
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <csignal>
@@ -28,6 +29,12 @@ public:
         addParameter (outputGain =
                           new juce::AudioParameterFloat (juce::ParameterID ("outputGain", 1), "Gain", 0.0f, 1.0f, 0.5f));
         addParameter (bypass = new juce::AudioParameterBool (juce::ParameterID ("bypass", 1), "Bypass", false));
+        // A new copy, given no state, plays at a quarter while the file "halverin-test-gain-quarter"
+        // is in the home folder, so that a copy added by hand is heard apart from the input.
+        if (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                .getChildFile ("halverin-test-gain-quarter")
+                .existsAsFile())
+            *gain = 0.25f;
     }
 
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypass; }

@@ -7,6 +7,8 @@
 #include "model/records/LiveArmReport.h"
 #include "tests/session/SessionRig.h"
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace quorlin::tolven::test
@@ -24,6 +26,8 @@ struct ArmingLiveLink : DawLink
         return a;
     }();
     double setDelayMs = -1.0; // the project's delay as the report tells it; -1: not told
+    std::mutex handLock;
+    std::map<juce::String, ChainHandOver> handed;
 
     juce::String dawId() const override { return "live"; }
     juce::String dawName() const override { return "Live"; }
@@ -33,12 +37,26 @@ struct ArmingLiveLink : DawLink
     bool isRunning() const override { return running; }
     std::function<ChainHandOver (const TrackRef&)> chainReader() override
     {
-        return [] (const TrackRef&)
+        return [this] (const TrackRef& ref)
         {
+            const std::lock_guard<std::mutex> locked (handLock);
+            if (const auto found = handed.find (ref.name); found != handed.end())
+                return found->second;
             ChainHandOver handOver;
             handOver.message = "The test loads this chain itself.";
             return handOver;
         };
+    }
+
+    void showDevice (const LinkTrack&, const juce::String& device, int) override { shown.add (device); }
+    juce::StringArray shown; // the devices the test's Live was asked to show
+
+    /** The chain the saved project holds for that track, as the link's reader hands it on the
+        chain model's worker; a track the test hands nothing is loaded by the test itself. */
+    void hand (const juce::String& track, ChainHandOver handOver)
+    {
+        const std::lock_guard<std::mutex> locked (handLock);
+        handed[track] = std::move (handOver);
     }
 
     /** The track as Live reports it armed on the interface's first input. */

@@ -12,6 +12,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/ui/controller/LocalRelease.h"
 #include "ui/TolvenController.h"
 #include "updates/SignatureChecks.h"
 #include "updates/UpdateConfig.h"
@@ -697,52 +698,6 @@ namespace
 {
 namespace updates = quorlin::updates;
 
-/** A local manifest of version 1.2.0 whose signed package downloads. */
-void serveRelease (test::LocalHttpServer& server)
-{
-    juce::MemoryBlock body;
-    test::SignedInstallers::file ("signed.exe").loadFileAsData (body);
-    server.serve ("/dl/HALVERIN-1.2.0.exe", {200, body});
-    server.serve ("/manifest.json",
-                  R"({"schema":1,"product":"halverin","latest":{"version":"1.2.0","released":"2026-12-20",)"
-                  R"("summary":"","notesUrl":"","downloadUrl":"https://quorlin.audio/halverin/download",)"
-                  R"("components":{"runtime":"1.2.0"},"packages":{"windows":{"file":"HALVERIN-1.2.0.exe",)"
-                  R"("bytes":)" +
-                      juce::String (body.getSize()) + R"(,"sha256":")" + juce::SHA256 (body).toHexString() +
-                      R"(","minimumOs":"Windows 10","minimumLive":"Live 11","url":")" +
-                      server.address ("/dl/HALVERIN-1.2.0.exe") + R"("}}}})");
-}
-
-/** The updater on, against the server, in the data folder; the started installers' names go to
-    the list, and the check of a download waits while the gate is shut. */
-void addUpdater (ui::TolvenController::Setup& setup, const test::LocalHttpServer& server, const juce::File& data,
-                 juce::StringArray& started, std::shared_ptr<std::atomic<bool>> gate, juce::int64 firstDelayMs)
-{
-    setup.updatesEnabled = true;
-    setup.updateConfig = updates::makeUpdateConfig ("quorlin.halverin", "HALVERIN.exe", false);
-    setup.updateConfig.issuerPrefix = test::SignedInstallers::issuerPrefix();
-    setup.updateConfig.manifestEndpoint = server.address ("/manifest.json");
-    setup.currentVersion = "1.1.0";
-    setup.dataFolder = data;
-    setup.updateSwitch = true;
-    setup.updateFirstDelayMs = firstDelayMs;
-    setup.checkInstaller = [config = setup.updateConfig, gate] (const juce::File& file)
-    {
-        while (!gate->load())
-            juce::Thread::sleep (5);
-        return updates::verifyInstallerWith (
-            file, config,
-            [] (const juce::File& f)
-            { return updates::verifyInstallerSignature (f, test::SignedInstallers::anchors()); });
-    };
-    setup.startInstaller = [&started] (const juce::File& file)
-    {
-        started.add (file.getFileName());
-        return true;
-    };
-    setup.installerRunning = [] { return true; };
-}
-
 /** The rig with the updater on. */
 struct UpdatesRig : ActionsRig
 {
@@ -753,13 +708,13 @@ struct UpdatesRig : ActionsRig
     void SetUp() override
     {
         ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
-        serveRelease (server);
+        test::serveRelease (server);
     }
 
     ui::TolvenController::Setup updatesSetup (juce::int64 firstDelayMs = 0)
     {
         auto setup = rigSetup();
-        addUpdater (setup, server, home.dataFolder(), started, letCheckGo, firstDelayMs);
+        test::addUpdater (setup, server, home.dataFolder(), started, letCheckGo, firstDelayMs);
         return setup;
     }
 
@@ -983,12 +938,12 @@ TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
     ASSERT_TRUE (waitUntilPlaying ("Vocal"));
 
     test::LocalHttpServer server;
-    serveRelease (server);
+    test::serveRelease (server);
     juce::StringArray started;
     TolvenFollow follow (*session, {});
     ui::TolvenController::Setup setup;
     setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
-    addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
+    test::addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
     ui::TolvenController controller (*session, follow, setup);
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&] { return controller.updates().status().kind == updates::UpdateStatus::installerReady; }, 60000));

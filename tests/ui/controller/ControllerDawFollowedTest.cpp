@@ -2,6 +2,7 @@
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
+#include "ui/controller/FactsCollector.h"
 #include "ui/texts/DriverHolder.h"
 #include "ui/words/WindowFacts.h"
 
@@ -18,7 +19,8 @@ namespace
         test::TemporaryHome home;
         std::unique_ptr<TolvenSession> session;
         std::unique_ptr<TolvenFollow> follow;
-        WindowExtras extras;
+        FactsCollector collector;
+        WindowExtras& extras = collector.extras();
         DriverHolder holder;
         bool byItself = false;
         int refreshes = 0, shows = 0;
@@ -31,7 +33,7 @@ namespace
             session = std::make_unique<TolvenSession> (std::move (setup));
             follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
             followed = std::make_unique<ControllerDawFollowed> (
-                ControllerDawFollowed::Context{*session, *follow, extras, holder, [this] { return byItself; },
+                ControllerDawFollowed::Context{*session, *follow, extras, collector, holder, [this] { return byItself; },
                                                [this] (bool) { ++shows; }, [this] { ++refreshes; }});
         }
     };

@@ -10,11 +10,12 @@
 #include "session/TolvenSession.h"
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/TestGainSession.h"
+#include "tests/support/OwnProcesses.h"
 #include "tests/ui/controller/ArmingLiveLink.h"
+#include "tests/ui/controller/OffScreenWindow.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
-#include "tests/support/FakeStatusItem.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -76,25 +77,8 @@ struct LiveController : test::TestGainSession
         if (!windowFile.existsAsFile())
             windowFile.replaceWithText ("{}");
 
-        ui::TolvenController::Setup s;
-        s.windowSettingsFile = windowFile;
-        s.clock = [this] { return clockMs; };
-        s.tryItWithoutWindow = true;
-        s.screenArea = [this] { return screen; };
-        s.displayScale = [] { return 1.0; };
-        s.makeWindowHost =
-            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
-        {
-            auto made =
-                std::make_unique<test::FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen);
-            host = made.get();
-            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::move (made));
-        };
-        s.makeStatusItem = [] (std::function<void (int)> command)
-        {
-            return std::unique_ptr<quorlin::platform::TolvenStatusItem> (
-                std::make_unique<test::FakeStatusItem> (std::move (command)));
-        };
+        auto s = offScreenSetup (windowFile, clockMs, screen);
+        s.makeWindowHost = fakeHostMaker (screen, host);
         return s;
     }
 
@@ -578,6 +562,7 @@ TEST (DawNameMoves, ALinkedDawSetUpUnderTheNewNameIsNoLongerTold)
     options.scheduleAfter = clock.scheduler();
     options.stripReviewMs = 0;
     options.portMaker = FakePorts::maker (ports);
+    options.processes = ownChildProcesses;
     TolvenFollow follow (session, options);
     follow.appStarted();
     auto* link = follow.controllerDawLink();

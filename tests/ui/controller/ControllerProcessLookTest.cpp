@@ -17,7 +17,7 @@ namespace
         test::TemporaryHome home;
         std::unique_ptr<TolvenSession> session;
         std::unique_ptr<TolvenFollow> follow;
-        WindowExtras extras;
+        FactsCollector collector;
         int notes = 0, puts = 0, refreshes = 0;
 
         void SetUp() override
@@ -37,7 +37,7 @@ namespace
 
     TEST_F (ControllerProcessLookTest, WithoutListsNothingIsLookedAt)
     {
-        ProcessWatch watch ({}, extras);
+        ProcessWatch watch ({}, collector);
         ControllerProcessLook look (contextOf (watch));
         look.start();
         EXPECT_EQ (notes, 0);
@@ -49,7 +49,7 @@ namespace
         juce::StringArray running{"Studio One.exe"};
         ProcessWatch::Sources sources;
         sources.runningProcesses = [&running] { return running; };
-        ProcessWatch watch (sources, extras);
+        ProcessWatch watch (sources, collector);
         ControllerProcessLook look (contextOf (watch));
 
         look.start();
@@ -67,7 +67,7 @@ namespace
 
     TEST_F (ControllerProcessLookTest, TheTimeTheDawLetGoIsKeptOnceUntilItHoldsTheDriverAgain)
     {
-        ProcessWatch watch ({}, extras);
+        ProcessWatch watch ({}, collector);
         ControllerProcessLook look (contextOf (watch));
         look.noteDriverUse (false, 100.0);
         EXPECT_EQ (watch.letGoAt, 0.0) << "it never held one";

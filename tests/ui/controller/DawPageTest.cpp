@@ -317,11 +317,12 @@ TEST_F (DawPageRig, TheInstallRowPutsReapersScriptInPlace)
 namespace
 {
 /** Every title and help a screen reader is given under the component, depth first. */
-void readerTexts (juce::Component& component, juce::StringArray& texts)
+// Through the handlers, as a screen reader walks the tree: the face makes its stand-ins when the
+// tree is asked for them.
+void readerTexts (juce::AccessibilityHandler& handler, juce::StringArray& texts)
 {
-    if (auto* handler = component.getAccessibilityHandler())
-        texts.add (handler->getTitle() + " | " + handler->getHelp());
-    for (auto* child : component.getChildren())
+    texts.add (handler.getTitle() + " | " + handler.getHelp());
+    for (auto* child : handler.getChildren())
         readerTexts (*child, texts);
 }
 } // namespace
@@ -371,7 +372,7 @@ TEST_F (DawPageRig, ThePageShowsTheWalksTrackerUnderItsRowsAndAScreenReaderReads
     face().requestLayout();
     ASSERT_NE (face().getAccessibilityHandler(), nullptr);
     juce::StringArray said;
-    readerTexts (face(), said);
+    readerTexts (*face().getAccessibilityHandler(), said);
     const auto spoken = said.joinIntoString ("\n");
     for (size_t i = 0; i < steps.size(); ++i)
     {

@@ -8,6 +8,7 @@
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/ui/controller/ArmingLiveLink.h"
+#include "tests/ui/controller/ShownNotices.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessageLoop.h"
 #include "ui/PlatformStates.h"
@@ -124,21 +125,8 @@ struct LiveLinkFacts : test::TestGainSession
         controller->refresh();
     }
 
-    const Notice* shownNotice (int id) const
-    {
-        for (const auto& notice : controller->windowWords().notices)
-            if (notice.id == id)
-                return &notice;
-        return nullptr;
-    }
-
-    juce::String noticeList() const
-    {
-        juce::StringArray lines;
-        for (const auto& notice : controller->windowWords().notices)
-            lines.add (juce::String (notice.id) + ": " + notice.text);
-        return lines.joinIntoString ("\n");
-    }
+    const Notice* shownNotice (int id) const { return shownNoticeOf (*controller, id); }
+    juce::String noticeList() const { return noticeListOf (*controller); }
 };
 using CompareFacts = LiveLinkFacts;
 using LiveReportFacts = LiveLinkFacts;

@@ -7,9 +7,9 @@
 #include "links/scripts/DawScriptAuto.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
-#include "tests/support/FakeStatusItem.h"
-#include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/ui/controller/OffScreenWindow.h"
+#include "tests/ui/controller/ShownNotices.h"
 #include "ui/TolvenController.h"
 #include "ui/texts/NoticeBuilder.h"
 #include "ui/texts/SetUpWalk.h"
@@ -91,6 +91,8 @@ struct OpenDaws : TestGainSession
     std::function<void (std::function<void()>)> background;
     // Set: changes the follower's options before it's made (another link than the silent one).
     std::function<void (TolvenFollow::Options&)> followOptions;
+    // Cleared: start returns within the program's first seconds, while it still says it starts.
+    bool pastTheFirstSeconds = true;
 
     void TearDown() override
     {
@@ -112,23 +114,7 @@ struct OpenDaws : TestGainSession
 
         const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
         windowFile.replaceWithText (windowSettings);
-        ui::TolvenController::Setup s;
-        s.windowSettingsFile = windowFile;
-        s.clock = [this] { return clockMs; };
-        s.tryItWithoutWindow = true;
-        s.screenArea = [this] { return screen; };
-        s.displayScale = [] { return 1.0; };
-        s.makeWindowHost =
-            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
-        {
-            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (
-                std::make_unique<FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen));
-        };
-        s.makeStatusItem = [] (std::function<void (int)> command)
-        {
-            return std::unique_ptr<quorlin::platform::TolvenStatusItem> (
-                std::make_unique<FakeStatusItem> (std::move (command)));
-        };
+        auto s = offScreenSetup (windowFile, clockMs, screen);
         // HALVERIN's script for Live is in place, as the set-up left it.
         const auto scriptFolder = rig.home.home().getChildFile ("Remote Scripts").getChildFile ("HALVERIN");
         scriptFolder.createDirectory();
@@ -151,15 +137,10 @@ struct OpenDaws : TestGainSession
         s.quit = [this] { ++quits; };
         s.runInBackground = background;
         controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
+        if (!pastTheFirstSeconds)
+            return;
         // Past the program's first seconds, in which it says nothing of a DAW not open.
-        ASSERT_TRUE (runMessageLoopUntil (
-            [&]
-            {
-                clockMs += 100.0;
-                controller->refresh();
-                return !facts().dawStarting;
-            },
-            10000));
+        ASSERT_TRUE (refreshWindowUntil (*controller, clockMs, [&] { return !facts().dawStarting; }, 10000));
     }
 
     /** The watch looks at the programs running now, twice, as its timer would: a DAW ends only
@@ -176,21 +157,8 @@ struct OpenDaws : TestGainSession
 
     const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
 
-    const Notice* notice (int id) const
-    {
-        for (const auto& shown : controller->windowWords().notices)
-            if (shown.id == id)
-                return &shown;
-        return nullptr;
-    }
-
-    juce::String noticeIds() const
-    {
-        juce::StringArray ids;
-        for (const auto& shown : controller->windowWords().notices)
-            ids.add (juce::String (shown.id) + ": " + shown.text);
-        return ids.joinIntoString ("\n");
-    }
+    const Notice* notice (int id) const { return shownNoticeOf (*controller, id); }
+    juce::String noticeIds() const { return noticeListOf (*controller); }
 
     /** The walk's step of that id as the facts make it; empty when the walk has none. */
     SetUpStep walkStep (SetUpStep::Id id) const

@@ -19,6 +19,25 @@ centre() { # zone key: x y of its centre
   echo $(($3 + $5 / 2)) $(($4 + $6 / 2))
 }
 press() { xdotool mousemove "$1" "$2" mousedown 1; sleep 0.1; xdotool mouseup 1; }
+# A click on the face until the pattern's count is reached. The controller's refresh shows its own
+# state (no rows) until this demo shows the file's again: a click whose release falls between the
+# two finds its row gone and does nothing, so once the state was shown anew since the press and
+# nothing came of it in 2 s, the click goes again, and is said.
+clickUntil() { # x y pattern count
+  restored=$(grep -c '^state restored' "$out")
+  press "$1" "$2"
+  n=0
+  while [ "$(grep -c "$3" "$out")" -lt "$4" ]; do
+    n=$((n + 1)); [ $n -gt 150 ] && { echo "timed out waiting for $3"; return 1; }
+    if [ $n -gt 20 ] && [ "$(grep -c '^state restored' "$out")" -gt "$restored" ]; then
+      echo "retry: the rows were shown anew under the click at $1 $2"
+      restored=$(grep -c '^state restored' "$out")
+      n=0
+      press "$1" "$2"
+    fi
+    sleep 0.1
+  done
+}
 
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -33,16 +52,7 @@ sleep 0.2
 app=$!
 
 waitFor '^zone name:0' || exit 0
-set -- $(centre add); press "$1" "$2"
-# Beside the whole suite the first press on add has now and then opened nothing (not seen alone):
-# press once more after 5 s, and say so.
-n=0
-while ! grep -q '^search [0-9]' "$out" && [ $n -lt 50 ]; do n=$((n + 1)); sleep 0.1; done
-if ! grep -q '^search [0-9]' "$out"; then
-  echo "retry: the press on add opened no search in 5 s"
-  press "$1" "$2"
-fi
-waitFor '^search [0-9]'
+set -- $(centre add); clickUntil "$1" "$2" '^search [0-9]' 1
 xid=$(grep '^search [0-9]' "$out" | head -1 | cut -d' ' -f2)
 n=0; while [ "$(xdotool getwindowfocus 2>/dev/null)" != "$xid" ] && [ $n -lt 50 ]; do n=$((n + 1)); sleep 0.1; done
 xdotool type --delay 60 fab
@@ -53,8 +63,7 @@ waitFor '^chosen'
 waitFor '^search gone'
 
 # A row's menu: a press on the bare screen closes it and chooses nothing.
-set -- $(centre name:0); row="$1 $2"; press $row
-waitFor '^popup [0-9]'
+set -- $(centre name:0); row="$1 $2"; clickUntil $row '^popup [0-9]' 1
 xid=$(grep '^popup [0-9]' "$out" | head -1 | cut -d' ' -f2)
 sleep 0.3
 import -window root "$menuGrab"
@@ -64,10 +73,8 @@ waitFor '^popup gone'
 echo "after: $(xwininfo -id "$xid" 2>&1 | grep -o 'Map State: [A-Za-z]*\|No such window')"
 
 # Opened again, then a press on its own row closes it and the click doesn't bring it back.
-press $row
-waitFor '^popup [0-9]' 2
-press $row
-waitFor '^popup gone' 2
+clickUntil $row '^popup [0-9]' 2
+clickUntil $row '^popup gone' 2
 # On a busy display the closing press can end in the pop-up itself; the face then hears no click.
 n=0
 while ! grep -q 'row menu held back' "$out"; do
@@ -79,18 +86,15 @@ done
 # press on the chain zone closes it and that click doesn't open it again; the next one does.
 set -- $(centre minify); press "$1" "$2"
 waitFor '^zone chain'
-set -- $(centre chain); chain="$1 $2"; press $chain
-waitFor '^dropdown [0-9]'
+set -- $(centre chain); chain="$1 $2"; clickUntil $chain '^dropdown [0-9]' 1
 xid=$(grep '^dropdown [0-9]' "$out" | head -1 | cut -d' ' -f2)
 sleep 0.3
 import -window root "$dropGrab"
 echo "dropdown top: $(xwininfo -id "$xid" | sed -n 's/.*Absolute upper-left Y: *//p')"
-press $chain
-waitFor '^dropdown gone'
+clickUntil $chain '^dropdown gone' 1
 waitFor 'chain toggled closed'
-press $chain
+clickUntil $chain '^dropdown [0-9]' 2
 waitFor 'chain toggled open'
-waitFor '^dropdown [0-9]' 2
 
 kill $app $wm 2>/dev/null
 wait $app 2>/dev/null

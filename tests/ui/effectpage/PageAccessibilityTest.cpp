@@ -1,19 +1,35 @@
+#include "tests/support/OwnDisplay.h"
 #include "tests/ui/effectpage/EffectPageFixture.h"
 
 #include "ui/theme/AccessibilityPosts.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace quorlin::tolven::test
 {
 namespace
 {
+    /** Puts this process's windows on an X server of their own, where no other test's window
+        takes the focus; JUCE opens its display at the first window and keeps it until it shuts
+        down, so the server lives as long as the process. Where JUCE has opened its display
+        already (the whole program run at once), the windows stay on that one. */
+    void onADisplayOfItsOwn()
+    {
+        static OwnDisplay display;
+        static const bool started = display.start ({"-screen", "0", "1280x1024x24"}) &&
+                                    setenv ("DISPLAY", display.name.toRawUTF8(), 1) == 0;
+        juce::ignoreUnused (started);
+    }
+
     /** A page in a desktop window, where JUCE gives its children accessibility handlers. */
     class PageAccessibility : public EffectPageTest
     {
     protected:
         PageAccessibility()
         {
+            onADisplayOfItsOwn();
             ui::setAccessibilityRecorder (
                 [this] (const ui::AccessibilityPost& post)
                 {
@@ -94,6 +110,33 @@ namespace
         page.stepRow (id, 1, false, false);
         EXPECT_EQ (page.screenReaderElement ("row:" + id), element);
         EXPECT_NE (std::find (events.begin(), events.end(), juce::AccessibilityEvent::valueChanged), events.end());
+    }
+
+    // A screen reader moving to an element below the page's end scrolls the page to show it;
+    // moving back to the first element brings the page back to its top.
+    TEST_F (PageAccessibility, AScreenReadersFocusScrollsItsElementIntoView)
+    {
+        page.setSize (408, 200);
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto& elements = page.screenReaderElements();
+        ASSERT_FALSE (elements.empty());
+        const auto lowest =
+            std::max_element (elements.begin(), elements.end(),
+                              [] (const auto& a, const auto& b) { return a->top + a->height < b->top + b->height; });
+        const auto* element = lowest->get();
+        ASSERT_GT (element->top + element->height, 200.0f) << "the last element starts out of view";
+        ASSERT_LT (element->height, 200.0f);
+
+        auto* handler = handlerOf (element->key);
+        ASSERT_NE (handler, nullptr);
+        ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::focus));
+        EXPECT_GT (page.scrollOffset(), 0.0f);
+        EXPECT_LE (element->top + element->height, page.scrollOffset() + 200.0f + 0.5f);
+        EXPECT_GE (element->top, page.scrollOffset() - 0.5f);
+
+        const auto* first = elements.front().get();
+        ASSERT_TRUE (handlerOf (first->key)->getActions().invoke (juce::AccessibilityActionType::focus));
+        EXPECT_LE (page.scrollOffset(), first->top + 0.5f);
     }
 
     TEST_F (PageAccessibility, AFoldsElementTogglesItAndSurvives)

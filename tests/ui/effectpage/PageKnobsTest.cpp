@@ -77,6 +77,36 @@ namespace
         EXPECT_EQ (reports.back().id, row.id);
     }
 
+    // Away from the controls the wheel scrolls the page, and only a page taller than its view shows
+    // the indicator; nothing it scrolls past changes a setting.
+    TEST_F (PageMouse, TheWheelAwayFromTheControlsScrollsAndShowsTheIndicator)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        std::optional<juce::Point<float>> bare;
+        page.setSize (408, 200);
+        for (float y = 1.0f; y < 200.0f && !bare; y += 1.0f)
+            if (page.keyAt ({2.0f, y}).isEmpty())
+                bare = juce::Point<float> (2.0f, y);
+        ASSERT_TRUE (bare.has_value());
+        reports.clear();
+        Pointer pointer (page);
+
+        // Content that fits: the wheel neither scrolls nor shows the indicator.
+        page.setSize (408, 2000);
+        pointer.wheel (*bare, -0.1f);
+        EXPECT_FLOAT_EQ (page.scrollOffset(), 0.0f);
+        EXPECT_FALSE (page.scrollIndicatorShown());
+
+        page.setSize (408, 200);
+        ASSERT_GT (page.laidContentHeight(), 200.0f);
+        pointer.wheel (*bare, -0.1f);
+        EXPECT_FLOAT_EQ (page.scrollOffset(), 30.0f);
+        EXPECT_TRUE (page.scrollIndicatorShown());
+        pointer.wheel (*bare, 0.2f);
+        EXPECT_FLOAT_EQ (page.scrollOffset(), 0.0f);
+        EXPECT_TRUE (reports.empty());
+    }
+
     TEST_F (PageMouse, WithShiftTheRangeTakes3000Px)
     {
         show (factsOfKind (OwnEffectKind::compressor));

@@ -223,6 +223,26 @@ TEST (FaceStatusRows, InputEffectsAndTakes)
     EXPECT_TRUE (state.inputRows[6].warn);
     EXPECT_EQ (state.inputRows[7].name, "Take 2"); // four takes show three
     EXPECT_TRUE (state.inputShown && state.printing);
+    EXPECT_FALSE (state.canAddInputEffect) << "the input can take no more";
+}
+
+// The Input tab offers its add row while the input can take another effect, and only while the
+// input effects play.
+TEST (FaceStatusRows, TheInputTabOffersItsAddRowWhileAnotherEffectFits)
+{
+    const struct
+    {
+        bool active, canAdd, offered;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const auto& c : cases)
+    {
+        TolvenWindowFacts facts;
+        facts.inputEffects.active = c.active;
+        facts.inputEffects.canAdd = c.canAdd;
+        auto state = faceStateDefaults();
+        faceInputRows (state, facts);
+        EXPECT_EQ (state.canAddInputEffect, c.offered) << c.active << c.canAdd;
+    }
 }
 
 TEST (FaceStatusRows, InstrumentsThatAreNotHeard)

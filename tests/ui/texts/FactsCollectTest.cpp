@@ -205,7 +205,8 @@ TEST (FactsCollect, NoDawLinksAndLatency)
         running.stats.playing = true;
         running.stats.sampleRate = 48000.0;
         running.stats.buffer = 64;
-        running.stats.totalLatencyMs = c.total;
+        // No plug-ins play: the engine's round trip is all of its latency.
+        running.stats.totalLatencyMs = running.stats.roundTripMs = c.total;
         running.safetySamples = 32;
         // Dropouts since Monitor went on, long ago: no warning, no count.
         running.stats.dropoutTotal = 7;

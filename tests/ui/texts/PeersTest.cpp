@@ -1,6 +1,7 @@
 #include "app/platform/ProcessQueries.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "resources/EmbeddedResources.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryHome.h"
 #include "ui/texts/SetUpWords.h"
 #include "ui/words/NumberWords.h"
@@ -93,15 +94,11 @@ TEST (Peers, RunningProgramsAreToldByTheirNames)
     const std::pair<const char*, const char*> programs[] = {
         {"REAPER", "reaper"}, {"Bitwig Studio", "bitwig"}, {"FL64.exe", "fl-studio"}, {"Live.exe", "live"}};
 
-    std::vector<std::unique_ptr<juce::ChildProcess>> running;
+    std::vector<std::unique_ptr<test::RunningProgram>> running;
     for (const auto& [name, id] : programs)
     {
-        const auto copy = folder.getChildFile (name);
-        ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (copy));
-        ASSERT_TRUE (copy.setExecutePermission (true));
-        auto child = std::make_unique<juce::ChildProcess>();
-        ASSERT_TRUE (child->start (juce::StringArray{copy.getFullPathName(), "30"}, 0)) << name;
-        running.push_back (std::move (child));
+        running.push_back (std::make_unique<test::RunningProgram> (folder, name, 30));
+        ASSERT_TRUE (running.back()->started()) << name;
     }
 
     juce::StringArray found;
@@ -118,7 +115,7 @@ TEST (Peers, RunningProgramsAreToldByTheirNames)
     }
 
     for (auto& child : running)
-        child->kill();
+        child->stop();
 
     found.sort (false);
     EXPECT_EQ (found.joinIntoString (","), "bitwig,fl-studio,live,reaper");

@@ -8,6 +8,7 @@
 #include "links/scripts/ScriptDawLink.h"
 #include "model/records/LiveTakes.h"
 #include "session/TolvenSession.h"
+#include "tests/links/scripts/TellingScript.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TestProcessors.h"
@@ -38,50 +39,6 @@ juce::String listed (const NoticeList& list)
     return lines.joinIntoString ("\n");
 }
 
-/** Bitwig Studio's script: answers the hello, then tells its state with nothing armed and no
-    project name, so the follower keeps the project the session remembers. */
-struct QuietScript
-{
-    juce::String run;
-    bool due = false;
-    int serial = 0;
-};
-
-class QuietChannel final : public ScriptDawLink::Channel
-{
-public:
-    explicit QuietChannel (std::shared_ptr<QuietScript> s) : script (std::move (s)) {}
-    bool open (juce::String&) override { return true; }
-    void close() override {}
-    void send (const juce::var& message) override
-    {
-        if (message["cmd"].toString() == "tolven_hello" && !(bool)message["bye"])
-        {
-            script->run = message["run"].toString();
-            script->due = true;
-        }
-    }
-    void receive (std::vector<juce::var>& messages) override
-    {
-        if (!script->due || script->run.isEmpty())
-            return;
-        script->due = false;
-        auto* state = new juce::DynamicObject();
-        state->setProperty ("event", "tolven_tracks");
-        state->setProperty ("version", "tolven-bitwig-1.14.0");
-        state->setProperty ("serial", ++script->serial);
-        state->setProperty ("armed_count", 0);
-        state->setProperty ("follows", script->run);
-        state->setProperty ("project", "");
-        state->setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vox","armed":false}])"));
-        messages.push_back (juce::var (state));
-    }
-    bool portTaken() const override { return false; }
-
-private:
-    std::shared_ptr<QuietScript> script;
-};
-
 juce::File saveProject (const juce::File& file, juce::int64 modifiedMs)
 {
     file.getParentDirectory().createDirectory();
@@ -107,14 +64,24 @@ TEST (WindowFactsOfTheProject, ALaterSaveIsOfferedWithWhenItWasSaved)
                           song.getFullPathName().replace ("\\", "\\\\") + R"(", "how": "hand"}}})");
     TolvenSession session (rig.baseSetup());
 
-    auto script = std::make_shared<QuietScript>();
+    // Bitwig Studio's script: answers the hello, then tells its state with nothing armed and no
+    // project name, so the follower keeps the project the session remembers.
+    auto script = std::make_shared<test::TellingScript>();
+    script->say = [] (juce::DynamicObject& state, int)
+    {
+        state.setProperty ("version", "tolven-bitwig-1.14.0");
+        state.setProperty ("armed_count", 0);
+        state.setProperty ("project", "");
+        state.setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vox","armed":false}])"));
+    };
     TolvenFollow::Options options;
     options.useStoredDaw = true;
     options.flFinderOn = true;
     options.projectLookMs = 0;
     options.projectFoldersHook = [projects] (const juce::String&) { return juce::Array<juce::File>{projects}; };
     options.bitwigSettingsHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
-    options.scriptChannelMaker = [script] (const juce::String&) { return std::make_unique<QuietChannel> (script); };
+    options.scriptChannelMaker = [script] (const juce::String&)
+    { return std::make_unique<test::TellingScriptChannel> (script); };
     TolvenFollow follow (session, options);
     follow.appStarted();
     ASSERT_NE (follow.scriptDawLink(), nullptr);

@@ -12,9 +12,11 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/FakePorts.h"
+#include "tests/support/OwnProcesses.h"
 #include "tests/ui/texts/HandFollow.h"
 #include "ui/texts/FaceStatusRows.h"
 #include "ui/texts/NoticeBuilder.h"
+#include "ui/texts/SetUpWords.h"
 #include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowSettings.h"
 #include "ui/texts/WindowTextsBuild.h"
@@ -211,6 +213,51 @@ TEST_F (WindowFactsOfRows, APlugInLeftOutForItsDelayTellsItsMilliseconds)
     EXPECT_EQ (texts.chainPillList[0].explanation,
                "Halverin Test Quirks would add 10.0 ms, so it is left out while you record. Turn it on to hear it "
                "anyway.");
+}
+
+// Put back in, the slow plug-in's 10 ms count once in the delay the window gives: the engine's
+// own part is the interface's round trip, and the lane adds its plug-ins to it.
+TEST_F (WindowFactsOfRows, APlugInThatPlaysCountsOnceInTheDelayShown)
+{
+    std::vector<InstalledVst3Class> classes;
+    juce::String error;
+    ASSERT_TRUE (listModuleClasses (
+        juce::File (HALVERIN_TEST_QUIRKS_CODE_FOLDER).getParentDirectory().getParentDirectory(), classes, error))
+        << error;
+    ASSERT_FALSE (classes.empty());
+    const auto& quirks = classes.front();
+
+    make();
+    ::setenv ("HALVERIN_TEST_QUIRKS", "slow", 1);
+    auto copy = session->trackChains().openCopy (
+        {"Test / Quirks", quirks.name, classIdToHex (quirks.classId), quirks.module, {}});
+    ::unsetenv ("HALVERIN_TEST_QUIRKS");
+    ASSERT_NE (copy.slot, nullptr);
+    TrackChain chain;
+    chain.devices = {deviceOf (quirks)};
+    copy.text = copy.deviceName = quirks.name;
+    copy.kind = kindVst3;
+    copy.keepOn = true;
+    followByHand();
+    putChain (chain, {copy});
+    ASSERT_TRUE (armInput1());
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto facts = collect();
+            return !facts.lanes.empty() && facts.lanes[0].latencyMs > 9.9 && session->monitorStats().chainLatency > 0;
+        },
+        10000));
+
+    const auto stats = session->monitorStats();
+    const auto facts = collect();
+    ASSERT_FALSE (facts.lanes[0].rows.empty());
+    EXPECT_FALSE (facts.lanes[0].rows[0].leftOut) << "kept on, it plays";
+    EXPECT_DOUBLE_EQ (facts.lanes[0].latencyMs, 10.0);
+    EXPECT_NEAR (stats.chainLatencyMs, 10.0, 1e-9);
+    // The engine's part leaves the plug-ins to the lane.
+    EXPECT_NEAR (facts.engineLatencyMs, stats.roundTripMs, 1e-9);
+    EXPECT_EQ (windowTexts (facts).delayNumber, msNumberText (stats.totalLatencyMs));
 }
 
 // A plug-in that crashed the run before (in a child that loads it as the chain model does)
@@ -417,6 +464,7 @@ TEST (WindowFactsOfTheControlSurface, ProToolsIsToldHui)
     TolvenFollow::Options options;
     options.useStoredDaw = true;
     options.portMaker = test::FakePorts::maker (ports);
+    options.processes = test::ownChildProcesses;
     options.ptslOn = false;
     TolvenFollow follow (session, options);
     follow.appStarted();

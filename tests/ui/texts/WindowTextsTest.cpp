@@ -1053,6 +1053,53 @@ TEST (WindowTexts, ADropoutBringsTheLanesRowNotes)
     EXPECT_EQ (t.header.firstNotice, t.notices.front().text);
 }
 
+// Without a notice the card shows the tab's note: each row note is one, on its own tab, and its
+// Turn it on names the rows it switches.
+TEST (WindowTexts, EachRowNoteIsTheNoteOfItsTabWithTheRowsItsButtonSwitches)
+{
+    auto f = readyFacts();
+    f.lanes = {vocalWithNotes()};
+    SendFacts send;
+    send.name = "A-Reverb";
+    f.lanes[0].sends = {send};
+    auto t = windowTexts (f);
+    ASSERT_EQ (t.rowNotes.size(), 4u);
+    ASSERT_EQ (t.tabNotes.size(), t.rowNotes.size());
+
+    struct Expected
+    {
+        int tab;
+        const char* button;
+        std::vector<int32_t> rows;
+    };
+    const Expected expected[] = {{0, "Turn it on", {0}}, // Echo, for its delay
+                                 {0, "Turn it on", {1}}, // Comp, by hand
+                                 {1, "", {}},           // the send Live plays alone
+                                 {0, "", {}}};          // Live's own Utility
+    for (size_t k = 0; k < t.tabNotes.size(); ++k)
+    {
+        const auto& tab = t.tabNotes[k];
+        const auto& note = t.rowNotes[k];
+        EXPECT_EQ (tab.tab, expected[k].tab) << note.rowText;
+        EXPECT_EQ (tab.title, note.summary);
+        EXPECT_EQ (tab.text, note.rowText);
+        EXPECT_EQ (tab.button, expected[k].button) << note.rowText;
+        EXPECT_EQ (tab.numbers, expected[k].rows) << note.rowText;
+        EXPECT_EQ (tab.number, 0);
+        EXPECT_EQ (tab.key, note.putAwayKey);
+    }
+
+    // Two rows left out by hand: one note whose button turns both on.
+    f.lanes[0].rows[0].leftOutForDelay = false;
+    f.lanes[0].rows[0].leftOutByChoice = true;
+    f.lanes[0].sends.clear();
+    t = windowTexts (f);
+    ASSERT_FALSE (t.tabNotes.empty());
+    EXPECT_EQ (t.tabNotes[0].text, "Echo and Comp are left out while you record.");
+    EXPECT_EQ (t.tabNotes[0].button, "Turn them on");
+    EXPECT_EQ (t.tabNotes[0].numbers, (std::vector<int32_t>{0, 1}));
+}
+
 TEST (WindowTexts, PillsNamedInTheFirstWords)
 {
     auto f = readyFacts();

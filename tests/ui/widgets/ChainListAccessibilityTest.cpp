@@ -42,6 +42,33 @@ namespace
         EXPECT_EQ (events.back().second, juce::AccessibilityEvent::titleChanged);
     }
 
+    // A screen reader moving to a row below the list's end scrolls that row into view; moving
+    // back to the first row brings the list back to its top.
+    TEST_F (DesktopList, AScreenReadersFocusScrollsItsRowIntoView)
+    {
+        std::vector<ListRow> rows;
+        for (int i = 1; i <= 12; ++i)
+            rows.push_back (deviceRow ("Plug-in " + juce::String (i)));
+        list.setBounds (0, 0, 360, 120);
+        list.setRows (std::move (rows));
+        ASSERT_FALSE (list.elements().empty());
+        const auto focus = [] (TolvenChainList::Element* element)
+        {
+            auto* handler = element->getAccessibilityHandler();
+            return handler != nullptr && handler->getActions().invoke (juce::AccessibilityActionType::focus);
+        };
+
+        auto* last = list.elements().back();
+        const auto& row = laid (last->row);
+        ASSERT_GT (row.y + row.height, 120.0f) << "the last row starts out of view";
+        ASSERT_TRUE (focus (last));
+        EXPECT_GT (list.getScroll(), 0.0f);
+        EXPECT_LE (row.y + row.height, list.getScroll() + 120.0f + 0.5f);
+
+        ASSERT_TRUE (focus (list.elements().front()));
+        EXPECT_EQ (list.getScroll(), 0.0f);
+    }
+
     TEST_F (DesktopList, FocusMovesInOneTurnAskOnce)
     {
         list.setRows ({deviceRow ("One"), deviceRow ("Two"), deviceRow ("Three")});

@@ -35,5 +35,39 @@ namespace
         EXPECT_EQ (list.focusKey(), "1:open");
     }
 
+    // A focus on a row the new rows no longer have would press or paint a row that isn't there.
+    TEST_F (ListFixture, AFocusOnARowTheNewRowsLackIsDropped)
+    {
+        list.setSize (360, 400);
+        const auto rows = [] (int count)
+        {
+            std::vector<ListRow> made;
+            for (int i = 0; i < count; ++i)
+            {
+                auto device = deviceRow ("Device " + juce::String (i));
+                device.canOpen = true;
+                made.push_back (device);
+            }
+            return made;
+        };
+        list.setRows (rows (3));
+        list.focusLast();
+        ASSERT_EQ (list.focusedRow(), 2);
+
+        list.setRows (rows (2));
+        EXPECT_EQ (list.focusedRow(), -1);
+        EXPECT_EQ (list.focusKey(), "");
+        EXPECT_FALSE (list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_TRUE (clicks.empty());
+
+        // A focus on a row that stays is kept.
+        list.focusFirst();
+        ASSERT_EQ (list.focusedRow(), 0);
+        list.setRows (rows (1));
+        EXPECT_EQ (list.focusedRow(), 0);
+        EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_EQ (clicks.size(), 1u);
+    }
+
 } // namespace
 } // namespace quorlin::tolven::ui

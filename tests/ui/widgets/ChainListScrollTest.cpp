@@ -46,6 +46,32 @@ namespace
         EXPECT_FLOAT_EQ (list.getScroll(), 4.0f * pitch);
     }
 
+    // The offset is kept across new rows, so the layout must bring it back inside them: a list
+    // left scrolled past its end shows nothing and its parts answer for rows that aren't there.
+    TEST_F (ListFixture, NewRowsBringTheScrollBackInsideTheContent)
+    {
+        list.setSize (360, 120);
+        std::vector<ListRow> many;
+        for (int i = 0; i < 12; ++i)
+            many.push_back (stepRow ("Step " + juce::String (i), false));
+        list.setRows (std::vector<ListRow> (many));
+        list.scrollBy (1.0e6f);
+        const float end = list.getContentHeight() - 120.0f;
+        ASSERT_GT (end, 0.0f);
+        EXPECT_FLOAT_EQ (list.getScroll(), end);
+
+        // Half the rows: the offset comes down to the new end, not past it.
+        list.setRows (std::vector<ListRow> (many.begin(), many.begin() + 6));
+        EXPECT_FLOAT_EQ (list.getScroll(), list.getContentHeight() - 120.0f);
+        EXPECT_LT (list.getScroll(), end);
+
+        // Rows that fit: back to the top.
+        list.setRows ({stepRow ("Only", false)});
+        EXPECT_FLOAT_EQ (list.getScroll(), 0.0f);
+        list.scrollBy (50.0f);
+        EXPECT_FLOAT_EQ (list.getScroll(), 0.0f);
+    }
+
     TEST_F (ListFixture, TheCleanCutNeverCutsALine)
     {
         list.setSize (320, 230);

@@ -165,7 +165,8 @@ DawWindowWatch::Event DawWindowWatch::look (const juce::String& linkId, bool lin
 }
 
 //==============================================================================
-ProcessWatch::ProcessWatch (Sources s, WindowExtras& extras) : sources (std::move (s)), windowExtras (extras)
+ProcessWatch::ProcessWatch (Sources s, FactsCollector& facts)
+    : sources (std::move (s)), collector (facts), windowExtras (facts.extras())
 {
     windowState.reset (sources.windowList ? sources.windowGoneMs : 0);
 }
@@ -274,7 +275,7 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
 
     if (windowExtras.followsNowName.isNotEmpty() && !live.contains (linkId))
     {
-        windowExtras.followsNowName.clear();
+        collector.setFollowsNowName ({});
         result.changed = true;
     }
     else if (recent != windowExtras.startedRecently)
@@ -333,7 +334,7 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
     if (pick.followDawId.isNotEmpty())
     {
         juce::Logger::writeToLog ("HALVERIN: follows " + pick.followDawId + " by itself: " + pick.reason);
-        windowExtras.followsNowName = dawDisplayName (pick.followDawId);
+        collector.setFollowsNowName (dawDisplayName (pick.followDawId));
         windowExtras.processNote.clear();
         windowExtras.otherDawIds.clear();
         clearDriverHolder (driverHolder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controller/FactsCollector.h"
 #include "ui/texts/DriverHolder.h"
 #include "ui/words/WindowFacts.h"
 
@@ -91,8 +92,9 @@ public:
         juce::String followByItself;
     };
 
-    /** The watch writes its findings into the extras the window's facts are collected from. */
-    ProcessWatch (Sources sources, WindowExtras& extras);
+    /** The watch writes its findings into the extras the window's facts are collected from; the
+        followed-now name, which others write too, through the collector's setter. */
+    ProcessWatch (Sources sources, FactsCollector& collector);
 
     bool enabled() const noexcept { return (bool)sources.runningProcesses; }
 
@@ -127,6 +129,7 @@ private:
     Sources sources;
     DawRunningWatch dawWatch;
     DawWindowWatch windowState;
+    FactsCollector& collector;
     WindowExtras& windowExtras;
     bool listsUnread = false;
     double proToolsSilentSince = -1.0;

@@ -179,8 +179,8 @@ TEST_F (ProcessWatchTest, AnUnreadListChangesNothingAndSaysSoOnce)
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    WindowExtras extras;
-    ui::ProcessWatch watch (sources(), extras);
+    ui::FactsCollector collector;
+    ui::ProcessWatch watch (sources(), collector);
     // The program's own log: only it keeps lines that are written when they change.
     auto* const previous = juce::Logger::getCurrentLogger();
     auto log = std::make_unique<TolvenLog> (home.dataFolder(), 1024 * 1024);
@@ -242,8 +242,8 @@ TEST_F (ProcessWatchTest, TheLetGoFactEndsOnlyOnceTheDawPlainlyRunsOn)
     {
         auto session = makeSession();
         auto follow = makeFollow (*session);
-        WindowExtras extras;
-        ui::ProcessWatch watch (sources(), extras);
+        ui::FactsCollector collector;
+        ui::ProcessWatch watch (sources(), collector);
         processes = c.runs ? juce::StringArray ("Studio One.exe") : juce::StringArray();
         windows = processes;
         watch.look (*session, *follow);
@@ -264,12 +264,12 @@ TEST_F (ProcessWatchTest, TheSelfFollowedNameGoesWithItsDaw)
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    WindowExtras extras;
-    ui::ProcessWatch watch (sources(), extras);
+    ui::FactsCollector collector;
+    ui::ProcessWatch watch (sources(), collector);
     processes = {"Studio One.exe"};
     windows = processes;
     watch.look (*session, *follow);
-    watch.extras().followsNowName = "Studio Pro";
+    collector.setFollowsNowName ("Studio Pro");
     EXPECT_FALSE (watch.look (*session, *follow).changed);
 
     // A window that hangs takes it out of the live list, though it still runs.
@@ -280,7 +280,7 @@ TEST_F (ProcessWatchTest, TheSelfFollowedNameGoesWithItsDaw)
     // Gone from both lists: it stays named for the one look it may be missing by chance.
     windows = processes;
     watch.look (*session, *follow);
-    watch.extras().followsNowName = "Studio Pro";
+    collector.setFollowsNowName ("Studio Pro");
     processes.clear();
     windows.clear();
     watch.look (*session, *follow);
@@ -294,8 +294,8 @@ TEST_F (ProcessWatchTest, ProToolsSilentForAMinuteIsTooLong)
     auto session = makeSession();
     link->id = "pro-tools";
     auto follow = makeFollow (*session);
-    WindowExtras extras;
-    ui::ProcessWatch watch (sources(), extras);
+    ui::FactsCollector collector;
+    ui::ProcessWatch watch (sources(), collector);
     processes = {"ProTools.exe"};
     windows = processes;
     watch.look (*session, *follow);
@@ -338,8 +338,8 @@ TEST_F (ProcessWatchTest, TheFollowedDawEndingIsToldOnceAndAnInterfaceHolderRuns
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    WindowExtras extras;
-    ui::ProcessWatch watch (sources(), extras);
+    ui::FactsCollector collector;
+    ui::ProcessWatch watch (sources(), collector);
     link->state (LiveLinkState::connected);
 
     processes = {"Studio One.exe", "Bitwig Studio.exe"};
@@ -381,8 +381,8 @@ TEST_F (ProcessWatchTest, AStartedDawWhoseLinkAnsweredNoLongerCountsAsJustStarte
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    WindowExtras extras;
-    ui::ProcessWatch watch (sources(), extras);
+    ui::FactsCollector collector;
+    ui::ProcessWatch watch (sources(), collector);
     watch.look (*session, *follow);
     processes = {"Studio One.exe"};
     windows = processes;
@@ -401,8 +401,8 @@ TEST_F (ProcessWatchTest, AMissingMainWindowIsAGoodbyeUntilItIsBack)
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    WindowExtras extras;
-    ui::ProcessWatch watch (sources (3000), extras);
+    ui::FactsCollector collector;
+    ui::ProcessWatch watch (sources (3000), collector);
     test::CapturedLog log;
 
     processes = {"Studio One.exe"};

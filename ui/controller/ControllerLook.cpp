@@ -1,7 +1,10 @@
+// The window's look: the appearance, the ring's accent on both faces and the colour picker.
+
 #include "ui/controller/ControllerLook.h"
 
 #include "ui/controller/ControllerWindow.h"
 
+#include "ui/Theme.h"
 #include "ui/controller/Appearance.h"
 #include "ui/face/FaceColours.h"
 #include "ui/widgets/TolvenColourPicker.h"
@@ -13,6 +16,8 @@ namespace
     constexpr int pickerWidth = 404;
     constexpr int pickerHeight = 256;
     constexpr int customAccentIndex = 6;
+    // The accents in the order the window numbers them; the first two are retired.
+    const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
 
     // Stored colours are "#" and six upper-case hex digits.
     juce::String storedHex (juce::Colour colour)
@@ -24,6 +29,85 @@ namespace
 ControllerLook::ControllerLook (Context c) : context (std::move (c)), settings (context.settings) {}
 
 ControllerLook::~ControllerLook() = default;
+
+void ControllerLook::chooseAccent()
+{
+    int index = -1;
+    for (int i = 0; i < (int)std::size (accentNames); ++i)
+        if (settings.accent == accentNames[i])
+            index = i;
+
+    if (index < 0)
+    {
+        shownAccent = "violet";
+        context.face().setAccent (FaceAccent::violet);
+        context.dropDownFace().setAccent (FaceAccent::violet);
+        return;
+    }
+
+    if (index < 2)
+    {
+        index = 2;
+        settings.accent = accentNames[index];
+    }
+
+    shownAccent = accentNames[index];
+    context.face().setAccent ((FaceAccent)index);
+    context.face().setCustomAccentColour (customAccentColour());
+    context.dropDownFace().setAccent ((FaceAccent)index);
+    context.dropDownFace().setCustomAccentColour (customAccentColour());
+}
+
+void ControllerLook::chooseAccentByIndex (int index)
+{
+    const bool known = index >= 0 && index < (int)std::size (accentNames);
+    settings.accent = known ? juce::String (accentNames[index]) : juce::String();
+    shownAccent = known ? settings.accent : juce::String ("violet");
+    if (index == (int)FaceAccent::custom && settings.customAccent.isEmpty())
+    {
+        const auto colour = customAccentColour();
+        settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
+        context.face().setCustomAccentColour (colour);
+        context.dropDownFace().setCustomAccentColour (colour);
+    }
+    if (known)
+    {
+        context.face().setAccent ((FaceAccent)index);
+        context.dropDownFace().setAccent ((FaceAccent)index);
+    }
+    context.colourStatusItem();
+    context.saveWindowSettings();
+}
+
+void ControllerLook::applyAppearance()
+{
+    const auto look = appearanceOf (settings.look, settings.background);
+    // The faces draw on the custom background in force; dark or light drops it.
+    applyCustomBackground (look.background, look.kind == StoredLook::Kind::custom);
+    setAppearanceOverride (appearanceOverrideOf (look));
+
+    // Every other look paints the look and feel's background, which follows the theme.
+    if (look.kind == StoredLook::Kind::custom)
+        context.window().setBackground (look.background);
+    else
+        context.window().useLookBackground();
+}
+
+FaceAccent ControllerLook::accentInForce() const
+{
+    for (int i = 0; i < (int)std::size (accentNames); ++i)
+        if (shownAccent == accentNames[i])
+            return (FaceAccent)i;
+    return FaceAccent::violet;
+}
+
+juce::Colour ControllerLook::customAccentColour() const
+{
+    const auto text = settings.customAccent;
+    if (text.length() == 7 && text.startsWithChar ('#') && text.substring (1).containsOnly ("0123456789abcdefABCDEF"))
+        return juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32)text.substring (1).getHexValue32()));
+    return juce::Colour (defaultCustomAccent);
+}
 
 void ControllerLook::useCustomLook()
 {

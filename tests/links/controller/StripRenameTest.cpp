@@ -1,0 +1,61 @@
+#include "tests/links/controller/ControllerLinkFixture.h"
+#include "tests/support/TemporaryHome.h"
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test;
+
+namespace
+{
+const juce::StringArray eight{"Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"};
+
+struct RenameCase
+{
+    const char* what;
+    juce::StringArray shownNext;
+    bool renamed;
+};
+} // namespace
+
+// Vocal is armed on strip 3 and held muted; then strip 3 shows another name, armed and muted as
+// before. Only a change of that one strip's name is the same track renamed: when the surface
+// banks to other tracks, the armed and muted track now on strip 3 is not HALVERIN's.
+TEST (StudioOneStripRename, OneStripsNewNameIsARenameAndABankSwitchIsNot)
+{
+    const RenameCase cases[] = {
+        {"the one track renamed", {"Kick", "Snare", "Lead", "Bass", "Keys", "Gtr", "Pad", "FX"}, true},
+        {"a bank of eight others", {"Lead", "Choir", "Horns", "Str", "Perc", "Organ", "Synth", "Room"}, false},
+        {"a bank of two others", {"Lead", "Choir", "Horns", "", "", "", "", ""}, false},
+        {"two names changed", {"Kick", "Snare", "Horns", "Sub", "Keys", "Gtr", "Pad", "FX"}, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        struct Rig : ControllerLinkFixture
+        {
+            void TestBody() override {}
+        } rig;
+        TemporaryHome home;
+        auto o = rig.defaults();
+        o.heldMutesFile = home.dataFolder().getChildFile ("held.json");
+        rig.make ("studio-one", o);
+        rig.link->start();
+        rig.dawSends (0, {ControllerLinkFixture::names (eight), ControllerLinkFixture::lamp (0x02, 0x7f)});
+        rig.link->tellAppState ({{2, "Vocal", "mc:vocal", false}}, {}, {});
+        rig.dawSends (0, {ControllerLinkFixture::lamp (0x12, 0x7f)});
+        ASSERT_EQ (rig.link->muteFacts().heldNames, juce::StringArray{"Vocal"});
+
+        rig.now += 500;
+        rig.dawSends (0, {ControllerLinkFixture::names (c.shownNext)});
+        rig.now += 500;
+        rig.link->timerCallback (ControllerDawLink::muteTimer);
+
+        const auto newName = c.shownNext[2];
+        const auto& entries = rig.link->muteLedger()->entryMap();
+        EXPECT_EQ (entries.count ("mc:" + newName.toLowerCase()), c.renamed ? 1u : 0u);
+        EXPECT_EQ (entries.count ("mc:vocal"), c.renamed ? 0u : 1u);
+        EXPECT_EQ (rig.log.starting ("HALVERIN: ").joinIntoString ("\n").contains ("renamed the armed track on strip 3 to " + newName),
+                   c.renamed)
+            << rig.log.starting ("HALVERIN: ").joinIntoString ("\n");
+    }
+}

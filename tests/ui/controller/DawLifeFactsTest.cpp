@@ -1,0 +1,112 @@
+// What the window says as the DAWs on the machine start and close: nothing of a DAW not open in
+// the program's first seconds, the followed DAW closed with another to follow next, and a DAW on
+// HALVERIN's driver that may be closing. Each made by its cause in a controller over a real
+// session: the programs its process watch finds, the devices' users, the link's goodbye.
+
+#include "tests/ui/controller/OpenDawsRig.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+using DawStartFacts = OpenDaws;
+using DawCloseFacts = OpenDaws;
+} // namespace
+
+// In its first seconds HALVERIN says nothing of Live not being open: Live may be opening with it.
+// Then the window says Live isn't open.
+TEST_F (DawStartFacts, LiveNotOpenIsToldOnceTheProgramsFirstSecondsHavePassed)
+{
+    pastTheFirstSeconds = false;
+    start();
+    look();
+    EXPECT_TRUE (facts().dawStarting);
+    EXPECT_TRUE (facts().dawNotRunning);
+    EXPECT_EQ (notice (10), nullptr) << noticeIds();
+
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return !facts().dawStarting;
+        },
+        10000));
+    const auto* notOpen = notice (10);
+    ASSERT_NE (notOpen, nullptr) << noticeIds();
+    EXPECT_EQ (notOpen->title, "Live isn't open");
+    EXPECT_EQ (notOpen->text,
+               "Live isn't open, so nothing plays here. Open Live, and HALVERIN follows the track you arm.");
+}
+
+// Live closes while REAPER runs: the window says HALVERIN follows REAPER next, until Live opens
+// again.
+TEST_F (DawCloseFacts, LiveClosedWithReaperOpenIsFollowedByReaperNext)
+{
+    programs = {livePath, reaperPath};
+    start();
+    look();
+    EXPECT_TRUE (facts().processNote.isEmpty());
+    EXPECT_EQ (notice (74), nullptr) << noticeIds();
+
+    programs = {reaperPath};
+    look();
+    EXPECT_EQ (follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
+    EXPECT_EQ (facts().processNote, "REAPER");
+    const auto* next = notice (74);
+    ASSERT_NE (next, nullptr) << noticeIds();
+    EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+    EXPECT_EQ (next->title, "Live closed");
+    EXPECT_TRUE (next->minor);
+
+    programs = {livePath, reaperPath};
+    look();
+    EXPECT_TRUE (facts().processNote.isEmpty());
+    EXPECT_EQ (notice (74), nullptr) << noticeIds();
+}
+
+// REAPER, followed, says it may be closing and falls quiet: while it played through HALVERIN's
+// driver a moment ago the window says it is closing; otherwise it says nothing of it.
+TEST_F (DawCloseFacts, ADawOnTheDriverThatMayBeClosingIsToldClosing)
+{
+    for (const bool onTheDriver : {true, false})
+    {
+        SCOPED_TRACE (onTheDriver ? "on the driver" : "on its own interface");
+        link->id = "reaper";
+        link->name = "REAPER";
+        programs = {reaperPath};
+        auto babyface = device ("Babyface");
+        if (onTheDriver)
+            babyface.heldBy = "reaper.exe";
+        *rig.list = {babyface};
+        start();
+        look();
+        ASSERT_EQ (facts().dawUsesDriver, onTheDriver);
+
+        link->goodbye (DawGoodbye::mayBeClosing);
+        link->state (LiveLinkState::waiting);
+        controller->refresh();
+        EXPECT_TRUE (facts().dawMayBeClosing);
+        EXPECT_FALSE (facts().dawClosing);
+        const auto* closing = notice (73);
+        if (onTheDriver)
+        {
+            ASSERT_NE (closing, nullptr) << noticeIds();
+            EXPECT_EQ (closing->text, "REAPER is closing, so nothing plays here.");
+        }
+        else
+        {
+            EXPECT_EQ (closing, nullptr) << noticeIds();
+        }
+
+        // The goodbye withdrawn: REAPER isn't closing after all.
+        link->goodbye (DawGoodbye::cancelled);
+        controller->refresh();
+        EXPECT_FALSE (facts().dawMayBeClosing);
+        EXPECT_EQ (notice (73), nullptr) << noticeIds();
+        TearDown();
+        SetUp();
+    }
+}
+} // namespace quorlin::tolven::test

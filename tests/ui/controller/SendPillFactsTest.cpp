@@ -1,0 +1,199 @@
+// A send's pill made by what its Return holds and by what the musician does with it: a plug-in
+// too slow to monitor through, plug-ins in a rack of several chains, a device HALVERIN can't copy
+// beside a reverb it plays, a plug-in that doesn't open, the Return left out by the musician and
+// a plug-in of theirs picked to stand in for it. Live tells the Returns through its link to a
+// controller over a real session on the simulated interface; the cases read the send pills.
+
+#include "tests/ui/controller/TellingLiveLinkRig.h"
+
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+/** Test Quirks installed, and a plug-in the list has whose bundle holds no code. */
+struct SendPillFacts : LaneFactsFromTheLink
+{
+    InstalledVst3Class quirks = classOfCodeFolder (HALVERIN_TEST_QUIRKS_CODE_FOLDER);
+    InstalledVst3Class broken;
+
+    void SetUp() override
+    {
+        LaneFactsFromTheLink::SetUp();
+        ASSERT_TRUE (quirks.name.isNotEmpty());
+        broken.name = "Shaper";
+        broken.vendor = "Test";
+        broken.classId.words[0] = 0x0b0c0d0e;
+        // A bundle that is there but holds no code: the list has it, the load can't open it.
+        const auto bundle = rig.home.home().getChildFile ("Shaper.vst3");
+        ASSERT_TRUE (bundle.getChildFile ("Contents/x86_64-linux").createDirectory());
+        broken.module = bundle.getFullPathName();
+
+        ASSERT_TRUE (installClasses (rig.folder, {gain, quirks, broken}));
+    }
+
+    void TearDown() override
+    {
+        ::unsetenv ("HALVERIN_TEST_QUIRKS");
+        LaneFactsFromTheLink::TearDown();
+    }
+
+    /** The plug-in as the DAW saved it: its states taken from a copy, or a few bytes for one
+        that doesn't open. */
+    ChainDevice deviceOf (const InstalledVst3Class& installed)
+    {
+        ChainDevice device;
+        device.kind = kindVst3;
+        device.name = installed.name;
+        device.classId = installed.classId;
+        device.hasStates = true;
+        const auto copy =
+            session->trackChains()
+                .openCopy ({installed.vendor + " / " + installed.name, installed.name,
+                            classIdToHex (installed.classId), installed.module, {}})
+                .slot;
+        if (auto* instance = copy != nullptr ? dynamic_cast<juce::AudioPluginInstance*> (&copy->getProcessor())
+                                             : nullptr)
+            EXPECT_TRUE (readPluginStates (*instance, kindVst3, device.processorState, device.controllerState));
+        else
+            device.processorState.append ("HTQ1", 4);
+        return device;
+    }
+
+    static ChainDevice liveDevice (const juce::String& kind)
+    {
+        ChainDevice device;
+        device.kind = kindDawDevice;
+        device.kindTag = kind;
+        device.name = kind;
+        if (kind == "Reverb")
+            device.stockParamsXml = completeLiveDeviceElement ("Reverb");
+        return device;
+    }
+
+    /** Vocal sends to each Return named, whose chain is the one given; Vocal plays once each
+        Return is read. */
+    void sendTo (const std::vector<std::pair<juce::String, std::vector<ChainDevice>>>& returns)
+    {
+        link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+        auto vocal = vocalTrack();
+        vocal.sendsTold = true;
+        std::vector<LiveReturn> told;
+        for (int i = 0; i < (int)returns.size(); ++i)
+        {
+            const auto& [name, devices] = returns[(size_t)i];
+            link->hand (name, savedChain (name, devices));
+            vocal.sends.push_back (test::sendTo (i, name, 0.5, "-6.0 dB"));
+            told.push_back (returnTrack (i, name));
+        }
+        link->report (vocal, told);
+    }
+
+    bool sendsRead (size_t count)
+    {
+        return refreshUntil (
+            [&]
+            {
+                if (vocalLane() == nullptr || vocalLane()->state != 3)
+                    return false;
+                const auto& sends = vocalLane()->sends;
+                return sends.size() == count && std::none_of (sends.begin(), sends.end(),
+                                                              [] (const SendFacts& s) { return s.gettingReady; });
+            });
+    }
+
+    const SendFacts* sendNamed (const juce::String& name) const
+    {
+        for (const auto& send : vocalLane()->sends)
+            if (send.name == name)
+                return &send;
+        return nullptr;
+    }
+};
+} // namespace
+
+// Four Returns, each not heard whole for its own reason: Echo holds a plug-in too slow to monitor
+// through, Rack plug-ins in a rack of two chains, Hall Live's Reverb beside a Vocoder HALVERIN
+// can't copy, and Drive a plug-in that is listed but doesn't open.
+TEST_F (SendPillFacts, EachReasonAReturnIsntHeardWholeIsItsPill)
+{
+    ::setenv ("HALVERIN_TEST_QUIRKS", "slow", 1);
+    followTheLink();
+    ChainDevice rack;
+    rack.kind = kindRack;
+    rack.name = "Audio Effect Rack";
+    rack.chainCount = 2;
+    auto inside = savedGain ("Wide");
+    inside.rackDepth = 1;
+    inside.chainInRack = 0;
+    inside.rackPath = {"Audio Effect Rack"};
+    sendTo ({{"Echo", {deviceOf (quirks)}},
+             {"Rack", {rack, inside}},
+             {"Hall", {liveDevice ("Reverb"), liveDevice ("Vocoder")}},
+             {"Drive", {deviceOf (broken)}}});
+
+    ASSERT_TRUE (sendsRead (4)) << pills (Pills::sends) << "\n" << notices();
+    ASSERT_TRUE (refreshUntil ([&] { return !sendNamed ("Echo")->delayNames.isEmpty(); })) << pills (Pills::sends);
+
+    EXPECT_EQ (pills (Pills::sends),
+               juce::String (juce::CharPointer_UTF8 (
+                   "Echo \xc2\xb7 10.0 ms / Left out \xc2\xb7 10.0 ms / Halverin Test Quirks would add 10.0 ms, so "
+                   "Echo is left out while you record. Turn it on to hear it anyway.\n"
+                   "Rack / Not heard / Rack's plug-ins sit in a rack with several chains, so Rack isn't heard here. "
+                   "Pick one of your plug-ins to stand in for Rack.\n"
+                   "Hall \xc2\xb7 HALVERIN's Reverb / Plays / HALVERIN can't copy Vocoder, so Hall plays HALVERIN's "
+                   "Reverb without it. Pick one of your plug-ins to stand in for Hall.\n"
+                   "Drive / Didn't load / Shaper didn't load, so Drive isn't heard here. Press Try again to load it "
+                   "once more.")));
+
+    const auto& echo = *sendNamed ("Echo");
+    EXPECT_EQ (echo.delayNames, juce::StringArray ("Halverin Test Quirks"));
+    EXPECT_DOUBLE_EQ (echo.delayMs, 10.0);
+    EXPECT_EQ (echo.playMode, 0);
+    EXPECT_TRUE (sendNamed ("Rack")->inMultiChainRack);
+    EXPECT_EQ (sendNamed ("Hall")->uncopiedNames, juce::StringArray ("Vocoder"));
+    EXPECT_EQ (sendNamed ("Hall")->playMode, 1);
+    EXPECT_EQ (sendNamed ("Drive")->notLoadedNames, juce::StringArray ("Shaper"));
+    EXPECT_EQ (sendNamed ("Drive")->retryRow, -1) << "it didn't crash the program, so no row is kept out";
+}
+
+// The musician leaves Plate out while recording, puts it back, then picks Test Gain to stand in
+// for it: each time the pill says what plays.
+TEST_F (SendPillFacts, AReturnLeftOutOrPlayedByAStandInSaysSo)
+{
+    followTheLink();
+    sendTo ({{"Plate", {liveDevice ("Reverb")}}});
+    ASSERT_TRUE (sendsRead (1)) << pills (Pills::sends) << "\n" << notices();
+    const auto plate = sendNamed ("Plate")->returnRef;
+    EXPECT_FALSE (sendNamed ("Plate")->leftOut);
+
+    session->setChainOn (plate, false);
+    ASSERT_TRUE (refreshUntil ([&] { return sendNamed ("Plate")->leftOut; })) << pills (Pills::sends);
+    EXPECT_EQ (pills (Pills::sends), "Plate / Left out / Left out while you record.");
+
+    session->setChainOn (plate, true);
+    ASSERT_TRUE (refreshUntil ([&] { return !sendNamed ("Plate")->leftOut; })) << pills (Pills::sends);
+
+    juce::String reason;
+    ASSERT_TRUE (session->trackChains().putReturnStandIn (plate, gain, reason)) << reason;
+    ASSERT_TRUE (refreshUntil ([&] { return sendNamed ("Plate")->hasReplacement; })) << pills (Pills::sends);
+    EXPECT_EQ (pills (Pills::sends), juce::String (juce::CharPointer_UTF8 (
+                            "Plate \xc2\xb7 Halverin Test Gain (stand-in) / Plays your plug-in / Your own plug-in, in "
+                            "place of what is on Plate in Live.")));
+
+    // Left out with its stand-in, the pill still offers to take the stand-in away.
+    session->setChainOn (plate, false);
+    ASSERT_TRUE (refreshUntil ([&] { return sendNamed ("Plate")->leftOut; })) << pills (Pills::sends);
+    EXPECT_TRUE (sendNamed ("Plate")->hasReplacement);
+    bool offersRemove = false;
+    for (const auto& row : controller->windowWords().listRows)
+        if (row.pill.isSend)
+            for (const auto& [command, label] : row.pill.commands)
+                offersRemove = offersRemove || label == "Remove the stand-in";
+    EXPECT_TRUE (offersRemove) << pills (Pills::sends);
+}
+} // namespace quorlin::tolven::test

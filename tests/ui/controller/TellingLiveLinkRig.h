@@ -1,0 +1,352 @@
+#pragma once
+
+// Live as its link tells it to a controller over a real session on the simulated interface: the
+// arm report the test writes, the chain each track reads, and the window's notices and pills.
+
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "tests/session/TestGainSession.h"
+#include "tests/support/LiveSetElements.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/ui/controller/OffScreenWindow.h"
+#include "tests/ui/texts/HandFollow.h"
+#include "model/vst3/Vst3ModuleLoader.h"
+#include "ui/TolvenController.h"
+#include "ui/texts/WindowTextsBuild.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace quorlin::tolven::test
+{
+/** Live as its link tells it: the arm report the test writes, and a chain reader that hands each
+    track the chain the test gave it. A Return marked held is read only once the test lets it go. */
+struct TellingLiveLink : DawLink
+{
+    bool running = false;
+    std::mutex lock;
+    std::map<juce::String, ChainHandOver> chains;
+    juce::String heldReturn;
+    std::atomic<bool> released{false};
+
+    juce::String id = "live", name = "Live";
+
+    /** The link as another DAW's, by its id and name. */
+    static std::shared_ptr<TellingLiveLink> of (const juce::String& dawId, const juce::String& dawName)
+    {
+        auto made = std::make_shared<TellingLiveLink>();
+        made->id = dawId;
+        made->name = dawName;
+        return made;
+    }
+
+    juce::String dawId() const override { return id; }
+    juce::String dawName() const override { return name; }
+    LinkAbilities abilities() const override
+    {
+        LinkAbilities given;
+        given.readsChains = readsChains;
+        given.tellsArmedTracks = true;
+        given.tellsReturnTracks = tellsReturnTracks;
+        given.showsDevices = showsDevices;
+        given.followsParameters = tellsKnobs;
+        return given;
+    }
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    std::function<ChainHandOver (const TrackRef&)> chainReader() override
+    {
+        return [this] (const TrackRef& ref)
+        {
+            bool hold = false;
+            ChainHandOver handOver;
+            {
+                const std::lock_guard<std::mutex> locked (lock);
+                hold = ref.name == heldReturn;
+                if (const auto found = chains.find (ref.name); found != chains.end())
+                    handOver = found->second;
+            }
+            // The reader runs on the chain model's worker: a held one keeps its track reading.
+            while (hold && !released.load())
+                juce::Thread::sleep (5);
+            return handOver;
+        };
+    }
+
+    void askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool) override
+    {
+        const std::lock_guard<std::mutex> locked (lock);
+        asks.push_back ({track, device, nth, from});
+    }
+
+    struct Ask
+    {
+        LinkTrack track;
+        juce::String device;
+        int nth = 0, from = 0;
+    };
+    std::vector<Ask> asks;
+    bool tellsKnobs = false;
+    // Live's; another DAW's link may lack them.
+    bool readsChains = true, tellsReturnTracks = true, showsDevices = true;
+
+    size_t askCount()
+    {
+        const std::lock_guard<std::mutex> locked (lock);
+        return asks.size();
+    }
+
+    Ask lastAsk()
+    {
+        const std::lock_guard<std::mutex> locked (lock);
+        return asks.back();
+    }
+
+    void hand (const juce::String& track, ChainHandOver handOver)
+    {
+        const std::lock_guard<std::mutex> locked (lock);
+        chains[track] = std::move (handOver);
+    }
+
+    /** "Vocal" armed in the rig's project, with what the test adds to it, and the Returns. */
+    void report (const LiveTrack& vocal, std::vector<LiveReturn> returns = {})
+    {
+        LiveArmReport told;
+        told.valid = 1;
+        told.serial = ++serial;
+        told.project = rigProject().getFullPathName();
+        LiveTrack other;
+        other.name = otherTrack;
+        other.id = "8";
+        other.index = vocal.index + 1;
+        told.tracks = {vocal, other};
+        told.mainTrackCount = 2;
+        told.armedCount = 1;
+        told.returns = std::move (returns);
+        state (LiveLinkState::connected);
+        armReport (told);
+    }
+
+    int serial = 0;
+    juce::String otherTrack = "Keys"; // the Set's other track, not armed
+};
+
+/** The classes of a test plug-in's bundle, its code folder given. */
+inline InstalledVst3Class classOfCodeFolder (const juce::String& codeFolder)
+{
+    std::vector<InstalledVst3Class> classes;
+    juce::String error;
+    const auto bundle = juce::File (codeFolder).getParentDirectory().getParentDirectory();
+    if (!listModuleClasses (bundle, classes, error) || classes.empty())
+        return {};
+    return classes.front();
+}
+
+/** Writes the session's index of installed plug-ins with these classes, each its own module. */
+inline bool installClasses (const juce::File& dataFolder, const std::vector<InstalledVst3Class>& classes)
+{
+    InstalledVst3Index index;
+    for (const auto& installed : classes)
+    {
+        InstalledVst3Module module;
+        module.path = installed.module;
+        module.examined = true;
+        module.classes = {installed};
+        index.put (module);
+    }
+    return index.save (dataFolder.getChildFile (TolvenSession::installedIndexFileName));
+}
+
+inline LiveTrack vocalTrack()
+{
+    const auto armed = armedTrack ("Vocal").track;
+    LiveTrack track;
+    track.name = armed.name;
+    track.id = armed.id;
+    track.index = armed.index;
+    track.armed = true;
+    track.inputCategory = "external";
+    track.inputType = "Ext. In";
+    track.inputChannel = "1";
+    track.monitor = "off";
+    return track;
+}
+
+/** An instrument track of the Set, armed and playing from the keyboard Keystation on channel 2. */
+inline LiveTrack synthTrack()
+{
+    auto synth = vocalTrack();
+    synth.name = "Synth";
+    synth.id = "9";
+    synth.midiTrack = synth.instrument = true;
+    synth.inputCategory = "external";
+    synth.inputType = "Keystation";
+    synth.inputChannel = "2";
+    return synth;
+}
+
+inline LiveDevice plugIn (const juce::String& name)
+{
+    LiveDevice device;
+    device.name = name;
+    device.className = "PluginDevice";
+    return device;
+}
+
+inline LiveSend sendTo (int index, const juce::String& name, double amount, const juce::String& text)
+{
+    LiveSend send;
+    send.returnIndex = index;
+    send.returnName = name;
+    send.amount = amount;
+    send.amountText = text;
+    return send;
+}
+
+inline LiveReturn returnTrack (int index, const juce::String& name)
+{
+    LiveReturn back;
+    back.index = index;
+    back.name = name;
+    back.id = "r" + juce::String (index);
+    return back;
+}
+
+/** A controller over a session that follows the telling link. */
+struct LaneFactsFromTheLink : TestGainSession
+{
+    std::shared_ptr<TellingLiveLink> link = std::make_shared<TellingLiveLink>();
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    juce::Rectangle<double> screen{0, 0, 1280, 1024};
+    double clockMs = 1000.0;
+    // The window's settings file as the case starts: a first start unless it says otherwise.
+    juce::String windowSettings = "{}";
+    /** What a case adds to the controller's set-up before it is made (its prompts, say). */
+    std::function<void (ui::TolvenController::Setup&)> adjustController;
+
+    void TearDown() override
+    {
+        link->released = true;
+        controller.reset();
+        follow.reset();
+        TestGainSession::TearDown();
+    }
+
+    /** Test Gain as Live saved it on a track, under the name the track shows. */
+    ChainDevice savedGain (const juce::String& name)
+    {
+        auto device = gainDevice (1.0f);
+        device.name = name;
+        return device;
+    }
+
+    ChainHandOver savedChain (const juce::String& track, std::vector<ChainDevice> devices,
+                              juce::Time savedAt = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1.0))
+    {
+        ChainHandOver handOver;
+        handOver.chain.name = track;
+        handOver.chain.devices = std::move (devices);
+        handOver.fileTime = savedAt;
+        return handOver;
+    }
+
+    void followTheLink() { makeController (false); }
+
+    /** Following no DAW: the session's input is the track the musician arms by hand. */
+    void followByHand() { makeController (true); }
+
+    void makeController (bool byHand)
+    {
+        make();
+        if (byHand)
+        {
+            follow = test::followByHand (*session);
+        }
+        else
+        {
+            session->setDawLink (link->id);
+            TolvenFollow::Options options;
+            options.givenLink = link;
+            options.liveNative = true;
+            follow = std::make_unique<TolvenFollow> (*session, options);
+            follow->setFollowing (true);
+        }
+
+        const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
+        windowFile.replaceWithText (windowSettings);
+        auto s = offScreenSetup (windowFile, clockMs, screen);
+        if (adjustController)
+            adjustController (s);
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
+    }
+
+    /** Refreshes the window until the facts say so. */
+    bool refreshUntil (const std::function<bool()>& done)
+    {
+        return refreshWindowUntil (*controller, clockMs, done, 30000);
+    }
+
+    const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
+
+    const LaneFacts* vocalLane() const
+    {
+        for (const auto& lane : facts().lanes)
+            if (lane.trackRef.name == "Vocal")
+                return &lane;
+        return nullptr;
+    }
+
+    bool vocalPlays()
+    {
+        return refreshUntil ([&] { return vocalLane() != nullptr && vocalLane()->state == 3; });
+    }
+
+    juce::String noticeText (int id) const
+    {
+        for (const auto& notice : controller->windowWords().notices)
+            if (notice.id == id)
+                return notice.text;
+        return {};
+    }
+
+    juce::String notices() const
+    {
+        juce::StringArray lines;
+        for (const auto& notice : controller->windowWords().notices)
+            lines.add (juce::String (notice.id) + ": " + notice.text);
+        return lines.joinIntoString ("\n");
+    }
+
+    enum class Pills
+    {
+        plugIns,
+        sends
+    };
+
+    /** The chain list's pills of the plug-ins or of the sends: "title / status word /
+        explanation", a line each. */
+    juce::String pills (Pills of = Pills::plugIns) const
+    {
+        juce::StringArray lines;
+        for (const auto& row : controller->windowWords().listRows)
+            if (row.pill.isSend == (of == Pills::sends))
+                lines.add (row.pill.title + " / " + row.pill.statusWord + " / " + row.pill.explanation);
+        return lines.joinIntoString ("\n");
+    }
+
+    /** The send pills of the chain list: "title / status word", a line each. */
+    juce::String sendPills() const
+    {
+        juce::StringArray titles;
+        for (const auto& row : controller->windowWords().listRows)
+            if (row.pill.isSend)
+                titles.add (row.pill.title + " / " + row.pill.statusWord);
+        return titles.joinIntoString ("\n");
+    }
+};
+} // namespace quorlin::tolven::test

@@ -1,0 +1,347 @@
+// Two devices that HALVERIN opens itself, a microphone at 44.1 kHz and headphones at 48 kHz: the
+// running controller's window on the display says so with "Set both to 44,100 Hz". The button,
+// clicked by the pointer or reached by Tab and pressed by Return, sets the headphones to the
+// microphone's rate, and the input is heard through them.
+#include "engine/DeviceChoice.h"
+#include "engine/SimulatedDeviceType.h"
+#include "follow/ManualDawLink.h"
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "tests/session/SessionRig.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/ui/controller/ScreenGrab.h"
+#include "tests/ui/texts/HandFollow.h"
+#include "ui/TolvenController.h"
+#include "ui/face/AccessibleZone.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+constexpr int longWaitMs = 30000;
+constexpr float inputLevel = 0.25f;
+const juce::String setBothTo = "Set both to 44,100 Hz";
+const juce::String mismatch = "Mic runs at 44,100 Hz and Phones at 48,000 Hz, so HALVERIN doesn't open them. Press "
+                              "Set both to 44,100 Hz, and HALVERIN sets Phones to 44,100 Hz. It never changes a "
+                              "device's sample rate without that press.";
+
+/** The window of a real controller over a session that opens its interfaces itself: "Mic" (two
+    inputs at 44.1 kHz) and "Phones" (two outputs at 48 kHz, which can also run at 44.1 kHz),
+    followed with no DAW, the musician arming the input by hand. The Setup's own rate setter moves
+    a simulated device's rate, as the system's audio settings would. */
+struct DeviceRatesOnScreen : ::testing::Test
+{
+    test::SessionRig rig;
+    SimulatedDeviceType::Interface mic, phones;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    double clockMs = 0.0;
+    juce::StringArray rateAsks;
+    bool refusing = false; // the devices are held elsewhere and keep their rates
+    juce::File grabs{USER_ROAD_GRABS};
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+        mic.name = "Mic";
+        mic.outputs = 0;
+        mic.sampleRate = 44100.0;
+        mic.sampleRates = {44100.0};
+        mic.signal = [] (int, juce::int64 at)
+        { return inputLevel * (float)std::sin (juce::MathConstants<double>::twoPi * 441.0 * (double)at / 44100.0); };
+        phones.name = "Phones";
+        phones.inputs = 0;
+        phones.sampleRate = 48000.0;
+
+        auto setup = rig.deviceSetup ({mic, phones});
+        setup.setInterfaceRate = [this] (const juce::String& name, double rate)
+        {
+            rateAsks.add (name + " to " + juce::String (rate));
+            return setRate (name, rate);
+        };
+        listDevices();
+        session = std::make_unique<TolvenSession> (std::move (setup));
+        rig.chains.attach (*session);
+        rig.chains.load ("Inputs 1 + 2"); // loaded with no devices: it plays dry
+        session->chooseInterface ("Mic", "Phones");
+        follow = test::followByHand (*session);
+        session->setInput (0, true);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }));
+
+        // Kept on top, so that nothing else on the display covers it.
+        rig.folder.getChildFile ("tolven-window.json")
+            .replaceWithText (R"({"look": "dark", "keepOnTop": true, "windowShape": "narrow"})");
+        ui::TolvenController::Setup s;
+        s.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        s.clock = [this] { return clockMs; };
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, s);
+        // A screen reader runs, so the face keeps its controls in the reader's tree.
+        ui::setAnnouncementAnswers ([] { return true; }, [] { return true; });
+        grabs.createDirectory();
+    }
+
+    void TearDown() override
+    {
+        ui::setAnnouncementAnswers ({}, {});
+        controller.reset();
+        follow.reset();
+        session.reset();
+    }
+
+    /** The system's list of the two devices, at the rates they run at now. */
+    void listDevices()
+    {
+        auto listedMic = test::inputOnly ("Mic");
+        listedMic.sampleRate = mic.sampleRate;
+        listedMic.sampleRates = mic.sampleRates;
+        auto listedPhones = test::outputOnly ("Phones");
+        listedPhones.sampleRate = phones.sampleRate;
+        listedPhones.sampleRates = phones.sampleRates;
+        *rig.list = {listedMic, listedPhones};
+    }
+
+    /** A device goes to a rate it lists, in the system's list and as it opens from now on. */
+    bool setRate (const juce::String& name, double rate)
+    {
+        auto& device = name == mic.name ? mic : phones;
+        if (refusing || name != device.name || !device.sampleRates.contains (rate))
+            return false;
+        device.sampleRate = rate;
+        rig.deviceType->setInterface (device);
+        listDevices();
+        return true;
+    }
+
+    ui::TolvenFace& face() { return controller->windowFace(); }
+
+    /** Frames while the devices play, until the condition holds. */
+    bool framesUntil (const std::function<bool()>& condition, int timeoutMs = longWaitMs)
+    {
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                clockMs += 10.0;
+                controller->refresh();
+                return condition();
+            },
+            timeoutMs);
+    }
+
+    juce::Image grab (const juce::String& step)
+    {
+        test::runMessageLoopFor (200);
+        auto& f = face();
+        const auto image = test::grabScreenArea (f.localAreaToGlobal (f.getLocalBounds()));
+        if (image.isValid())
+        {
+            juce::FileOutputStream out (grabs.getChildFile ("r5-" + step + ".png"));
+            if (out.openedOk())
+            {
+                out.setPosition (0);
+                out.truncate();
+                juce::PNGImageFormat().writeImageToStream (image, out);
+            }
+        }
+        return image;
+    }
+
+    /** What the screen reader's tree holds under a zone's key. */
+    juce::String readerTitle (const juce::String& key)
+    {
+        for (auto* child : face().getChildren())
+            if (auto* zone = dynamic_cast<ui::AccessibleZone*> (child);
+                zone != nullptr && zone->descriptor().key == key)
+                if (auto* handler = zone->getAccessibilityHandler())
+                    return handler->getTitle();
+        return "<none>";
+    }
+
+    juce::String focusedKey()
+    {
+        const auto* zone = face().focusedZone();
+        return zone != nullptr ? face().zoneKey (*zone) : juce::String();
+    }
+
+    bool press (const juce::String& keyName) { return test::runTool ({"xdotool", "key", keyName}); }
+
+    bool clickAt (juce::Point<float> facePoint)
+    {
+        const auto at = face().localPointToGlobal (facePoint.toInt());
+        return test::runTool ({"xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "click", "1"});
+    }
+
+    /** The card shows the notice, reached by its Next when others come first; false when it
+        never came. */
+    bool cardShows (const std::function<bool (const Notice&)>& wanted)
+    {
+        for (int next = 0; next < 8; ++next)
+        {
+            if (!framesUntil (
+                    [&] { return face().isShowing() && face().noticeShows() && !face().noticeCardArea().isEmpty(); }))
+                return false;
+            if (wanted (face().shownState().notice))
+                return true;
+            if (face().zoneBounds ("more").isEmpty() || !clickAt (face().zoneBounds ("more").getCentre()))
+                return false;
+            test::runMessageLoopFor (300);
+        }
+        return false;
+    }
+
+    /** The musician arms the input by hand: the two devices can't open, and the window, on the
+        screen, offers the button (behind the Next of any notice that comes first). */
+    void armIntoTheMismatch (const juce::String& step)
+    {
+        follow->manualDawLink()->setArmed (true);
+        controller->showWindow (true);
+        ASSERT_TRUE (framesUntil ([&] { return session->engineProblem().rate == 44100.0; }))
+            << "no rate problem: " << session->lastError();
+        EXPECT_FALSE (session->engine().isPlaying());
+        EXPECT_EQ (session->lastError(), "Mic runs at 44100 Hz and Phones at 48000 Hz, so HALVERIN doesn't open "
+                                         "them, because it never changes a device's sample rate. Set both to the "
+                                         "same rate in your DAW's audio settings or in Audio MIDI Setup.");
+
+        ASSERT_TRUE (cardShows ([] (const Notice& n) { return n.id == 5; }));
+        const auto& notice = face().shownState().notice;
+        EXPECT_EQ (notice.text, mismatch);
+        EXPECT_EQ (notice.button, setBothTo);
+
+        // On the screen: the card's words drawn, and its button under the key the reader gives.
+        ASSERT_TRUE (framesUntil ([&] { return !face().zoneBounds ("notice").isEmpty(); }, 5000));
+        const auto image = grab (step);
+        ASSERT_TRUE (image.isValid());
+        const auto card = face().noticeCardArea().toNearestInt();
+        const auto background = face().faceColours().background;
+        const auto inkedAt = [&] (int x, int y)
+        {
+            const auto c = image.getPixelAt (x, y);
+            return std::abs (c.getRed() - background.getRed()) + std::abs (c.getGreen() - background.getGreen()) +
+                       std::abs (c.getBlue() - background.getBlue()) >
+                   150;
+        };
+        int inked = 0;
+        for (int y = card.getY(); y < card.getBottom(); ++y)
+            for (int x = card.getX(); x < card.getRight(); ++x)
+                inked += inkedAt (x, y) ? 1 : 0;
+        EXPECT_GT (inked, 200) << "the card's words on the screen";
+        EXPECT_EQ (readerTitle ("notice"), setBothTo);
+    }
+
+    /** Phones run at 44.1 kHz as they were asked once; Mic is heard through them. */
+    void expectBothSetAndHeard (const juce::String& step)
+    {
+        ASSERT_TRUE (framesUntil ([&] { return session->engine().isPlaying() && session->isOpenForTracks(); }))
+            << "nothing opened after the press: " << session->lastError() << " | " << rateAsks.joinIntoString (", ");
+        EXPECT_EQ (rateAsks, juce::StringArray ("Phones to 44100"));
+        EXPECT_EQ (rig.linesContaining ("TOLVEN: set Phones to 44100 Hz (Set both to, pressed)"), 1);
+        EXPECT_EQ (session->lastError(), "");
+        EXPECT_EQ (session->engineProblem().rate, 0.0);
+
+        auto* device = rig.deviceType->lastDevice();
+        ASSERT_NE (device, nullptr);
+        EXPECT_EQ (device->getName(), "Phones");
+        EXPECT_EQ (device->getCurrentSampleRate(), 44100.0);
+        ASSERT_TRUE (device->waitForBlocks (44100 / 64)) << "the devices didn't play";
+        const auto start = device->recordedSamples();
+        ASSERT_TRUE (framesUntil ([&] { return device->recordedSamples() > start + 22050; }, 10000));
+        for (int channel : {0, 1})
+        {
+            const auto played = device->recorded (channel);
+            const auto from = played.size() - 22050;
+            const auto peak = std::accumulate (played.begin() + (long)from, played.end(), 0.0f,
+                                               [] (float most, float s) { return std::max (most, std::abs (s)); });
+            EXPECT_GT (peak, 0.5f * inputLevel) << "the input isn't heard on output " << channel + 1;
+            EXPECT_LT (peak, 2.0f * inputLevel) << "output " << channel + 1;
+        }
+
+        // The card is gone from the screen.
+        ASSERT_TRUE (framesUntil ([&] { return face().shownState().notice.id != 5 || !face().noticeShows(); }, 10000));
+        grab (step);
+    }
+};
+} // namespace
+
+TEST_F (DeviceRatesOnScreen, SetBothToClickedByThePointerSetsThePhonesToTheMicsRateAndTheInputIsHeard)
+{
+    armIntoTheMismatch ("01-two-rates");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE (clickAt (face().zoneBounds ("notice").getCentre()));
+    expectBothSetAndHeard ("02-set-by-pointer");
+}
+
+TEST_F (DeviceRatesOnScreen, SetBothToReachedByTabAndPressedByReturnSetsBoth)
+{
+    armIntoTheMismatch ("03-two-rates");
+    if (HasFatalFailure())
+        return;
+
+    // The face takes the keys once the pointer clicks its card's words, where no control is.
+    const auto card = face().noticeCardArea();
+    juce::Point<float> quiet;
+    bool found = false;
+    for (float y = card.getY() + 4.0f; y < card.getBottom() && !found; y += 4.0f)
+        for (float x = card.getX() + 4.0f; x < card.getRight() && !found; x += 4.0f)
+            if (face().zoneForPointer ({x, y}) == nullptr)
+            {
+                quiet = {x, y};
+                found = true;
+            }
+    ASSERT_TRUE (found) << "no quiet place on the card";
+    ASSERT_TRUE (clickAt (quiet));
+    ASSERT_EQ (face().shownState().notice.id, 5) << "the click moved the card on";
+    // With no window manager on the display, the X focus goes to the window as a click would
+    // give it under one.
+    auto* peer = face().getTopLevelComponent()->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto window = juce::String ((juce::uint64) (juce::pointer_sized_uint)peer->getNativeHandle());
+    ASSERT_TRUE (test::runTool ({"xdotool", "windowfocus", "--sync", window}));
+
+    for (int presses = 0; presses < 60 && focusedKey() != "notice"; ++presses)
+    {
+        ASSERT_TRUE (press ("Tab"));
+        test::runMessageLoopFor (80);
+    }
+    ASSERT_EQ (focusedKey(), "notice") << "Tab never reached " << setBothTo;
+    grab ("04-set-both-focused");
+    EXPECT_TRUE (rateAsks.isEmpty()) << "Tab alone changed a rate";
+
+    ASSERT_TRUE (press ("Return"));
+    expectBothSetAndHeard ("05-set-by-keys");
+}
+
+// Phones held by another program keep their rate when asked: the card says what to do instead,
+// offers no Set both to again, and nothing plays.
+TEST_F (DeviceRatesOnScreen, PhonesThatKeepTheirRateWhenAskedAreToldOnTheCardAndNotAskedAgain)
+{
+    armIntoTheMismatch ("06-two-rates");
+    if (HasFatalFailure())
+        return;
+    refusing = true;
+    ASSERT_TRUE (clickAt (face().zoneBounds ("notice").getCentre()));
+
+    const auto refused = rateNotChangedText ("Phones", 44100.0);
+    ASSERT_TRUE (framesUntil ([&] { return session->lastError() == refused; })) << session->lastError();
+    EXPECT_EQ (rateAsks, juce::StringArray ("Phones to 44100"));
+    EXPECT_EQ (rig.linesContaining ("TOLVEN: Phones didn't change to 44100 Hz when asked"), 1);
+    EXPECT_EQ (rig.linesContaining ("(Set both to, pressed)"), 0);
+    EXPECT_EQ (session->engineProblem().rate, 0.0) << "not offered again until a new list";
+
+    ASSERT_TRUE (cardShows ([&] (const Notice& n) { return n.text == refused; }))
+        << "the card never said it: " << face().shownState().notice.text;
+    EXPECT_NE (face().shownState().notice.button, setBothTo);
+    const auto image = grab ("07-not-changed");
+    ASSERT_TRUE (image.isValid());
+    EXPECT_NE (readerTitle ("notice"), setBothTo);
+    EXPECT_FALSE (session->engine().isPlaying());
+    EXPECT_EQ (phones.sampleRate, 48000.0);
+}

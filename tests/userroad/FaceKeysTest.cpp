@@ -1,0 +1,293 @@
+#include "model/PresetLibrary.h"
+#include "tests/userroad/LiveRoadFixture.h"
+#include "ui/face/FaceText.h"
+#include "ui/words/NumberWords.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+// More of the face's controls in the running program on a display of the case's own, with the
+// fake Live: a track's source menu opened and chosen by the keys, a left-out row's own Try again
+// while no notice stands, and the ring's caption with the delay in it. Grabs go to
+// build/user-road/ as "r3-NN-step.png".
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+using test::ChildProgram;
+using test::FakeLiveScript;
+
+namespace
+{
+const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d);
+
+struct FaceKeysWithLive : LiveRoad
+{
+    /** The whole screen, as a person sees it with a menu open beside the window. */
+    juce::Image screen (const juce::String& name) const
+    {
+        const auto shot = home.home().getChildFile (name + ".png");
+        tool ({"import", "-window", "root", shot.getFullPathName()});
+        return juce::ImageFileFormat::loadFrom (shot);
+    }
+
+    void keepScreen (const juce::String& name) const
+    {
+        grabFolder().createDirectory();
+        home.home().getChildFile (name + ".png").copyFileTo (grabFolder().getChildFile (name + ".png"));
+    }
+
+    static void pressKeys (const juce::StringArray& keys)
+    {
+        for (const auto& key : keys)
+        {
+            tool ({"xdotool", "key", key});
+            juce::Thread::sleep (150);
+        }
+    }
+};
+
+/** The columns of a band that hold ink: the first and the last, or (-1, -1). */
+std::pair<int, int> inkSpan (const Grab& grab, juce::Rectangle<int> band)
+{
+    int first = -1, last = -1;
+    for (int x = band.getX(); x < band.getRight(); ++x)
+        if (grab.pixelsOtherThan ({(float)x, (float)band.getY(), 1.0f, (float)band.getHeight()}, background, 40) > 0)
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    return {first, last};
+}
+
+/** With two tracks, Vocal's heading under the source switch; its row's band, and the source
+    menu's preset entry as the menu opens under the heading. */
+const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), headingBand (12, 452, 380, 28),
+    presetEntry (69, 535, 30, 14);
+} // namespace
+
+// With two tracks armed, Tab reaches Vocal's heading and Return opens its chain source menu;
+// Down and Return there choose the saved preset, which both tracks then play, heard (Vocal's
+// own Test Gain at 0.5 and Dry's dry input made 1.5 before, as the pointer's case hears).
+TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
+{
+    {
+        // The user's preset: Test Gain at 0.25.
+        PresetLibrary presets (home.dataFolder(), false, false);
+        PresetPlugin gain;
+        gain.name = gainInstalled.name;
+        gain.id = classIdToHex (gainClass);
+        gain.module = gainInstalled.module;
+        const float quarter = 0.25f;
+        gain.state.append (&quarter, sizeof (quarter));
+        ASSERT_TRUE (presets.add ("Quiet", {gain}, {}).isNotEmpty());
+    }
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    script.order (R"({"tracks": [)"
+                  R"({"index": 0, "name": "Vocal", "id": "t0", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true},)"
+                  R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; })) << log();
+    window.hover ({200, 740});
+    const auto headed = grabWhen (window, "r3-01-two-tracks", [] (const Grab& g)
+                                  { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
+    ASSERT_GT (headed.pixelsNear (vocalHeading, ink, 90), 10) << "no heading for Vocal\n" << log();
+
+    // Tab walks the zones until the heading's row shows the focus ring: its band changes beside
+    // the name, where nothing else is drawn.
+    const auto ringOnHeading = [&] (const Grab& g)
+    { return differing (g, headed, headingBand.withTrimmedLeft (60)) > 100; };
+    bool reached = false;
+    for (int tab = 0; tab < 40 && !reached; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        reached = ringOnHeading (grabWhen (window, {}, ringOnHeading, 400));
+    }
+    ASSERT_TRUE (reached) << "Tab never reached Vocal's heading";
+    grabWhen (window, "r3-02-heading-focused", ringOnHeading);
+
+    const auto place = window.geometry();
+    const auto menuShows = [&]
+    {
+        const auto shot = screen ("r3-03-source-menu-by-keys");
+        int drawn = 0;
+        const auto words = presetEntry.toNearestInt().translated (place.getX(), place.getY());
+        for (int y = words.getY(); shot.isValid() && y < words.getBottom(); ++y)
+            for (int x = words.getX(); x < words.getRight(); ++x)
+                drawn += near (shot.getPixelAt (x, y), ink, 90) ? 1 : 0;
+        return drawn > 20;
+    };
+    ASSERT_TRUE (window.keys ({"Return"}));
+    ASSERT_TRUE (waitFor (menuShows, 10000)) << "Return on the heading opened no menu listing the preset\n" << log();
+    keepScreen ("r3-03-source-menu-by-keys");
+
+    // The menu has the keys: Down marks its entries from the first, past the separator, so the
+    // third Down marks the preset (its band lights); Return chooses it.
+    const auto opened = screen ("r3-03-source-menu-by-keys");
+    const auto chosen = [&] { return linesContaining ("chain from preset Quiet (chosen)"); };
+    pressKeys ({"Down", "Down", "Down"});
+    const auto presetBand = presetEntry.toNearestInt().translated (place.getX(), place.getY()).expanded (0, 3).withX (
+        place.getX() + 40).withWidth (90);
+    const auto lit = [&] (const juce::Image& now)
+    {
+        int changed = 0;
+        for (int y = presetBand.getY(); now.isValid() && opened.isValid() && y < presetBand.getBottom(); ++y)
+            for (int x = presetBand.getX(); x < presetBand.getRight(); ++x)
+                changed += near (now.getPixelAt (x, y), opened.getPixelAt (x, y), 8) ? 0 : 1;
+        return changed;
+    };
+    ASSERT_TRUE (waitFor ([&] { return lit (screen ("r3-04-preset-marked-by-keys")) > 300; }, 5000))
+        << "three Downs don't mark the preset";
+    keepScreen ("r3-04-preset-marked-by-keys");
+    EXPECT_EQ (chosen(), 0) << "a Down chose";
+    pressKeys ({"Return"});
+    ASSERT_TRUE (waitFor ([&] { return chosen() > 0; }, 10000)) << "Return on the marked preset chose nothing\n" << log();
+
+    const auto playsQuiet = [&] (const juce::String& track)
+    {
+        return log().fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
+            .upToFirstOccurrenceOf ("\n", false, false)
+            .contains ("plays: Halverin Test Gain (VST3 plug-in, loaded, ");
+    };
+    ASSERT_TRUE (waitFor ([&] { return playsQuiet ("Vocal") && playsQuiet ("Dry"); })) << log();
+    window.hover ({200, 740});
+    const juce::Rectangle<float> presetSegment (270, 345, 100, 25);
+    const auto shown = grabWhen (window, "r3-05-preset-chosen-by-keys", [&] (const Grab& g)
+                                 { return g.pixelsNear (presetSegment, ink, 40) > 1500; });
+    EXPECT_GT (shown.pixelsNear (presetSegment, ink, 40), 1500) << "the window doesn't show the preset chosen";
+    EXPECT_NEAR (heardGain(), 0.5, 0.01) << "the preset isn't what the tracks play\n" << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The first row (Test Gain) left out: its "didn't load" in the warning colour; its hover Replace;
+    the add row's "+" and "Save as preset" under it; the choice's "All plug-ins" line where it
+    drops from the row. */
+const juce::Rectangle<float> didNotLoad (310, 405, 56, 14), replaceMark (344, 401, 22, 22), addButton (19, 437, 30, 30),
+    saveAsPreset (290, 445, 90, 14), allPlugIns (30, 474, 70, 14);
+
+bool footerShows (const Grab& g)
+{
+    return g.pixelsOtherThan (addButton, background, 40) > 20 && g.pixelsNear (saveAsPreset, ink, 60) > 40;
+}
+
+/** Pixels of a face rectangle on the whole screen's grab near a colour, or other than it. */
+int onScreen (const juce::Image& screen, juce::Rectangle<int> window, juce::Rectangle<float> face, juce::Colour colour,
+              bool nearIt)
+{
+    int count = 0;
+    const auto area = face.toNearestInt().translated (window.getX(), window.getY());
+    for (int y = area.getY(); screen.isValid() && y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += near (screen.getPixelAt (x, y), colour, nearIt ? 60 : 40) == nearIt ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// Test Gain closes the program while it loads; at the next start its row is left out and the
+// crash's notice offers its Try again. The row's hover Replace drops the choice of the user's
+// plug-ins from the row, over the add row and "Save as preset" under it; closed, they show again.
+TEST_F (FaceKeysWithLive, ALeftOutRowsReplaceDropsItsChoiceOverTheAddRowWhichShowsAgainAfter)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    {
+        auto program = startProgram (script);
+        const auto window = FaceWindow::find (program->processId());
+        ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+        ASSERT_TRUE (window.keys ({"ctrl+q"}));
+        ASSERT_EQ (program->waitForExit (60000), 0) << log();
+    }
+    const auto crashes = home.home().getChildFile ("halverin-test-gain-crashes");
+    ASSERT_TRUE (crashes.create());
+    {
+        auto program = startProgram (script);
+        EXPECT_NE (program->waitForExit (60000), 0) << "the program outlived the plug-in's crash\n" << log();
+    }
+
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("the last run ended in Halverin Test Gain") == 1; })) << log();
+    window.hover ({200, 740});
+    const auto leftOut = grabWhen (window, "r3-10-left-out", [] (const Grab& g)
+                                   { return g.pixelsNear (didNotLoad, warm, 60) > 20 && footerShows (g); });
+    ASSERT_GT (leftOut.pixelsNear (didNotLoad, warm, 60), 20) << "the row doesn't say it didn't load";
+    ASSERT_TRUE (footerShows (leftOut)) << "no add row and \"Save as preset\" under the row";
+
+    window.hover ({200, 412});
+    const auto hovered = grabWhen (window, "r3-11-left-out-hovered", [] (const Grab& g)
+                                   { return g.pixelsOtherThan (replaceMark, background, 40) > 8; });
+    ASSERT_GT (hovered.pixelsOtherThan (replaceMark, background, 40), 8) << "no Replace on the hovered row";
+
+    const auto place = window.geometry();
+    const auto choiceOpen = [&] (const juce::Image& shot)
+    { return onScreen (shot, place, allPlugIns, background, false) > 20; };
+    bool asked = false;
+    juce::Image shot;
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt)
+    {
+        window.click (replaceMark.getCentre());
+        asked = waitFor ([&] { return choiceOpen (shot = screen ("r3-12-replace-asks")); }, 5000);
+    }
+    keepScreen ("r3-12-replace-asks");
+    ASSERT_TRUE (asked) << "Replace opened no choice under the row\n" << log();
+    EXPECT_LT (onScreen (shot, place, saveAsPreset, ink, true), 10) << "the choice doesn't stand over the add row";
+
+    tool ({"xdotool", "key", "Escape"});
+    window.hover ({200, 740});
+    const auto after = grabWhen (window, "r3-13-choice-closed", footerShows);
+    EXPECT_TRUE (footerShows (after)) << "the add row and \"Save as preset\" stayed away after the choice closed";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// The ring's caption under the ring reads the whole status with the delay after it where that fits
+// the panel: its ink spans the long text's width, centred under the ring, inside the panel.
+TEST_F (FaceKeysWithLive, TheRingsCaptionReadsTheDelayAfterTheStatusWhereItFits)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    window.hover ({200, 740});
+
+    // Nothing plays yet, so the ring and the caption read 0 ms. Measured here in the face's font.
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto font = ui::faceFont (14.0f, 400);
+    const juce::String status = "Vocal" + ui::dotSeparator + "you hear yourself after";
+    const auto shortWidth = std::ceil (ui::measuredWidth (font, status));
+    const auto longWidth = std::ceil (ui::measuredWidth (font, status + " 0 ms"));
+    // Above the tabs, whose selected one has its bar at the panel's foot.
+    const juce::Rectangle<int> band (5, 259, 394, 15);
+    const auto spansLong = [&] (const Grab& g)
+    {
+        const auto [first, last] = inkSpan (g, band);
+        return first >= 0 && (float)(last - first + 1) > longWidth - 6.0f;
+    };
+    const auto caption = grabWhen (window, "r3-20-ring-caption", spansLong);
+    const auto [first, last] = inkSpan (caption, band);
+    std::cout << "[ face keys ] caption ink " << first << ".." << last << ", short " << shortWidth << ", long "
+              << longWidth << std::endl;
+    ASSERT_GE (first, 0) << "no caption under the ring";
+    const auto inked = (float)(last - first + 1);
+    EXPECT_GT (inked, shortWidth + 12.0f) << "the caption ends at the status, without the delay";
+    EXPECT_LE (inked, longWidth + 1.0f);
+    EXPECT_GE (first, 19) << "the caption runs past the panel's text edge";
+    EXPECT_LE (last, 385) << "the caption runs past the panel's text edge";
+    EXPECT_NEAR ((first + last + 1) / 2.0f, 202.0f, 3.0f) << "the caption isn't centred under the ring";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}

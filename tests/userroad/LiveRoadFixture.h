@@ -1,0 +1,95 @@
+#pragma once
+
+#include "tests/road/RoadFixture.h"
+#include "tests/userroad/UserRoadScreen.h"
+
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+/** What the user's road programs share: the sound road's home on a display of the case's own,
+    with the test host standing in for Live's program. */
+namespace quorlin::tolven::test::userroad
+{
+
+/** The pixels of a face rectangle that differ between two grabs. */
+inline int differing (const Grab& a, const Grab& b, juce::Rectangle<float> area)
+{
+    int count = 0;
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
+    return count;
+}
+
+/** The sound road's home (Test Gain installed, Live chosen, the Set saved, the simulated
+    interface behind TolvenAsio) on a display of the case's own. The DAW is the test host run from
+    a copy named as Live's program is, so the program knows which DAW holds its driver. The
+    musician went through the set-up and tried it in Live before. */
+struct LiveRoad : test::road::RoadTest
+{
+    PrivateDisplay display;
+    juce::File daw = home.home().getChildFile ("daw").getChildFile ("Live");
+    juce::File windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.start (1280, 1024)) << display.failure();
+        RoadTest::SetUp();
+        ASSERT_TRUE (daw.getParentDirectory().createDirectory());
+        ASSERT_TRUE (ChildProgram::builtProgram ("tolven-test-host").copyFileTo (daw));
+        ASSERT_TRUE (daw.setExecutePermission (true));
+        ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"]})"));
+    }
+
+    /** Live's script with the Set open, its two tracks and "Vocal" armed. */
+    juce::StringArray vocalArmed() const
+    {
+        return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"};
+    }
+
+    /** Live opens TolvenAsio and plays for these seconds; what the interface recorded afresh. */
+    test::road::Played liveRun (double seconds)
+    {
+        recording.deleteFile();
+        ChildProgram run (daw, juce::StringArray{"--run", juce::String (seconds), "HALVERIN"}, environment());
+        EXPECT_TRUE (run.start());
+        EXPECT_EQ (run.waitForExit (test::road::longWaitMs), 0) << run.output();
+        return readPlayed();
+    }
+
+    /** The gain at which the monitor played the input in a run's last blocks, the middle of those
+        that fit one; -1 when none did. */
+    static double gainHeard (const test::road::Played& played)
+    {
+        std::vector<double> gains;
+        for (size_t block = played.blocks() > 200 ? played.blocks() - 200 : 0; block < played.blocks(); ++block)
+            if (const auto g = test::road::gainOfBlock (played, block))
+                gains.push_back (*g);
+        if (gains.empty())
+            return -1.0;
+        std::sort (gains.begin(), gains.end());
+        return gains[gains.size() / 2];
+    }
+
+    /** Live plays for three seconds; the gain it heard the monitor at. */
+    double heardGain() { return gainHeard (liveRun (3.0)); }
+
+    /** Live plays for these seconds; what the interface played in its last quarter second,
+        against the monitor at this gain. */
+    test::road::Stretch playedAt (double seconds, double gain)
+    {
+        const auto played = liveRun (seconds);
+        if (played.blocks() < 24000 / test::road::blockFrames)
+        {
+            ADD_FAILURE() << "the interface's own clock played too little";
+            return {};
+        }
+        const auto stretch =
+            test::road::look (played, played.blocks() - 12000 / test::road::blockFrames, played.blocks(), gain);
+        std::cout << "[ live road ] the monitor at " << gain << ": " << test::road::describe (stretch) << std::endl;
+        return stretch;
+    }
+};
+
+} // namespace quorlin::tolven::test::userroad

@@ -1,0 +1,767 @@
+#include "tests/userroad/LiveRoadFixture.h"
+
+#include <iostream>
+#include <optional>
+
+// The window's notices and the rows' second controls on the user's road: each cause made for real
+// in the running program (a plug-in that crashes or is slow, the input silent, the DAW's script
+// installed by the walk), the window worked by a real pointer and keys and read back by grabs,
+// the log and what the interface played.
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+using test::ChildProgram;
+using test::FakeLiveScript;
+namespace registry = quorlin::platform::registry;
+using registry::Value;
+
+namespace
+{
+const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d);
+
+/** The first list row of the plug-ins tab: its switch, its name from x 57, and its status at the
+    right ("didn't load" in the warning colour, a delay). */
+namespace firstRow
+{
+    constexpr float middle = 392.0f + 1.0f + 39.0f / 2.0f;
+    const juce::Rectangle<float> switchBox (19, middle - 8, 26, 16);
+    const juce::Rectangle<float> name (57, middle - 10, 120, 18);
+    const juce::Rectangle<float> status (240, middle - 9, 130, 18);
+} // namespace firstRow
+
+/** The notice card's first button at its foot, above the hint area's bottom. */
+const juce::Rectangle<float> cardButton (33, 651, 70, 28);
+
+/** The band just outside a button, where its focus ring is drawn. */
+int ringDiffers (const Grab& now, const Grab& before, juce::Rectangle<float> button)
+{
+    const auto ring = button.expanded (5);
+    return differing (now, before, ring.withHeight (4)) +
+           differing (now, before, ring.withTrimmedTop (ring.getHeight() - 4)) +
+           differing (now, before, ring.withWidth (4)) +
+           differing (now, before, ring.withTrimmedLeft (ring.getWidth() - 4));
+}
+
+/** Test Quirks as a Live Set holds it: its state "HTQ1" with the gain (0.5), frequency, level
+    and shape, each four bytes, little-endian. */
+juce::String testQuirksDevice (const Vst3ClassId& classId, int id = 8)
+{
+    juce::String uid;
+    for (int i = 0; i < 4; ++i)
+        uid << "<Fields." << i << " Value=\"" << (int32_t)classId.words[i] << "\"/>";
+    return "<PluginDevice Id=\"" + juce::String (id) + "\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
+           "<Name Value=\"Halverin Test Quirks\"/><Uid>" +
+           uid +
+           "</Uid><Preset><Vst3Preset Id=\"0\"><ProcessorState>485451310000003F00007A440000000000000000"
+           "</ProcessorState></Vst3Preset></Preset></Vst3PluginInfo></PluginDesc></PluginDevice>";
+}
+
+/** The road's home with Live, and the program started with a plug-in's quirk. */
+struct UserRoadNotices : LiveRoad
+{
+    /** Test Quirks installed beside Test Gain, where the program's scan finds it; its class. */
+    Vst3ClassId installTestQuirks()
+    {
+        const auto built = juce::File (HALVERIN_TEST_QUIRKS_CODE_FOLDER).getParentDirectory().getParentDirectory();
+        const auto installed = home.home().getChildFile (".vst3").getChildFile (built.getFileName());
+        EXPECT_TRUE (built.copyDirectoryTo (installed));
+        std::vector<InstalledVst3Class> classes;
+        juce::String error;
+        EXPECT_TRUE (listModuleClasses (installed, classes, error)) << error;
+        return classes.empty() ? Vst3ClassId{} : classes.front().classId;
+    }
+
+    /** The program with this extra environment (a plug-in's quirk) on top of the road's. */
+    std::unique_ptr<ChildProgram> startWith (const FakeLiveScript& script, const juce::StringPairArray& extra)
+    {
+        auto e = environment (script.port());
+        e.addArray (extra);
+        auto program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, e);
+        EXPECT_TRUE (program->start());
+        return program;
+    }
+
+    /** Live's program open for the whole case (one that only waits, named as Live's is), so the
+        program keeps following Live between the test host's runs, whatever other DAW's program
+        runs on this machine. */
+    std::unique_ptr<ChildProgram> keepLiveOpen()
+    {
+        const auto live = home.home().getChildFile ("live-open").getChildFile ("Live");
+        EXPECT_TRUE (live.getParentDirectory().createDirectory());
+        EXPECT_TRUE (juce::File ("/bin/sleep").copyFileTo (live));
+        EXPECT_TRUE (live.setExecutePermission (true));
+        auto open = std::make_unique<ChildProgram> (live, juce::StringArray{"600"}, environment());
+        EXPECT_TRUE (open->start());
+        return open;
+    }
+
+    /** The last notices the window said, as its log line has them. */
+    juce::String windowSays() const
+    {
+        return log().fromLastOccurrenceOf ("window says: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    }
+
+    /** Tab until the focus ring stands around this button; false when 60 presses never got there. */
+    bool tabTo (const FaceWindow& window, juce::Rectangle<float> button)
+    {
+        const auto before = grabWhen (window, {}, [] (const Grab&) { return true; });
+        for (int tab = 0; tab < 60; ++tab)
+        {
+            if (!window.keys ({"Tab"}))
+                return false;
+            if (ringDiffers (grabWhen (window, {}, [&] (const Grab& g) { return ringDiffers (g, before, button) > 30; },
+                                       400),
+                             before, button) > 30)
+                return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
+// Test Gain crashes the program in its load: the next start leaves it out, its row saying it
+// didn't load, and the notice's Try again, reached by Tab and pressed by Return, loads it and it
+// is heard. While the notice offers it, the row's own button is the notice's.
+TEST_F (UserRoadNotices, ACrashedPlugInIsLeftOutAndTheNoticesTryAgainByKeysBringsItBack)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    {
+        // A first run finds the plug-in and plays it.
+        auto program = startProgram (script);
+        const auto window = FaceWindow::find (program->processId());
+        ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+        ASSERT_TRUE (window.keys ({"ctrl+q"}));
+        ASSERT_EQ (program->waitForExit (60000), 0) << log();
+    }
+
+    const auto crashes = home.home().getChildFile ("halverin-test-gain-crashes");
+    ASSERT_TRUE (crashes.create());
+    {
+        auto dies = startProgram (script);
+        EXPECT_NE (dies->waitForExit (60000), 0) << "the program outlived the plug-in's crash\n" << log();
+    }
+
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("the last run ended in Halverin Test Gain") == 1; })) << log();
+    // Only that notice: a Live program running elsewhere on the machine would put the driver's first.
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            const auto said = windowSays();
+            return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() &&
+                   said.startsWith ("Halverin Test Gain closed HALVERIN unexpectedly the last time") &&
+                   !said.contains ("|");
+        }))
+        << "another Live program runs on this machine, or other notices show\n"
+        << log();
+    EXPECT_TRUE (log().contains ("Halverin Test Gain (VST3 plug-in, not loaded: Halverin Test Gain was loading when "
+                                 "HALVERIN closed unexpectedly"))
+        << log();
+
+    // Its row says "didn't load" in the warning colour; the notice offers Try again.
+    const auto leftOut = [] (const Grab& g)
+    { return g.pixelsNear (firstRow::status, warm, 60) > 20 && g.pixelsNear (cardButton.reduced (8), warm, 60) > 300; };
+    window.hover ({200, 700});
+    const auto shown = grabWhen (window, "r2-01-crashed-plug-in-left-out", leftOut);
+    ASSERT_GT (shown.pixelsNear (firstRow::status, warm, 60), 20) << "the row doesn't say it didn't load\n" << log();
+    ASSERT_GT (shown.pixelsNear (cardButton.reduced (8), warm, 60), 300) << "the notice offers no Try again";
+    EXPECT_GT (shown.pixelsNear (firstRow::name, ink, 60), 40) << "the row doesn't name the plug-in";
+
+    // It loads well again; by keys, Tab walks to the notice's Try again and Return presses it.
+    ASSERT_TRUE (crashes.deleteFile());
+    const auto loadedBefore = linesContaining (vocalPlaysLoadedChain);
+    ASSERT_TRUE (tabTo (window, cardButton)) << "Tab never reached the notice's button";
+    grabWhen (window, "r2-02-notice-try-again-focused", [] (const Grab&) { return true; });
+    ASSERT_TRUE (window.keys ({"Return"}));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > loadedBefore; }))
+        << "Return on the notice's Try again loaded nothing\n"
+        << log();
+
+    // The row plays it, the notice is gone, and Test Gain's 0.5 is heard.
+    const auto plays = [] (const Grab& g)
+    {
+        return g.pixelsNear (firstRow::status, warm, 60) == 0 && g.pixelsNear (firstRow::name, ink, 60) > 40 &&
+               g.pixelsNear (cardButton.reduced (8), warm, 60) < 20;
+    };
+    window.hover ({200, 700});
+    const auto back = grabWhen (window, "r2-03-tried-again-by-keys", plays);
+    EXPECT_TRUE (plays (back)) << "the row doesn't show Test Gain playing, or the notice stayed";
+    expectPlays (playedAt (3.0, 0.5));
+    // The hint line under the list names no button that is gone.
+    const juce::Rectangle<float> hintLine (19, 660, 250, 22);
+    const auto later = grabWhen (window, "r2-04-hint-after-the-notice", [&] (const Grab& g)
+                                 { return g.pixelsOtherThan (hintLine, background, 40) == 0; }, 5000);
+    EXPECT_EQ (later.pixelsOtherThan (hintLine, background, 40), 0) << "the hint still speaks of the notice's button";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+
+// A plug-in that reports 480 samples of delay (10 ms at 48 kHz) is over the limit: it is left out
+// and the input is heard dry; its row and its note give its 10.0 ms; turned on by its switch, it
+// plays, heard at its gain (the test plug-in only reports its delay).
+TEST_F (UserRoadNotices, APlugInOverTheDelayLimitIsLeftOutWithItsRealDelayAndPlaysOnceTurnedOn)
+{
+    const auto quirks = installTestQuirks();
+    ASSERT_FALSE (HasFailure());
+    test::road::writeLiveSet (set, testQuirksDevice (quirks));
+
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    const auto liveOpen = keepLiveOpen();
+    juce::StringPairArray slow;
+    slow.set ("HALVERIN_TEST_QUIRKS", "slow");
+    auto program = startWith (script, slow);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Vocal on input 1, plays: Halverin Test Quirks") > 0; }))
+        << log();
+
+    // Its delay is measured as it plays: Live plays once. Live's program was open before it
+    // opened the driver, and all the while it plays the window never says it doesn't.
+    playedAt (3.0, 0.5);
+    EXPECT_FALSE (log().contains ("Live isn't playing through HALVERIN's driver")) << log();
+
+    // Measured at its real 10.0 ms and left out. Its note joins the window's notices only behind
+    // a "sound dropped out" notice (a busy machine may bring one); else the card shows it as the
+    // plug-ins tab's note, with its Turn it on.
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("Halverin Test Quirks (VST3 plug-in, loaded, 10.0 ms, switched off"); }))
+        << log();
+    const auto note = "Halverin Test Quirks would add 10.0 ms, so it is left out while you record. Turn it on to "
+                      "hear it anyway.";
+    const auto said = windowSays();
+    EXPECT_EQ (said.contains (note), said.contains ("sound dropped out")) << said;
+
+    // Its row: switched off, its name greyed, its delay at the right in the warning colour.
+    const auto leftOut = [] (const Grab& g)
+    {
+        return g.pixelsOtherThan (firstRow::name, background, 40) > 40 && g.pixelsNear (firstRow::name, ink, 60) < 10 &&
+               g.pixelsNear (firstRow::status, warm, 60) > 20 &&
+               g.pixelsNear (firstRow::switchBox, ink, 40) < 150;
+    };
+    window.hover ({200, 120});
+    const auto shown = grabWhen (window, "r2-10-slow-plug-in-left-out", leftOut);
+    ASSERT_TRUE (leftOut (shown)) << "the row doesn't show it left out with its delay\n" << log();
+
+    // Heard dry while it is left out.
+    expectPlays (playedAt (3.0, 1.0));
+
+    // Turned on by its switch: it plays, heard at its 0.5.
+    const auto playsOn = [&]
+    {
+        return log().fromLastOccurrenceOf ("armed Vocal on input 1, plays: Halverin Test Quirks", false, false)
+            .upToFirstOccurrenceOf ("\n", false, false)
+            .startsWith (" (VST3 plug-in, loaded, 10.0 ms:");
+    };
+    const auto switched = [&] (const Grab& g) { return differing (g, shown, firstRow::switchBox) > 100; };
+    window.click (firstRow::switchBox.getCentre());
+    if (!waitFor (playsOn, 10000))
+    {
+        std::cout << "[  RETRY   ] the switch turned nothing on within 10 s; clicking again" << std::endl;
+        RecordProperty ("clickRetried", "the slow plug-in's switch");
+        window.click (firstRow::switchBox.getCentre());
+    }
+    ASSERT_TRUE (waitFor (playsOn)) << "the switch didn't put it back in\n" << log();
+    window.hover ({200, 700});
+    const auto turnedOn = grabWhen (window, "r2-11-slow-plug-in-turned-on", switched);
+    EXPECT_TRUE (switched (turnedOn)) << "the switch doesn't show it on";
+    EXPECT_TRUE (waitFor ([&] { return !windowSays().contains (note); }, 20000)) << "the note stayed\n" << log();
+    expectPlays (playedAt (3.0, 0.5));
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+    liveOpen->kill();
+}
+
+namespace
+{
+/** A home whose Try it is still to come for Live: set up, but Live never tried. */
+struct UserRoadTryIt : UserRoadNotices
+{
+    void SetUp() override
+    {
+        UserRoadNotices::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE (home.dataFolder()
+                         .getChildFile ("tolven-window.json")
+                         .replaceWithText (R"({"look": "dark", "setUpDone": true})"));
+    }
+};
+} // namespace
+
+namespace
+{
+/** The walk's Try it step in the main page's lower half: its sentence from y 338, one line or two,
+    and its Done under it. */
+namespace tryIt
+{
+    // The second line is read right of where a one-line step's Done stands.
+    const juce::Rectangle<float> firstLine (19, 338, 366, 16), secondLine (100, 358, 285, 14);
+    const juce::Rectangle<float> doneOneLine (19, 366, 55, 28), doneTwoLines (19, 386, 55, 28);
+
+    /** The right end of the sentence's first line; -1 while it has none. */
+    int lineEnd (const Grab& g)
+    {
+        for (int x = 384; x >= 19; --x)
+            if (g.pixelsOtherThan ({(float)x, firstLine.getY(), 1, firstLine.getHeight()}, background, 40) > 0)
+                return x;
+        return -1;
+    }
+
+    bool oneLine (const Grab& g)
+    {
+        return g.pixelsNear (doneOneLine.reduced (3), ink, 40) > 600 &&
+               g.pixelsOtherThan (secondLine, background, 40) == 0 && lineEnd (g) > 100;
+    }
+
+    bool twoLines (const Grab& g)
+    {
+        return g.pixelsNear (doneTwoLines.reduced (3), ink, 40) > 600 &&
+               g.pixelsOtherThan (secondLine, background, 40) > 40;
+    }
+} // namespace tryIt
+} // namespace
+
+// Try it, the walk's last step, opens once Live plays through the driver; while the input plays
+// through the chain it says so, with the delay heard.
+TEST_F (UserRoadTryIt, TryItSaysTheInputIsHeardWhileItPlaysThroughTheChain)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    // Live plays, the input through Test Gain: "You hear yourself through HALVERIN now, 3.0 ms."
+    ChildProgram run (daw, juce::StringArray{"--run", "8", "HALVERIN"}, environment());
+    ASSERT_TRUE (run.start());
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("HALVERIN: Try it opens for live") == 1; })) << log();
+    window.hover ({200, 700});
+    const auto heard = grabWhen (window, "r2-20-try-it-heard", tryIt::oneLine);
+    ASSERT_TRUE (tryIt::oneLine (heard)) << "no Try it step while Live plays\n" << log();
+    // The heard sentence is the shorter of the step's two one-line sentences: it ends well
+    // before "Vocal arrived. Sing or play, and watch the level move." does (x 282).
+    EXPECT_LT (tryIt::lineEnd (heard), 275) << "the step doesn't say the input is heard";
+    EXPECT_EQ (run.waitForExit (test::road::longWaitMs), 0) << run.output();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// With the input silent, Try it first waits for the voice and then, after its time, says nothing
+// is heard and to check the cable; Done ends it, and the try is kept for Live.
+TEST_F (UserRoadTryIt, WithTheInputSilentTryItGivesTheCableHintAndDoneKeepsTheTry)
+{
+    ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                      {Value::makeDword ("InputSignal", 0)}),
+               registry::Status::ok);
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    ChildProgram silent (daw, juce::StringArray{"--run", "40", "HALVERIN"}, environment());
+    ASSERT_TRUE (silent.start());
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("HALVERIN: Try it opens for live") == 1; })) << log();
+    window.hover ({200, 700});
+    // "Vocal arrived. Sing or play, and watch the level move.", the longer one-line sentence.
+    const auto waiting = grabWhen (window, "r2-21-try-it-waiting", [&] (const Grab& g)
+                                   { return tryIt::oneLine (g) && tryIt::lineEnd (g) > 275; });
+    ASSERT_TRUE (tryIt::oneLine (waiting)) << "no Try it step while Live plays silence\n" << log();
+    EXPECT_GT (tryIt::lineEnd (waiting), 275) << "the step doesn't wait for the voice";
+    const auto hint = grabWhen (window, "r2-22-try-it-cable-hint", tryIt::twoLines, 45000);
+    ASSERT_TRUE (tryIt::twoLines (hint)) << "no cable hint after the silence\n" << log();
+
+    // Done, by the pointer: the try is kept for Live and the step goes.
+    window.click (tryIt::doneTwoLines.getCentre());
+    if (!waitFor ([&] { return linesContaining ("HALVERIN: Try it done for live") == 1; }, 10000))
+    {
+        std::cout << "[  RETRY   ] Done did nothing within 10 s; clicking again" << std::endl;
+        RecordProperty ("clickRetried", "Try it's Done");
+        window.click (tryIt::doneTwoLines.getCentre());
+    }
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("HALVERIN: Try it done for live") == 1; })) << log();
+    const auto gone = grabWhen (window, "r2-23-try-it-done", [] (const Grab& g)
+                                { return !tryIt::twoLines (g) && !tryIt::oneLine (g); });
+    EXPECT_FALSE (tryIt::twoLines (gone) || tryIt::oneLine (gone)) << "the step stayed";
+    const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            const auto saved = juce::JSON::parse (windowFile);
+            const auto* done = saved["tryItDone"].getArray();
+            return done != nullptr && done->contains ("live");
+        },
+        10000))
+        << windowFile.loadFileAsString();
+    EXPECT_EQ (silent.waitForExit (test::road::longWaitMs), 0) << silent.output();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The set-up walk's open step: its card under the walk's heading, its filled button in ink. */
+const juce::Rectangle<float> walkCard (19, 129, 366, 110);
+
+/** The filled button of the walk's open card: the rows that hold a run of 40 to 200 pixels in
+    ink (the card's own outline runs its whole width), and their span. Empty when there is none. */
+juce::Rectangle<float> filledButtonIn (const Grab& grab, juce::Rectangle<float> card)
+{
+    juce::Rectangle<float> found;
+    for (float y = card.getY(); y < card.getBottom(); ++y)
+    {
+        int run = 0;
+        for (float x = card.getX(); x <= card.getRight(); ++x)
+        {
+            if (x < card.getRight() && near (grab.at (x, y), ink, 40))
+            {
+                ++run;
+                continue;
+            }
+            if (run >= 40 && run <= 200)
+            {
+                const juce::Rectangle<float> line (x - (float)run, y, (float)run, 1);
+                found = found.isEmpty() ? line : found.getUnion (line);
+            }
+            run = 0;
+        }
+    }
+    return found;
+}
+
+/** HALVERIN as an installation lays it out, in a folder of the case's own: the program and the
+    probe with what they read beside them, and the installer's mark. */
+juce::File installCopy (const juce::File& folder)
+{
+    const auto bin = ChildProgram::builtProgram ("HALVERIN").getParentDirectory();
+    folder.createDirectory();
+    for (const char* name : {"HALVERIN", "Quorlin Plug-in Probe", "Geist-OFL.txt"})
+        if (bin.getChildFile (name).existsAsFile())
+            bin.getChildFile (name).copyFileTo (folder.getChildFile (name));
+    if (bin.getChildFile ("Resources").isDirectory())
+        bin.getChildFile ("Resources").copyDirectoryTo (folder.getChildFile ("Resources"));
+    folder.getChildFile ("HALVERIN").setExecutePermission (true);
+    folder.getChildFile ("Quorlin Plug-in Probe").setExecutePermission (true);
+    folder.getChildFile ("HALVERIN.installed").replaceWithText ("HALVERIN, installed by the test\n");
+    return folder.getChildFile ("HALVERIN");
+}
+} // namespace
+
+// An installed copy started for a new user puts Live's script in place by itself while Live isn't
+// open, and the walk's step for the script turns done, saying where it went.
+TEST_F (UserRoadNotices, AnInstalledCopyPutsLivesScriptInPlaceAndTheWalksStepSaysItIsDone)
+{
+    // A new user: the walk from its start, Live chosen.
+    ASSERT_TRUE (home.dataFolder().getChildFile ("tolven-window.json").deleteFile());
+    const auto script = home.home().getChildFile ("Documents/Ableton/User Library/Remote Scripts/HALVERIN/__init__.py");
+    ASSERT_FALSE (script.exists());
+    // Live ran here before: its User Library is there.
+    ASSERT_TRUE (script.getParentDirectory().getParentDirectory().getParentDirectory().createDirectory());
+    const auto installed = installCopy (home.home().getChildFile ("opt/halverin"));
+    ChildProgram program (installed, {}, environment());
+    ASSERT_TRUE (program.start());
+    const auto window = FaceWindow::find (program.processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    EXPECT_TRUE (log().contains ("installed copy")) << log();
+
+    // Started, it puts the script in Live's User Library by itself.
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("HALVERIN: its script for Live put in place"); })) << log();
+    EXPECT_TRUE (script.existsAsFile()) << log();
+    // Live opens now (a program that only waits, named as Live's is), so another DAW's program
+    // running on this machine doesn't take the walk over.
+    const auto live = home.home().getChildFile ("daw").getChildFile ("Live");
+    ASSERT_TRUE (live.deleteFile());
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (live));
+    ASSERT_TRUE (live.setExecutePermission (true));
+    ChildProgram liveRuns (live, {"600"}, environment());
+    ASSERT_TRUE (liveRuns.start());
+    // The walk: its first step done, "HALVERIN put its script in Live", with no Install left; the
+    // open card is the next step's, its outline lower down, under the sentence of what was done.
+    const auto stepDone = [] (const Grab& g)
+    {
+        return filledButtonIn (g, walkCard).isEmpty() && g.pixelsNear ({19, 135, 300, 14}, ink, 60) > 150 &&
+               g.pixelsNear ({19, 167, 366, 3}, ink, 40) > 300;
+    };
+    window.hover ({200, 700});
+    const auto walked = grabWhen (window, "r2-40-installed-copy-put-the-script", stepDone);
+    EXPECT_TRUE (stepDone (walked)) << "the walk doesn't show the script's step done\n" << log();
+    liveRuns.kill();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program.waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The y of the middle of the first switch drawn on (filled in ink) between these ys at the
+    settings page's right, where its switches stand; -1 when there is none. */
+float firstSwitchOnBetween (const Grab& g, float from, float to)
+{
+    for (float y = from; y < to; ++y)
+        if (g.pixelsNear ({350, y, 24, 1}, ink, 40) >= 14 && g.pixelsNear ({350, y + 6, 24, 1}, ink, 40) >= 10)
+            return y + 6;
+    return -1;
+}
+
+const juce::Point<float> settingsButton (268, 25), inputTab (337, 300);
+} // namespace
+
+// Input effects switched on in the settings page bring the Input tab; an input effect added there
+// from its add row is heard, and its row carries its note.
+TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTabAndHeard)
+{
+    // A copy added by hand starts at a gain of 0.25; Vocal's own plays its saved 0.5.
+    ASSERT_TRUE (home.home().getChildFile ("halverin-test-gain-quarter").create());
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    // The settings page, turned down to its Sound rows: "Input effects (Live only)" is the off
+    // switch just above "Print input effects into takes", which is on.
+    clickUntilShows (window, settingsButton, {}, [] (const Grab& g)
+                                       { return g.pixelsOtherThan ({19, 59, 70, 30}, background, 40) > 40; });
+    window.hover ({200, 400});
+    for (int i = 0; i < 5; ++i)
+        tool ({"xdotool", "click", "5"});
+    Grab last;
+    const auto turned = grabWhen (window, "r2-30-settings-input-effects", [&] (const Grab& g)
+                                  {
+                                      const auto settled = last.isValid() && differing (g, last, {19, 100, 366, 520}) == 0;
+                                      last = g;
+                                      return settled && firstSwitchOnBetween (g, 100, 620) > 140;
+                                  });
+    const auto printY = firstSwitchOnBetween (turned, 100, 620);
+    ASSERT_GT (printY, 140.0f) << "no switch on the settings page";
+    const juce::Point<float> inputEffectsSwitch (361, printY - 40);
+    const auto settingsFile = home.dataFolder().getChildFile ("tolven-settings.json");
+    const auto switchedOn = [&] { return (bool)juce::JSON::parse (settingsFile)["inputEffects"]; };
+    window.click (inputEffectsSwitch);
+    if (!waitFor (switchedOn, 10000))
+    {
+        std::cout << "[  RETRY   ] the input effects switch did nothing within 10 s; clicking again" << std::endl;
+        RecordProperty ("clickRetried", "the input effects switch");
+        window.click (inputEffectsSwitch);
+    }
+    ASSERT_TRUE (waitFor (switchedOn)) << settingsFile.loadFileAsString() << "\n" << log();
+    grabWhen (window, "r2-31-input-effects-on", [&] (const Grab& g) { return firstSwitchOnBetween (g, 100, 620) < printY - 20; });
+
+    // Back on the main page, the Input tab ends in its add row, under the tab's line.
+    ASSERT_TRUE (window.keys ({"Escape"}));
+    window.hover ({200, 700});
+    const juce::Rectangle<float> addWords (61, 390, 120, 16);
+    const auto tab = clickUntilShows (window, inputTab, "r2-32-input-tab",
+                                      [&] (const Grab& g) { return g.pixelsNear (addWords, ink, 60) > 30; });
+    ASSERT_GT (tab.pixelsNear (addWords, ink, 60), 30) << "no add row on the Input tab\n" << log();
+
+    // Test Gain as an input effect, from the add row's search.
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
+    {
+        window.click ({34, 398});
+        opened = waitFor (
+            [&]
+            {
+                const auto focused = tool ({"xdotool", "getwindowfocus"}).trim();
+                return focused.isNotEmpty() && focused != window.id;
+            },
+            5000);
+    }
+    ASSERT_TRUE (opened) << "the add row opened no search\n" << log();
+    tool ({"xdotool", "type", "--delay", "60", "test gain"});
+    // The search lists what was typed under its field, one row under the add row's: Return takes it.
+    const auto place = window.geometry();
+    const auto found = juce::Rectangle<int> (43, 460, 110, 16).translated (place.getX(), place.getY());
+    const auto shot = home.home().getChildFile ("search.png");
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            tool ({"import", "-window", "root", shot.getFullPathName()});
+            const auto screen = juce::ImageFileFormat::loadFrom (shot);
+            int drawn = 0;
+            for (int y = found.getY(); screen.isValid() && y < found.getBottom(); ++y)
+                for (int x = found.getX(); x < found.getRight(); ++x)
+                    drawn += near (screen.getPixelAt (x, y), ink, 60) ? 1 : 0;
+            return drawn > 30;
+        },
+        20000))
+        << "the search listed nothing";
+    grabFolder().createDirectory();
+    shot.copyFileTo (grabFolder().getChildFile ("r2-33-input-effect-search.png"));
+    tool ({"xdotool", "key", "Return"});
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect") == 1; }))
+        << log();
+
+    // Its row on the Input tab, the add row's "+" under it, and the tab's note over them.
+    const juce::Rectangle<float> effectName (57, 389, 140, 18), plus (22, 426, 24, 24), note (19, 346, 366, 16);
+    window.hover ({200, 700});
+    const auto added = grabWhen (window, "r2-34-input-effect-added", [&] (const Grab& g)
+                                 { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (plus, background, 40) > 20; });
+    ASSERT_GT (added.pixelsNear (effectName, ink, 60), 40) << "no row for the input effect\n" << log();
+    EXPECT_GT (added.pixelsOtherThan (plus, background, 40), 20) << "no add row under it";
+    EXPECT_GT (added.pixelsOtherThan (note, background, 40), 100) << "the tab's note is gone";
+
+    // Heard: the input through the input effect's 0.25, then Vocal's Test Gain at 0.5.
+    expectPlays (playedAt (3.0, 0.125));
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The second list row of the plug-ins tab, 40 under the first. */
+namespace secondRow
+{
+    constexpr float middle = firstRow::middle + 40.0f;
+    const juce::Rectangle<float> switchBox (19, middle - 8, 26, 16);
+} // namespace secondRow
+
+/** The card's one-line form at the foot of the hint area: its button at the right ("Turn them on"),
+    and the band above it, empty unless a taller card (a notice) stands. */
+const juce::Rectangle<float> compactButton (255, 656, 92, 30), aboveCompactCard (19, 560, 366, 80);
+
+/** The count row's "Next" at the foot of a full card on the hint area's bottom. */
+const juce::Rectangle<float> nextButton (346, 655, 27, 20);
+
+/** The card shows a note in one line, with its button. */
+bool noteCardWithButton (const Grab& g)
+{
+    return g.pixelsOtherThan (compactButton.reduced (6), background, 40) > 200 &&
+           g.pixelsOtherThan (aboveCompactCard, background, 40) == 0;
+}
+
+bool switchOn (const Grab& g, juce::Rectangle<float> box)
+{
+    return g.pixelsNear (box, ink, 40) > 150;
+}
+} // namespace
+
+// Test Gain and Test Quirks on Vocal, both switched off by the musician while Live plays: the
+// card says they are left out and offers "Turn them on", which turns both on, by the pointer and
+// then (switched off again) by Tab and Return; each time both are heard again, 0.5 x 0.5.
+TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByThePointerAndByKeys)
+{
+    const auto quirks = installTestQuirks();
+    ASSERT_FALSE (HasFailure());
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + testQuirksDevice (quirks, 9));
+    // A roomy buffer: a busy machine's dropouts put their notice over the note less often.
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "buffer": 256})"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    const auto chainLine = [this]
+    {
+        return log().fromLastOccurrenceOf ("armed Vocal on input 1, plays: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    };
+    const auto bothPlay = [&]
+    {
+        const auto line = chainLine();
+        return line.startsWith ("Halverin Test Gain (VST3 plug-in, loaded") && line.contains ("Halverin Test Quirks (VST3 plug-in, loaded") &&
+               !line.contains ("switched off");
+    };
+    ASSERT_TRUE (waitFor (bothPlay)) << log();
+
+    for (const auto byKeys : {false, true})
+    {
+        const juce::String step = byKeys ? "keys" : "pointer";
+        const auto first = byKeys ? "r4-04" : "r4-01";
+        // Live plays the while, as it does while the musician works the window.
+        recording.deleteFile();
+        ChildProgram live (daw, juce::StringArray{"--run", "40", "HALVERIN"}, environment());
+        ASSERT_TRUE (live.start());
+
+        // Both switched off by their switches.
+        window.hover ({200, 700});
+        const auto on = grabWhen (window, {}, [] (const Grab& g) { return switchOn (g, firstRow::switchBox) && switchOn (g, secondRow::switchBox); });
+        ASSERT_TRUE (switchOn (on, firstRow::switchBox) && switchOn (on, secondRow::switchBox)) << "the rows don't show both on";
+        window.click (firstRow::switchBox.getCentre());
+        ASSERT_TRUE (grabWhen (window, {}, [] (const Grab& g) { return !switchOn (g, firstRow::switchBox); }, 10000).isValid());
+        window.click (secondRow::switchBox.getCentre());
+        ASSERT_TRUE (waitFor ([&] { return chainLine().upToFirstOccurrenceOf ("Halverin Test Quirks", false, false).contains ("switched off") &&
+                                           chainLine().fromFirstOccurrenceOf ("Halverin Test Quirks", false, false).contains ("switched off"); }))
+            << "the switches didn't leave both out\n" << chainLine();
+
+        // The card offers "Turn them on" as the plug-ins tab's note, or, when a busy machine's
+        // dropouts put their notice first, as the notice after it, one Next away.
+        window.hover ({200, 120});
+        const auto bothOff = [] (const Grab& g) { return !switchOn (g, firstRow::switchBox) && !switchOn (g, secondRow::switchBox); };
+        ASSERT_TRUE (bothOff (grabWhen (window, {}, bothOff))) << "a switch still shows on";
+        const auto reachNote = [&]
+        {
+            for (int attempt = 0; attempt < 4; ++attempt)
+            {
+                const auto hasNext = [] (const Grab& g) { return g.pixelsOtherThan (nextButton, background, 40) > 20; };
+                const auto card = grabWhen (window, {}, [&] (const Grab& g) { return noteCardWithButton (g) || hasNext (g); });
+                if (noteCardWithButton (card))
+                    return true;
+                if (!hasNext (card))
+                    return false;
+                if (byKeys)
+                {
+                    if (!tabTo (window, nextButton) || !window.keys ({"Return"}))
+                        return false;
+                }
+                else
+                    window.click (nextButton.getCentre());
+                grabWhen (window, {}, [&] (const Grab& g) { return noteCardWithButton (g) || differing (g, card, aboveCompactCard) > 200; }, 5000);
+            }
+            return false;
+        };
+        ASSERT_TRUE (reachNote()) << "the card never offered Turn them on\n" << log();
+        const auto offered = grabWhen (window, juce::String (first) + "-both-off-turn-them-on-offered", noteCardWithButton);
+
+        if (byKeys)
+        {
+            // Once more when a notice came over the note while Tab walked to it.
+            bool pressed = false;
+            for (int attempt = 0; attempt < 3 && !pressed; ++attempt)
+            {
+                ASSERT_TRUE (attempt == 0 || reachNote()) << "the card never offered Turn them on again\n" << log();
+                ASSERT_TRUE (tabTo (window, compactButton)) << "Tab never reached Turn them on";
+                const auto focused = grabWhen (window, "r4-05-turn-them-on-focused", [] (const Grab&) { return true; });
+                if (!noteCardWithButton (focused))
+                    continue;
+                ASSERT_TRUE (window.keys ({"Return"}));
+                pressed = true;
+            }
+            ASSERT_TRUE (pressed) << "a notice kept coming over the note\n" << log();
+        }
+        else
+            window.click (compactButton.getCentre());
+        ASSERT_TRUE (waitFor (bothPlay)) << "Turn them on by the " << step << " left a row out\n" << chainLine();
+
+        // Both show on, the note is gone from the card and the notices, and Live hears them both.
+        window.hover ({200, 120});
+        const auto back = grabWhen (window, byKeys ? "r4-06-turned-on-by-keys" : "r4-02-turned-on-by-the-pointer",
+                                    [] (const Grab& g)
+                                    { return switchOn (g, firstRow::switchBox) && switchOn (g, secondRow::switchBox) &&
+                                             !noteCardWithButton (g); });
+        EXPECT_TRUE (switchOn (back, firstRow::switchBox) && switchOn (back, secondRow::switchBox)) << "a switch shows off";
+        EXPECT_FALSE (noteCardWithButton (back)) << "the note stayed on the card";
+        EXPECT_TRUE (waitFor ([&] { return !windowSays().contains ("left out while you record"); }, 10000)) << windowSays();
+        live.kill();
+        live.waitForExit (test::road::longWaitMs);
+        expectPlays (playedAt (3.0, 0.25));
+    }
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}

@@ -1,0 +1,519 @@
+#include "model/records/ClassIdConversion.h"
+#include "tests/support/CubaseProjectBuilder.h"
+#include "tests/support/JackDummyServer.h"
+#include "tests/userroad/LiveRoadFixture.h"
+
+#include <iostream>
+#include <optional>
+
+// The user's road through the window's second layer: the settings page's notice card, the
+// input's clip, a Cubase project question and a quit that keeps what was changed. Each cause happens for real in the running program, on a display of the case's own
+// with the fake DAWs, and each step is read from what the window shows.
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+using test::ChildProgram;
+using test::FakeLiveScript;
+namespace registry = quorlin::platform::registry;
+using registry::Value;
+
+namespace
+{
+const juce::Colour background (0xff060606), ink (0xffffffff);
+
+/** A VST3 plug-in as a Live Set holds it, of a class this computer doesn't have. */
+juce::String missingDevice (int n, const juce::String& name)
+{
+    juce::String uid;
+    for (int i = 0; i < 4; ++i)
+        uid << "<Fields." << i << " Value=\"" << (0x51000000 + n * 16 + i) << "\"/>";
+    return "<PluginDevice Id=\"" + juce::String (100 + n) + "\"><On><Manual Value=\"true\"/></On><PluginDesc>"
+           "<Vst3PluginInfo Id=\"0\"><Name Value=\"" + name + "\"/><Uid>" + uid +
+           "</Uid><Preset><Vst3Preset Id=\"0\"><ProcessorState></ProcessorState></Vst3Preset></Preset>"
+           "</Vst3PluginInfo></PluginDesc></PluginDevice>";
+}
+
+/** The last line the window said, its notices' texts. */
+juce::StringArray saidNotices (const juce::String& log)
+{
+    const auto lines = juce::StringArray::fromLines (log);
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].contains ("window says: "))
+        {
+            auto said = juce::StringArray::fromTokens (lines[i].fromFirstOccurrenceOf ("window says: ", false, false), "|", "");
+            said.trim();
+            return said;
+        }
+    return {};
+}
+
+/** The road's home with Live; the DAW a case plays through the driver need not be Live. */
+struct UserRoadPages : LiveRoad
+{
+    /** The DAW plays for three seconds through the driver; the gain at which the monitor played
+        the input in its last blocks, the middle of those that fit one (-1 when none did). */
+    double heardGain()
+    {
+        recording.deleteFile();
+        const auto [code, output] = host (dawRun (3.0));
+        EXPECT_EQ (code, 0) << output;
+        return gainHeard (readPlayed());
+    }
+
+    /** The window's notices pass the check. A Live program running elsewhere on the machine
+        (another case's stand-in) makes the window tell that Live doesn't play through the driver
+        until it ends. */
+    bool noticesAre (const std::function<bool (const juce::StringArray&)>& check)
+    {
+        return waitFor ([&] { return check (saidNotices (log())); });
+    }
+};
+
+/** The settings button, first of the header's four at the right. */
+const juce::Point<float> settingsButton (268, 25);
+
+/** The card's foot: its buttons and the pager, where a focus ring shows. */
+const juce::Rectangle<float> cardFoot (19, 640, 366, 56);
+} // namespace
+
+// Several notices at once on the settings page, the first about the many plug-ins of Vocal that
+// this computer doesn't have: its card is taller than its room, and its pager starts out of
+// sight. The keyboard reaches the pager, and Page Up and Page Down scroll the card's text.
+TEST_F (UserRoadPages, ATallNoticeCardOnTheSettingsPageIsReachedByTabAndScrolledByPageUpAndPageDown)
+{
+    ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"],)"
+                                             R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live"]})"));
+    juce::String devices = test::road::testGainDevice (gainClass, "0000003F");
+    // A long chain from another studio: five dozen plug-ins this computer doesn't have.
+    juce::StringArray missing;
+    for (const auto* maker : {"Tape", "Plate", "Analog Bus", "Tube", "Spring", "Vintage", "Studio", "Console"})
+        for (const auto* kind : {"Saturator", "Reverb", "Compressor", "Exciter", "Delay", "Equalizer", "Chorus", "Limiter"})
+            missing.add (juce::String (maker) + " " + kind + " Deluxe");
+    for (int i = 0; i < missing.size(); ++i)
+        devices << missingDevice (i, missing[i]);
+    test::road::writeLiveSet (set, devices);
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    // The missing plug-ins' notice first, and the card's pager for the name's.
+    const auto expected = [&] (const juce::StringArray& said)
+    {
+        return said.size() == 2 && said[0].contains ("HALVERIN can't find " + missing[0]) &&
+               said[0].contains (missing[missing.size() - 1]) && said[1].startsWith ("Live lists HALVERIN's script");
+    };
+    ASSERT_TRUE (noticesAre (expected)) << "other notices show\n" << log();
+
+    window.hover ({200, 120});
+    const auto main = grabWhen (window, {}, [] (const Grab& g) { return g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+    const auto settings = clickUntilShows (window, settingsButton, "r2-50-tall-notice-on-the-settings-page",
+                                           [&] (const Grab& g)
+                                           { return differing (g, main, {19, 100, 366, 200}) > 2000 &&
+                                                    g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+    ASSERT_GT (settings.pixelsOtherThan (cardFoot, background, 40), 100) << "the settings page hid the card\n" << log();
+
+    // Tab walks the page to the card's pager, below the card's sight: the card's text scrolls to
+    // its end to show it, the focus ring on it. Page Up moves the text back a page, Page Down
+    // brings the end and the pager again. A notice that comes or goes meanwhile (another DAW
+    // program on the machine) takes the step again.
+    const juce::Rectangle<float> card (19, 300, 366, 396);
+    Grab start, focused, paged, back;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        ASSERT_TRUE (noticesAre (expected)) << log();
+        const auto saidBefore = linesContaining ("window says");
+        start = grabWhen (window, {}, [] (const Grab&) { return true; });
+        bool reached = false;
+        for (int tab = 0; tab < 60 && !reached; ++tab)
+        {
+            ASSERT_TRUE (window.keys ({"Tab"}));
+            focused = grabWhen (window, {}, [&] (const Grab& g) { return differing (g, start, cardFoot) > 30; }, 400);
+            reached = differing (focused, start, cardFoot) > 30;
+        }
+        ASSERT_TRUE (reached) << "Tab never reached the card's foot";
+        focused = grabWhen (window, "r2-51-card-pager-focused", [] (const Grab&) { return true; });
+
+        ASSERT_TRUE (window.keys ({"Prior"}));
+        paged = grabWhen (window, "r2-52-card-paged-up", [&] (const Grab& g) { return differing (g, focused, card) > 2000; });
+        ASSERT_TRUE (window.keys ({"Next"}));
+        back = grabWhen (window, "r2-53-card-paged-down", [&] (const Grab& g) { return differing (g, focused, card) < 30; });
+        if (linesContaining ("window says") == saidBefore)
+            break;
+        std::cout << "[  RETRY   ] the window's notices changed under the step; taking it again" << std::endl;
+    }
+    EXPECT_GT (differing (start, focused, card), 2000) << "the card didn't scroll to its focused pager";
+    EXPECT_GT (differing (paged, focused, card), 2000) << "Page Up didn't scroll the card\n" << log();
+    EXPECT_LT (differing (back, focused, card), 30) << "Page Down didn't bring the card's end and its focused pager back";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The clip light at the top of the input meter, right of the ring. */
+const juce::Rectangle<float> clipLight (327, 106, 5, 4);
+
+/** The notice card's band above the level row. */
+const juce::Rectangle<float> cardBand (19, 600, 366, 96);
+
+bool reddish (juce::Colour c)
+{
+    return c.getRed() > 170 && c.getGreen() < 130 && c.getBlue() < 130;
+}
+
+int reddishPixels (const Grab& grab, juce::Rectangle<float> area)
+{
+    int count = 0;
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            count += reddish (grab.at (x, y)) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// Live plays through the driver while the interface's input goes over full scale: the clip light
+// at the meter's top lights, the screen reader's tree reads the peak as "Input clipped", and the
+// card says the input clipped. Once the input is back in range the light goes out.
+TEST_F (UserRoadPages, AClippedInputLightsTheClipLightIsReadAsInputClippedAndShowsTheNotice)
+{
+    const auto trace = home.dataFolder().getChildFile ("accessibility-trace.log");
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto traced = environment (script.port());
+    traced.set ("HALVERIN_ACCESSIBILITY_TRACE", "1");
+    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, traced);
+    ASSERT_TRUE (program.start());
+    const auto window = FaceWindow::find (program.processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    // Live opens the driver and plays; the input is heard, in range.
+    ChildProgram live (daw, {"--run", "25", "HALVERIN"}, environment());
+    ASSERT_TRUE (live.start());
+    window.hover ({200, 700});
+    const auto playing = grabWhen (window, "r2-55-input-in-range", [&] (const Grab& g)
+                                   { return g.pixelsOtherThan ({326, 106, 8, 150}, background, 40) > 40; });
+    ASSERT_GT (playing.pixelsOtherThan ({326, 106, 8, 150}, background, 40), 40) << "the meter shows no input\n" << log();
+    EXPECT_EQ (reddishPixels (playing, clipLight), 0) << "the clip light is lit before the input clips";
+    EXPECT_FALSE (trace.loadFileAsString().contains ("Input clipped"));
+
+    // The interface's input goes over full scale.
+    ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                      {Value::makeDword ("InputClips", 1)}),
+               registry::Status::ok);
+    const auto clipped = grabWhen (window, "r2-56-input-clipped", [&] (const Grab& g)
+                                   { return reddishPixels (g, clipLight) > 10 && reddishPixels (g, cardBand) > 100; });
+    EXPECT_GT (reddishPixels (clipped, clipLight), 10) << "the clip light isn't lit\n" << log();
+    EXPECT_GT (reddishPixels (clipped, cardBand), 100) << "no clip notice on the card\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return trace.loadFileAsString().contains (": Input clipped"); }))
+        << "the screen reader's tree never read \"Input clipped\"\n" << trace.loadFileAsString().getLastCharacters (3000);
+    std::cout << "[ user road ] the screen reader's tree: "
+              << juce::StringArray::fromLines (trace.loadFileAsString()).joinIntoString (" / ").getLastCharacters (600) << std::endl;
+
+    // Back in range: the light goes out after its hold.
+    ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                      {Value::makeDword ("InputClips", 0)}),
+               registry::Status::ok);
+    const auto after = grabWhen (window, "r2-57-clip-light-out", [&] (const Grab& g) { return reddishPixels (g, clipLight) == 0; });
+    EXPECT_EQ (reddishPixels (after, clipLight), 0) << "the clip light stays lit";
+    EXPECT_EQ (live.waitForExit (test::road::longWaitMs), 0) << live.output();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program.waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The Sends tab, its add row, and the first send's row in the add row's place once added. */
+const juce::Point<float> sendsTab (302, 300);
+const juce::Rectangle<float> addSendWords (61, 356, 70, 16);
+constexpr float sendRowMiddle = 364.0f;
+const juce::Rectangle<float> sendName (57, sendRowMiddle - 10, 120, 20);
+} // namespace
+
+// An own send's plug-in window open and a setting changed on the settings page when the user
+// quits: the program ends, and at its next start the setting is as the user left it and the
+// send is there again.
+TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged)
+{
+    // Live's program runs, as the user's does, so the window follows Live and no other DAW
+    // program open on the machine.
+    const auto running = home.home().getChildFile ("bin/Live");
+    ASSERT_TRUE (running.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (running));
+    ASSERT_TRUE (running.setExecutePermission (true));
+    ChildProgram liveRuns (running, {"300"}, environment());
+    ASSERT_TRUE (liveRuns.start());
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    const auto tab = clickUntilShows (window, sendsTab, {}, [] (const Grab& g) { return g.pixelsNear (addSendWords, ink, 60) > 30; });
+    ASSERT_GT (tab.pixelsNear (addSendWords, ink, 60), 30) << "no add row on the Sends tab";
+
+    // Test Gain as a send, from the add row's search.
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
+    {
+        window.click ({34, sendRowMiddle});
+        opened = waitFor (
+            [&]
+            {
+                const auto focused = tool ({"xdotool", "getwindowfocus"}).trim();
+                return focused.isNotEmpty() && focused != window.id;
+            },
+            5000);
+    }
+    ASSERT_TRUE (opened) << "the add row opened no search\n" << log();
+    tool ({"xdotool", "type", "--delay", "60", "test gain"});
+    const auto place = window.geometry();
+    const auto found = juce::Rectangle<int> (43, 426, 110, 16).translated (place.getX(), place.getY());
+    const auto shot = home.home().getChildFile ("search.png");
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            tool ({"import", "-window", "root", shot.getFullPathName()});
+            const auto screen = juce::ImageFileFormat::loadFrom (shot);
+            int drawn = 0;
+            for (int y = found.getY(); screen.isValid() && y < found.getBottom(); ++y)
+                for (int x = found.getX(); x < found.getRight(); ++x)
+                    drawn += near (screen.getPixelAt (x, y), ink, 60) ? 1 : 0;
+            return drawn > 30;
+        }))
+        << "the search listed nothing";
+    tool ({"xdotool", "key", "Return"});
+
+    // The row's end opens the send's plug-in window.
+    const juce::Rectangle<float> removeButton (316, sendRowMiddle - 8, 52, 16);
+    window.hover ({300, sendRowMiddle});
+    const auto added = grabWhen (window, "r2-60-send-added", [&] (const Grab& g)
+                                 { return g.pixelsNear (sendName, ink, 60) > 40 && g.pixelsNear (removeButton, ink, 60) > 20; });
+    ASSERT_GT (added.pixelsNear (sendName, ink, 60), 40) << "no send row\n" << log();
+    // The plug-in's window: a window of the program's own beside the main one, named after it.
+    const auto pluginWindow = [&]
+    {
+        for (const auto& line : juce::StringArray::fromLines (tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                                                    juce::String ((int)program->processId()), "--name", "Test Gain"})))
+            if (line.trim().isNotEmpty() && line.trim() != window.id)
+                return line.trim();
+        return juce::String();
+    };
+    for (int attempt = 0; attempt < 3 && pluginWindow().isEmpty(); ++attempt)
+    {
+        window.click ({381, sendRowMiddle});
+        waitFor ([&] { return pluginWindow().isNotEmpty(); }, 5000);
+    }
+    ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the send's row opened no plug-in window\n" << log();
+    const auto screen = grabFolder().getChildFile ("r2-61-send-plugin-window-open.png");
+    grabFolder().createDirectory();
+    tool ({"import", "-window", "root", screen.getFullPathName()});
+
+    // On the settings page, "Light" stands right of the chosen "Dark" of the look row.
+    const auto settingsShown = [&] (const Grab& g) { return differing (g, added, {19, 100, 366, 200}) > 2000; };
+    window.hover ({200, 120});
+    const auto page = clickUntilShows (window, settingsButton, "r2-62-settings-page", settingsShown);
+    ASSERT_TRUE (settingsShown (page)) << "no settings page";
+    const auto darkSegment = [] (const Grab& g) -> std::optional<juce::Point<float>>
+    {
+        for (float y = 100; y < 560; ++y)
+        {
+            int run = 0;
+            for (float x = 150; x < 390; ++x)
+                if ((run = g.at (x, y) == juce::Colours::white ? run + 1 : 0) >= 40)
+                {
+                    auto right = x;
+                    while (g.at (right + 1, y) == juce::Colours::white)
+                        ++right;
+                    return juce::Point<float> (right, y);
+                }
+        }
+        return std::nullopt;
+    };
+    std::optional<juce::Point<float>> dark, before;
+    for (int notch = 0; notch < 40; ++notch)
+    {
+        dark = darkSegment (grabWhen (window, {}, [] (const Grab&) { return true; }));
+        // The list glides after a wheel turn: a place counts once two grabs in a row agree on it.
+        if (dark.has_value() && dark == before)
+            break;
+        before = dark;
+        if (!dark.has_value())
+        {
+            window.hover ({200, 400});
+            tool ({"xdotool", "click", "--repeat", "3", "5"});
+        }
+    }
+    ASSERT_TRUE (dark.has_value()) << "no look row on the settings page";
+    const auto isLight = [] (const Grab& g) { return g.at (8, 400) == juce::Colour (0xfff7f7f4); };
+    clickUntilShows (window, {dark->x + 25, dark->y + 6}, "r2-63-light-chosen-with-the-plug-in-window-open", isLight);
+    ASSERT_TRUE (waitFor ([&] { return (juce::String) juce::JSON::parse (windowFile)["look"] == "light"; }, 10000))
+        << windowFile.loadFileAsString();
+    ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the plug-in window closed with the change";
+
+    // The user quits with the plug-in window still open: the program ends well.
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+
+    // Started again: the window is light from the start, Vocal plays, and the send is kept.
+    const auto playedBefore = linesContaining (vocalPlaysLoadedChain);
+    program = startProgram (script);
+    window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window at the second start\n" << log();
+    const auto again = grabWhen (window, "r2-64-light-after-the-new-start", isLight);
+    EXPECT_TRUE (isLight (again)) << "the look chosen before the quit was lost\n" << windowFile.loadFileAsString();
+    EXPECT_EQ ((juce::String) juce::JSON::parse (windowFile)["look"], "light");
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > playedBefore; })) << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+    const auto sends = juce::JSON::parse (home.dataFolder().getChildFile ("tolven-own-sends.json"))["sends"];
+    ASSERT_TRUE (sends.isArray()) << home.dataFolder().getChildFile ("tolven-own-sends.json").loadFileAsString();
+    EXPECT_EQ (sends.size(), 1) << juce::JSON::toString (sends);
+    liveRuns.kill();
+}
+
+namespace
+{
+/** A Cubase project as Cubase saves it: "Vocal" with Test Gain at this gain and "Dry" with nothing. */
+juce::MemoryBlock cubaseProject (const Vst3ClassId& gainClass, float gain)
+{
+    const auto channel = [] (const char* name)
+    {
+        return test::CubaseValues()
+            .integer ("Type", 1)
+            .text ("IDString", juce::String ("id-") + name)
+            .list ("Name", test::CubaseValues().text ("String", name));
+    };
+    const auto plugin = test::CubaseValues()
+                            .text ("Plugin Name", "Halverin Test Gain")
+                            .list ("Plugin UID", test::CubaseValues().text ("GUID", classIdToHex (gainClass)))
+                            .blob ("audioComponent", test::littleEndianFloat (gain))
+                            .blob ("editController", {});
+    const auto vocal = channel ("Vocal").list (
+        "InsertFolder", test::CubaseValues().integer ("Bypass", 0).lists ("Slot", {test::CubaseValues().list ("Plugin", plugin)}));
+    return test::cubaseProjectOf ({vocal, channel ("Dry")}, "Cubase Version 13.0.41 Build 123");
+}
+
+/** Cubase's recent list, as its Defaults.xml keeps it, these files first to last. */
+juce::String cubaseRecentList (const juce::Array<juce::File>& files)
+{
+    juce::String items;
+    for (const auto& file : files)
+        items << "<item><string name=\"Path\" value=\"" << file.getParentDirectory().getFullPathName()
+              << "/\"/><string name=\"Name\" value=\"" << file.getFileName() << "\"/></item>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Defaults><member name=\"GRecentDocumentPaths\">"
+           "<list name=\"Paths\" type=\"obj\">" + items + "</list></member></Defaults>";
+}
+} // namespace
+
+// Cubase plays Vocal with Test Gain, and two saved projects of the recent list hold Vocal with
+// Test Gain: the window asks which one is open, Vocal plays without plug-ins meanwhile, and the
+// project chosen by its Choose button is the one whose Test Gain is heard.
+TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChainIsHeard)
+{
+    test::JackDummyServer server;
+    ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
+    if (!juce::File ("/usr/bin/node").existsAsFile())
+        GTEST_SKIP() << "needs Debian's nodejs (scripts/setup.sh installs it)";
+
+    // Two takes of the song, the quieter saved last.
+    const auto folder = home.home().getChildFile ("Documents/Cubase Projects/Song");
+    const auto loud = folder.getChildFile ("Song.cpr"), quiet = folder.getChildFile ("Song quiet.cpr");
+    ASSERT_TRUE (folder.createDirectory());
+    for (auto [file, gain] : {std::pair{loud, 0.75f}, std::pair{quiet, 0.25f}})
+    {
+        const auto bytes = cubaseProject (gainClass, gain);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+    const auto defaults = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
+                              .getChildFile ("Steinberg/Cubase 13/Defaults.xml");
+    ASSERT_TRUE (defaults.getParentDirectory().createDirectory());
+    ASSERT_TRUE (defaults.replaceWithText (cubaseRecentList ({quiet, loud})));
+
+    // Cubase runs: a copy of sleep by its program's name, and its MIDI Remote script on the stub.
+    const auto running = home.home().getChildFile ("bin/Cubase");
+    ASSERT_TRUE (running.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (running));
+    ASSERT_TRUE (running.setExecutePermission (true));
+    ChildProgram cubaseRuns (running, {"300"}, environment());
+    ASSERT_TRUE (cubaseRuns.start());
+    ASSERT_TRUE (home.dataFolder().getChildFile ("tolven-settings.json").replaceWithText (R"({"dawLink": "cubase", "followArmedTrack": true})"));
+    ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["cubase"]})"));
+    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment());
+    ASSERT_TRUE (program.start());
+    const auto window = FaceWindow::find (program.processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+
+    const auto arms = home.home().getChildFile ("armed.txt");
+    ASSERT_TRUE (arms.replaceWithText ("Vocal"));
+    const auto peers = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+    const auto script = ChildProgram::builtProgram ("HALVERIN").getSiblingFile ("Resources").getChildFile ("DAW Scripts/Quorlin_HALVERIN.js");
+    auto bank = environment();
+    bank.set ("CUBASE_HOST_TRACKS", "Vocal,Dry");
+    bank.set ("CUBASE_HOST_PLUGIN", "Halverin Test Gain,Halverin Tests");
+    ChildProgram cubase (juce::File ("/usr/bin/python3"),
+                         {peers.getChildFile ("fake_cubase.py").getFullPathName(), "--script", script.getFullPathName(),
+                          "--hold", "200", "--arms", arms.getFullPathName()},
+                         bank);
+    ASSERT_TRUE (cubase.start());
+
+    // The question, while Vocal plays without plug-ins.
+    const auto asks = [&] (const juce::StringArray& said) { return said.joinIntoString ("|").contains ("both fit what Cubase shows"); };
+    ASSERT_TRUE (noticesAre (asks)) << log() << cubase.output();
+    // The question is the card's second notice, after the driver's (Cubase's program runs, but
+    // not through the driver here): Next shows it, its Choose at the card's foot.
+    const auto driverThenQuestion = [&] (const juce::StringArray& said)
+    { return said.size() == 2 && said[0].startsWith ("Cubase isn't playing through") && asks (said); };
+    ASSERT_TRUE (noticesAre (driverThenQuestion)) << log();
+    window.hover ({200, 120});
+    const auto first = grabWhen (window, {}, [] (const Grab& g) { return g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+    const juce::Rectangle<float> card (19, 420, 366, 276);
+    const auto question = clickUntilShows (window, {358, 670}, "r2-70-which-cubase-project",
+                                           [&] (const Grab& g) { return differing (g, first, card) > 1000; });
+    ASSERT_GT (differing (question, first, card), 1000) << "Next showed no other notice";
+    ASSERT_TRUE (driverThenQuestion (saidNotices (log()))) << "the notices changed under the step\n" << log();
+
+    // Choose opens the file dialog; the quieter project is typed in and taken.
+    const auto dialog = [&]
+    {
+        return tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String ((int)program.processId()), "--name",
+                      "^Choose your Cubase project$"})
+            .trim();
+    };
+    for (int attempt = 0; attempt < 3 && dialog().isEmpty(); ++attempt)
+    {
+        window.click ({56, 665});
+        waitFor ([&] { return dialog().isNotEmpty(); }, 5000);
+    }
+    ASSERT_TRUE (dialog().isNotEmpty()) << "Choose opened no file dialog\n" << log();
+    // It opens in the projects' folder, both listed, the quieter first: a double click takes it.
+    FaceWindow chooser;
+    chooser.id = dialog();
+    ASSERT_TRUE (chooser.activate()) << "the file dialog never took the focus";
+    const auto place = chooser.settledGeometry();
+    const auto quietRow = place.getPosition() + juce::Point<int> (110, 93);
+    tool ({"xdotool", "mousemove", "--sync", juce::String (quietRow.x), juce::String (quietRow.y), "click", "1"});
+    tool ({"import", "-window", "root", grabFolder().getChildFile ("r2-71-file-dialog.png").getFullPathName()});
+    tool ({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+    ASSERT_TRUE (waitFor ([&] { return dialog().isEmpty(); }, 20000)) << "the double click left the dialog open";
+    ASSERT_TRUE (waitFor ([&] { return log().fromLastOccurrenceOf ("armed Vocal on input 1, ", false, false)
+                                           .upToFirstOccurrenceOf ("\n", false, false).contains ("Song quiet.cpr"); }))
+        << log();
+
+    // Heard: the chosen project's Test Gain at 0.25, and Vocal's fader in Cubase at -3 dB.
+    const auto chosen = heardGain();
+    std::cout << "[ user road ] Vocal heard at " << chosen << " with the chosen project" << std::endl;
+    EXPECT_NEAR (chosen, 0.25 * std::pow (10.0, -3.0 / 20.0), 0.01) << log();
+    window.hover ({200, 120});
+    grabWhen (window, "r2-72-cubase-project-chosen", [] (const Grab&) { return true; });
+
+    cubase.kill();
+    cubaseRuns.kill();
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program.waitForExit (60000), 0) << log();
+}
