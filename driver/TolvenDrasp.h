@@ -319,6 +319,9 @@ private:
     int32_t blockInBuffer = 0;
     int64_t dawBufferCount = 0;
     bool outputValid = false;
+    // The DAW still held this buffer's half as it began: nothing is written into it, and the
+    // buffer is skipped.
+    bool inputHeldByDaw = false;
     std::atomic<int64_t> lastHostDone{-1};
     std::atomic<int64_t> samplePosition{0};
     std::atomic<int64_t> systemTime{0};

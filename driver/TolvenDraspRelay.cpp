@@ -503,6 +503,7 @@ void TolvenDrasp::resetRelay()
     dawBufferCount = 0;
     lastHostDone.store (-1, std::memory_order_relaxed);
     outputValid = false;
+    inputHeldByDaw = false;
     hostBusy.store (false, std::memory_order_relaxed);
     for (auto* counter : {&smallCallbacks, &lateSmall, &hostCalls, &hostLate, &hostSkipped, &resetMessages,
                           &overloadMessages, &latencyMessages, &resyncMessages, &answersPlayed, &answersMissed})
@@ -867,15 +868,20 @@ void TolvenDrasp::smallBlockSwitch (int32_t index) noexcept
     smallCallbacks.fetch_add (1, std::memory_order_relaxed);
 
     const auto h = static_cast<int32_t> (dawBufferCount & 1);
+    const bool threaded = settings.threaded;
+    // A DAW more than a buffer late still reads the half this buffer would fill: writing it
+    // would change its input under it.
+    if (blockInBuffer == 0)
+        inputHeldByDaw = threaded && hostBusy.load (std::memory_order_acquire) &&
+                         (pendingCount.load (std::memory_order_acquire) & 1) == h;
     for (const auto& binding : channelBindings)
-        if (binding.isInput)
+        if (binding.isInput && !inputHeldByDaw)
         {
             const size_t bytes = static_cast<size_t> (n) * static_cast<size_t> (binding.bytesPerSample);
             std::memcpy (static_cast<uint8_t*> (binding.halves[h]) + static_cast<size_t> (blockInBuffer) * bytes,
                          realChannels[static_cast<size_t> (binding.realIndex)].buffers[index], bytes);
         }
 
-    const bool threaded = settings.threaded;
     if (blockInBuffer == 0)
     {
         if (threaded)
@@ -925,7 +931,7 @@ void TolvenDrasp::smallBlockSwitch (int32_t index) noexcept
         const auto half = static_cast<int32_t> (c & 1);
         if (!threaded)
             handToDaw (half, c);
-        else if (hostBusy.load (std::memory_order_acquire))
+        else if (inputHeldByDaw || hostBusy.load (std::memory_order_acquire))
             hostSkipped.fetch_add (1, std::memory_order_relaxed);
         else
         {

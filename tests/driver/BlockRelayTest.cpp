@@ -371,8 +371,8 @@ TEST_F (BlockRelayTest, ThroughTheHostThreadABusyDawSkipsAHalfAndPlaysSilence)
     EXPECT_EQ (driver->relayCounters().hostLate, 2);
     EXPECT_EQ (daw.halves, (std::vector<int32_t>{0, 1}));
     EXPECT_TRUE (daw.positions.empty()) << "a DAW without time info gets plain bufferSwitch calls";
-    // The late DAW read its half 0 after buffer 2's inputs had gone into it.
-    EXPECT_NEAR (daw.inputsSeen[0][70], 0.3f, 1.0e-6);
+    // Buffer 2's inputs never went into the half 0 the late DAW still held: it read its own.
+    EXPECT_NEAR (daw.inputsSeen[0][70], 0.1f, 1.0e-6);
     EXPECT_NEAR (daw.inputsSeen[1][70], 0.4f, 1.0e-6);
     EXPECT_EQ (driver->stop(), ASE_OK);
 }
