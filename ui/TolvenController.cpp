@@ -35,7 +35,6 @@ namespace
     constexpr double justStartedMs = 3000.0;
     constexpr double letGoNewsMs = 20000.0;
     constexpr double printedTakeShownMs = 20000.0;
-    constexpr int stillOpenNoticeId = 62; // "HALVERIN stays open"
     constexpr int interfacesLookMs = 2000;
     // The interfaces look's period while the monitor plays through the driver and nobody is seen
     // holding it.
@@ -840,18 +839,6 @@ void TolvenController::controllerCommand (int command)
     }
 }
 
-void ControllerNotices::stillOpenNoticeFirst()
-{
-    for (const auto& notice : texts.notices)
-        if (notice.id == stillOpenNoticeId && notice.text != shownNotice)
-        {
-            shownNotice = notice.text;
-            shownNoticeCount = countNoticesNeedingAction (texts.notices);
-            context.refresh();
-            break;
-        }
-}
-
 void TolvenController::showWhyNoQuit()
 {
     const bool wasClosed = windowClosedFlag;
@@ -920,6 +907,21 @@ void TolvenController::saveWindowSettings()
     settings.windowClosed = windowClosedFlag;
     window->storeSettings (settings);
     writeWindowSettings (theSetup.windowSettingsFile, settings);
+}
+
+void TolvenController::chooseInterfaceByIndex (int index)
+{
+    factsCollector.setOutputSwitch ({}, {});
+
+    if (index < 0)
+    {
+        session.setInterfaceAutomatic (true);
+        return;
+    }
+
+    const auto& list = session.interfaceList();
+    if (index < (int)list.size())
+        session.chooseInterface (list[(size_t)index].name, list[(size_t)index].name);
 }
 
 } // namespace quorlin::tolven::ui

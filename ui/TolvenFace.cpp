@@ -156,10 +156,8 @@ TolvenFace::TolvenFace()
     };
     chainList.onHoverText = [this] (const juce::String& text)
     {
-        if (text == hintLines->tipLine)
-            return;
-        hintLines->tipLine = text;
-        repaint();
+        if (hintLines->changeTip (text))
+            repaint();
     };
     chainList.faceTakesPoint = [] (juce::Point<float>) { return false; };
 
@@ -188,17 +186,15 @@ TolvenFace::TolvenFace()
     };
     effectPage.onTipText = [this] (const juce::String& text)
     {
-        if (text == hintLines->pageHint)
-            return;
-        hintLines->pageHint = text;
-        repaint();
+        if (hintLines->changePageHint (text))
+            repaint();
     };
     effectPage.onExplainerToggled = [this]
     {
         if (pointerInput->hoverKindNow() == (int)zoneKind::pageExplainer)
             for (const auto& zone : inViewZones)
                 if (zone.kind == zoneKind::pageExplainer)
-                    hintLines->tipLine = zone.help;
+                    hintLines->showTip (zone.help);
         requestLayout();
         repaint();
     };
@@ -327,17 +323,12 @@ void TolvenFace::setSettingsOpen (bool open)
     settingsOpen = opening;
     if (opening)
     {
-        settingsView->settingsScroll = settingsView->settingsScrollSaved ? settingsView->savedSettingsScroll : 0.0f;
-        settingsView->settingsScrollSaved = false;
-        settingsView->settingFlashId = -1;
-        settingsView->settingFlashSeconds = 0.0;
+        settingsView->pageOpened();
         dropPage();
     }
     else
     {
-        settingsView->settingsScrollSaved = false;
-        settingsView->settingFlashId = -1;
-        settingsView->settingFlashSeconds = 0.0;
+        settingsView->pageClosed();
     }
 
     pointerInput->clearHover();
@@ -372,7 +363,7 @@ void TolvenFace::setWide (bool newWide)
 
     wide = newWide;
     pointerInput->forgetHoveredZone();
-    hintLines->tipLine.clear();
+    hintLines->clearTip();
     rowList->rewindScroll();
     takeModeSize();
     noticeCard->rewindText();
@@ -409,16 +400,15 @@ void TolvenFace::setFitCount (int count)
 
     lastFitCount = count;
     takeModeSize();
-    settingsView->settingsScroll = juce::jlimit (0.0f, settingsView->settingsMaxScroll(), settingsView->settingsScroll);
-    walkCard->walkScroll = juce::jmax (0.0f, walkCard->walkScroll);
+    settingsView->clampScroll();
+    walkCard->clampScroll();
     requestLayout();
     repaint();
 }
 
 void TolvenFace::setSettingRows (std::vector<FaceSettingRow> rows)
 {
-    settingsView->settingRows = std::move (rows);
-    settingsView->rebuildShownSettingRows();
+    settingsView->setRows (std::move (rows));
     if (settingsOpen)
     {
         requestLayout();
@@ -470,10 +460,9 @@ void TolvenFace::setOnScreen (bool shown)
 
 void TolvenFace::announce (const juce::String& text)
 {
-    if (text == hintLines->hint)
+    if (!hintLines->changeHint (text))
         return;
 
-    hintLines->hint = text;
     requestLayout();
     repaint();
 
@@ -497,7 +486,7 @@ void TolvenFace::showState (FaceState newState)
 
     // 4. The walk keeps its place.
     if (newState.steps.empty())
-        walkCard->walkSelectionKey.clear();
+        walkCard->forgetSelection();
 
     // 5. What the rows were before the swap.
     std::map<juce::String, bool> wasOn;
@@ -615,12 +604,11 @@ void TolvenFace::setPage (std::optional<FacePage> content)
     {
         if (settingsOpen)
         {
-            settingsView->savedSettingsScroll = settingsView->settingsScroll;
-            settingsView->settingsScrollSaved = true;
+            settingsView->keepScrollForReturn();
         }
         else if (opened)
         {
-            settingsView->settingsScrollSaved = false;
+            settingsView->forgetScroll();
         }
         settingsOpen = false;
 
@@ -643,7 +631,7 @@ void TolvenFace::setPage (std::optional<FacePage> content)
     if (opened || closed)
     {
         pointerInput->forgetHoveredZone();
-        hintLines->tipLine.clear();
+        hintLines->clearTip();
     }
 
     if (closingChild != &effectPage)
@@ -779,7 +767,7 @@ float TolvenFace::normalListBottom() const
         if (!area.isEmpty())
             cachedListBottom = juce::jmin (area.getY(), base);
         // A hint taller than its area rises into the list, which ends above it.
-        else if (hintLines->hint.isNotEmpty() && measured > hint.getHeight())
+        else if (hintLines->hintShown() && measured > hint.getHeight())
             cachedListBottom = hint.getBottom() - 12.0f - measured;
         // So does a settings row's tall tip, but never over the row it is about: that row stays
         // where the pointer found it, and the tip takes the room left under it.
@@ -877,9 +865,9 @@ auto TolvenFace::offViewZone (std::uint32_t kind, int index) const -> const Zone
 void TolvenFace::requestLayout()
 {
     // A hint the undo row can't show goes, and the controller refreshes.
-    if (hintLines->hint.isNotEmpty() && (panelMode || strip))
+    if (hintLines->hintShown() && (panelMode || strip))
     {
-        hintLines->hint.clear();
+        hintLines->clearHint();
         layoutZones();
         accessibility->layoutAccessibleZones();
         if (onRelayout)

@@ -5,6 +5,7 @@
 #include "ui/TolvenFaceZoneFocus.h"
 
 #include <functional>
+#include <utility>
 
 namespace quorlin::tolven::ui
 {
@@ -44,12 +45,19 @@ public:
     bool tipIsHeld() const noexcept override { return tipHeld; }
     juce::Point<float> heldTipPlace() const noexcept override { return tipHeldAt; }
     void showTip (const juce::String& text) override { tipLine = text; }
+    /** The tip line says this; false when it already did. */
+    bool changeTip (const juce::String& text) { return std::exchange (tipLine, text) != text; }
     const juce::String& tipText() const noexcept { return tipLine; }
     // The hint line.
     juce::Rectangle<float> hintArea() const;
     juce::Rectangle<float> undoArea() const;
-    juce::String pageHint;
+    /** The open effect page's tip; false when it already said this. */
+    bool changePageHint (const juce::String& text) { return std::exchange (pageHint, text) != text; }
+    /** The hint line says this; false when it already did. */
+    bool changeHint (const juce::String& text) { return std::exchange (hint, text) != text; }
+    void clearHint() { hint.clear(); }
     juce::String hintText() const { return hint; }
+    bool hintShown() const noexcept { return hint.isNotEmpty(); }
     /** What the tip line beside the ring says: the hovered or focused zone's help, else a lit
         setting's help or the colour pick's words on the settings page, else on the main page the
         status sentence (narrow window) or the source's title. */
@@ -59,10 +67,6 @@ public:
     void layoutUndo();
     void drawHintLine (juce::Graphics& g);
     float hintMeasuredHeight() const;
-    juce::String hint;
-    bool tipHeld = false;
-    juce::Point<float> tipHeldAt;
-    juce::String tipLine;
     // A tip put up by a keyboard move is held where the pointer last was; the hover leaves it
     // alone until the pointer really moves (updateHover).
     void showFocusTip (const juce::String& text) override;
@@ -87,6 +91,10 @@ public:
 
 private:
     Context face;
+    juce::String hint, pageHint;
+    bool tipHeld = false;
+    juce::Point<float> tipHeldAt;
+    juce::String tipLine;
 
     JUCE_DECLARE_NON_COPYABLE (HintLines)
 };

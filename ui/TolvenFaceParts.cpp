@@ -72,19 +72,14 @@ auto TolvenFace::makeHintLines() -> std::unique_ptr<HintLines>
                 requestLayout();
         },
         [this] { return (float)juce::Component::getApproximateScaleFactorForComponent (this); },
-        [this] { return pointerInput->lastPointer; }, [this] { return zoneFocus->keyboardFocusShown; },
+        [this] { return pointerInput->pointerPlace(); }, [this] { return zoneFocus->keyboardFocusShown; },
         [this] { return noticeCard->noticeCardArea(); }, [this] { return noticeCard->noticeShows(); },
         [this]() -> juce::String
         {
             // A setting just changed by a click elsewhere says what it does while it is lit.
-            if (!colourPickFor && settingsView->settingFlashSeconds > 0.0)
-                for (const auto& row : settingsView->shownSettingRows)
-                    if ((row.look == 0 || row.look == 1 || row.look == 6) &&
-                        row.setting.id == settingsView->settingFlashId)
-                        return row.more[0];
-            if (colourPickFor)
-                return settingsView->colourHelpText (*colourPickFor == ColourTarget::ownAccent);
-            return {};
+            if (!colourPickFor)
+                return settingsView->flashedHelp();
+            return settingsView->colourHelpText (*colourPickFor == ColourTarget::ownAccent);
         },
         [this] { return followsNoTrack(); }, [this] { return ringReadout->ringPanelShows(); },
         [this] { return faceSourceTitle (state, effectiveListTab(), showsPlainMainPage()); }});
@@ -167,10 +162,10 @@ auto TolvenFace::makeSettingsView() -> std::unique_ptr<SettingsView>
         [this] { return contentHeight(); },
         [this] { return panelHeaderHeight(); },
         [this] (const std::vector<FaceSettingRow>& rows) { markPrintHeadings (rowList->shownRows, rows); },
-        [this] { return hintLines->tipLine; },
-        [this] { return hintLines->tipHeld; },
+        [this] { return hintLines->tipText(); },
+        [this] { return hintLines->tipIsHeld(); },
         [this] { return zoneFocus->focusMemo(); },
-        [this] { return pointerInput->lastPointer; },
+        [this] { return pointerInput->pointerPlace(); },
         [this] (const juce::String& key) { return animationClock->fadeValue (key); },
         [this] { return inViewZones.size(); },
         [this] (size_t first) { moveZonesOffView (first); },
@@ -185,15 +180,15 @@ auto TolvenFace::makeSettingsView() -> std::unique_ptr<SettingsView>
 auto TolvenFace::makeRingReadout() -> std::unique_ptr<RingReadout>
 {
     return std::make_unique<RingReadout> (RingReadout::Context{
-        partView(), accent, readMeter, [this] { return ringMetrics(); }, [this] { return walkCard->walkOpen != 0; },
+        partView(), accent, readMeter, [this] { return ringMetrics(); }, [this] { return walkCard->cardOpen(); },
         [this] { return headerBar->stripTunerShown(); }, [this] { return headerBar->stripBase(); },
         [this] (std::uint32_t kind) { return zoneFocus->keyboardFocusShown && zoneFocus->focusKind == (int)kind; },
         [this] { return accessibility->readerKeyNow(); },
-        [this] (juce::Point<float> p) { pointerInput->lastPointer = p; },
+        [this] (juce::Point<float> p) { pointerInput->pointerAt (p); },
         [this]
         {
-            if (getLocalBounds().toFloat().contains (pointerInput->lastPointer))
-                pointerInput->updateHover (pointerInput->lastPointer);
+            if (const auto at = pointerInput->pointerPlace(); getLocalBounds().toFloat().contains (at))
+                pointerInput->updateHover (at);
         },
         [this] (const juce::String& text) { accessibility->tellTunerValue (text); },
         [this] { return hintLines->hintArea(); }, [this] { return noticeCard->noticeCardArea(); },

@@ -157,11 +157,15 @@ public:
     float hoverAmount (std::uint32_t kind) const noexcept;
     float pressAmount (std::uint32_t kind) const noexcept;
     PointerMarks marks() const noexcept { return {hoverKind, hoverIndex, pressKind, pressIndex}; }
+    /** Where the pointer last was on the face; off it (-1, -1) before it came. */
+    juce::Point<float> pointerPlace() const noexcept { return lastPointer; }
+    /** The pointer is here, as a part that takes it (the ring's tuner) saw it. */
+    void pointerAt (juce::Point<float> point) noexcept { lastPointer = point; }
     int hoveredRow = -1;
-    juce::Point<float> lastPointer{-1.0f, -1.0f};
     PointerPress gesture;
 
 private:
+    juce::Point<float> lastPointer{-1.0f, -1.0f};
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
     Context face;
 

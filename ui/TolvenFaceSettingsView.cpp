@@ -86,6 +86,33 @@ void TolvenFace::SettingsView::scrollSettingsBy (float delta)
     face.repaint();
 }
 
+void TolvenFace::SettingsView::pageOpened()
+{
+    settingsScroll = settingsScrollSaved ? savedSettingsScroll : 0.0f;
+    pageClosed();
+}
+
+void TolvenFace::SettingsView::pageClosed()
+{
+    settingsScrollSaved = false;
+    settingFlashId = -1;
+    settingFlashSeconds = 0.0;
+}
+
+void TolvenFace::SettingsView::setRows (std::vector<FaceSettingRow> rows)
+{
+    settingRows = std::move (rows);
+    rebuildShownSettingRows();
+}
+
+juce::String TolvenFace::SettingsView::flashedHelp() const
+{
+    if (settingFlashSeconds <= 0.0)
+        return {};
+    const auto lit = highlightedSetting();
+    return lit < 0 ? juce::String() : shownSettingRows[(size_t)lit].more[0];
+}
+
 int TolvenFace::SettingsView::highlightedSetting() const
 {
     if (settingFlashId < 0)

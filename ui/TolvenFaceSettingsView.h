@@ -53,6 +53,21 @@ public:
         for 2.6 s; false (nothing changes) while the page is closed or when no such row shows. */
     bool bringSettingIntoView (int type) override;
     void forgetScroll() override { settingsScrollSaved = false; }
+    /** A page opens over this one: this one comes back where it was left. */
+    void keepScrollForReturn()
+    {
+        savedSettingsScroll = settingsScroll;
+        settingsScrollSaved = true;
+    }
+    /** The page opens where a page opened over it left it, else at its top, with no row lit. */
+    void pageOpened();
+    /** The page closes: nothing lit, nothing kept. */
+    void pageClosed();
+    void setRows (std::vector<FaceSettingRow> rows);
+    /** The scroll held within the range, as the window's size changes. */
+    void clampScroll() { settingsScroll = juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll); }
+    /** What the lit row does, while it is lit; empty otherwise. */
+    juce::String flashedHelp() const;
     /** The highlighted row's index in the shown rows, -1 none. */
     int highlightedSetting() const;
     /** 0..1: full for 2 s, then fading over 0.6 s. */
@@ -87,6 +102,9 @@ public:
     void drawSettingsPage (juce::Graphics& g);
     /** Scrolls the page until the zone is in view, in at most 64 steps. */
     void scrollSettingZoneIntoView (std::uint32_t kind, int index);
+
+private:
+    Context face;
     std::vector<FaceSettingRow> settingRows, shownSettingRows;
     float settingsScroll = 0.0f, savedSettingsScroll = 0.0f;
     bool settingsScrollSaved = false;
@@ -94,9 +112,6 @@ public:
     double settingFlashSeconds = 0.0;
     mutable std::optional<SettingsLayout> settingsLayoutCache;
     mutable juce::Range<float> settingsLayoutColumn;
-
-private:
-    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsView)
 };

@@ -65,6 +65,15 @@ public:
     void walkChanged();
     /** A new state's steps keep the step the walk was on, or its neighbour. */
     void carryWalkStep (const std::vector<DawStepItem>& before);
+    /** A step's card is open. */
+    bool cardOpen() const noexcept { return walkOpen != 0; }
+    /** A state with no steps: the walk has no place to keep. */
+    void forgetSelection() { walkSelectionKey.clear(); }
+    /** The scroll held within its range, as the window's size changes. */
+    void clampScroll() { walkScroll = juce::jmax (0.0f, walkScroll); }
+
+private:
+    Context face;
     // Set-up walk state.
     int walkOpen = 0;
     int walkLayoutRow = -1;
@@ -74,9 +83,6 @@ public:
     float walkScroll = 0.0f, walkBottom = 0.0f;
     WalkLayout walk;
     WalkTextCache walkTexts;
-
-private:
-    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (WalkCard)
 };

@@ -81,19 +81,4 @@ void TolvenController::addControllerFacts (SettingsFacts& settingsFacts) const
     settingsFacts.reverbOffered = true;
 }
 
-void ControllerNotices::logNotices (const std::vector<Notice>& notices)
-{
-    noticeLog.log (notices);
-}
-
-void ControllerNotices::keepShownNotice()
-{
-    if (shownNotice.isEmpty())
-        return;
-
-    // A quiet notice the user stepped to gives way once more notices need action than then.
-    if (noticeStillShown (texts.notices, shownNotice, shownNoticeCount) || !findNotice (texts.notices, shownNotice))
-        shownNotice.clear();
-}
-
 } // namespace quorlin::tolven::ui

@@ -11,10 +11,6 @@ namespace quorlin::tolven::ui
 {
 namespace
 {
-    // A notice that tells the quit is waiting for the user's word.
-    constexpr int quitNoticeId = 64;
-    constexpr int rowNoteNoticeId = 76;
-
     /** The nearest existing folder at or above the path; none when no part of it exists. */
     juce::File nearestFolder (const juce::String& path)
     {
@@ -289,45 +285,6 @@ void TolvenController::onPresetsMenu (juce::Point<int> point)
                                  session.setChainMode (2, list[(size_t)id - 1].first);
                                  refresh();
                              });
-}
-
-ControllerNotices::ControllerNotices (Context c)
-    : context (std::move (c)), settings (context.settings), quitGuard (context.quitGuard), facts (context.facts),
-      texts (context.texts), noticeLog (context.later, context.logDelayMs)
-{
-}
-
-void ControllerNotices::putNoticeAway (const Notice& notice)
-{
-    if (!notice.canPutAway)
-        return;
-
-    if (notice.id == quitNoticeId)
-    {
-        quitGuard.cancel();
-        return;
-    }
-
-    if (notice.id == rowNoteNoticeId && notice.putAwayKey.isNotEmpty())
-    {
-        if (settings.rowNotesPutAway.addIfNotAlreadyThere (notice.putAwayKey))
-            context.saveWindowSettings();
-    }
-    else
-    {
-        putAwayThisRun.addIfNotAlreadyThere (noticeKey (notice));
-    }
-
-    shownNotice.clear();
-    context.refresh();
-}
-
-void ControllerNotices::showNextNotice()
-{
-    const auto notices = windowTexts (facts).notices;
-    shownNotice = nextNoticeText (notices, shownNotice);
-    shownNoticeCount = countNoticesNeedingAction (notices);
-    context.refresh();
 }
 
 void TolvenController::toggleSettingsPage()

@@ -439,16 +439,7 @@ namespace quorlin::tolven::test
 // window tells the musician to select the track.
 TEST_F (LaneFactsFromTheLink, ARowWhoseSettingsTheDawDidNotTellAsksToSelectTheTrack)
 {
-    link->id = "fl-studio";
-    link->name = "FL Studio";
-    link->tellsKnobs = true;
-    followTheLink();
-    ChainDevice compressor;
-    compressor.kind = kindDawDevice;
-    compressor.kindTag = "FlEffect";
-    compressor.name = "Fruity Compressor";
-    link->hand ("Vocal", savedChain ("Vocal", {compressor, savedGain ("Comp")}));
-    link->report (vocalTrack());
+    followFlStudioWithACompressor();
 
     // While FL Studio is asked, the row waits for it (the list shows no row before the chain plays).
     ASSERT_TRUE (refreshUntil (
@@ -459,25 +450,11 @@ TEST_F (LaneFactsFromTheLink, ARowWhoseSettingsTheDawDidNotTellAsksToSelectTheTr
         }))
         << notices();
     // Every ask is refused as it comes, until the row gives up asking.
-    size_t answered = 0;
     ASSERT_TRUE (refreshUntil (
         [&]
         {
-            if (link->askCount() > answered)
-            {
-                answered = link->askCount();
-                const auto ask = link->lastAsk();
-                LiveParamAnswer answer;
-                answer.valid = true;
-                answer.trackId = ask.track.id;
-                answer.trackName = ask.track.name;
-                answer.trackIndex = ask.track.index;
-                answer.device = ask.device;
-                answer.nth = ask.nth;
-                answer.from = ask.from;
-                answer.error = "not_selected";
-                link->paramAnswer (answer);
-            }
+            link->answerNewAsks ([&] (LiveParamAnswer& answer, size_t)
+                                 { answer.error = "not_selected"; });
             return vocalLane() != nullptr && !vocalLane()->rows.empty() && vocalLane()->rows[0].settingsAsked;
         }))
         << notices();
@@ -496,44 +473,25 @@ namespace quorlin::tolven::test
 // HALVERIN's compressor plays the saved settings, and its page says so.
 TEST_F (OwnEffectPageFacts, KnobsTheDawCantFollowPlayAsSaved)
 {
-    link->id = "fl-studio";
-    link->name = "FL Studio";
-    link->tellsKnobs = true;
-    followTheLink();
-    ChainDevice compressor;
-    compressor.kind = kindDawDevice;
-    compressor.kindTag = "FlEffect";
-    compressor.name = "Fruity Compressor";
-    link->hand ("Vocal", savedChain ("Vocal", {compressor, savedGain ("Comp")}));
-    link->report (vocalTrack());
+    followFlStudioWithACompressor();
 
     size_t answered = 0;
     ASSERT_TRUE (refreshUntil (
         [&]
         {
-            if (link->askCount() > answered)
-            {
-                answered = link->askCount();
-                const auto ask = link->lastAsk();
-                LiveParamAnswer answer;
-                answer.valid = true;
-                answer.ok = true;
-                answer.trackId = ask.track.id;
-                answer.trackName = ask.track.name;
-                answer.trackIndex = ask.track.index;
-                answer.device = ask.device;
-                answer.nth = ask.nth;
-                answer.from = ask.from;
-                answer.notFollowed = answered > 1;
-                LiveParamRow threshold;
-                threshold.name = "Threshold";
-                threshold.value = -12.0;
-                threshold.min = -60.0;
-                threshold.max = 0.0;
-                threshold.text = "-12.0 dB";
-                answer.rows = {threshold};
-                link->paramAnswer (answer);
-            }
+            answered = link->answerNewAsks (
+                [&] (LiveParamAnswer& answer, size_t asked)
+                {
+                    answer.ok = true;
+                    answer.notFollowed = asked > 1;
+                    LiveParamRow threshold;
+                    threshold.name = "Threshold";
+                    threshold.value = -12.0;
+                    threshold.min = -60.0;
+                    threshold.max = 0.0;
+                    threshold.text = "-12.0 dB";
+                    answer.rows = {threshold};
+                });
             return vocalLane() != nullptr && !vocalLane()->rows.empty() && vocalLane()->rows[0].savedSettingsOnly;
         }))
         << notices() << answered;

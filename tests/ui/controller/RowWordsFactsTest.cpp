@@ -278,43 +278,24 @@ namespace quorlin::tolven::test
 // with them, and its pill says the settings are as FL Studio tells them.
 TEST_F (RowWordsFacts, AScriptDawsOwnDevicePlaysWithTheSettingsItTells)
 {
-    link->id = "fl-studio";
-    link->name = "FL Studio";
-    link->tellsKnobs = true;
-    followTheLink();
-    ChainDevice compressor;
-    compressor.kind = kindDawDevice;
-    compressor.kindTag = "FlEffect";
-    compressor.name = "Fruity Compressor";
-    link->hand ("Vocal", savedChain ("Vocal", {compressor, savedGain ("Comp")}));
-    link->report (vocalTrack());
+    followFlStudioWithACompressor();
 
     size_t answered = 0;
     ASSERT_TRUE (refreshUntil (
         [&]
         {
-            if (link->askCount() > answered)
-            {
-                answered = link->askCount();
-                const auto ask = link->lastAsk();
-                LiveParamAnswer answer;
-                answer.valid = true;
-                answer.ok = true;
-                answer.trackId = ask.track.id;
-                answer.trackName = ask.track.name;
-                answer.trackIndex = ask.track.index;
-                answer.device = ask.device;
-                answer.nth = ask.nth;
-                answer.from = ask.from;
-                LiveParamRow threshold;
-                threshold.name = "Threshold";
-                threshold.value = -12.0;
-                threshold.min = -60.0;
-                threshold.max = 0.0;
-                threshold.text = "-12.0 dB";
-                answer.rows = {threshold};
-                link->paramAnswer (answer);
-            }
+            answered = link->answerNewAsks (
+                [&] (LiveParamAnswer& answer, size_t)
+                {
+                    answer.ok = true;
+                    LiveParamRow threshold;
+                    threshold.name = "Threshold";
+                    threshold.value = -12.0;
+                    threshold.min = -60.0;
+                    threshold.max = 0.0;
+                    threshold.text = "-12.0 dB";
+                    answer.rows = {threshold};
+                });
             const auto* row = rowNamed ("Fruity Compressor");
             return row != nullptr && row->opened && row->ownEffectName.isNotEmpty();
         }))

@@ -90,6 +90,7 @@ struct TellingLiveLink : DawLink
         int nth = 0, from = 0;
     };
     std::vector<Ask> asks;
+    size_t answered = 0;
     bool tellsKnobs = false;
     // Live's; another DAW's link may lack them.
     bool readsChains = true, tellsReturnTracks = true, showsDevices = true;
@@ -104,6 +105,30 @@ struct TellingLiveLink : DawLink
     {
         const std::lock_guard<std::mutex> locked (lock);
         return asks.back();
+    }
+
+    /** Answers each ask that came since the last call, as the DAW would: the answer names what
+        was asked, and `fill` gives what the DAW says (it is told how many asks came so far).
+        Returns that count. */
+    size_t answerNewAsks (const std::function<void (LiveParamAnswer&, size_t asked)>& fill)
+    {
+        const auto asked = askCount();
+        if (asked > answered)
+        {
+            answered = asked;
+            const auto ask = lastAsk();
+            LiveParamAnswer answer;
+            answer.valid = true;
+            answer.trackId = ask.track.id;
+            answer.trackName = ask.track.name;
+            answer.trackIndex = ask.track.index;
+            answer.device = ask.device;
+            answer.nth = ask.nth;
+            answer.from = ask.from;
+            fill (answer, asked);
+            paramAnswer (answer);
+        }
+        return answered;
     }
 
     void hand (const juce::String& track, ChainHandOver handOver)
@@ -256,6 +281,21 @@ struct LaneFactsFromTheLink : TestGainSession
     }
 
     void followTheLink() { makeController (false); }
+
+    /** FL Studio followed, telling knobs, with Vocal armed: Fruity Compressor before Test Gain. */
+    void followFlStudioWithACompressor()
+    {
+        link->id = "fl-studio";
+        link->name = "FL Studio";
+        link->tellsKnobs = true;
+        followTheLink();
+        ChainDevice compressor;
+        compressor.kind = kindDawDevice;
+        compressor.kindTag = "FlEffect";
+        compressor.name = "Fruity Compressor";
+        link->hand ("Vocal", savedChain ("Vocal", {compressor, savedGain ("Comp")}));
+        link->report (vocalTrack());
+    }
 
     /** Following no DAW: the session's input is the track the musician arms by hand. */
     void followByHand() { makeController (true); }

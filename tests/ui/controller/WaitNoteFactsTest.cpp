@@ -197,17 +197,8 @@ TEST (WaitNoteFacts, AProjectChosenByHandIsNamedWhileTheTrackWaitsForTheProject)
 // compressor's row in the window says HALVERIN waits for FL Studio.
 TEST_F (WaitingRowFacts, ARowWaitingForTheDawsSettingsSaysSoInTheWindow)
 {
-    link->id = "fl-studio";
-    link->name = "FL Studio";
-    link->tellsKnobs = true;
     windowSettings = R"({"setUpDone": true, "monitoringHintDone": true})";
-    followTheLink();
-    ChainDevice compressor;
-    compressor.kind = kindDawDevice;
-    compressor.kindTag = "FlEffect";
-    compressor.name = "Fruity Compressor";
-    link->hand ("Vocal", savedChain ("Vocal", {compressor, savedGain ("Comp")}));
-    link->report (vocalTrack());
+    followFlStudioWithACompressor();
 
     ASSERT_TRUE (refreshUntil (
         [&]
@@ -230,25 +221,11 @@ TEST_F (WaitingRowFacts, ARowWaitingForTheDawsSettingsSaysSoInTheWindow)
     EXPECT_EQ (row->text, "Waiting for FL Studio");
 
     // FL Studio refuses every ask until the row gives up: it no longer says it waits.
-    size_t answered = 0;
     ASSERT_TRUE (refreshUntil (
         [&]
         {
-            if (link->askCount() > answered)
-            {
-                answered = link->askCount();
-                const auto ask = link->lastAsk();
-                LiveParamAnswer answer;
-                answer.valid = true;
-                answer.trackId = ask.track.id;
-                answer.trackName = ask.track.name;
-                answer.trackIndex = ask.track.index;
-                answer.device = ask.device;
-                answer.nth = ask.nth;
-                answer.from = ask.from;
-                answer.error = "not_selected";
-                link->paramAnswer (answer);
-            }
+            link->answerNewAsks ([&] (LiveParamAnswer& answer, size_t)
+                                 { answer.error = "not_selected"; });
             return vocalLane() != nullptr && !vocalLane()->rows.empty() && vocalLane()->rows[0].settingsAsked &&
                    !controller->windowFace().shownState().rows.empty();
         }))

@@ -1,0 +1,83 @@
+#include "ui/controller/ControllerNotices.h"
+
+#include "ui/controller/QuitGuard.h"
+#include "ui/texts/Notices.h"
+#include "ui/texts/WindowTextsBuild.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    constexpr int stillOpenNoticeId = 62; // "HALVERIN stays open"
+    // A notice that tells the quit is waiting for the user's word.
+    constexpr int quitNoticeId = 64;
+    constexpr int rowNoteNoticeId = 76;
+} // namespace
+
+ControllerNotices::ControllerNotices (Context c)
+    : context (std::move (c)), settings (context.settings), quitGuard (context.quitGuard), facts (context.facts),
+      texts (context.texts), noticeLog (context.later, context.logDelayMs)
+{
+}
+
+void ControllerNotices::putNoticeAway (const Notice& notice)
+{
+    if (!notice.canPutAway)
+        return;
+
+    if (notice.id == quitNoticeId)
+    {
+        quitGuard.cancel();
+        return;
+    }
+
+    if (notice.id == rowNoteNoticeId && notice.putAwayKey.isNotEmpty())
+    {
+        if (settings.rowNotesPutAway.addIfNotAlreadyThere (notice.putAwayKey))
+            context.saveWindowSettings();
+    }
+    else
+    {
+        putAwayThisRun.addIfNotAlreadyThere (noticeKey (notice));
+    }
+
+    shownNotice.clear();
+    context.refresh();
+}
+
+void ControllerNotices::showNextNotice()
+{
+    const auto notices = windowTexts (facts).notices;
+    shownNotice = nextNoticeText (notices, shownNotice);
+    shownNoticeCount = countNoticesNeedingAction (notices);
+    context.refresh();
+}
+
+void ControllerNotices::logNotices (const std::vector<Notice>& notices)
+{
+    noticeLog.log (notices);
+}
+
+void ControllerNotices::keepShownNotice()
+{
+    if (shownNotice.isEmpty())
+        return;
+
+    // A quiet notice the user stepped to gives way once more notices need action than then.
+    if (noticeStillShown (texts.notices, shownNotice, shownNoticeCount) || !findNotice (texts.notices, shownNotice))
+        shownNotice.clear();
+}
+
+void ControllerNotices::stillOpenNoticeFirst()
+{
+    for (const auto& notice : texts.notices)
+        if (notice.id == stillOpenNoticeId && notice.text != shownNotice)
+        {
+            shownNotice = notice.text;
+            shownNoticeCount = countNoticesNeedingAction (texts.notices);
+            context.refresh();
+            break;
+        }
+}
+
+} // namespace quorlin::tolven::ui
