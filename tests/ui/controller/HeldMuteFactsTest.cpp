@@ -28,10 +28,7 @@ TEST (HeldMuteFacts, AQuitBeforeTheDawAnswersTheMutePressKeepsTheMuteForTheNextS
     {
         SCOPED_TRACE (c.what);
         StudioOneMutes daw;
-        daw.takes = StudioOneMutes::Takes::notAtAll;
-        daw.start();
-        ASSERT_FALSE (::testing::Test::HasFatalFailure());
-        daw.dawShows (eightStrips, {2});
+        daw.startWithVocalArmed (StudioOneMutes::Takes::notAtAll);
         ASSERT_FALSE (::testing::Test::HasFatalFailure());
         // Unanswered, the press waits until the names stand still to be made once more.
         const auto& entries = daw.link().muteLedger()->entryMap();

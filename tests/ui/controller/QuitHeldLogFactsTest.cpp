@@ -14,10 +14,7 @@ namespace quorlin::tolven::test
 TEST (QuitHeldLogFacts, TheQuitsLineForOneTrackHeldSpeaksOfOne)
 {
     StudioOneMutes daw;
-    daw.takes = StudioOneMutes::Takes::notAtAll;
-    daw.start();
-    ASSERT_FALSE (::testing::Test::HasFatalFailure());
-    daw.dawShows (eightStrips, {2});
+    daw.startWithVocalArmed (StudioOneMutes::Takes::notAtAll);
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
     const auto& entries = daw.link().muteLedger()->entryMap();
     ASSERT_TRUE (daw.stepsUntil (

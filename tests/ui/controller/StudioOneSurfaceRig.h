@@ -170,6 +170,17 @@ struct StudioOneMutes
         andDisarms      // the MUTE lamp goes on, and the strip's REC lamp goes off with it
     };
     Takes takes = Takes::notAtAll;
+
+    /** Started as a test of the presses begins: Studio One shows the eight strips with Vocal armed,
+        taking HALVERIN's presses as `how` says. */
+    void startWithVocalArmed (Takes how)
+    {
+        takes = how;
+        start();
+        if (!::testing::Test::HasFatalFailure())
+            dawShows (eightStrips, {2});
+    }
+
     size_t pressesTaken = 0;
     std::array<bool, 8> muteLamps{};
 

@@ -23,10 +23,7 @@ namespace quorlin::tolven::test
 TEST (SurfaceMuteFacts, ATrackMutedWhileItPlaysIsToldUntilGotIt)
 {
     StudioOneMutes daw;
-    daw.takes = StudioOneMutes::Takes::asPressed;
-    daw.start();
-    ASSERT_FALSE (::testing::Test::HasFatalFailure());
-    daw.dawShows (eightStrips, {2});
+    daw.startWithVocalArmed (StudioOneMutes::Takes::asPressed);
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
     const auto& facts = daw.controller->windowFacts();
 
@@ -78,10 +75,7 @@ TEST (SurfaceMuteFacts, APressTheDawLeavesUnansweredStopsTheMutesThere)
     {
         SCOPED_TRACE (c.what);
         StudioOneMutes daw;
-        daw.takes = c.unmute ? StudioOneMutes::Takes::asPressed : StudioOneMutes::Takes::notAtAll;
-        daw.start();
-        ASSERT_FALSE (::testing::Test::HasFatalFailure());
-        daw.dawShows (eightStrips, {2});
+        daw.startWithVocalArmed (c.unmute ? StudioOneMutes::Takes::asPressed : StudioOneMutes::Takes::notAtAll);
         ASSERT_FALSE (::testing::Test::HasFatalFailure());
         const auto& facts = daw.controller->windowFacts();
 
@@ -144,10 +138,7 @@ TEST (SurfaceMuteFacts, LogicProSaysWhichSetUpTookAnUnansweredPress)
         const auto prefs = platform::logicSurfacePreferencesFile();
         ASSERT_TRUE (prefs.getParentDirectory().createDirectory());
         writeLogicPrefs (prefs, c.surfaces);
-        daw.takes = StudioOneMutes::Takes::notAtAll;
-        daw.start();
-        ASSERT_FALSE (::testing::Test::HasFatalFailure());
-        daw.dawShows (eightStrips, {2});
+        daw.startWithVocalArmed (StudioOneMutes::Takes::notAtAll);
         ASSERT_FALSE (::testing::Test::HasFatalFailure());
         const auto& facts = daw.controller->windowFacts();
 
@@ -166,10 +157,7 @@ TEST (SurfaceMuteFacts, LogicProSaysWhichSetUpTookAnUnansweredPress)
 TEST (SurfaceMuteFacts, APressThatDisarmsTheTrackStopsTheMutesThere)
 {
     StudioOneMutes daw;
-    daw.takes = StudioOneMutes::Takes::andDisarms;
-    daw.start();
-    ASSERT_FALSE (::testing::Test::HasFatalFailure());
-    daw.dawShows (eightStrips, {2});
+    daw.startWithVocalArmed (StudioOneMutes::Takes::andDisarms);
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
     const auto& facts = daw.controller->windowFacts();
 
@@ -194,10 +182,7 @@ TEST (SurfaceMuteFacts, APressThatDisarmsTheTrackStopsTheMutesThere)
 TEST (SurfaceMuteFacts, AHeldTrackThatLeavesTheStripsIsNamedUntilItShowsUnmuted)
 {
     StudioOneMutes daw;
-    daw.takes = StudioOneMutes::Takes::asPressed;
-    daw.start();
-    ASSERT_FALSE (::testing::Test::HasFatalFailure());
-    daw.dawShows (eightStrips, {2});
+    daw.startWithVocalArmed (StudioOneMutes::Takes::asPressed);
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
     const auto& facts = daw.controller->windowFacts();
     ASSERT_TRUE (daw.stepsUntil ([&] { return !facts.mutedWhilePlaying.isEmpty(); }));
@@ -232,10 +217,7 @@ TEST (SurfaceMuteFacts, AHeldTrackThatLeavesTheStripsIsNamedUntilItShowsUnmuted)
 TEST (SurfaceMuteFacts, ATrackStillMutedInTheReopenedSongIsToldToCheck)
 {
     StudioOneMutes daw;
-    daw.takes = StudioOneMutes::Takes::asPressed;
-    daw.start();
-    ASSERT_FALSE (::testing::Test::HasFatalFailure());
-    daw.dawShows (eightStrips, {2});
+    daw.startWithVocalArmed (StudioOneMutes::Takes::asPressed);
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
     const auto& facts = daw.controller->windowFacts();
     ASSERT_TRUE (daw.stepsUntil ([&] { return !facts.mutedWhilePlaying.isEmpty(); }));
@@ -308,10 +290,7 @@ TEST (SurfaceMuteFacts, ATrackMutedBeforeItPlayedIsLeftAsItWasUnderAnotherSong)
 TEST (SurfaceMuteFacts, ATrackHeldUnderAnotherSongStaysMutedWhileComparing)
 {
     StudioOneMutes daw;
-    daw.takes = StudioOneMutes::Takes::asPressed;
-    daw.start();
-    ASSERT_FALSE (::testing::Test::HasFatalFailure());
-    daw.dawShows (eightStrips, {2});
+    daw.startWithVocalArmed (StudioOneMutes::Takes::asPressed);
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
     const auto& facts = daw.controller->windowFacts();
     ASSERT_TRUE (daw.stepsUntil ([&] { return !facts.mutedWhilePlaying.isEmpty(); }));

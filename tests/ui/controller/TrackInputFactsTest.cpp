@@ -41,10 +41,7 @@ juce::StringArray tickedOf (const SourceMenuRow& menu)
 TEST (TrackInputFacts, AnInputKeptForTheTrackIsTickedInItsMenuAndPlays)
 {
     StudioOneMutes daw;
-    daw.takes = StudioOneMutes::Takes::asPressed;
-    daw.start();
-    ASSERT_FALSE (::testing::Test::HasFatalFailure());
-    daw.dawShows (eightStrips, {2});
+    daw.startWithVocalArmed (StudioOneMutes::Takes::asPressed);
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
     const auto& facts = daw.controller->windowFacts();
     ASSERT_TRUE (daw.stepsUntil ([&] { return !facts.lanes.empty() && facts.lanes[0].state == 3; }))
