@@ -572,8 +572,17 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
     ASSERT_GT (headed.pixelsNear (vocalHeading, ink, 90), 10) << "no heading for Vocal\n" << log();
 
     // Heard: Vocal's own Test Gain at 0.5 and Dry's dry input, both on input 1.
+    const juce::String liveGone = "Live's program ended; taken as silent now";
+    const auto goneBefore = linesContaining (liveGone);
     const auto before = heardGain();
     EXPECT_NEAR (before, 1.5, 0.01);
+    // The heard run's host goes as Live's program does: the program takes Live as silent, then
+    // arms the tracks again as the script tells them, laying the window's rows out anew. The menu
+    // is opened once it has, so that no new layout closes it under the pointer.
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (liveGone) > goneBefore; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return log().fromLastOccurrenceOf (liveGone, false, false)
+                                           .contains ("TOLVEN: armed tracks: Vocal, Dry"); }))
+        << log();
 
     // The heading's name opens the menu beside the window's list; the preset is its third entry.
     const auto place = window.geometry();
@@ -589,8 +598,8 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
                 drawn += near (screen.getPixelAt (x, y), ink, 90) ? 1 : 0;
         return drawn > 20;
     };
-    // The heard run's host goes as Live's program does: the window may lay its rows out again
-    // under an open menu, which then closes. A choice counts once the log names it.
+    // A menu the window's rows were laid out again under closes: the click is tried again. A
+    // choice counts once the log names it.
     const auto chosenLines = [&] { return linesContaining ("chain from preset Quiet (chosen)"); };
     bool opened = false, picked = false;
     for (int attempt = 0; attempt < 3 && !picked; ++attempt)
