@@ -661,6 +661,59 @@ void ControllerRows::closeReplacedRowPage (const TrackRef& track, size_t row)
     }
 }
 
+void ControllerRows::listRowClicked (const ListRow& row, int part, juce::Point<int> at)
+{
+    thePages.setClickPoint (at);
+    constexpr int useDawSettingsLink = 16;
+
+    if (thePages.openPageNumber() == 3)
+    {
+        theDawPage.rowClicked (row, at);
+        return;
+    }
+
+    if (thePages.openPageNumber() == 5 && row.kind == 4 && row.action == useDawSettingsLink)
+    {
+        thePages.followDawOnPage();
+        return;
+    }
+
+    if (thePages.openPageNumber() == 5 && (row.kind == 4 || row.kind == 5))
+    {
+        if (auto* processor = thePages.openEffectProcessor())
+        {
+            const auto settings = ownSettingsOf (processor->currentSettings());
+            if (row.index >= 0 && row.index < (int)settings.size())
+                ownEffectSettingMenu (settings[(size_t)row.index].id, at);
+        }
+        return;
+    }
+
+    // A chain's source note opens where its chain comes from; the chain's lane is on its pill.
+    if (row.kind == 3)
+    {
+        standInChoices.showSourceMenu (row.pill.laneIndex, at);
+        return;
+    }
+
+    // The headphone fields: level, reverb, tuner, pitch and limiter.
+    if (row.action >= 11 && row.action <= 15)
+    {
+        headphoneFieldClicked (row.action, at);
+        return;
+    }
+
+    if (row.action == (int)ListRow::Link::saveChainAsPreset)
+    {
+        SourceMenuRow save;
+        save.kind = 4;
+        standInChoices.chooseChainSource (row.pill.laneIndex, save);
+        return;
+    }
+
+    presetActions.rowClicked (row, part, at);
+}
+
 // The pills' and rows' menus.
 
 std::vector<InstalledVst3Class> ControllerRows::installedEffectPlugins() const

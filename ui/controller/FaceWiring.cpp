@@ -298,36 +298,6 @@ void TolvenController::toggleSettingsPage()
         window->fitToScreen();
 }
 
-void WindowDrag::dragWindow (TolvenFace::WindowDrag kind)
-{
-    auto* host = context.window().nativeHost();
-    if (host == nullptr || !host->isVisible())
-        return;
-
-    juce::Point<double> mouse;
-    host->cursorPosition (mouse.x, mouse.y);
-
-    if (kind == TolvenFace::WindowDrag::begin)
-    {
-        host->position (dragWindowStart.x, dragWindowStart.y);
-        dragMouseStart = mouse;
-        dragging = true;
-        return;
-    }
-
-    if (!dragging)
-        return;
-
-    const auto to = mouse - dragMouseStart + dragWindowStart;
-    host->moveTo (to.x, to.y);
-
-    if (kind == TolvenFace::WindowDrag::end)
-    {
-        dragging = false;
-        context.window().fitToScreen();
-    }
-}
-
 bool TolvenController::mayShowExplainer (Explainer explainer)
 {
     return countTip (explainer);

@@ -1,5 +1,6 @@
-#include "ui/TolvenController.h"
 #include "ui/controller/WindowDrag.h"
+
+#include "ui/TolvenController.h"
 
 #include "ui/texts/WindowSettings.h"
 
@@ -7,6 +8,36 @@ namespace quorlin::tolven::ui
 {
 
 WindowDrag::WindowDrag (Context c) : context (std::move (c)) {}
+
+void WindowDrag::dragWindow (TolvenFace::WindowDrag kind)
+{
+    auto* host = context.window().nativeHost();
+    if (host == nullptr || !host->isVisible())
+        return;
+
+    juce::Point<double> mouse;
+    host->cursorPosition (mouse.x, mouse.y);
+
+    if (kind == TolvenFace::WindowDrag::begin)
+    {
+        host->position (dragWindowStart.x, dragWindowStart.y);
+        dragMouseStart = mouse;
+        dragging = true;
+        return;
+    }
+
+    if (!dragging)
+        return;
+
+    const auto to = mouse - dragMouseStart + dragWindowStart;
+    host->moveTo (to.x, to.y);
+
+    if (kind == TolvenFace::WindowDrag::end)
+    {
+        dragging = false;
+        context.window().fitToScreen();
+    }
+}
 
 void WindowDrag::beginScaleDrag (int kind)
 {
