@@ -484,13 +484,7 @@ TEST_F (OwnEffectPageFacts, KnobsTheDawCantFollowPlayAsSaved)
                 {
                     answer.ok = true;
                     answer.notFollowed = asked > 1;
-                    LiveParamRow threshold;
-                    threshold.name = "Threshold";
-                    threshold.value = -12.0;
-                    threshold.min = -60.0;
-                    threshold.max = 0.0;
-                    threshold.text = "-12.0 dB";
-                    answer.rows = {threshold};
+                    answer.rows = {TellingLiveLink::compressorThreshold()};
                 });
             return vocalLane() != nullptr && !vocalLane()->rows.empty() && vocalLane()->rows[0].savedSettingsOnly;
         }))

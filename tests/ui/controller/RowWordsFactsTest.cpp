@@ -288,13 +288,7 @@ TEST_F (RowWordsFacts, AScriptDawsOwnDevicePlaysWithTheSettingsItTells)
                 [&] (LiveParamAnswer& answer, size_t)
                 {
                     answer.ok = true;
-                    LiveParamRow threshold;
-                    threshold.name = "Threshold";
-                    threshold.value = -12.0;
-                    threshold.min = -60.0;
-                    threshold.max = 0.0;
-                    threshold.text = "-12.0 dB";
-                    answer.rows = {threshold};
+                    answer.rows = {TellingLiveLink::compressorThreshold()};
                 });
             const auto* row = rowNamed ("Fruity Compressor");
             return row != nullptr && row->opened && row->ownEffectName.isNotEmpty();

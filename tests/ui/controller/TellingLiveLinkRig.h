@@ -107,6 +107,18 @@ struct TellingLiveLink : DawLink
         return asks.back();
     }
 
+    /** Fruity Compressor's threshold, as FL Studio tells it: -12 dB of -60 to 0. */
+    static LiveParamRow compressorThreshold()
+    {
+        LiveParamRow threshold;
+        threshold.name = "Threshold";
+        threshold.value = -12.0;
+        threshold.min = -60.0;
+        threshold.max = 0.0;
+        threshold.text = "-12.0 dB";
+        return threshold;
+    }
+
     /** Answers each ask that came since the last call, as the DAW would: the answer names what
         was asked, and `fill` gives what the DAW says (it is told how many asks came so far).
         Returns that count. */
