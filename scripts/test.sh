@@ -69,4 +69,24 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:sup
 cd "$folder"
 # -noreset: otherwise the server starts over whenever its last client leaves, and a test that
 # connects at that moment is turned away.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$(nproc)" "${labels[@]}"
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$(nproc)" "${labels[@]}" || status=$?
+
+# Under the sanitizers a child JUCE forks before it runs another program (its look for the
+# desktop's theme) can hang for ever, when another thread held the sanitizer's allocator lock at
+# the fork; nobody waits for it. Such a copy of one of this folder's programs, left with no
+# parent, spins through the passes after: it is ended here.
+if [ "$folder" != build ]; then
+  for proc in /proc/[0-9]*; do
+    exe="$(readlink "$proc/exe" 2>/dev/null)" || continue
+    case "$exe" in
+      "$PWD"/*)
+        if [ "$(awk '/^PPid:/ { print $2 }' "$proc/status" 2>/dev/null)" = 1 ]; then
+          echo "Ending ${exe#"$PWD"/} (process ${proc#/proc/}), left running with no parent"
+          kill -9 "${proc#/proc/}" 2>/dev/null || true
+        fi
+        ;;
+    esac
+  done
+fi
+exit "$status"
