@@ -292,6 +292,9 @@ struct RoadTest : ::testing::Test
     juce::File recording = home.home().getChildFile ("played.raw");
     std::string linkUser = test::uniqueLinkUser();
     int outputs = 2; // the interface's outputs, all of which the DAW opens and the recording holds
+    // "<switch>:<ms>": the DAW stays that long in that buffer switch of each run; empty: never.
+    juce::String dawBusy;
+    juce::String lastDawOutput; // what the DAW said of its last run
     Vst3ClassId gainClass{};
     InstalledVst3Class gainInstalled; // Test Gain as the user has it installed
 
@@ -358,7 +361,10 @@ struct RoadTest : ::testing::Test
 
     std::pair<int, juce::String> host (const juce::StringArray& arguments) const
     {
-        return test::runToEnd (ChildProgram::builtProgram ("tolven-test-host"), arguments, environment(), longWaitMs);
+        auto e = environment();
+        if (dawBusy.isNotEmpty())
+            e.set ("TOLVEN_TEST_HOST_BUSY", dawBusy);
+        return test::runToEnd (ChildProgram::builtProgram ("tolven-test-host"), arguments, e, longWaitMs);
     }
 
     juce::StringPairArray environment (int livePort = 0) const
@@ -501,6 +507,7 @@ struct RoadTest : ::testing::Test
     {
         recording.deleteFile();
         const auto [code, output] = host (dawRun (seconds));
+        lastDawOutput = output;
         EXPECT_EQ (code, 0) << output;
         // The DAW's input is the interface's, whatever the monitor does.
         EXPECT_TRUE (output.contains (", 0 other\n")) << output;

@@ -5,6 +5,8 @@
 #include "tests/support/JackDummyServer.h"
 #include "tests/support/StandInSoundCheck.h"
 
+#include <regex>
+
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::road;
 using test::ChildProgram;
@@ -120,6 +122,29 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
             std::cout << "[ road ] " << lines[i].fromFirstOccurrenceOf ("TOLVEN: ", false, false) << std::endl;
             break;
         }
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}
+
+// A DAW that stays 60 ms in one switch, about three of its buffers, while the program plays the
+// armed track: its input goes on from where the position it is handed tells, none of it another
+// buffer's, and the monitor plays the chain on.
+TEST_F (RoadTest, ADawSeveralBuffersLateReadsItsOwnInputAndTheChainPlaysOn)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--armed", "Vocal"});
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram (script);
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    // Its 1,024-sample buffers come about 47 times a second: the 100th is two seconds in.
+    dawBusy = "100:60";
+    expectPlays (runTheDaw (3.0, 0.5));
+    std::smatch skipped;
+    const auto said = lastDawOutput.toStdString();
+    ASSERT_TRUE (std::regex_search (said, skipped, std::regex ("input skipped as the position told: (\\d+) buffers")))
+        << said;
+    EXPECT_GT (std::stoll (skipped[1].str()), 0) << said;
 
     program->askToQuit();
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
