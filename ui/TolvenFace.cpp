@@ -47,7 +47,7 @@ namespace quorlin::tolven::ui
 using namespace faceroles;
 
 TolvenFace::ModeFocusSwitch::ModeFocusSwitch (TolvenFace& f)
-    : face (f), before (f.zoneFocus->modeName()), memo{f.zoneFocus->focusKind, f.zoneFocus->focusIndex}
+    : face (f), before (f.zoneFocus->modeName()), memo{f.zoneFocus->focusMemo()}
 {
 }
 
@@ -127,7 +127,7 @@ TolvenFace::TolvenFace()
     rowSettle.onChange = [this]
     {
         repaint();
-        if (!rowSettle.isRunning() && rowList->rowDrag.dropped)
+        if (!rowSettle.isRunning() && rowList->rowDragState().dropped)
             requestLayout();
     };
     childSlideOut.onChange = [this] { fadeOutStep(); };
@@ -482,7 +482,7 @@ void TolvenFace::showState (FaceState newState)
 
     // 2. A new track or monitoring that starts forgets the peak.
     if (newState.headline != state.headline || (newState.playing && !state.playing))
-        ringReadout->level.clearClipMark();
+        ringReadout->forgetPeak();
 
     // 4. The walk keeps its place.
     if (newState.steps.empty())
@@ -490,7 +490,7 @@ void TolvenFace::showState (FaceState newState)
 
     // 5. What the rows were before the swap.
     std::map<juce::String, bool> wasOn;
-    for (const auto& row : rowList->shownRows)
+    for (const auto& row : rowList->displayRows())
         wasOn[plainRowKey (row)] = row.on;
     const auto oldNotice = noticeKey (state);
     const auto walkBefore = walkCard->walkEntries();
@@ -502,7 +502,7 @@ void TolvenFace::showState (FaceState newState)
 
     // 8. Rows whose switch changed flash.
     flashedKeys.clear();
-    for (const auto& row : rowList->shownRows)
+    for (const auto& row : rowList->displayRows())
         if (const auto found = wasOn.find (plainRowKey (row)); found != wasOn.end() && found->second != row.on)
             flashedKeys.add (plainRowKey (row));
     if (!flashedKeys.isEmpty())
@@ -909,7 +909,7 @@ void TolvenFace::showZoneMenu (const juce::String& key)
     if (zone == nullptr || !isRowZoneKind (zone->kind) || !rowList->validRow (zone->index) || !onRowContextMenu)
         return;
     const Zone copy = *zone;
-    const auto row = rowList->shownRows[(size_t)copy.index];
+    const auto row = rowList->displayRows()[(size_t)copy.index];
     onRowContextMenu (row, zoneCalls->menuPoint (copy, false));
 }
 
@@ -1315,7 +1315,7 @@ void TolvenFace::drawResizeGrip (juce::Graphics& g)
     const auto marks = pointerInput->marks();
     const bool pointed = marks.hoverKind == (int)zoneKind::resizeEdge && marks.hoverIndex == 0 && marks.pressKind == 0;
     drawResizeGripAt (g, (float)modeWidth(), (float)modeHeight(),
-                      pointerInput->gesture.resizing || pointed ? colours.ink : colours.textTertiary);
+                      pointerInput->resizing() || pointed ? colours.ink : colours.textTertiary);
     layer ("grip");
 }
 

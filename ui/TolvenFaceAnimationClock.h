@@ -46,13 +46,13 @@ public:
     const std::vector<juce::Rectangle<int>>& lastDirtyAreas() const noexcept { return dirtyAreas; }
     void startTween (motion::Tween& tween, float target);
     void stepAnimations (double seconds);
+
+private:
     std::unique_ptr<motion::FrameSubscription> frameClock;
     FramePacing pacing;
     bool animate = true;
     std::map<juce::String, Fade> fadeTargets;
     std::vector<juce::Rectangle<int>> dirtyAreas;
-
-private:
     Context face;
 
     JUCE_DECLARE_NON_COPYABLE (AnimationClock)

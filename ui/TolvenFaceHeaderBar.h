@@ -38,9 +38,9 @@ public:
     /** Follows the clip light in the strip's status dot: the dot's area when the light came or
         went, else empty. */
     juce::Rectangle<float> followStripClip (bool shown);
-    bool stripClipShown = false;
 
 private:
+    bool stripClipShown = false;
     Context face;
 
     JUCE_DECLARE_NON_COPYABLE (HeaderBar)

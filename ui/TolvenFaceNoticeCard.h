@@ -74,8 +74,6 @@ public:
     void layoutNotice();
     /** The put-away zone: 30 x 30 around the card's drawn cross, on the card. */
     void noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea);
-    PutAwayNotices putAwayNotices;
-    mutable std::array<std::optional<std::pair<juce::String, NoticeLayout>>, 2> noticeMemo;
     /** A notice zone's spoken name and help, from the card as it is drawn. */
     void nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const override;
     // A tab's note on the card.
@@ -99,6 +97,8 @@ public:
     bool scrollNoticeByKey (const juce::KeyPress& key) override;
 
 private:
+    PutAwayNotices putAwayNotices;
+    mutable std::array<std::optional<std::pair<juce::String, NoticeLayout>>, 2> noticeMemo;
     float noticeScroll = 0.0f;
     Context face;
 

@@ -38,9 +38,9 @@ public:
     WalkPlan pageWalkPlan() const;
     void drawPageWalk (juce::Graphics& g);
     bool pageWalkShows() const;
-    WalkLayout pageWalk;
 
 private:
+    WalkLayout pageWalk;
     Context face;
 
     JUCE_DECLARE_NON_COPYABLE (PageHeaderBar)

@@ -48,7 +48,7 @@ void TolvenFace::showLevel (int db)
 auto TolvenFace::makeHeaderBar() -> std::unique_ptr<HeaderBar>
 {
     return std::make_unique<HeaderBar> (HeaderBar::Context{
-        partView(), [this] { return modeWidth(); }, [this]() -> const LevelMotion& { return ringReadout->level; },
+        partView(), [this] { return modeWidth(); }, [this]() -> const LevelMotion& { return ringReadout->levelMotion(); },
         [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
         { ringReadout->drawRing (g, box, strokeFactor); }});
 }
@@ -72,7 +72,7 @@ auto TolvenFace::makeHintLines() -> std::unique_ptr<HintLines>
                 requestLayout();
         },
         [this] { return (float)juce::Component::getApproximateScaleFactorForComponent (this); },
-        [this] { return pointerInput->pointerPlace(); }, [this] { return zoneFocus->keyboardFocusShown; },
+        [this] { return pointerInput->pointerPlace(); }, [this] { return zoneFocus->showsKeyboardFocus(); },
         [this] { return noticeCard->noticeCardArea(); }, [this] { return noticeCard->noticeShows(); },
         [this]() -> juce::String
         {
@@ -137,7 +137,7 @@ auto TolvenFace::makeNoticeCard() -> std::unique_ptr<NoticeCard>
 {
     return std::make_unique<NoticeCard> (NoticeCard::Context{
         partView(), noticeFolded, inViewZones, onNoticeLink, onRowSwitch,
-        [this] { return ringReadout->level.clipNoticeShown(); }, [this] { return showsPlainMainPage(); },
+        [this] { return ringReadout->levelMotion().clipNoticeShown(); }, [this] { return showsPlainMainPage(); },
         [this] { return effectiveListTab(); }, [this] { return ringMetrics(); }, [this] { return openMetrics(); },
         [this] (const Metrics& m) { return listTopIn (m); }, [this] { hintLines->layoutUndo(); },
         [this] { switchCardRows(); }, [this] (Zone zone) { outOfViewZones.push_back (std::move (zone)); },
@@ -161,7 +161,7 @@ auto TolvenFace::makeSettingsView() -> std::unique_ptr<SettingsView>
         [this] { return metrics(); },
         [this] { return contentHeight(); },
         [this] { return panelHeaderHeight(); },
-        [this] (const std::vector<FaceSettingRow>& rows) { markPrintHeadings (rowList->shownRows, rows); },
+        [this] (const std::vector<FaceSettingRow>& rows) { rowList->markListHeadings (rows); },
         [this] { return hintLines->tipText(); },
         [this] { return hintLines->tipIsHeld(); },
         [this] { return zoneFocus->focusMemo(); },
@@ -182,7 +182,7 @@ auto TolvenFace::makeRingReadout() -> std::unique_ptr<RingReadout>
     return std::make_unique<RingReadout> (RingReadout::Context{
         partView(), accent, readMeter, [this] { return ringMetrics(); }, [this] { return walkCard->cardOpen(); },
         [this] { return headerBar->stripTunerShown(); }, [this] { return headerBar->stripBase(); },
-        [this] (std::uint32_t kind) { return zoneFocus->keyboardFocusShown && zoneFocus->focusKind == (int)kind; },
+        [this] (std::uint32_t kind) { return zoneFocus->keyboardFocusOn (kind); },
         [this] { return accessibility->readerKeyNow(); },
         [this] (juce::Point<float> p) { pointerInput->pointerAt (p); },
         [this]

@@ -161,10 +161,12 @@ public:
     juce::Point<float> pointerPlace() const noexcept { return lastPointer; }
     /** The pointer is here, as a part that takes it (the ring's tuner) saw it. */
     void pointerAt (juce::Point<float> point) noexcept { lastPointer = point; }
-    int hoveredRow = -1;
-    PointerPress gesture;
+    /** The window's corner is being dragged to resize it. */
+    bool resizing() const noexcept { return gesture.resizing; }
 
 private:
+    int hoveredRow = -1;
+    PointerPress gesture;
     juce::Point<float> lastPointer{-1.0f, -1.0f};
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
     Context face;

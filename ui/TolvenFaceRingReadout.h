@@ -45,8 +45,10 @@ public:
 
     /** The tuner's latest reading; the tuner area repaints only when what it shows changed. */
     void setTuner (const TunerReading& reading);
-    /** Forgets the peak, the highest level and the clip mark. */
+    /** Forgets the peak, the highest level and the clip mark, and lays the face out again. */
     void clearClipMark();
+    /** The same, for a new state that lays the face out itself. */
+    void forgetPeak() { level.clearClipMark(); }
     // The pointer's hover over the ring panel and the list.
     /** The ring panel shows: not the strip or panel, not covered in the normal window, not
         replaced by the set-up walk. */
@@ -106,6 +108,15 @@ public:
     /** The meter's peak tick for a held height (pixels above the bar's bottom). */
     static juce::Rectangle<float> peakTickArea (juce::Rectangle<float> bar, float height);
     void drawRingPanel (juce::Graphics& g);
+    void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
+    void drawLevelRow (juce::Graphics& g);
+    juce::Font peakReadoutFont() const;
+    /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
+    juce::String peakZoneLabel() const;
+    void drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour);
+
+private:
+    Context face;
     /** The delay figure's font and ink, worked out again only when the figure changes. */
     struct FigureLook
     {
@@ -121,14 +132,9 @@ public:
     FigureLook figure;
     juce::String statusFor;
     juce::StringArray statusWrapped;
-    void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
-    void drawLevelRow (juce::Graphics& g);
     void drawTunerBar (juce::Graphics& g);
     void drawBarReadouts (juce::Graphics& g);
     bool glowOrClipShown() const;
-    juce::Font peakReadoutFont() const;
-    /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
-    juce::String peakZoneLabel() const;
     juce::Rectangle<int> barReadoutArea() const;
     /** The tuner or the peak is pointed out, so its highlight rises. */
     bool pointsOutReadout() const;
@@ -137,16 +143,12 @@ public:
     bool ringHover = false;
     int ringPart = 0, lastPointed = 0;
     juce::String shownLevelWords;
-    void drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour);
     RingMotion ringMotion;
     juce::Path ringOutline;
     LevelMotion level;
     NearClipWords nearClipWords;
     RingMemo ringMemo;
     MeterMemo meterMemo;
-
-private:
-    Context face;
 
     JUCE_DECLARE_NON_COPYABLE (RingReadout)
 };

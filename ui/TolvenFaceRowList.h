@@ -6,6 +6,7 @@
 #include "ui/TolvenFaceZoneCalls.h"
 #include "ui/TolvenFaceZoneFocus.h"
 #include "ui/face/FaceRowLayout.h"
+#include "ui/face/SettingsPage.h"
 
 #include <functional>
 
@@ -131,6 +132,19 @@ public:
     bool plugInsHeadingFirst() const override;
     juce::String rowKey (const FaceRow& row) const;
     void drawListTop (juce::Graphics& g);
+    void beginRowDrag (int row, float y) override;
+    void updateRowDrag (float y) override;
+    void dropRowDrag() override;
+    void endRowDrag() override;
+    int movableRowCount() const override;
+    /** The row has something for its menu: an action, a button of its own, or a place to move. */
+    bool rowOffersMenu (const FaceRow& row, int index) const override;
+    float listMaxScroll() const;
+    void scrollListBy (float delta) override;
+    /** Marks the print headings among the rows as the settings page's rows say. */
+    void markListHeadings (const std::vector<FaceSettingRow>& settings) { markPrintHeadings (shownRows, settings); }
+
+private:
     /** Where the message that waits for a followed track stands; empty while a track is followed
         or the state has none. */
     juce::Rectangle<float> waitingMessageArea() const;
@@ -147,16 +161,7 @@ public:
     bool flashedKey (const FaceRow& row) const;
     RowDrag::Places movablePlaces() const;
     juce::StringArray movableKeys() const;
-    void beginRowDrag (int row, float y) override;
-    void updateRowDrag (float y) override;
-    void dropRowDrag() override;
-    void endRowDrag() override;
     void drawDraggedRows (juce::Graphics& g);
-    int movableRowCount() const override;
-    /** The row has something for its menu: an action, a button of its own, or a place to move. */
-    bool rowOffersMenu (const FaceRow& row, int index) const override;
-    float listMaxScroll() const;
-    void scrollListBy (float delta) override;
     // Rows built from the state.
     std::vector<FaceRow> shownRows;
     std::vector<int> displayRowKinds, displayButtonKinds, displaySources;
@@ -176,7 +181,6 @@ public:
     void drawWhyBlock (juce::Graphics& g);
     mutable std::optional<std::pair<juce::String, int>> whyExtraMemo;
 
-private:
     float listScroll = 0.0f, listScrollTarget = 0.0f;
     std::vector<RowLayout> rowLayouts;
     std::vector<TabLayout> tabLayouts;

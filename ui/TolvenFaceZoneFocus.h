@@ -137,12 +137,14 @@ public:
     /** "chain", "strip", "settings", "page:<title>" or "main": the mode a focus is remembered for. */
     juce::String modeName() const;
     void switchModeFocus (const juce::String& before, FocusMemo memo);
-    std::map<juce::String, FocusMemo> modeFocus;
-    bool moveRowFocus (const Zone& zone, int direction);
-    int focusKind = 0, focusIndex = -1;
-    bool keyboardFocusShown = false;
+    /** The keyboard's focus ring shows on a zone of the kind. */
+    bool keyboardFocusOn (std::uint32_t kind) const noexcept { return keyboardFocusShown && focusKind == (int)kind; }
 
 private:
+    bool moveRowFocus (const Zone& zone, int direction);
+    std::map<juce::String, FocusMemo> modeFocus;
+    int focusKind = 0, focusIndex = -1;
+    bool keyboardFocusShown = false;
     juce::String focusTip;
     Context face;
 
