@@ -356,38 +356,55 @@ juce::Rectangle<int> chosenLookSegment (const juce::Image& screen, juce::Point<i
 
 juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const juce::File& grabFile)
 {
-    const auto segmentOnScreen = [&]
+    const auto grab = [&]
     {
         runXTool ({"import", "-window", "root", grabFile.getFullPathName()});
-        return chosenLookSegment (juce::ImageFileFormat::loadFrom (grabFile), at);
+        juce::MemoryBlock png;
+        grabFile.loadFileAsData (png);
+        return png;
     };
-    // The list glides after a wheel turn, and a loaded program takes its turns late: a place
-    // counts once two grabs in a row agree on it, or a click meant for it lands on the row that
-    // glides in next, and the next turn waits for that.
-    const auto settledSegment = [&]
+    const auto segmentIn = [&] (const juce::MemoryBlock& png)
+    { return chosenLookSegment (juce::ImageFileFormat::loadFrom (png.getData(), png.getSize()), at); };
+    // What a run of grabs shows once two in a row agree on the segment's place.
+    juce::String trail;
+    const auto settled = [&] (juce::MemoryBlock last)
     {
-        auto last = segmentOnScreen();
-        for (int grab = 0; grab < 30; ++grab)
+        auto place = segmentIn (last);
+        for (int again = 0; again < 30; ++again)
         {
-            const auto now = segmentOnScreen();
-            if (now == last)
-                return now;
-            last = now;
+            auto now = grab();
+            const auto nowPlace = segmentIn (now);
+            if (nowPlace == place)
+                break;
+            last = std::move (now);
+            place = nowPlace;
+            trail << ".";
         }
-        return last;
+        return place;
     };
+    auto shown = grab();
+    auto segment = settled (shown);
     bool seen = false;
     for (int notch = 0; notch < 40; ++notch)
     {
-        const auto segment = settledSegment();
+        trail << " " << (segment.isEmpty() ? juce::String ("none") : juce::String (segment.getY()));
         if (!segment.isEmpty() && segment.getY() <= lowestY)
             return segment;
         seen = seen || !segment.isEmpty();
         // Seen below the place and gone since: the turns carried it past the top, so turn back.
         // Without "--sync", which waits for ever when the pointer is there already.
+        const auto before = grab();
         runXTool ({"xdotool", "mousemove", juce::String (at.x + 200), juce::String (at.y + 400), "click",
                    seen && segment.isEmpty() ? "4" : "5"});
+        // A loaded program takes a turn late: it is taken once the window shows something else
+        // (at either end of the page it never is), then read once the segment stands still.
+        auto now = grab();
+        for (int wait = 0; wait < 30 && now == before; ++wait, trail << "-")
+            now = grab();
+        segment = settled (std::move (now));
     }
+    std::cout << "the chosen look segment by notch (. a grab that moved, - a grab the turn waited): " << trail
+              << std::endl;
     return {};
 }
 
