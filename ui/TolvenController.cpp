@@ -358,6 +358,12 @@ TolvenController::~TolvenController()
     window.reset();
 }
 
+void TolvenController::storeEditorStates()
+{
+    presetActions.endPresetEdit();
+    editors.storeStates();
+}
+
 double TolvenController::now() const
 {
     return theSetup.clock ? theSetup.clock() : juce::Time::getMillisecondCounterHiRes();
@@ -882,16 +888,20 @@ MuteFacts TolvenController::muteFacts() const
     return link != nullptr ? link->muteFacts() : MuteFacts();
 }
 
-void ControllerButtons::dismissMuteNotices()
+void TolvenController::popUpMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                                  std::function<void (int)> chosen, bool atRow)
 {
-    if (auto* link = follow.controllerDawLink())
-        link->dismissMuteNotices();
-}
+    // A dismissed menu chooses nothing.
+    auto taken = [chosen = std::move (chosen)] (int id)
+    {
+        if (id > 0)
+            chosen (id);
+    };
 
-void ControllerButtons::acknowledgeSavedMutes()
-{
-    if (auto* link = follow.controllerDawLink())
-        link->acknowledgeSavedMutes();
+    if (atRow)
+        popups.showMenuAtAnchor (std::move (rows), at, std::move (taken));
+    else
+        popups.showMenu (std::move (rows), at, std::move (taken));
 }
 
 bool TolvenController::windowVisible() const

@@ -132,7 +132,8 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
 // buffer's, and the monitor plays the chain on.
 TEST_F (RoadTest, ADawSeveralBuffersLateReadsItsOwnInputAndTheChainPlaysOn)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--armed", "Vocal"});
     ASSERT_TRUE (script.start());
     const auto program = startProgram (script);
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();

@@ -465,4 +465,16 @@ void ControllerButtons::dawMenu (juce::Point<int> at)
         false);
 }
 
+void ControllerButtons::dismissMuteNotices()
+{
+    if (auto* link = follow.controllerDawLink())
+        link->dismissMuteNotices();
+}
+
+void ControllerButtons::acknowledgeSavedMutes()
+{
+    if (auto* link = follow.controllerDawLink())
+        link->acknowledgeSavedMutes();
+}
+
 } // namespace quorlin::tolven::ui

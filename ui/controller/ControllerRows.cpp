@@ -133,19 +133,6 @@ const SendFacts* ControllerRows::returnFactsOf (const Pill& pill) const
     return &lane->sends[(size_t)pill.sendIndex];
 }
 
-namespace
-{
-    /** The row plays one of the program's own effects in place of a DAW device. */
-    bool playsOwnEffect (const TrackChainEntry* entry, int row)
-    {
-        if (entry == nullptr || row < 0 || row >= (int)entry->rows.size())
-            return false;
-        const auto& chainRow = entry->rows[(size_t)row];
-        return chainRow.ownEffect != nullptr && chainRow.slot == chainRow.ownEffect &&
-               TolvenSession::ownProcessorOf (chainRow) != nullptr;
-    }
-} // namespace
-
 void ControllerRows::onRowSwitch (const FaceRow& row)
 {
     if (row.inputEffectIndex >= 0)
@@ -218,51 +205,6 @@ void ControllerRows::onRowName (const FaceRow& row)
         thePages.openRowPage (row, true);
 }
 
-void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
-{
-    endPageGesture();
-    if (row.isReverb)
-    {
-        openReverbPage();
-        return;
-    }
-
-    if (const auto* lane = context.chainFactsAt (row.pill.laneIndex);
-        lane != nullptr && !row.pill.isSend && row.ownSendIndex < 0 && row.pill.row >= 0)
-    {
-        if (playsOwnEffect (session.trackChains().findEntry (lane->trackRef), row.pill.row))
-        {
-            openDevicePage (lane->trackRef, (size_t)row.pill.row);
-            return;
-        }
-    }
-
-    if (runCommand && row.nameAction == (int)PillCommand::useAnother)
-    {
-        context.pillCommand (row.pill, PillCommand::useAnother);
-        return;
-    }
-
-    openPage = 6;
-    returnPreset.clear();
-    pageSend = -1;
-    pagePill = row.pill;
-    pageRowName = row.name;
-    showOpenPage();
-
-    if (runCommand && (row.nameAction == (int)PillCommand::showInDaw || row.nameAction == (int)PillCommand::openCopy))
-        context.pillCommand (row.pill, (PillCommand)row.nameAction);
-}
-
-void ControllerPages::openReverbPage()
-{
-    endPageGesture();
-    openPage = 7;
-    returnPreset.clear();
-    pageSend = -1;
-    showOpenPage();
-}
-
 void ControllerRows::openOwnSend (int send)
 {
     if (session.ownSendProcessor (send) != nullptr)
@@ -274,26 +216,6 @@ void ControllerRows::openOwnSend (int send)
     juce::String name;
     if (const auto slot = session.ownSendEditor (send, name))
         context.openEditor (slot, name);
-}
-
-void ControllerPages::openOwnSendPage (int send)
-{
-    if (session.ownSendProcessor (send) == nullptr)
-        return;
-
-    endPageGesture();
-    unfoldForPage();
-    context.storeEditorStates();
-    session.setEditedPreset ({});
-
-    const auto sends = session.ownSends();
-    openPage = 5;
-    returnPreset.clear();
-    pageSend = send;
-    pageTrack = {};
-    pageRow = 0;
-    pageRowName = send < (int)sends.size() ? sends[(size_t)send].name : juce::String();
-    showOpenPage();
 }
 
 void ControllerRows::removeOrResetRow (const Pill& pill)

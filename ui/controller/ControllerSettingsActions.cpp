@@ -77,22 +77,6 @@ ControllerSettingsActions::~ControllerSettingsActions()
     alive.end();
 }
 
-void TolvenController::popUpMenu (std::vector<TolvenMenuItem> rows, juce::Point<int> at,
-                                  std::function<void (int)> chosen, bool atRow)
-{
-    // A dismissed menu chooses nothing.
-    auto taken = [chosen = std::move (chosen)] (int id)
-    {
-        if (id > 0)
-            chosen (id);
-    };
-
-    if (atRow)
-        popups.showMenuAtAnchor (std::move (rows), at, std::move (taken));
-    else
-        popups.showMenu (std::move (rows), at, std::move (taken));
-}
-
 void ControllerSettingsActions::settingClicked (const SettingRow& row, juce::Point<int> at)
 {
     switch (row.id)

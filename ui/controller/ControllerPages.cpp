@@ -15,8 +15,6 @@ namespace quorlin::tolven::ui
 {
 namespace
 {
-    /** The effect page's explainer among the counted tips. */
-
     constexpr int buttonOpen = 1, buttonShowInDaw = 4, buttonRemove = 6;
     constexpr int presetsPage = 1, presetPage = 2;
 
@@ -37,6 +35,16 @@ namespace
             }
         }
         return nullptr;
+    }
+
+    /** The row plays one of the program's own effects in place of a DAW device. */
+    bool playsOwnEffect (const TrackChainEntry* entry, int row)
+    {
+        if (entry == nullptr || row < 0 || row >= (int)entry->rows.size())
+            return false;
+        const auto& chainRow = entry->rows[(size_t)row];
+        return chainRow.ownEffect != nullptr && chainRow.slot == chainRow.ownEffect &&
+               TolvenSession::ownProcessorOf (chainRow) != nullptr;
     }
 } // namespace
 
@@ -528,16 +536,71 @@ void ControllerPages::pageBack()
     context.presets.endPresetEditSoon();
 }
 
-void TolvenController::storeEditorStates()
+void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
 {
-    presetActions.endPresetEdit();
-    editors.storeStates();
+    endPageGesture();
+    if (row.isReverb)
+    {
+        openReverbPage();
+        return;
+    }
+
+    if (const auto* lane = context.chainFactsAt (row.pill.laneIndex);
+        lane != nullptr && !row.pill.isSend && row.ownSendIndex < 0 && row.pill.row >= 0)
+    {
+        if (playsOwnEffect (session.trackChains().findEntry (lane->trackRef), row.pill.row))
+        {
+            openDevicePage (lane->trackRef, (size_t)row.pill.row);
+            return;
+        }
+    }
+
+    if (runCommand && row.nameAction == (int)PillCommand::useAnother)
+    {
+        context.pillCommand (row.pill, PillCommand::useAnother);
+        return;
+    }
+
+    openPage = 6;
+    returnPreset.clear();
+    pageSend = -1;
+    pagePill = row.pill;
+    pageRowName = row.name;
+    showOpenPage();
+
+    if (runCommand && (row.nameAction == (int)PillCommand::showInDaw || row.nameAction == (int)PillCommand::openCopy))
+        context.pillCommand (row.pill, (PillCommand)row.nameAction);
 }
 
-} // namespace quorlin::tolven::ui
-
-namespace quorlin::tolven::ui
+void ControllerPages::openReverbPage()
 {
+    endPageGesture();
+    openPage = 7;
+    returnPreset.clear();
+    pageSend = -1;
+    showOpenPage();
+}
+
+void ControllerPages::openOwnSendPage (int send)
+{
+    if (session.ownSendProcessor (send) == nullptr)
+        return;
+
+    endPageGesture();
+    unfoldForPage();
+    context.storeEditorStates();
+    session.setEditedPreset ({});
+
+    const auto sends = session.ownSends();
+    openPage = 5;
+    returnPreset.clear();
+    pageSend = send;
+    pageTrack = {};
+    pageRow = 0;
+    pageRowName = send < (int)sends.size() ? sends[(size_t)send].name : juce::String();
+    showOpenPage();
+}
+
 void ControllerPages::followDawOnPage()
 {
     if (openPage == 5 && openEffectProcessor() != nullptr && pageSend < 0)
