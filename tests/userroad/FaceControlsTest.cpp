@@ -356,36 +356,9 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     ASSERT_GT (tab.pixelsNear (addSendWords, ink, 60), 30) << "no add row on the Sends tab";
 
     // Test Gain as a send, from the add row's search.
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-    {
-        window.click ({34, sendRowMiddle});
-        opened = waitFor (
-            [&]
-            {
-                const auto focused = tool ({"xdotool", "getwindowfocus"}).trim();
-                return focused.isNotEmpty() && focused != window.id;
-            },
-            5000);
-    }
-    ASSERT_TRUE (opened) << "the add row opened no search\n" << log();
-    tool ({"xdotool", "type", "--delay", "60", "test gain"});
     // The search lists what was typed under its field, one row under the add row's: Return takes it.
-    const auto place = window.geometry();
-    const auto found = juce::Rectangle<int> (43, 426, 110, 16).translated (place.getX(), place.getY());
-    const auto shot = home.home().getChildFile ("search.png");
-    ASSERT_TRUE (waitFor (
-        [&]
-        {
-            tool ({"import", "-window", "root", shot.getFullPathName()});
-            const auto screen = juce::ImageFileFormat::loadFrom (shot);
-            int drawn = 0;
-            for (int y = found.getY(); screen.isValid() && y < found.getBottom(); ++y)
-                for (int x = found.getX(); x < found.getRight(); ++x)
-                    drawn += near (screen.getPixelAt (x, y), ink, 60) ? 1 : 0;
-            return drawn > 30;
-        }))
-        << "the search listed nothing";
+    const auto searched = searchFromAddRow (window, {34, sendRowMiddle}, "test gain", {43, 426, 110, 16});
+    ASSERT_TRUE (searched.isEmpty()) << searched << "\n" << log();
     tool ({"xdotool", "key", "Return"});
     window.hover ({200, 700});
     const juce::Rectangle<float> sendName (57, sendRowMiddle - 10, 120, 20);
@@ -544,17 +517,7 @@ const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), presetEntry (69, 53
 // chosen there is what the tracks then play, heard.
 TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
 {
-    {
-        // The user's preset: Test Gain at 0.25.
-        PresetLibrary presets (home.dataFolder(), false, false);
-        PresetPlugin gain;
-        gain.name = gainInstalled.name;
-        gain.id = classIdToHex (gainClass);
-        gain.module = gainInstalled.module;
-        const float quarter = 0.25f;
-        gain.state.append (&quarter, sizeof (quarter));
-        ASSERT_TRUE (presets.add ("Quiet", {gain}, {}).isNotEmpty());
-    }
+    ASSERT_NO_FATAL_FAILURE (saveQuietPreset());
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
@@ -562,10 +525,7 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
     // Dry is armed too, on the second input; it has no plug-ins, so it plays nothing.
-    script.order (R"({"tracks": [)"
-                  R"({"index": 0, "name": "Vocal", "id": "t0", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true},)"
-                  R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; })) << log();
+    ASSERT_NO_FATAL_FAILURE (armDryToo (script));
     window.hover ({200, 700});
     const auto headed = grabWhen (window, "95-two-tracks", [] (const Grab& g)
                                   { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
@@ -588,15 +548,8 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
     const auto place = window.geometry();
     const auto menuShows = [&]
     {
-        const auto shot = home.home().getChildFile ("menu.png");
-        tool ({"import", "-window", "root", shot.getFullPathName()});
-        const auto screen = juce::ImageFileFormat::loadFrom (shot);
-        int drawn = 0;
         const auto words = presetEntry.toNearestInt().translated (place.getX(), place.getY());
-        for (int y = words.getY(); screen.isValid() && y < words.getBottom(); ++y)
-            for (int x = words.getX(); x < words.getRight(); ++x)
-                drawn += near (screen.getPixelAt (x, y), ink, 90) ? 1 : 0;
-        return drawn > 20;
+        return pixelsNear (screen ("96-source-menu"), words, ink, 90) > 20;
     };
     // A menu the window's rows were laid out again under closes: the click is tried again. A
     // choice counts once the log names it.
@@ -608,8 +561,7 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
         if (!waitFor (menuShows, 5000))
             continue;
         opened = true;
-        grabFolder().createDirectory();
-        home.home().getChildFile ("menu.png").copyFileTo (grabFolder().getChildFile ("96-source-menu.png"));
+        keepScreen ("96-source-menu");
         const auto at = presetEntry.getCentre().toInt() + place.getPosition();
         tool ({"xdotool", "mousemove", juce::String (at.x), juce::String (at.y)});
         tool ({"xdotool", "click", "1"});

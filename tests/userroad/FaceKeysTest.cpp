@@ -1,4 +1,3 @@
-#include "model/PresetLibrary.h"
 #include "tests/userroad/LiveRoadFixture.h"
 #include "ui/face/FaceText.h"
 #include "ui/words/NumberWords.h"
@@ -23,20 +22,6 @@ const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d);
 
 struct FaceKeysWithLive : LiveRoad
 {
-    /** The whole screen, as a person sees it with a menu open beside the window. */
-    juce::Image screen (const juce::String& name) const
-    {
-        const auto shot = home.home().getChildFile (name + ".png");
-        tool ({"import", "-window", "root", shot.getFullPathName()});
-        return juce::ImageFileFormat::loadFrom (shot);
-    }
-
-    void keepScreen (const juce::String& name) const
-    {
-        grabFolder().createDirectory();
-        home.home().getChildFile (name + ".png").copyFileTo (grabFolder().getChildFile (name + ".png"));
-    }
-
     static void pressKeys (const juce::StringArray& keys)
     {
         for (const auto& key : keys)
@@ -71,27 +56,14 @@ const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), headingBand (12, 45
 // own Test Gain at 0.5 and Dry's dry input made 1.5 before, as the pointer's case hears).
 TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
 {
-    {
-        // The user's preset: Test Gain at 0.25.
-        PresetLibrary presets (home.dataFolder(), false, false);
-        PresetPlugin gain;
-        gain.name = gainInstalled.name;
-        gain.id = classIdToHex (gainClass);
-        gain.module = gainInstalled.module;
-        const float quarter = 0.25f;
-        gain.state.append (&quarter, sizeof (quarter));
-        ASSERT_TRUE (presets.add ("Quiet", {gain}, {}).isNotEmpty());
-    }
+    ASSERT_NO_FATAL_FAILURE (saveQuietPreset());
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    script.order (R"({"tracks": [)"
-                  R"({"index": 0, "name": "Vocal", "id": "t0", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true},)"
-                  R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; })) << log();
+    ASSERT_NO_FATAL_FAILURE (armDryToo (script));
     window.hover ({200, 740});
     const auto headed = grabWhen (window, "r3-01-two-tracks", [] (const Grab& g)
                                   { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
@@ -113,13 +85,8 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
     const auto place = window.geometry();
     const auto menuShows = [&]
     {
-        const auto shot = screen ("r3-03-source-menu-by-keys");
-        int drawn = 0;
         const auto words = presetEntry.toNearestInt().translated (place.getX(), place.getY());
-        for (int y = words.getY(); shot.isValid() && y < words.getBottom(); ++y)
-            for (int x = words.getX(); x < words.getRight(); ++x)
-                drawn += near (shot.getPixelAt (x, y), ink, 90) ? 1 : 0;
-        return drawn > 20;
+        return pixelsNear (screen ("r3-03-source-menu-by-keys"), words, ink, 90) > 20;
     };
     ASSERT_TRUE (window.keys ({"Return"}));
     ASSERT_TRUE (waitFor (menuShows, 10000)) << "Return on the heading opened no menu listing the preset\n" << log();

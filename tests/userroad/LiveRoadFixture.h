@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PresetLibrary.h"
+#include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/userroad/UserRoadScreen.h"
 
@@ -19,6 +21,16 @@ inline int differing (const Grab& a, const Grab& b, juce::Rectangle<float> area)
     for (auto y = area.getY(); y < area.getBottom(); ++y)
         for (auto x = area.getX(); x < area.getRight(); ++x)
             count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
+    return count;
+}
+
+/** The pixels of a rectangle of a whole-screen grab that are near this colour. */
+inline int pixelsNear (const juce::Image& screen, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    for (int y = area.getY(); screen.isValid() && y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += near (screen.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
     return count;
 }
 
@@ -46,6 +58,72 @@ struct LiveRoad : test::road::RoadTest
     juce::StringArray vocalArmed() const
     {
         return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"};
+    }
+
+    /** Live arms Dry beside Vocal, on the same input; Dry has no plug-ins, so it plays nothing. */
+    void armDryToo (test::FakeLiveScript& script)
+    {
+        script.order (R"({"tracks": [)"
+                      R"({"index": 0, "name": "Vocal", "id": "t0", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true},)"
+                      R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
+        ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; })) << log();
+    }
+
+    /** The user's preset "Quiet": Test Gain at 0.25. */
+    void saveQuietPreset()
+    {
+        PresetLibrary presets (home.dataFolder(), false, false);
+        PresetPlugin gain;
+        gain.name = gainInstalled.name;
+        gain.id = classIdToHex (gainClass);
+        gain.module = gainInstalled.module;
+        const float quarter = 0.25f;
+        gain.state.append (&quarter, sizeof (quarter));
+        ASSERT_TRUE (presets.add ("Quiet", {gain}, {}).isNotEmpty());
+    }
+
+    /** The whole screen, as a person sees it with a menu or a search open beside the window; the
+        grab stays in the case's home under this name. */
+    juce::Image screen (const juce::String& name) const
+    {
+        const auto shot = home.home().getChildFile (name + ".png");
+        tool ({"import", "-window", "root", shot.getFullPathName()});
+        return juce::ImageFileFormat::loadFrom (shot);
+    }
+
+    /** Keeps the last whole-screen grab of this name beside the walk's grabs. */
+    void keepScreen (const juce::String& name) const
+    {
+        grabFolder().createDirectory();
+        home.home().getChildFile (name + ".png").copyFileTo (grabFolder().getChildFile (name + ".png"));
+    }
+
+    /** Clicks the add row at this face point until its search takes the keyboard, types the name
+        and waits until the search lists a match in `listed` (face coordinates), drawn in the
+        search's white. Empty once it does, else what went wrong; Return takes the match. */
+    juce::String searchFromAddRow (const FaceWindow& window, juce::Point<float> addRow, const juce::String& name,
+                                   juce::Rectangle<int> listed) const
+    {
+        bool opened = false;
+        for (int attempt = 0; attempt < 5 && !opened; ++attempt)
+        {
+            window.click (addRow);
+            opened = waitFor (
+                [&]
+                {
+                    const auto focused = tool ({"xdotool", "getwindowfocus"}).trim();
+                    return focused.isNotEmpty() && focused != window.id;
+                },
+                5000);
+        }
+        if (!opened)
+            return "the add row opened no search";
+        tool ({"xdotool", "type", "--delay", "60", name});
+        const auto place = window.geometry();
+        const auto found = listed.translated (place.getX(), place.getY());
+        if (!waitFor ([&] { return pixelsNear (screen ("search"), found, juce::Colours::white, 60) > 30; }))
+            return "the search listed nothing";
+        return {};
     }
 
     /** Live opens TolvenAsio and plays for these seconds; what the interface recorded afresh. */

@@ -568,39 +568,11 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
     ASSERT_GT (tab.pixelsNear (addWords, ink, 60), 30) << "no add row on the Input tab\n" << log();
 
     // Test Gain as an input effect, from the add row's search.
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-    {
-        window.click ({34, 398});
-        opened = waitFor (
-            [&]
-            {
-                const auto focused = tool ({"xdotool", "getwindowfocus"}).trim();
-                return focused.isNotEmpty() && focused != window.id;
-            },
-            5000);
-    }
-    ASSERT_TRUE (opened) << "the add row opened no search\n" << log();
-    tool ({"xdotool", "type", "--delay", "60", "test gain"});
     // The search lists what was typed under its field, one row under the add row's: Return takes it.
-    const auto place = window.geometry();
-    const auto found = juce::Rectangle<int> (43, 460, 110, 16).translated (place.getX(), place.getY());
-    const auto shot = home.home().getChildFile ("search.png");
-    EXPECT_TRUE (waitFor (
-        [&]
-        {
-            tool ({"import", "-window", "root", shot.getFullPathName()});
-            const auto screen = juce::ImageFileFormat::loadFrom (shot);
-            int drawn = 0;
-            for (int y = found.getY(); screen.isValid() && y < found.getBottom(); ++y)
-                for (int x = found.getX(); x < found.getRight(); ++x)
-                    drawn += near (screen.getPixelAt (x, y), ink, 60) ? 1 : 0;
-            return drawn > 30;
-        },
-        20000))
-        << "the search listed nothing";
+    const auto searched = searchFromAddRow (window, {34, 398}, "test gain", {43, 460, 110, 16});
+    ASSERT_TRUE (searched.isEmpty()) << searched << "\n" << log();
     grabFolder().createDirectory();
-    shot.copyFileTo (grabFolder().getChildFile ("r2-33-input-effect-search.png"));
+    home.home().getChildFile ("search.png").copyFileTo (grabFolder().getChildFile ("r2-33-input-effect-search.png"));
     tool ({"xdotool", "key", "Return"});
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect") == 1; }))
         << log();

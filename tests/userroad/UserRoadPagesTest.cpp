@@ -257,35 +257,9 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     ASSERT_GT (tab.pixelsNear (addSendWords, ink, 60), 30) << "no add row on the Sends tab";
 
     // Test Gain as a send, from the add row's search.
-    bool opened = false;
-    for (int attempt = 0; attempt < 5 && !opened; ++attempt)
-    {
-        window.click ({34, sendRowMiddle});
-        opened = waitFor (
-            [&]
-            {
-                const auto focused = tool ({"xdotool", "getwindowfocus"}).trim();
-                return focused.isNotEmpty() && focused != window.id;
-            },
-            5000);
-    }
-    ASSERT_TRUE (opened) << "the add row opened no search\n" << log();
-    tool ({"xdotool", "type", "--delay", "60", "test gain"});
-    const auto place = window.geometry();
-    const auto found = juce::Rectangle<int> (43, 426, 110, 16).translated (place.getX(), place.getY());
-    const auto shot = home.home().getChildFile ("search.png");
-    ASSERT_TRUE (waitFor (
-        [&]
-        {
-            tool ({"import", "-window", "root", shot.getFullPathName()});
-            const auto screen = juce::ImageFileFormat::loadFrom (shot);
-            int drawn = 0;
-            for (int y = found.getY(); screen.isValid() && y < found.getBottom(); ++y)
-                for (int x = found.getX(); x < found.getRight(); ++x)
-                    drawn += near (screen.getPixelAt (x, y), ink, 60) ? 1 : 0;
-            return drawn > 30;
-        }))
-        << "the search listed nothing";
+    // The search lists what was typed under its field, one row under the add row's: Return takes it.
+    const auto searched = searchFromAddRow (window, {34, sendRowMiddle}, "test gain", {43, 426, 110, 16});
+    ASSERT_TRUE (searched.isEmpty()) << searched << "\n" << log();
     tool ({"xdotool", "key", "Return"});
 
     // The row's end opens the send's plug-in window.
