@@ -607,22 +607,7 @@ TEST_F (FaceControlsWithLive, ACrashedRowsTryAgainLoadsItOnceMore)
 {
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
-    {
-        // A first run finds the plug-in and plays it.
-        auto program = startProgram (script);
-        const auto window = FaceWindow::find (program->processId());
-        ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-        ASSERT_TRUE (window.keys ({"ctrl+q"}));
-        ASSERT_EQ (program->waitForExit (60000), 0) << log();
-    }
-    const auto crashes = home.home().getChildFile ("halverin-test-gain-crashes");
-    ASSERT_TRUE (crashes.create());
-    {
-        // Started again, the program loads it and dies in its load.
-        auto program = startProgram (script);
-        EXPECT_NE (program->waitForExit (60000), 0) << "the program outlived the plug-in's crash\n" << log();
-    }
+    ASSERT_NO_FATAL_FAILURE (crashInTheLoad (script));
     const auto crashedRuns = linesContaining ("TOLVEN: start,");
 
     // The next start leaves it out for having closed the program; the card offers the row's Try again.
@@ -647,7 +632,7 @@ TEST_F (FaceControlsWithLive, ACrashedRowsTryAgainLoadsItOnceMore)
     const auto loadedBefore = linesContaining (vocalPlaysLoadedChain);
 
     // It loads well again; Try again by the pointer loads it and Vocal plays it.
-    ASSERT_TRUE (crashes.deleteFile());
+    ASSERT_TRUE (gainCrashes().deleteFile());
     clickUntilShows (window, tryAgain.getCentre(), {}, [] (const Grab& g) { return g.pixelsNear (didNotLoad, warm, 60) == 0; });
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > loadedBefore; }))
         << "Try again loaded nothing\n" << log();

@@ -165,20 +165,7 @@ TEST_F (FaceKeysWithLive, ALeftOutRowsReplaceDropsItsChoiceOverTheAddRowWhichSho
 {
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
-    {
-        auto program = startProgram (script);
-        const auto window = FaceWindow::find (program->processId());
-        ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-        ASSERT_TRUE (window.keys ({"ctrl+q"}));
-        ASSERT_EQ (program->waitForExit (60000), 0) << log();
-    }
-    const auto crashes = home.home().getChildFile ("halverin-test-gain-crashes");
-    ASSERT_TRUE (crashes.create());
-    {
-        auto program = startProgram (script);
-        EXPECT_NE (program->waitForExit (60000), 0) << "the program outlived the plug-in's crash\n" << log();
-    }
+    ASSERT_NO_FATAL_FAILURE (crashInTheLoad (script));
 
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());

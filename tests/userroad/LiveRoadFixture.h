@@ -69,6 +69,26 @@ struct LiveRoad : test::road::RoadTest
         ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; })) << log();
     }
 
+    /** While this file is there, Test Gain closes the program as it loads. */
+    juce::File gainCrashes() const { return home.home().getChildFile ("halverin-test-gain-crashes"); }
+
+    /** A first run plays Vocal's Test Gain and quits; then Test Gain is made to crash, and the
+        next run ends in its load. */
+    void crashInTheLoad (const test::FakeLiveScript& script)
+    {
+        {
+            auto program = startProgram (script);
+            const auto window = FaceWindow::find (program->processId());
+            ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+            ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+            ASSERT_TRUE (window.keys ({"ctrl+q"}));
+            ASSERT_EQ (program->waitForExit (60000), 0) << log();
+        }
+        ASSERT_TRUE (gainCrashes().create());
+        auto dies = startProgram (script);
+        EXPECT_NE (dies->waitForExit (60000), 0) << "the program outlived the plug-in's crash\n" << log();
+    }
+
     /** The user's preset "Quiet": Test Gain at 0.25. */
     void saveQuietPreset()
     {

@@ -126,22 +126,7 @@ TEST_F (UserRoadNotices, ACrashedPlugInIsLeftOutAndTheNoticesTryAgainByKeysBring
 {
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
-    {
-        // A first run finds the plug-in and plays it.
-        auto program = startProgram (script);
-        const auto window = FaceWindow::find (program->processId());
-        ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-        ASSERT_TRUE (window.keys ({"ctrl+q"}));
-        ASSERT_EQ (program->waitForExit (60000), 0) << log();
-    }
-
-    const auto crashes = home.home().getChildFile ("halverin-test-gain-crashes");
-    ASSERT_TRUE (crashes.create());
-    {
-        auto dies = startProgram (script);
-        EXPECT_NE (dies->waitForExit (60000), 0) << "the program outlived the plug-in's crash\n" << log();
-    }
+    ASSERT_NO_FATAL_FAILURE (crashInTheLoad (script));
 
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());
@@ -172,7 +157,7 @@ TEST_F (UserRoadNotices, ACrashedPlugInIsLeftOutAndTheNoticesTryAgainByKeysBring
     EXPECT_GT (shown.pixelsNear (firstRow::name, ink, 60), 40) << "the row doesn't name the plug-in";
 
     // It loads well again; by keys, Tab walks to the notice's Try again and Return presses it.
-    ASSERT_TRUE (crashes.deleteFile());
+    ASSERT_TRUE (gainCrashes().deleteFile());
     const auto loadedBefore = linesContaining (vocalPlaysLoadedChain);
     ASSERT_TRUE (tabTo (window, cardButton)) << "Tab never reached the notice's button";
     grabWhen (window, "r2-02-notice-try-again-focused", [] (const Grab&) { return true; });
