@@ -63,10 +63,12 @@ struct LiveRoad : test::road::RoadTest
     /** Live arms Dry beside Vocal, on the same input; Dry has no plug-ins, so it plays nothing. */
     void armDryToo (test::FakeLiveScript& script)
     {
-        script.order (R"({"tracks": [)"
-                      R"({"index": 0, "name": "Vocal", "id": "t0", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true},)"
-                      R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
-        ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; })) << log();
+        script.order (
+            R"({"tracks": [)"
+            R"({"index": 0, "name": "Vocal", "id": "t0", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true},)"
+            R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
+        ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; }))
+            << log();
     }
 
     /** While this file is there, Test Gain closes the program as it loads. */
