@@ -176,10 +176,12 @@ TEST_F (UserRoadNotices, ACrashedPlugInIsLeftOutAndTheNoticesTryAgainByKeysBring
     const auto back = grabWhen (window, "r2-03-tried-again-by-keys", plays);
     EXPECT_TRUE (plays (back)) << "the row doesn't show Test Gain playing, or the notice stayed";
     expectPlays (playedAt (3.0, 0.5));
-    // The hint line under the list names no button that is gone.
+    // The hint line under the list names no button that is gone. The area clears once the program
+    // has taken Live's end (its link no longer answers, and the walk shows): on a loaded machine
+    // that comes seconds after the run.
     const juce::Rectangle<float> hintLine (19, 660, 250, 22);
     const auto later = grabWhen (window, "r2-04-hint-after-the-notice", [&] (const Grab& g)
-                                 { return g.pixelsOtherThan (hintLine, background, 40) == 0; }, 5000);
+                                 { return g.pixelsOtherThan (hintLine, background, 40) == 0; });
     EXPECT_EQ (later.pixelsOtherThan (hintLine, background, 40), 0) << "the hint still speaks of the notice's button";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
