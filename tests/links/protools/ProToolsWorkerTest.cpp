@@ -239,10 +239,16 @@ namespace
             EXPECT_EQ (quieted, juce::StringArray ("Vocal"));
             EXPECT_EQ (refused, juce::StringArray ("Bass"));
 
-            // A give-back queued at the stop still goes out, and the ended worker says so.
+            // A give-back queued at the stop still goes out, and is told once: by the ended
+            // worker, or by the last pass's snapshot when a pass took it before the stop came.
+            const auto postedBefore = snapshots.count();
             worker.queueCommand ({3, {"Vocal"}, false});
             worker.stopWorker (2500);
-            EXPECT_EQ (worker.endedResults().givenBack, juce::StringArray ("Vocal"));
+            auto givenBack = worker.endedResults().givenBack;
+            const auto posted = snapshots.all();
+            for (auto i = postedBefore; i < posted.size(); ++i)
+                givenBack.addArray (posted[i].givenBack);
+            EXPECT_EQ (givenBack, juce::StringArray ("Vocal"));
             EXPECT_EQ (worker.endedResults().lastCommand, 3);
 
             const char* command = quietMode == 0 ? "SetTrackMuteState" : "SetTrackInputMonitorState";
