@@ -34,6 +34,7 @@ The body {"probe": ...} of any command drives the gRPC-level cases instead: "una
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -59,7 +60,12 @@ def compile_messages():
     out = tempfile.mkdtemp(prefix="fake-ptsl-")
     subprocess.run(["/usr/bin/protoc", "--proto_path=" + here, "--python_out=" + out, "ptsl.proto"], check=True)
     sys.path.insert(0, out)
-    import ptsl_pb2
+    try:
+        import ptsl_pb2
+    finally:
+        # The fake is killed, never ended: once the module is loaded its folder goes at once.
+        sys.path.remove(out)
+        shutil.rmtree(out, ignore_errors=True)
     return ptsl_pb2
 
 
