@@ -1,9 +1,11 @@
 // The main face on the message thread, as shares of one frame: a whole paint in each mode at
-// the scales 1 and 2, a re-layout of a list of 10, 100 and 1000 rows (with no screen reader, and
+// the scales 1 and 2 (at 2 also against one plain fill of the same picture, the renderer's floor
+// on this machine), a re-layout of a list of 10, 100 and 1000 rows (with no screen reader, and
 // with one that reads the face, so that the stand-ins follow every layout), one Tab over 50 and 500
 // rows (against the 5 ms a key may take), a screen reader's level set from end to end, and a notice card laid out for a
 // text of about 1, 20 and 200 lines.
 
+#include "bench/BenchComparisons.h"
 #include "bench/FrameShare.h"
 #include "ui/TolvenFace.h"
 #include "ui/face/AccessibleZone.h"
@@ -57,6 +59,37 @@ BENCHMARK (PaintFull)
     ->ArgsProduct ({{0, 1, 2, 3}, {1, 2}})
     ->ArgNames ({"mode", "scale"})
     ->Name ("face_bench/PaintFull");
+
+// One opaque fill of the same picture: the least a full paint can cost on this machine, so the
+// paint's own share is read as a ratio to it, printed in the table at the end of the run.
+void PlainFill (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto mode = (int)state.range (0);
+    const auto scale = (float)state.range (1);
+    ui::TolvenFace face;
+    face.setWide (mode == 1);
+    face.setStrip (mode == 2);
+    face.setPanelMode (mode == 3);
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)face.getWidth() * scale),
+                       juce::roundToInt ((float)face.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    bench::measureFrameShare (state, [&] { g.fillAll (juce::Colour (0xfff7f7f4)); });
+}
+BENCHMARK (PlainFill)
+    ->ArgsProduct ({{0, 1, 2, 3}, {2}})
+    ->ArgNames ({"mode", "scale"})
+    ->Name ("face_bench/PlainFill");
+
+constexpr const char* paintOverFill = "draws the face's parts over the one fill of the picture";
+const int paintComparisons[] = {
+    bench::addComparison ({"face_bench/PaintFull/mode:0/scale:2", "face_bench/PlainFill/mode:0/scale:2", paintOverFill}),
+    bench::addComparison ({"face_bench/PaintFull/mode:1/scale:2", "face_bench/PlainFill/mode:1/scale:2", paintOverFill}),
+    bench::addComparison ({"face_bench/PaintFull/mode:2/scale:2", "face_bench/PlainFill/mode:2/scale:2", paintOverFill}),
+    bench::addComparison ({"face_bench/PaintFull/mode:3/scale:2", "face_bench/PlainFill/mode:3/scale:2", paintOverFill}),
+};
 
 void Relayout (benchmark::State& state)
 {
