@@ -48,3 +48,17 @@ function(halverin_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
   endif()
 endfunction()
+
+# halverin_serial_cases(<test program> <case prefix>...)
+# Runs the named cases of a test program alone, for cases on the shared display that the pointer
+# or keys of another test's window would reach.
+function(halverin_serial_cases name)
+  set(serial_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_serial.cmake")
+  set(body "if(DEFINED ${name}_TESTS)\n  foreach(case IN LISTS ${name}_TESTS)\n")
+  foreach(prefix ${ARGN})
+    string(APPEND body "    if(case MATCHES \"^${prefix}\")\n      set_tests_properties(\${case} PROPERTIES RUN_SERIAL TRUE)\n    endif()\n")
+  endforeach()
+  string(APPEND body "  endforeach()\nendif()\n")
+  file(WRITE "${serial_script}" "${body}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${serial_script}")
+endfunction()
