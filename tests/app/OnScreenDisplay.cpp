@@ -354,11 +354,12 @@ juce::Rectangle<int> chosenLookSegment (const juce::Image& screen, juce::Point<i
     return {};
 }
 
-juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const juce::File& grabFile)
+juce::Rectangle<int> scrollToLookRow (const juce::String& windowId, int lowestY, const juce::File& grabFile)
 {
+    const juce::Point<int> at;
     const auto grab = [&]
     {
-        runXTool ({"import", "-window", "root", grabFile.getFullPathName()});
+        runXTool ({"import", "-window", windowId, grabFile.getFullPathName()});
         juce::MemoryBlock png;
         grabFile.loadFileAsData (png);
         return png;
@@ -394,7 +395,7 @@ juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const ju
         // Seen below the place and gone since: the turns carried it past the top, so turn back.
         // Without "--sync", which waits for ever when the pointer is there already.
         const auto before = grab();
-        runXTool ({"xdotool", "mousemove", juce::String (at.x + 200), juce::String (at.y + 400), "click",
+        runXTool ({"xdotool", "mousemove", "--window", windowId, "200", "400", "click",
                    seen && segment.isEmpty() ? "4" : "5"});
         // A loaded program takes a turn late: it is taken once the window shows something else
         // (at either end of the page it never is), then read once the segment stands still.
@@ -404,7 +405,7 @@ juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const ju
         segment = settled (std::move (now));
     }
     std::cout << "the chosen look segment by notch (. a grab that moved, - a grab the turn waited): " << trail
-              << std::endl;
+              << "\nthe window at the end: " << runXTool ({"xwininfo", "-id", windowId}) << std::endl;
     return {};
 }
 

@@ -82,11 +82,13 @@ juce::String findProgramWindow (int processId, int timeoutMs = 20000,
     under the header, one pixel high; empty when none shows. */
 juce::Rectangle<int> chosenLookSegment (const juce::Image& screen, juce::Point<int> at);
 
-/** Scrolls the open settings page of the window at `at` a notch at a time (the pointer over
-    its rows) until the chosen look segment shows no lower than `lowestY`, and gives it; empty
-    when it didn't within 40 notches. The rows above the window ones differ with what the
-    computer has, so a test finds them there rather than at a fixed place. */
-juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const juce::File& grabFile);
+/** Scrolls the open settings page of the window `windowId` a notch at a time (the pointer over
+    its rows) until the chosen look segment shows no lower than `lowestY`, and gives it in the
+    window's coordinates; empty when it didn't within 40 notches. The rows above the window ones
+    differ with what the computer has, so a test finds them there rather than at a fixed place.
+    The window's own pixels are read and its own coordinates pointed at, so a window the
+    program places again after its first map is followed wherever it goes. */
+juce::Rectangle<int> scrollToLookRow (const juce::String& windowId, int lowestY, const juce::File& grabFile);
 
 /** Writes one line for the test that runs the helper program to read. */
 void say (const juce::String& line);

@@ -212,7 +212,7 @@ TEST_F (ProgramOnScreen, TheSettingsButtonOpensTheSettingsPageWhereLightTakesEff
     {
         tool ({"xdotool", "mousemove", "--sync", juce::String (438 + 268), juce::String (132 + 25), "click", "1"});
         if (pageOpen (grabWhen (id, pageOpen)))
-            dark = test::scrollToLookRow ({438, 132}, 560, home.home().getChildFile ("grab.png"));
+            dark = test::scrollToLookRow (id, 560, home.home().getChildFile ("grab.png"));
     }
     ASSERT_FALSE (dark.isEmpty()) << "no settings page after a click on its button";
 

@@ -31,11 +31,9 @@ TEST (SettingsActionsOnScreen, AClickOnKeepOnTopFloatsTheWindowAndIsSaved)
     EXPECT_FALSE (info.contains ("Override Redirect State: yes"));
 
     // The row lies under the look and ring colour rows, two rows below the chosen look.
-    const juce::Point<int> at (number ("Absolute upper-left X:"), number ("Absolute upper-left Y:"));
-    const auto look = test::scrollToLookRow (at, 500, home.home().getChildFile ("grab.png"));
+    const auto look = test::scrollToLookRow (id, 500, home.home().getChildFile ("grab.png"));
     ASSERT_FALSE (look.isEmpty()) << log();
-    test::runXTool ({"xdotool", "mousemove", "--sync", juce::String (at.x + 200),
-                     juce::String (at.y + look.getY() + 92), "click", "1"});
+    test::runXTool ({"xdotool", "mousemove", "--window", id, "200", juce::String (look.getY() + 92), "click", "1"});
 
     EXPECT_TRUE (test::waitUntil ([&] { return (bool)juce::JSON::parse (windowFile)["keepOnTop"]; }, 10000)) << log();
     EXPECT_TRUE (test::findProgramWindow ((int)halverin.processId(), 10000,
