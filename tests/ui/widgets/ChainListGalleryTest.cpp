@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace quorlin::tolven::ui
@@ -87,6 +89,30 @@ namespace
             return juce::ImageFileFormat::loadFrom (file);
         }
 
+        /** The list once two grabs in a row agree, starting from `last`: the scroll's ease, a
+            row's removal and a hover shade have ended. */
+        juce::Image atRest (juce::Image last)
+        {
+            for (int again = 0; again < 40; ++again)
+            {
+                juce::Thread::sleep (100);
+                auto now = grab();
+                if (differing (last, now) == 0)
+                    break;
+                last = std::move (now);
+            }
+            return last;
+        }
+
+        void expectWholeRules (const juce::Image& image, const char* when)
+        {
+            const auto heights = ruleHeights (image);
+            EXPECT_GE (heights.size(), 2u) << when;
+            for (const auto h : heights)
+                EXPECT_TRUE (h == juce::roundToInt (GetParam()) || h == (int)std::ceil (GetParam()))
+                    << "a rule " << h << " device pixels high at scale " << GetParam() << " " << when;
+        }
+
         static int differing (const juce::Image& a, const juce::Image& b)
         {
             if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
@@ -164,17 +190,10 @@ namespace
 
         // Away from every part, so that no hover shade comes and goes in the grabs.
         moveTo (100.0f, 307.0f);
-        juce::Thread::sleep (200);
-        const auto still = grab();
+        const auto still = atRest (grab());
         ASSERT_TRUE (still.isValid());
-        {
-            // The rules between rows are whole device pixels: 1 at scale 1, 1 or 2 at 1.5.
-            const auto heights = ruleHeights (still);
-            EXPECT_GE (heights.size(), 2u);
-            for (const auto h : heights)
-                EXPECT_TRUE (h == juce::roundToInt (GetParam()) || h == (int)std::ceil (GetParam()))
-                    << "a rule " << h << " device pixels high at scale " << GetParam();
-        }
+        // The rules between rows are whole device pixels: 1 at scale 1, 1 or 2 at 1.5.
+        expectWholeRules (still, "after the remove");
 
         // Keys go where the shared display's focus is; a program that just ended may have left
         // it nowhere, so the gallery is given the focus again until its keys arrive.
@@ -193,13 +212,15 @@ namespace
             6000);
         EXPECT_GT (differing (still, focused), 20) << "no focus ring after Tab and Down";
 
-        // A wheel step shows cut lines at once and whole lines once the list is at rest.
+        // A wheel step scrolls, and the list comes to rest on whole lines (a loaded machine may
+        // grab only after the rest, so the cut lines in between are not asked for).
         xdo ({"click", "5"});
         const auto moving = grab();
-        juce::Thread::sleep (700);
-        const auto resting = grab();
-        EXPECT_GT (differing (focused, moving), 0) << "the wheel didn't scroll";
-        EXPECT_GT (differing (moving, resting), 0) << "the band of whole lines didn't come back";
+        const auto resting = atRest (moving);
+        EXPECT_GT (differing (focused, resting), 0) << "the wheel didn't scroll";
+        // The focus ring and a hover shade may stand among the rules now; a cut line is a blended one.
+        const auto restingRules = ruleHeights (resting);
+        EXPECT_EQ (std::count (restingRules.begin(), restingRules.end(), -1), 0) << "a cut line at rest";
     }
 
     INSTANTIATE_TEST_SUITE_P (Scales, ChainListGalleryTest, ::testing::Values (1.0f, 1.5f));
