@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
@@ -28,11 +30,29 @@ namespace
         ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
     }
 
+    // The test program's own home, told to the programs it starts.
+    constexpr const char* processHomeVariable = "HALVERIN_TEST_PROCESS_HOME";
+
+    /** The parent's home, when this process is a copy of the test program that GoogleTest started
+        to run one death test (its threadsafe style). Such a copy ends without unwinding, so what
+        it makes must lie inside a folder its parent removes. */
+    juce::File parentsHome()
+    {
+        std::ifstream cmdline ("/proc/self/cmdline", std::ios::binary);
+        const std::string words ((std::istreambuf_iterator<char> (cmdline)), std::istreambuf_iterator<char>());
+        const char* home = std::getenv (processHomeVariable);
+        if (words.find ("--gtest_internal_run_death_test") == std::string::npos || home == nullptr ||
+            !juce::File::isAbsolutePath (home) || !juce::File (home).isDirectory())
+            return {};
+        return juce::File (home);
+    }
 } // namespace
 
 juce::File makeTemporaryFolder (const char* prefix)
 {
-    auto pattern = std::string ("/tmp/") + prefix + "-XXXXXX";
+    static const auto parent = parentsHome();
+    const std::string within = parent == juce::File() ? "/tmp" : parent.getFullPathName().toStdString();
+    auto pattern = within + "/" + prefix + "-XXXXXX";
     const char* made = ::mkdtemp (pattern.data());
     // An empty File's child "bin" is /bin: a full disk once had a test replace a system program
     // that way.
@@ -89,11 +109,19 @@ juce::File processHome()
     {
         auto folder = makeTemporaryFolder ("halverin-test");
         pointInto (folder);
+        ::setenv (processHomeVariable, folder.getFullPathName().toRawUTF8(), 1);
         // Nor the user's session bus: a test that needs one starts its own.
         ::unsetenv ("DBUS_SESSION_BUS_ADDRESS");
         return folder;
     }();
     return home;
+}
+
+void removeProcessHome()
+{
+    // A death test's copy made its home inside its parent's, which the parent removes.
+    if (parentsHome() == juce::File())
+        processHome().deleteRecursively();
 }
 
 } // namespace quorlin::tolven::test

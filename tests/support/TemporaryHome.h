@@ -35,4 +35,7 @@ private:
 /** The test process's own temporary home, set up before any test runs. */
 juce::File processHome();
 
+/** Removes the process's home as the test program ends. */
+void removeProcessHome();
+
 } // namespace quorlin::tolven::test

@@ -22,6 +22,6 @@ int main (int argc, char** argv)
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const int result = RUN_ALL_TESTS();
-    quorlin::tolven::test::processHome().deleteRecursively();
+    quorlin::tolven::test::removeProcessHome();
     return result;
 }
