@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -38,22 +40,32 @@ FaceState stateWithRows (int count)
 }
 
 // Modes: 0 normal, 1 wide, 2 strip, 3 panel.
+struct FacePicture
+{
+    explicit FacePicture (const benchmark::State& state)
+    {
+        const auto mode = (int)state.range (0);
+        face.showState (stateWithRows (12));
+        face.setWide (mode == 1);
+        face.setStrip (mode == 2);
+        face.setPanelMode (mode == 3);
+        const auto scale = (float)state.range (1);
+        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float)face.getWidth() * scale),
+                             juce::roundToInt ((float)face.getHeight() * scale), true);
+        g = std::make_unique<juce::Graphics> (image);
+        g->addTransform (juce::AffineTransform::scale (scale));
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    ui::TolvenFace face;
+    juce::Image image;
+    std::unique_ptr<juce::Graphics> g;
+};
+
 void PaintFull (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const auto mode = (int)state.range (0);
-    const auto scale = (float)state.range (1);
-    ui::TolvenFace face;
-    face.showState (stateWithRows (12));
-    face.setWide (mode == 1);
-    face.setStrip (mode == 2);
-    face.setPanelMode (mode == 3);
-
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)face.getWidth() * scale),
-                       juce::roundToInt ((float)face.getHeight() * scale), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    bench::measureFrameShare (state, [&] { face.paint (g); });
+    FacePicture picture (state);
+    bench::measureFrameShare (state, [&] { picture.face.paint (*picture.g); });
 }
 BENCHMARK (PaintFull)
     ->ArgsProduct ({{0, 1, 2, 3}, {1, 2}})
@@ -64,19 +76,8 @@ BENCHMARK (PaintFull)
 // paint's own share is read as a ratio to it, printed in the table at the end of the run.
 void PlainFill (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const auto mode = (int)state.range (0);
-    const auto scale = (float)state.range (1);
-    ui::TolvenFace face;
-    face.setWide (mode == 1);
-    face.setStrip (mode == 2);
-    face.setPanelMode (mode == 3);
-
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)face.getWidth() * scale),
-                       juce::roundToInt ((float)face.getHeight() * scale), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    bench::measureFrameShare (state, [&] { g.fillAll (juce::Colour (0xfff7f7f4)); });
+    FacePicture picture (state);
+    bench::measureFrameShare (state, [&] { picture.g->fillAll (juce::Colour (0xfff7f7f4)); });
 }
 BENCHMARK (PlainFill)
     ->ArgsProduct ({{0, 1, 2, 3}, {2}})
