@@ -356,7 +356,6 @@ juce::Rectangle<int> chosenLookSegment (const juce::Image& screen, juce::Point<i
 
 juce::Rectangle<int> scrollToLookRow (const juce::String& windowId, int lowestY, const juce::File& grabFile)
 {
-    const juce::Point<int> at;
     const auto grab = [&]
     {
         runXTool ({"import", "-window", windowId, grabFile.getFullPathName()});
@@ -365,7 +364,7 @@ juce::Rectangle<int> scrollToLookRow (const juce::String& windowId, int lowestY,
         return png;
     };
     const auto segmentIn = [&] (const juce::MemoryBlock& png)
-    { return chosenLookSegment (juce::ImageFileFormat::loadFrom (png.getData(), png.getSize()), at); };
+    { return chosenLookSegment (juce::ImageFileFormat::loadFrom (png.getData(), png.getSize()), {}); };
     // What a run of grabs shows once two in a row agree on the segment's place.
     juce::String trail;
     const auto settled = [&] (juce::MemoryBlock last)

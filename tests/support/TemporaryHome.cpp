@@ -36,21 +36,25 @@ namespace
     /** The parent's home, when this process is a copy of the test program that GoogleTest started
         to run one death test (its threadsafe style). Such a copy ends without unwinding, so what
         it makes must lie inside a folder its parent removes. */
-    juce::File parentsHome()
+    const juce::File& parentsHome()
     {
-        std::ifstream cmdline ("/proc/self/cmdline", std::ios::binary);
-        const std::string words ((std::istreambuf_iterator<char> (cmdline)), std::istreambuf_iterator<char>());
-        const char* home = std::getenv (processHomeVariable);
-        if (words.find ("--gtest_internal_run_death_test") == std::string::npos || home == nullptr ||
-            !juce::File::isAbsolutePath (home) || !juce::File (home).isDirectory())
-            return {};
-        return juce::File (home);
+        static const juce::File parent = []
+        {
+            std::ifstream cmdline ("/proc/self/cmdline", std::ios::binary);
+            const std::string words ((std::istreambuf_iterator<char> (cmdline)), std::istreambuf_iterator<char>());
+            const char* home = std::getenv (processHomeVariable);
+            if (words.find ("--gtest_internal_run_death_test") == std::string::npos || home == nullptr ||
+                !juce::File::isAbsolutePath (home) || !juce::File (home).isDirectory())
+                return juce::File();
+            return juce::File (home);
+        }();
+        return parent;
     }
 } // namespace
 
 juce::File makeTemporaryFolder (const char* prefix)
 {
-    static const auto parent = parentsHome();
+    const auto& parent = parentsHome();
     const std::string within = parent == juce::File() ? "/tmp" : parent.getFullPathName().toStdString();
     auto pattern = within + "/" + prefix + "-XXXXXX";
     const char* made = ::mkdtemp (pattern.data());

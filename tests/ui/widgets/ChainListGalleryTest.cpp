@@ -104,15 +104,6 @@ namespace
             return last;
         }
 
-        void expectWholeRules (const juce::Image& image, const char* when)
-        {
-            const auto heights = ruleHeights (image);
-            EXPECT_GE (heights.size(), 2u) << when;
-            for (const auto h : heights)
-                EXPECT_TRUE (h == juce::roundToInt (GetParam()) || h == (int)std::ceil (GetParam()))
-                    << "a rule " << h << " device pixels high at scale " << GetParam() << " " << when;
-        }
-
         static int differing (const juce::Image& a, const juce::Image& b)
         {
             if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
@@ -192,8 +183,14 @@ namespace
         moveTo (100.0f, 307.0f);
         const auto still = atRest (grab());
         ASSERT_TRUE (still.isValid());
-        // The rules between rows are whole device pixels: 1 at scale 1, 1 or 2 at 1.5.
-        expectWholeRules (still, "after the remove");
+        {
+            // The rules between rows are whole device pixels: 1 at scale 1, 1 or 2 at 1.5.
+            const auto heights = ruleHeights (still);
+            EXPECT_GE (heights.size(), 2u);
+            for (const auto h : heights)
+                EXPECT_TRUE (h == juce::roundToInt (GetParam()) || h == (int)std::ceil (GetParam()))
+                    << "a rule " << h << " device pixels high at scale " << GetParam();
+        }
 
         // Keys go where the shared display's focus is; a program that just ended may have left
         // it nowhere, so the gallery is given the focus again until its keys arrive.
@@ -215,8 +212,7 @@ namespace
         // A wheel step scrolls, and the list comes to rest on whole lines (a loaded machine may
         // grab only after the rest, so the cut lines in between are not asked for).
         xdo ({"click", "5"});
-        const auto moving = grab();
-        const auto resting = atRest (moving);
+        const auto resting = atRest (grab());
         EXPECT_GT (differing (focused, resting), 0) << "the wheel didn't scroll";
         // The focus ring and a hover shade may stand among the rules now; a cut line is a blended one.
         const auto restingRules = ruleHeights (resting);
