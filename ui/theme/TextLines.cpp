@@ -1,6 +1,7 @@
 #include "ui/theme/TextLines.h"
 
 #include "ui/TextStyles.h"
+#include "ui/theme/PixelGrid.h"
 
 #include <map>
 #include <unordered_map>
@@ -50,11 +51,24 @@ namespace
         return cache;
     }
 
+    // A line drawn once more in the same ink, at the same device scale and the same fraction of
+    // a device pixel, is blended from a picture of it: JUCE copies and clips each glyph's edge
+    // table on every draw, which costs several times the blend of the line's pixels.
+    struct LinePicture
+    {
+        juce::uint32 ink;
+        float scale, fractionX, shiftY;
+        bool made = false; // false: drawn once so far, glyph by glyph
+        juce::Image image;
+        juce::Point<int> topLeft; // of the image, from the line's device origin
+    };
+
     struct TextLine
     {
         juce::Font font;
         float x, baseline;
         juce::GlyphArrangement glyphs;
+        std::vector<LinePicture> pictures;
     };
 
     struct StringHash
@@ -67,7 +81,12 @@ namespace
         std::unordered_map<juce::String, std::vector<TextLine>, StringHash> lines;
         int count = 0;
         int laidOut = 0;
+        size_t pictureBytes = 0;
+        int picturesDrawn = 0;
     };
+
+    constexpr size_t pictureByteLimit = 16u << 20;
+    constexpr size_t picturesPerLine = 8;
 
     TextLineCache& textLineCache()
     {
@@ -225,58 +244,203 @@ float textWidthFor (juce::Graphics& g, const juce::String& text, float width)
     return textWidth (chosen, text);
 }
 
-void drawTextLine (juce::Graphics& g, const juce::String& text, float x, float baseline)
+namespace
 {
+    // The kept line for the text at x on the baseline in g's font, laid out on first use.
+    TextLine& keptLine (juce::Graphics& g, const juce::String& text, float x, float baseline)
+    {
+        const auto s = deviceScaleOf (g);
+        const auto rounded = std::round (baseline * s) / s;
+        const auto font = g.getCurrentFont();
+        auto& cache = textLineCache();
+
+        for (;;)
+        {
+            auto& list = cache.lines[text];
+
+            for (auto& line : list)
+                if (line.x == x && line.baseline == rounded && line.font == font)
+                    return line;
+
+            if (cache.count < textLineLimit)
+            {
+                TextLine line{font, x, rounded, {}, {}};
+                line.glyphs.addLineOfText (font, text, x, rounded);
+                list.push_back (std::move (line));
+                ++cache.count;
+                ++cache.laidOut;
+                return list.back();
+            }
+
+            // Full: start again rather than keep books per entry.
+            cache.lines.clear();
+            cache.count = 0;
+            cache.pictureBytes = 0;
+        }
+    }
+
+    float toSubpixel (float v)
+    {
+        return std::round (v * 256.0f) / 256.0f;
+    }
+
+    juce::Rectangle<int> inkedArea (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        int left = data.width, right = 0, top = data.height, bottom = 0;
+
+        for (int y = 0; y < data.height; ++y)
+            for (int x = 0; x < data.width; ++x)
+                if (reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getAlpha() != 0)
+                {
+                    left = juce::jmin (left, x);
+                    right = juce::jmax (right, x + 1);
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y + 1);
+                }
+
+        return right > left ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
+    }
+
+    LinePicture makePicture (const TextLine& line, juce::uint32 ink, float s, float fractionX, float shiftY)
+    {
+        const auto& font = line.font;
+        const auto margin = (int)std::ceil (s * font.getHeight() * 0.5f) + 2;
+        const auto advance = line.glyphs.getBoundingBox (0, -1, true).getWidth();
+        const auto above = (int)std::ceil (s * font.getAscent()) + margin;
+        const auto below = (int)std::ceil (s * font.getDescent()) + margin;
+        juce::Image canvas (juce::Image::ARGB, (int)std::ceil (s * advance) + 2 * margin, above + below, true);
+        {
+            juce::Graphics painter (canvas);
+            painter.setColour (juce::Colour (ink));
+            painter.addTransform (juce::AffineTransform::translation (-line.x, -line.baseline)
+                                      .scaled (s)
+                                      .translated ((float)margin + fractionX, (float)above));
+            line.glyphs.draw (painter);
+        }
+
+        const auto area = inkedArea (canvas);
+        LinePicture picture{ink, s, fractionX, shiftY, true, {}, area.getPosition() - juce::Point<int> (margin, above)};
+
+        if (!area.isEmpty())
+            picture.image = canvas.getClippedImage (area).createCopy();
+
+        return picture;
+    }
+
+    size_t bytesOf (const LinePicture& picture)
+    {
+        return (size_t)picture.image.getWidth() * (size_t)picture.image.getHeight() * 4u;
+    }
+
+    // Blends the line's picture in g's colour's alpha, made on the line's second draw in an ink at
+    // one place; false where the line is to be drawn glyph by glyph.
+    bool drawPicture (juce::Graphics& g, TextLine& line, juce::Colour ink)
+    {
+        const auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto& grid = pixelGrid();
+
+        // Only the grid tells where the context's device pixels lie.
+        if (std::abs (grid.scale - s) > 1.0e-4f)
+            return false;
+
+        const auto deviceX = grid.originX + line.x * s;
+        const auto deviceY = grid.originY + line.baseline * s;
+        const auto fractionX = toSubpixel (deviceX - std::floor (deviceX));
+        // The glyphs' own row: JUCE rounds a half to even.
+        const auto shiftY = toSubpixel ((float)juce::roundToInt (deviceY) - deviceY);
+        const auto opaque = ink.withAlpha (1.0f).getARGB();
+        auto& cache = textLineCache();
+        LinePicture* found = nullptr;
+
+        for (auto& picture : line.pictures)
+            if (picture.ink == opaque && picture.scale == s && picture.fractionX == fractionX &&
+                picture.shiftY == shiftY)
+                found = &picture;
+
+        if (found == nullptr)
+        {
+            // A figure that changes on every frame, or an ink that moves with a fade, is never
+            // drawn twice the same: only a second draw makes a picture.
+            if (line.pictures.size() >= picturesPerLine)
+            {
+                for (const auto& picture : line.pictures)
+                    cache.pictureBytes -= bytesOf (picture);
+                line.pictures.clear();
+            }
+            line.pictures.push_back ({opaque, s, fractionX, shiftY});
+            return false;
+        }
+
+        if (!found->made)
+        {
+            auto picture = makePicture (line, opaque, s, fractionX, shiftY);
+            const auto bytes = bytesOf (picture);
+
+            if (cache.pictureBytes + bytes > pictureByteLimit)
+            {
+                for (auto& entry : cache.lines)
+                    for (auto& kept : entry.second)
+                        kept.pictures.clear();
+                cache.pictureBytes = 0;
+                line.pictures.push_back (std::move (picture));
+                found = &line.pictures.back();
+            }
+            else
+                *found = std::move (picture);
+
+            cache.pictureBytes += bytes;
+        }
+
+        ++cache.picturesDrawn;
+
+        if (found->image.isValid())
+        {
+            const juce::Graphics::ScopedSaveState save (g);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (found->image,
+                                    juce::AffineTransform::translation ((float)found->topLeft.x - fractionX,
+                                                                        (float)found->topLeft.y + shiftY)
+                                        .scaled (1.0f / s)
+                                        .translated (line.x, line.baseline));
+        }
+
+        return true;
+    }
+} // namespace
+
+void drawTextLine (juce::Graphics& g, const juce::String& text, float x, float baseline,
+                   std::optional<juce::Colour> ink)
+{
+    if (ink)
+        g.setColour (*ink);
+
     if (text.isEmpty())
         return;
 
     textWidthFor (g, text, 0.0f);
-    const auto s = deviceScaleOf (g);
-    const auto rounded = std::round (baseline * s) / s;
-    const auto font = g.getCurrentFont();
-    auto& cache = textLineCache();
+    auto& line = keptLine (g, text, x, baseline);
 
-    for (;;)
-    {
-        auto& list = cache.lines[text];
-
-        for (const auto& line : list)
-            if (line.x == x && line.baseline == rounded && line.font == font)
-            {
-                line.glyphs.draw (g);
-                return;
-            }
-
-        if (cache.count < textLineLimit)
-        {
-            TextLine line{font, x, rounded, {}};
-            line.glyphs.addLineOfText (font, text, x, rounded);
-            line.glyphs.draw (g);
-            list.push_back (std::move (line));
-            ++cache.count;
-            ++cache.laidOut;
-            return;
-        }
-
-        // Full: start again rather than keep books per entry.
-        cache.lines.clear();
-        cache.count = 0;
-    }
+    if (!ink || !drawPicture (g, line, *ink))
+        line.glyphs.draw (g);
 }
 
-void drawTextOptical (juce::Graphics& g, const juce::String& text, float x, float baseline)
+void drawTextOptical (juce::Graphics& g, const juce::String& text, float x, float baseline,
+                      std::optional<juce::Colour> ink)
 {
     textWidthFor (g, text, 0.0f);
-    drawTextLine (g, text, x - roundGlyphBearing (g.getCurrentFont(), text), baseline);
+    drawTextLine (g, text, x - roundGlyphBearing (g.getCurrentFont(), text), baseline, ink);
 }
 
-void drawTextRightAligned (juce::Graphics& g, const juce::String& text, float right, float baseline, float width)
+void drawTextRightAligned (juce::Graphics& g, const juce::String& text, float right, float baseline, float width,
+                           std::optional<juce::Colour> ink)
 {
     const auto w = textWidthFor (g, text, width);
-    drawTextLine (g, text, right - w + rightSideBearing (g.getCurrentFont(), text), baseline);
+    drawTextLine (g, text, right - w + rightSideBearing (g.getCurrentFont(), text), baseline, ink);
 }
 
-void drawTextInkCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> rect)
+void drawTextInkCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> rect,
+                         std::optional<juce::Colour> ink)
 {
     textWidthFor (g, text, 0.0f);
     const auto font = g.getCurrentFont();
@@ -300,7 +464,7 @@ void drawTextInkCentred (juce::Graphics& g, const juce::String& text, juce::Rect
     const auto r = rightSideBearing (font, text);
     const auto baseline = inked ? rect.getCentreY() - font.getHeight() * (top + bottom) / 2.0f
                                 : rect.getCentreY() + capHeight (font) / 2.0f;
-    drawTextLine (g, text, rect.getCentreX() - (w - l - r) / 2.0f - l, baseline);
+    drawTextLine (g, text, rect.getCentreX() - (w - l - r) / 2.0f - l, baseline, ink);
 }
 
 void drawInkUnderline (juce::Graphics& g, const juce::Font& font, const juce::String& text, float x, float baseline,
@@ -319,6 +483,11 @@ int textLineCacheSize()
 int textLinesLaidOut()
 {
     return textLineCache().laidOut;
+}
+
+int textLinePicturesDrawn()
+{
+    return textLineCache().picturesDrawn;
 }
 
 } // namespace quorlin::tolven::ui

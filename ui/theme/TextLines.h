@@ -2,14 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace quorlin::tolven::ui
 {
 
 // Single lines of text placed by their ink: a line set flush left starts where its first
 // letter's ink starts, a right-aligned figure ends where its last digit's ink ends, and round
 // letters are let out slightly past the edge. Laid-out lines are kept and redrawn while text,
-// place and font stay. Message thread; every draw uses the font and colour set on `g`, switched
-// to the figures font first for a text that reads as a number.
+// place and font stay. Message thread; every draw uses the font and colour set on `g` (or the ink
+// it is given), switched to the figures font first for a text that reads as a number.
 
 /** The ink box of a glyph at height 1 (y up negative, baseline 0); empty for no ink. Cached. */
 juce::Rectangle<float> glyphBounds (juce::Typeface::Ptr typeface, int glyphIndex);
@@ -37,17 +39,23 @@ float textWidth (const juce::Font& font, const juce::String& text);
     otherwise leaves `g` as it is and returns `width`. */
 float textWidthFor (juce::Graphics& g, const juce::String& text, float width);
 
-/** One line with its first advance box at x, the baseline on a device row. */
-void drawTextLine (juce::Graphics& g, const juce::String& text, float x, float baseline);
+/** One line with its first advance box at x, the baseline on a device row. Given an ink, the
+    line is drawn in it (set on `g`), and from its second draw in that ink at the same place on
+    the current pixel grid it is blended from a kept picture of it. */
+void drawTextLine (juce::Graphics& g, const juce::String& text, float x, float baseline,
+                   std::optional<juce::Colour> ink = std::nullopt);
 
 /** One line whose ink starts at x. */
-void drawTextOptical (juce::Graphics& g, const juce::String& text, float x, float baseline);
+void drawTextOptical (juce::Graphics& g, const juce::String& text, float x, float baseline,
+                      std::optional<juce::Colour> ink = std::nullopt);
 
 /** One line whose ink ends at `right`; `width` is the caller's measure of the text. */
-void drawTextRightAligned (juce::Graphics& g, const juce::String& text, float right, float baseline, float width);
+void drawTextRightAligned (juce::Graphics& g, const juce::String& text, float right, float baseline, float width,
+                           std::optional<juce::Colour> ink = std::nullopt);
 
 /** One line centred on its ink in `rect`, both ways. */
-void drawTextInkCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> rect);
+void drawTextInkCentred (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> rect,
+                         std::optional<juce::Colour> ink = std::nullopt);
 
 /** A one-unit underline under the text's ink. */
 void drawInkUnderline (juce::Graphics& g, const juce::Font& font, const juce::String& text, float x, float baseline,
@@ -58,5 +66,8 @@ int textLineCacheSize();
 
 /** How many lines were laid out since the program started: a kept line is drawn without. */
 int textLinesLaidOut();
+
+/** How many lines were drawn from their kept pictures since the program started. */
+int textLinePicturesDrawn();
 
 } // namespace quorlin::tolven::ui

@@ -2,8 +2,11 @@
 
 #include "tests/support/MetricFont.h"
 #include "ui/TextStyles.h"
+#include "ui/theme/PixelGrid.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quorlin::tolven::ui
 {
@@ -129,6 +132,111 @@ namespace
             EXPECT_NEAR (bounds.getRight(), parts[3].getFloatValue(), 0.002f) << line;
             EXPECT_NEAR (bounds.getBottom(), parts[4].getFloatValue(), 0.002f) << line;
         }
+    }
+
+    // A line drawn again in one ink comes from its kept picture, and that picture lands on the
+    // same pixels as the glyphs themselves would, at any scale and fraction of a device pixel.
+    struct PictureCase
+    {
+        float scale;
+        juce::Point<int> place; // of the painted component in its parent, in logical units
+        float x;
+        juce::uint32 ink;
+        bool clipped;
+    };
+
+    juce::Image paintLine (const PictureCase& c, bool inked)
+    {
+        juce::Component parent, child;
+        parent.setBounds (0, 0, 120, 40);
+        parent.addAndMakeVisible (child);
+        child.setBounds (c.place.x, c.place.y, 100, 30);
+
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (120 * c.scale), juce::roundToInt (40 * c.scale), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff406080));
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        g.setOrigin (c.place);
+        const ScopedPixelGrid grid (g, child);
+
+        if (c.clipped)
+            g.reduceClipRegion (0, 0, 30, 30);
+
+        g.setFont (themeFont (13.0f, regular, 0.0f));
+        if (inked)
+            drawTextLine (g, "Tape Echo 2", c.x, 18.0f, juce::Colour (c.ink));
+        else
+        {
+            g.setColour (juce::Colour (c.ink));
+            drawTextLine (g, "Tape Echo 2", c.x, 18.0f);
+        }
+        return image;
+    }
+
+    TEST (TextLinesTest, AKeptPictureLandsOnTheGlyphsPixels)
+    {
+        const PictureCase cases[] = {
+            {1.0f, {0, 0}, 4.0f, 0xff101010, false}, {2.0f, {1, 3}, 4.25f, 0xff101010, false},
+            {1.5f, {1, 1}, 4.1f, 0xff101010, false}, {1.25f, {3, 2}, 5.7f, 0x80101010, false},
+            {2.0f, {0, 0}, 3.6f, 0xfff4f4f0, false}, {1.5f, {1, 0}, 4.0f, 0xffe0e0ff, true},
+        };
+
+        for (const auto& c : cases)
+        {
+            const auto glyphs = paintLine (c, false);
+            paintLine (c, true); // the first draw in an ink keeps no picture
+            const auto before = textLinePicturesDrawn();
+            const auto picture = paintLine (c, true);
+            EXPECT_EQ (textLinePicturesDrawn(), before + 1) << c.scale;
+
+            int inked = 0, worst = 0;
+            for (int y = 0; y < glyphs.getHeight(); ++y)
+                for (int x = 0; x < glyphs.getWidth(); ++x)
+                {
+                    const auto a = glyphs.getPixelAt (x, y), b = picture.getPixelAt (x, y);
+                    inked += a != juce::Colour (0xff406080);
+                    worst = std::max ({worst, std::abs (a.getRed() - b.getRed()),
+                                       std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue())});
+                }
+            EXPECT_GT (inked, 50) << c.scale;
+            EXPECT_LE (worst, 2) << c.scale << " at " << c.x;
+        }
+    }
+
+    TEST (TextLinesTest, AnInkThatMovesOnEveryDrawKeepsNoPicture)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 60, true);
+        juce::Graphics g (image);
+        const ScopedPixelGrid grid (g);
+        g.setFont (metricFont (12.0f));
+
+        const auto before = textLinePicturesDrawn();
+        for (int i = 0; i < 40; ++i)
+            drawTextLine (g, "fading label", 3.0f, 20.0f, juce::Colour (0xff000000 + (juce::uint32)i * 0x030303));
+        EXPECT_EQ (textLinePicturesDrawn(), before);
+
+        // Once it rests, its second draw makes the picture.
+        const juce::Colour rest (0xff808080);
+        drawTextLine (g, "fading label", 3.0f, 20.0f, rest);
+        EXPECT_EQ (textLinePicturesDrawn(), before);
+        drawTextLine (g, "fading label", 3.0f, 20.0f, rest);
+        EXPECT_EQ (textLinePicturesDrawn(), before + 1);
+    }
+
+    TEST (TextLinesTest, WithoutAGridForTheContextTheGlyphsAreDrawn)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 60, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        g.setFont (metricFont (12.0f));
+        const auto saved = pixelGrid();
+        pixelGrid() = PixelGrid{}; // a grid of scale 1: not this context's
+
+        const auto before = textLinePicturesDrawn();
+        for (int i = 0; i < 3; ++i)
+            drawTextLine (g, "no grid", 3.0f, 10.0f, juce::Colours::white);
+        EXPECT_EQ (textLinePicturesDrawn(), before);
+        pixelGrid() = saved;
     }
 
 } // namespace
