@@ -93,15 +93,19 @@ TEST_F (ClapEditorTest, OpensAtTheDisplayScaleWithThePlugInsWindowAsAChildOfItsH
     editor->setVisible (true);
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return sizeOf ((Window)host) == juce::Point<int> (600, 300); }));
 
-    // Closing: the plug-in hides and destroys its window, then the host window goes.
+    // Closing: the plug-in hides and destroys its window, then the host window goes. The server
+    // says so itself: once the plug-in's connection closes, its window's id may be a new client's.
     const auto pluginWindow = (Window)control.gui_window;
+    XSelectInput (display, pluginWindow, StructureNotifyMask);
+    XSync (display, False);
     editor.reset();
     EXPECT_EQ (control.gui_hides, 1);
     EXPECT_EQ (control.gui_destroys, 1);
     EXPECT_EQ (control.gui_x_errors, 0);
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
     XSync (display, False);
-    EXPECT_EQ (sizeOf (pluginWindow), juce::Point<int>());
+    XEvent destroyed{};
+    EXPECT_TRUE (XCheckTypedWindowEvent (display, pluginWindow, DestroyNotify, &destroyed));
 }
 
 TEST_F (ClapEditorTest, APlugInThatCannotOpenItsWindowGivesAnEmptyEditor)
