@@ -4,6 +4,7 @@
 #include "links/scripts/ScriptMessages.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,10 @@ struct ReaperPeer : ::testing::Test
 
 void ReaperPeer::connect (const juce::File& program, juce::StringArray arguments)
 {
+    // REAPER is open, as it is when its script runs: otherwise a DAW another case has open on this
+    // machine is the one DAW open, and the program follows that one by itself.
+    const test::RunningProgram reaper (home.home().getChildFile ("programs"), "REAPER");
+    ASSERT_TRUE (reaper.started());
     ChildProgram halverin (ChildProgram::builtProgram ("HALVERIN"), {}, home.environment());
     ASSERT_TRUE (halverin.start());
 
