@@ -474,11 +474,14 @@ struct RoadTest : ::testing::Test
         "TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";
 
     /** Most blocks played the input at the stretch's gain on both sides, to 1e-4; the blocks a
-        busy machine made late are printed, not failed. */
-    static void expectPlays (const Stretch& stretch)
+        busy machine made late are printed, not failed. A stretch that fails prints the end of
+        the program's log, where its timing shows (when the monitor joined, what was armed). */
+    void expectPlays (const Stretch& stretch) const
     {
-        EXPECT_GE (stretch.latency, 0) << describe (stretch);
-        EXPECT_GE (stretch.wet * 2, stretch.blocks) << describe (stretch);
+        const bool plays = stretch.latency >= 0 && stretch.wet * 2 >= stretch.blocks;
+        EXPECT_TRUE (plays) << describe (stretch) << "\nthe program's log, its end:\n"
+                            << log().getLastCharacters (6000) << "\nthe DAW's run:\n"
+                            << lastDawOutput;
     }
 
     /** The DAW disarms every track: once the program says so, the DAW plays alone. */

@@ -134,10 +134,19 @@ TEST_F (RoadTest, AnArmedLogicTracksChannelEqPlaysFromItsPackage)
          {juce::String ("== Armed tracks and their chains =="), juce::String ("dawLink\": \"logic\"")})
         EXPECT_TRUE (text.contains (line)) << line << "\n" << text;
 
-    // The track without plug-ins armed instead plays dry; nothing armed, nothing plays.
+    // The track without plug-ins armed instead plays dry; nothing armed, nothing plays. Logic
+    // blinks an armed strip's lamp, so Vocal's dark lamp ends its arm only a second later: until
+    // then both play.
     ASSERT_TRUE (arms.replaceWithText ("Dry"));
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
         << log();
+    const auto armedNow = [&]
+    {
+        return log()
+            .fromLastOccurrenceOf ("TOLVEN: armed tracks: ", false, false)
+            .upToFirstOccurrenceOf ("\n", false, false);
+    };
+    ASSERT_TRUE (waitFor ([&] { return armedNow() == "Dry"; })) << log();
     expectPlays (runTheDaw (2.0, 1.0));
 
     const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");

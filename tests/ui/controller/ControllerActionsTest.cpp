@@ -457,7 +457,17 @@ TEST_F (ActionsRig, TheSupportReportGoesToTheClipboardAndLeavesNoFile)
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !xclip.isRunning(); }, 20000));
     EXPECT_EQ (xclip.getExitCode(), 0u);
 
-    EXPECT_EQ (pasted.loadFileAsString(), expected);
+    // The two were written a moment apart: their clock lines may name different seconds.
+    const auto withoutClock = [] (const juce::String& report)
+    {
+        juce::StringArray kept;
+        for (const auto& line : juce::StringArray::fromLines (report))
+            if (!line.startsWith ("Written: "))
+                kept.add (line);
+        return kept.joinIntoString ("\n");
+    };
+    EXPECT_TRUE (pasted.loadFileAsString().contains ("\nWritten: "));
+    EXPECT_EQ (withoutClock (pasted.loadFileAsString()), withoutClock (expected));
     EXPECT_TRUE (controller->settingsActions().supportReportCopied());
     EXPECT_EQ (log.starting ("TOLVEN: support report copied"),
                juce::StringArray ("TOLVEN: support report copied to the clipboard (" +
