@@ -1,15 +1,19 @@
 // The main face on the message thread, as shares of one frame: a whole paint in each mode at
 // the scales 1 and 2 (at 2 also against one plain fill of the same picture, the renderer's floor
-// on this machine), a re-layout of a list of 10, 100 and 1000 rows (with no screen reader, and
-// with one that reads the face, so that the stand-ins follow every layout), one Tab over 50 and 500
-// rows (against the 5 ms a key may take), a screen reader's level set from end to end, and a notice card laid out for a
-// text of about 1, 20 and 200 lines.
+// on this machine, and against the same paint through the picture's whole clip), a re-layout of
+// a list of 10, 100 and 1000 rows (with no screen reader, and with one that reads the face, so
+// that the stand-ins follow every layout), one Tab over 50 and 500 rows (against the 5 ms a key
+// may take), a screen reader's level set from end to end, and a notice card laid out for a text
+// of about 1, 20 and 200 lines.
 
 #include "bench/BenchComparisons.h"
 #include "bench/FrameShare.h"
 #include "ui/TolvenFace.h"
 #include "ui/face/AccessibleZone.h"
+#include "ui/face/FaceText.h"
 #include "ui/face/NoticeCard.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/TextLines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +76,18 @@ BENCHMARK (PaintFull)
     ->ArgNames ({"mode", "scale"})
     ->Name ("face_bench/PaintFull");
 
+// The same paint with every mark drawn through the picture's whole clip: the face's own paint
+// narrows the clip to each mark's bounds first.
+void PaintThroughWholeClip (benchmark::State& state)
+{
+    FacePicture picture (state);
+    bench::measureFrameShare (state, [&] { picture.face.paintLayers (*picture.g); });
+}
+BENCHMARK (PaintThroughWholeClip)
+    ->ArgsProduct ({{0, 1, 2, 3}, {2}})
+    ->ArgNames ({"mode", "scale"})
+    ->Name ("face_bench/PaintThroughWholeClip");
+
 // One opaque fill of the same picture: the least a full paint can cost on this machine, so the
 // paint's own share is read as a ratio to it, printed in the table at the end of the run.
 void PlainFill (benchmark::State& state)
@@ -91,6 +107,38 @@ const int paintComparisons[] = {
     bench::addComparison ({"face_bench/PaintFull/mode:2/scale:2", "face_bench/PlainFill/mode:2/scale:2", paintOverFill}),
     bench::addComparison ({"face_bench/PaintFull/mode:3/scale:2", "face_bench/PlainFill/mode:3/scale:2", paintOverFill}),
 };
+
+constexpr const char* narrowedClip = "fills each mark through a clip narrowed to it, not the whole picture's";
+const int clipComparisons[] = {
+    bench::addComparison (
+        {"face_bench/PaintFull/mode:0/scale:2", "face_bench/PaintThroughWholeClip/mode:0/scale:2", narrowedClip}),
+    bench::addComparison (
+        {"face_bench/PaintFull/mode:1/scale:2", "face_bench/PaintThroughWholeClip/mode:1/scale:2", narrowedClip}),
+};
+
+// One row's name at scale 2, drawn glyph by glyph (picture:0) and from its kept picture (1).
+void TextLine (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    juce::Image image (juce::Image::ARGB, 600, 80, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    const ui::ScopedPixelGrid grid (g);
+    g.setFont (ui::faceFont (14.0f, 400));
+    const juce::Colour ink (0xff202020);
+    const juce::String name ("Plug-in 12 (Tape Echo)");
+    std::optional<juce::Colour> inked;
+    if (state.range (0) != 0)
+        inked = ink;
+    else
+        g.setColour (ink);
+    bench::measureFrameShare (state, [&] { ui::drawTextLine (g, name, 8.0f, 20.0f, inked); });
+}
+BENCHMARK (TextLine)->Arg (0)->Arg (1)->ArgName ("picture")->Name ("face_bench/TextLine");
+
+const int textLineComparison = bench::addComparison (
+    {"face_bench/TextLine/picture:1", "face_bench/TextLine/picture:0",
+     "blends the line's kept picture, where the glyphs' way copies and clips each glyph's outline"});
 
 void Relayout (benchmark::State& state)
 {

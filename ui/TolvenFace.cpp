@@ -37,6 +37,7 @@
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TightClip.h"
 #include "ui/widgets/Icons.h"
 #include "ui/words/NumberWords.h"
 
@@ -1214,7 +1215,15 @@ void TolvenFace::layer (const char* name)
         paintSpy (name);
 }
 
-void TolvenFace::paint (juce::Graphics& g)
+void TolvenFace::paint (juce::Graphics& outer)
+{
+    // Every mark is drawn through a clip narrowed to it: the face is tall and its marks are small.
+    TightClipContext tight (outer.getInternalContext());
+    juce::Graphics g (tight);
+    paintLayers (g);
+}
+
+void TolvenFace::paintLayers (juce::Graphics& g)
 {
     const auto savedGrid = beginPixelGrid (g, *this);
     struct RestoreGrid

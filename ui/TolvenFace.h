@@ -294,6 +294,9 @@ public:
 
     // The face's paint, in its layers.
     void paint (juce::Graphics& g) override;
+    /** The layers, drawn straight into `g`; `paint` hands them a context that narrows the clip
+        to each mark. */
+    void paintLayers (juce::Graphics& g);
     void paintOverChildren (juce::Graphics& g) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     /** The accessibility tree walks the face's children through this: the stand-ins come up to

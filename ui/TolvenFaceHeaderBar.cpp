@@ -113,9 +113,8 @@ void TolvenFace::HeaderBar::drawHeader (juce::Graphics& g)
 {
     face.layer ("header");
     const auto wordFont = themeFontByWeight (15.0f, 600, 0.04f);
-    g.setColour (face.colours.ink);
     g.setFont (wordFont);
-    drawTextLine (g, "HALVERIN", 19.0f, 25.0f + capHeight (wordFont) / 2.0f);
+    drawTextLine (g, "HALVERIN", 19.0f, 25.0f + capHeight (wordFont) / 2.0f, face.colours.ink);
 
     // The status pill, shaded under the pointer where it switches hearing; its dot and word.
     const auto pill = statusPillArea();
@@ -149,7 +148,8 @@ void TolvenFace::HeaderBar::drawHeader (juce::Graphics& g)
     {
         const auto statusFont = faceFont (12.0f, 600);
         g.setFont (statusFont);
-        drawTextLine (g, face.state.statusWord, dot.getRight() + 6.0f, 25.0f + capHeight (statusFont) / 2.0f);
+        drawTextLine (g, face.state.statusWord, dot.getRight() + 6.0f, 25.0f + capHeight (statusFont) / 2.0f,
+                      dotColour);
     }
 
     // The four buttons.

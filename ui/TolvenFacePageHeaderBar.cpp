@@ -157,9 +157,9 @@ void TolvenFace::PageHeaderBar::drawPageHeader (juce::Graphics& g, const juce::S
     const auto backInk = paintButtonState (g, back, buttons, look);
     const auto semibold = faceFont (14.0f, 600);
     const auto baseline = [] (const juce::Font& font) { return 74.0f + capHeight (font) / 2.0f; };
-    g.setColour (backInk);
     g.setFont (semibold);
-    drawTextLine (g, texts().back, back.getCentreX() - textWidth (semibold, texts().back) / 2.0f, baseline (semibold));
+    drawTextLine (g, texts().back, back.getCentreX() - textWidth (semibold, texts().back) / 2.0f, baseline (semibold),
+                  backInk);
 
     // 4. The count and its arrows.
     const auto nav = pageNavLayout (m, index, count, fit.countShows);
@@ -189,9 +189,8 @@ void TolvenFace::PageHeaderBar::drawPageHeader (juce::Graphics& g, const juce::S
     const auto limit = pageTitleLimit (m, nav);
     const auto area = pageTitleArea (m, title, limit, fit.explainerFits);
     const auto titleFont = faceFont (16.0f, 600);
-    g.setColour (face.colours.ink);
     g.setFont (titleFont);
-    drawTextLine (g, fittedPageTitle (title, area.getWidth()), area.getX(), baseline (titleFont));
+    drawTextLine (g, fittedPageTitle (title, area.getWidth()), area.getX(), baseline (titleFont), face.colours.ink);
 
     // 6.
     if (ofPage)

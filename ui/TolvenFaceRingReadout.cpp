@@ -197,9 +197,8 @@ void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
             const auto font = faceFont (16.0f, 500);
             const auto box = titleLineArea();
             g.setFont (font);
-            g.setColour (face.colours.ink);
             drawTextLine (g, shortenMiddle (name, font, box.getWidth(), 0.0f), box.getX(),
-                          std::round (box.getCentreY() + capHeight (font) / 2.0f));
+                          std::round (box.getCentreY() + capHeight (font) / 2.0f), face.colours.ink);
         }
     }
 
@@ -550,11 +549,10 @@ void TolvenFace::RingReadout::drawBarReadouts (juce::Graphics& g)
         const auto width = noteWidth + space + textWidth (wordsFont, words);
         const auto x = place (k.tunerX + 3.0f, width);
         g.setFont (noteFont);
-        g.setColour (face.colours.ink.withMultipliedAlpha (level.tunerFade));
-        drawTextLine (g, note, x, b);
+        drawTextLine (g, note, x, b, face.colours.ink.withMultipliedAlpha (level.tunerFade));
         g.setFont (wordsFont);
-        g.setColour (face.colours.textStrong.withMultipliedAlpha (level.tunerFade));
-        drawTextLine (g, words, x + noteWidth + space, b);
+        drawTextLine (g, words, x + noteWidth + space, b,
+                      face.colours.textStrong.withMultipliedAlpha (level.tunerFade));
     }
 
     // The peak under the meter: the clip's level, "Nearly clipping", or the highest level pointed out.
@@ -567,8 +565,10 @@ void TolvenFace::RingReadout::drawBarReadouts (juce::Graphics& g)
         const auto x = place (k.meterX + 3.0f, width);
         const bool clipShown = level.clipMark && face.state.playing && level.clipLight > 0.0;
         g.setFont (font);
-        g.setColour (clipShown ? face.colours.danger : glowOrClipShown() ? face.colours.warning : face.colours.ink);
-        drawTextLine (g, words, x, b);
+        drawTextLine (g, words, x, b,
+                      clipShown           ? face.colours.danger
+                      : glowOrClipShown() ? face.colours.warning
+                                          : face.colours.ink);
     }
     else if (level.pointedBlend > 0.0f && ringPanelShows() && face.state.playing && face.state.steps.empty() &&
              lastPointed == 2)
@@ -577,8 +577,8 @@ void TolvenFace::RingReadout::drawBarReadouts (juce::Graphics& g)
         const auto font = faceFont (14.0f, 400);
         const auto width = textWidth (font, dash);
         g.setFont (font);
-        g.setColour (face.colours.textSecondary.withMultipliedAlpha (level.pointedBlend));
-        drawTextLine (g, dash, place (k.meterX + 3.0f, width), b);
+        drawTextLine (g, dash, place (k.meterX + 3.0f, width), b,
+                      face.colours.textSecondary.withMultipliedAlpha (level.pointedBlend));
     }
 }
 
@@ -675,8 +675,7 @@ void TolvenFace::RingReadout::drawRingCaption (juce::Graphics& g, const juce::St
     face.layer ("caption");
     const auto font = faceFont (14.0f, 400);
     g.setFont (font);
-    g.setColour (colour);
-    drawTextOptical (g, text, area.getX(), area.getCentreY() + capHeight (font) / 2.0f);
+    drawTextOptical (g, text, area.getX(), area.getCentreY() + capHeight (font) / 2.0f, colour);
 }
 
 auto TolvenFace::setTuner (const TunerReading& reading) -> void

@@ -744,16 +744,15 @@ void TolvenFace::RowList::drawTabs (juce::Graphics& g)
     for (size_t i = 0; i < tabLayouts.size(); ++i)
     {
         const auto& layout = tabLayouts[i];
-        g.setColour (!followed                         ? face.colours.textSecondary
-                     : selectedAt (i) || hoveredAt (i) ? face.colours.ink
-                                                       : face.colours.textStrong);
+        const auto labelInk = !followed                         ? face.colours.textSecondary
+                              : selectedAt (i) || hoveredAt (i) ? face.colours.ink
+                                                                : face.colours.textStrong;
         g.setFont (font);
-        drawTextOptical (g, layout.label, layout.labelX, baseline);
+        drawTextOptical (g, layout.label, layout.labelX, baseline, labelInk);
         if (layout.count.isNotEmpty())
         {
             g.setFont (countFont);
-            g.setColour (face.colours.textSecondary);
-            drawTextLine (g, layout.count, layout.countX, baseline);
+            drawTextLine (g, layout.count, layout.countX, baseline, face.colours.textSecondary);
         }
     }
 }
@@ -811,8 +810,8 @@ void TolvenFace::RowList::drawSourceSwitch (juce::Graphics& g)
     {
         // A label turns to the background's colour as the selection comes under it.
         const auto under = juce::jmax (0.0f, 1.0f - std::abs (at - (float)i));
-        g.setColour (face.colours.textStrong.interpolatedWith (face.colours.background, under));
-        drawTextInkCentred (g, names[i], segments[i]);
+        drawTextInkCentred (g, names[i], segments[i],
+                            face.colours.textStrong.interpolatedWith (face.colours.background, under));
     }
 }
 
@@ -873,10 +872,9 @@ void TolvenFace::RowList::drawWaitingMessage (juce::Graphics& g)
     if (lines.size() > 1)
         baseline = std::round (area.getY() + 10.0f + cap / 2.0f);
     g.setFont (font);
-    g.setColour (face.colours.textSecondary);
     for (const auto& line : lines)
     {
-        drawTextLine (g, line, area.getX(), baseline);
+        drawTextLine (g, line, area.getX(), baseline, face.colours.textSecondary);
         baseline += 20.0f;
     }
 }
@@ -1033,9 +1031,8 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
         {
             const auto font = faceFont (14.0f, 400);
             g.setFont (font);
-            g.setColour (ink);
             drawTextLine (g, layout.nameText, layout.nameBox.getX(),
-                          layout.nameBox.getCentreY() + capHeight (font) / 2.0f);
+                          layout.nameBox.getCentreY() + capHeight (font) / 2.0f, ink);
         }
         if (!layout.buttonBox.isEmpty())
         {
@@ -1048,9 +1045,8 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
                     : 0.0f;
             const auto labelInk =
                 paintButtonState (g, layout.buttonBox, buttonColoursOf (chainListColours (face.colours)), look);
-            g.setColour (labelInk);
             g.setFont (faceFont (14.0f, 600));
-            drawTextInkCentred (g, texts().saveAsPreset, layout.buttonBox);
+            drawTextInkCentred (g, texts().saveAsPreset, layout.buttonBox, labelInk);
         }
     }
     else if (layout.kind == 5)
@@ -1064,8 +1060,8 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
     {
         const auto font = faceFont (12.0f, 600);
         g.setFont (font);
-        g.setColour (face.colours.textSecondary);
-        drawTextLine (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f);
+        drawTextLine (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
+                      face.colours.textSecondary);
     }
 
     if (layout.plain)
@@ -1121,8 +1117,7 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     const auto font = faceFont (16.0f, 500);
     const auto c = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f;
     g.setFont (font);
-    g.setColour (nameColour);
-    drawTextLine (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f);
+    drawTextLine (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f, nameColour);
 
     const bool active = rowIsActive (n);
     const bool secondShows =
@@ -1136,9 +1131,8 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     g.setFont (small);
     if (!layout.detailBox.isEmpty())
     {
-        g.setColour (colours.textSecondary);
         const auto x = layout.detailBox.getX() - (!layout.noteBox.isEmpty() && !noteShows ? 11.0f : 0.0f);
-        drawTextLine (g, layout.detailText, x, baseline);
+        drawTextLine (g, layout.detailText, x, baseline, colours.textSecondary);
     }
 
     if (!layout.sliderBox.isEmpty())
@@ -1181,15 +1175,14 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     g.setFont (small);
     if (wordsShow && (failed || row.warn) && row.detail.isNotEmpty())
     {
-        g.setColour (colours.warning);
-        drawTextRightAligned (g, row.detail, face.metrics().textRight - 22.0f, baseline, textWidth (small, row.detail));
+        drawTextRightAligned (g, row.detail, face.metrics().textRight - 22.0f, baseline, textWidth (small, row.detail),
+                              colours.warning);
     }
     else if (wordsShow && layout.valueText.isNotEmpty())
     {
         const bool warns = failed || (row.on && row.latencyWarn && layout.valueText == row.latencyText);
-        g.setColour (warns ? colours.warning : colours.textSecondary);
         drawTextRightAligned (g, layout.valueText, layout.valueBox.getRight(), baseline,
-                              textWidth (small, layout.valueText));
+                              textWidth (small, layout.valueText), warns ? colours.warning : colours.textSecondary);
     }
 
     if (noteShows)
@@ -1205,9 +1198,8 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
         look.press =
             look.hover > 0.0f && pointer.pressKind == (int)zoneKind::button && pointer.pressIndex == n ? 1.0f : 0.0f;
         const auto ink = paintButtonState (g, layout.buttonBox, buttonLooks, look);
-        g.setColour (ink);
         g.setFont (faceFont (14.0f, 600));
-        drawTextInkCentred (g, rowButtons (row).label, layout.buttonBox);
+        drawTextInkCentred (g, rowButtons (row).label, layout.buttonBox, ink);
     }
 
     if (!layout.edgeBox.isEmpty())
@@ -1285,9 +1277,8 @@ void TolvenFace::RowList::drawWhyBlock (juce::Graphics& g)
     {
         const auto font = faceFont (14.0f, 600);
         g.setFont (font);
-        g.setColour (face.colours.ink);
         drawTextOptical (g, face.state.whyHeading, block.headingArea.getX(),
-                         block.headingArea.getCentreY() + capHeight (font) / 2.0f);
+                         block.headingArea.getCentreY() + capHeight (font) / 2.0f, face.colours.ink);
     }
     drawWhy (g, face.colours, block.first, block.firstArea);
     if (block.second)

@@ -57,6 +57,50 @@ TEST_F (FaceFixture, FaceObjectANewFaceIs404By760AndEachModeHasItsSize)
     EXPECT_EQ (face->getHeight(), 383);
 }
 
+// The face's paint narrows the clip to each mark; drawn straight through the whole clip, not one
+// pixel may come out otherwise, in any mode or scale.
+TEST_F (FaceFixture, FaceObjectThePaintThroughTheNarrowedClipHasTheSamePixels)
+{
+    const auto paint = [&] (float scale, bool narrowed)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)face->getWidth() * scale),
+                           juce::roundToInt ((float)face->getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        if (narrowed)
+            face->paint (g);
+        else
+            face->paintLayers (g);
+        return image;
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+
+    for (const auto* file : {"chain.json", "why.json", "walk.json"})
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            face->showState (faceStateFile (file));
+            face->setWide (mode == 1);
+            face->setStrip (mode == 2);
+            face->setPanelMode (mode == 3);
+            for (const auto scale : {1.0f, 1.5f, 2.0f})
+            {
+                // A text line drawn again comes from its kept picture: both paints draw them so.
+                paint (scale, false);
+                paint (scale, false);
+                const auto straight = paint (scale, false);
+                EXPECT_EQ (differing (straight, paint (scale, true)), 0)
+                    << file << ", mode " << mode << ", scale " << scale;
+            }
+        }
+}
+
 TEST_F (FaceFixture, FaceObjectTurningTheStripOnClosesTheSettingsPage)
 {
     face->setSettingsOpen (true);

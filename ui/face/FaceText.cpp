@@ -442,18 +442,16 @@ void drawFittedAt (juce::Graphics& g, const juce::String& text, const juce::Font
 void drawTextLeft (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour, float x,
                    float baseline)
 {
-    g.setColour (colour);
     g.setFont (font);
-    drawTextLine (g, text, x - roundGlyphBearing (font, text), baseline);
+    drawTextLine (g, text, x - roundGlyphBearing (font, text), baseline, colour);
 }
 
 void drawTextRight (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
                     float right, float baseline)
 {
-    g.setColour (colour);
     g.setFont (font);
     const float w = textWidthFor (g, text, measuredWidth (font, text));
-    drawTextLine (g, text, right + rightSideBearing (font, text) - w, baseline);
+    drawTextLine (g, text, right + rightSideBearing (font, text) - w, baseline, colour);
 }
 
 } // namespace quorlin::tolven::ui

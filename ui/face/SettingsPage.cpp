@@ -121,9 +121,9 @@ namespace
         const auto swatch = juce::Rectangle<float> (right - 22.0f, c - 11.0f, 22.0f, 22.0f);
         const auto font = faceFont (14.0f, 400);
         g.setFont (font);
-        g.setColour (colours.textSecondary);
         const auto baseline = c + capHeight (font) / 2.0f;
-        drawTextRightAligned (g, row.text, swatch.getX() - 10.0f, baseline, textWidth (font, row.text));
+        drawTextRightAligned (g, row.text, swatch.getX() - 10.0f, baseline, textWidth (font, row.text),
+                              colours.textSecondary);
 
         g.setColour (look.customBackground.value_or (colours.background));
         fillCrispRect (g, swatch);
@@ -428,9 +428,8 @@ void drawSettingsRows (juce::Graphics& g, const SettingsPageLook& look, const Fa
         {
             const auto font = faceFont (12.0f, 600);
             g.setFont (font);
-            g.setColour (colours.ink);
             drawTextLine (g, row.title, look.textLeft - roundGlyphBearing (font, row.title),
-                          c + capHeight (font) / 2.0f);
+                          c + capHeight (font) / 2.0f, colours.ink);
             continue;
         }
 
@@ -459,8 +458,7 @@ void drawSettingsRows (juce::Graphics& g, const SettingsPageLook& look, const Fa
         const bool twoLineValue = isValueKind (row.look) && item.twoLines;
         const auto baseline = twoLineValue ? c + capHeight (titleFont) / 2.0f : c + sharedBaseline;
         g.setFont (titleFont);
-        g.setColour (colours.ink);
-        drawTextLine (g, row.title, left, baseline);
+        drawTextLine (g, row.title, left, baseline, colours.ink);
         const auto titleRight = left + std::ceil (textWidth (titleFont, row.title)) + 12.0f;
 
         if (isValueKind (row.look))
