@@ -54,6 +54,8 @@ TEST (WindowPings, AWindowThatStopsAnsweringPingsMakesItsProgramHungAfterTheHang
     for (const auto& process : *snapshot)
     {
         if (process.name == name)
+        {
             EXPECT_FALSE (process.stopped);
+        }
     }
 }

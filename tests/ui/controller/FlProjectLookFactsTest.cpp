@@ -53,7 +53,9 @@ struct FlLook
         ASSERT_TRUE (folder.createDirectory());
         ASSERT_TRUE (real.copyFileTo (mySong));
         if (withCopy)
+        {
             ASSERT_TRUE (real.copyFileTo (copy));
+        }
 
         // The mixer's names as the project has them, as FL's script tells them.
         juce::StringArray pairs;
@@ -123,8 +125,10 @@ struct FlLook
                     R"(,"count":127,"loads":1,"named":)" + mixer + "}");
         scriptSays (R"({"t":"tracks","serial":1,"count":6,"sel":3,"tracks":[{"i":3,"name":"Vocal","arm":true,"sel":true,"vol":0.7,"db":"-3.1","pan":0}]})");
         if (untilTheLookEnds)
+        {
             ASSERT_TRUE (test::runMessageLoopUntil (
                 [this] { return !follow->flProjectFinder()->isLooking() && !follow->isLookingForFlProject(); }, 30000));
+        }
     }
 };
 

@@ -192,7 +192,9 @@ TEST (ProToolsMuteFacts, ATrackLeftMutedLastRunIsGivenBackAtTheNextStart)
         ASSERT_TRUE (heldFile.replaceWithText (held));
         // The user saved the session meanwhile, with Vocal muted as HALVERIN left it.
         if (c.savedMeanwhile)
+        {
             ASSERT_TRUE (sessionFile.setLastModificationTime (juce::Time (1'700'000'100'000)));
+        }
 
         // The next start: Vocal disarmed and still muted in Pro Tools.
         FakePtsl next (served (false, true));

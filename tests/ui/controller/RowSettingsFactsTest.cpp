@@ -77,7 +77,9 @@ struct RowSettingsFacts : LaneFactsFromTheLink
         auto* instance = copy != nullptr ? dynamic_cast<juce::AudioPluginInstance*> (&copy->getProcessor()) : nullptr;
         EXPECT_NE (instance, nullptr);
         if (instance != nullptr)
+        {
             EXPECT_TRUE (readPluginStates (*instance, kindVst3, device.processorState, device.controllerState));
+        }
         return device;
     }
 
