@@ -94,8 +94,8 @@ std::optional<juce::Point<float>> explainerMark (const Grab& grab)
     return std::nullopt;
 }
 
-/** A line of the page that `now` draws and `before` left empty, in the band from y `from` to
-    the notice card's place (600): its y range and the right end of its ink. */
+/** A line of text the page's `now` draws where `before` drew nothing, in the band from y `from`
+    to the notice card's place (600): its y range and the right end of its ink. */
 struct NewLine
 {
     int top = -1, bottom = -1, right = -1;
@@ -104,18 +104,22 @@ struct NewLine
 std::optional<NewLine> newLine (const Grab& now, const Grab& before, int from)
 {
     const auto drawn = [] (const Grab& g, int y) { return g.pixelsOtherThan ({19, (float)y, 366, 1}, background, 40) > 0; };
+    // A run shorter than a line of text is no line: the row the pointer lights may lift the
+    // faint edges of its glyphs over the tolerance, and that row only shows while it fades in.
+    constexpr int textHeight = 6;
     NewLine line;
-    for (int y = from; y < 600; ++y)
+    for (int y = from; y < 600 && line.bottom < 0; ++y)
     {
-        if (line.top < 0 && drawn (now, y) && !drawn (before, y))
-            line.top = y;
-        if (line.top >= 0 && !drawn (now, y))
-        {
-            line.bottom = y - 1;
-            break;
-        }
+        if (!drawn (now, y) || drawn (before, y))
+            continue;
+        int bottom = y;
+        while (bottom + 1 < 600 && drawn (now, bottom + 1) && !drawn (before, bottom + 1))
+            ++bottom;
+        if (bottom - y + 1 >= textHeight)
+            line = {y, bottom, -1};
+        y = bottom;
     }
-    if (line.top < 0 || line.bottom < line.top)
+    if (line.bottom < 0)
         return std::nullopt;
     for (int x = 384; x > 19 && line.right < 0; --x)
         if (now.pixelsOtherThan ({(float)x, (float)line.top, 1, (float)(line.bottom - line.top + 1)}, background, 40) > 0)
@@ -511,6 +515,9 @@ namespace
 /** With two tracks, Vocal's heading under the source switch and the lead text; its source menu's
     third entry, the preset, as the menu opens under the heading. */
 const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), presetEntry (69, 535, 30, 14);
+
+/** Longer than a menu's own guard against a click in its first 250 ms. */
+constexpr int menuPressGuardMs = 300;
 } // namespace
 
 // With two tracks armed, a track's heading row opens its chain source menu; a saved preset
@@ -562,8 +569,11 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
             continue;
         opened = true;
         keepScreen ("96-source-menu");
+        // A menu takes no click in the first 250 ms after it opens (the release of the click that
+        // opened it would otherwise choose): a quick grab sees it sooner than that.
+        juce::Thread::sleep (menuPressGuardMs);
         const auto at = presetEntry.getCentre().toInt() + place.getPosition();
-        tool ({"xdotool", "mousemove", juce::String (at.x), juce::String (at.y)});
+        tool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y)});
         tool ({"xdotool", "click", "1"});
         picked = waitFor ([&] { return chosenLines() > 0; }, 5000);
     }
