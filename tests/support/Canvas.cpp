@@ -112,4 +112,15 @@ std::string Canvas::keep (const juce::String& name) const
     return ("painting kept as " + file.getFullPathName()).toStdString();
 }
 
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += da.getPixelColour (x, y) != db.getPixelColour (x, y) ? 1 : 0;
+    return count;
+}
+
 } // namespace quorlin::tolven::test

@@ -43,4 +43,7 @@ public:
     juce::Image image;
 };
 
+/** How many pixels of two pictures of one size differ at all. */
+int differingPixels (const juce::Image& a, const juce::Image& b);
+
 } // namespace quorlin::tolven::test

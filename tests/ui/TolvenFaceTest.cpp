@@ -73,14 +73,6 @@ TEST_F (FaceFixture, FaceObjectThePaintThroughTheNarrowedClipHasTheSamePixels)
             face->paintLayers (g);
         return image;
     };
-    const auto differing = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int count = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return count;
-    };
 
     for (const auto* file : {"chain.json", "why.json", "walk.json"})
         for (int mode = 0; mode < 4; ++mode)
@@ -95,7 +87,7 @@ TEST_F (FaceFixture, FaceObjectThePaintThroughTheNarrowedClipHasTheSamePixels)
                 paint (scale, false);
                 paint (scale, false);
                 const auto straight = paint (scale, false);
-                EXPECT_EQ (differing (straight, paint (scale, true)), 0)
+                EXPECT_EQ (test::differingPixels (straight, paint (scale, true)), 0)
                     << file << ", mode " << mode << ", scale " << scale;
             }
         }

@@ -1,5 +1,7 @@
 #include "ui/theme/TightClip.h"
 
+#include "tests/support/Canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,18 +10,6 @@ namespace quorlin::tolven::ui
 {
 namespace
 {
-    /** The number of pixels of the two pictures that differ at all. */
-    int differingPixels (const juce::Image& a, const juce::Image& b)
-    {
-        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-        int count = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                count += da.getPixelColour (x, y) != db.getPixelColour (x, y) ? 1 : 0;
-        return count;
-    }
-
     // Each drawing on a tall picture at several scales and origins, straight and through the
     // narrowed clip: not one pixel may differ.
     TEST (TightClipTest, EveryShapeDrawsTheSamePixelsThroughTheNarrowedClip)
@@ -99,7 +89,7 @@ namespace
                         d (g);
                         return image;
                     };
-                    EXPECT_EQ (differingPixels (paint (false), paint (true)), 0)
+                    EXPECT_EQ (test::differingPixels (paint (false), paint (true)), 0)
                         << name << " at scale " << scale << ", origin " << origin.toString();
                 }
     }
