@@ -212,8 +212,14 @@ SingleInstance::~SingleInstance()
 
     ::unlink (socketFile.c_str());
 
+    // Let go of the lock itself, not only this descriptor: a child forked from this run that
+    // never reached its exec (one stuck between the two) holds a copy of it, and would keep the
+    // next start out.
     if (lockFd >= 0)
+    {
+        ::flock (lockFd, LOCK_UN);
         ::close (lockFd);
+    }
 }
 
 void SingleInstance::startListening (std::function<void (const std::string&)> h)

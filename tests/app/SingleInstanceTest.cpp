@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -81,6 +82,38 @@ TEST_F (SingleInstanceTest, SecondClaimHandsItsCommandLineToTheFirst)
     auto third = SingleInstance::claim (folder, "", claim);
     EXPECT_EQ (claim, SingleInstance::Claim::first);
     EXPECT_NE (third, nullptr);
+}
+
+TEST_F (SingleInstanceTest, AChildForkedFromTheRunAndStuckBeforeItsExecDoesNotKeepTheNextStartOut)
+{
+    auto claim = SingleInstance::Claim::unavailable;
+    auto first = SingleInstance::claim (folder, "", claim);
+    ASSERT_EQ (claim, SingleInstance::Claim::first);
+
+    // A child that never execs keeps copies of the run's descriptors, the lock's among them.
+    int ready[2];
+    ASSERT_EQ (::pipe (ready), 0);
+    const pid_t stuck = ::fork();
+
+    if (stuck == 0)
+    {
+        [[maybe_unused]] auto written = ::write (ready[1], "x", 1);
+        ::pause();
+        ::_exit (0);
+    }
+
+    char byte = 0;
+    ASSERT_EQ (::read (ready[0], &byte, 1), 1);
+    ::close (ready[0]);
+    ::close (ready[1]);
+
+    first.reset();
+    auto next = SingleInstance::claim (folder, "", claim);
+    EXPECT_EQ (claim, SingleInstance::Claim::first);
+    EXPECT_NE (next, nullptr);
+
+    ::kill (stuck, SIGKILL);
+    ::waitpid (stuck, nullptr, 0);
 }
 
 TEST_F (SingleInstanceTest, ForeignFolderIsRefused)
