@@ -5,7 +5,7 @@
 
 #include "bench/FrameShare.h"
 #include "ui/effectpage/TolvenEffectPage.h"
-#include "ui/words/EffectPageFacts.h"
+#include "ui/sharedwords/EffectPageFacts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,10 +8,10 @@
 
 #include "bench/BenchComparisons.h"
 #include "bench/FrameShare.h"
-#include "ui/TolvenFace.h"
-#include "ui/face/AccessibleZone.h"
-#include "ui/face/FaceText.h"
-#include "ui/face/NoticeCard.h"
+#include "ui/face/TolvenFace.h"
+#include "ui/facepieces/AccessibleZone.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/facepieces/NoticeCard.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
 

@@ -5,8 +5,8 @@
 
 #include "bench/FrameShare.h"
 #include "tests/support/ManualFrameClock.h"
-#include "ui/TolvenFace.h"
-#include "ui/face/FaceRing.h"
+#include "ui/face/TolvenFace.h"
+#include "ui/facepieces/FaceRing.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // balanced-width cache, and the chain list laid out with 40 and 200 rows.
 
 #include "bench/FrameShare.h"
-#include "ui/face/FaceText.h"
-#include "ui/face/WhyTexts.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/facepieces/WhyTexts.h"
 #include "ui/widgets/TolvenChainList.h"
 
 #include <benchmark/benchmark.h>

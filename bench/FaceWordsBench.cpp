@@ -1,6 +1,6 @@
 #include "bench/FrameShare.h"
-#include "ui/texts/FaceStatusRows.h"
-#include "ui/words/PluginChoiceMenu.h"
+#include "ui/windowtexts/FaceStatusRows.h"
+#include "ui/sharedwords/PluginChoiceMenu.h"
 
 #include <algorithm>
 

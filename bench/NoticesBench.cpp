@@ -1,5 +1,5 @@
 #include "bench/FrameShare.h"
-#include "ui/texts/NoticeBuilder.h"
+#include "ui/windowtexts/NoticeBuilder.h"
 
 using namespace quorlin::tolven;
 

@@ -4,7 +4,7 @@
 
 #include "bench/BenchComparisons.h"
 #include "bench/FrameShare.h"
-#include "ui/face/FaceColours.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/widgets/TolvenDropdown.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "bench/FrameShare.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 #include "bench/FrameShare.h"
-#include "ui/words/SavedChainDiff.h"
+#include "ui/sharedwords/SavedChainDiff.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 
 #include "bench/BenchComparisons.h"
 #include "bench/FrameShare.h"
-#include "ui/TextStyles.h"
+#include "ui/theme/TextStyles.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/Icons.h"

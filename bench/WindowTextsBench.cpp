@@ -1,7 +1,7 @@
 #include "bench/FrameShare.h"
 #include "resources/EmbeddedResources.h"
-#include "ui/texts/PillFit.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/windowtexts/PillFit.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #include "bench/FrameShare.h"
-#include "ui/texts/DawPage.h"
-#include "ui/texts/WindowTextsBuild.h"
+#include "ui/windowtexts/DawPage.h"
+#include "ui/windowtexts/WindowTextsBuild.h"
 
 using namespace quorlin::tolven;
 

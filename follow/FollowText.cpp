@@ -1,8 +1,8 @@
 #include "follow/FollowText.h"
 
 #include "engine/MidiInputNames.h"
-#include "ui/words/FollowPlanner.h"
-#include "ui/words/MidiInputText.h"
+#include "ui/sharedwords/FollowPlanner.h"
+#include "ui/sharedwords/MidiInputText.h"
 
 namespace quorlin::tolven
 {

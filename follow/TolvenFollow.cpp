@@ -9,9 +9,9 @@
 #include "readers/ProjectFiles.h"
 #include "readers/ProjectWords.h"
 #include "session/TolvenSession.h"
-#include "ui/words/FollowPlanner.h"
-#include "ui/words/SavedChainDiff.h"
-#include "ui/words/TrackGains.h"
+#include "ui/sharedwords/FollowPlanner.h"
+#include "ui/sharedwords/SavedChainDiff.h"
+#include "ui/sharedwords/TrackGains.h"
 
 #include <unordered_map>
 

@@ -8,7 +8,7 @@
 #include "follow/ManualDawLink.h"
 #include "links/scripts/ScriptMessages.h"
 #include "session/TolvenSession.h"
-#include "ui/words/FollowPlanner.h"
+#include "ui/sharedwords/FollowPlanner.h"
 
 namespace quorlin::tolven
 {

@@ -2,7 +2,7 @@
 
 #include "model/records/PluginIdentity.h"
 #include "stockdevices/UnplayableDevices.h"
-#include "ui/words/DeviceLoadWords.h"
+#include "ui/sharedwords/DeviceLoadWords.h"
 
 #include <cmath>
 

@@ -54,7 +54,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     links_protools_threads_tests
     model_threads_tests
     follow_threads_tests
-    ui_face_threads_tests
+    ui_facepieces_threads_tests
     app_desktop_tests
   )
   labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|CubaseJsPeer|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams|ClapInstanceTest\.AnEndlessStateEndsAtTheLimit)")

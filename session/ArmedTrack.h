@@ -3,7 +3,7 @@
 #include "engine/MonitorLane.h"
 #include "model/records/ChainRecords.h"
 #include "model/records/LiveArmReport.h"
-#include "ui/words/DeviceListText.h"
+#include "ui/sharedwords/DeviceListText.h"
 
 #include <juce_core/juce_core.h>
 

@@ -7,8 +7,8 @@
 #include "app/base/OneShotTimer.h"
 #include "app/base/TolvenLog.h"
 #include "engine/MidiInputNames.h"
-#include "ui/words/DeviceListText.h"
-#include "ui/words/TrackGains.h"
+#include "ui/sharedwords/DeviceListText.h"
+#include "ui/sharedwords/TrackGains.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include "model/records/ClassIdConversion.h"
 #include "model/records/StateBase64.h"
 #include "readers/ReaperPluginStates.h"
-#include "ui/words/DeviceMatchKeys.h"
-#include "ui/words/SavedChainDiff.h"
+#include "ui/sharedwords/DeviceMatchKeys.h"
+#include "ui/sharedwords/SavedChainDiff.h"
 
 #include <set>
 

@@ -6,7 +6,7 @@
 
 #include "app/base/OneShotTimer.h"
 #include "engine/MidiInputNames.h"
-#include "ui/words/TrackGains.h"
+#include "ui/sharedwords/TrackGains.h"
 
 #include <algorithm>
 #include <cmath>

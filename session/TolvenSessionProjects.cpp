@@ -4,7 +4,7 @@
 
 #include "session/TolvenSession.h"
 
-#include "ui/words/OutputChannels.h"
+#include "ui/sharedwords/OutputChannels.h"
 
 namespace quorlin::tolven
 {

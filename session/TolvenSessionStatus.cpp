@@ -7,7 +7,7 @@
 #include "engine/MidiInputNames.h"
 #include "engine/MonitorSlot.h"
 #include "follow/DawTable.h"
-#include "ui/words/MidiInputText.h"
+#include "ui/sharedwords/MidiInputText.h"
 
 namespace quorlin::tolven
 {

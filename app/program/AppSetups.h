@@ -2,7 +2,7 @@
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 #include "updates/SignatureChecks.h"
 
 namespace quorlin::tolven

@@ -18,13 +18,13 @@
 #include "links/scripts/ScriptGuards.h"
 #include "model/StandInTable.h"
 #include "readers/ProjectFiles.h"
-#include "ui/TolvenLookAndFeel.h"
-#include "ui/face/FaceZones.h"
-#include "ui/texts/SettingRows.h"
-#include "ui/texts/SettingsFactsCollect.h"
-#include "ui/texts/WindowSettings.h"
-#include "ui/words/LevelWords.h"
-#include "ui/words/SetUpGuides.h"
+#include "ui/theme/TolvenLookAndFeel.h"
+#include "ui/facepieces/FaceZones.h"
+#include "ui/windowtexts/SettingRows.h"
+#include "ui/windowtexts/SettingsFactsCollect.h"
+#include "ui/windowtexts/WindowSettings.h"
+#include "ui/sharedwords/LevelWords.h"
+#include "ui/sharedwords/SetUpGuides.h"
 
 #include <cmath>
 #include <iostream>

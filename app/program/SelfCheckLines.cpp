@@ -6,7 +6,7 @@
 #include "engine/InputWarnings.h"
 #include "engine/OutputGuard.h"
 #include "engine/PitchEstimate.h"
-#include "ui/words/SetUpGuides.h"
+#include "ui/sharedwords/SetUpGuides.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include "engine/DeviceInfo.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "model/PresetLibrary.h"
-#include "ui/words/FaceRecords.h"
+#include "ui/sharedwords/FaceRecords.h"
 
 #include <juce_core/juce_core.h>
 

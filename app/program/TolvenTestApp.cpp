@@ -11,8 +11,8 @@
 #include "engine/EngineCrashSteps.h"
 #include "links/controller/MidiPortSwitch.h"
 #include "links/scripts/ScriptGuards.h"
-#include "ui/TolvenLookAndFeel.h"
-#include "ui/face/AccessibleZone.h"
+#include "ui/theme/TolvenLookAndFeel.h"
+#include "ui/facepieces/AccessibleZone.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "updates/UpdateCommandLine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/words/SetUpGuides.h"
+#include "ui/sharedwords/SetUpGuides.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/OwnDisplay.h"
 #include "tests/support/TemporaryHome.h"
-#include "tests/ui/XServerClient.h"
+#include "tests/support/XServerClient.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 // input's meter read that level; --tuner gives the tuner a reading ("A4:+12").
 
 #include "tests/support/FaceRecorder.h"
-#include "ui/Theme.h"
-#include "ui/TolvenFace.h"
-#include "ui/TolvenLookAndFeel.h"
+#include "ui/theme/Theme.h"
+#include "ui/face/TolvenFace.h"
+#include "ui/theme/TolvenLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 
 #include <functional>
 

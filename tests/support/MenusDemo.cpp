@@ -12,8 +12,8 @@
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "tests/support/FaceRecorder.h"
-#include "ui/TolvenController.h"
-#include "ui/TolvenLookAndFeel.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/theme/TolvenLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -11,9 +11,9 @@
 // `--page <sample>` shows an effect page in its place, one of the samples of EffectPageSamples.
 
 #include "tests/support/EffectPageSamples.h"
-#include "ui/TextStyles.h"
-#include "ui/Theme.h"
-#include "ui/TolvenLookAndFeel.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/TolvenLookAndFeel.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"

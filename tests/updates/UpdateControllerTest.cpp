@@ -5,7 +5,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>

@@ -6,7 +6,7 @@
 #include "app/base/TolvenLog.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 #include "updates/platform/Authenticode.h"
 
 #include <juce_events/juce_events.h>

@@ -10,9 +10,9 @@
 #include "tests/session/SessionRig.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/ScreenGrab.h"
-#include "tests/ui/texts/HandFollow.h"
-#include "ui/TolvenController.h"
-#include "ui/face/AccessibleZone.h"
+#include "tests/ui/windowtexts/HandFollow.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/facepieces/AccessibleZone.h"
 
 #include <gtest/gtest.h>
 

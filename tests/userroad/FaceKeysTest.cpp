@@ -1,6 +1,6 @@
 #include "tests/userroad/LiveRoadFixture.h"
-#include "ui/face/FaceText.h"
-#include "ui/words/NumberWords.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/sharedwords/NumberWords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

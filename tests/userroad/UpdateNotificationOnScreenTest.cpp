@@ -12,9 +12,9 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/controller/LocalRelease.h"
 #include "tests/ui/controller/ScreenGrab.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 #include "ui/controller/PlatformMakers.h"
-#include "ui/face/AccessibleZone.h"
+#include "ui/facepieces/AccessibleZone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/controller/Appearance.h"
 
-#include "ui/Theme.h"
+#include "ui/theme/Theme.h"
 
 namespace quorlin::tolven::ui
 {

@@ -5,7 +5,7 @@
 #include "ui/controller/ChainDropdown.h"
 
 #include "app/platform/WinTolvenWindowHost.h"
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 #include "ui/controller/ControllerMenus.h"
 #include "ui/controller/ControllerPopups.h"
 #include "ui/controller/ControllerWindow.h"

@@ -1,6 +1,6 @@
 #include "ui/controller/ControllerButtons.h"
 
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 #include "ui/controller/ControllerPages.h"
 #include "ui/controller/ControllerPopups.h"
 #include "ui/controller/ControllerSettingsActions.h"
@@ -10,8 +10,8 @@
 #include "ui/controller/MenuRows.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
-#include "ui/texts/SetUpWalk.h"
-#include "ui/texts/SetUpWords.h"
+#include "ui/windowtexts/SetUpWalk.h"
+#include "ui/windowtexts/SetUpWords.h"
 
 #include "app/base/SettingsFileStore.h"
 #include "app/platform/RegistryQueries.h"

@@ -4,7 +4,7 @@
 #include "ui/controller/ControllerDawPage.h"
 
 #include "session/TolvenSession.h"
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
 
@@ -13,8 +13,8 @@
 #include "follow/TolvenFollow.h"
 #include "readers/ProjectFiles.h"
 #include "ui/controller/MenuRows.h"
-#include "ui/texts/DawPage.h"
-#include "ui/texts/SetUpWords.h"
+#include "ui/windowtexts/DawPage.h"
+#include "ui/windowtexts/SetUpWords.h"
 #include "ui/widgets/SetupPictures.h"
 
 #include <utility>

@@ -2,10 +2,10 @@
 
 #include "app/base/LifetimeToken.h"
 #include "app/platform/TolvenMenuItem.h"
-#include "ui/words/DawPageRecords.h"
-#include "ui/words/SettingsFacts.h"
-#include "ui/words/WindowFacts.h"
-#include "ui/words/WindowRecords.h"
+#include "ui/sharedwords/DawPageRecords.h"
+#include "ui/sharedwords/SettingsFacts.h"
+#include "ui/sharedwords/WindowFacts.h"
+#include "ui/sharedwords/WindowRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

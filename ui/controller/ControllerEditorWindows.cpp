@@ -1,7 +1,7 @@
 #include "ui/controller/ControllerEditorWindows.h"
 
 #include "session/TolvenSession.h"
-#include "ui/TolvenEditorWindows.h"
+#include "ui/controller/TolvenEditorWindows.h"
 
 namespace quorlin::tolven::ui
 {

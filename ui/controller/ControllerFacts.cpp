@@ -1,8 +1,8 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "follow/TolvenFollow.h"
-#include "ui/texts/Notices.h"
-#include "ui/texts/SetUpWalk.h"
+#include "ui/windowtexts/Notices.h"
+#include "ui/windowtexts/SetUpWalk.h"
 #include "ui/widgets/StatusMenu.h"
 
 #include <algorithm>

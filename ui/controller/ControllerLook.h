@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/base/LifetimeToken.h"
-#include "ui/TolvenFace.h"
-#include "ui/texts/WindowSettings.h"
+#include "ui/face/TolvenFace.h"
+#include "ui/windowtexts/WindowSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

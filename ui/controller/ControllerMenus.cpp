@@ -4,7 +4,7 @@
 
 #include "ui/controller/ControllerMenus.h"
 
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 
 namespace quorlin::tolven::ui
 {

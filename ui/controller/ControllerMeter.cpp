@@ -1,4 +1,4 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 namespace quorlin::tolven::ui
 {

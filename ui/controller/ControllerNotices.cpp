@@ -1,8 +1,8 @@
 #include "ui/controller/ControllerNotices.h"
 
 #include "ui/controller/QuitGuard.h"
-#include "ui/texts/Notices.h"
-#include "ui/texts/WindowTextsBuild.h"
+#include "ui/windowtexts/Notices.h"
+#include "ui/windowtexts/WindowTextsBuild.h"
 
 namespace quorlin::tolven::ui
 {

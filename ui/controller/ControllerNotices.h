@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ui/controller/NoticeLog.h"
-#include "ui/texts/WindowSettings.h"
-#include "ui/words/WindowFacts.h"
-#include "ui/words/WindowRecords.h"
-#include "ui/words/WindowTexts.h"
+#include "ui/windowtexts/WindowSettings.h"
+#include "ui/sharedwords/WindowFacts.h"
+#include "ui/sharedwords/WindowRecords.h"
+#include "ui/sharedwords/WindowTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

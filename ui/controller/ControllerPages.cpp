@@ -1,15 +1,15 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
-#include "ui/TolvenEditorWindows.h"
-#include "ui/texts/HeadphoneRows.h"
-#include "ui/texts/PresetRows.h"
-#include "ui/texts/SettingsFactsCollect.h"
-#include "ui/words/EffectPageFacts.h"
+#include "ui/controller/TolvenEditorWindows.h"
+#include "ui/windowtexts/HeadphoneRows.h"
+#include "ui/windowtexts/PresetRows.h"
+#include "ui/windowtexts/SettingsFactsCollect.h"
+#include "ui/sharedwords/EffectPageFacts.h"
 
 namespace quorlin::tolven::ui
 {

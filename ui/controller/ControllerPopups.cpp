@@ -7,7 +7,7 @@
 
 #include "app/platform/PlatformFactories.h"
 #include "app/platform/WinTolvenWindowHost.h"
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 #include "ui/controller/ControllerWindow.h"
 #include "ui/controller/PluginChoices.h"
 #include "ui/controller/WindowLayout.h"

@@ -7,12 +7,12 @@
 #include "engine/MonitorSlot.h"
 #include "model/PresetNameMatch.h"
 #include "session/TolvenSession.h"
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 #include "ui/controller/ControllerPopups.h"
 #include "ui/controller/MenuRows.h"
 #include "ui/controller/UndoOffer.h"
 #include "ui/motion/Tween.h"
-#include "ui/texts/PresetRows.h"
+#include "ui/windowtexts/PresetRows.h"
 
 #include <utility>
 

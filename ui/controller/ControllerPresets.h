@@ -2,9 +2,9 @@
 
 #include "app/base/LifetimeToken.h"
 #include "model/records/ChainRecords.h"
-#include "ui/words/FaceRecords.h"
-#include "ui/words/WindowFacts.h"
-#include "ui/words/WindowRecords.h"
+#include "ui/sharedwords/FaceRecords.h"
+#include "ui/sharedwords/WindowFacts.h"
+#include "ui/sharedwords/WindowRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

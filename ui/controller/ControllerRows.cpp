@@ -1,7 +1,7 @@
 #include "ui/controller/ControllerRows.h"
 
 #include "session/TolvenSession.h"
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 #include "ui/controller/ControllerButtons.h"
 #include "ui/controller/ControllerDawPage.h"
 #include "ui/controller/ControllerPages.h"
@@ -18,9 +18,9 @@
 #include "follow/TolvenFollow.h"
 #include "model/records/ClassIdConversion.h"
 #include "model/records/PluginIdentity.h"
-#include "ui/words/EffectPageFacts.h"
-#include "ui/words/LevelWords.h"
-#include "ui/words/PluginChoiceMenu.h"
+#include "ui/sharedwords/EffectPageFacts.h"
+#include "ui/sharedwords/LevelWords.h"
+#include "ui/sharedwords/PluginChoiceMenu.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #include "ui/controller/ControllerSettingsActions.h"
 
 #include "session/TolvenSession.h"
-#include "ui/TolvenController.h"
-#include "ui/TolvenFace.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/face/TolvenFace.h"
 #include "ui/controller/ControllerPages.h"
 #include "ui/controller/ControllerSetup.h"
 #include "ui/controller/ControllerUpdates.h"
@@ -17,7 +17,7 @@
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
 #include "ui/controller/MenuRows.h"
-#include "ui/words/MakerAddresses.h"
+#include "ui/sharedwords/MakerAddresses.h"
 #include "updates/UpdateWords.h"
 
 namespace quorlin::tolven::ui

@@ -8,7 +8,7 @@
 #include "links/scripts/FlScriptInstall.h"
 #include "model/records/InstalledVst3Module.h"
 #include "session/TolvenSession.h"
-#include "ui/PlatformStates.h"
+#include "ui/theme/PlatformStates.h"
 #include "ui/controller/ControllerWindow.h"
 #include "updates/UpdateStatus.h"
 

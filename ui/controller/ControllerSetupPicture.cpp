@@ -1,7 +1,7 @@
 #include "ui/controller/ControllerSetupPicture.h"
 
-#include "ui/face/ChainListColours.h"
-#include "ui/face/FaceColours.h"
+#include "ui/facepieces/ChainListColours.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/widgets/SetupPictures.h"
 
 namespace quorlin::tolven::ui

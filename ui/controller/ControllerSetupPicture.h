@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/base/LifetimeToken.h"
-#include "ui/words/FaceRecords.h"
-#include "ui/words/WindowRecords.h"
+#include "ui/sharedwords/FaceRecords.h"
+#include "ui/sharedwords/WindowRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,9 +4,9 @@
 #include "app/platform/TolvenMenuItem.h"
 #include "model/records/ChainRecords.h"
 #include "model/records/InstalledVst3Module.h"
-#include "ui/texts/PresetRows.h"
+#include "ui/windowtexts/PresetRows.h"
 #include "ui/widgets/TolvenPrompt.h"
-#include "ui/words/WindowFacts.h"
+#include "ui/sharedwords/WindowFacts.h"
 
 #include <functional>
 #include <vector>

@@ -7,8 +7,8 @@
 #include "ui/controller/ControllerLook.h"
 #include "ui/controller/ControllerNotices.h"
 #include "ui/controller/ControllerUpdates.h"
-#include "ui/face/FaceColours.h"
-#include "ui/texts/Notices.h"
+#include "ui/facepieces/FaceColours.h"
+#include "ui/windowtexts/Notices.h"
 
 namespace quorlin::tolven::ui
 {

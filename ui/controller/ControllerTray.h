@@ -2,8 +2,8 @@
 
 #include "app/platform/TolvenStatusItem.h"
 #include "ui/widgets/StatusMenu.h"
-#include "ui/words/WindowFacts.h"
-#include "ui/words/WindowTexts.h"
+#include "ui/sharedwords/WindowFacts.h"
+#include "ui/sharedwords/WindowTexts.h"
 
 #include <functional>
 

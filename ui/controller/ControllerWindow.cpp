@@ -1,6 +1,6 @@
 #include "ui/controller/ControllerWindow.h"
 
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 
 #include "app/base/TolvenLog.h"
 #include "app/platform/PlatformFactories.h"

@@ -3,7 +3,7 @@
 #include "app/platform/TolvenWindowHost.h"
 #include "session/TimedCallback.h"
 #include "ui/controller/WindowLayout.h"
-#include "ui/texts/WindowSettings.h"
+#include "ui/windowtexts/WindowSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

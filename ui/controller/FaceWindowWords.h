@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/words/FaceRecords.h"
-#include "ui/words/WindowFacts.h"
-#include "ui/words/WindowTexts.h"
+#include "ui/sharedwords/FaceRecords.h"
+#include "ui/sharedwords/WindowFacts.h"
+#include "ui/sharedwords/WindowTexts.h"
 
 namespace quorlin::tolven::ui
 {

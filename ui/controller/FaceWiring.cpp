@@ -1,9 +1,9 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "app/platform/SystemOpen.h"
 #include "follow/TolvenFollow.h"
-#include "ui/texts/Notices.h"
-#include "ui/texts/WindowTextsBuild.h"
+#include "ui/windowtexts/Notices.h"
+#include "ui/windowtexts/WindowTextsBuild.h"
 
 #include <cmath>
 

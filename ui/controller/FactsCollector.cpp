@@ -1,7 +1,7 @@
 #include "ui/controller/FactsCollector.h"
 
-#include "ui/texts/SettingsFactsCollect.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/windowtexts/SettingsFactsCollect.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 namespace quorlin::tolven::ui
 {

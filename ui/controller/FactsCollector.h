@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/words/SettingsFacts.h"
-#include "ui/words/WindowFacts.h"
+#include "ui/sharedwords/SettingsFacts.h"
+#include "ui/sharedwords/WindowFacts.h"
 
 namespace quorlin::tolven
 {

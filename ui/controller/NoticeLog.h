@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/base/LifetimeToken.h"
-#include "ui/words/WindowRecords.h"
+#include "ui/sharedwords/WindowRecords.h"
 
 #include <functional>
 #include <vector>

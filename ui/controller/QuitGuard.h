@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/words/WindowFacts.h"
+#include "ui/sharedwords/WindowFacts.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "app/base/LifetimeToken.h"
 #include "model/Preset.h"
-#include "ui/words/WindowFacts.h"
+#include "ui/sharedwords/WindowFacts.h"
 
 #include <juce_core/juce_core.h>
 

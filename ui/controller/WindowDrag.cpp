@@ -1,8 +1,8 @@
 #include "ui/controller/WindowDrag.h"
 
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
-#include "ui/texts/WindowSettings.h"
+#include "ui/windowtexts/WindowSettings.h"
 
 namespace quorlin::tolven::ui
 {

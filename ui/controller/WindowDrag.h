@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TolvenFace.h"
+#include "ui/face/TolvenFace.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

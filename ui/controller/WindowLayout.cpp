@@ -1,6 +1,6 @@
 #include "ui/controller/WindowLayout.h"
 
-#include "ui/texts/WindowSettings.h"
+#include "ui/windowtexts/WindowSettings.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/words/EffectPageFacts.h"
+#include "ui/sharedwords/EffectPageFacts.h"
 
 #include <juce_core/juce_core.h>
 

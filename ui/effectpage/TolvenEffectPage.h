@@ -1,10 +1,10 @@
 #pragma once
 
 #include "session/TimedCallback.h"
-#include "ui/face/ChainListColours.h"
+#include "ui/facepieces/ChainListColours.h"
 #include "ui/graphs/EffectGraph.h"
 #include "ui/motion/Tween.h"
-#include "ui/words/EffectPageFacts.h"
+#include "ui/sharedwords/EffectPageFacts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

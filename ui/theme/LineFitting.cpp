@@ -1,6 +1,6 @@
 #include "ui/theme/LineFitting.h"
 
-#include "ui/TextStyles.h"
+#include "ui/theme/TextStyles.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/TextLines.h"
 

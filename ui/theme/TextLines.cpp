@@ -1,6 +1,6 @@
 #include "ui/theme/TextLines.h"
 
-#include "ui/TextStyles.h"
+#include "ui/theme/TextStyles.h"
 #include "ui/theme/PixelGrid.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "ui/widgets/ChainListPainter.h"
 
-#include "ui/TextStyles.h"
-#include "ui/texts/Notices.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/windowtexts/Notices.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/LineFitting.h"

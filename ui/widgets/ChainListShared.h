@@ -2,7 +2,7 @@
 
 #include "ui/widgets/TolvenChainList.h"
 
-#include "ui/TextStyles.h"
+#include "ui/theme/TextStyles.h"
 #include "ui/theme/TextLines.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ui/widgets/Icons.h"
 
-#include "ui/face/Glyph.h"
+#include "ui/facepieces/Glyph.h"
 #include "ui/theme/PixelGrid.h"
 
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "ui/widgets/PopupParts.h"
 
-#include "ui/TextStyles.h"
+#include "ui/theme/TextStyles.h"
 
 namespace quorlin::tolven::ui::popup
 {

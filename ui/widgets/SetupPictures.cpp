@@ -5,7 +5,7 @@
 #include "app/platform/SingleInstance.h"
 #include "app/platform/SystemOpen.h"
 #include "resources/EmbeddedResources.h"
-#include "ui/TextStyles.h"
+#include "ui/theme/TextStyles.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"

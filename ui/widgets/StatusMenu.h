@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/PlatformStates.h"
+#include "ui/theme/PlatformStates.h"
 #include "updates/UpdateStatus.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/face/ChainListColours.h"
-#include "ui/words/WindowRecords.h"
+#include "ui/facepieces/ChainListColours.h"
+#include "ui/sharedwords/WindowRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #include "ui/widgets/TolvenColourPicker.h"
 
-#include "ui/TextStyles.h"
-#include "ui/face/CrispShapes.h"
-#include "ui/face/Glyph.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/facepieces/CrispShapes.h"
+#include "ui/facepieces/Glyph.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PixelGrid.h"
 

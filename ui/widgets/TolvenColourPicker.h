@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/face/FaceColours.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/widgets/PopupParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/TolvenMenuItem.h"
-#include "ui/face/FaceColours.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/widgets/PopupParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

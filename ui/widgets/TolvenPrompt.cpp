@@ -1,8 +1,8 @@
 #include "ui/widgets/TolvenPrompt.h"
 
-#include "ui/TextStyles.h"
-#include "ui/face/AccessibleZone.h"
-#include "ui/face/Glyph.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/facepieces/AccessibleZone.h"
+#include "ui/facepieces/Glyph.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"

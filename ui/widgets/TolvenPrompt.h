@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Theme.h"
-#include "ui/face/FaceColours.h"
+#include "ui/theme/Theme.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/widgets/PopupParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

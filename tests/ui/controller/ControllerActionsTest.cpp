@@ -13,7 +13,7 @@
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/controller/LocalRelease.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 #include "updates/SignatureChecks.h"
 #include "updates/UpdateConfig.h"
 #include "updates/UpdateWords.h"

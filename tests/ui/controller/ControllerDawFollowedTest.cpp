@@ -3,8 +3,8 @@
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "ui/controller/FactsCollector.h"
-#include "ui/texts/DriverHolder.h"
-#include "ui/words/WindowFacts.h"
+#include "ui/windowtexts/DriverHolder.h"
+#include "ui/sharedwords/WindowFacts.h"
 
 #include "tests/support/TemporaryHome.h"
 

@@ -1,4 +1,4 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"

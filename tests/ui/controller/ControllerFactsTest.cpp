@@ -19,11 +19,11 @@
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/SetUpWalk.h"
-#include "ui/texts/WindowFactsCollect.h"
-#include "ui/texts/WindowSettings.h"
-#include "ui/texts/SetUpWords.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/SetUpWalk.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
+#include "ui/windowtexts/WindowSettings.h"
+#include "ui/windowtexts/SetUpWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ui/controller/ControllerLook.h"
 
 #include "ui/controller/ControllerWindow.h"
-#include "ui/face/FaceColours.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/widgets/TolvenColourPicker.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
@@ -7,7 +7,7 @@
 #include "tests/support/ManualFrameClock.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/ScreenGrab.h"
-#include "ui/face/AccessibleZone.h"
+#include "ui/facepieces/AccessibleZone.h"
 
 #include <gtest/gtest.h>
 

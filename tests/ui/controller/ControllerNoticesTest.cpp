@@ -7,7 +7,7 @@
 #include "session/TolvenSession.h"
 #include "ui/controller/FactsCollector.h"
 #include "ui/controller/QuitGuard.h"
-#include "ui/texts/Notices.h"
+#include "ui/windowtexts/Notices.h"
 
 #include "tests/support/TemporaryHome.h"
 

@@ -6,8 +6,8 @@
 #include "ui/controller/ControllerWindow.h"
 #include "ui/controller/FactsCollector.h"
 #include "ui/controller/QuitGuard.h"
-#include "ui/face/FaceColours.h"
-#include "ui/texts/Notices.h"
+#include "ui/facepieces/FaceColours.h"
+#include "ui/windowtexts/Notices.h"
 
 #include "tests/support/FakeStatusItem.h"
 #include "tests/ui/controller/SessionInHome.h"

@@ -5,8 +5,8 @@
 
 #include "tests/follow/ProjectFollowRig.h"
 #include "tests/support/MessageLoop.h"
-#include "ui/texts/NoticeBuilder.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/windowtexts/NoticeBuilder.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ui/texts/DawPage.h"
+#include "ui/windowtexts/DawPage.h"
 #include "follow/TolvenFollow.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "session/TolvenSession.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/TemporaryHome.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 #include "ui/controller/daw/DiskLook.h"
 
 #include <gtest/gtest.h>

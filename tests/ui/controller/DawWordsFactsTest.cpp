@@ -11,9 +11,9 @@
 #include "tests/session/SessionRig.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/ShownNotices.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/PresetRows.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/PresetRows.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include "tests/engine/driverlink/SimulatedDriverProgram.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/ui/texts/HandFollow.h"
-#include "ui/texts/NoticeBuilder.h"
-#include "ui/texts/SetUpWalk.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "tests/ui/windowtexts/HandFollow.h"
+#include "ui/windowtexts/NoticeBuilder.h"
+#include "ui/windowtexts/SetUpWalk.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ui/controller/FaceWindowWords.h"
-#include "ui/texts/FaceStatusRows.h"
+#include "ui/windowtexts/FaceStatusRows.h"
 
 #include <gtest/gtest.h>
 

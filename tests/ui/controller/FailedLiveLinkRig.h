@@ -12,8 +12,8 @@
 #include "tests/session/SessionRig.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/NoFileHandleLeft.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 #include <memory>
 

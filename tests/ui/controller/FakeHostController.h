@@ -4,7 +4,7 @@
 #include "session/TolvenSession.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/TemporaryHome.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
 

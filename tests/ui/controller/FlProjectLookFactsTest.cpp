@@ -16,10 +16,10 @@
 #include "tests/support/InProcessMidiPorts.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/OwnProcesses.h"
-#include "ui/texts/NoticeBuilder.h"
-#include "ui/texts/PresetRows.h"
-#include "ui/texts/WindowFactsCollect.h"
-#include "ui/texts/WindowTextsBuild.h"
+#include "ui/windowtexts/NoticeBuilder.h"
+#include "ui/windowtexts/PresetRows.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
+#include "ui/windowtexts/WindowTextsBuild.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tests/ui/controller/ArmingLiveLink.h"
 #include "tests/ui/controller/OffScreenWindow.h"
 #include "tests/ui/controller/ShownNotices.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 namespace quorlin::tolven::test
 {

@@ -1,4 +1,4 @@
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
@@ -6,7 +6,7 @@
 #include "tests/support/ManualFrameClock.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/ScreenGrab.h"
-#include "ui/face/AccessibleZone.h"
+#include "ui/facepieces/AccessibleZone.h"
 #include "ui/theme/AccessibilityPosts.h"
 
 #include <gtest/gtest.h>

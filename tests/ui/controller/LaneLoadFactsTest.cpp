@@ -4,7 +4,7 @@
 // simulated interface; the cases read the notices and the page's title.
 
 #include "tests/ui/controller/TellingLiveLinkRig.h"
-#include "ui/texts/PresetRows.h"
+#include "ui/windowtexts/PresetRows.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeMonitorClock.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/ui/texts/HandFollow.h"
-#include "ui/texts/FaceStatusRows.h"
-#include "ui/texts/NoticeBuilder.h"
-#include "ui/texts/WindowFactsCollect.h"
-#include "ui/texts/WindowTextsBuild.h"
+#include "tests/ui/windowtexts/HandFollow.h"
+#include "ui/windowtexts/FaceStatusRows.h"
+#include "ui/windowtexts/NoticeBuilder.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
+#include "ui/windowtexts/WindowTextsBuild.h"
 
 #include <gtest/gtest.h>
 

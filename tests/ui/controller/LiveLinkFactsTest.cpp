@@ -11,11 +11,11 @@
 #include "tests/ui/controller/ShownNotices.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessageLoop.h"
-#include "ui/PlatformStates.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/SetUpWalk.h"
-#include "ui/texts/WindowFactsCollect.h"
-#include "ui/texts/WindowSettings.h"
+#include "ui/theme/PlatformStates.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/SetUpWalk.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
+#include "ui/windowtexts/WindowSettings.h"
 #include "updates/UpdateConfig.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/MessageLoop.h"
-#include "ui/texts/NoticeBuilder.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/windowtexts/NoticeBuilder.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 #include <gtest/gtest.h>
 

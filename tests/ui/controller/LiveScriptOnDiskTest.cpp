@@ -6,8 +6,8 @@
 #include "links/scripts/DawScriptInstall.h"
 #include "session/TolvenSession.h"
 #include "tests/support/TemporaryHome.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/SetUpWalk.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/SetUpWalk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "effects/OwnEffectWords.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 #include "ui/controller/ControllerMenus.h"
 #include "ui/controller/PluginChoices.h"
 

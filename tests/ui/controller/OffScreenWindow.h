@@ -6,7 +6,7 @@
 #include "tests/support/FakeStatusItem.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include <functional>
 #include <memory>

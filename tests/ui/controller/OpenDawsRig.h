@@ -10,9 +10,9 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/OffScreenWindow.h"
 #include "tests/ui/controller/ShownNotices.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/NoticeBuilder.h"
-#include "ui/texts/SetUpWalk.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/NoticeBuilder.h"
+#include "ui/windowtexts/SetUpWalk.h"
 
 namespace quorlin::tolven::test
 {

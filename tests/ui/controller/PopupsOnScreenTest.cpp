@@ -6,7 +6,7 @@
 #include "session/TolvenSession.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
 

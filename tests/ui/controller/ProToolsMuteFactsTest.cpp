@@ -10,8 +10,8 @@
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/OwnProcesses.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 #include <gtest/gtest.h>
 

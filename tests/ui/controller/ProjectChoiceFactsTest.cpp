@@ -6,8 +6,8 @@
 #include "tests/follow/ProjectFollowRig.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/ShownNotices.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "follow/TolvenFollow.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/MessageLoop.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
 

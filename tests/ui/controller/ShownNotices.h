@@ -2,7 +2,7 @@
 
 // The notices a controller's window shows, as the window cases read them.
 
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 namespace quorlin::tolven::test
 {

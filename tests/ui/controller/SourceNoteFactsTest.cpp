@@ -6,7 +6,7 @@
 
 #include "tests/ui/controller/TellingLiveLinkRig.h"
 
-#include "ui/face/FaceZones.h"
+#include "ui/facepieces/FaceZones.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/OwnProcesses.h"
 #include "tests/support/StudioSongBuilder.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 #include "ui/controller/ControllerButtons.h"
-#include "ui/texts/WindowFactsCollect.h"
-#include "ui/texts/WindowSettings.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
+#include "ui/windowtexts/WindowSettings.h"
 
 #include <gtest/gtest.h>
 

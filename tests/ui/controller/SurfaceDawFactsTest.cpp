@@ -20,8 +20,8 @@
 #include "tests/support/OwnProcesses.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/ui/controller/ShownNotices.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 #include <gtest/gtest.h>
 

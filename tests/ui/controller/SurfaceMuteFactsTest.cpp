@@ -10,7 +10,7 @@
 #include "app/platform/KnownFolders.h"
 #include "links/controller/MidiPortSwitch.h"
 #include "tests/links/controller/LogicPrefsWriter.h"
-#include "ui/texts/WindowSettings.h"
+#include "ui/windowtexts/WindowSettings.h"
 
 #include <gtest/gtest.h>
 

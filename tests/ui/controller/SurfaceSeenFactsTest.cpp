@@ -10,9 +10,9 @@
 #include "tests/support/FakePorts.h"
 #include "tests/support/OwnProcesses.h"
 #include "tests/support/TemporaryHome.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/WindowFactsCollect.h"
-#include "ui/texts/WindowSettings.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
+#include "ui/windowtexts/WindowSettings.h"
 
 #include <gtest/gtest.h>
 

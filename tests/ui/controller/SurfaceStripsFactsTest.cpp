@@ -10,8 +10,8 @@
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/OwnProcesses.h"
-#include "ui/texts/WindowFactsCollect.h"
-#include "ui/texts/WindowTextsBuild.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
+#include "ui/windowtexts/WindowTextsBuild.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "tests/support/LiveSetElements.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/OffScreenWindow.h"
-#include "tests/ui/texts/HandFollow.h"
+#include "tests/ui/windowtexts/HandFollow.h"
 #include "model/vst3/Vst3ModuleLoader.h"
-#include "ui/TolvenController.h"
-#include "ui/texts/WindowTextsBuild.h"
+#include "ui/controller/TolvenController.h"
+#include "ui/windowtexts/WindowTextsBuild.h"
 
 #include <gtest/gtest.h>
 

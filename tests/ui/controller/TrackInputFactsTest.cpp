@@ -5,7 +5,7 @@
 #include "tests/ui/controller/StudioOneSurfaceRig.h"
 
 #include "ui/controller/ControllerStandIns.h"
-#include "ui/texts/PresetRows.h"
+#include "ui/windowtexts/PresetRows.h"
 
 #include <gtest/gtest.h>
 

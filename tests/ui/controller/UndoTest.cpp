@@ -4,7 +4,7 @@
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/ScreenGrab.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/ShownNotices.h"
 #include "tests/ui/controller/TellingLiveLinkRig.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "tests/support/FakePorts.h"
 #include "tests/support/OwnProcesses.h"
 #include "tests/ui/controller/FollowedLiveWindow.h"
-#include "ui/texts/SetUpWalk.h"
-#include "ui/texts/WindowFactsCollect.h"
-#include "ui/texts/WindowSettings.h"
+#include "ui/windowtexts/SetUpWalk.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
+#include "ui/windowtexts/WindowSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/Canvas.h"
 #include "tests/support/MetricFont.h"
-#include "ui/TextStyles.h"
+#include "ui/theme/TextStyles.h"
 #include "ui/theme/PixelGrid.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ui/theme/TextLines.h"
 
 #include "tests/support/MetricFont.h"
-#include "ui/TextStyles.h"
+#include "ui/theme/TextStyles.h"
 #include "ui/theme/PixelGrid.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ui/widgets/TolvenDropdown.h"
 
 #include "tests/support/MessageLoop.h"
-#include "ui/face/AccessibleZone.h"
+#include "ui/facepieces/AccessibleZone.h"
 #include "ui/theme/AccessibilityPosts.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // it is followed, runs and holds an interface, its project, and its script as the last disk look
 // (or a read now) found it.
 
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "follow/DawTable.h"
 #include "follow/ProjectWatch.h"
@@ -12,7 +12,7 @@
 #include "links/scripts/ScriptDawLink.h"
 #include "model/records/ChainHelpers.h"
 #include "ui/controller/daw/ScriptInstalls.h"
-#include "ui/texts/DawPage.h"
+#include "ui/windowtexts/DawPage.h"
 
 namespace quorlin::tolven::ui
 {

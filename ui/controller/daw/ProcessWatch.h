@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/controller/FactsCollector.h"
-#include "ui/texts/DriverHolder.h"
-#include "ui/words/WindowFacts.h"
+#include "ui/windowtexts/DriverHolder.h"
+#include "ui/sharedwords/WindowFacts.h"
 
 #include <juce_core/juce_core.h>
 

@@ -12,8 +12,8 @@
 #include "links/scripts/ScriptDawLink.h"
 #include "model/records/ChainHelpers.h"
 #include "ui/controller/daw/ScriptInstalls.h"
-#include "ui/texts/DawPage.h"
-#include "ui/texts/WindowFactsCollect.h"
+#include "ui/windowtexts/DawPage.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 
 namespace quorlin::tolven::ui
 {

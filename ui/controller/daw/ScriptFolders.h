@@ -3,9 +3,9 @@
 #include "app/base/LifetimeToken.h"
 #include "ui/controller/ControllerSetup.h"
 #include "ui/controller/daw/DiskLook.h"
-#include "ui/texts/WindowSettings.h"
-#include "ui/words/DawPageRecords.h"
-#include "ui/words/WindowFacts.h"
+#include "ui/windowtexts/WindowSettings.h"
+#include "ui/sharedwords/DawPageRecords.h"
+#include "ui/sharedwords/WindowFacts.h"
 
 #include <functional>
 #include <map>

@@ -7,7 +7,7 @@
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
-#include "ui/texts/SetUpWalk.h"
+#include "ui/windowtexts/SetUpWalk.h"
 
 #include <algorithm>
 

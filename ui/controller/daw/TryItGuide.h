@@ -2,8 +2,8 @@
 
 #include "session/TimedCallback.h"
 #include "ui/controller/ControllerSetup.h"
-#include "ui/texts/WindowSettings.h"
-#include "ui/words/WindowFacts.h"
+#include "ui/windowtexts/WindowSettings.h"
+#include "ui/sharedwords/WindowFacts.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "follow/TolvenFollow.h"
 #include "links/scripts/WithinTime.h"
 #include "session/TolvenSession.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"

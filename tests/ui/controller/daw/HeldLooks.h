@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "tests/support/MessageLoop.h"
 

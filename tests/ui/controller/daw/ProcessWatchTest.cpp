@@ -4,7 +4,7 @@
 #include "follow/TolvenFollow.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "session/TolvenSession.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"

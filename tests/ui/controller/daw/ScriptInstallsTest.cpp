@@ -3,7 +3,7 @@
 #include "follow/TolvenFollow.h"
 #include "links/scripts/ScriptChannels.h"
 #include "session/TolvenSession.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 #include "ui/controller/daw/DiskLook.h"
 
 #include "tests/support/CapturedLog.h"

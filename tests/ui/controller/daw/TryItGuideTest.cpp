@@ -1,6 +1,6 @@
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
-#include "ui/TolvenController.h"
+#include "ui/controller/TolvenController.h"
 
 #include "tests/support/TemporaryHome.h"
 

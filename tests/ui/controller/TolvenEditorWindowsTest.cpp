@@ -1,0 +1,495 @@
+#include "ui/controller/TolvenEditorWindows.h"
+
+#include "app/base/CrashMemory.h"
+#include "engine/MonitorSlot.h"
+#include "hosting/ChainLoader.h"
+#include "model/vst3/Vst3ModuleLoader.h"
+#include "session/TolvenSession.h"
+#include "tests/session/TestGainSession.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestProcessors.h"
+#include "tests/support/XServerClient.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace quorlin::tolven;
+using EditorWindow = ui::TolvenEditorWindows::EditorWindow;
+
+namespace
+{
+class SizedEditor final : public juce::AudioProcessorEditor
+{
+public:
+    SizedEditor (juce::AudioProcessor& processor, int width, int height) : AudioProcessorEditor (processor)
+    {
+        setSize (width, height);
+    }
+};
+
+// A device whose editor is of the size asked for, or none (width 0), or whose editor's making
+// runs the test's function first (which may throw).
+class EditorProcessor final : public test::TestProcessorBase
+{
+public:
+    EditorProcessor (int w, int h) : TestProcessorBase (stereo()), width (w), height (h) {}
+
+    std::function<void()> whileMakingEditor;
+
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    bool hasEditor() const override { return width > 0; }
+    juce::AudioProcessorEditor* createEditor() override
+    {
+        if (whileMakingEditor)
+            whileMakingEditor();
+
+        return width > 0 ? new SizedEditor (*this, width, height) : nullptr;
+    }
+
+private:
+    const int width, height;
+};
+
+std::shared_ptr<MonitorSlot> slotWith (int width, int height, EditorProcessor** processor = nullptr)
+{
+    auto owned = std::make_unique<EditorProcessor> (width, height);
+
+    if (processor != nullptr)
+        *processor = owned.get();
+
+    auto slot = std::make_shared<MonitorSlot> (std::move (owned), "Device");
+    slot->key = "VST3:device-key";
+    return slot;
+}
+
+juce::TopLevelWindow* windowTitled (const juce::String& title)
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window->getName() == title)
+            return window;
+
+    return nullptr;
+}
+
+struct TolvenEditorWindowsTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+    }
+
+    test::TemporaryHome home;
+    TolvenSession session{[this]
+                          {
+                              TolvenSession::Setup setup;
+                              setup.dataFolder = home.dataFolder();
+                              return setup;
+                          }()};
+    juce::StringArray told;
+
+    std::unique_ptr<ui::TolvenEditorWindows> makeWindows()
+    {
+        auto windows = std::make_unique<ui::TolvenEditorWindows> (session);
+        windows->onOpened = [this] (juce::Component& w) { told.add ("opened " + w.getName()); };
+        windows->onClosed = [this] { told.add ("closed"); };
+        windows->onSlotClosed = [this] (const MonitorSlot* slot) { told.add ("slot " + slot->getName()); };
+        return windows;
+    }
+};
+} // namespace
+
+TEST_F (TolvenEditorWindowsTest, OpeningASlotTwiceBringsItsOneWindowToTheFront)
+{
+    auto windows = makeWindows();
+    const auto slot = slotWith (500, 300);
+
+    windows->open (slot, "Device 1");
+    windows->open (slot, "Another title");
+    windows->open (nullptr, "Nothing");
+
+    EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({slot.get()}));
+    EXPECT_EQ (told, juce::StringArray ("opened Device 1", "opened Device 1"));
+    auto* window = windowTitled ("Device 1");
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_EQ (windowTitled ("Another title"), nullptr);
+}
+
+TEST_F (TolvenEditorWindowsTest, AWindowFitsItsEditorAndIsNeverSmallerThanTheLeast)
+{
+    struct Case
+    {
+        const char* what;
+        int editorWidth, editorHeight;
+        bool alreadyActive;
+        int width, height;
+        bool sentence;
+    };
+
+    const Case cases[] = {
+        {"a small editor", 200, 80, false, 320, 120, false},
+        {"a large editor", 640, 380, false, 640, 380, false},
+        {"no editor", 0, 0, false, 400, 120, true},
+        {"an editor already active", 640, 380, true, 400, 120, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto windows = makeWindows();
+        EditorProcessor* processor = nullptr;
+        const auto slot = slotWith (c.editorWidth, c.editorHeight, &processor);
+        std::unique_ptr<juce::AudioProcessorEditor> elsewhere (c.alreadyActive ? processor->createEditorIfNeeded()
+                                                                               : nullptr);
+
+        windows->open (slot, c.what);
+        auto* window = dynamic_cast<juce::DocumentWindow*> (windowTitled (c.what));
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), c.width);
+        EXPECT_EQ (window->getHeight(), c.height);
+
+        auto* label = dynamic_cast<juce::Label*> (window->getContentComponent());
+        EXPECT_EQ (label != nullptr, c.sentence);
+
+        if (label != nullptr)
+        {
+            EXPECT_EQ (label->getText(), "This plug-in has no window of its own.");
+            EXPECT_EQ (label->getName(), "");
+            EXPECT_EQ (label->getFont().getHeight(), 14.0f);
+        }
+    }
+}
+
+TEST_F (TolvenEditorWindowsTest, AClosedWindowTellsItsClosingOnlyAfterItsHandlerReturned)
+{
+    auto windows = makeWindows();
+    const auto slot = slotWith (200, 80);
+    windows->open (slot, "Closing");
+    told.clear();
+
+    auto* window = dynamic_cast<juce::DocumentWindow*> (windowTitled ("Closing"));
+    ASSERT_NE (window, nullptr);
+    window->closeButtonPressed();
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_TRUE (told.isEmpty());
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return told.size() == 2; }));
+    EXPECT_EQ (told, juce::StringArray ("closed", "slot Device"));
+    EXPECT_TRUE (windows->openSlots().empty());
+    EXPECT_EQ (windowTitled ("Closing"), nullptr);
+
+    // A close still on its way when the windows go finds nothing.
+    windows->open (slot, "Closing again");
+    told.clear();
+    dynamic_cast<juce::DocumentWindow*> (windowTitled ("Closing again"))->closeButtonPressed();
+    windows.reset();
+    test::runMessageLoopFor (100);
+    EXPECT_TRUE (told.isEmpty());
+}
+
+TEST_F (TolvenEditorWindowsTest, RowsAndSlotsThatGoCloseTheirWindowsWithoutTellingTheUsersClose)
+{
+    auto windows = makeWindows();
+    const auto first = slotWith (200, 80);
+    const auto second = slotWith (200, 80);
+    const auto third = slotWith (200, 80);
+    windows->open (first, "First");
+    windows->open (second, "Second");
+    windows->open (third, "Third");
+    told.clear();
+
+    // No track is selected: there is no row 0.
+    ASSERT_TRUE (session.selectedTrackRows().empty());
+    session.onRowRemoving (0);
+    EXPECT_EQ (windows->openSlots().size(), 3u);
+
+    session.onSlotsClosing ({second, nullptr});
+    EXPECT_EQ (windows->openSlots().size(), 2u);
+    EXPECT_EQ (windowTitled ("Second"), nullptr);
+
+    session.onRowRemoving (-1);
+    EXPECT_TRUE (windows->openSlots().empty());
+    EXPECT_EQ (windowTitled ("First"), nullptr);
+
+    test::runMessageLoopFor (50);
+    EXPECT_TRUE (told.isEmpty());
+}
+
+TEST_F (TolvenEditorWindowsTest, GoingAwayEmptiesTheSessionsCallbacksAndClosesEveryWindow)
+{
+    auto windows = makeWindows();
+    ASSERT_TRUE (session.onRowRemoving != nullptr);
+    ASSERT_TRUE (session.onSlotsClosing != nullptr);
+    windows->open (slotWith (200, 80), "Open at the end");
+    told.clear();
+
+    windows.reset();
+    EXPECT_TRUE (session.onRowRemoving == nullptr);
+    EXPECT_TRUE (session.onSlotsClosing == nullptr);
+    EXPECT_EQ (windowTitled ("Open at the end"), nullptr);
+    EXPECT_TRUE (told.isEmpty());
+}
+
+TEST_F (TolvenEditorWindowsTest, AnOpenWindowKeepsItsProcessorAlive)
+{
+    auto windows = makeWindows();
+    EditorProcessor* processor = nullptr;
+    auto slot = slotWith (200, 80, &processor);
+    bool destroyed = false;
+    processor->onDestroy = [&destroyed] { destroyed = true; };
+    const auto* key = slot.get();
+
+    windows->open (slot, "Kept");
+    // The slot is dropped by a path that didn't tell the windows.
+    slot.reset();
+    EXPECT_FALSE (destroyed);
+    EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({key}));
+
+    session.onRowRemoving (-1);
+    EXPECT_TRUE (destroyed);
+}
+
+TEST_F (TolvenEditorWindowsTest, TheCrashMemoryHoldsTheEditorStepWhileTheEditorIsMade)
+{
+    home.dataFolder().createDirectory();
+    crashmemory::installCrashHandler (home.dataFolder(), false);
+    const auto loadingFile = home.dataFolder().getChildFile ("tolven-loading.json");
+    const auto editorStepNoted = [&] { return loadingFile.loadFileAsString().contains ("\"editor\""); };
+
+    auto windows = makeWindows();
+    EditorProcessor* processor = nullptr;
+    const auto slot = slotWith (200, 80, &processor);
+    bool notedWhileMade = false;
+    processor->whileMakingEditor = [&] { notedWhileMade = editorStepNoted(); };
+
+    windows->open (slot, "Noted");
+    EXPECT_TRUE (notedWhileMade);
+    EXPECT_FALSE (editorStepNoted());
+
+    EditorProcessor* throwing = nullptr;
+    const auto throwingSlot = slotWith (200, 80, &throwing);
+    throwing->whileMakingEditor = [&]
+    {
+        notedWhileMade = editorStepNoted();
+        throw std::runtime_error ("the editor can't be made");
+    };
+    notedWhileMade = false;
+    EXPECT_THROW (windows->open (throwingSlot, "Throwing"), std::runtime_error);
+    EXPECT_TRUE (notedWhileMade);
+    EXPECT_FALSE (editorStepNoted());
+
+    crashmemory::installCrashHandler ({}, false);
+}
+
+TEST_F (TolvenEditorWindowsTest, TheXServerShowsTheWindowAndItsCloseButtonClosesIt)
+{
+    auto windows = makeWindows();
+    windows->open (slotWith (200, 80), "Halverin editor under X");
+    told.clear();
+
+    // Seen from outside the program, as any X client sees it: the window of that title, its size
+    // and whether it is shown.
+    const auto runXwininfo = [] (const juce::StringArray& arguments)
+    {
+        juce::StringArray command ("xwininfo");
+        command.addArray (arguments);
+        juce::ChildProcess xwininfo;
+        return xwininfo.start (command) ? xwininfo.readAllProcessOutput() : juce::String();
+    };
+
+    juce::String line, info;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto lines = juce::StringArray::fromLines (runXwininfo ({"-root", "-tree"}));
+            line = {};
+            for (const auto& l : lines)
+                if (l.contains ("\"Halverin editor under X\""))
+                    line = l.trim();
+            if (line.isEmpty())
+                return false;
+            info = runXwininfo ({"-id", line.upToFirstOccurrenceOf (" ", false, false)});
+            return info.contains ("Map State: IsViewable");
+        }))
+        << line << info;
+    EXPECT_TRUE (line.contains (" 320x120+")) << line;
+    const auto id = (unsigned long)line.fromFirstOccurrenceOf ("0x", false, false)
+                        .upToFirstOccurrenceOf (" ", false, false)
+                        .getHexValue64();
+    ASSERT_NE (id, 0u);
+
+    // The message a window manager's close button sends.
+    ASSERT_TRUE (test::sendWindowManagerClose (id));
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return told.size() == 2; })) << told.joinIntoString (", ");
+    EXPECT_EQ (told, juce::StringArray ("closed", "slot Device"));
+    EXPECT_TRUE (windows->openSlots().empty());
+}
+
+namespace
+{
+using TolvenEditorWindowsOfRowsTest = test::TestGainSession;
+} // namespace
+
+TEST_F (TolvenEditorWindowsOfRowsTest, ARowThatGoesClosesItsWindowAndNoOther)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    EXPECT_TRUE (session->selectedTrackRows().empty());
+
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f), gainDevice (0.25f)};
+    session->setArmedTracks ({test::armedTrack ("Vocal")});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+    // The armed track is the selected one; its rows hold their loaded copies.
+    const auto& rows = session->selectedTrackRows();
+    ASSERT_EQ (rows.size(), 2u);
+    ASSERT_NE (rows[0].slot, nullptr);
+    ASSERT_NE (rows[1].slot, nullptr);
+    const auto* first = rows[0].slot.get();
+
+    ui::TolvenEditorWindows windows (*session);
+    windows.open (rows[0].slot, "Row 0");
+    windows.open (rows[1].slot, "Row 1");
+
+    session->onRowRemoving (2);
+    EXPECT_EQ (windows.openSlots().size(), 2u);
+
+    session->onRowRemoving (1);
+    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
+    EXPECT_EQ (windowTitled ("Row 1"), nullptr);
+}
+
+TEST_F (TolvenEditorWindowsOfRowsTest, APresetEditsCopyClosesItsWindowWhenTheEditEnds)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    ui::TolvenEditorWindows windows (*session);
+    auto& presets = session->presets();
+    const auto warm = presets.add ("Warm", {gainEffect (0.5f)}, {});
+    const auto cold = presets.add ("Cold", {gainEffect (0.25f)}, {});
+    ASSERT_TRUE (warm.isNotEmpty() && cold.isNotEmpty());
+
+    // Opens the edit of a preset and its plug-in's window; the copy is held only by its entry
+    // and the window.
+    const auto openEdit = [&] (const juce::String& key, const juce::String& title)
+    {
+        session->setEditedPreset (key);
+        const auto ref = TolvenSession::presetEditRef (*presets.find (key));
+        std::shared_ptr<MonitorSlot> copy;
+        EXPECT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = session->trackChains().findEntry (ref);
+                copy = entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1
+                           ? entry->rows[0].slot
+                           : nullptr;
+                return copy != nullptr;
+            },
+            30000));
+        windows.open (copy, title);
+        EXPECT_NE (windowTitled (title), nullptr);
+        return std::weak_ptr<MonitorSlot> (copy);
+    };
+
+    // Leaving the page ends the edit.
+    auto copy = openEdit (warm, "Warm's gain");
+    ASSERT_FALSE (copy.expired());
+    session->setEditedPreset ({});
+    EXPECT_TRUE (windows.openSlots().empty());
+    EXPECT_EQ (windowTitled ("Warm's gain"), nullptr);
+    EXPECT_TRUE (copy.expired()) << "the window let the processor go with it";
+
+    // The edit of a preset that was deleted ends when the edits are tidied.
+    copy = openEdit (cold, "Cold's gain");
+    ASSERT_FALSE (copy.expired());
+    ASSERT_TRUE (presets.remove (cold));
+    session->closePresetEdits();
+    EXPECT_TRUE (session->editedPresetKey().isEmpty());
+    EXPECT_TRUE (windows.openSlots().empty());
+    EXPECT_EQ (windowTitled ("Cold's gain"), nullptr);
+    EXPECT_TRUE (copy.expired());
+}
+
+TEST_F (TolvenEditorWindowsOfRowsTest, ADeviceReplacedOrPutBackClosesTheWindowOfTheCopyThatGoes)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f), gainDevice (0.25f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    const auto& rows = session->selectedTrackRows();
+    ASSERT_EQ (rows.size(), 2u);
+    const auto* first = rows[0].slot.get();
+
+    ui::TolvenEditorWindows windows (*session);
+    windows.open (rows[0].slot, "Row 0");
+    windows.open (rows[1].slot, "Row 1");
+    const auto* replaced = rows[1].slot.get();
+
+    juce::String message;
+    ASSERT_TRUE (session->replaceDevice (vocal.track, 1, gain, message)) << message;
+    const auto& after = session->selectedTrackRows();
+    ASSERT_EQ (after.size(), 2u);
+    ASSERT_NE (after[1].slot.get(), replaced);
+    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
+    EXPECT_EQ (windowTitled ("Row 1"), nullptr);
+
+    // Putting the track's own device back closes the stand-in's window.
+    windows.open (after[1].slot, "Stand-in");
+    session->resetRow (vocal.track, 1);
+    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
+    EXPECT_EQ (windowTitled ("Stand-in"), nullptr);
+    EXPECT_NE (windowTitled ("Row 0"), nullptr);
+}
+
+TEST_F (TolvenEditorWindowsTest, ARealPluginsSmallEditorGetsTheLeastWindow)
+{
+    // The quirks test plug-in, loaded as a chain's device is; its editor is 200 by 80.
+    const auto bundle = juce::File (HALVERIN_TEST_QUIRKS_CODE_FOLDER).getParentDirectory().getParentDirectory();
+    InstalledVst3Module module;
+    module.path = bundle.getFullPathName();
+    module.examined = true;
+    juce::String error;
+    ASSERT_TRUE (listModuleClasses (bundle, module.classes, error)) << error;
+    InstalledVst3Index installed;
+    installed.put (module);
+
+    ChainDevice device;
+    device.kind = kindVst3;
+    device.name = "Halverin Test Quirks";
+    device.classId = module.classes.front().classId;
+    device.hasStates = true;
+    device.stateEmpty = true;
+    LoadOptions options;
+    options.giveOnceAsDaw = true;
+    auto loaded = loadChainStage1 (device, installed, options);
+    ASSERT_NE (loaded.processor, nullptr) << loaded.detail;
+    const auto slot = std::make_shared<MonitorSlot> (std::move (loaded.processor), "Quirks");
+
+    auto windows = makeWindows();
+    windows->open (slot, "Quirks' own window");
+    auto* window = dynamic_cast<juce::DocumentWindow*> (windowTitled ("Quirks' own window"));
+    ASSERT_NE (window, nullptr);
+    EXPECT_NE (dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent()), nullptr);
+    EXPECT_EQ (window->getWidth(), 320);
+    EXPECT_EQ (window->getHeight(), 120);
+
+    // Its editor is the processor's active one until the window goes.
+    EXPECT_NE (slot->getProcessor().getActiveEditor(), nullptr);
+    windows.reset();
+    EXPECT_EQ (slot->getProcessor().getActiveEditor(), nullptr);
+}

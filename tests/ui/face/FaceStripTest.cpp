@@ -1,0 +1,159 @@
+#include "tests/support/Canvas.h"
+#include "tests/ui/face/FaceFixture.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/facepieces/LevelRow.h"
+#include "ui/theme/TextLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    using ui::TolvenFace;
+
+    int distance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    }
+
+    struct FaceStripTest : FaceFixture
+    {
+        juce::Image paintStrip (bool muted, bool playing)
+        {
+            auto state = faceStateFile ("chain.json");
+            state.playing = playing;
+            state.muted = muted;
+            face->showState (state);
+            face->setStrip (true);
+            Canvas canvas (face->getWidth(), face->getHeight());
+            canvas.paintComponent (*face, 1.0f);
+            return canvas.image;
+        }
+    };
+} // namespace
+
+TEST (FaceStrip, TheFixedTextPartMakesRoomForTheTunerBeyondTheDelay)
+{
+    EXPECT_EQ (TolvenFace::stripTextWidth(),
+               (int)std::ceil (juce::jmax (0.0f, ui::stripTunerWidth() - ui::stripDelayWidth())) + 48);
+    EXPECT_EQ (ui::stripTunerWidth(), ui::widestNoteWidth() + 96.0f + ui::widestCentsWidth());
+    // The widest note is a sharp one; every width is whole.
+    const auto figures = ui::numberFont (18.0f, 500, 0.0f);
+    EXPECT_GE (ui::widestNoteWidth(), std::floor (ui::textWidth (figures, "D")));
+    for (const auto w : {ui::widestNoteWidth(), ui::widestCentsWidth()})
+        EXPECT_EQ (w, std::ceil (w));
+}
+
+TEST_F (FaceStripTest, TheStatusDotIsFilledWhileHeardAndHollowWhileMuted)
+{
+    const auto& c = face->faceColours();
+    const struct
+    {
+        bool muted, playing, filled;
+    } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+    for (const auto& k : cases)
+    {
+        const auto image = paintStrip (k.muted, k.playing);
+        const auto middle = image.getPixelAt (66, 25);
+        const auto edge = image.getPixelAt (63, 25);
+        if (k.filled)
+            EXPECT_LT (distance (middle, c.accent), 30) << k.muted << k.playing;
+        else
+        {
+            EXPECT_LT (distance (middle, c.background), 6) << k.muted << k.playing;
+            EXPECT_LT (distance (edge, c.textSecondary), 60) << k.muted << k.playing;
+        }
+    }
+}
+
+TEST (FaceStrip, TheDelayFigureEndsFourPixelsLeftOfItsUnit)
+{
+    ui::StripLook look;
+    look.base = 200.0f;
+    look.figure = "4.2";
+    look.unit = "ms";
+    const auto colours = ui::stockFaceColours (ui::Appearance::light);
+    const auto right = ui::stripTextRight (look);
+    Canvas canvas (700, 50);
+    canvas.paint (1.0f, {},
+                  [&] (juce::Graphics& g)
+                  {
+                      g.reduceClipRegion (juce::Rectangle<int> (300, 14, (int)right + 2 - 300, 22));
+                      ui::drawStrip (g, look, colours);
+                  });
+    const auto unitFont = ui::faceFont (14.0f, 400);
+    const auto unitLeft = right - ui::textWidth (unitFont, "ms");
+    // The figure's ink stops at the unit's box less 4; the unit's ink starts inside its box.
+    const auto columns = canvas.coveredColumns();
+    ASSERT_FALSE (columns.empty());
+    int figureEnd = -1, unitStart = -1;
+    for (const auto x : columns)
+        if ((float)x < unitLeft - 2.0f)
+            figureEnd = x;
+        else if (unitStart < 0)
+            unitStart = x;
+    EXPECT_NEAR ((float)figureEnd + 1.0f, unitLeft - 4.0f, 1.5f);
+    EXPECT_GE ((float)unitStart, std::floor (unitLeft));
+    EXPECT_LE ((float)columns.back(), right + 1.0f);
+}
+
+TEST (FaceStrip, TheSliderKnobStandsAtItsBoxsEnds)
+{
+    const juce::Rectangle<float> box (53.0f, 10.0f, 200.0f, 28.0f);
+    EXPECT_EQ (ui::levelKnobX (box, 0.0f), 53.0f);
+    EXPECT_EQ (ui::levelKnobX (box, 1.0f) + 10.0f, box.getRight());
+    EXPECT_EQ (ui::levelKnobX (box, 2.0f) + 10.0f, box.getRight());
+}
+
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (FaceStripTest, TheStripRepaintsOnlyItsTunerWhileTheNeedleMovesAndNothingOnceItRests)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    face->showState (faceStateFile ("tuner.json"));
+    face->setStrip (true);
+    const auto frames = [this] (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            clock.advance (1000.0 / 60.0);
+    };
+    TunerReading reading;
+    reading.on = reading.found = true;
+    reading.text = "A4";
+    reading.cents = 10.0;
+    reading.centsRounded = 10;
+    face->setTuner (reading);
+    frames (60);
+    EXPECT_TRUE (face->isStrip());
+
+    // A new pitch: the needle glides; each repaint stays inside the tuner's area.
+    reading.cents = -30.0;
+    reading.centsRounded = -30;
+    face->setTuner (reading);
+    const auto tuner = face->tunerRepaintArea();
+    bool moved = false;
+    for (int i = 0; i < 20; ++i)
+    {
+        frames (1);
+        for (const auto& area : face->lastDirtyAreas())
+        {
+            moved = moved || area == tuner;
+            EXPECT_TRUE (area == tuner || tuner.getIntersection (area).isEmpty()) << area.toString();
+            EXPECT_NE (area, face->getLocalBounds());
+        }
+    }
+    EXPECT_TRUE (moved);
+    frames (60);
+    frames (1);
+    for (const auto& area : face->lastDirtyAreas())
+        EXPECT_TRUE (tuner.getIntersection (area).isEmpty()) << "the needle rests: " << area.toString();
+}
+} // namespace quorlin::tolven::test

@@ -1,0 +1,159 @@
+#include "tests/ui/face/FaceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    /** A shown face whose meter answers what the test sets. */
+    struct LevelMotionFace : FaceFixture
+    {
+        void SetUp() override
+        {
+            if (!showOnDesktop())
+                GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+            face->readMeter = [this] (int, float* values, int capacity)
+            {
+                for (int i = 0; i < capacity; ++i)
+                    values[i] = answer;
+                return answerCount;
+            };
+        }
+
+        void play (bool on)
+        {
+            auto state = faceStateFile ("chain.json");
+            state.playing = on;
+            state.meterInputs = {0};
+            state.figure = "4.2";
+            face->showState (state);
+        }
+
+        void frames (int count, double ms = 1000.0 / 60.0)
+        {
+            for (int i = 0; i < count; ++i)
+                clock.advance (ms);
+        }
+
+        float answer = 0.0f;
+        int answerCount = 1;
+    };
+} // namespace
+
+TEST_F (LevelMotionFace, TheRingAndMeterFollowTheInputWhileMonitoring)
+{
+    play (true);
+    answer = std::pow (10.0f, -9.0f / 20.0f);
+    frames (60);
+    const auto& level = face->levelMotion();
+    EXPECT_NEAR (level.levelDb, -9.0f, 0.01f);
+    EXPECT_NEAR (level.ringDrive, 1.0f, 0.01f);
+    EXPECT_NEAR (level.presence, 1.0f, 0.01f);
+}
+
+TEST_F (LevelMotionFace, AClippingFrameSetsTheMarkAndThePeakZoneClearsIt)
+{
+    play (true);
+    answer = std::pow (10.0f, -0.2f / 20.0f);
+    frames (2);
+    EXPECT_TRUE (face->levelMotion().clipMark);
+    EXPECT_GT (face->levelMotion().clipLight, 2.9);
+
+    answer = 0.0f;
+    fire ("peak");
+    EXPECT_FALSE (face->levelMotion().clipMark);
+    EXPECT_EQ (face->levelMotion().highestLevel, -48.0f);
+}
+
+// With clip watching off a clipping input lights no mark; watched again, the next clip does.
+TEST_F (LevelMotionFace, WithClipWatchingOffAClippingInputLightsNoMark)
+{
+    auto state = faceStateFile ("chain.json");
+    state.playing = true;
+    state.meterInputs = {0};
+    state.figure = "4.2";
+    state.clipWatchOff = true;
+    face->showState (state);
+    answer = std::pow (10.0f, -0.2f / 20.0f);
+    frames (10);
+    EXPECT_FALSE (face->levelMotion().clipMark);
+    EXPECT_EQ (face->levelMotion().clipLight, 0.0);
+
+    state.clipWatchOff = false;
+    face->showState (state);
+    frames (2);
+    EXPECT_TRUE (face->levelMotion().clipMark);
+    EXPECT_GT (face->levelMotion().clipLight, 2.9);
+}
+
+TEST_F (LevelMotionFace, AMeterAnsweringNonsenseLeavesEveryValueFinite)
+{
+    play (true);
+    const struct
+    {
+        int count;
+        float value;
+    } cases[] = {{1000, 0.5f}, {-1, 0.5f}, {256, std::numeric_limits<float>::quiet_NaN()}};
+    for (const auto& c : cases)
+    {
+        answerCount = c.count;
+        answer = c.value;
+        frames (5);
+        const auto& level = face->levelMotion();
+        EXPECT_TRUE (std::isfinite (level.levelDb)) << c.count;
+        EXPECT_TRUE (std::isfinite (level.ringDrive)) << c.count;
+        EXPECT_TRUE (std::isfinite ((float)level.ringPhase)) << c.count;
+    }
+}
+
+TEST_F (LevelMotionFace, TheFrameClockLetsGoOnceMonitoringStopsAndTheRingSettles)
+{
+    play (true);
+    answer = 0.5f;
+    frames (30);
+    EXPECT_EQ (clock.attached(), 1u);
+
+    play (false);
+    frames (600);
+    EXPECT_EQ (clock.attached(), 0u);
+    EXPECT_LE (face->levelMotion().ringDrive, 0.005f);
+}
+
+TEST_F (LevelMotionFace, ATunerReadingWithoutNumbersShowsNoNote)
+{
+    auto state = faceStateFile ("chain.json");
+    state.playing = true;
+    state.tunerOn = true;
+    face->showState (state);
+    TunerReading reading;
+    reading.on = reading.found = true;
+    reading.text = "A4";
+    reading.cents = std::numeric_limits<double>::quiet_NaN();
+    face->setTuner (reading);
+    frames (10);
+    EXPECT_FALSE (face->levelMotion().tunerHasNote());
+    EXPECT_EQ (face->levelMotion().tunerFade, 0.0f);
+}
+
+TEST_F (LevelMotionFace, NearlyClippingIsSpokenWhenTheMeterRunsHotAndNotAgainSoon)
+{
+    play (true);
+    frames (30);
+    EXPECT_GE (face->nearClipSpeech().sinceLastWarning(), 30.0) << "nothing spoken while quiet";
+
+    answer = std::pow (10.0f, -3.0f / 20.0f);
+    frames (10);
+    EXPECT_LT (face->nearClipSpeech().sinceLastWarning(), 0.2) << "spoken as the glow came";
+
+    // Quiet and hot again within the half minute: not spoken again.
+    answer = 0.0f;
+    frames (120);
+    answer = std::pow (10.0f, -3.0f / 20.0f);
+    frames (10);
+    EXPECT_GT (face->nearClipSpeech().sinceLastWarning(), 2.0);
+}
+} // namespace quorlin::tolven::test

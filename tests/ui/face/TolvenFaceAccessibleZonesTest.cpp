@@ -1,0 +1,446 @@
+#include "tests/support/MessageLoop.h"
+#include "tests/ui/face/FaceFixture.h"
+#include "ui/facepieces/AccessibleZone.h"
+#include "ui/theme/AccessibilityPosts.h"
+
+#include <cstdlib>
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test;
+using Role = juce::AccessibilityRole;
+
+namespace
+{
+struct AccessibleNames : FaceFixture
+{
+    ui::ZoneDescriptor itemFor (std::uint32_t kind, int index, const juce::String& tip = {}) const
+    {
+        ui::TolvenFace::Zone zone;
+        zone.kind = kind;
+        zone.index = index;
+        zone.help = tip;
+        zone.bounds = {10, 10, 20, 20};
+        ui::ZoneDescriptor item;
+        face->nameAccessibleItem (zone, item);
+        return item;
+    }
+};
+} // namespace
+
+TEST_F (AccessibleNames, EachKindReadsItsNameRoleAndState)
+{
+    auto state = faceStateFile ("chain.json");
+    state.sourceKind = 2;
+    state.muted = true;
+    state.presetName = "Vocal";
+    face->showState (state);
+    namespace zk = ui::zoneKind;
+
+    struct Row
+    {
+        std::uint32_t kind;
+        int index;
+        const char* tip;
+        Role role;
+        const char* title;
+        const char* help;
+        bool checkable, checked;
+    };
+    const Row rows[] = {
+        {zk::settings, 0, "Opens the settings.", Role::button, "Settings", "Opens the settings.", false, false},
+        {zk::source, 5, "", Role::radioButton, "Preset", "", true, true},
+        {zk::source, -1, "", Role::radioButton, "Track", "", true, false},
+        {zk::mute, 0, "Mute", Role::toggleButton, "Mute", "", true, true},
+        {zk::presets, 0, "", Role::button, "Preset, Vocal", "", false, false},
+        {zk::stepFolder, 0, "", Role::button, "Show folder", "Opens the folder in File Explorer.", false, false},
+        {zk::step, -1, "", Role::button, "Previous preset", "", false, false},
+        {zk::walkNext, 0, "The next step.", Role::button, "Next step", "The next step.", false, false},
+        {zk::send, 99, "Send", Role::button, "", "Send", false, false},
+        // A row past the list: no name; the button zone takes no help from its tip.
+        {zk::name, 99, "A tip", Role::button, "", "A tip", false, false},
+        {zk::button, 99, "A tip", Role::button, "", "", false, false},
+        {zk::rowSwitch, 0, "", Role::toggleButton, "Gate", "", true, true},
+        {zk::peak, 0, "", Role::button, "Input peak", "", false, false},
+    };
+    for (const auto& row : rows)
+    {
+        const auto item = itemFor (row.kind, row.index, row.tip);
+        const auto what = juce::String ((int)row.kind) + ":" + juce::String (row.index);
+        EXPECT_EQ (item.role, row.role) << what;
+        EXPECT_EQ (item.title, row.title) << what;
+        EXPECT_EQ (item.help, row.help) << what;
+        EXPECT_EQ (item.checkable, row.checkable) << what;
+        EXPECT_EQ (item.checked, row.checked) << what;
+    }
+
+    // The muted level icon, and the accent of one's own colour in upper-case hex.
+    EXPECT_EQ (itemFor (zk::levelIcon, 0).valueText, "muted");
+    face->setCustomAccentColour (juce::Colour (0xff12abef));
+    EXPECT_EQ (itemFor (zk::accent, 6).valueText, "#12ABEF");
+    EXPECT_EQ (itemFor (zk::accent, 9).title, "Your own colour");
+}
+
+TEST_F (AccessibleNames, TheWalksDotsReadTheStepAndItsPlace)
+{
+    auto state = faceStateDefaults();
+    state.setUpTitle = "Set up HALVERIN";
+    for (int i = 0; i < 3; ++i)
+    {
+        SetUpStep step;
+        step.title = "Title " + juce::String (i);
+        step.key = "k" + juce::String (i);
+        step.done = i == 0;
+        step.button = "Press " + juce::String (i);
+        state.steps.push_back (step);
+    }
+    face->showState (state);
+    namespace zk = ui::zoneKind;
+    EXPECT_EQ (itemFor (zk::walkDot, 0).title, "Title 0, done");
+    EXPECT_EQ (itemFor (zk::walkDot, 2).title, "Step 3 of 3: Title 2");
+    EXPECT_TRUE (itemFor (zk::walkDot, 1).checked) << "the shown step";
+    EXPECT_EQ (itemFor (zk::walkDot, 7).title, "") << "past the steps";
+    EXPECT_EQ (itemFor (zk::stepButton, 1).title, "Press 1");
+
+    // The stand-ins the face lays out carry these names.
+    bool found = false;
+    for (const auto& zone : face->accessibleZones())
+        if (zone->descriptor().key == "stepbutton:1")
+            found = zone->descriptor().title == "Press 1";
+    EXPECT_TRUE (found);
+}
+
+TEST_F (AccessibleNames, TheNoticeTunerHearProjectAndPrintZonesReadTheirWords)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.title = "Your plug-in moved";
+    state.notice.text = "The Compressor moved to a new folder. HALVERIN plays it from there.";
+    state.noticeCount = 3;
+    state.noticeIndex = 1;
+    state.comparing = true;
+    state.compareHint = "Hear the DAW's own sound.";
+    state.whyLink = "Song.als";
+    state.dawName = "Live";
+    state.tunerOn = true;
+    face->showState (state);
+    namespace zk = ui::zoneKind;
+
+    struct Row
+    {
+        std::uint32_t kind;
+        const char* tip;
+        Role role;
+        const char* title;
+        const char* help;
+    };
+    const Row rows[] = {
+        {zk::more, "", Role::button, "Next, 2 of 3", ""},
+        {zk::noticeClose, "", Role::button, "Put away Your plug-in moved", ""},
+        {zk::tuner, "The tuner.", Role::staticText, "Tuner", "The tuner."},
+        {zk::hear, "", Role::toggleButton, "HALVERIN", "Hear the DAW's own sound."},
+        {zk::choosePreset, "Pick a project.", Role::hyperlink, "Song.als", "Pick a project."},
+        {zk::changeProject, "", Role::button, "Change the Live project", ""},
+        {zk::printSetting, "", Role::button, "Recorded into your takes",
+         "Recorded into your takes. The dry take is kept too."},
+    };
+    for (const auto& row : rows)
+    {
+        const auto item = itemFor (row.kind, 0, row.tip);
+        EXPECT_EQ (item.role, row.role) << (int)row.kind;
+        EXPECT_EQ (item.title, row.title) << (int)row.kind;
+        EXPECT_EQ (item.help, row.help) << (int)row.kind;
+    }
+    EXPECT_FALSE (itemFor (zk::hear, 0).checked) << "comparing: HALVERIN is not heard";
+    EXPECT_EQ (itemFor (zk::tuner, 0).valueText, "No note") << "no reading yet";
+
+    const auto title = itemFor (zk::noticeTitle, 0);
+    EXPECT_TRUE (title.title.startsWith ("Your plug-in moved")) << title.title;
+    EXPECT_FALSE (title.help.isEmpty());
+
+    // The print setting follows the input effects' print switch when the page has one.
+    std::vector<FaceSettingRow> rowsOff (1);
+    rowsOff[0].look = 1;
+    rowsOff[0].title = "Record input effects";
+    rowsOff[0].setting.id = 15;
+    rowsOff[0].on = false;
+    face->setSettingRows (rowsOff);
+    EXPECT_EQ (itemFor (zk::printSetting, 0).title, "Heard only");
+    EXPECT_EQ (itemFor (zk::printSetting, 0).help, "Heard only. Your takes stay dry.");
+}
+
+namespace
+{
+/** A face on a desktop window of its own, shown, as the screen reader reaches it. */
+struct ShownAccessibleFace : FaceFixture
+{
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+        face->addToDesktop (0);
+        face->setVisible (true);
+        face->setOnScreen (true);
+    }
+};
+} // namespace
+
+TEST_F (ShownAccessibleFace, ScreenReadersReachTheZonesAndTheFocusRequestWaitsForTheLoop)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto findStandIn = [&] (const juce::String& key) -> ui::AccessibleZone*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone.get();
+        return nullptr;
+    };
+
+    auto* settings = findStandIn ("settings");
+    ASSERT_NE (settings, nullptr);
+    auto* handler = settings->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_EQ (controller.last(), "onSettings");
+
+    auto* gate = findStandIn ("switch:0");
+    ASSERT_NE (gate, nullptr);
+    EXPECT_TRUE (gate->descriptor().checkable);
+    EXPECT_TRUE (gate->descriptor().checked);
+    EXPECT_EQ (findStandIn ("switch:1")->descriptor().checked, false);
+
+    ASSERT_TRUE (face->focusZoneNamed ("mute"));
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+    face->askScreenReaderFocus();
+    face->askScreenReaderFocus();
+    EXPECT_TRUE (face->screenReaderFocusPending());
+    runMessageLoopFor (50);
+    EXPECT_FALSE (face->screenReaderFocusPending());
+
+    // A request that outlives its face does nothing.
+    face->askScreenReaderFocus();
+    face.reset();
+    runMessageLoopFor (50);
+}
+
+// ---- The texts it paints and the changes it tells ---------------------------------------------
+
+namespace
+{
+struct AccessibleTexts : FaceFixture
+{
+    void TearDown() override
+    {
+        ui::setAnnouncementAnswers ({}, {});
+        ui::setAccessibilityRecorder ({});
+    }
+
+    const ui::ZoneDescriptor* item (const juce::String& key) const
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return &zone->descriptor();
+        return nullptr;
+    }
+
+    juce::String titleOf (const juce::String& key) const
+    {
+        const auto* found = item (key);
+        return found == nullptr ? juce::String ("<none>") : found->title;
+    }
+
+    /** What the face tells a screen reader from now on, as one running platform would post it. */
+    void listen()
+    {
+        ui::setAnnouncementAnswers ([] { return true; }, [] { return true; });
+        ui::setAccessibilityRecorder (
+            [this] (const ui::AccessibilityPost& post)
+            {
+                if (post.announcement.isNotEmpty())
+                    told.add (post.announcement);
+            });
+    }
+
+    juce::StringArray told;
+};
+} // namespace
+
+TEST_F (AccessibleTexts, ThePaintedTextsReachTheScreenReaderWhereTheyShow)
+{
+    auto labels = faceStateFile ("labels.json");
+    labels.rows[0].detail = "2 on";
+    auto why = faceStateFile ("why.json");
+    why.whyHeading = "Why this plays";
+    auto chain = faceStateFile ("chain.json");
+    chain.trackWord = "Lead Vocal";
+
+    const struct
+    {
+        FaceState state;
+        const char* key;
+        const char* title;
+    } cases[] = {
+        {chain, "title", "HALVERIN, On"},
+        {chain, "who", "Lead Vocal"},
+        {labels, "row:0", "Before, 2 on"},
+        {labels, "row:1", "After"},
+        {why, "why", "Your preset Warm Vocal fits this track's name."},
+        {why, "whytitle", "Why this plays"},
+    };
+    for (const auto& t : cases)
+    {
+        face->showState (t.state);
+        EXPECT_EQ (titleOf (t.key), t.title) << t.key;
+        if (const auto* found = item (t.key))
+        {
+            EXPECT_EQ (found->role, Role::staticText) << t.key;
+            EXPECT_FALSE (found->bounds.isEmpty()) << t.key;
+        }
+    }
+
+    // Without a delay figure the line over the ring is not drawn, and not read.
+    chain.figure = {};
+    chain.waitText = "Getting ready";
+    face->showState (chain);
+    EXPECT_EQ (item ("who"), nullptr);
+
+    // The settings page reads its title and headings; the main page's list labels are gone.
+    face->showState (labels);
+    std::vector<FaceSettingRow> settings (3);
+    settings[0].look = 4;
+    settings[0].title = "Sound";
+    settings[1].look = 1;
+    settings[1].title = "Tuner";
+    settings[1].setting.id = 7;
+    settings[2].look = 2;
+    settings[2].title = "Look";
+    face->setSettingRows (settings);
+    face->setSettingsOpen (true);
+    EXPECT_EQ (titleOf ("pagetitle"), "Settings");
+    EXPECT_EQ (item ("row:0"), nullptr);
+    EXPECT_EQ (titleOf ("heading:0"), "Sound");
+    EXPECT_EQ (titleOf ("rowname:2"), "Look");
+    EXPECT_TRUE (item ("heading:0")->clipped) << "read with the settings' rows";
+
+    // A page of a chain's effect reads its title and which of the chain's plug-ins it is.
+    face->setSettingsOpen (false);
+    ui::FacePage page;
+    page.title = "Gate";
+    page.identity = "Gate0";
+    page.pageIndex = 0;
+    page.pageCount = 3;
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    EXPECT_EQ (titleOf ("pagetitle"), "Gate");
+    EXPECT_EQ (titleOf ("pagecount"), "Plug-in 1 of 3");
+}
+
+TEST_F (AccessibleTexts, TheHintReadsTheNoticeCardsTitleAndItsWords)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.title = "Your plug-in moved";
+    state.notice.text = "The Compressor moved to a new folder.";
+    face->showState (state);
+    EXPECT_EQ (titleOf ("hint"), "Your plug-in moved. The Compressor moved to a new folder.");
+}
+
+TEST_F (AccessibleTexts, TheStandInsAreNumberedInReadingOrderForTheKeyboard)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto& zones = face->accessibleZones();
+    ASSERT_GT (zones.size(), 5u);
+    for (size_t i = 0; i < zones.size(); ++i)
+        EXPECT_EQ (zones[i]->getExplicitFocusOrder(), (int)i + 1) << zones[i]->descriptor().key;
+
+    // The children lie in the same order, so a screen reader walking them reads the same.
+    std::vector<const juce::Component*> children;
+    for (auto* child : face->getChildren())
+        if (dynamic_cast<ui::AccessibleZone*> (child) != nullptr)
+            children.push_back (child);
+    ASSERT_EQ (children.size(), zones.size());
+    for (size_t i = 0; i < zones.size(); ++i)
+        EXPECT_EQ (children[i], zones[i].get()) << i;
+}
+
+TEST_F (AccessibleTexts, ANewNoticeAndTheRingTurningToWordsAreTold)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    listen();
+
+    // The same state again tells nothing.
+    face->showState (state);
+    EXPECT_TRUE (told.isEmpty()) << told.joinIntoString ("|");
+
+    // A new number is not told: the ring's stand-in reads it.
+    state.figure = "5.1";
+    face->showState (state);
+    EXPECT_TRUE (told.isEmpty()) << told.joinIntoString ("|");
+
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.text = "The Compressor moved to a new folder.";
+    face->showState (state);
+    ASSERT_EQ (told.size(), 1);
+    EXPECT_EQ (told[0], "The Compressor moved to a new folder.");
+    face->showState (state);
+    EXPECT_EQ (told.size(), 1) << "told once";
+
+    state.figure = {};
+    state.waitText = "Getting ready";
+    face->showState (state);
+    ASSERT_EQ (told.size(), 2);
+    EXPECT_TRUE (told[1].startsWith ("Getting ready")) << told[1];
+    EXPECT_TRUE (told[1].endsWith (".")) << told[1];
+    EXPECT_FALSE (told[1].endsWith ("..")) << told[1];
+}
+
+TEST_F (AccessibleTexts, AClipIsToldOnceWhileItLasts)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    auto state = faceStateFile ("chain.json");
+    state.meterInputs = {0};
+    float gain = 0.1f;
+    face->readMeter = [&gain] (int, float* values, int capacity)
+    {
+        for (int i = 0; i < capacity; ++i)
+            values[i] = gain;
+        return 1;
+    };
+    face->showState (state);
+    listen();
+    const auto frames = [this] (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            clock.advance (1000.0 / 60.0);
+    };
+    const auto clipsTold = [this]
+    {
+        int clips = 0;
+        for (const auto& words : told)
+            clips += words == "Input clipped." ? 1 : 0;
+        return clips;
+    };
+    frames (10);
+    EXPECT_EQ (clipsTold(), 0);
+
+    gain = 1.3f;
+    frames (10);
+    EXPECT_EQ (clipsTold(), 1) << told.joinIntoString ("|");
+    frames (60);
+    EXPECT_EQ (clipsTold(), 1) << "still clipping: not told again";
+    // The ring's stand-in says it too.
+    EXPECT_TRUE (titleOf ("ring").contains ("Input clipped")) << titleOf ("ring");
+
+    // Once the mark clears, a new clip is told again.
+    gain = 0.1f;
+    face->clearClipMark();
+    frames (5);
+    gain = 1.3f;
+    frames (10);
+    EXPECT_EQ (clipsTold(), 2) << told.joinIntoString ("|");
+    EXPECT_EQ (told[told.size() - 1], "Input clipped.");
+}

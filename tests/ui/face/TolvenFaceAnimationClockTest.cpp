@@ -1,0 +1,111 @@
+#include "tests/ui/face/FaceFixture.h"
+#include "ui/facepieces/AnimatedRepaint.h"
+#include "ui/facepieces/FramePacing.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    struct RepaintAnimatedFace : FaceFixture
+    {
+        void SetUp() override
+        {
+            if (!showOnDesktop())
+                GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+        }
+    };
+} // namespace
+
+TEST (FaceAnimation, TheStepsFollowThePacingAndAStallStepsATenth)
+{
+    const struct
+    {
+        bool idle, active;
+        double interval;
+    } cases[] = {{true, false, 1.0 / 24.0}, {false, true, 1.0 / 62.0}, {false, false, 1.0 / 32.0}};
+    for (const auto& c : cases)
+    {
+        ui::FramePacing pacing;
+        pacing.lastStep = 10.0;
+        EXPECT_EQ (pacing.step (10.0 + c.interval * 0.9, c.idle, c.active), 0.0);
+        EXPECT_NEAR (pacing.step (10.0 + c.interval * 1.001, c.idle, c.active), c.interval, c.interval * 0.002);
+    }
+    ui::FramePacing pacing;
+    pacing.lastStep = 1.0;
+    EXPECT_EQ (pacing.step (1.5, false, true), 0.1);
+}
+
+TEST_F (FaceFixture, FaceAnimationAHiddenFaceGetsNoClock)
+{
+    auto state = faceStateFile ("chain.json");
+    state.playing = true;
+    face->showState (state);
+    EXPECT_EQ (clock.attached(), 0u);
+    face->setOnScreen (true);
+    EXPECT_EQ (clock.attached(), 1u);
+    face->setOnScreen (false);
+    EXPECT_EQ (clock.attached(), 0u);
+}
+
+TEST_F (RepaintAnimatedFace, AStillTickDirtiesNothingAndMonitoringOffRepaintsTheBarOnceMore)
+{
+    auto state = faceStateFile ("chain.json");
+    state.playing = true;
+    state.meterInputs = {0};
+    float answer = 0.5f;
+    face->readMeter = [&answer] (int, float* values, int)
+    {
+        values[0] = answer;
+        return 1;
+    };
+    face->showState (state);
+    for (int i = 0; i < 200; ++i)
+        clock.advance (1000.0 / 60.0);
+    // A steady level: the ring keeps its wobble, but the meter bar stays.
+    const auto k = face->ringMetrics();
+    const juce::Rectangle<int> bar =
+        juce::Rectangle<float> (k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f).getSmallestIntegerContainer();
+    const auto barDirty = [&]
+    {
+        for (const auto& r : face->lastDirtyAreas())
+            if (r == bar)
+                return true;
+        return false;
+    };
+    clock.advance (1000.0 / 60.0);
+    EXPECT_FALSE (barDirty());
+
+    state.playing = false;
+    face->showState (state);
+    int barRepaints = 0;
+    for (int i = 0; i < 600 && clock.attached() > 0; ++i)
+    {
+        clock.advance (1000.0 / 60.0);
+        barRepaints += barDirty() ? 1 : 0;
+    }
+    EXPECT_EQ (barRepaints, 1);
+    EXPECT_EQ (clock.attached(), 0u);
+}
+
+TEST (RepaintAnimated, TheFlashRepaintsOnlyInItsLastPartAndAStillRingNotAtAll)
+{
+    EXPECT_FALSE (ui::flashNeedsRepaint (2.0, 1.0 / 60.0));
+    EXPECT_TRUE (ui::flashNeedsRepaint (0.6, 1.0 / 60.0));
+    EXPECT_TRUE (ui::flashNeedsRepaint (0.6 + 1.0 / 120.0, 1.0 / 60.0));
+    EXPECT_FALSE (ui::flashNeedsRepaint (0.0, 1.0 / 60.0));
+
+    ui::RingMemo memo;
+    ui::RingShape shape;
+    shape.radius = 70.0f;
+    EXPECT_TRUE (ui::ringNeedsRepaint (memo, shape, false));
+    EXPECT_FALSE (ui::ringNeedsRepaint (memo, shape, false));
+
+    ui::MeterMemo meter;
+    EXPECT_FALSE (ui::meterNeedsRepaint (meter, true, true, -12.0f, -6.0f, false));
+    EXPECT_FALSE (ui::meterNeedsRepaint (meter, true, true, -12.0f, -6.05f, false));
+    EXPECT_TRUE (ui::meterNeedsRepaint (meter, true, true, -6.0f, -6.0f, false));
+}
+
+} // namespace quorlin::tolven::test

@@ -1,0 +1,396 @@
+#include "tests/ui/face/FaceFixture.h"
+
+#include "ui/facepieces/FaceText.h"
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test;
+
+// What the face says where nothing is pointed at: the tip line's fallback, the ring caption under
+// the ring and the sentences under the source switch that say why the user hears what they hear.
+
+namespace
+{
+juce::StringArray paintedLayers (ui::TolvenFace& face)
+{
+    juce::StringArray layers;
+    face.paintSpy = [&] (const char* name) { layers.add (name); };
+    juce::Image image (juce::Image::ARGB, face.getWidth(), face.getHeight(), true);
+    juce::Graphics g (image);
+    face.paint (g);
+    face.paintSpy = nullptr;
+    return layers;
+}
+
+/** A followed track with a chain, its delay sentence and a tab note's title. */
+FaceState playingState()
+{
+    auto state = faceStateFile ("chain.json");
+    state.delaySentence = "You hear yourself 4.2 ms after you play.";
+    state.bottomText = "The chain of Vocals plays.";
+    return state;
+}
+
+struct TipLineFace : FaceFixture
+{
+    void SetUp() override { face->showState (playingState()); }
+};
+
+struct RingCaptionFace : FaceFixture
+{
+};
+
+struct WhyFace : FaceFixture
+{
+    static FaceState whyState()
+    {
+        auto state = playingState();
+        state.whyText = "Your preset Warm Vocal fits this track's name.";
+        state.whyHighlight = "Warm Vocal";
+        state.whyLink = "Change";
+        return state;
+    }
+
+    float firstRowTop() const
+    {
+        const auto& rows = face->rowLayoutList();
+        EXPECT_FALSE (rows.empty());
+        return rows.empty() ? 0.0f : rows.front().top;
+    }
+};
+} // namespace
+
+TEST_F (TipLineFace, WithNothingPointedAtTheNarrowWindowRepeatsTheDelaySentenceAndTheWideOneTheSource)
+{
+    EXPECT_TRUE (face->tipText().isEmpty());
+    EXPECT_EQ (face->tipLineText(), "You hear yourself 4.2 ms after you play.");
+    EXPECT_TRUE (paintedLayers (*face).contains ("tip"));
+
+    // A zone's help wins while it is pointed at, and the sentence comes back after.
+    const auto mute = zone ("mute");
+    face->updateHover (mute.bounds.getCentre());
+    EXPECT_EQ (face->tipLineText(), mute.help);
+    face->updateHover ({-10.0f, -10.0f});
+    EXPECT_EQ (face->tipLineText(), "You hear yourself 4.2 ms after you play.");
+
+    // The wide window keeps the sentence beside the ring and names the source on the tip line.
+    face->setWide (true);
+    EXPECT_EQ (face->tipLineText(), "The chain of Vocals plays.");
+    face->setWide (false);
+
+    // Without a delay sentence the narrow window names the source too.
+    auto quiet = playingState();
+    quiet.delaySentence = {};
+    face->showState (quiet);
+    EXPECT_EQ (face->tipLineText(), "The chain of Vocals plays.");
+}
+
+TEST_F (TipLineFace, NoFollowedTrackAnOpenPageAndTheSettingsPageSayNothingButAColourPicksWords)
+{
+    auto none = playingState();
+    none.trackCount = 0;
+    face->showState (none);
+    EXPECT_TRUE (face->tipLineText().isEmpty());
+
+    face->showState (playingState());
+    face->setSettingsOpen (true);
+    EXPECT_TRUE (face->tipLineText().isEmpty());
+    face->setColourPickOpen (ui::TolvenFace::ColourTarget::background);
+    EXPECT_EQ (face->tipLineText(), "Your own background. Text turns black or white, whichever reads better.");
+    face->setColourPickOpen (ui::TolvenFace::ColourTarget::ownAccent);
+    EXPECT_TRUE (face->tipLineText().startsWith ("Your own colour for the ring and the mark."));
+    face->setColourPickOpen (std::nullopt);
+    face->setSettingsOpen (false);
+    EXPECT_EQ (face->tipLineText(), "You hear yourself 4.2 ms after you play.");
+
+    // A notice on the card takes the tip line's place.
+    auto notice = playingState();
+    notice.noticeShown = true;
+    notice.notice.id = 5;
+    notice.notice.title = "Your plug-in moved";
+    notice.notice.text = "The Compressor moved to a new folder.";
+    face->showState (notice);
+    EXPECT_FALSE (paintedLayers (*face).contains ("tip"));
+}
+
+TEST_F (RingCaptionFace, TheCaptionIsTheStatesOwnElseTheHeadlineThatFitsElseTheStatusWord)
+{
+    struct Case
+    {
+        const char* caption;
+        const char* headline;
+        const char* expected;
+    } cases[] = {
+        {"Vocals · you hear yourself after", "Vocals", "Vocals · you hear yourself after"},
+        {"", "Vocals", "Vocals"},
+        {"", "Vocals, Guitar, Bass, Keys, Drums, Choir, the whole string section and the brass band at the back", "On"},
+    };
+    for (const auto& c : cases)
+    {
+        auto state = faceStateFile ("chain.json");
+        state.caption = juce::CharPointer_UTF8 (c.caption);
+        state.headline = c.headline;
+        face->showState (state);
+        EXPECT_EQ (face->ringCaption(), juce::String (juce::CharPointer_UTF8 (c.expected))) << c.headline;
+    }
+
+    // The state's own caption is read with the ring's number; the headline it falls back to is not.
+    auto spoken = faceStateFile ("chain.json");
+    spoken.caption = juce::CharPointer_UTF8 ("Vocals \xc2\xb7 you hear yourself after");
+    face->showState (spoken);
+    EXPECT_EQ (face->ringSpokenValue(), "4.2 milliseconds. Vocals, you hear yourself after");
+    spoken.caption = {};
+    face->showState (spoken);
+    EXPECT_EQ (face->ringSpokenValue(), "4.2 milliseconds");
+
+    // No ring panel, no caption: the strip, the panel and the narrow settings page.
+    face->setStrip (true);
+    EXPECT_TRUE (face->ringCaption().isEmpty());
+    face->setStrip (false);
+    face->setSettingsOpen (true);
+    EXPECT_TRUE (face->ringCaption().isEmpty());
+    face->setSettingsOpen (false);
+    EXPECT_TRUE (face->ringCaptionArea ({}).isEmpty());
+}
+
+TEST_F (RingCaptionFace, UnderTheRingInTheNarrowWindowAtTheFootOfTheRingColumnInTheWideOne)
+{
+    auto state = faceStateFile ("chain.json");
+    state.caption = "Vocals";
+    face->showState (state);
+    const auto width = std::ceil (ui::measuredWidth (ui::faceFont (14.0f, 400), "Vocals"));
+    const auto k = face->ringMetrics();
+
+    EXPECT_FALSE (face->captionAtBottom());
+    const auto under = face->ringCaptionArea ("Vocals");
+    EXPECT_FLOAT_EQ (under.getY(), k.captionY);
+    EXPECT_FLOAT_EQ (under.getWidth(), width);
+    EXPECT_FLOAT_EQ (under.getX(), std::round (k.ringBox.getX() + 88.0f - width / 2.0f));
+    EXPECT_TRUE (paintedLayers (*face).contains ("caption"));
+
+    // A text too wide for the panel starts at 19 and is cut to its room.
+    const auto wideText = juce::String::repeatedString ("Vocals ", 20);
+    const auto cut = face->ringCaptionArea (wideText);
+    EXPECT_FLOAT_EQ (cut.getX(), 19.0f);
+    EXPECT_FLOAT_EQ (cut.getRight(), k.panel.getRight() - 18.0f);
+
+    face->setWide (true);
+    ASSERT_TRUE (face->captionAtBottom());
+    const auto foot = face->ringCaptionArea ("Vocals");
+    EXPECT_FLOAT_EQ (foot.getX(), 19.0f);
+    EXPECT_FLOAT_EQ (foot.getHeight(), 20.0f);
+    EXPECT_FLOAT_EQ (foot.getBottom(), face->ringMetrics().levelTop - 8.0f);
+    // Another text in the wide window still stands under the ring.
+    EXPECT_FLOAT_EQ (face->ringCaptionArea ("Guitar").getY(), face->ringMetrics().captionY);
+
+    // While the ring shows a waiting message the caption stays under it.
+    state.waitText = "Waiting for Live";
+    face->showState (state);
+    EXPECT_FALSE (face->captionAtBottom());
+}
+
+// The caption under the ring reads whole: with the delay after it where that fits on the line, else
+// the short form, else the short form cut in the middle. Nothing of it is painted past its room.
+TEST_F (RingCaptionFace, TheCaptionTakesItsLongFormWhereItFitsAndIsNeverPaintedPastThePanel)
+{
+    const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
+    const auto font = ui::faceFont (14.0f, 400);
+    struct Case
+    {
+        const char* label;
+        bool wide;
+        int expected; // 0 the long form, 1 the short form, 2 the short form cut
+    } cases[] = {
+        {"Vocal", false, 0},
+        {"Vocal", true, 0},
+        {"Lead vocal, the choir and the backing singers", false, 1},
+        {"Lead vocal, the choir, the backing singers and the string section", false, 2},
+        {"Lead vocal, the choir, the backing singers and the string section", true, 2},
+    };
+    for (const auto& c : cases)
+    {
+        face->setWide (c.wide);
+        auto state = faceStateFile ("chain.json");
+        state.caption = c.label + dot + "you hear yourself after";
+        state.longCaption = state.caption + " 4.2 ms";
+        face->showState (state);
+        const auto k = face->ringMetrics();
+        const auto room = k.panel.getRight() - 18.0f - 19.0f - k.panel.getX();
+        const auto caption = face->ringCaption();
+        const auto width = std::ceil (ui::measuredWidth (font, caption));
+        EXPECT_LE (width, room) << c.label;
+        if (c.expected == 0)
+            EXPECT_EQ (caption, state.longCaption) << c.wide;
+        else if (c.expected == 1)
+        {
+            EXPECT_GT (std::ceil (ui::measuredWidth (font, state.longCaption)), room);
+            EXPECT_EQ (caption, state.caption);
+        }
+        else
+        {
+            EXPECT_TRUE (caption.containsChar (0x2026)) << caption;
+            EXPECT_TRUE (caption.startsWith ("Lead")) << caption;
+            EXPECT_TRUE (caption.endsWith ("after")) << caption;
+        }
+
+        // The painted caption's ink stays left of the panel's right margin.
+        const auto area = face->ringCaptionArea (caption);
+        EXPECT_LE (area.getRight(), k.panel.getRight() - 18.0f + 0.01f) << c.label;
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            face->paint (g);
+        }
+        const auto background = image.getPixelAt ((int)k.panel.getRight() - 6, (int)area.getCentreY());
+        for (int x = (int)std::ceil (k.panel.getRight() - 17.0f); x < (int)k.panel.getRight() - 1; ++x)
+            for (int y = (int)area.getY(); y < (int)area.getBottom() - 3; ++y)
+                ASSERT_EQ (image.getPixelAt (x, y), background) << c.label << " at " << x << "," << y;
+    }
+}
+
+TEST_F (WhyFace, TheSentencesStandUnderTheSourceSwitchAndPushTheListDown)
+{
+    face->showState (playingState());
+    const auto without = firstRowTop();
+    EXPECT_FALSE (face->showsWhy());
+    EXPECT_FALSE (paintedLayers (*face).contains ("why"));
+
+    face->showState (whyState());
+    ASSERT_TRUE (face->showsWhy());
+    EXPECT_EQ (face->whyLeadExtra(), 0);
+    const auto m = face->metrics();
+    EXPECT_FLOAT_EQ (firstRowTop() - without, 32.0f + 14.0f - 6.0f);
+    const auto block = face->whyLayout();
+    EXPECT_FLOAT_EQ (block.firstArea.getX(), m.textLeft);
+    EXPECT_GE (block.firstArea.getY(), m.listTop + m.tabBand + 14.0f + m.sourceBand);
+    EXPECT_LE (block.firstArea.getBottom(), firstRowTop());
+    EXPECT_TRUE (block.first.text.endsWith ("Change"));
+    EXPECT_GT (block.first.linkStart, 0);
+    EXPECT_TRUE (paintedLayers (*face).contains ("why"));
+
+    // A second sentence adds its line to the lead, 20 px.
+    auto two = whyState();
+    two.secondWhy = "From Song.als, saved just now.";
+    two.secondWhyName = "Song.als";
+    face->showState (two);
+    EXPECT_EQ (face->whyLeadExtra(), 20);
+    EXPECT_FLOAT_EQ (firstRowTop() - without, 32.0f + 20.0f + 14.0f - 6.0f);
+    const auto twoBlock = face->whyLayout();
+    ASSERT_TRUE (twoBlock.second.has_value());
+    EXPECT_FLOAT_EQ (twoBlock.secondArea.getY(), twoBlock.firstArea.getY() + 20.0f);
+}
+
+TEST_F (WhyFace, NoSentencesOnTheSendsTabWithAChosenPresetAPlainStatusOrWhileASourcePickIsPending)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (FaceState&)> change;
+    } cases[] = {
+        {"chosen preset", [] (FaceState& s) { s.sourceKind = 2; }},
+        {"plain status", [] (FaceState& s) { s.plainStatus = true; }},
+        {"status kind 2", [] (FaceState& s) { s.statusKind = 2; }},
+        {"no track", [] (FaceState& s) { s.trackCount = 0; }},
+    };
+    for (const auto& c : cases)
+    {
+        auto state = whyState();
+        c.change (state);
+        face->showState (state);
+        EXPECT_FALSE (face->whyLeadsList()) << c.what;
+        EXPECT_EQ (face->whyLeadExtra(), 0) << c.what;
+        EXPECT_FALSE (paintedLayers (*face).contains ("why")) << c.what;
+    }
+
+    face->showState (whyState());
+    face->setListTab (1);
+    EXPECT_FALSE (face->showsWhy());
+    face->setListTab (0);
+    EXPECT_TRUE (face->showsWhy());
+
+    // A pending pick hides the sentences and keeps their room, so the rows stay put.
+    if (!showOnDesktop())
+        GTEST_SKIP() << "a source pick waits only on a shown face: needs an X display";
+    const auto top = firstRowTop();
+    fire ("source:1");
+    ASSERT_GE (face->pendingSourcePick(), 0);
+    EXPECT_TRUE (face->whyLeadsList());
+    EXPECT_FALSE (face->showsWhy());
+    EXPECT_FLOAT_EQ (firstRowTop(), top);
+}
+
+namespace
+{
+/** Gate and Compressor switchable on track 0 as its rows 0 and 1, and a tab note on tab 0. */
+struct TabNoteFace : FaceFixture
+{
+    static FaceState noteState (std::vector<int32_t> numbers, const char* button, const char* key)
+    {
+        auto state = faceStateFile ("chain.json");
+        for (int i = 0; i < (int)state.rows.size(); ++i)
+        {
+            state.rows[(size_t)i].pill.laneIndex = 0;
+            state.rows[(size_t)i].pill.row = i;
+        }
+        state.rows[2].hasSwitch = false;
+        TabNote note;
+        note.tab = 0;
+        note.title = "Two plug-ins are off";
+        note.text = "Gate and Compressor are off in your DAW.";
+        note.button = button;
+        note.key = key;
+        note.number = 0;
+        note.numbers = std::move (numbers);
+        state.tabNotes.push_back (note);
+        return state;
+    }
+
+    juce::StringArray switched() const
+    {
+        juce::StringArray calls;
+        for (const auto& call : controller.calls)
+            if (call.startsWith ("onRowSwitch") || call.startsWith ("onNoticeLink"))
+                calls.add (call);
+        return calls;
+    }
+};
+} // namespace
+
+TEST_F (TabNoteFace, ItsButtonSwitchesTheRowsItNamesOnlyWhenAllAreThereElseItIsPutAway)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> numbers;
+        const char* button;
+        const char* key;
+        const char* label;
+        const char* calls;
+    } cases[] = {
+        {"both rows there", {0, 1}, "Turn them on", "", "Turn them on", "onRowSwitch Gate|onRowSwitch Compressor"},
+        {"a row without a switch", {0, 2}, "Turn them on", "", "", ""},
+        {"a row that isn't there", {0, 7}, "Turn them on", "", "", ""},
+        {"no rows, a key", {}, "", "offnote", "Got it", "onNoticeLink offnote"},
+        {"rows and a key", {1}, "Turn it on", "offnote", "Turn it on", "onRowSwitch Compressor"},
+    };
+    for (const auto& c : cases)
+    {
+        face->showState (noteState (c.numbers, c.button, c.key));
+        const auto layout = face->noticeLayout();
+        ASSERT_GT (layout.height, 0.0f) << c.what;
+        EXPECT_EQ (layout.firstLabel, juce::String (c.label)) << c.what;
+        controller.calls.clear();
+        if (hasZone ("notice"))
+            fire ("notice");
+        EXPECT_EQ (switched().joinIntoString ("|"), juce::String (c.calls)) << c.what;
+    }
+
+    // Opened, the card of a note with a button and a key has a put-away cross that hands the key on.
+    face->showState (noteState ({1}, "Turn it on", "offnote"));
+    ASSERT_TRUE (face->noticeLayout().compact);
+    fire ("noticetitle");
+    ASSERT_FALSE (face->noticeLayout().compact);
+    controller.calls.clear();
+    ASSERT_TRUE (hasZone ("noticeclose"));
+    fire ("noticeclose");
+    EXPECT_EQ (switched().joinIntoString ("|"), "onNoticeLink offnote");
+}

@@ -1,0 +1,299 @@
+#include "tests/support/Canvas.h"
+#include "tests/ui/face/FaceFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    namespace zk = ui::zoneKind;
+
+    struct NoticeFace : FaceFixture
+    {
+        FaceState withNotice (int id, bool minor = false)
+        {
+            auto state = faceStateFile ("chain.json");
+            state.noticeShown = true;
+            state.notice.id = id;
+            state.notice.minor = minor;
+            state.notice.title = "Your plug-in moved";
+            state.notice.text = "The Compressor moved to a new folder. HALVERIN plays it from there.";
+            return state;
+        }
+    };
+
+    int distance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    }
+} // namespace
+
+TEST_F (NoticeFace, TheListEndsWhereTheCardStarts)
+{
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_EQ (face->normalListBottom(), 650.0f);
+
+    face->showState (withNotice (5, true)); // quiet: one line
+    const auto compact = face->noticeCardArea();
+    EXPECT_EQ (compact.getHeight(), 44.0f);
+    EXPECT_EQ (compact.getBottom(), 694.0f);
+    EXPECT_EQ (face->normalListBottom(), 650.0f);
+
+    face->showState (withNotice (5)); // loud: full
+    const auto full = face->noticeCardArea();
+    EXPECT_GT (full.getHeight(), 44.0f);
+    EXPECT_EQ (full.getBottom(), 694.0f);
+    EXPECT_EQ (face->normalListBottom(), full.getY());
+    EXPECT_LE (face->metrics().listBottom, full.getY());
+}
+
+TEST_F (NoticeFace, TheWideWindowsCardStaysInTheRingColumn)
+{
+    face->setWide (true);
+    for (const bool minor : {false, true})
+    {
+        face->showState (withNotice (5, minor));
+        const auto hint = face->ringMetrics().hint;
+        const auto area = face->noticeCardArea();
+        ASSERT_FALSE (area.isEmpty()) << minor;
+        EXPECT_EQ (area.getX(), hint.getX()) << minor;
+        EXPECT_EQ (area.getWidth(), hint.getWidth()) << minor;
+        EXPECT_LT (area.getRight(), face->metrics().columnX) << "the card runs into the list's column";
+    }
+}
+
+TEST_F (NoticeFace, TheCardsZonesStandOnTheCard)
+{
+    face->showState (withNotice (5, true));
+    const auto area = face->noticeCardArea();
+    ASSERT_TRUE (hasZone ("noticetitle"));
+    EXPECT_TRUE (area.contains (zone ("noticetitle").bounds.getCentre()));
+
+    // The title band folds and opens the card.
+    fire ("noticetitle");
+    EXPECT_GT (face->noticeCardArea().getHeight(), 44.0f);
+}
+
+TEST_F (NoticeFace, AToneOneCardIsTintedAndFramedInWarning)
+{
+    face->showState (withNotice (5));
+    face->setSize (face->modeWidth(), face->modeHeight());
+    Canvas canvas (face->getWidth(), face->getHeight());
+    canvas.paintComponent (*face, 1.0f);
+    const auto area = face->noticeCardArea().toNearestInt();
+    const auto& c = face->faceColours();
+    const auto fill = c.background.interpolatedWith (c.warning, 0.09f);
+    EXPECT_LT (distance (canvas.image.getPixelAt (area.getX() + 4, area.getBottom() - 4), fill), 6)
+        << canvas.keep ("tone1-card");
+    EXPECT_LT (distance (canvas.image.getPixelAt (area.getX(), area.getCentreY()), c.warning), 12)
+        << canvas.keep ("tone1-card");
+}
+
+TEST_F (NoticeFace, PutAwayTwiceFadesTheCardOnce)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    face->setWide (true);
+    face->showState (withNotice (5));
+    clock.advance (1000);
+    ASSERT_FALSE (face->tween (4).isRunning());
+
+    fire ("noticetitle");
+    EXPECT_TRUE (face->isNoticePutAway());
+    EXPECT_TRUE (face->tween (4).isRunning());
+    clock.advance (1000);
+    clock.advance (1000);
+    EXPECT_FALSE (face->tween (4).isRunning());
+
+    face->setNoticePutAway (true);
+    EXPECT_FALSE (face->tween (4).isRunning());
+    EXPECT_EQ (face->putAwayList().list().size(), 1);
+
+    fire ("noticetitle");
+    EXPECT_FALSE (face->isNoticePutAway());
+}
+
+TEST_F (NoticeFace, AHintShowsWithItsUndoButton)
+{
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_TRUE (face->hintArea().isEmpty());
+    EXPECT_FALSE (hasZone ("undo"));
+
+    face->announce ("Compressor removed.");
+    const auto area = face->hintArea();
+    ASSERT_FALSE (area.isEmpty());
+    ASSERT_TRUE (hasZone ("undo"));
+    EXPECT_EQ (zone ("undo").bounds.getRight(), area.getRight());
+    controller.calls.clear();
+    fire ("undo");
+    EXPECT_TRUE (controller.calls.contains ("onUndo")) << controller.calls.joinIntoString (",");
+}
+
+TEST_F (NoticeFace, ThePutAwayZoneIsThirtyPixelsAroundTheCrossOnTheCard)
+{
+    auto state = withNotice (5);
+    state.notice.canPutAway = true;
+    face->showState (state);
+    const auto card = face->noticeCardArea();
+    ASSERT_TRUE (hasZone ("noticeclose"));
+    const auto close = zone ("noticeclose");
+    EXPECT_EQ (close.bounds.getWidth(), 30.0f);
+    EXPECT_EQ (close.bounds.getHeight(), 30.0f);
+    EXPECT_TRUE (card.contains (close.bounds));
+    // The cross is drawn 20 px wide, 12 px in from the card's right edge.
+    EXPECT_EQ (close.bounds.getCentreX(), card.getRight() - 22.0f);
+    EXPECT_EQ (close.help, "Put this away.");
+}
+
+namespace
+{
+    /** The notice with a button, under each of the pages that cover the list. */
+    struct CoveredNotice : NoticeFace
+    {
+        FaceState withButton()
+        {
+            auto state = withNotice (5);
+            state.notice.button = "Show me";
+            state.notice.action = 3;
+            return state;
+        }
+
+        void cover (int which)
+        {
+            if (which == 0)
+            {
+                std::vector<FaceSettingRow> rows (2);
+                rows[0].title = "Audio";
+                rows[0].look = 4;
+                rows[1].title = "Interface";
+                rows[1].setting.id = 3;
+                face->setSettingRows (rows);
+                face->setSettingsOpen (true);
+                return;
+            }
+            ui::FacePage page;
+            page.title = "Gate";
+            page.identity = "Gate";
+            page.effect = which == 1 ? ui::FacePage::Effect::ofChain : ui::FacePage::Effect::none;
+            face->setPage (page);
+        }
+
+        void click (juce::Point<float> p)
+        {
+            face->mouseDown (mouseEventAt (p, p));
+            face->mouseUp (mouseEventAt (p, p));
+        }
+    };
+
+    const char* const coverNames[] = {"the settings page", "an effect's page", "a list page"};
+} // namespace
+
+// The card stays on the pages that cover the list, and its button takes the pointer and the keys.
+TEST_F (CoveredNotice, ItsButtonTakesAClickAndTheKeysOnEveryPageThatCoversTheList)
+{
+    for (int which = 0; which < 3; ++which)
+    {
+        SCOPED_TRACE (coverNames[which]);
+        face->setPage (std::nullopt);
+        face->setSettingsOpen (false);
+        face->showState (withButton());
+        cover (which);
+        const auto card = face->noticeCardArea();
+        ASSERT_FALSE (card.isEmpty()) << "the card shows";
+        ASSERT_TRUE (hasZone ("notice"));
+        const auto button = zone ("notice").bounds;
+        EXPECT_TRUE (card.contains (button));
+        // A screen reader finds the button too.
+        bool read = false;
+        for (const auto& item : face->accessibleZones())
+            read = read || item->descriptor().key == "notice";
+        EXPECT_TRUE (read) << "no stand-in for the notice's button";
+
+        controller.calls.clear();
+        click (button.getCentre());
+        EXPECT_EQ (controller.calls.joinIntoString (","), "onNotice 5");
+
+        controller.calls.clear();
+        ASSERT_TRUE (face->focusZoneNamed ("notice"));
+        EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_EQ (controller.calls.joinIntoString (","), "onNotice 5");
+    }
+}
+
+// A long card scrolls from the keyboard while one of its buttons has the focus; a short one
+// leaves the keys to the rest of the face.
+TEST_F (CoveredNotice, PageDownOnItsButtonScrollsALongCardAndPageUpBringsItBack)
+{
+    auto state = withButton();
+    for (int i = 0; i < 30; ++i)
+        state.notice.text << " Line " << i << " of what HALVERIN noticed about this plug-in and its folder.";
+    face->showState (state);
+    cover (0);
+    ASSERT_FALSE (face->noticeScrollStops().empty());
+    ASSERT_GT (face->noticeScrollStops().back(), 0.5f) << "the card is long enough to scroll";
+    ASSERT_TRUE (face->focusZoneNamed ("notice"));
+    const auto before = face->noticeScrollPosition();
+
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey)));
+    const auto down = face->noticeScrollPosition();
+    EXPECT_GT (down, before + 20.0f);
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_LT (face->noticeScrollPosition(), down);
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey)));
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey)));
+    EXPECT_EQ (face->noticeScrollPosition(), 0.0f);
+
+    face->showState (withButton());
+    ASSERT_TRUE (face->focusZoneNamed ("notice"));
+    EXPECT_FALSE (face->keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey))) << "a short card doesn't scroll";
+}
+
+// A row note's "Turn them on" switches the rows it names on its lane, itself, in its order.
+TEST_F (NoticeFace, ARowNotesTurnThemOnSwitchesTheRowsItNamesOnItsLane)
+{
+    auto state = faceStateFile ("chain.json");
+    ASSERT_EQ (state.rows.size(), 3u);
+    // Gate and Compressor on lane 0 (rows 0 and 1), Broken Delay row 1 of lane 1.
+    state.rows[0].pill.laneIndex = 0;
+    state.rows[0].pill.row = 0;
+    state.rows[1].pill.laneIndex = 0;
+    state.rows[1].pill.row = 1;
+    state.rows[2].pill.laneIndex = 1;
+    state.rows[2].pill.row = 1;
+    state.noticeShown = true;
+    state.notice.id = 76;
+    state.notice.title = "Two plug-ins are left out";
+    state.notice.text = "Amp and Cab sit in a rack with several chains, so they are left out here.";
+    state.notice.action = 21;
+    state.notice.button = "Turn them on";
+    state.notice.track = 0;
+    state.notice.rows = {1, 0, 7};
+
+    struct Case
+    {
+        const char* what;
+        bool settingsOpen;
+    };
+    for (const auto& c : {Case{"the main page", false}, Case{"the settings page", true}})
+    {
+        SCOPED_TRACE (c.what);
+        face->setSettingsOpen (false);
+        face->showState (state);
+        face->setSettingsOpen (c.settingsOpen);
+        controller.calls.clear();
+        fire ("notice");
+        EXPECT_EQ (controller.calls.joinIntoString (","), "onRowSwitch Compressor,onRowSwitch Gate");
+    }
+
+    // A row without a switch is not switched.
+    state.rows[1].hasSwitch = false;
+    face->setSettingsOpen (false);
+    face->showState (state);
+    controller.calls.clear();
+    fire ("notice");
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onRowSwitch Gate");
+}
+
+} // namespace quorlin::tolven::test

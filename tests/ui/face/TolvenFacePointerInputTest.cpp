@@ -1,0 +1,304 @@
+#include "tests/ui/face/FaceFixture.h"
+#include "ui/facepieces/FacePointer.h"
+#include "ui/facepieces/NearlyEqual.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    /** Presses, drags and releases on the face as JUCE would deliver them, in window coordinates. */
+    struct FacePointer : FaceFixture
+    {
+        void SetUp() override
+        {
+            face->showState (faceStateFile ("chain.json"));
+            controller.calls.clear();
+        }
+
+        juce::MouseEvent at (juce::Point<float> p) { return mouseEventAt (p, down); }
+
+        void press (juce::Point<float> p)
+        {
+            down = p;
+            face->mouseDown (at (p));
+        }
+        void drag (juce::Point<float> p) { face->mouseDrag (at (p)); }
+        void release (juce::Point<float> p) { face->mouseUp (at (p)); }
+
+        juce::Point<float> down;
+    };
+} // namespace
+
+TEST_F (FacePointer, AReleaseOutsideMuteFiresNothingAndOneInsideFiresIt)
+{
+    const auto mute = zone ("mute").bounds;
+    press (mute.getCentre());
+    release (mute.getCentre().translated (0.0f, -20.0f - mute.getHeight()));
+    EXPECT_FALSE (controller.calls.contains ("onMute 1")) << controller.calls.joinIntoString (",");
+
+    press (mute.getCentre());
+    drag (mute.getCentre().translated (5.0f, 5.0f));
+    release (mute.getCentre().translated (5.0f, 5.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onMute 1");
+}
+
+TEST_F (FacePointer, TheLevelSlidersEndsGiveTheirLevelsAndTheReleaseRepeatsTheLast)
+{
+    const auto level = zone ("level").bounds;
+    press ({level.getX(), level.getCentreY()});
+    drag ({level.getRight() + 40.0f, level.getCentreY()});
+    release ({level.getRight() + 40.0f, level.getCentreY()});
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onLevel -24 0,onLevel 12 0,onLevel 12 1");
+    EXPECT_EQ (face->shownState().levelPosition, 1.0);
+}
+
+TEST_F (FacePointer, AResizeFromTheCornerIsNoClick)
+{
+    juce::Point<float> corner;
+    for (const auto& z : face->zones())
+        if (z.kind == ui::zoneKind::resizeEdge && z.index == 0)
+            corner = z.bounds.getCentre();
+    ASSERT_GT (corner.x, 0.0f);
+    press (corner);
+    drag (corner.translated (10.0f, 10.0f));
+    release (corner.translated (10.0f, 10.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onResize 0,onWindowMoved,onResizeEnd");
+}
+
+TEST (FacePointerSlider, AReverbAtLessThanOnePercentIsOff)
+{
+    const juce::Rectangle<float> zone (100.0f, 0.0f, 224.0f, 28.0f); // a track of 200 px from x 112
+    EXPECT_EQ (ui::sliderPercentAt (zone, 112.8f), 0);
+    EXPECT_EQ (ui::reverbValueText (ui::sliderPercentAt (zone, 112.8f)), "off");
+    EXPECT_EQ (ui::reverbValueText (ui::sliderPercentAt (zone, 212.0f)), "50 %");
+    EXPECT_EQ (ui::sliderPercentAt (zone, 1000.0f), 100);
+    EXPECT_EQ (ui::levelDbAt (zone, -10.0f), -24);
+    EXPECT_EQ (ui::levelDbAt (zone, 312.0f), 12);
+    EXPECT_EQ (ui::levelDbAt (zone, std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+TEST (FacePointerSlider, TheWindowDragWaitsForMoreThanThreePixels)
+{
+    ui::PointerPress press;
+    press.point = {100.0f, 100.0f};
+    EXPECT_FALSE (press.movedBeyond ({103.0f, 100.0f}, ui::PointerPress::windowDragDistance));
+    EXPECT_TRUE (press.movedBeyond ({103.5f, 100.0f}, ui::PointerPress::windowDragDistance));
+    EXPECT_FALSE (press.movedBeyond ({100.0f, 104.0f}, ui::PointerPress::settingsDragDistance));
+    EXPECT_TRUE (press.movedBeyond ({100.0f, 105.0f}, ui::PointerPress::settingsDragDistance));
+}
+
+TEST (FaceScroll, NearlyEqualUsesTheFloatTolerance)
+{
+    EXPECT_TRUE (ui::nearlyEqual (0.0f, 1.0e-39f));
+    EXPECT_TRUE (ui::nearlyEqual (120.0f, 120.0f + 1.0e-5f));
+    EXPECT_FALSE (ui::nearlyEqual (120.0f, 120.001f));
+    EXPECT_FALSE (ui::nearlyEqual (0.0f, 1.0e-30f));
+}
+
+TEST_F (FacePointer, FaceScrollTheWheelMovesTheListByRowEdgesAndShowsItsIndicator)
+{
+    face->showState (faceStateFile ("many.json"));
+    const auto most = face->alignedScroll();
+    ASSERT_GT (most, 40.0f);
+    const auto list = face->listViewportArea();
+    const auto turn = [&] (float amount)
+    {
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = -amount / 120.0f;
+        face->mouseWheelMove (at (list.getCentre()), wheel);
+    };
+
+    // Two turns of 30 over 40 px rows: raw 30 shows 40, raw 60 still 40.
+    const auto firstTop = face->rowLayoutList().front().top;
+    turn (30.0f);
+    EXPECT_EQ (face->listScrollPosition(), 40.0f);
+    EXPECT_TRUE (face->scrollIndicatorShown());
+    EXPECT_EQ (face->rowLayoutList().front().top, firstTop - 40.0f);
+    turn (30.0f);
+    EXPECT_EQ (face->listScrollPosition(), 40.0f);
+    turn (100000.0f);
+    EXPECT_EQ (face->listScrollPosition(), most);
+    turn (-100000.0f);
+    EXPECT_EQ (face->listScrollPosition(), 0.0f);
+
+    // The controller's scroll over the header moves nothing; over the list it does.
+    EXPECT_FALSE (face->scrollAt ({200.0f, 25.0f}, 40.0f));
+    EXPECT_TRUE (face->scrollAt (list.getCentre(), 40.0f));
+    EXPECT_EQ (face->listScrollPosition(), 40.0f);
+}
+
+TEST_F (FacePointer, FaceScrollOverAnOpenPageOnlyThePageScrolls)
+{
+    face->showState (faceStateFile ("many.json"));
+    face->setPage (ui::FacePage{});
+    EXPECT_EQ (face->scrollRegionAt ({200.0f, 300.0f}), "page");
+    face->scrollList (200.0f, true);
+    EXPECT_EQ (face->listScrollPosition(), 0.0f);
+}
+
+TEST_F (FacePointer, FaceScrollTheListsScrollBarShowsOnlyWhenItCanScroll)
+{
+    const auto paintAt = [&] (int x, int y)
+    {
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        return image.getPixelAt (x, y);
+    };
+    const auto list = face->listViewportArea();
+    const auto barX = (int)face->metrics().textRight + 10;
+    EXPECT_EQ (paintAt (barX, (int)list.getY() + 2), face->faceColours().background);
+    face->showState (faceStateFile ("many.json"));
+    EXPECT_EQ (paintAt (barX, (int)face->listViewportArea().getY() + 2), face->faceColours().lineStrong);
+}
+
+using RowDragOnFace = FacePointer;
+
+TEST_F (RowDragOnFace, DraggingTheFirstRowBelowTheSecondReportsTheMoveOnce)
+{
+    const auto name = zone ("name:0").bounds;
+    const auto second = face->rowLayoutList()[1];
+    press (name.getCentre());
+    drag (name.getCentre().translated (0.0f, 2.0f));
+    EXPECT_FALSE (face->rowDragState().moved) << "not beyond 3 px";
+    const auto below = name.getCentre().translated (0.0f, second.height + 4.0f);
+    drag (below);
+    EXPECT_TRUE (face->rowDragState().moved);
+    EXPECT_EQ (face->rowDragState().target, 1);
+    {
+        // The lifted row's card is pressed, shifted with the pointer.
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        const auto card = face->rowLayoutList()[0].rowBox.translated (0.0f, face->rowDragOffset (0));
+        EXPECT_EQ (image.getPixelAt ((int)card.getCentreX() + 60, (int)card.getY() + 3),
+                   face->faceColours().surfacePressed);
+    }
+    release (below);
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onRowMoved Gate 1");
+    EXPECT_TRUE (face->rowDragState().dropped) << "it settles";
+
+    // The same rows coming back leave the settle; a press elsewhere ends it.
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_TRUE (face->rowDragState().active());
+    press ({200.0f, 25.0f});
+    EXPECT_FALSE (face->rowDragState().active());
+}
+
+TEST_F (RowDragOnFace, EscapeOrARenamedRowEndsADragAndAPressWithoutMoveIsAClick)
+{
+    const auto name = zone ("name:0").bounds;
+    press (name.getCentre());
+    drag (name.getCentre().translated (0.0f, 50.0f));
+    ASSERT_TRUE (face->rowDragState().moved);
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (face->rowDragState().active());
+    release (name.getCentre().translated (0.0f, 50.0f));
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+
+    press (name.getCentre());
+    drag (name.getCentre().translated (0.0f, 50.0f));
+    auto renamed = faceStateFile ("chain.json");
+    renamed.rows[1].name = "Another";
+    face->showState (renamed);
+    EXPECT_FALSE (face->rowDragState().active());
+
+    controller.calls.clear();
+    press (name.getCentre());
+    release (name.getCentre());
+    EXPECT_FALSE (face->rowDragState().active());
+    EXPECT_FALSE (controller.calls.joinIntoString (",").contains ("onRowMoved"));
+    EXPECT_FALSE (controller.calls.isEmpty()) << "the name's click";
+}
+
+using FaceHover = FacePointer;
+
+TEST_F (FaceHover, ThePeakTakesThePointerOnlyWhileLitAndAPendingPickBlocksRowsNotTheHeader)
+{
+    ASSERT_TRUE (hasZone ("peak"));
+    const auto peak = zone ("peak").bounds.getCentre();
+    EXPECT_EQ (face->zoneForPointer (peak), nullptr) << "not pointed out, no glow, no clip";
+
+    const auto name = zone ("name:0").bounds.getCentre();
+    const auto settings = zone ("settings").bounds.getCentre();
+    ASSERT_NE (face->zoneForPointer (name), nullptr);
+    if (!showOnDesktop())
+        GTEST_SKIP() << "a source pick waits only on a shown face: needs an X display";
+    fire ("source:1");
+    ASSERT_GE (face->pendingSourcePick(), 0);
+    EXPECT_EQ (face->zoneForPointer (name), nullptr);
+    ASSERT_NE (face->zoneForPointer (settings), nullptr);
+    EXPECT_EQ (face->zoneForPointer (settings)->kind, ui::zoneKind::settings);
+}
+
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (RowDragOnFace, TheZonesOfSettlingRowsStandWhereTheRowsShowAndGoBackAfter)
+{
+    const auto first = zone ("name:0").bounds;
+    const auto second = zone ("name:1").bounds;
+    const auto h = face->rowLayoutList()[1].height;
+    press (first.getCentre());
+    drag (first.getCentre().translated (0.0f, 2.0f));
+    drag (first.getCentre().translated (0.0f, h + 4.0f));
+    release (first.getCentre().translated (0.0f, h + 4.0f));
+    ASSERT_TRUE (face->rowDragState().dropped);
+
+    // Off screen the glide snaps: the dropped row stands in the second place, the second in the first.
+    EXPECT_EQ (zone ("name:0").bounds.getY(), second.getY());
+    EXPECT_EQ (zone ("name:1").bounds.getY(), first.getY());
+    ASSERT_NE (face->zoneForPointer (first.getCentre()), nullptr);
+    EXPECT_EQ (face->zoneForPointer (first.getCentre())->index, 1) << "the row that shows there";
+    EXPECT_EQ (face->listRowAt (first.getCentre()), 1);
+
+    // The settle ends (a press elsewhere): the zones are the rows' own again on the next turn.
+    press ({200.0f, 25.0f});
+    EXPECT_FALSE (face->rowDragState().active());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (zone ("name:0").bounds, first);
+    EXPECT_EQ (zone ("name:1").bounds, second);
+}
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (FacePointer, TheHearPillTogglesWithinThreePixelsAndDragsTheWindowBeyond)
+{
+    auto state = faceStateFile ("tuner.json");
+    face->showState (state);
+    controller.calls.clear();
+    ASSERT_TRUE (hasZone ("hear"));
+    const auto pill = zone ("hear").bounds;
+    EXPECT_EQ (pill.getY(), 10.0f);
+    EXPECT_EQ (pill.getHeight(), 30.0f);
+    const auto c = pill.getCentre();
+
+    press (c);
+    drag (c.translated (3.0f, 0.0f));
+    release (c.translated (3.0f, 0.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onHear 1") << "3 px is still a click";
+
+    controller.calls.clear();
+    press (c);
+    drag (c.translated (3.5f, 0.0f));
+    drag (c.translated (6.0f, 0.0f));
+    release (c.translated (6.0f, 0.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onWindowDrag 0,onWindowDrag 1,onWindowDrag 2");
+
+    // While hearing, the click turns it back; where the switch isn't offered there is no pill.
+    state.comparing = true;
+    face->showState (state);
+    controller.calls.clear();
+    fire ("hear");
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onHear 0");
+    state.canCompare = false;
+    face->showState (state);
+    EXPECT_FALSE (hasZone ("hear"));
+}
+} // namespace quorlin::tolven::test

@@ -1,0 +1,697 @@
+// The top of the face's list: the band of tabs with the selected one opening onto the list, and
+// the source switch under it, a square framed row whose chosen segment is filled in the ink.
+
+#include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/ui/face/FaceFixture.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/windowtexts/FaceStatusRows.h"
+#include "ui/theme/TextLines.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    int distance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    }
+
+    struct FaceListTop : FaceFixture
+    {
+        juce::Image paint()
+        {
+            juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+            juce::Graphics g (image);
+            face->paint (g);
+            return image;
+        }
+
+        juce::Rectangle<float> switchBox() const
+        {
+            const auto m = face->metrics();
+            return {m.textLeft, m.listTop + m.tabBand + 14.0f, m.textRight - m.textLeft, 40.0f};
+        }
+
+        /** Pixels of the area within `tolerance` of the colour. */
+        static int count (const juce::Image& image, juce::Rectangle<float> area, juce::Colour colour,
+                          int tolerance = 12)
+        {
+            int n = 0;
+            const auto r = area.getSmallestIntegerContainer();
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    n += distance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
+            return n;
+        }
+
+        /** The left and right edge of the pixels in the area that differ from `ground`. */
+        static juce::Range<int> inkColumns (const juce::Image& image, juce::Rectangle<float> area, juce::Colour ground)
+        {
+            const auto r = area.getSmallestIntegerContainer();
+            int left = r.getRight(), right = r.getX();
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    if (distance (image.getPixelAt (x, y), ground) > 60)
+                    {
+                        left = std::min (left, x);
+                        right = std::max (right, x + 1);
+                    }
+            return {left, std::max (left, right)};
+        }
+
+        /** The pixel of the area furthest from `ground`: a glyph's stem shows the text's own colour. */
+        static juce::Colour strongest (const juce::Image& image, juce::Rectangle<float> area, juce::Colour ground)
+        {
+            const auto r = area.getSmallestIntegerContainer();
+            auto found = ground;
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    if (const auto p = image.getPixelAt (x, y); distance (p, ground) > distance (found, ground))
+                        found = p;
+            return found;
+        }
+
+        void hover (juce::Point<float> p) { face->mouseMove (mouseEventAt (p, p)); }
+    };
+
+    struct ShownListTop : FaceListTop
+    {
+        void SetUp() override
+        {
+            if (!showOnDesktop())
+                GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+        }
+    };
+
+    const char* const sourceNames[] = {"Track", "Vadav", "Preset"};
+} // namespace
+
+TEST_F (FaceListTop, TheSwitchIsASquareFrameWithTheChosenSegmentFilledInInk)
+{
+    for (int chosen = 0; chosen < 3; ++chosen)
+    {
+        SCOPED_TRACE (sourceNames[chosen]);
+        auto state = faceStateFile ("chain.json");
+        state.sourceKind = chosen;
+        state.sourceItem = "Warm vocal";
+        face->showState (state);
+        ASSERT_EQ (face->sourceSwitchPosition(), (float)chosen);
+        const auto& c = face->faceColours();
+        const auto box = switchBox();
+        const auto image = paint();
+        const auto at = [&] (float x, float y) { return image.getPixelAt ((int)x, (int)y); };
+
+        // Square corners and the frame all round, over the selection too.
+        for (const auto& [x, y] :
+             {std::pair{box.getX(), box.getY()}, std::pair{box.getRight() - 1, box.getY()},
+              std::pair{box.getX(), box.getBottom() - 1}, std::pair{box.getRight() - 1, box.getBottom() - 1},
+              std::pair{box.getCentreX(), box.getY()}, std::pair{box.getCentreX(), box.getBottom() - 1}})
+            EXPECT_EQ (at (x, y), c.lineStrong) << "the frame at " << x << "," << y;
+        // The lines between the segments, the whole height inside the frame.
+        for (const auto* key : {"source:1", "source:2"})
+            for (const auto y : {box.getY() + 1, box.getCentreY(), box.getBottom() - 2})
+                EXPECT_EQ (at (zone (key).bounds.getX(), y), c.lineStrong) << key << " at " << y;
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto segment = zone ("source:" + juce::String (i)).bounds;
+            const auto fill = i == chosen ? c.ink : c.background;
+            // Clear of the label: near the top and the bottom of the segment, the whole 40 high.
+            for (const auto y : {box.getY() + 1, box.getY() + 4, box.getBottom() - 2})
+                EXPECT_EQ (at (segment.getX() + 6, y), fill) << "segment " << i << " at " << y;
+
+            // The label: 16 points, in the background's colour on the ink, else the strong text.
+            const auto labelColour = i == chosen ? c.background : c.textStrong;
+            const auto ground = i == chosen ? c.ink : c.background;
+            EXPECT_GT (count (image, segment.reduced (2.0f), labelColour), 25) << "label " << i;
+            const auto font = ui::faceFont (16.0f, 600);
+            const auto name = juce::String (sourceNames[i]);
+            const auto inkWidth =
+                ui::textWidth (font, name) - ui::roundGlyphBearing (font, name) - ui::rightSideBearing (font, name);
+            const auto columns = inkColumns (image, segment.reduced (2.0f, 4.0f), ground);
+            EXPECT_NEAR ((float)columns.getLength(), inkWidth, 2.0f) << "label " << i;
+            EXPECT_NEAR ((float)columns.getStart() - segment.getX(), segment.getRight() - (float)columns.getEnd(), 2.0f)
+                << "label " << i << " centred";
+        }
+
+        // At either end the selection reaches the frame.
+        if (chosen == 0)
+        {
+            EXPECT_EQ (at (box.getX() + 1, box.getY() + 4), c.ink);
+        }
+        if (chosen == 2)
+        {
+            EXPECT_EQ (at (box.getRight() - 2, box.getY() + 4), c.ink);
+        }
+    }
+}
+
+TEST_F (FaceListTop, AHoveredSegmentIsShadedToTheFrameButNotTheChosenOne)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto& c = face->faceColours();
+    ASSERT_GT (distance (c.surface, c.background), 6);
+    const auto box = switchBox();
+    const auto shadeAt = [&] (int segment)
+    {
+        const auto image = paint();
+        const auto bounds = zone ("source:" + juce::String (segment)).bounds;
+        const auto left = segment == 0 ? box.getX() + 1 : bounds.getX() + 1;
+        return std::pair{image.getPixelAt ((int)left, (int)box.getY() + 4),
+                         image.getPixelAt ((int)bounds.getRight() - 2, (int)box.getBottom() - 2)};
+    };
+
+    hover (zone ("source:2").bounds.getCentre());
+    EXPECT_EQ (shadeAt (2), std::pair (c.surface, c.surface));
+    EXPECT_EQ (shadeAt (1), std::pair (c.background, c.background));
+    hover (zone ("source:0").bounds.getCentre());
+    EXPECT_EQ (shadeAt (0), std::pair (c.ink, c.ink)) << "the chosen segment keeps its ink";
+    hover (zone ("source:1").bounds.getCentre());
+    EXPECT_EQ (shadeAt (1), std::pair (c.surface, c.surface));
+}
+
+TEST_F (ShownListTop, AMovingSelectionSpansTheBlendOfTwoSegmentsAndFadesBothLabels)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    state.sourceKind = 1;
+    face->showState (state);
+    float p = face->sourceSwitchPosition();
+    for (int step = 0; step < 40 && p < 0.3f; ++step)
+    {
+        clock.advance (5);
+        p = face->sourceSwitchPosition();
+    }
+    ASSERT_GT (p, 0.3f);
+    ASSERT_LT (p, 0.7f);
+
+    const auto& c = face->faceColours();
+    const auto box = switchBox();
+    const auto a = zone ("source:0").bounds, b = zone ("source:1").bounds;
+    const auto left = juce::roundToInt (a.getX() + (b.getX() - a.getX()) * p);
+    const auto right = left + juce::roundToInt (a.getWidth() + (b.getWidth() - a.getWidth()) * p);
+    const auto image = paint();
+    const auto y = (int)box.getY() + 3;
+    EXPECT_EQ (image.getPixelAt (left - 1, y), c.background);
+    EXPECT_EQ (image.getPixelAt (left, y), c.ink);
+    EXPECT_EQ (image.getPixelAt (right - 1, y), c.ink);
+    EXPECT_NE (image.getPixelAt (right, y), c.ink);
+
+    // Each label part of the way to the background's colour: the glyphs' stems show it.
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto blended = c.textStrong.interpolatedWith (c.background, 1.0f - std::abs (p - (float)i));
+        const auto segment = zone ("source:" + juce::String (i)).bounds;
+        EXPECT_GT (count (image, segment.reduced (2.0f), blended, 9), 6) << "label " << i;
+    }
+}
+
+TEST_F (FaceListTop, TheSelectedTabOpensOntoTheListUnderItsInkBar)
+{
+    auto state = faceStateFile ("chain.json");
+    state.inputShown = true;
+    face->showState (state);
+    const auto& c = face->faceColours();
+    const auto m = face->metrics();
+    const auto& tabs = face->tabLayoutList();
+    ASSERT_EQ (tabs.size(), 3u);
+    const auto image = paint();
+    const auto at = [&] (float x, float y) { return image.getPixelAt ((int)x, (int)y); };
+    const auto top = m.listTop, bottom = m.listTop + 46.0f;
+
+    // "Plug-ins" is selected: the background with a 2-pixel ink bar on top, down over the band's line.
+    const auto chosen = tabs[0].bounds;
+    EXPECT_EQ (at (chosen.getX() + 6, top), c.ink);
+    EXPECT_EQ (at (chosen.getX() + 6, top + 1), c.ink);
+    EXPECT_EQ (at (chosen.getX() + 6, top + 2), c.background);
+    EXPECT_EQ (at (chosen.getX() + 6, top + 30), c.background);
+    EXPECT_EQ (at (chosen.getX() + 6, bottom), c.background);
+    EXPECT_EQ (at (chosen.getRight() - 1, top + 30), c.separator) << "its right edge";
+    EXPECT_EQ (at (chosen.getRight() - 1, bottom), c.separator);
+
+    // The others stand in the faint band over its separator line, a background line between them.
+    for (size_t i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ (at (tabs[i].bounds.getX() + 6, top + 30), c.lineFaint) << "tab " << i;
+        EXPECT_EQ (at (tabs[i].bounds.getX() + 6, bottom), c.separator) << "tab " << i;
+    }
+    EXPECT_EQ (at (tabs[1].bounds.getX(), top + 30), c.lineFaint) << "no line beside the selected tab";
+    EXPECT_EQ (at (tabs[2].bounds.getX(), top + 30), c.background);
+
+    // The labels at 16 points, the selected one in the ink, the counts in the secondary text.
+    const auto font = ui::faceFont (16.0f, 600);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto label =
+            juce::Rectangle<float> (tabs[i].labelX - 2, top + 4, tabs[i].countX - tabs[i].labelX - 4, 38);
+        EXPECT_GT (count (image, label, i == 0 ? c.ink : c.textStrong), 25) << "tab " << i;
+        const auto inkWidth = ui::textWidth (font, tabs[i].label) - ui::roundGlyphBearing (font, tabs[i].label) -
+                              ui::rightSideBearing (font, tabs[i].label);
+        const auto columns = inkColumns (image, label, i == 0 ? c.background : c.lineFaint);
+        EXPECT_NEAR ((float)columns.getLength(), inkWidth, 2.0f) << "tab " << i;
+        EXPECT_NEAR ((float)columns.getStart(), tabs[i].labelX, 1.0f) << "tab " << i;
+        const auto digits = strongest (image, {tabs[i].countX, top + 10, 12, 26}, i == 0 ? c.background : c.lineFaint);
+        // The digits are thin: their strongest pixel comes nearest the secondary text of the greys.
+        for (const auto other : {c.textTertiary, c.textStrong})
+            EXPECT_LT (distance (digits, c.textSecondary), distance (digits, other))
+                << "count of tab " << i << ": " << digits.toString();
+    }
+}
+
+TEST_F (FaceListTop, AHoveredTabIsShadedAndWithoutATrackNoTabIsSelected)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    const auto& c = face->faceColours();
+    const auto m = face->metrics();
+    const auto tabs = face->tabLayoutList();
+    ASSERT_EQ (tabs.size(), 2u);
+    const auto label = [&] (size_t i)
+    { return juce::Rectangle<float> (tabs[i].labelX - 2, m.listTop + 4, tabs[i].countX - tabs[i].labelX - 4, 38); };
+
+    hover (tabs[1].bounds.getCentre());
+    auto image = paint();
+    EXPECT_EQ (image.getPixelAt ((int)tabs[1].bounds.getX() + 6, (int)m.listTop + 30), c.surface);
+    EXPECT_GT (count (image, label (1), c.ink), 25) << "the hovered label in the ink";
+    EXPECT_LT (distance (strongest (image, label (0), c.background), c.ink), 30) << "the selected one too";
+
+    state.trackCount = 0;
+    state.sourceStep = -1;
+    face->showState (state);
+    hover ({1.0f, 1.0f});
+    image = paint();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (image.getPixelAt ((int)tabs[i].bounds.getX() + 6, (int)m.listTop + 30), c.lineFaint) << i;
+        EXPECT_NE (image.getPixelAt ((int)tabs[i].bounds.getX() + 6, (int)m.listTop), c.ink) << i;
+        EXPECT_GT (count (image, label (i), c.textSecondary), 25) << "tab " << i;
+    }
+}
+
+} // namespace quorlin::tolven::test
+
+// ---- Its zones and layout, read through the face ---------------------------------------------
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    using ui::TolvenFace;
+    namespace zk = ui::zoneKind;
+} // namespace
+
+TEST_F (FaceFixture, DisplayRowsOfEachTab)
+{
+    const struct
+    {
+        const char* file;
+        int tab;
+        const char* names;
+    } cases[] = {
+        {"preset-empty.json", 0, "Add a plug-in"},
+        {"chain.json", 0, "Gate|Compressor|Broken Delay|Add a plug-in"},
+        {"chain.json", 1, "Reverb|Return A|Add a send"},
+        // No third tab unless the state offers input effects: tab 2 shows the chain.
+        {"chain.json", 2, "Gate|Compressor|Broken Delay|Add a plug-in"},
+        {"labels.json", 0, "Before|After|Gate"},
+    };
+
+    for (const auto& c : cases)
+    {
+        face->setListTab (0);
+        face->showState (faceStateFile (c.file));
+        face->setListTab (c.tab);
+        juce::StringArray names;
+        for (const auto& row : face->displayRows())
+            names.add (row.name);
+        EXPECT_EQ (names.joinIntoString ("|"), juce::String (c.names)) << c.file << " tab " << c.tab;
+    }
+
+    // Without a followed track the list is empty.
+    face->setListTab (0);
+    face->showState (faceStateDefaults());
+    EXPECT_TRUE (face->displayRows().empty());
+}
+
+// The third tab lists the input effects, then the recent takes from their title on, as the
+// input rows are built from the facts: the takes' buttons are on the face.
+TEST_F (FaceFixture, DisplayRowsTheInputTabListsTheRecentTakesUnderTheirTitle)
+{
+    TolvenWindowFacts facts;
+    facts.inputEffects.active = true;
+    InputEffectFacts gain;
+    gain.name = "Gain";
+    facts.inputEffects.effects = {gain};
+    WindowTakeFact printed;
+    printed.name = "k1";
+    printed.label = "Vocal 1";
+    printed.state = 4;
+    printed.canUseDry = true;
+    facts.takes = {printed};
+
+    auto state = faceStateFile ("chain.json");
+    faceInputRows (state, facts);
+    face->showState (state);
+    face->setListTab (2);
+    juce::StringArray names;
+    for (const auto& row : face->displayRows())
+        names.add (row.name);
+    EXPECT_EQ (names.joinIntoString ("|"), "Gain|Recent takes|Vocal 1");
+    ASSERT_TRUE (hasZone ("button:2")) << "the take row has no button";
+    EXPECT_FALSE (zone ("button:2").bounds.isEmpty());
+}
+
+TEST_F (FaceFixture, DisplayRowsPlacesOfLabelsAndTheLastRow)
+{
+    face->showState (faceStateFile ("labels.json"));
+    float total = 0.0f;
+    const auto places = face->rowPlaces (total);
+    ASSERT_EQ (places.size(), 3u);
+    EXPECT_EQ (places[0].top, 0.0f);
+    EXPECT_EQ (places[0].height, 30.0f);
+    EXPECT_EQ (places[1].top, 40.0f) << "30 + a 10 gap";
+    EXPECT_EQ (places[1].height, 30.0f);
+    EXPECT_EQ (places[2].top, 70.0f);
+    EXPECT_TRUE (places[2].last);
+    EXPECT_EQ (total, 111.0f) << "a list ending in a device row is 1 px taller";
+}
+
+TEST_F (FaceFixture, ListRowZonesSendsSplitAtTheRightEdge)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setListTab (1);
+    const auto send = zone ("send:1");
+    const auto name = zone ("name:1");
+    EXPECT_EQ (send.bounds.getX(), 19.0f);
+    EXPECT_EQ (send.bounds.getRight(), 370.0f);
+    EXPECT_EQ (name.bounds.getX(), 370.0f);
+    EXPECT_EQ (name.bounds.getWidth(), 15.0f);
+    EXPECT_EQ (send.help, "Show the slider for Return A.");
+
+    fire ("send:1");
+    EXPECT_EQ (zone ("send:1").help, "Hide the slider.");
+    fire ("send:1");
+    EXPECT_EQ (zone ("send:1").help, "Show the slider for Return A.");
+}
+
+TEST_F (FaceFixture, ListRowZonesOutOfViewGoOffView)
+{
+    face->showState (faceStateFile ("many.json"));
+    const auto viewport = face->listViewportArea();
+    ASSERT_GT (viewport.getHeight(), 0.0f);
+    EXPECT_EQ (std::fmod (viewport.getHeight(), 40.0f), 0.0f);
+
+    for (const auto& layout : face->rowLayoutList())
+    {
+        const bool inView = layout.top + layout.height <= viewport.getBottom() + 0.5f;
+        const auto key = "switch:" + juce::String (layout.index);
+        const auto z = zone (key);
+        EXPECT_EQ (z.offView, !inView) << key;
+    }
+    EXPECT_FALSE (face->offViewZones().empty());
+}
+
+TEST_F (FaceFixture, ListRowDrawingAFailedRowSaysSoInTheWarningColour)
+{
+    face->showState (faceStateFile ("chain.json"));
+    juce::Image image (juce::Image::ARGB, 404, 760, true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    const auto& failed = face->rowLayoutList()[2];
+    const auto warning = face->faceColours().warning;
+    const auto countIn = [&] (const ui::RowLayout& layout)
+    {
+        int count = 0;
+        for (int y = (int)layout.top; y < (int)(layout.top + layout.height); ++y)
+            for (int x = 19; x < 385; ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                if (std::abs (p.getRed() - warning.getRed()) + std::abs (p.getGreen() - warning.getGreen()) +
+                        std::abs (p.getBlue() - warning.getBlue()) <
+                    60)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT (countIn (failed), 10);
+    EXPECT_EQ (countIn (face->rowLayoutList()[0]), 0);
+    EXPECT_EQ (countIn (face->rowLayoutList()[1]), 0) << "a row switched off here is left out, not failed";
+}
+
+namespace
+{
+    /** A chain with one row of each control: a plug-in the user added (Remove), one that failed to
+        load (Try again), a stand-in (Replace), one edited here (the DAW's settings and Replace)
+        and a take (its action). */
+    FaceState rowsWithControls()
+    {
+        auto state = faceStateFile ("chain.json");
+        const std::pair<PillCommand, juce::String> another{PillCommand::useAnother, "Use another plug-in"};
+
+        FaceRow added;
+        added.name = "Added EQ";
+        added.hasSwitch = added.on = true;
+        added.look = 6;
+        added.secondLabel = "Remove this plug-in";
+
+        FaceRow crashed;
+        crashed.name = "Crashy";
+        crashed.hasSwitch = true;
+        crashed.look = 3;
+        crashed.detail = "didn't load";
+        crashed.secondLabel = "Try to load Crashy again.";
+
+        FaceRow standIn;
+        standIn.name = "Pro-Q";
+        standIn.badge = "Stand-in";
+        standIn.hasSwitch = standIn.on = true;
+        standIn.look = 1;
+        standIn.pill.commands = {another};
+
+        FaceRow edited;
+        edited.name = "Glue";
+        edited.hasSwitch = edited.on = true;
+        edited.actionKind = 4;
+        edited.actionHelp = "You changed Glue here, so it differs from Live.";
+        edited.pill.commands = {another};
+
+        FaceRow take;
+        take.name = "Take 3";
+        take.takeKey = "take-3";
+        take.takeButton = "Use dry take";
+        take.look = 5;
+        take.secondLabel = "Keep the dry take of Take 3.";
+
+        state.rows = {added, crashed, standIn, edited, take};
+        return state;
+    }
+
+    struct RowControls : FaceListTop
+    {
+        void SetUp() override
+        {
+            controller.wire (*face);
+            face->showState (rowsWithControls());
+        }
+
+        /** Pixels of the area that differ from the background. */
+        int drawnIn (const juce::Image& image, juce::Rectangle<float> area) const
+        {
+            int n = 0;
+            const auto r = area.getSmallestIntegerContainer();
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    n += distance (image.getPixelAt (x, y), face->faceColours().background) > 40 ? 1 : 0;
+            return n;
+        }
+    };
+} // namespace
+
+TEST_F (RowControls, EachRowsButtonsStandAtTheRightAndReachTheirAction)
+{
+    const auto right = face->metrics().textRight;
+    const struct
+    {
+        const char* key;
+        float x;      // the zone's left edge, or its right edge for the worded buttons
+        bool fromRight;
+        const char* call;
+    } cases[] = {
+        {"button:0", right - 15.0f, true, "onRowButton Added EQ"},
+        {"button:1", right - 15.0f, true, "onRowButton Crashy"},
+        {"replace:2", right - 45.0f, false, "onRowSecond Pro-Q 1"},
+        {"replace:3", right - 45.0f, false, "onRowSecond Glue 1"},
+        {"second:3", right - 83.0f, false, "onRowSecond Glue 4"},
+        {"button:4", right, true, "onRowButton Take 3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        ASSERT_TRUE (hasZone (c.key));
+        const auto bounds = zone (c.key).bounds;
+        EXPECT_FLOAT_EQ (c.fromRight ? bounds.getRight() : bounds.getX(), c.x);
+
+        // By the pointer: pressed and let go on the button.
+        controller.calls.clear();
+        const auto at = bounds.getCentre();
+        face->mouseDown (mouseEventAt (at, at));
+        face->mouseUp (mouseEventAt (at, at));
+        EXPECT_TRUE (controller.last().startsWith (c.call)) << controller.calls.joinIntoString ("\n");
+
+        // By the keys: focused and Return.
+        controller.calls.clear();
+        ASSERT_TRUE (face->focusZoneNamed (c.key));
+        EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_TRUE (controller.last().startsWith (c.call)) << controller.calls.joinIntoString ("\n");
+    }
+
+    // A row has only the buttons it offers.
+    for (const auto* key : {"second:0", "replace:0", "menu:0", "second:1", "second:2", "button:2", "button:3",
+                            "replace:4", "second:4"})
+        EXPECT_FALSE (hasZone (key)) << key;
+}
+
+TEST_F (RowControls, ButtonsThatWaitForThePointerShowOnlyOnTheHoveredRow)
+{
+    const auto remove = zone ("button:0").bounds, retry = zone ("button:1").bounds, take = zone ("button:4").bounds;
+    const auto replace = zone ("replace:2").bounds, second = zone ("second:3").bounds;
+
+    // At rest: a failed row's Try again and a take's action show; Remove, Replace and the edited
+    // row's buttons wait for the pointer, and the rows' words stand where they are.
+    auto image = paint();
+    EXPECT_GT (drawnIn (image, retry), 40);
+    EXPECT_GT (drawnIn (image, take), 40);
+    EXPECT_EQ (drawnIn (image, remove.reduced (0, 4)), 0);
+    EXPECT_EQ (drawnIn (image, replace.reduced (4)), 0);
+    EXPECT_EQ (drawnIn (image, second.reduced (4)), 0);
+
+    // The pointer on the added row shows its Remove; on the edited row, both its buttons.
+    hover (face->rowLayoutList()[0].nameBox.getCentre());
+    image = paint();
+    EXPECT_GT (drawnIn (image, remove), 40);
+    EXPECT_EQ (drawnIn (image, second.reduced (4)), 0);
+    hover (face->rowLayoutList()[3].nameBox.getCentre());
+    image = paint();
+    EXPECT_EQ (drawnIn (image, replace.reduced (4)), 0) << "the stand-in row is not hovered";
+    EXPECT_GT (drawnIn (image, zone ("replace:3").bounds.reduced (4)), 8);
+    EXPECT_GT (drawnIn (image, second.reduced (4)), 8);
+    EXPECT_EQ (drawnIn (image, remove.reduced (0, 4)), 0);
+}
+
+TEST_F (RowControls, ASendsSliderShowsWhereItsRowOpensItAndSetsTheLevel)
+{
+    face->setListTab (1);
+    EXPECT_FALSE (hasZone ("reverb"));
+    fire ("send:1");
+    ASSERT_TRUE (hasZone ("reverb")) << zoneLines().joinIntoString ("\n");
+    const auto& layout = face->rowLayoutList()[1];
+    ASSERT_FALSE (layout.sliderBox.isEmpty());
+    const auto slider = zone ("reverb").bounds;
+    EXPECT_FLOAT_EQ (slider.getX(), layout.sliderBox.getX() - 6.0f);
+    EXPECT_GT (layout.sliderBox.getX(), layout.nameBox.getRight());
+
+    // The slider is drawn, and a press at its right end sets the send near full.
+    const auto image = paint();
+    EXPECT_GT (drawnIn (image, layout.sliderBox), 40);
+    controller.calls.clear();
+    const juce::Point<float> end (slider.getRight() - 7.0f, slider.getCentreY());
+    face->mouseDown (mouseEventAt (end, end));
+    face->mouseUp (mouseEventAt (end, end));
+    EXPECT_TRUE (controller.calls.joinIntoString ("\n").contains ("onSendLevel 0 ")) << controller.calls.joinIntoString ("\n");
+    EXPECT_GT (face->displayRows()[1].level, 0.8);
+
+    fire ("send:1");
+    EXPECT_FALSE (hasZone ("reverb"));
+}
+
+TEST_F (RowControls, ATracksHeadingOpensWhereItsChainComesFrom)
+{
+    auto state = rowsWithControls();
+    state.trackCount = 2;
+    FaceRow heading;
+    heading.name = "Guitar";
+    heading.isHeading = true;
+    heading.pill.laneIndex = 1;
+    state.rows.insert (state.rows.begin() + 2, heading);
+    face->showState (state);
+
+    controller.calls.clear();
+    fire ("name:2");
+    EXPECT_TRUE (controller.last().startsWith ("onSourceMenu 1 ")) << controller.calls.joinIntoString ("\n");
+}
+
+TEST_F (FaceFixture, ListAreaAShortenedListIsNotLeftScrolledPastItsEnd)
+{
+    face->showState (faceStateFile ("many.json"));
+    face->scrollList (100000.0f, false);
+    ASSERT_GT (face->listScrollPosition(), 0.0f);
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_EQ (face->listScrollPosition(), 0.0f) << "chain.json's rows fit the list";
+}
+
+TEST_F (FaceFixture, ListAreaATallHintEndsTheListAboveIt)
+{
+    face->showState (faceStateFile ("many.json"));
+    const auto before = face->listViewportArea().getBottom();
+    face->announce ("Removed Compressor from the chain, and with it its settings and the place it had after "
+                    "the gate. Undo puts it back where it was, as it was, with the settings it had.");
+    const auto hint = face->hintArea();
+    ASSERT_FALSE (hint.isEmpty());
+    ASSERT_GT (hint.getHeight(), 30.0f) << "the hint takes more than one line";
+    EXPECT_LT (face->listViewportArea().getBottom(), before);
+    EXPECT_LE (face->listViewportArea().getBottom(), hint.getY()) << "no row under the hint";
+}
+
+TEST_F (FaceListTop, ListAreaAPendingSourcePickDimsTheRows)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    face->showState (faceStateFile ("chain.json"));
+    const auto gate = face->rowLayoutList()[0].nameBox;
+    const auto& c = face->faceColours();
+    // How far the name's strongest pixel stands from the background, of how far the ink does.
+    const auto shown = [&]
+    { return (float)distance (strongest (paint(), gate, c.background), c.background) / (float)distance (c.ink, c.background); };
+    EXPECT_GT (shown(), 0.9f);
+
+    fire ("source:1");
+    ASSERT_EQ (face->pendingSourcePick(), 1);
+    EXPECT_NEAR (shown(), 0.4f, 0.06f) << "the list at 0.4 while the pick waits";
+}
+
+TEST_F (FaceFixture, ZoneLayoutTabsShareTheColumn)
+{
+    auto state = faceStateFile ("chain.json");
+    const auto widths = [&]
+    {
+        juce::StringArray list;
+        for (const auto& tab : face->tabLayoutList())
+            list.add (juce::String (tab.bounds.getWidth()));
+        return list.joinIntoString ("/");
+    };
+
+    face->showState (state);
+    EXPECT_EQ (widths(), "201/201");
+    EXPECT_EQ (zone ("tab:1").bounds.getX(), 202.0f);
+    // The last tab's zone stops 6 short of the window's right edge, clear of the resize edge.
+    EXPECT_EQ (zone ("tab:1").bounds.getRight(), 398.0f);
+    EXPECT_FALSE (hasZone ("tab:2"));
+
+    state.inputShown = true;
+    face->showState (state);
+    EXPECT_EQ (widths(), "134/134/134");
+
+    face->setWide (true);
+    EXPECT_EQ (widths(), "136/136/136");
+    EXPECT_EQ (zone ("tab:0").bounds.getX(), 331.0f);
+    EXPECT_EQ (zone ("tab:2").bounds.getRight(), 734.0f);
+}
+
+} // namespace quorlin::tolven::test

@@ -1,0 +1,250 @@
+#include "tests/ui/face/FaceFixture.h"
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test;
+
+namespace
+{
+/** A face showing a set-up walk of three steps, the first done, under a walk title. */
+struct WalkFace : FaceFixture
+{
+    static FaceState walkState (bool secondDone = false)
+    {
+        auto state = faceStateDefaults();
+        state.setUpTitle = "Set up HALVERIN for Live";
+        state.setUpText = "You do this once.";
+        for (int i = 0; i < 3; ++i)
+        {
+            SetUpStep step;
+            step.id = (SetUpStep::Id) (i + 5);
+            step.key = "k" + juce::String (i);
+            step.title = "Step " + juce::String (i);
+            step.text = "What to do.";
+            step.button = "Do it";
+            step.done = i == 0 || (i == 1 && secondDone);
+            state.steps.push_back (step);
+        }
+        return state;
+    }
+
+    void SetUp() override { face->showState (walkState()); }
+
+    int sizeChanges() const
+    {
+        int n = 0;
+        for (const auto& call : controller.calls)
+            n += call == "onSizeChanged" ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F (WalkFace, TheFirstStepStillToDoOpensAndItsButtonCallsTheController)
+{
+    EXPECT_EQ (face->stepIndex(), 1);
+    EXPECT_TRUE (face->walkShows());
+    EXPECT_TRUE (face->walkReplacesRing());
+    EXPECT_TRUE (hasZone ("stepbutton:1"));
+    EXPECT_TRUE (hasZone ("walkdot:0"));
+    EXPECT_TRUE (hasZone ("walkdot:2"));
+    EXPECT_FALSE (hasZone ("walkdot:1"));
+    EXPECT_EQ (zone ("walkdot:0").help, "Done. Click to see it.");
+    EXPECT_EQ (zone ("walkdot:2").help, "Step 3 of 3. Click to see it.");
+
+    controller.calls.clear();
+    fire ("stepbutton:1");
+    const auto b = zone ("stepbutton:1").bounds;
+    EXPECT_EQ (controller.last(), "onStepButton 6 " + juce::String (juce::roundToInt (b.getX())) + "," +
+                                      juce::String (juce::roundToInt (b.getBottom()) + 2));
+}
+
+TEST_F (WalkFace, MovesThroughTheStepsAndStandsStillAtTheEnds)
+{
+    struct Row
+    {
+        const char* action;
+        int index;
+        int sizeChanges;
+    };
+    const Row rows[] = {
+        {"walknext", 2, 1},    // on to the last step
+        {"walknext", 2, 0},    // Next on the last step does nothing (and has no zone)
+        {"showcurrent", 2, 0}, // the current step again: nothing
+        {"walkdot:0", 0, 1},   // a folded card opens its step
+        {"walkprevious", 0, 0}, {"showk1", 1, 1},
+    };
+    for (const auto& row : rows)
+    {
+        controller.calls.clear();
+        const juce::String action (row.action);
+        if (action == "showcurrent")
+            face->showStep ("k" + juce::String (face->stepIndex()));
+        else if (action == "showk1")
+            face->showStep ("k1");
+        else if (hasZone (action))
+            fire (action);
+        else
+            face->walkBy (action == "walknext" ? ui::TolvenFace::WalkMove::next : ui::TolvenFace::WalkMove::previous,
+                          0);
+        EXPECT_EQ (face->stepIndex(), row.index) << row.action;
+        EXPECT_EQ (sizeChanges(), row.sizeChanges) << row.action;
+    }
+    EXPECT_TRUE (controller.calls.indexOf ("onWalk 1 0") < 0) << "no page is open: the face walks its own steps";
+}
+
+TEST_F (WalkFace, EveryStepOnOnePageKeepsTheStepAndDropsTheFooter)
+{
+    fire ("walkdot:2");
+    fire ("walkall");
+    EXPECT_TRUE (face->everyStepShown());
+    EXPECT_EQ (face->stepIndex(), 2);
+    EXPECT_EQ (face->walkScrollPosition(), 0.0f);
+    EXPECT_TRUE (hasZone ("walkone"));
+    EXPECT_FALSE (hasZone ("walknext"));
+    EXPECT_FALSE (hasZone ("walkprevious"));
+    EXPECT_EQ (face->stepLayoutList().size(), 3u);
+
+    fire ("walkone");
+    EXPECT_FALSE (face->everyStepShown());
+    EXPECT_EQ (face->stepIndex(), 2);
+}
+
+TEST_F (WalkFace, ANewStateKeepsTheStepOrMovesOnWhenItIsDone)
+{
+    face->showState (walkState());
+    EXPECT_EQ (face->stepIndex(), 1);
+    face->showState (walkState (true));
+    EXPECT_EQ (face->stepIndex(), 2) << "the step got done: the walk goes on to the next";
+
+    auto fewer = walkState();
+    fewer.steps.erase (fewer.steps.begin());
+    face->showState (fewer);
+    EXPECT_EQ (face->stepIndex(), 1) << "the same step by its key";
+}
+
+TEST_F (WalkFace, TheWalkStandsWhereTheRingWouldAndScrollsByTheWheel)
+{
+    juce::StringArray layers;
+    face->paintSpy = [&] (const char* name) { layers.add (name); };
+    juce::Image image (juce::Image::ARGB, 404, 760, true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    EXPECT_TRUE (layers.contains ("walk"));
+    EXPECT_FALSE (layers.contains ("ring"));
+    // The footer's rule over Previous and Next.
+    EXPECT_EQ (image.getPixelAt (200, 705), face->faceColours().separator);
+
+    // Without a walk title the ring stays and the walk takes the list's place.
+    auto plain = walkState();
+    plain.setUpTitle = {};
+    face->showState (plain);
+    EXPECT_FALSE (face->walkReplacesRing());
+    EXPECT_EQ (face->walkTop(), 276.0f);
+    layers.clear();
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    EXPECT_TRUE (layers.contains ("ring"));
+
+    // A tall step scrolls, but never past its end.
+    auto tall = walkState();
+    tall.steps[1].text = juce::String::repeatedString ("A long sentence that wraps. ", 60);
+    face->showState (tall);
+    ASSERT_GT (face->walkMaxScroll(), 0.0f);
+    face->scrollWalkBy (1.0e6f);
+    EXPECT_EQ (face->walkScrollPosition(), face->walkMaxScroll());
+    face->scrollWalkBy (-1.0e6f);
+    EXPECT_EQ (face->walkScrollPosition(), 0.0f);
+}
+
+TEST_F (WalkFace, TabGoesFromTheHeaderThroughTheCardsToTheFooter)
+{
+    juce::StringArray order;
+    for (const auto* zone : face->focusOrder())
+        order.add (face->zoneKey (*zone));
+    const auto close = order.indexOf ("close");
+    ASSERT_GE (close, 0);
+    EXPECT_EQ (order.joinIntoString (" ").fromFirstOccurrenceOf ("close ", false, false),
+               "walkdot:0 stepbutton:1 walkdot:2 walkall walkprevious walknext");
+}
+
+TEST_F (WalkFace, AStepGotDoneSaysSoUnderTheOpenCardUntilTheWalkMoves)
+{
+    EXPECT_TRUE (face->walkPositionText().isEmpty());
+    face->showState (walkState (true));
+    EXPECT_EQ (face->stepIndex(), 2);
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1.");
+    const ui::StepLayout* open = nullptr;
+    for (const auto& card : face->stepLayoutList())
+        if (!card.cardBox.isEmpty())
+            open = &card;
+    ASSERT_NE (open, nullptr);
+    EXPECT_FALSE (open->introBox.isEmpty()) << "the framed card carries the words";
+
+    face->showState (walkState (true));
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1.") << "a refresh keeps them";
+    fire ("walkprevious");
+    EXPECT_TRUE (face->walkPositionText().isEmpty()) << "a move of the user's own";
+
+    // A walk left on the DAW's page comes back with its step and its words.
+    face->showStep (StepSelection{"k2", false, "Done: Step 1."});
+    EXPECT_EQ (face->stepIndex(), 2);
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1.");
+    face->showStep (StepSelection{"nowhere", false, "Nothing"});
+    EXPECT_EQ (face->stepIndex(), 2);
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1.");
+}
+
+TEST_F (WalkFace, APaintLaysTheCardsWordsOutOnceAndAgainOnlyWhenTheyChange)
+{
+    juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    const auto first = face->walkTextsMade();
+    EXPECT_GT (first, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    EXPECT_EQ (face->walkTextsMade(), first) << "the same words: nothing laid out again";
+
+    auto changed = walkState();
+    changed.steps[1].text = "Other words for the open step.";
+    face->showState (changed);
+    juce::Graphics g (image);
+    face->paint (g);
+    EXPECT_GT (face->walkTextsMade(), first);
+}
+
+TEST_F (WalkFace, TheWideWindowKeepsItsTipLineBesideTheWalk)
+{
+    const auto layersWithPointerAt = [&] (juce::Point<float> p)
+    {
+        face->mouseMove (mouseEventAt (p, p));
+        juce::StringArray layers;
+        face->paintSpy = [&] (const char* name) { layers.add (name); };
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        face->paintSpy = nullptr;
+        return layers;
+    };
+
+    face->setWide (true);
+    ASSERT_TRUE (face->walkShows());
+    const auto layers = layersWithPointerAt (zone ("walknext").bounds.getCentre());
+    EXPECT_EQ (face->tipLineText(), "The next step.");
+    EXPECT_TRUE (layers.contains ("walk"));
+    EXPECT_TRUE (layers.contains ("tip")) << layers.joinIntoString (" ");
+    EXPECT_GT (face->tipLineTop(), face->ringMetrics().hint.getY());
+
+    // The narrow window's walk fills the column: no tip line under it.
+    face->setWide (false);
+    EXPECT_FALSE (layersWithPointerAt (zone ("walknext").bounds.getCentre()).contains ("tip"));
+}

@@ -1,0 +1,552 @@
+#include "app/platform/WindowHostKeys.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/ui/face/FaceFixture.h"
+#include "ui/facepieces/FaceFocus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    namespace zk = ui::zoneKind;
+    using juce::KeyPress;
+
+    std::vector<FaceSettingRow> lookRows()
+    {
+        std::vector<FaceSettingRow> rows (3);
+        rows[0].look = 4;
+        rows[0].title = "Look";
+        rows[1].look = 3;
+        rows[1].title = "Accent";
+        rows[2].look = 1;
+        rows[2].title = "Start at login";
+        rows[2].setting.id = 7;
+        return rows;
+    }
+
+    struct FaceKeys : FaceFixture
+    {
+        bool press (int code, juce::ModifierKeys mods = {}) { return face->keyPressed (KeyPress (code, mods, 0)); }
+
+        void focus (const juce::String& key)
+        {
+            ASSERT_TRUE (face->focusZoneNamed (key)) << key;
+            controller.calls.clear();
+        }
+
+        int levelCalls() const
+        {
+            int n = 0;
+            for (const auto& call : controller.calls)
+                n += call.startsWith ("onLevel") ? 1 : 0;
+            return n;
+        }
+    };
+} // namespace
+
+// (state, zone, key) -> (used, callback, focus)
+TEST_F (FaceKeys, FaceKeysTableOfKeysOnTheMainPage)
+{
+    const auto shiftF10 = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+    const struct
+    {
+        const char* zone;
+        int code;
+        juce::ModifierKeys mods;
+        bool used;
+        const char* call;
+        const char* focusAfter;
+    } cases[] = {
+        {"", KeyPress::escapeKey, {}, false, "", ""},
+        {"mute", KeyPress::returnKey, {}, true, "onMute 1", "mute"},
+        {"level", KeyPress::spaceKey, {}, true, "", "level"},
+        {"level", KeyPress::returnKey, {}, true, "", "level"},
+        {"name:0", KeyPress::F10Key, shiftF10, true, "onRowContextMenu Gate", "name:0"},
+        {"name:1", platform::WindowHostKeys::contextMenuKeyCode, {}, true, "onRowContextMenu Compressor", "name:1"},
+        {"name:1", KeyPress::F10Key, {}, false, "", "name:1"},
+        {"name:2", KeyPress::downKey, alt, true, "", "name:2"},
+        {"name:0", KeyPress::downKey, alt, true, "onRowMoved Gate 1", "name:1"},
+        {"name:0", KeyPress::downKey, {}, true, "", "name:1"},
+        {"settings", KeyPress::downKey, {}, false, "", "settings"},
+    };
+    for (const auto& c : cases)
+    {
+        face.reset (new ui::TolvenFace());
+        controller.wire (*face);
+        face->showState (faceStateFile ("chain.json"));
+        if (juce::String (c.zone).isNotEmpty())
+            focus (c.zone);
+        controller.calls.clear();
+        EXPECT_EQ (press (c.code, c.mods), c.used) << c.zone << " " << c.code;
+        const auto calls = controller.calls.joinIntoString ("; ");
+        if (juce::String (c.call).isEmpty())
+            EXPECT_TRUE (calls.isEmpty()) << c.zone << " " << calls;
+        else
+            EXPECT_TRUE (calls.startsWith (c.call)) << c.zone << " " << calls;
+        EXPECT_EQ (face->currentZoneKey(), juce::String (c.focusAfter)) << c.zone << " " << c.code;
+    }
+}
+
+TEST_F (FaceKeys, FaceKeysEscapeOnAPageGoesBackAndTabAlwaysIsUsed)
+{
+    face->setSettingRows (lookRows());
+    face->setSettingsOpen (true);
+    controller.calls.clear();
+    EXPECT_TRUE (press (KeyPress::escapeKey));
+    EXPECT_FALSE (controller.calls.isEmpty());
+
+    face->setSettingsOpen (false);
+    EXPECT_TRUE (press (KeyPress::tabKey));
+    EXPECT_TRUE (face->currentZoneKey().isNotEmpty());
+}
+
+// The settings page opened by keys while the pointer rests where the mute button is: the made-up
+// move a re-layout sends must not put the mute's help beside the ring on Back.
+TEST_F (FaceKeys, TheTipFollowsTheKeysWhileThePointerRestsAndTheHoverOnceItMoves)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setSettingRows (lookRows());
+    const auto rest = zone ("mute").bounds.getCentre();
+    face->mouseMove (mouseEventAt (rest, rest));
+    EXPECT_EQ (face->tipLineText(), zone ("mute").help);
+
+    for (int i = 0; i < 40 && face->currentZoneKey() != "settings"; ++i)
+        press (KeyPress::tabKey);
+    ASSERT_EQ (face->currentZoneKey(), "settings");
+    EXPECT_EQ (face->tipLineText(), zone ("settings").help);
+    controller.calls.clear();
+    EXPECT_TRUE (press (KeyPress::returnKey));
+    EXPECT_EQ (controller.last(), "onSettings");
+    face->setSettingsOpen (true);
+    ASSERT_EQ (face->currentZoneKey(), "back");
+    ASSERT_TRUE (hasZone ("mute"));
+
+    face->mouseMove (mouseEventAt (rest, rest));
+    EXPECT_EQ (face->tipLineText(), zone ("back").help) << "a move to where the pointer already was";
+    face->mouseExit (mouseEventAt (rest, rest));
+    EXPECT_EQ (face->tipLineText(), zone ("back").help);
+
+    const auto moved = rest.translated (1.0f, 1.0f);
+    face->mouseMove (mouseEventAt (moved, moved));
+    EXPECT_EQ (face->tipLineText(), zone ("mute").help) << "the pointer moved: its zone's help";
+    face->mouseExit (mouseEventAt (moved, moved));
+    EXPECT_TRUE (face->tipLineText().isEmpty());
+}
+
+// Return on a notice's button answers it; the next state has no notice, and the button's help
+// must not stay on the tip line under a card that has gone.
+TEST_F (FaceKeys, AButtonThatGoesTakesItsTipWithIt)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 21;
+    state.notice.title = "2 plug-ins are left out";
+    state.notice.text = "Switched off on this track.";
+    state.notice.button = "Turn them on";
+    state.notice.action = 21;
+    face->showState (state);
+    ASSERT_TRUE (hasZone ("notice"));
+    const auto help = zone ("notice").help;
+    ASSERT_TRUE (help.isNotEmpty());
+
+    for (int i = 0; i < 60 && face->currentZoneKey() != "notice"; ++i)
+        press (KeyPress::tabKey);
+    ASSERT_EQ (face->currentZoneKey(), "notice");
+    EXPECT_EQ (face->tipLineText(), help);
+    EXPECT_TRUE (press (KeyPress::returnKey));
+
+    face->showState (faceStateFile ("chain.json"));
+    ASSERT_FALSE (hasZone ("notice"));
+    EXPECT_NE (face->tipLineText(), help);
+}
+
+TEST_F (FaceKeys, FaceKeysAccentSwatchesStopAtTheirEnds)
+{
+    face->setSettingRows (lookRows());
+    face->setSettingsOpen (true);
+    std::vector<ui::FaceZone> swatches;
+    for (const auto& z : face->zones())
+        if (z.kind == zk::accent)
+            swatches.push_back (z);
+    ASSERT_GE (swatches.size(), 2u);
+    std::sort (swatches.begin(), swatches.end(),
+               [] (const auto& a, const auto& b) { return a.bounds.getX() < b.bounds.getX(); });
+
+    focus (face->zoneKey (swatches.front()));
+    EXPECT_FALSE (press (KeyPress::leftKey));
+    EXPECT_TRUE (controller.calls.isEmpty());
+    EXPECT_TRUE (press (KeyPress::rightKey));
+    EXPECT_EQ (controller.last(), "onAccent " + juce::String (swatches[1].index));
+    EXPECT_EQ (face->currentZoneKey(), face->zoneKey (swatches[1]));
+
+    focus (face->zoneKey (swatches.back()));
+    EXPECT_FALSE (press (KeyPress::rightKey));
+}
+
+TEST_F (FaceKeys, FaceKeysDownScrollsTheListAtMostThreeTimesLookingForTheNextRow)
+{
+    face->showState (faceStateFile ("many.json"));
+    // The last row fully in view, then Down: the list scrolls by 40 at a time until the next row shows.
+    juce::String last;
+    for (const auto& z : face->zones())
+        if (z.kind == zk::name && face->listViewportArea().contains (z.bounds))
+            last = face->zoneKey (z);
+    ASSERT_TRUE (last.isNotEmpty());
+    focus (last);
+    const auto before = face->currentZoneKey();
+    EXPECT_TRUE (press (KeyPress::downKey));
+    EXPECT_NE (face->currentZoneKey(), before);
+    const auto now = face->zoneBounds (face->currentZoneKey());
+    EXPECT_TRUE (face->listViewportArea().intersects (now)) << now.toString();
+}
+
+TEST_F (FaceKeys, FocusOrderTabWalksTheHeaderLeftToRightAndOnlyTheSelectedSegment)
+{
+    face->showState (faceStateFile ("chain.json"));
+    juce::StringArray walked;
+    for (int i = 0; i < 12; ++i)
+    {
+        press (KeyPress::tabKey);
+        walked.add (face->currentZoneKey());
+    }
+    EXPECT_EQ (walked[0], "settings");
+    EXPECT_EQ (walked[1], "shape");
+    EXPECT_EQ (walked[2], "minify");
+    EXPECT_EQ (walked[3], "close");
+    int sources = 0;
+    for (const auto* z : face->focusOrder())
+        sources += z->kind == zk::source ? 1 : 0;
+    EXPECT_EQ (sources, 1);
+    EXPECT_TRUE (walked.contains ("source:0"));
+
+    // Shift+Tab from the first zone wraps to the last.
+    face->focusEdgeZone (false);
+    press (KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+    EXPECT_TRUE (face->isFocusAtEdge (true));
+}
+
+TEST_F (FaceKeys, FocusOrderTheWideOrderIsHeaderRingList)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setWide (true);
+    const auto order = face->focusOrder();
+    ASSERT_FALSE (order.empty());
+    const auto columnX = face->metrics().columnX;
+    int stage = 0; // 0 header, 1 ring panel (left), 2 list (right)
+    for (const auto* z : order)
+    {
+        const int at = z->offView ? 2 : z->bounds.getCentreY() < 50 ? 0 : z->bounds.getCentreX() >= columnX ? 2 : 1;
+        EXPECT_GE (at, stage) << face->zoneKey (*z);
+        stage = juce::jmax (stage, at);
+    }
+    EXPECT_EQ (stage, 2);
+}
+
+TEST_F (FaceKeys, FocusOrderTabOnTheLastVisibleRowScrollsAndGoesOn)
+{
+    face->showState (faceStateFile ("many.json"));
+    juce::String last;
+    for (const auto* z : face->focusOrder())
+        if (!z->offView && face->listViewportArea().contains (z->bounds.getCentre()))
+            last = face->zoneKey (*z);
+    ASSERT_TRUE (last.isNotEmpty());
+    focus (last);
+    const auto lastBounds = face->zoneBounds (last);
+    press (KeyPress::tabKey);
+    const auto now = face->zoneBounds (face->currentZoneKey());
+    // The list moved, and the focus went to a row inside it, not to the level row below.
+    EXPECT_TRUE (face->listViewportArea().contains (now.getCentre())) << face->currentZoneKey();
+    EXPECT_NE (face->zoneBounds (last), lastBounds);
+}
+
+TEST_F (FaceKeys, FocusOrderSliderStepsClampAndReadOff)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto level = zone ("level");
+    auto state = face->shownState();
+    state.levelPosition = ui::positionOfLevelDb (11);
+    face->showState (state);
+    controller.calls.clear();
+    EXPECT_TRUE (face->stepSliderZone (level, 1, false, false));
+    EXPECT_EQ (controller.last(), "onLevel 12 1");
+    EXPECT_TRUE (face->stepSliderZone (level, -1, false, true));
+    EXPECT_EQ (controller.last(), "onLevel -24 1");
+    EXPECT_FALSE (face->stepSliderZone (zone ("settings"), 1, false, false));
+
+    EXPECT_EQ (ui::reverbValueText (0), "off");
+    EXPECT_EQ (ui::reverbValueText (35), "35 %");
+    EXPECT_EQ (ui::steppedPercent (3, -1, false, false), 0);
+    EXPECT_EQ (ui::steppedPercent (98, 1, false, false), 100);
+}
+
+TEST_F (FaceKeys, FocusRingGoesRoundTheCloseButtonInStyleOne)
+{
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_FALSE (face->focusRingPlan().has_value());
+    face->focusEdgeZone (false);
+    for (int i = 0; i < 4 && face->currentZoneKey() != "close"; ++i)
+        press (KeyPress::tabKey);
+    ASSERT_EQ (face->currentZoneKey(), "close");
+    const auto plan = face->focusRingPlan();
+    ASSERT_TRUE (plan.has_value());
+    EXPECT_EQ (plan->style, 1);
+    EXPECT_TRUE (plan->roundButton);
+    EXPECT_TRUE (juce::Rectangle<float> (355, 10, 30, 30).contains (plan->area)) << plan->area.toString();
+
+    // A row switch's ring lies outside its box; a source segment's inside it.
+    focus ("switch:0");
+    EXPECT_EQ (face->focusRingPlan()->style, 0);
+    focus ("source:0");
+    EXPECT_EQ (face->focusRingPlan()->style, 2);
+
+    std::vector<const char*> layers;
+    face->paintSpy = [&] (const char* name) { layers.push_back (name); };
+    juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+    juce::Graphics g (image);
+    face->paintOverChildren (g);
+    ASSERT_FALSE (layers.empty());
+    EXPECT_STREQ (layers.back(), "focus");
+}
+
+TEST_F (FaceKeys, AccessibleValueStepsAreClampedAndFinite)
+{
+    face->showState (faceStateFile ("chain.json"));
+    auto state = face->shownState();
+    state.levelPosition = ui::positionOfLevelDb (-2);
+    face->showState (state);
+
+    controller.calls.clear();
+    face->setAccessibleZoneValue ("level", 3.5);
+    EXPECT_EQ (levelCalls(), 6);
+    EXPECT_EQ (controller.last(), "onLevel 4 1");
+
+    for (const double far :
+         {1e9, -1e9, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    {
+        controller.calls.clear();
+        face->setAccessibleZoneValue ("level", far);
+        EXPECT_LE (levelCalls(), 36) << far;
+    }
+}
+
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    /** A face on a desktop window of its own, keys typed by xdotool through the X server. */
+    struct FaceKeysOnScreen : FaceFixture
+    {
+        void SetUp() override
+        {
+            if (std::getenv ("DISPLAY") == nullptr)
+                GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+            if (juce::File ("/usr/bin/xdotool").existsAsFile() == false)
+                GTEST_SKIP() << "needs xdotool";
+            face->showState (faceStateFile ("chain.json"));
+            face->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            face->setVisible (true);
+            face->setOnScreen (true);
+            runMessageLoopFor (200);
+            window = juce::String ((juce::pointer_sized_uint)face->getWindowHandle());
+            run ({"xdotool", "windowfocus", "--sync", window});
+            face->grabKeyboardFocus();
+            runMessageLoopUntil ([this] { return face->hasKeyboardFocus (false); }, 3000);
+            face->addKeyListener (&arrived);
+        }
+
+        void TearDown() override
+        {
+            if (face != nullptr)
+                face->removeKeyListener (&arrived);
+            if (face != nullptr && face->isOnDesktop())
+                face->removeFromDesktop();
+        }
+
+        /** Every key press that reaches the face, seen before the face takes it. */
+        struct Arrived : juce::KeyListener
+        {
+            bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+            {
+                keys.push_back (key);
+                return false;
+            }
+            std::vector<juce::KeyPress> keys;
+        };
+
+        static void run (const juce::StringArray& args)
+        {
+            juce::ChildProcess process;
+            ASSERT_TRUE (process.start (args));
+            // The key reaches this process's window: keep its loop turning while xdotool types.
+            runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
+        }
+
+        /** Types one key (with its modifiers) and turns the loop until the face has taken it. The
+            key press is read before the face's own handling, which runs on the same call, so the
+            face's answer is in place once the count moves. The modifiers come in one burst with
+            the key: a pointer event of another test's window between them on the shared display
+            carries the server's own modifiers and would drop the held ones. */
+        void type (const char* keys)
+        {
+            const auto before = arrived.keys.size();
+            // Sent to the face's own window: another test's window may hold the display's focus.
+            run ({"xdotool", "key", "--window", window, "--delay", "0", keys});
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return arrived.keys.size() > before; }, 10000))
+                << keys << " never reached the face";
+            lastKey = arrived.keys.back();
+        }
+
+        juce::String window;
+        Arrived arrived;
+        juce::KeyPress lastKey;
+    };
+} // namespace
+
+TEST_F (FaceKeysOnScreen, FaceKeysTabsWalkTheHeaderOneZonePerTabAndReturnFires)
+{
+    ASSERT_TRUE (face->hasKeyboardFocus (true));
+    juce::StringArray walked;
+    for (int i = 0; i < 4; ++i)
+    {
+        type ("Tab");
+        walked.add (face->currentZoneKey());
+    }
+    EXPECT_EQ (walked.joinIntoString (" "), "settings shape minify close");
+    ASSERT_TRUE (face->focusRingPlan().has_value());
+    EXPECT_TRUE (juce::Rectangle<float> (355, 10, 30, 30).contains (face->focusRingPlan()->area));
+
+    type ("shift+Tab");
+    EXPECT_TRUE (lastKey.getModifiers().isShiftDown()) << "the Tab came without its Shift";
+    EXPECT_EQ (face->currentZoneKey(), "minify");
+
+    ASSERT_TRUE (face->focusZoneNamed ("name:0"));
+    controller.calls.clear();
+    type ("shift+F10");
+    EXPECT_TRUE (controller.last().startsWith ("onRowContextMenu Gate")) << controller.last();
+
+    ASSERT_TRUE (face->focusZoneNamed ("mute"));
+    controller.calls.clear();
+    type ("Return");
+    EXPECT_EQ (controller.last(), "onMute 1");
+}
+
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+using FaceGeometry = FaceFixture;
+
+TEST_F (FaceGeometry, ThePanelReportsItsZonesInWindowCoordinatesWithoutEdges)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setPanelMode (true);
+    const auto name = zone ("name:0");
+    bool found = false;
+    for (const auto& entry : face->zoneBounds())
+    {
+        EXPECT_TRUE (entry.key.isNotEmpty());
+        if (entry.key == "name:0")
+        {
+            found = true;
+            EXPECT_EQ (entry.bounds.getY(), name.bounds.getY() - face->panelHeaderHeight());
+        }
+    }
+    EXPECT_TRUE (found);
+    EXPECT_EQ (face->panelHeaderHeight(), 276.0f);
+}
+
+TEST_F (FaceGeometry, APressDragsTheWindowOnlyWhereNoZoneTakesIt)
+{
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_FALSE (face->isDragArea (zone ("close").bounds.getCentre().roundToInt()));
+    EXPECT_FALSE (face->isDragArea (zone ("mute").bounds.getCentre().roundToInt()));
+    EXPECT_TRUE (face->isDragArea ({150, 45}));
+    // An offered hear switch takes its own press: a wobbly click toggles, it doesn't move the window.
+    auto comparing = faceStateFile ("chain.json");
+    comparing.canCompare = true;
+    comparing.compareHint = "Hear Live's own monitoring.";
+    face->showState (comparing);
+    ASSERT_TRUE (hasZone ("hear"));
+    EXPECT_FALSE (face->isDragArea (zone ("hear").bounds.getCentre().roundToInt()));
+    face->showState (faceStateFile ("chain.json"));
+    // A y in the middle of a row goes to the row's top.
+    const auto row = zone ("name:1").bounds;
+    const auto snapped = face->snapDropdownY (row.getCentreY(), true);
+    EXPECT_LE (snapped, row.getY());
+    EXPECT_FALSE (face->yInsideZone (snapped));
+    EXPECT_TRUE (face->yInsideZone (row.getCentreY()));
+}
+
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (FaceKeysOnScreen, AccessibleTheLevelStandInTakesAValueInDecibels)
+{
+    auto state = face->shownState();
+    state.levelPosition = ui::positionOfLevelDb (-2);
+    face->showState (state);
+    const auto standIn = [&] (const juce::String& key) -> ui::AccessibleZone*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone.get();
+        return nullptr;
+    };
+    auto* level = standIn ("level");
+    ASSERT_NE (level, nullptr);
+    EXPECT_TRUE (level->descriptor().settable);
+    EXPECT_EQ (level->descriptor().value, -2.0);
+    auto* handler = level->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_NE (handler->getValueInterface(), nullptr);
+
+    controller.calls.clear();
+    handler->getValueInterface()->setValue (3.5);
+    EXPECT_EQ (controller.calls.size(), 6) << controller.calls.joinIntoString ("; ");
+    EXPECT_EQ (controller.last(), "onLevel 4 1");
+    EXPECT_EQ (standIn ("level")->descriptor().value, 4.0);
+
+    controller.calls.clear();
+    handler->getValueInterface()->setValue (std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE (controller.calls.isEmpty());
+
+    state = face->shownState();
+    state.muted = true;
+    face->showState (state);
+    EXPECT_EQ (standIn ("level")->descriptor().valueText, "muted");
+}
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (FaceKeys, AccessibleEachModeKeepsItsFocusAndBackRestoresTheMainPages)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setSettingRows (lookRows());
+    focus ("mute");
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+
+    // Opening a page without a memory focuses its back button; back brings the main page's focus.
+    face->onSettings = [this] { face->setSettingsOpen (!face->isSettingsOpen()); };
+    face->setSettingsOpen (true);
+    EXPECT_EQ (face->currentZoneKey(), "back");
+    EXPECT_TRUE (press (KeyPress::escapeKey));
+    EXPECT_FALSE (face->isSettingsOpen());
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+
+    // Opening the settings again from elsewhere does not restore its old focus: a page starts at back.
+    focus ("close");
+    face->setSettingsOpen (true);
+    EXPECT_EQ (face->currentZoneKey(), "back");
+    face->setSettingsOpen (false);
+    EXPECT_EQ (face->currentZoneKey(), "close");
+}
+} // namespace quorlin::tolven::test

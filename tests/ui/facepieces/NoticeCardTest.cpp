@@ -1,0 +1,197 @@
+#include "ui/facepieces/NoticeCard.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/theme/TextLines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace quorlin::tolven;
+using ui::NoticeCardSource;
+using ui::NoticeLayout;
+
+namespace
+{
+Notice noticeOf (int id, bool minor = false, juce::String text = "Something changed in your set-up.")
+{
+    Notice n;
+    n.id = id;
+    n.minor = minor;
+    n.text = text;
+    return n;
+}
+
+NoticeLayout cardFor (const Notice& notice, bool foldFlag = false, int count = 1, int index = 0)
+{
+    NoticeCardSource source;
+    source.notice = &notice;
+    source.title = "Short title";
+    source.foldFlag = foldFlag;
+    source.noticeCount = count;
+    source.noticeIndex = index;
+    return ui::buildNoticeLayout (source);
+}
+
+juce::String longText()
+{
+    juce::String text;
+    for (int i = 0; i < 30; ++i)
+        text << "This sentence makes the notice long enough to scroll. ";
+    return text;
+}
+} // namespace
+
+TEST (NoticeCard, AOneLineTitleStartsFullWhenLoudAndCompactWhenQuiet)
+{
+    const struct
+    {
+        int id;
+        bool minor;
+        int tone;
+        bool compact;
+    } cases[] = {
+        {5, false, 1, false}, {0, false, 2, false}, {48, false, 2, false}, {5, true, 0, true}, {58, false, 3, true}};
+    for (const auto& c : cases)
+    {
+        const auto notice = noticeOf (c.id, c.minor);
+        const auto card = cardFor (notice);
+        EXPECT_EQ (card.tone, c.tone) << c.id;
+        EXPECT_EQ (card.compact, c.compact) << c.id;
+        if (c.compact)
+            EXPECT_EQ (card.height, 44.0f);
+        else
+            EXPECT_GT (card.height, 44.0f);
+
+        // The title band's click swaps the two.
+        EXPECT_EQ (cardFor (notice, true).compact, !c.compact) << c.id;
+    }
+}
+
+TEST (NoticeCard, TheCountWordsStandDirectlyLeftOfNext)
+{
+    const auto notice = noticeOf (5);
+    const auto card = cardFor (notice, false, 3, 1);
+    EXPECT_EQ (card.countWords, juce::String (juce::CharPointer_UTF8 ("2 of 3 \xc2\xb7 ")));
+    ASSERT_FALSE (card.nextButton.isEmpty());
+    EXPECT_EQ (card.countBox.getRight(), card.nextButton.getX());
+    EXPECT_EQ (card.countBox.getY(), card.nextButton.getY());
+    const auto font = ui::faceFont (14.0f, 400);
+    EXPECT_NEAR (card.nextButton.getRight(), 19.0f + 366.0f - 13.0f + ui::rightSideBearing (font, "Next"), 0.5f);
+
+    // One notice alone has no count row.
+    EXPECT_TRUE (cardFor (notice).nextButton.isEmpty());
+}
+
+TEST (NoticeCard, ATallCardWithoutAButtonIsCutAtAWholeLine)
+{
+    const auto notice = noticeOf (5, false, longText());
+    const auto card = cardFor (notice);
+    ASSERT_TRUE (card.firstButton.isEmpty());
+    const float room = 150.0f;
+    ASSERT_GT (card.height, room);
+    EXPECT_FALSE (ui::noticeButtonsPinned (card, room));
+
+    const auto shown = ui::noticeShownHeight (card, room);
+    EXPECT_LE (shown, room);
+    const auto margin = ui::noticeMargin (card, room);
+    bool onALine = false;
+    for (const auto& line : ui::noticeLineRects (card, false))
+        onALine = onALine || std::abs (line.getBottom() - (14.0f - margin) + margin - shown) < 0.01f;
+    EXPECT_TRUE (onALine) << shown;
+
+    const auto stops = ui::noticeScrollStops (card, room);
+    ASSERT_GT (stops.size(), 1u);
+    for (size_t i = 1; i < stops.size(); ++i)
+        EXPECT_GT (stops[i], stops[i - 1]);
+}
+
+TEST (NoticeCard, TheButtonsArePinnedOnlyWithRoomForThemAndFiftySixMore)
+{
+    auto notice = noticeOf (5, false, longText());
+    notice.action = 3;
+    notice.button = "Fix it";
+    const auto card = cardFor (notice);
+    ASSERT_FALSE (card.firstButton.isEmpty());
+    EXPECT_TRUE (card.accentFirst);
+    EXPECT_TRUE (ui::noticeButtonsPinned (card, 86.0f));
+    EXPECT_FALSE (ui::noticeButtonsPinned (card, 85.0f));
+    EXPECT_FALSE (ui::noticeButtonsPinned (card, card.height));
+}
+
+TEST (NoticeCard, ATabNoteWithAPutAwayKeyGetsGotItNeverInTheAccent)
+{
+    TabNote note;
+    note.title = "Sends";
+    note.text = "Sends play after the chain.";
+    note.key = "sends-note";
+    NoticeCardSource source;
+    source.tabNote = &note;
+    source.foldFlag = true; // opened
+    const auto card = ui::buildNoticeLayout (source);
+    EXPECT_EQ (card.firstLabel, "Got it");
+    EXPECT_EQ (card.firstSpoken, "Got it, put away Sends");
+    EXPECT_FALSE (card.accentFirst);
+    EXPECT_EQ (card.tone, 0);
+
+    note.title = {};
+    EXPECT_EQ (ui::buildNoticeLayout (source).height, 0.0f);
+}
+
+TEST (NoticeCard, TheClipWarningIsADangerCardWithoutButtons)
+{
+    NoticeCardSource source;
+    source.clipShown = true;
+    const auto card = ui::buildNoticeLayout (source);
+    EXPECT_EQ (card.title, "Your input clipped");
+    EXPECT_EQ (card.tone, 2);
+    EXPECT_TRUE (card.compact);
+    EXPECT_TRUE (card.firstButton.isEmpty());
+}
+
+TEST (NoticeCard, TheThumbIsAtLeastSixteenPixels)
+{
+    EXPECT_EQ (ui::noticeThumbLength (100.0f, 300.0f), 25.0f);
+    EXPECT_EQ (ui::noticeThumbLength (100.0f, 10000.0f), 16.0f);
+}
+
+TEST (NoticeCard, EveryFieldTheLayoutReadsChangesItsKey)
+{
+    Notice notice;
+    notice.text = "Something to say.";
+    notice.button = "Fix";
+    notice.action = 3;
+    ui::NoticeCardSource source;
+    source.notice = &notice;
+    source.title = "Title";
+    const auto base = ui::noticeSourceKey (source);
+    EXPECT_EQ (ui::noticeSourceKey (source), base);
+
+    const std::vector<std::function<void (ui::NoticeCardSource&, Notice&)>> changes{
+        [] (ui::NoticeCardSource& s, Notice&) { s.w += 1.0f; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.wide = true; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.clipShown = true; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.title = "Other"; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.shortText = true; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.noticeCount = 2; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.noticeIndex = 1; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.foldFlag = true; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.putAway = true; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.text = "Else."; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.shortText = "Short."; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.id = 48; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.minor = true; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.action = 5; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.button = "Other"; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.putAwayLabel = "Later"; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.canPutAway = !n.canPutAway; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        auto changedSource = source;
+        auto changedNotice = notice;
+        changedSource.notice = &changedNotice;
+        changes[i](changedSource, changedNotice);
+        EXPECT_NE (ui::noticeSourceKey (changedSource), base) << "change " << i;
+    }
+}

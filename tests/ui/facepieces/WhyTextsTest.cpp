@@ -1,0 +1,200 @@
+#include "ui/facepieces/WhyTexts.h"
+
+#include "ui/facepieces/FaceText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    const juce::Colour ink (0xffffffff), highlight (0xffd4ff4f), link (0xff9a8cff);
+
+    WhyLaid lay (const juce::String& sentence, const juce::String& name, const juce::String& linkText, float width,
+                 int maxLines, bool linkAtRight)
+    {
+        return layWhy (sentence, {}, name, linkText, width, maxLines, ink, highlight, link, linkAtRight);
+    }
+
+    float linkRight (const WhyLaid& laid)
+    {
+        float right = 0.0f;
+        for (int i = 0; i < laid.layout.getNumLines(); ++i)
+            for (auto* run : laid.layout.getLine (i).runs)
+                if (run->stringRange.getStart() >= laid.linkStart)
+                    right = std::max (right, laid.layout.getLine (i).lineOrigin.x + run->getRunBoundsX().getEnd());
+        return right;
+    }
+
+    TEST (WhyTextsTest, ADryLinkStandsFlushRightOnOneLine)
+    {
+        const auto dry = lay ("Your input plays dry.", {}, "Hear it", 400.0f, 2, true);
+        ASSERT_EQ (dry.layout.getNumLines(), 1);
+        EXPECT_GT (linkRight (dry), 399.0f);
+        EXPECT_LE (linkRight (dry), 400.0f);
+        EXPECT_EQ (dry.linkStart, juce::String ("Your input plays dry.").length() + 1);
+        EXPECT_EQ (dry.text, juce::String ("Your input plays dry. Hear") + juce::String::charToString (0xa0) + "it");
+
+        // On two lines the link stays where it wrapped.
+        const juce::String longer = "Your input plays dry because nothing on the track's chain can play here yet.";
+        const auto wrapped = lay (longer, {}, "Hear it", 300.0f, 2, true);
+        const auto plain = lay (longer, {}, "Hear it", 300.0f, 2, false);
+        ASSERT_EQ (wrapped.layout.getNumLines(), 2);
+        EXPECT_FLOAT_EQ (linkRight (wrapped), linkRight (plain));
+    }
+
+    TEST (WhyTextsTest, ALongNameShrinksInItsMiddleAndIsNeverSplit)
+    {
+        const juce::String name = "Extraordinarily Long Convolution Reverb Deluxe Edition";
+        const juce::String sentence = "You hear " + name + " from the track's chain.";
+        const auto semibold = faceStyleFont (FaceStyle::bodySemibold);
+
+        const auto laid = lay (sentence, name, {}, 260.0f, 2, false);
+        EXPECT_LE (laid.layout.getNumLines(), 2);
+        EXPECT_NE (laid.name, name);
+        EXPECT_TRUE (laid.name.containsChar (0x2026));
+
+        // The shown name is one of the 6 px steps below the full one.
+        const float full = std::floor (measuredWidth (semibold, name));
+        bool onAStep = false;
+        for (float x = full - 6.0f; x > 72.0f; x -= 6.0f)
+            onAStep = onAStep || laid.name == shortenMiddle (name, semibold, x, 0.0f, nullptr, -1.0f);
+        EXPECT_TRUE (onAStep);
+
+        // Not split: the line that holds its first character holds its last.
+        const auto mark = laid.name.replace (" ", juce::String::charToString (0xa0));
+        const int at = laid.text.indexOf (mark);
+        ASSERT_GE (at, 0);
+        int firstLine = -1, lastLine = -2;
+        for (int i = 0; i < laid.layout.getNumLines(); ++i)
+        {
+            if (laid.layout.getLine (i).stringRange.contains (at))
+                firstLine = i;
+            if (laid.layout.getLine (i).stringRange.contains (at + mark.length() - 1))
+                lastLine = i;
+        }
+        EXPECT_EQ (firstLine, lastLine);
+
+        // Where nothing fits, the name stops shrinking above 72 px.
+        const auto narrow = lay (sentence, name, {}, 60.0f, 1, false);
+        float last = full - 6.0f;
+        while (last - 6.0f > 72.0f)
+            last -= 6.0f;
+        EXPECT_EQ (narrow.name, shortenMiddle (name, semibold, last, 0.0f, nullptr, -1.0f));
+    }
+
+    FaceState whyState (const juce::String& why)
+    {
+        FaceState state;
+        state.whyText = why;
+        return state;
+    }
+
+    TEST (WhyTextsTest, ExtraHeight)
+    {
+        auto state = whyState ("You hear the track's own chain.");
+        EXPECT_EQ (whyExtraHeight (state, 0.0f, 400.0f), 0);
+
+        state.whyHeading = "Why you hear this";
+        state.whyLink = "Change";
+        EXPECT_EQ (whyExtraHeight (state, 0.0f, 400.0f), 20);
+
+        // Two lines of a plain sentence: one line more.
+        auto wide = whyState ("You hear the track's own chain, because the preset by the track's name isn't there.");
+        EXPECT_EQ (whyExtraHeight (wide, 0.0f, 200.0f),
+                   20 * (wrappedLayout (wide.whyText, {}, 200.0f).getNumLines() - 1));
+
+        for (auto none : {0, 1, 2, 3})
+        {
+            auto quiet = state;
+            if (none == 0)
+                quiet.plainStatus = true;
+            if (none == 1)
+                quiet.statusKind = 2;
+            if (none == 2)
+                quiet.whyText = {};
+            if (none == 3)
+                quiet.steps.emplace_back();
+            EXPECT_EQ (whyExtraHeight (quiet, 0.0f, 400.0f), 0) << none;
+        }
+    }
+
+    TEST (WhyTextsTest, TheLinkGoesToTheSecondSentence)
+    {
+        auto state = whyState ("You hear a preset.");
+        state.whyLink = "Change";
+        state.secondWhy = "It holds Valhalla Room.";
+        state.secondWhyName = "Valhalla Room";
+        state.whyHeading = "Why";
+
+        const auto block = whyBlock (state, 60, ink, highlight, link, 10.0f, 410.0f, 100.0f);
+        EXPECT_EQ (block.first.linkStart, -1);
+        ASSERT_TRUE (block.second.has_value());
+        EXPECT_GE (block.second->linkStart, 0);
+        EXPECT_EQ (block.second->name, "Valhalla Room");
+        EXPECT_EQ (block.headingArea.getHeight(), 20.0f);
+        EXPECT_EQ (block.headingArea.getBottom(), block.firstArea.getY());
+        EXPECT_EQ (block.secondArea.getY(), block.firstArea.getY() + 20.0f);
+
+        // The link's hit area covers its run, and a sentence without a link has none.
+        const auto area = whyLinkArea (*block.second, {10.0f, 0.0f});
+        EXPECT_FALSE (area.isEmpty());
+        EXPECT_EQ (area.getHeight(), 24.0f);
+        EXPECT_TRUE (whyLinkArea (block.first, {}).isEmpty());
+    }
+
+    TEST (WhyTextsTest, FailureTextsTakeTheirColours)
+    {
+        FaceColours colours;
+        colours.warning = juce::Colour (0xffff0000);
+        colours.ink = juce::Colour (0xff00ff00);
+        colours.textSecondary = juce::Colour (0xff0000ff);
+        const auto layout = failurePass ("It failed.", "The detail.", "Try again.", colours, 400.0f);
+        ASSERT_EQ (layout.getNumLines(), 3);
+        EXPECT_EQ (layout.getLine (0).runs[0]->colour, colours.warning);
+        EXPECT_EQ (layout.getLine (2).runs[0]->colour, colours.textSecondary);
+        EXPECT_NEAR (layout.getLine (2).lineOrigin.y - layout.getLine (1).lineOrigin.y, 20.0f, 0.01f);
+
+        EXPECT_EQ (hintLayout ("A hint", ink, 300.0f).getNumLines(), 1);
+    }
+
+} // namespace
+} // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    TEST (WhyTextsPaint, TheLinkIsUnderlinedInTheSecondaryTextColour)
+    {
+        FaceColours colours;
+        colours.textSecondary = juce::Colour (0xffff00ff);
+        const auto laid = layWhy ("Your input plays dry.", {}, {}, "Hear it", 400.0f, 2, juce::Colours::white,
+                                  juce::Colours::white, juce::Colours::cyan, true);
+        const auto area = whyLinkArea (laid, {0.0f, 0.0f});
+        ASSERT_FALSE (area.isEmpty());
+
+        juce::Image image (juce::Image::ARGB, 420, 40, true);
+        {
+            juce::Graphics g (image);
+            drawWhy (g, colours, laid, {0.0f, 0.0f, 400.0f, 40.0f});
+        }
+
+        // One row of the underline colour, under the link only.
+        int underline = 0, left = 1000, right = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 420; ++x)
+                if (image.getPixelAt (x, y) == colours.textSecondary)
+                {
+                    ++underline;
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                }
+        EXPECT_GT (underline, 20);
+        EXPECT_GE ((float)left, area.getX());
+        EXPECT_LE ((float)right, area.getRight());
+    }
+} // namespace
+} // namespace quorlin::tolven::ui

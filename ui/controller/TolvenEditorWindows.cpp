@@ -1,0 +1,178 @@
+#include "ui/controller/TolvenEditorWindows.h"
+
+#include "app/base/CrashMemory.h"
+#include "engine/MonitorSlot.h"
+#include "session/TolvenSession.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/theme/Theme.h"
+
+namespace quorlin::tolven::ui
+{
+
+namespace
+{
+    // A new editor made the processor's active one; none when the processor has no editor, or
+    // another of its editors is still active.
+    juce::AudioProcessorEditor* newActiveEditor (juce::AudioProcessor& processor)
+    {
+        return processor.getActiveEditor() == nullptr ? processor.createEditorIfNeeded() : nullptr;
+    }
+} // namespace
+
+TolvenEditorWindows::EditorWindow::EditorWindow (juce::AudioProcessor& processor, const juce::String& title,
+                                                 const juce::String& classKey)
+    : juce::DocumentWindow (title, themePalette().window, juce::DocumentWindow::closeButton, true)
+{
+    setUsingNativeTitleBar (true);
+
+    // Plug-in code runs while its editor is made: a crash here is blamed on the plug-in.
+    const auto step =
+        crashmemory::endStepOnExit (crashmemory::beginStep (classKey, processor.getName(), crashmemory::Step::editor));
+
+    int width = messageWidth, height = messageHeight;
+
+    if (auto* editor = newActiveEditor (processor))
+    {
+        const bool resizable = editor->isResizable();
+        // A window that followed an editor smaller than the least size would shrink back to
+        // it as soon as a plug-in's fixed view refused the larger bounds.
+        const bool followsEditor = editor->getWidth() >= leastWidth && editor->getHeight() >= leastHeight;
+        width = std::max (editor->getWidth(), leastWidth);
+        height = std::max (editor->getHeight(), leastHeight);
+        setContentOwned (editor, followsEditor);
+        setResizable (resizable, false);
+    }
+    else
+    {
+        auto label = std::make_unique<juce::Label> (juce::String(), noWindowText);
+        label->setJustificationType (juce::Justification::centred);
+        label->setFont (bodyFont());
+        label->setColour (juce::Label::textColourId, themePalette().text);
+        label->setSize (messageWidth, messageHeight);
+        setContentOwned (label.release(), true);
+    }
+
+    centreWithSize (width, height);
+    setVisible (true);
+}
+
+TolvenEditorWindows::EditorWindow::~EditorWindow()
+{
+    // The content first: an editor closes its plug-in's own window before the window goes.
+    clearContentComponent();
+}
+
+void TolvenEditorWindows::EditorWindow::closeButtonPressed()
+{
+    setVisible (false);
+
+    if (onClose)
+        onClose();
+}
+
+TolvenEditorWindows::TolvenEditorWindows (TolvenSession& session) : owner (session)
+{
+    owner.onRowRemoving = [this] (int index) { rowRemoving (index); };
+    owner.onSlotsClosing = [this] (const std::vector<std::shared_ptr<MonitorSlot>>& slots) { slotsClosing (slots); };
+}
+
+TolvenEditorWindows::~TolvenEditorWindows()
+{
+    owner.onRowRemoving = nullptr;
+    owner.onSlotsClosing = nullptr;
+    windows.clear();
+    masterReference.clear();
+}
+
+void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
+{
+    if (slot == nullptr)
+        return;
+
+    auto& entry = windows[slot.get()];
+
+    if (entry.window == nullptr)
+    {
+        const auto* key = slot.get();
+        entry.window = std::make_unique<EditorWindow> (slot->getProcessor(), title, slot->key);
+        entry.slot = slot;
+
+        // Posted, so the window goes only after its close button's handler has returned.
+        entry.window->onClose = [weak = juce::WeakReference<TolvenEditorWindows> (this), key]
+        {
+            juce::MessageManager::callAsync (
+                [weak, key]
+                {
+                    if (auto* self = weak.get())
+                        self->closedByUser (key);
+                });
+        };
+    }
+
+    auto& window = *entry.window;
+
+    if (onOpened)
+        onOpened (window);
+
+    window.setVisible (true);
+    window.toFront (true);
+}
+
+std::vector<const MonitorSlot*> TolvenEditorWindows::openSlots() const
+{
+    std::vector<const MonitorSlot*> slots;
+
+    for (const auto& [slot, entry] : windows)
+        if (entry.window != nullptr)
+            slots.push_back (slot);
+
+    return slots;
+}
+
+void TolvenEditorWindows::closedByUser (const MonitorSlot* slot)
+{
+    const juce::WeakReference<TolvenEditorWindows> self (this);
+
+    if (onClosed)
+        onClosed();
+
+    if (self == nullptr)
+        return;
+
+    if (onSlotClosed)
+        onSlotClosed (slot);
+
+    if (self != nullptr)
+        windows.erase (slot);
+}
+
+void TolvenEditorWindows::rowRemoving (int index)
+{
+    if (index < 0)
+    {
+        windows.clear();
+        return;
+    }
+
+    const auto& rows = owner.selectedTrackRows();
+
+    if (index >= (int)rows.size())
+        return;
+
+    // Copied first: closing a window must not reach into rows that change meanwhile.
+    const auto slot = rows[(size_t)index].slot;
+    const auto ownEffect = rows[(size_t)index].ownEffect;
+
+    for (const auto& s : {slot, ownEffect})
+        if (s != nullptr)
+            windows.erase (s.get());
+}
+
+void TolvenEditorWindows::slotsClosing (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
+{
+    for (const auto& slot : slots)
+        if (slot != nullptr)
+            windows.erase (slot.get());
+}
+
+} // namespace quorlin::tolven::ui

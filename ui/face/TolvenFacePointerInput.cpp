@@ -1,0 +1,527 @@
+#include "ui/face/TolvenFacePointerInput.h"
+#include "ui/face/TolvenFaceZoneCalls.h"
+
+#include "app/platform/WindowHostKeys.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/face/TolvenFaceAccessibleZones.h"
+#include "ui/face/TolvenFaceAnimationClock.h"
+#include "ui/face/TolvenFaceHeaderBar.h"
+#include "ui/face/TolvenFaceHintLines.h"
+#include "ui/face/TolvenFaceNoticeCard.h"
+#include "ui/face/TolvenFacePageHeaderBar.h"
+#include "ui/face/TolvenFaceRingReadout.h"
+#include "ui/face/TolvenFaceRoles.h"
+#include "ui/face/TolvenFaceRowList.h"
+#include "ui/face/TolvenFaceSettingsView.h"
+#include "ui/face/TolvenFaceWalkCard.h"
+#include "ui/face/TolvenFaceZoneFocus.h"
+#include "ui/facepieces/AccessibleZone.h"
+#include "ui/facepieces/AnimatedRepaint.h"
+#include "ui/facepieces/FaceFocus.h"
+#include "ui/facepieces/FacePointer.h"
+#include "ui/facepieces/FaceRing.h"
+#include "ui/facepieces/FaceRowLayout.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/facepieces/FaceWords.h"
+#include "ui/facepieces/LevelRow.h"
+#include "ui/facepieces/NearlyEqual.h"
+#include "ui/facepieces/ProjectLine.h"
+#include "ui/facepieces/SettingsPage.h"
+#include "ui/facepieces/ZoneOrders.h"
+#include "ui/windowtexts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
+#include "ui/sharedwords/LevelWords.h"
+#include "ui/sharedwords/NumberWords.h"
+#include <cmath>
+
+namespace quorlin::tolven::ui
+{
+using namespace faceroles;
+
+void TolvenFace::PointerInput::clearHover()
+{
+    hoverKind = 0;
+    hoverIndex = -1;
+    hoveredRow = -1;
+    face.tips.clearTip();
+}
+
+void TolvenFace::PointerInput::forgetHoverAndPress() noexcept
+{
+    pressKind = 0;
+    pressIndex = -1;
+    hoverKind = 0;
+    hoverIndex = -1;
+    hoveredRow = -1;
+}
+
+void TolvenFace::PointerInput::showRowMenuAt (juce::Point<float> point)
+{
+    const auto* zone = face.zoneAt (point);
+    if (zone == nullptr || !face.rows.validRow (zone->index) || !face.calls.onRowMenu)
+        return;
+    const bool rowPart = isRowZoneKind (zone->kind) || zone->kind == zoneKind::send || zone->kind == zoneKind::reverb;
+    const auto row = *face.rows.rowAt (zone->index);
+    if (rowPart && face.rows.rowOffersMenu (row, zone->index))
+        (face.calls.onRowContextMenu ? face.calls.onRowContextMenu : face.calls.onRowMenu) (row, point.roundToInt());
+}
+
+juce::String TolvenFace::PointerInput::scrollRegionAt (juce::Point<float> windowPoint) const
+{
+    if (face.strip)
+        return {};
+    const juce::Point<float> p (windowPoint.x, windowPoint.y + face.panelHeaderHeight());
+    const auto stops = face.card.noticeScrollStops();
+    const auto card = face.card.noticeCardArea();
+    if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && card.contains (p))
+        return "notice";
+    const auto m = face.metrics();
+    if (face.panelMode || (!face.settingsOpen && !face.page))
+    {
+        if (face.state.steps.empty() || face.panelMode)
+            return face.listViewport.contains (p) ? "list" : juce::String();
+        return juce::Rectangle<float> (m.columnX, 50.0f, m.columnWidth, face.contentHeight() - 50.0f).contains (p)
+                   ? "steps"
+                   : juce::String();
+    }
+    const auto bottom = face.settingsOpen ? face.contentHeight()
+                                          : (float)(face.page->showsEffect() ? face.effectPage.getBottom()
+                                                                             : face.chainList.getBottom());
+    if (!juce::Rectangle<float> (m.columnX, 50.0f, m.columnWidth, bottom - 50.0f).contains (p))
+        return {};
+    return face.settingsOpen ? "settings" : "page";
+}
+
+bool TolvenFace::PointerInput::scrollAt (juce::Point<float> windowPoint, float amount)
+{
+    const auto region = scrollRegionAt (windowPoint);
+    if (region == "notice")
+        face.card.scrollNotice (amount);
+    else if (region == "steps")
+        face.walk.scrollWalkBy (amount);
+    else if (region.isNotEmpty())
+        face.scrollList (amount, true);
+    return region.isNotEmpty();
+}
+
+juce::Point<float> TolvenFace::PointerInput::facePoint (const juce::MouseEvent& e) const
+{
+    return e.position.translated (0.0f, face.panelHeaderHeight());
+}
+
+const TolvenFace::Zone* TolvenFace::PointerInput::zoneForPointer (juce::Point<float> p) const
+{
+    const auto* zone = face.zoneAt (p);
+    if (zone == nullptr || face.strip)
+        return zone;
+    if (zone->kind == zoneKind::tuner)
+        return nullptr;
+    // The peak answers only while it is pointed out, glows or shows the clip.
+    if (zone->kind == zoneKind::peak && !face.peakLit())
+        return nullptr;
+    if (face.pendingPick >= 0 && !face.settingsOpen && !face.page && isRowPartKind (zone->kind))
+        return nullptr;
+    return zone;
+}
+
+void TolvenFace::PointerInput::mouseMove (const juce::MouseEvent& e)
+{
+    const auto p = facePoint (e);
+    face.updateRingHover (p);
+    updateHover (p);
+}
+
+void TolvenFace::PointerInput::mouseExit (const juce::MouseEvent&)
+{
+    face.updateRingHover ({-1.0f, -1.0f});
+    if (hoverKind == 0 && hoverIndex == -1 && hoveredRow == -1)
+        return;
+    hoverKind = 0;
+    hoverIndex = -1;
+    hoveredRow = -1;
+    if (!(face.tips.tipIsHeld() && face.keyboardFocusShown()))
+        face.tips.clearTip();
+    face.tips.listEndFollowsTip();
+    face.actions.repaintFace();
+}
+
+const TolvenFace::Zone* TolvenFace::PointerInput::pressedZone() const
+{
+    for (const auto& zone : face.inViewZones)
+        if ((int)zone.kind == pressKind && zone.index == pressIndex)
+            return &zone;
+    return nullptr;
+}
+
+void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
+{
+    // A press hides the keyboard's ring: the pointer leads now.
+    if (face.hideKeyboardFocus())
+        face.actions.repaintFace();
+    face.chainList.clearFocus();
+    const auto p = facePoint (e);
+    face.updateRingHover (p);
+    // A right click opens the row's menu and is no press: nothing fires on its release.
+    if (e.mods.isPopupMenu())
+    {
+        pressKind = 0;
+        pressIndex = -1;
+        showRowMenuAt (p);
+        return;
+    }
+    const auto* zone = zoneForPointer (p);
+    pressKind = zone != nullptr ? (int)zone->kind : 0;
+    pressIndex = zone != nullptr ? zone->index : -1;
+    gesture = {};
+    gesture.point = e.position;
+    gesture.sliderPressed = pressKind == (int)zoneKind::level || pressKind == (int)zoneKind::reverb;
+    if (zone != nullptr)
+        face.actions.repaintFace();
+
+    // A press anywhere ends a settling row; one on a movable row's name may drag it.
+    if (face.rows.rowDragState().dropped || zone == nullptr)
+        face.rows.endRowDrag();
+    if (zone != nullptr && zone->kind == zoneKind::name && zone->index < face.rows.movableRowCount() &&
+        !face.settingsOpen && !face.page)
+    {
+        const auto& layouts = face.rows.rowLayoutList();
+        const auto found =
+            std::find_if (layouts.begin(), layouts.end(), [&] (const RowLayout& l) { return l.index == zone->index; });
+        if (found != layouts.end() && !found->sliderBox.expanded (6.0f).contains (p))
+            face.rows.beginRowDrag (zone->index, p.y);
+    }
+
+    if (pressKind == (int)zoneKind::resizeEdge)
+    {
+        gesture.resizing = true;
+        if (face.calls.onResize)
+            face.calls.onResize ((ResizeEdge)juce::jlimit (0, 2, pressIndex));
+        return;
+    }
+    if (gesture.sliderPressed && zone != nullptr)
+        setSliderValue (*zone, p.x, false);
+
+    // A press on the card's scroll bar drags its scroll.
+    const auto stops = face.card.noticeScrollStops();
+    const auto card = face.card.noticeCardArea();
+    if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && p.x >= card.getRight() - 12.0f &&
+        p.x < card.getRight() && p.y >= card.getY() && p.y < card.getBottom())
+    {
+        gesture.noticeGrabY = p.y;
+        gesture.noticeGrabScroll = face.card.noticeScrollPosition();
+        pressKind = 0;
+        pressIndex = -1;
+        gesture.sliderPressed = false;
+        return;
+    }
+
+    if (face.settingsOpen && face.settings.settingsMaxScroll() > 0.0f && p.y > 98.0f && p.y < face.contentHeight())
+    {
+        gesture.settingsGrabY = p.y;
+        gesture.settingsGrabScroll = face.settings.settingsScrollPosition();
+    }
+}
+
+void TolvenFace::PointerInput::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto p = facePoint (e);
+    if (gesture.resizing)
+    {
+        if (face.calls.onWindowMoved)
+            face.calls.onWindowMoved();
+        return;
+    }
+    if (const auto& drag = face.rows.rowDragState(); drag.active() && !drag.dropped)
+    {
+        face.rows.updateRowDrag (p.y);
+        return;
+    }
+    if (pressKind == (int)zoneKind::hear)
+    {
+        if (!gesture.windowDragging && gesture.movedBeyond (e.position, PointerPress::windowDragDistance))
+        {
+            gesture.windowDragging = true;
+            if (face.calls.onWindowDrag)
+                face.calls.onWindowDrag (WindowDrag::begin);
+        }
+        else if (gesture.windowDragging && face.calls.onWindowDrag)
+            face.calls.onWindowDrag (WindowDrag::move);
+        return;
+    }
+    if (gesture.noticeGrabY >= 0.0f)
+    {
+        const auto stops = face.card.noticeScrollStops();
+        const auto most = stops.empty() ? 0.0f : stops.back();
+        const auto travel = noticeThumbTravel (face.card.noticeCardArea().getHeight(), most);
+        face.card.setNoticeScroll ((p.y - gesture.noticeGrabY) * most / travel + gesture.noticeGrabScroll);
+        return;
+    }
+    if (gesture.settingsGrabY >= 0.0f)
+    {
+        const auto delta = p.y - gesture.settingsGrabY;
+        if (gesture.settingsDragged || std::abs (delta) > PointerPress::settingsDragDistance)
+        {
+            gesture.settingsDragged = true;
+            pressKind = 0;
+            pressIndex = -1;
+            face.settings.scrollSettingsBy (gesture.settingsGrabScroll - delta -
+                                            face.settings.settingsScrollPosition());
+        }
+        return;
+    }
+    if (gesture.sliderPressed)
+        if (const auto* zone = pressedZone())
+            setSliderValue (*zone, p.x, false);
+}
+
+void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
+{
+    const auto p = facePoint (e);
+    if (gesture.resizing)
+    {
+        gesture = {};
+        pressKind = 0;
+        pressIndex = -1;
+        face.actions.repaintFace();
+        if (face.calls.onResizeEnd)
+            face.calls.onResizeEnd();
+        return;
+    }
+    gesture.settingsGrabY = -1.0f;
+    if (const auto& drag = face.rows.rowDragState(); drag.active() && !drag.dropped)
+    {
+        if (drag.moved)
+        {
+            pressKind = 0;
+            pressIndex = -1;
+            face.rows.dropRowDrag();
+            return;
+        }
+        face.rows.endRowDrag();
+    }
+
+    const bool wasDragging = gesture.windowDragging;
+    gesture.windowDragging = false;
+    if (wasDragging ||
+        (pressKind == (int)zoneKind::hear && gesture.movedBeyond (e.position, PointerPress::windowDragDistance)))
+    {
+        pressKind = 0;
+        pressIndex = -1;
+        if (face.calls.onWindowDrag)
+            face.calls.onWindowDrag (WindowDrag::end);
+        return;
+    }
+    if (gesture.noticeGrabY >= 0.0f)
+    {
+        gesture.noticeGrabY = -1.0f;
+        face.card.setNoticeScroll (face.card.noticeScrollPosition());
+        return;
+    }
+    if (gesture.settingsDragged)
+    {
+        gesture.settingsDragged = false;
+        return;
+    }
+
+    const auto* zone = pressedZone();
+    const bool slider = gesture.sliderPressed;
+    if (pressKind != 0)
+        face.actions.repaintFace();
+    pressKind = 0;
+    pressIndex = -1;
+    gesture.sliderPressed = false;
+    if (zone == nullptr)
+        return;
+    if (slider)
+        setSliderValue (*zone, p.x, true);
+    else if (zone->bounds.contains (p))
+        face.fire (*zone, e.getPosition());
+}
+
+void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto amount = -wheel.deltaY * 120.0f;
+    const auto p = facePoint (e);
+    if (face.settingsOpen && !face.panelMode)
+    {
+        face.showScrollIndicator();
+        face.settings.scrollSettingsBy (amount);
+        return;
+    }
+    const auto card = face.card.noticeCardArea();
+    const auto stops = face.card.noticeScrollStops();
+    if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
+    {
+        face.card.scrollNotice (amount);
+        return;
+    }
+    if (face.walk.walkViewport().contains (p))
+    {
+        face.walk.scrollWalkBy (amount);
+        return;
+    }
+    if (face.listViewport.contains (p))
+        face.scrollList (amount, true);
+}
+
+void TolvenFace::PointerInput::setSliderValue (const Zone& zone, float x, bool ended)
+{
+    if (zone.kind == zoneKind::level)
+    {
+        const auto dB = levelDbAt (zone.bounds, x);
+        face.showLevel (dB);
+        face.actions.repaintFace();
+        if (face.calls.onLevel)
+            face.calls.onLevel (dB, ended);
+        return;
+    }
+    if (zone.kind != zoneKind::reverb || !face.rows.validRow (zone.index))
+        return;
+
+    // The row shows its new value before the callback, which may refresh the face.
+    const auto percent = sliderPercentAt (zone.bounds, x);
+    face.rows.showRowLevel (zone.index, percent);
+    const auto send = face.rows.rowAt (zone.index)->ownSendIndex;
+    const bool reverb = send < 0;
+    face.actions.repaintFace();
+    if (reverb)
+    {
+        if (face.calls.onReverb)
+            face.calls.onReverb (percent, ended);
+    }
+    else if (face.calls.onSendLevel)
+        face.calls.onSendLevel (send, percent, ended);
+}
+
+float TolvenFace::PointerInput::hoverAmount (std::uint32_t kind) const noexcept
+{
+    return marks().hoverAmount (kind);
+}
+
+float TolvenFace::PointerInput::pressAmount (std::uint32_t kind) const noexcept
+{
+    return marks().pressAmount (kind);
+}
+
+void TolvenFace::PointerInput::updateHover (juce::Point<float> p)
+{
+    const auto* zone = zoneForPointer (p);
+    const int kind = zone != nullptr ? (int)zone->kind : 0;
+    const int index = zone != nullptr ? zone->index : -1;
+
+    bool hiddenSetting = false;
+    if (kind == (int)zoneKind::setting && index >= 0 && index < (int)face.settings.shownSettings().size())
+    {
+        const auto& row = face.settings.shownSettings()[(size_t)index];
+        hiddenSetting = row.look != 1 && isHiddenSettingRow (row);
+    }
+    // A drag shows its own hand until it ends.
+    if (!(face.rows.rowDragState().active() && face.rows.rowDragState().moved))
+        face.component.setMouseCursor (
+            hoverCursorFor ((std::uint32_t)kind, index, face.state.canCompare, hiddenSetting));
+
+    const auto row = face.rows.rowDragState().moved ? -1 : face.rows.listRowAt (p);
+
+    // A tip the keyboard put there stays while the pointer stays where it was.
+    bool holdEnds = false;
+    bool holds = false;
+    if (face.tips.tipIsHeld())
+    {
+        holds = face.keyboardFocusShown() && p.getDistanceFrom (face.tips.heldTipPlace()) <= 0.5f;
+        if (!holds)
+        {
+            face.tips.releaseHeldTip();
+            holdEnds = true;
+        }
+    }
+
+    if (kind == hoverKind && index == hoverIndex && row == hoveredRow && !holdEnds)
+        return;
+
+    hoverKind = kind;
+    hoverIndex = index;
+    if (row != hoveredRow && row >= 0)
+    {
+        face.fadeInHover();
+    }
+    hoveredRow = row;
+    if (!holds)
+        face.tips.showTip (zone != nullptr ? zone->help : juce::String());
+
+    face.tips.listEndFollowsTip();
+    face.actions.updateAnimation();
+    face.actions.repaintFace();
+}
+
+auto TolvenFace::zoneForPointer (juce::Point<float> point) const -> const Zone*
+{
+    return pointerInput->zoneForPointer (point);
+}
+
+auto TolvenFace::scrollRegionAt (juce::Point<float> windowPoint) const -> juce::String
+{
+    return pointerInput->scrollRegionAt (windowPoint);
+}
+
+auto TolvenFace::scrollAt (juce::Point<float> windowPoint, float amount) -> bool
+{
+    return pointerInput->scrollAt (windowPoint, amount);
+}
+
+auto TolvenFace::updateHover (juce::Point<float> point) -> void
+{
+    return pointerInput->updateHover (point);
+}
+
+auto TolvenFace::hoveredListRow() const noexcept -> int
+{
+    return pointerInput->hoveredListRow();
+}
+
+auto TolvenFace::hoverKindNow() const noexcept -> int
+{
+    return pointerInput->hoverKindNow();
+}
+
+auto TolvenFace::mouseMove (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseMove (e);
+}
+
+auto TolvenFace::mouseExit (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseExit (e);
+}
+
+auto TolvenFace::mouseDown (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseDown (e);
+}
+
+auto TolvenFace::mouseUp (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseUp (e);
+}
+
+auto TolvenFace::mouseDrag (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseDrag (e);
+}
+
+auto TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) -> void
+{
+    return pointerInput->mouseWheelMove (e, wheel);
+}
+
+auto TolvenFace::showRowMenuAt (juce::Point<float> point) -> void
+{
+    return pointerInput->showRowMenuAt (point);
+}
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,786 @@
+#include "ui/face/TolvenFaceRingReadout.h"
+
+#include "app/platform/WindowHostKeys.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/face/TolvenFaceRoles.h"
+#include "ui/facepieces/AccessibleZone.h"
+#include "ui/facepieces/AnimatedRepaint.h"
+#include "ui/facepieces/FaceFocus.h"
+#include "ui/facepieces/FaceLayoutHelpers.h"
+#include "ui/facepieces/FacePointer.h"
+#include "ui/facepieces/FaceRing.h"
+#include "ui/facepieces/FaceRowLayout.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/facepieces/FaceWords.h"
+#include "ui/facepieces/LevelRow.h"
+#include "ui/facepieces/NearlyEqual.h"
+#include "ui/facepieces/ProjectLine.h"
+#include "ui/facepieces/RingSpoken.h"
+#include "ui/facepieces/TipLine.h"
+#include "ui/facepieces/ZoneOrders.h"
+#include "ui/windowtexts/FaceStatusRows.h"
+#include "ui/windowtexts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
+#include "ui/sharedwords/LevelWords.h"
+#include "ui/sharedwords/NumberWords.h"
+#include <cmath>
+#include <optional>
+
+namespace quorlin::tolven::ui
+{
+using namespace faceroles;
+
+namespace
+{
+    const juce::String minus = juce::CharPointer_UTF8 ("\xe2\x88\x92");
+
+    /** A held level as the readout writes it: one decimal, a true minus sign, no unit. */
+    juce::String peakFigure (float dB)
+    {
+        const auto tenths = std::round (dB * 10.0f) / 10.0f;
+        const auto text = juce::String (std::abs (tenths), 1);
+        return tenths < 0.0f ? minus + text : text;
+    }
+} // namespace
+
+bool TolvenFace::RingReadout::pointsOutReadout() const
+{
+    const auto pointed = pointedReadout();
+    return pointed == 1 || pointed == 2;
+}
+
+bool TolvenFace::RingReadout::readoutMoving() const
+{
+    return (pointsOutReadout() ? level.pointedBlend < 1.0f : level.pointedBlend > 0.0f);
+}
+
+LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
+{
+    LevelInputs in;
+    in.monitoring = face.state.playing;
+    // While the DAW is heard the ring greys and keeps following the input.
+    in.hearing = face.state.comparing;
+    in.hasFigure = face.state.figure.isNotEmpty();
+    in.hasStatus = face.state.statusWord.isNotEmpty();
+    in.byLevelAccent = face.accent == FaceAccent::byLevel;
+    in.tunerOn = face.state.tunerOn;
+    in.ringArea = !face.strip && !face.panelMode;
+    in.pointed = pointsOutReadout();
+    in.inputs = &face.state.meterInputs;
+    in.clipWatchOff = face.state.clipWatchOff;
+    // The panel face shows no meter.
+    in.readMeter = face.panelMode ? nullptr : &face.readMeter;
+
+    const auto step = level.advance (seconds, in);
+
+    ringMotion.presence = level.presence;
+    ringMotion.drive = level.ringDrive;
+    // The wobble's three waves all repeat after 20 pi of phase.
+    ringMotion.phase = (float)std::fmod (level.ringPhase, juce::MathConstants<double>::pi * 20.0);
+    ringMotion.hot = level.nearClipGlow;
+    ringMotion.clipHold = (float)level.clipLight;
+    ringMotion.greyOut = level.levelBlend;
+
+    if (step.relayout)
+    {
+        face.relayout();
+        face.repaint();
+    }
+    return step;
+}
+
+bool TolvenFace::RingReadout::levelMoves() const
+{
+    return face.state.playing || level.ringDrive > 0.005f || level.presence > 0.01f || readoutMoving();
+}
+
+bool TolvenFace::RingReadout::levelRests() const
+{
+    return !face.state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !readoutMoving();
+}
+
+LevelStep TolvenFace::RingReadout::stepFrame (double seconds, const std::function<void (juce::Rectangle<float>)>& dirty)
+{
+    // The ring breathes while nothing plays.
+    ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
+    const bool wasMonitoring = meterMemo.monitoring;
+    const auto pointedBefore = level.pointedBlend;
+    const auto levelStep = stepLevel (seconds);
+    const bool nearlyClipping = face.state.playing && level.nearClipGlow >= 0.5f && !clipShown();
+    if (nearClipWords.tick (seconds, nearlyClipping) && !face.panelMode)
+        announceText (spokenText (texts().nearlyClipping) + ".",
+                      juce::AccessibilityHandler::AnnouncementPriority::medium);
+
+    const auto k = face.ringMetrics();
+    if (levelStep.tunerRepaint && !face.strip && !face.panelMode)
+    {
+        dirty (tunerRepaintArea().toFloat());
+        updateTunerSpeech();
+    }
+    if (!nearlyEqual (level.pointedBlend, pointedBefore) && ringPanelShows())
+    {
+        dirty (barReadoutArea().toFloat());
+        // Lit past half, the peak takes the pointer: the hover and cursor follow.
+        if ((pointedBefore < 0.5f) != (level.pointedBlend < 0.5f))
+            face.hoverFollows();
+    }
+    if (const auto words = levelWords(); words != shownLevelWords)
+    {
+        shownLevelWords = words;
+        dirty (barReadoutArea().toFloat());
+    }
+    const auto ringBox = face.strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
+    const bool ringShows = face.strip || !ringPanelRepaintArea().isEmpty();
+    if (ringShows && ringNeedsRepaint (ringMemo,
+                                       ringShape (ringBox, face.strip ? 0.05f : 0.0085f, ringMotion, face.colours,
+                                                  face.accent == FaceAccent::byLevel),
+                                       face.strip))
+        dirty (face.strip ? ringBox.expanded (4.0f) : ringBox);
+
+    const bool settling = level.presence > 0.01f || level.ringDrive > 0.005f;
+    if (!face.strip && ringShows &&
+        meterNeedsRepaint (meterMemo, face.state.playing, settling || wasMonitoring, level.levelDb, level.peakHold,
+                           clipShown()))
+        dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});
+    return levelStep;
+}
+
+juce::Rectangle<float> TolvenFace::RingReadout::ringPanelRepaintArea() const
+{
+    if (face.strip || face.panelMode || face.page.has_value() || (face.settingsOpen && !face.wide))
+        return {};
+    auto area = face.ringMetrics().panel;
+    if (face.wide)
+        area = area.withBottom (face.ringMetrics().levelTop);
+    return area;
+}
+
+void TolvenFace::RingReadout::setTuner (const TunerReading& reading)
+{
+    const bool inStripBefore = face.stripTunerShown();
+    if (level.setTuner (reading) && !face.panelMode)
+    {
+        // The strip's tuner coming or going moves the source name too.
+        if (face.stripTunerShown() != inStripBefore)
+            face.repaint();
+        else
+            face.repaintArea (tunerRepaintArea());
+        updateTunerSpeech();
+        face.updateAnimation();
+    }
+}
+
+void TolvenFace::RingReadout::clearClipMark()
+{
+    level.clearClipMark();
+    face.relayout();
+    face.repaint();
+}
+
+void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
+{
+    face.layer ("ring");
+    const auto k = face.ringMetrics();
+
+    // Whose sound the ring stands for, over it, while it reads a delay or the output is muted.
+    if (face.state.figure.isNotEmpty() || face.state.muted)
+    {
+        const auto name = heardSourceName();
+        if (name.isNotEmpty())
+        {
+            const auto font = faceFont (16.0f, 500);
+            const auto box = titleLineArea();
+            g.setFont (font);
+            drawTextLine (g, shortenMiddle (name, font, box.getWidth(), 0.0f), box.getX(),
+                          std::round (box.getCentreY() + capHeight (font) / 2.0f), face.colours.ink);
+        }
+    }
+
+    // The ring, breathing while nothing plays.
+    const auto centre = k.ringBox.getCentre();
+    drawRing (g, k.ringBox, 0.0085f);
+
+    if (face.state.figure.isNotEmpty())
+    {
+        const auto& figure = figureLook();
+        g.setFont (figure.font);
+        g.setColour (face.state.delayHigh ? face.colours.warning : face.colours.ink);
+        const auto baseline = figureBaseline();
+        g.drawText (face.state.figure,
+                    juce::Rectangle<float> (k.ringBox.getX() - 40.0f, baseline - figure.font.getAscent(), 256.0f,
+                                            figure.font.getHeight()),
+                    juce::Justification::centredTop, false);
+        if (face.state.figureUnit.isNotEmpty())
+        {
+            const auto unitFont = themeFontByWeight (12.0f, 400, 0.01f);
+            g.setFont (unitFont);
+            g.setColour (face.colours.textSecondary);
+            g.drawText (
+                face.state.figureUnit,
+                juce::Rectangle<float> (k.ringBox.getX(), baseline + figure.gap - unitFont.getAscent(), 176.0f, 20.0f),
+                juce::Justification::centredTop, false);
+        }
+    }
+    else if (face.state.waitText.isNotEmpty())
+    {
+        const auto font = faceFont (16.0f, 600);
+        const auto& lines = statusLines();
+        const auto c = capHeight (font);
+        const auto first = std::round (centre.y - ((float)(lines.size() - 1) * 20.0f + c) / 2.0f + c);
+        g.setFont (font);
+        g.setColour (face.colours.textStrong);
+        for (int i = 0; i < lines.size(); ++i)
+            g.drawText (lines[i],
+                        juce::Rectangle<float> (k.ringBox.getX(), first + 20.0f * (float)i - font.getAscent(),
+                                                k.ringBox.getWidth(), font.getHeight()),
+                        juce::Justification::centredTop, false);
+    }
+
+    // The level meter.
+    const auto bar = juce::Rectangle<float> (k.meterX, k.barTop, 6.0f, 132.0f);
+    g.setColour (face.colours.lineFaint);
+    fillCrispRect (g, bar);
+    if (face.state.playing)
+    {
+        const auto h = meterHeight (level.levelDb);
+        g.setColour (face.colours.ink);
+        fillCrispRect (g, bar.withTop (bar.getBottom() - (float)h));
+        // The held peak: a tick reaching 6 px towards the ring, centred on its height.
+        const auto peak = juce::jlimit (0.0f, 1.0f, (level.peakHold + 48.0f) / 48.0f) * 132.0f;
+        fillCrispRect (g, peakTickArea (bar, peak));
+        if (level.clipLight > 0.0)
+        {
+            g.setColour (face.colours.danger);
+            fillCrispRect (g, bar.withHeight (6.0f));
+        }
+    }
+
+    if (tunerShows())
+        drawTunerBar (g);
+    drawBarReadouts (g);
+}
+
+const TolvenFace::RingReadout::FigureLook& TolvenFace::RingReadout::figureLook()
+{
+    if (figure.text == face.state.figure && figure.text.isNotEmpty())
+        return figure;
+    figure.text = face.state.figure;
+    figure.font = readoutFont (figure.text);
+    // The ink of the figure's glyphs, not the font's box: the figure and its unit sit centred as one.
+    const auto inkOf = [] (const juce::Font& font, const juce::String& text)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        juce::Path outline;
+        glyphs.createPath (outline);
+        return outline.getBounds();
+    };
+    auto ink = inkOf (figure.font, figure.text);
+    if (ink.isEmpty())
+        ink = inkOf (figure.font, "8").withBottom (0.0f);
+    figure.ascent = juce::jmax (0.0f, -ink.getY());
+    figure.descent = juce::jmax (0.0f, ink.getBottom());
+    figure.gap = std::round (-inkOf (themeFontByWeight (12.0f, 400, 0.01f), "m").getY() + 10.0f);
+    return figure;
+}
+
+float TolvenFace::RingReadout::figureBaseline()
+{
+    const auto& look = figureLook();
+    return std::round (face.ringMetrics().ringBox.getCentreY() + (2.0f * look.ascent - look.descent - look.gap) / 4.0f);
+}
+
+const juce::StringArray& TolvenFace::RingReadout::statusLines()
+{
+    if (statusFor == face.state.waitText && statusFor.isNotEmpty())
+        return statusWrapped;
+    statusFor = face.state.waitText;
+    statusWrapped.clear();
+    const auto font = faceFont (16.0f, 600);
+    juce::String line;
+    for (const auto& word : juce::StringArray::fromTokens (statusFor, " ", ""))
+    {
+        if (word.isEmpty())
+            continue;
+        const auto longer = line.isEmpty() ? word : line + " " + word;
+        if (line.isNotEmpty() && measuredWidth (font, longer) > 120.0f)
+        {
+            statusWrapped.add (line);
+            line = word;
+        }
+        else
+            line = longer;
+    }
+    if (line.isNotEmpty())
+        statusWrapped.add (line);
+    return statusWrapped;
+}
+
+juce::String TolvenFace::RingReadout::heardSourceName() const
+{
+    return face.state.sourceName.isNotEmpty() ? face.state.sourceName : face.state.trackWord;
+}
+
+juce::Rectangle<float> TolvenFace::RingReadout::titleLineArea() const
+{
+    const auto panel = face.ringMetrics().panel;
+    return {19.0f, 64.0f, juce::jmax (0.0f, panel.getRight() - 18.0f - 19.0f), 20.0f};
+}
+
+juce::Rectangle<float> TolvenFace::RingReadout::peakTickArea (juce::Rectangle<float> bar, float height)
+{
+    return {bar.getX() - 6.0f, bar.getBottom() - height - 0.75f, 12.0f, 1.5f};
+}
+
+void TolvenFace::RingReadout::drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
+{
+    const auto shape = ringShape (box, strokeFactor, ringMotion, face.colours, face.accent == FaceAccent::byLevel);
+    const auto centre = box.getCentre();
+    g.setColour (face.colours.lineFaint);
+    g.drawEllipse (juce::Rectangle<float> (shape.radius * 2.0f, shape.radius * 2.0f).withCentre (centre), 1.0f);
+    ringPath (shape, centre, ringOutline);
+    g.setColour (shape.colour);
+    g.strokePath (ringOutline,
+                  juce::PathStrokeType (shape.stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void TolvenFace::RingReadout::drawLevelRow (juce::Graphics& g)
+{
+    if (!face.state.levelShown || showsNoTrack (face.state))
+        return;
+    face.layer ("level");
+    const auto k = face.ringMetrics();
+    LevelRowLook look;
+    look.top = k.levelTop;
+    look.right = k.panel.getRight();
+    look.position = (float)face.state.levelPosition;
+    look.muted = face.state.muted;
+    look.levelText = face.state.levelText;
+    const auto marks = face.pointer();
+    look.muteHover = marks.hoverAmount (zoneKind::mute);
+    look.mutePress = marks.pressAmount (zoneKind::mute);
+    drawSpeakerIcon (g, {18.0f, look.top + 15.0f, 22.0f, 28.0f}, face.colours.ink,
+                     speakerWaveCount (face.state.levelPosition), face.state.muted);
+    ui::drawLevelRow (g, look, face.colours);
+}
+
+bool TolvenFace::RingReadout::ringPanelShows() const
+{
+    if (face.strip || face.panelMode)
+        return false;
+    if (!face.wide && (face.settingsOpen || face.page))
+        return false;
+    return (!face.walkOpen() && face.state.setUpTitle.isEmpty()) || face.state.steps.empty() || face.settingsOpen ||
+           face.page.has_value();
+}
+
+bool TolvenFace::RingReadout::tunerShows() const
+{
+    return face.state.tunerOn && ringPanelShows();
+}
+
+int TolvenFace::RingReadout::pointedReadout() const
+{
+    if (!ringPanelShows())
+        return 0;
+    if (face.keyboardFocusOn (zoneKind::tuner) || face.readerKey() == "tuner")
+        return 1;
+    if (face.keyboardFocusOn (zoneKind::peak) || face.readerKey() == "peak")
+        return 2;
+    return ringHover ? ringPart : 0;
+}
+
+bool TolvenFace::RingReadout::glowOrClipShown() const
+{
+    return level.glowShown (face.state.playing) || (level.clipMark && face.state.playing && level.clipLight > 0.0);
+}
+
+juce::String TolvenFace::RingReadout::levelWords() const
+{
+    if (!ringPanelShows() || !face.state.playing)
+        return {};
+    const bool clipShown = level.clipMark && level.clipLight > 0.0;
+    if (clipShown)
+        return peakFigure (juce::jmax (0.0f, level.highestLevel));
+    if (level.glowShown (true))
+        return texts().nearlyClipping;
+    if (pointedReadout() == 2 && level.highestLevel > -47.0f)
+        return peakFigure (level.highestLevel);
+    return {};
+}
+
+juce::Font TolvenFace::RingReadout::peakReadoutFont() const
+{
+    const bool clipShown = level.clipMark && face.state.playing && level.clipLight > 0.0;
+    return glowOrClipShown() && !clipShown ? faceFont (14.0f, 600) : numberFont (16.0f, 500, 0.0f);
+}
+
+void TolvenFace::RingReadout::updateRingHover (juce::Point<float> p)
+{
+    face.notePointer (p);
+    juce::Rectangle<float> box;
+    if (ringPanelShows())
+    {
+        const auto k = face.ringMetrics();
+        box = k.panel;
+        if (face.wide)
+            box = box.withBottom (k.levelTop);
+    }
+    const bool over = box.contains (p);
+    int part = 0;
+    if (over)
+    {
+        const auto k = face.ringMetrics();
+        if (p.y >= k.barTop - 16.0f)
+        {
+            if (p.x < k.ringBox.getX())
+                part = tunerShows() ? 1 : 0;
+            else if (p.x >= k.ringBox.getX() + 176.0f)
+                part = 2;
+            else
+                part = 3;
+        }
+    }
+    if (over == ringHover && part == ringPart)
+        return;
+
+    const auto wordsBefore = levelWords();
+    ringHover = over;
+    ringPart = part;
+    if (const auto pointed = pointedReadout(); pointed != 0)
+        lastPointed = pointed;
+    if (levelWords() != wordsBefore)
+        face.repaintArea (barReadoutArea());
+    face.updateAnimation();
+}
+
+juce::Rectangle<int> TolvenFace::RingReadout::barReadoutArea() const
+{
+    const auto k = face.ringMetrics();
+    return juce::Rectangle<float> (k.panel.getX(), k.barTop + 132.0f, k.panel.getWidth(), 30.0f)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> TolvenFace::RingReadout::tunerRepaintArea() const
+{
+    if (face.strip)
+    {
+        const auto right = face.stripBase() + 213.0f;
+        return juce::Rectangle<float> (right - stripTunerWidth(), 12.0f, stripTunerWidth(), 26.0f)
+            .expanded (2.0f)
+            .getSmallestIntegerContainer();
+    }
+    const auto k = face.ringMetrics();
+    return juce::Rectangle<float> (1.0f, k.barTop - 4.0f, 120.0f, 132.0f + 4.0f + 18.0f + 16.0f + 8.0f)
+        .getSmallestIntegerContainer();
+}
+
+juce::String TolvenFace::RingReadout::tunerSpeech() const
+{
+    if (!(level.tunerHasNote() && face.state.tunerOn && face.state.playing && !face.strip && !face.panelMode))
+        return "No note";
+    return noteNameText (level.tuner.text).replace (juce::CharPointer_UTF8 ("\xe2\x99\xaf"), " sharp") + ", " +
+           tuningText (level.shownCents);
+}
+
+void TolvenFace::RingReadout::updateTunerSpeech()
+{
+    face.tunerValue (tunerSpeech());
+}
+
+void TolvenFace::RingReadout::drawTunerBar (juce::Graphics& g)
+{
+    const auto k = face.ringMetrics();
+    const auto m = k.barTop + 66.0f;
+    if (tunerShows())
+    {
+        g.setColour (face.colours.lineFaint);
+        fillCrispRect (g, {k.tunerX, k.barTop, 6.0f, 132.0f});
+    }
+    g.setColour (face.colours.textTertiary);
+    fillCrispRect (g, {k.tunerX, m - 0.75f, 12.0f, 1.5f});
+
+    const auto fade = level.tunerFade;
+    if (fade <= 0.0f)
+        return;
+    const auto n =
+        k.barTop + 66.0f - std::round (juce::jlimit (-50.0f, 50.0f, level.ringNeedle) / 50.0f * 65.0f * 2.0f) / 2.0f;
+    if (std::abs (n - m) >= 1.0f)
+    {
+        g.setColour (face.colours.lineSoft.withMultipliedAlpha (fade));
+        fillCrispRect (g, {k.tunerX, juce::jmin (m, n), 6.0f, std::abs (n - m)});
+    }
+    if (level.inTune() && std::abs (n - m) < 1.0f)
+    {
+        g.setColour (
+            face.colours.accent.interpolatedWith (face.colours.levelGrey, level.levelBlend).withMultipliedAlpha (fade));
+        fillCrispRect (g, {k.tunerX, m - 3.0f, 12.0f, 6.0f});
+    }
+    else
+    {
+        g.setColour (face.colours.ink.withMultipliedAlpha (fade));
+        fillCrispRect (g, {k.tunerX, n - 1.0f, 12.0f, 2.0f});
+    }
+}
+
+void TolvenFace::RingReadout::drawBarReadouts (juce::Graphics& g)
+{
+    const auto k = face.ringMetrics();
+    const auto b = k.barTop + 132.0f + 4.0f + 18.0f;
+    const auto right = k.panel.getRight() - 18.0f;
+    const auto place = [right] (float centre, float width) { return clampCentre (centre, width, 19.0f, right); };
+
+    // The tuner's note and cents under its bar.
+    if (face.state.tunerOn && ringPanelShows() && level.tunerFade > 0.0f && level.tuner.found &&
+        level.tuner.text.isNotEmpty())
+    {
+        const auto note = noteNameText (level.tuner.text);
+        const auto noteFont = numberFont (16.0f, 500, 0.0f);
+        const auto words = centsShortText (level.shownCents);
+        const auto wordsFont = fontForText (faceFont (14.0f, 400), words);
+        const auto noteWidth = std::ceil (textWidth (noteFont, note));
+        const auto space = std::round (textWidth (noteFont, " "));
+        const auto width = noteWidth + space + textWidth (wordsFont, words);
+        const auto x = place (k.tunerX + 3.0f, width);
+        g.setFont (noteFont);
+        drawTextLine (g, note, x, b, face.colours.ink.withMultipliedAlpha (level.tunerFade));
+        g.setFont (wordsFont);
+        drawTextLine (g, words, x + noteWidth + space, b,
+                      face.colours.textStrong.withMultipliedAlpha (level.tunerFade));
+    }
+
+    // The peak under the meter: the clip's level, "Nearly clipping", or the highest level pointed out.
+    const auto words = levelWords();
+    if (words.isNotEmpty())
+    {
+        const auto font = peakReadoutFont();
+        const auto width =
+            std::ceil (textWidth (font, words)) - roundGlyphBearing (font, words) - rightSideBearing (font, words);
+        const auto x = place (k.meterX + 3.0f, width);
+        const bool clipShown = level.clipMark && face.state.playing && level.clipLight > 0.0;
+        g.setFont (font);
+        drawTextLine (g, words, x, b,
+                      clipShown           ? face.colours.danger
+                      : glowOrClipShown() ? face.colours.warning
+                                          : face.colours.ink);
+    }
+    else if (level.pointedBlend > 0.0f && ringPanelShows() && face.state.playing && face.state.steps.empty() &&
+             lastPointed == 2)
+    {
+        const juce::String dash = juce::CharPointer_UTF8 ("\xe2\x80\x94");
+        const auto font = faceFont (14.0f, 400);
+        const auto width = textWidth (font, dash);
+        g.setFont (font);
+        drawTextLine (g, dash, place (k.meterX + 3.0f, width), b,
+                      face.colours.textSecondary.withMultipliedAlpha (level.pointedBlend));
+    }
+}
+
+juce::String TolvenFace::RingReadout::peakZoneLabel() const
+{
+    const auto words = levelWords();
+    if (words.isNotEmpty())
+        return words;
+    return level.highestLevel > -47.0f ? peakFigure (level.highestLevel) : minus + "00.0";
+}
+
+juce::String TolvenFace::RingReadout::ringSpokenValue() const
+{
+    RingWords words;
+    const bool milliseconds = face.state.figure.isNotEmpty() && face.state.figureUnit == "ms";
+    const bool sum = face.state.delayLine.contains (" + ");
+    if (milliseconds)
+        words.number = face.state.figure;
+    else if (face.state.waitText.isNotEmpty())
+        words.word = face.state.waitText;
+    else if (face.state.figure.isNotEmpty())
+        words.word = (face.state.figure + " " + face.state.figureUnit).trim();
+    else
+        words.word = face.state.headline;
+    if (sum)
+        words.sumLine = face.state.delayLine;
+    else if (!milliseconds)
+        words.detail = face.state.delayLine;
+    words.monitoring = face.state.playing;
+    // The state's own words under the ring are read with the number.
+    words.shortCaption = face.state.caption;
+    return ringSpokenSentence (words);
+}
+
+juce::String TolvenFace::RingReadout::ringSpokenValueWithClip() const
+{
+    return withClipWords (ringSpokenValue(), face.state.playing, face.state.playing && level.clipNoticeShown(),
+                          level.nearClipGlow > 0.0f);
+}
+
+juce::String TolvenFace::RingReadout::ringCaption() const
+{
+    if (!ringPanelShows())
+        return {};
+    const auto panel = face.ringMetrics().panel;
+    const auto room = panel.getRight() - 18.0f - 19.0f - panel.getX();
+    const auto font = faceFont (14.0f, 400);
+    const auto fits = [&] (const juce::String& text) { return std::ceil (measuredWidth (font, text)) <= room; };
+    if (face.state.caption.isNotEmpty())
+    {
+        // The long form when it fits on the line, else the short one, cut in the middle if need be.
+        if (face.state.longCaption.isNotEmpty() && fits (face.state.longCaption))
+            return face.state.longCaption;
+        if (fits (face.state.caption))
+            return face.state.caption;
+        return shortenMiddle (face.state.caption, font, room, 0.0f);
+    }
+    if (fits (face.state.headline))
+        return face.state.headline;
+    return face.state.statusWord;
+}
+
+bool TolvenFace::RingReadout::captionAtBottom() const
+{
+    return face.wide && ringPanelShows() && face.state.waitText.isEmpty() && ringCaption().isNotEmpty();
+}
+
+juce::Rectangle<float> TolvenFace::RingReadout::ringCaptionArea (const juce::String& text) const
+{
+    if (text.isEmpty())
+        return {};
+    const auto k = face.ringMetrics();
+    const auto width = std::ceil (measuredWidth (faceFont (14.0f, 400), text));
+    if (captionAtBottom() && text == ringCaption())
+    {
+        auto bottom = k.levelTop;
+        if (const auto hint = face.hintArea(); !hint.isEmpty())
+            bottom = hint.getY();
+        else if (const auto card = face.noticeCardArea(); !card.isEmpty())
+            bottom = card.getY();
+        return {19.0f, bottom - 8.0f - 20.0f, width, 20.0f};
+    }
+    const auto right = k.panel.getRight() - 18.0f;
+    const auto w = juce::jmin (width, right - 19.0f);
+    const auto x = clampCentre (k.ringBox.getX() + 88.0f, w, 19.0f, right);
+    return {x, k.captionY, w, 20.0f};
+}
+
+void TolvenFace::RingReadout::drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour)
+{
+    const auto area = ringCaptionArea (text);
+    if (area.isEmpty())
+        return;
+    face.layer ("caption");
+    const auto font = faceFont (14.0f, 400);
+    g.setFont (font);
+    drawTextOptical (g, text, area.getX(), area.getCentreY() + capHeight (font) / 2.0f, colour);
+}
+
+auto TolvenFace::setTuner (const TunerReading& reading) -> void
+{
+    return ringReadout->setTuner (reading);
+}
+
+auto TolvenFace::clearClipMark() -> void
+{
+    return ringReadout->clearClipMark();
+}
+
+auto TolvenFace::ringPanelShows() const -> bool
+{
+    return ringReadout->ringPanelShows();
+}
+
+auto TolvenFace::tunerShows() const -> bool
+{
+    return ringReadout->tunerShows();
+}
+
+auto TolvenFace::pointedReadout() const -> int
+{
+    return ringReadout->pointedReadout();
+}
+
+auto TolvenFace::levelWords() const -> juce::String
+{
+    return ringReadout->levelWords();
+}
+
+auto TolvenFace::updateRingHover (juce::Point<float> point) -> void
+{
+    return ringReadout->updateRingHover (point);
+}
+
+auto TolvenFace::ringPanelHovered() const noexcept -> bool
+{
+    return ringReadout->ringPanelHovered();
+}
+
+auto TolvenFace::ringHoverPart() const noexcept -> int
+{
+    return ringReadout->ringHoverPart();
+}
+
+auto TolvenFace::lastPointedReadout() const noexcept -> int
+{
+    return ringReadout->lastPointedReadout();
+}
+
+auto TolvenFace::tunerRepaintArea() const -> juce::Rectangle<int>
+{
+    return ringReadout->tunerRepaintArea();
+}
+
+auto TolvenFace::tunerSpeech() const -> juce::String
+{
+    return ringReadout->tunerSpeech();
+}
+
+auto TolvenFace::updateTunerSpeech() -> void
+{
+    return ringReadout->updateTunerSpeech();
+}
+
+auto TolvenFace::levelMotion() const noexcept -> const LevelMotion&
+{
+    return ringReadout->levelMotion();
+}
+
+auto TolvenFace::nearClipSpeech() const noexcept -> const NearClipWords&
+{
+    return ringReadout->nearClipSpeech();
+}
+
+auto TolvenFace::setOverrideLevel (float gain) noexcept -> void
+{
+    return ringReadout->setOverrideLevel (gain);
+}
+
+auto TolvenFace::ringCaption() const -> juce::String
+{
+    return ringReadout->ringCaption();
+}
+
+auto TolvenFace::captionAtBottom() const -> bool
+{
+    return ringReadout->captionAtBottom();
+}
+
+auto TolvenFace::ringCaptionArea (const juce::String& text) const -> juce::Rectangle<float>
+{
+    return ringReadout->ringCaptionArea (text);
+}
+
+auto TolvenFace::ringSpokenValue() const -> juce::String
+{
+    return ringReadout->ringSpokenValue();
+}
+
+auto TolvenFace::ringSpokenValueWithClip() const -> juce::String
+{
+    return ringReadout->ringSpokenValueWithClip();
+}
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,661 @@
+#include "ui/face/TolvenFaceZoneFocus.h"
+#include "ui/face/TolvenFaceAccessibleZones.h"
+#include "ui/face/TolvenFaceAnimationClock.h"
+#include "ui/face/TolvenFaceHeaderBar.h"
+#include "ui/face/TolvenFacePointerInput.h"
+#include "ui/face/TolvenFaceRowList.h"
+#include "ui/face/TolvenFaceZoneCalls.h"
+
+#include "app/platform/WindowHostKeys.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/face/TolvenFaceHintLines.h"
+#include "ui/face/TolvenFaceNoticeCard.h"
+#include "ui/face/TolvenFacePageHeaderBar.h"
+#include "ui/face/TolvenFaceRingReadout.h"
+#include "ui/face/TolvenFaceRoles.h"
+#include "ui/face/TolvenFaceSettingsView.h"
+#include "ui/face/TolvenFaceWalkCard.h"
+#include "ui/facepieces/AccessibleZone.h"
+#include "ui/facepieces/AnimatedRepaint.h"
+#include "ui/facepieces/FaceFocus.h"
+#include "ui/facepieces/FacePointer.h"
+#include "ui/facepieces/FaceRing.h"
+#include "ui/facepieces/FaceRowLayout.h"
+#include "ui/facepieces/FaceWords.h"
+#include "ui/facepieces/LevelRow.h"
+#include "ui/facepieces/NearlyEqual.h"
+#include "ui/facepieces/ProjectLine.h"
+#include "ui/facepieces/ZoneOrders.h"
+#include "ui/windowtexts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
+#include "ui/sharedwords/NumberWords.h"
+#include <cmath>
+
+namespace quorlin::tolven::ui
+{
+using namespace faceroles;
+
+const TolvenFace::Zone* TolvenFace::ZoneFocus::focusedZone() const
+{
+    if (focusKind == 0)
+        return nullptr;
+    for (const auto* list : {&face.inViewZones, &face.outOfViewZones})
+        for (const auto& zone : *list)
+            if ((int)zone.kind == focusKind && zone.index == focusIndex)
+                return &zone;
+    return nullptr;
+}
+
+bool TolvenFace::ZoneFocus::focusZoneNamed (const juce::String& key)
+{
+    const auto* zone = face.findZone (key);
+    if (zone == nullptr)
+        return false;
+    focusKind = (int)zone->kind;
+    focusIndex = zone->index;
+    face.tips.showFocusTip (zone->help);
+    face.actions.repaintFace();
+    return true;
+}
+
+juce::String TolvenFace::ZoneFocus::currentZoneKey() const
+{
+    const auto* zone = focusedZone();
+    return zone != nullptr ? face.zoneKey (*zone) : juce::String();
+}
+
+juce::String TolvenFace::ZoneFocus::modeName() const
+{
+    if (face.panelMode)
+        return "chain";
+    if (face.strip)
+        return "strip";
+    if (face.settingsOpen)
+        return "settings";
+    if (face.page.has_value())
+        return "page:" + face.page->title;
+    return "main";
+}
+
+void TolvenFace::ZoneFocus::switchModeFocus (const juce::String& before, FocusMemo memo)
+{
+    const auto now = modeName();
+    if (now == before)
+        return;
+    modeFocus[before] = memo;
+    const bool toPage = now == "settings" || now.startsWith ("page:");
+    const bool restore = face.backGuard || !toPage;
+
+    face.effectPage.clearFocus();
+    focusKind = 0;
+    focusIndex = -1;
+
+    const auto remembered = modeFocus.find (now);
+    if (restore && remembered != modeFocus.end() && remembered->second.kind != 0)
+    {
+        const auto [kind, index] = remembered->second;
+        for (const auto& zone : face.inViewZones)
+        {
+            const bool hit = face.zoneAt (zone.bounds.getCentre()) == &zone ||
+                             face.zoneAt ({zone.bounds.getX() + 60.0f, zone.bounds.getCentreY()}) == &zone;
+            if ((int)zone.kind == kind && zone.index == index && hit)
+            {
+                focusKind = kind;
+                focusIndex = index;
+                break;
+            }
+        }
+        if (focusKind == 0)
+            for (const auto& zone : face.outOfViewZones)
+                if ((int)zone.kind == kind && zone.index == index)
+                {
+                    const Zone copy = zone;
+                    setFocusZone (&copy);
+                    break;
+                }
+    }
+    if (focusKind == 0 && toPage)
+        for (const auto& zone : face.inViewZones)
+            if (zone.kind == zoneKind::back)
+            {
+                focusKind = (int)zone.kind;
+                focusIndex = zone.index;
+            }
+
+    if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
+        face.tips.showFocusTip (zone->help);
+    if (focusKind != 0)
+        face.askScreenReaderFocus();
+    face.actions.repaintFace();
+}
+
+std::vector<const TolvenFace::Zone*> TolvenFace::ZoneFocus::focusOrder() const
+{
+    const auto m = face.metrics();
+    FocusOrderFacts facts;
+    facts.order.wideLayout = face.wide && !face.panelMode && !face.strip;
+    facts.order.columnX = m.columnX;
+    if (face.settingsOpen)
+    {
+        facts.order.bandTop = m.headerHeight + 48.0f;
+        facts.order.bandBottom = face.contentHeight();
+    }
+    else
+    {
+        facts.order.bandTop = face.listViewport.getY();
+        facts.order.bandBottom = face.listViewport.getBottom();
+    }
+    facts.source = face.state.sourceKind;
+    const auto background = face.ownBackground ? *face.ownBackground : currentBackground();
+    facts.look = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
+    facts.accent = (int)face.accent;
+    facts.hearOffered = false;
+    facts.zoneAt = [this] (juce::Point<float> p) { return face.zoneAt (p); };
+    facts.dropped = [this] (const Zone& zone)
+    {
+        // A track's heading keeps its name: it opens where the track's chain comes from, and its
+        // note is only its hover words.
+        if (const auto* row = face.rows.rowAt (zone.index); zone.kind == zoneKind::name && row != nullptr)
+            return showsNote (*row) && face.rows.displayKinds()[(size_t)zone.index] != 2;
+        return false;
+    };
+    return ui::focusOrder (face.inViewZones, face.outOfViewZones, facts);
+}
+
+void TolvenFace::ZoneFocus::moveFocus (bool forward)
+{
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto order = focusOrder();
+        if (order.empty())
+        {
+            setFocusZone (nullptr);
+            return;
+        }
+        const auto* current = focusedZone();
+        const auto at = std::find (order.begin(), order.end(), current);
+        if (current == nullptr || at == order.end())
+        {
+            setFocusZone (forward ? order.front() : order.back());
+            return;
+        }
+        const auto n = (long)order.size();
+        const auto position = (long)(at - order.begin());
+        const auto* target = order[(size_t)((position + (forward ? 1 : n - 1)) % n)];
+        const auto classOf = [this] (const Zone& zone)
+        {
+            if (face.settingsOpen)
+                return 0;
+            return face.listViewport.contains (zone.bounds.getCentre()) ? 1 : 0;
+        };
+        const int from = classOf (*current);
+        if (from == 0 || classOf (*target) == from)
+        {
+            setFocusZone (target);
+            return;
+        }
+        if (!face.rows.scrollsOn (forward))
+        {
+            setFocusZone (target);
+            return;
+        }
+        face.rows.scrollListBy (forward ? 40.0f : -40.0f);
+    }
+}
+
+void TolvenFace::ZoneFocus::setFocusZone (const Zone* zone)
+{
+    if (zone != nullptr && zone->offView)
+    {
+        // A scroll lays the zones out again: only the zone's kind and index outlive it.
+        const auto kind = zone->kind;
+        const auto index = zone->index;
+        const auto b = zone->bounds;
+        // A notice's button out of the card's sight: the card's text scrolls to it.
+        if (kind >= zoneKind::notice && kind <= zoneKind::noticeSecond)
+            face.card.showInNotice (b);
+        else if (face.settingsOpen && !face.panelMode)
+            face.scrollSettingIntoView (kind, index);
+        // Row zones come back in view once the list scrolls to them.
+        else if (isRowZoneKind (kind) && !face.listViewport.isEmpty())
+        {
+            if (b.getY() < face.listViewport.getY())
+                face.rows.scrollListBy (b.getY() - face.listViewport.getY());
+            else if (b.getBottom() > face.listViewport.getBottom())
+                face.rows.scrollListBy (b.getBottom() - face.listViewport.getBottom());
+        }
+        const Zone* shown = nullptr;
+        for (const auto& z : face.inViewZones)
+            if (z.kind == kind && z.index == index)
+                shown = &z;
+        if (shown == nullptr)
+        {
+            focusKind = (int)kind;
+            focusIndex = index;
+            face.actions.repaintFace();
+            return;
+        }
+        zone = shown;
+    }
+
+    focusKind = zone != nullptr ? (int)zone->kind : 0;
+    focusIndex = zone != nullptr ? zone->index : -1;
+    focusTip = zone != nullptr ? zone->help : juce::String();
+    face.tips.showFocusTip (focusTip);
+    if (zone == nullptr)
+        face.tips.releaseHeldTip();
+    // A readout under the keyboard's ring is pointed out: its highlight moves.
+    face.actions.updateAnimation();
+    if (zone != nullptr && zone->kind == zoneKind::explainer)
+    {
+        face.tips.clearTip();
+        const auto n = zone->index;
+        if (face.actions.explainerShown (n) && !face.actions.explainerOpen (n))
+        {
+            face.actions.markExplainerOpen (n);
+            face.actions.relayout();
+        }
+    }
+    if (zone != nullptr && keyboardFocusShown)
+        face.askScreenReaderFocus();
+    face.actions.repaintFace();
+    // Last: the card's scroll lays the zones out again.
+    if (zone != nullptr && zone->kind >= zoneKind::notice && zone->kind <= zoneKind::noticeSecond)
+    {
+        const auto rect = zone->bounds;
+        face.card.showInNotice (rect);
+    }
+}
+
+bool TolvenFace::ZoneFocus::stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd)
+{
+    if (zone.kind == zoneKind::level)
+    {
+        const int db = steppedLevel (levelDbOfPosition (face.state.levelPosition), direction, fine, toEnd);
+        face.showLevel (db);
+        if (face.onLevel)
+            face.onLevel (db, true);
+    }
+    else if (zone.kind == zoneKind::reverb && face.rows.validRow (zone.index))
+    {
+        const int percent = face.rows.stepRowLevel (zone.index, direction, fine, toEnd);
+        const auto copy = *face.rows.rowAt (zone.index);
+        const bool reverb = copy.ownSendIndex < 0;
+        if (reverb && face.onReverb)
+            face.onReverb (percent, true);
+        else if (!reverb && face.onSendLevel)
+            face.onSendLevel (copy.ownSendIndex, percent, true);
+    }
+    else
+    {
+        return false;
+    }
+    face.followSteppedValue();
+    face.actions.repaintFace();
+    return true;
+}
+
+void TolvenFace::ZoneFocus::focusEdgeZone (bool last)
+{
+    const auto order = focusOrder();
+    if (!order.empty())
+        setFocusZone (last ? order.back() : order.front());
+}
+
+bool TolvenFace::ZoneFocus::isFocusAtEdge (bool last) const
+{
+    const auto* zone = focusedZone();
+    const auto order = focusOrder();
+    if (zone == nullptr || order.empty())
+        return true;
+    return (last ? order.back() : order.front()) == zone;
+}
+
+void TolvenFace::ZoneFocus::dropGoneFocusTip()
+{
+    if (focusKind == 0 || focusTip.isEmpty() || focusedZone() != nullptr)
+        return;
+    face.tips.dropFocusTip (focusTip);
+    focusTip.clear();
+}
+
+void TolvenFace::ZoneFocus::clearZoneFocus()
+{
+    focusKind = 0;
+    focusIndex = -1;
+    face.actions.repaintFace();
+}
+
+bool TolvenFace::ZoneFocus::childHoldsFocus() const
+{
+    if (face.page.has_value() && face.effectPage.isVisible() && face.effectPage.hasZoneFocus())
+        return true;
+    return face.page.has_value() && face.chainList.isVisible() && face.chainList.focusedRow() >= 0;
+}
+
+bool TolvenFace::ZoneFocus::moveRowFocus (const Zone& zone, int direction)
+{
+    const auto kind = zone.kind;
+    int x = zone.index + direction;
+    const auto rowCount = (int)face.rows.displayRows().size();
+    const auto findOn = [&] (int row) -> const Zone*
+    {
+        for (const auto want : {kind, (std::uint32_t)zoneKind::name, (std::uint32_t)zoneKind::rowSwitch})
+            for (const auto* list : {&face.inViewZones, &face.outOfViewZones})
+                for (const auto& z : *list)
+                    if (z.kind == want && z.index == row &&
+                        !(want == zoneKind::name && face.rows.rowAt (row) != nullptr &&
+                          face.rows.rowAt (row)->showsOff))
+                        return &z;
+        return nullptr;
+    };
+    while (x >= 0 && x < rowCount)
+    {
+        for (int scrolls = 0; scrolls <= 3; ++scrolls)
+        {
+            if (const auto* found = findOn (x))
+            {
+                const Zone copy = *found;
+                setFocusZone (&copy);
+                return true;
+            }
+            if (scrolls == 3 || !face.rows.scrollsOn (direction > 0))
+                break;
+            face.rows.scrollListBy (direction > 0 ? 40.0f : -40.0f);
+        }
+        x += direction;
+    }
+    return true;
+}
+
+bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto mods = key.getModifiers();
+    const bool escape = code == juce::KeyPress::escapeKey;
+    const bool tab = code == juce::KeyPress::tabKey;
+    keyboardFocusShown = true;
+
+    if (face.rows.stopRowDrag() && escape)
+        return true;
+
+    if (childHoldsFocus() && !escape)
+    {
+        auto* child = face.effectPage.isVisible() && face.effectPage.hasZoneFocus() ? (juce::Component*)&face.effectPage
+                                                                                    : (juce::Component*)&face.chainList;
+        if (child->keyPressed (key))
+            return true;
+        if (!tab)
+            return false;
+        face.effectPage.clearFocus();
+        const auto order = focusOrder();
+        const Zone* next = nullptr;
+        if (mods.isShiftDown())
+        {
+            for (const auto* z : order)
+                if (z->kind == zoneKind::back)
+                    next = z;
+        }
+        else
+        {
+            for (const auto* z : order)
+                if (next == nullptr && z->kind >= zoneKind::walkPrevious && z->kind <= zoneKind::walkDot)
+                    next = z;
+            if (next == nullptr && !order.empty())
+                next = order.front();
+        }
+        setFocusZone (next);
+        return true;
+    }
+
+    if (const auto* zone = focusedZone();
+        zone != nullptr &&
+        (zone->kind == zoneKind::notice || zone->kind == zoneKind::more || zone->kind == zoneKind::noticeSecond) &&
+        face.card.scrollNoticeByKey (key))
+        return true;
+
+    if (escape)
+    {
+        if (face.page.has_value() && face.effectPage.isVisible() && face.effectPage.closeExplainer())
+            return true;
+        for (const auto& zone : face.inViewZones)
+            if (zone.kind == zoneKind::back)
+            {
+                const Zone copy = zone;
+                face.fire (copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt(),
+                           false);
+                return true;
+            }
+        return false;
+    }
+
+    if (tab)
+    {
+        const bool back = mods.isShiftDown();
+        const auto* zone = focusedZone();
+        if (face.page.has_value() && zone != nullptr)
+        {
+            const auto order = focusOrder();
+            bool enters = false;
+            if (back)
+            {
+                const Zone* first = order.empty() ? nullptr : order.front();
+                for (const auto* z : order)
+                    if (z->kind >= zoneKind::walkPrevious && z->kind <= zoneKind::walkDot)
+                    {
+                        first = z;
+                        break;
+                    }
+                enters = first == zone;
+            }
+            else
+            {
+                enters = zone->kind == zoneKind::back;
+            }
+            if (enters && face.effectPage.isVisible())
+            {
+                back ? face.effectPage.focusLast() : face.effectPage.focusFirst();
+                if (face.effectPage.hasZoneFocus())
+                {
+                    clearZoneFocus();
+                    return true;
+                }
+            }
+            else if (enters && face.chainList.isVisible())
+            {
+                back ? face.chainList.focusLast() : face.chainList.focusFirst();
+                if (face.chainList.focusedRow() >= 0)
+                {
+                    clearZoneFocus();
+                    face.tips.clearTip();
+                    return true;
+                }
+            }
+        }
+        moveFocus (!back);
+        return true;
+    }
+
+    const auto* focused = focusedZone();
+    if (focused == nullptr)
+        return false;
+    const Zone zone = *focused;
+    const auto centre = zone.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt();
+
+    if (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey)
+    {
+        if (zone.kind == zoneKind::reverb || zone.kind == zoneKind::level)
+            return true;
+        face.fire (zone, centre, false);
+        if (focusedZone() == nullptr && !childHoldsFocus())
+            focusEdgeZone (false);
+        return true;
+    }
+    if (code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey)
+        return stepSliderZone (zone, code == juce::KeyPress::homeKey ? -1 : 1, false, true);
+
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        const int direction = code == juce::KeyPress::leftKey ? -1 : 1;
+        if (stepSliderZone (zone, direction, mods.isShiftDown(), false))
+            return true;
+        if (zone.kind != zoneKind::source && zone.kind != zoneKind::look && zone.kind != zoneKind::accent)
+            return false;
+        const auto* next = visualNeighbour (face.inViewZones, zone, direction);
+        if (next == nullptr)
+            return false;
+        const Zone copy = *next;
+        face.fire (copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt(), true);
+        focusKind = (int)copy.kind;
+        focusIndex = copy.index;
+        face.tips.showFocusTip (copy.help);
+        face.askScreenReaderFocus();
+        face.actions.repaintFace();
+        return true;
+    }
+
+    const bool rowKind = zone.kind == zoneKind::rowSwitch || zone.kind == zoneKind::name ||
+                         zone.kind == zoneKind::button || zone.kind == zoneKind::second ||
+                         zone.kind == zoneKind::menu || zone.kind == zoneKind::replace;
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        if (!rowKind && zone.kind != zoneKind::reverb)
+            return false;
+        const int direction = code == juce::KeyPress::upKey ? -1 : 1;
+        const int movable = face.rows.movableRowCount();
+        const int w = zone.index;
+        if (mods.isAltDown() && w >= 0 && w < movable)
+        {
+            const int x = w + direction;
+            if (x >= 0 && x < movable && face.onRowMoved && face.rows.validRow (w))
+            {
+                focusIndex = x;
+                const auto row = *face.rows.rowAt (w);
+                face.onRowMoved (row, x);
+            }
+            return true;
+        }
+        return moveRowFocus (zone, direction);
+    }
+
+    const bool menuKey =
+        (code == juce::KeyPress::F10Key && mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown()) ||
+        (code == quorlin::platform::WindowHostKeys::contextMenuKeyCode && !mods.isAnyModifierKeyDown());
+    if (menuKey)
+    {
+        if ((rowKind || zone.kind == zoneKind::send) && face.rows.validRow (zone.index))
+        {
+            const auto row = *face.rows.rowAt (zone.index);
+            if (face.rows.rowOffersMenu (row, zone.index) && face.onRowMenu)
+                (face.onRowContextMenu ? face.onRowContextMenu : face.onRowMenu) (row, centre);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::optional<TolvenFace::FocusRingPlan> TolvenFace::ZoneFocus::focusRingPlan() const
+{
+    const auto* zone = focusedZone();
+    if (!keyboardFocusShown || zone == nullptr)
+        return std::nullopt;
+    FocusRingPlan plan;
+    const auto slot = headerButtonSlot (zone->kind);
+    if (slot >= 0 && zone->bounds == headerButtonBox ((float)face.modeWidth(), slot))
+    {
+        plan.area = roundButtonArea (zone->bounds, 12.0f);
+        plan.style = 1;
+        plan.roundButton = true;
+        return plan;
+    }
+    plan.area = focusRingArea (*zone, face.rows.rowLayoutList()).translated (0.0f, -face.panelHeaderHeight());
+    plan.style = focusRingStyle (zone->kind);
+    return plan;
+}
+
+void TolvenFace::ZoneFocus::drawFocusRing (juce::Graphics& g)
+{
+    const auto plan = focusRingPlan();
+    if (!plan)
+        return;
+    face.layer ("focus");
+    ButtonColours ring;
+    ring.focusRing = face.colours.accent;
+    if (plan->roundButton)
+        drawFocusRingAround (g, plan->area, ring, plan->style);
+    else
+        ui::drawFocusRing (g, plan->area, ring, plan->style);
+}
+
+auto TolvenFace::focusedZone() const -> const Zone*
+{
+    return zoneFocus->focusedZone();
+}
+
+auto TolvenFace::focusZoneNamed (const juce::String& key) -> bool
+{
+    return zoneFocus->focusZoneNamed (key);
+}
+
+auto TolvenFace::currentZoneKey() const -> juce::String
+{
+    return zoneFocus->currentZoneKey();
+}
+
+auto TolvenFace::keyPressed (const juce::KeyPress& key) -> bool
+{
+    return zoneFocus->keyPressed (key);
+}
+
+auto TolvenFace::focusOrder() const -> std::vector<const Zone*>
+{
+    return zoneFocus->focusOrder();
+}
+
+auto TolvenFace::moveFocus (bool forward) -> void
+{
+    return zoneFocus->moveFocus (forward);
+}
+
+auto TolvenFace::setFocusZone (const Zone* zone) -> void
+{
+    return zoneFocus->setFocusZone (zone);
+}
+
+auto TolvenFace::stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd) -> bool
+{
+    return zoneFocus->stepSliderZone (zone, direction, fine, toEnd);
+}
+
+auto TolvenFace::focusEdgeZone (bool last) -> void
+{
+    return zoneFocus->focusEdgeZone (last);
+}
+
+auto TolvenFace::isFocusAtEdge (bool last) const -> bool
+{
+    return zoneFocus->isFocusAtEdge (last);
+}
+
+auto TolvenFace::clearZoneFocus() -> void
+{
+    return zoneFocus->clearZoneFocus();
+}
+
+auto TolvenFace::showsKeyboardFocus() const noexcept -> bool
+{
+    return zoneFocus->showsKeyboardFocus();
+}
+
+auto TolvenFace::focusRingPlan() const -> std::optional<FocusRingPlan>
+{
+    return zoneFocus->focusRingPlan();
+}
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "ui/face/TolvenFace.h"
+
+#include <functional>
+#include <utility>
+
+namespace quorlin::tolven::ui
+{
+
+/** The keyboard over the face's zones: the focused zone and its ring, the visiting order, the
+    keys, the sliders' steps and the focus each mode keeps. Owned by the face; message thread only. */
+class TolvenFace::ZoneFocus
+{
+public:
+    /** What the keys ask of the row list. */
+    class Rows
+    {
+    public:
+        virtual ~Rows() = default;
+        virtual const FaceRow* rowAt (int index) const noexcept = 0;
+        virtual bool validRow (int index) const = 0;
+        virtual const std::vector<FaceRow>& displayRows() const noexcept = 0;
+        virtual const std::vector<int>& displayKinds() const noexcept = 0;
+        virtual const std::vector<RowLayout>& rowLayoutList() const noexcept = 0;
+        virtual int movableRowCount() const = 0;
+        /** The row has something for its menu: an action, a button of its own, or a place to move. */
+        virtual bool rowOffersMenu (const FaceRow& row, int index) const = 0;
+        virtual bool scrollsOn (bool forward) const = 0;
+        virtual void scrollListBy (float delta) = 0;
+        /** Ends a drag at once; true when its rows were still moving, not yet dropped. */
+        virtual bool stopRowDrag() = 0;
+        /** A keyboard step of a reverb or send row's level: the new percent, -1 for no row. */
+        virtual int stepRowLevel (int index, int direction, bool fine, bool toEnd) = 0;
+    };
+
+    /** What the keys ask of the tip line: the focused zone's help, held where the pointer was. */
+    class Tips
+    {
+    public:
+        virtual ~Tips() = default;
+        virtual void showFocusTip (const juce::String& text) = 0;
+        virtual void clearTip() = 0;
+        /** The focus left every zone: the pointer's hover may put up its own tip again. */
+        virtual void releaseHeldTip() = 0;
+        /** The focused zone is gone: its help leaves the tip line if it still stands there. */
+        virtual void dropFocusTip (const juce::String& text) = 0;
+    };
+
+    /** What the keys ask of the notice card, whose text scrolls under its buttons. */
+    class Card
+    {
+    public:
+        virtual ~Card() = default;
+        /** Scrolls the card so that a notice zone's rectangle shows in its text box. */
+        virtual void showInNotice (juce::Rectangle<float> rect) = 0;
+        /** Up, Down, Page Up and Page Down on a focused notice button scroll a card that can scroll. */
+        virtual bool scrollNoticeByKey (const juce::KeyPress& key) = 0;
+    };
+
+    /** What the keyboard reads of the face beyond its own state; the hooks are the face's. */
+    struct Context : PartView
+    {
+        // The zones as the last layout left them, in view and kept for the keyboard only, and
+        // the list's viewport that Tab scrolls before it leaves the list.
+        const std::vector<Zone>& inViewZones;
+        const std::vector<Zone>& outOfViewZones;
+        const juce::Rectangle<float>& listViewport;
+        // The look and accent the visiting order of the settings page's choices follows.
+        const std::optional<BackgroundInForce>& ownBackground;
+        const FaceAccent& accent;
+        // A Back press runs: the mode left gives its remembered focus back.
+        const bool& backGuard;
+        // The open page's children, which take the keys while they hold the focus.
+        TolvenEffectPage& effectPage;
+        TolvenChainList& chainList;
+        // The callbacks the keys call, as the controller fills them.
+        const std::function<void (int, bool)>& onLevel;
+        const std::function<void (int, bool)>& onReverb;
+        const std::function<void (int, int, bool)>& onSendLevel;
+        const std::function<void (const FaceRow&, int)>& onRowMoved;
+        const std::function<void (const FaceRow&, juce::Point<int>)>& onRowMenu;
+        const std::function<void (const FaceRow&, juce::Point<int>)>& onRowContextMenu;
+        Rows& rows;
+        Tips& tips;
+        Card& card;
+        // The face's repaint, layout, frame clock and explainers.
+        ZoneActions& actions;
+        std::function<const Zone*(juce::Point<float>)> zoneAt;
+        std::function<const Zone*(const juce::String&)> findZone;
+        std::function<juce::String (const Zone&)> zoneKey;
+        std::function<Metrics()> metrics;
+        std::function<float()> contentHeight;
+        std::function<int()> modeWidth;
+        std::function<float()> panelHeaderHeight;
+        // Runs a zone as activated at the point; `keyboard` for a choice an arrow key moved to.
+        std::function<void (const Zone&, juce::Point<int>, bool keyboard)> fire;
+        // The level a key stepped to shows at once, before the controller's refresh.
+        std::function<void (int db)> showLevel;
+        // The settings page scrolls an off-view zone of its rows into view.
+        std::function<void (std::uint32_t, int)> scrollSettingIntoView;
+        // The screen reader's focus follows the keyboard's; its stand-ins follow a stepped value.
+        std::function<void()> askScreenReaderFocus;
+        std::function<void()> followSteppedValue;
+    };
+
+    explicit ZoneFocus (Context c) : face (std::move (c)) {}
+
+    const Zone* focusedZone() const;
+    /** Puts the keyboard focus on the zone with the key; false when there is none. */
+    bool focusZoneNamed (const juce::String& key);
+    juce::String currentZoneKey() const;
+    // The keyboard over the zones.
+    bool keyPressed (const juce::KeyPress& key);
+    /** The zones Tab visits, in visiting order. */
+    std::vector<const Zone*> focusOrder() const;
+    /** Tab (forward) or Shift+Tab: scrolls the list or the settings page before the focus leaves it. */
+    void moveFocus (bool forward);
+    /** Makes the zone, or none, the focused zone; an off-view zone is scrolled into view first. */
+    void setFocusZone (const Zone* zone);
+    /** A keyboard step of the level or a reverb or send row; false for any other zone. */
+    bool stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd);
+    void focusEdgeZone (bool last);
+    bool isFocusAtEdge (bool last) const;
+    void clearZoneFocus();
+    /** After a layout: a focused zone that went (its button answered) takes its tip with it. */
+    void dropGoneFocusTip();
+    /** Set by a key: the ring shows and the screen reader follows the focus. */
+    bool showsKeyboardFocus() const noexcept { return keyboardFocusShown; }
+    /** The focused zone's kind and index, as a mode remembers them. */
+    FocusMemo focusMemo() const noexcept { return {focusKind, focusIndex}; }
+    /** A press hides the ring: the pointer leads now. True when it showed. */
+    bool hideKeyboardFocus() noexcept { return std::exchange (keyboardFocusShown, false); }
+    std::optional<FocusRingPlan> focusRingPlan() const;
+    void drawFocusRing (juce::Graphics& g);
+    bool childHoldsFocus() const;
+    /** "chain", "strip", "settings", "page:<title>" or "main": the mode a focus is remembered for. */
+    juce::String modeName() const;
+    void switchModeFocus (const juce::String& before, FocusMemo memo);
+    /** The keyboard's focus ring shows on a zone of the kind. */
+    bool keyboardFocusOn (std::uint32_t kind) const noexcept { return keyboardFocusShown && focusKind == (int)kind; }
+
+private:
+    bool moveRowFocus (const Zone& zone, int direction);
+    std::map<juce::String, FocusMemo> modeFocus;
+    int focusKind = 0, focusIndex = -1;
+    bool keyboardFocusShown = false;
+    juce::String focusTip;
+    Context face;
+
+    JUCE_DECLARE_NON_COPYABLE (ZoneFocus)
+};
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ui/facepieces/FaceColours.h"
+#include "ui/sharedwords/WindowRecords.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace quorlin::tolven::ui
+{
+
+/** The notice card, laid out from the top of the card: x as on the face, y from the card's top.
+    A card of height 0 is no card. */
+struct NoticeLayout
+{
+    juce::Rectangle<float> card, icon, titleBox, textBox, firstButton, countBox, nextButton, secondButton, closeBox,
+        titleBand, foldBox;
+    juce::String title, text, firstLabel, firstSpoken, countWords, secondLabel;
+    int32_t tone = 0;
+    bool accentFirst = false, foldable = false, folded = false, canPutAway = false, compact = false;
+    float height = 0.0f;
+};
+
+/** What a card is made of, as the face reads it from its state. */
+struct NoticeCardSource
+{
+    float x = 19.0f, w = 366.0f;
+    bool wide = false;
+    bool clipShown = false;
+    /** The state's own notice, when it has one with a text. */
+    const Notice* notice = nullptr;
+    /** The notice's title: its own override, else its title by id. */
+    juce::String title;
+    bool shortText = false;
+    int noticeCount = 0, noticeIndex = 0;
+    /** The face's notice fold flag, flipped by a click on the title band. */
+    bool foldFlag = false;
+    /** The notice's key is in the put-away list. */
+    bool putAway = false;
+    /** The tab's note when no notice is held; its rows all present. */
+    const TabNote* tabNote = nullptr;
+    bool tabRowsPresent = false;
+};
+
+/** The put-away key of a state's notice: its id, its title override and its text. */
+juce::String noticePutAwayKey (const Notice& notice);
+
+NoticeLayout buildNoticeLayout (const NoticeCardSource& source);
+
+/** Everything of the source that its layout reads, as one text: equal keys lay out alike. */
+juce::String noticeSourceKey (const NoticeCardSource& source);
+
+/** The title in the 14 px semibold face font, 20 px a line, at its balanced width. */
+juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, float width);
+
+/** The card keeps its button row fixed while its text scrolls. */
+bool noticeButtonsPinned (const NoticeLayout& layout, float room);
+
+/** The card's top and bottom inset: 14 unless the room is short. */
+float noticeMargin (const NoticeLayout& layout, float room);
+
+/** The card's lines, for cutting and scroll stops. */
+std::vector<juce::Rectangle<float>> noticeLineRects (const NoticeLayout& layout, bool pinned);
+
+/** The card's shown height in the room: a card too tall without pinned buttons is cut at a
+    whole line. */
+float noticeShownHeight (const NoticeLayout& layout, float room);
+
+/** Where the card's content may rest; the last is the maximum scroll. */
+std::vector<float> noticeScrollStops (const NoticeLayout& layout, float room);
+
+/** The scroll bar's thumb on a track for a maximum scroll: at least 16 px. */
+float noticeThumbLength (float track, float maxScroll);
+
+/** The tone's colour: warning, danger, ink, or the secondary text for tone 0. */
+juce::Colour noticeToneColour (int tone, const FaceColours& colours);
+
+/** What the drawing needs beyond the layout. */
+struct NoticeCardPaint
+{
+    juce::Rectangle<float> area;
+    float contentTop = 0.0f;
+    float scroll = 0.0f, maxScroll = 0.0f;
+    bool pinned = false;
+    bool titleHovered = false, closeHovered = false, firstHovered = false, firstPressed = false, secondHovered = false,
+         nextHovered = false;
+    bool walkClaimsAction = false;
+    /** Where the zone layout put the buttons, in face coordinates; empty when absent. */
+    juce::Rectangle<float> firstZone, secondZone, nextZone;
+};
+
+/** The card in its tone: fill, frame, scroll bar, title band, icon, cross and fold mark, title,
+    text, buttons and the count row. */
+void drawNoticeCard (juce::Graphics& g, const NoticeLayout& layout, const NoticeCardPaint& paint,
+                     const FaceColours& colours);
+
+/** The tone's 16 px icon centred in the box. */
+void drawNoticeIcon (juce::Graphics& g, juce::Rectangle<float> box, int tone, juce::Colour colour);
+
+/** A notice's shorter form for a tight card: its own, else a stand-in note without the clause
+    that repeats the row's name; the text itself when it has none. */
+juce::String noticeShortForm (const Notice& notice);
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,37 @@
+#include "ui/facepieces/TipLine.h"
+
+#include "ui/facepieces/FaceText.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    constexpr float pitch = 16.0f;
+}
+
+juce::TextLayout tipLayout (const juce::String& text, juce::Colour colour, float width)
+{
+    const auto font = faceStyleFont (FaceStyle::body);
+    auto string = pitchedString (font, pitch);
+    string.append (text, font, colour);
+    juce::TextLayout layout;
+    layout.createLayout (string, width);
+    return layout;
+}
+
+int tipLineCount (const juce::String& text, float width)
+{
+    if (text.isEmpty())
+        return 0;
+    return juce::jmax (1, tipLayout (text, juce::Colours::black, width).getNumLines());
+}
+
+juce::String fitTipSentences (const juce::String& text, float width, float allowed)
+{
+    auto tip = text;
+    while ((float)tipLineCount (tip, width) * pitch > allowed + 0.5f && tip.contains (". "))
+        tip = tip.upToLastOccurrenceOf (". ", false, false) + ".";
+    return tip;
+}
+
+} // namespace quorlin::tolven::ui
