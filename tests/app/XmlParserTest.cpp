@@ -118,7 +118,8 @@ TEST (XmlParser, AttributesAndNamesAreThoseTheTreeWouldHaveByHand)
         EXPECT_TRUE (element->isEquivalentTo (&expected, false));
         EXPECT_EQ (element->getAttributeName (0), "a" + juce::String (count - 1));
         EXPECT_EQ (element->getIntAttribute ("a0", -1), 0);
-        EXPECT_EQ (element->getChildByName ("c2")->getIntAttribute ("k"), 2);
+        ASSERT_NE (element->getChildByName ("c1"), nullptr);
+        EXPECT_EQ (element->getChildByName ("c1")->getIntAttribute ("k"), 1);
 
         // Setting a read attribute again replaces it rather than adding a second.
         element->setAttribute ("a0", "again");
