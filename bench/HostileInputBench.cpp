@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace quorlin::tolven;
 
@@ -74,25 +76,25 @@ static void hostileXmlAttributes (benchmark::State& state)
 {
     parseXmlOf (state, manyAttributes);
 }
-BENCHMARK (hostileXmlAttributes)->Arg (8000)->Arg (80000)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostileXmlAttributes)->Arg (8000)->Arg (80000)->Arg (800000)->Unit (benchmark::kMillisecond);
 
 static void hostileXmlAttributesExpatOnly (benchmark::State& state)
 {
     expatOnlyOf (state, manyAttributes);
 }
-BENCHMARK (hostileXmlAttributesExpatOnly)->Arg (8000)->Arg (80000)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostileXmlAttributesExpatOnly)->Arg (8000)->Arg (80000)->Arg (800000)->Unit (benchmark::kMillisecond);
 
 static void hostileXmlElementNames (benchmark::State& state)
 {
     parseXmlOf (state, manyElementNames);
 }
-BENCHMARK (hostileXmlElementNames)->Arg (8000)->Arg (80000)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostileXmlElementNames)->Arg (8000)->Arg (80000)->Arg (800000)->Unit (benchmark::kMillisecond);
 
 static void hostileXmlElementNamesExpatOnly (benchmark::State& state)
 {
     expatOnlyOf (state, manyElementNames);
 }
-BENCHMARK (hostileXmlElementNamesExpatOnly)->Arg (8000)->Arg (80000)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostileXmlElementNamesExpatOnly)->Arg (8000)->Arg (80000)->Arg (800000)->Unit (benchmark::kMillisecond);
 
 static void hostileJsonKeys (benchmark::State& state)
 {
@@ -101,7 +103,7 @@ static void hostileJsonKeys (benchmark::State& state)
         benchmark::DoNotOptimize (parseJson (text));
     state.SetBytesProcessed ((int64_t)state.iterations() * (int64_t)text.getNumBytesAsUTF8());
 }
-BENCHMARK (hostileJsonKeys)->Arg (16000)->Arg (160000)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostileJsonKeys)->Arg (16000)->Arg (160000)->Arg (1600000)->Unit (benchmark::kMillisecond);
 
 // A save of n lines of about 28 bytes, each turned to CR LF on the way.
 static void hostileCrLfSave (benchmark::State& state)
@@ -127,14 +129,28 @@ BENCHMARK (hostileCrLfSave)->Arg (6000)->Arg (60000)->Unit (benchmark::kMillisec
 
 namespace
 {
+// The names live as long as the table: "door/10N" beside "door/N".
+bench::BenchComparison pairOf (const char* door, const char* sizes)
+{
+    static std::vector<std::unique_ptr<std::string>> names;
+    const std::string both (sizes);
+    const auto space = both.find (' ');
+    names.push_back (std::make_unique<std::string> (door + both.substr (0, space)));
+    const auto* larger = names.back()->c_str();
+    names.push_back (std::make_unique<std::string> (door + both.substr (space + 1)));
+    return {larger, names.back()->c_str(), nullptr};
+}
+
 [[maybe_unused]] const int hostileComparisons = []
 {
     using bench::addComparison;
-    addComparison ({"hostileXmlAttributes/80000", "hostileXmlAttributes/8000", nullptr});
-    addComparison ({"hostileXmlAttributesExpatOnly/80000", "hostileXmlAttributesExpatOnly/8000", nullptr});
-    addComparison ({"hostileXmlElementNames/80000", "hostileXmlElementNames/8000", nullptr});
-    addComparison ({"hostileXmlElementNamesExpatOnly/80000", "hostileXmlElementNamesExpatOnly/8000", nullptr});
-    addComparison ({"hostileJsonKeys/160000", "hostileJsonKeys/16000", nullptr});
+    // At each step of ten: past the first, neither size fits in the caches.
+    for (const auto* door : {"hostileXmlAttributes", "hostileXmlAttributesExpatOnly", "hostileXmlElementNames",
+                             "hostileXmlElementNamesExpatOnly"})
+        for (const auto* sizes : {"/80000 /8000", "/800000 /80000"})
+            addComparison (pairOf (door, sizes));
+    addComparison (pairOf ("hostileJsonKeys", "/160000 /16000"));
+    addComparison (pairOf ("hostileJsonKeys", "/1600000 /160000"));
     addComparison ({"hostileCrLfSave/60000", "hostileCrLfSave/6000", nullptr});
     return 0;
 }();
