@@ -9,7 +9,9 @@ namespace quorlin::tolven
 namespace
 {
     // A private member reached through an explicit instantiation, which the language exempts from
-    // access checks: JUCE keeps these lists private and offers only appends that scan them.
+    // access checks. JUCE keeps these private and offers only ways in that scan or search: an
+    // element's attributes and a set's values (appends), the name pool's sorted array and its
+    // lock (one insert at a time), an element's tag and an identifier's text (a pool search each).
     template <typename Tag, auto member>
     struct JuceMember
     {
@@ -109,7 +111,8 @@ std::vector<int> NameBatch::sortedPlaces() const
 
     const auto before = [this] (int a, int b) { return names[(size_t)a].compare (names[(size_t)b]) < 0; };
 
-    std::sort (keys.begin(), keys.end(), [&before] (const Key& a, const Key& b)
+    std::sort (keys.begin(), keys.end(),
+               [&before] (const Key& a, const Key& b)
                { return a.prefix != b.prefix ? a.prefix < b.prefix : before (a.place, b.place); });
 
     std::vector<int> order;

@@ -15,10 +15,11 @@ namespace quorlin::tolven
     them (an element's attributes, a NamedValueSet's values). */
 
 /** The distinct names of one document, put in the global name pool (where every juce::Identifier
-    lives) together once the document is read. The pool is a sorted array: names added one at a
-    time in a document's order each move every name sorted after them, the square of their number
-    for a document of many names; added in sorted order, each lands behind the ones before it. One
-    document on one thread. */
+    lives) together once the document is read. The pool is a sorted array that takes one name at a
+    time, moving every name sorted after it: the square of their number for a document of many
+    names. The batch is sorted and merged into the array in one pass instead, dropping what only
+    the pool still holds as the pool's own collection would. One document on one thread; the pool
+    is locked for the merge. */
 class NameBatch
 {
 public:
@@ -33,10 +34,9 @@ public:
 
 private:
     std::unordered_map<juce::String, int> places;
+    std::vector<juce::String> names;
 
     std::vector<int> sortedPlaces() const;
-
-    std::vector<juce::String> names;
 };
 
 /** An element tree whose tag and attribute names are pooled as one batch when it is whole.

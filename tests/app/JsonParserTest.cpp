@@ -224,7 +224,9 @@ TEST (JsonParser, MembersKeepTheirOrderAndARepeatedNameSetsTheFirstOnesValue)
         EXPECT_EQ (juce::JSON::toString (value, true), juce::JSON::toString (juce::var (expected.release()), true));
 
         const auto last = members - 1;
-        EXPECT_EQ ((int)value[juce::Identifier ("m" + juce::String (last % (members / 2 + 1)))][juce::Identifier ("in" + juce::String (last))], last);
+        EXPECT_EQ ((int)value[juce::Identifier ("m" + juce::String (last % (members / 2 + 1)))]
+                             [juce::Identifier ("in" + juce::String (last))],
+                   last);
         EXPECT_TRUE (value.getDynamicObject()->hasProperty (summer));
 
         // Setting a read name again replaces it, as it would a name set by the program.

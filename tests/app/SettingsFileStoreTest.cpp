@@ -164,12 +164,8 @@ TEST_F (SettingsFileStoreTest, LineEndsBecomeCrLfWhereverTheyStandAndNothingElse
         const char* text;
         const char* crLf;
     } cases[] = {
-        {"\n", "\r\n"},
-        {"\na\n\nb", "\r\na\r\n\r\nb"},
-        {"a\r\n\r\n", "a\r\n\r\n"},
-        {"a\rb\r", "a\rb\r"},
-        {"\r\r\n", "\r\r\n"},
-        {"\xc3\xa9\n\xe2\x82\xac", "\xc3\xa9\r\n\xe2\x82\xac"},
+        {"\n", "\r\n"},       {"\na\n\nb", "\r\na\r\n\r\nb"}, {"a\r\n\r\n", "a\r\n\r\n"},
+        {"a\rb\r", "a\rb\r"}, {"\r\r\n", "\r\r\n"},           {"\xc3\xa9\n\xe2\x82\xac", "\xc3\xa9\r\n\xe2\x82\xac"},
     };
 
     for (const auto& c : cases)

@@ -291,19 +291,15 @@ TEST_F (InputChainStoreTest, AChannelWrittenAsTextIsReadByItsNumberAndALongExpon
         const char* channel;
         int expected; // -1: the input is dropped
     } cases[] = {
-        {"\"3\"", 3},
-        {"\"1e1\"", 10},
-        {"\"1e4294967297\"", -1},
-        {"\"-1e4294967297\"", -1},
-        {"\"4294967298\"", -1},
+        {"\"3\"", 3}, {"\"1e1\"", 10}, {"\"1e4294967297\"", -1}, {"\"-1e4294967297\"", -1}, {"\"4294967298\"", -1},
     };
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (file.replaceWithText (juce::String ("{\"format\": \"Quorlin TOLVEN input chains\", \"version\": 1, "
-                                                         "\"inputs\": [{\"interface\": \"Card\", \"channel\": ") +
-                                           c.channel +
-                                           ", \"plugins\": [{\"name\": \"A\", \"format\": \"CLAP\", \"id\": \"a\"}]}]}"));
+        ASSERT_TRUE (file.replaceWithText (
+            juce::String ("{\"format\": \"Quorlin TOLVEN input chains\", \"version\": 1, "
+                          "\"inputs\": [{\"interface\": \"Card\", \"channel\": ") +
+            c.channel + ", \"plugins\": [{\"name\": \"A\", \"format\": \"CLAP\", \"id\": \"a\"}]}]}"));
         InputChainStore store (data, true);
 
         if (c.expected < 0)
