@@ -1,5 +1,6 @@
 #include "model/InputChainStore.h"
 
+#include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
 
@@ -17,7 +18,8 @@ namespace
         if (value.isVoid())
             return -1;
 
-        const double number = value.isString() ? value.toString().getDoubleValue() : (double)value;
+        // A text by the checked reading, whose long exponent can't wrap round to a small channel.
+        const double number = value.isString() ? leadingNumber (value.toString()) : (double)value;
         return std::isfinite (number) && number >= 0.0 && number <= 2147483647.0 ? (int)number : -1;
     }
 } // namespace

@@ -1,5 +1,6 @@
 #include "model/OwnSendsFile.h"
 
+#include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "model/StandInTable.h"
@@ -18,9 +19,10 @@ namespace
         if (value.isVoid())
             return 30;
 
-        const double number = value.isString() ? value.toString().getDoubleValue() : (double)value;
+        // A text by the checked reading, whose long exponent can't wrap round to a small amount.
+        const double number = value.isString() ? leadingNumber (value.toString()) : (double)value;
 
-        if (std::isnan (number))
+        if (!std::isfinite (number))
             return 30;
 
         return (int)juce::jlimit (0.0, 100.0, number);

@@ -1,11 +1,14 @@
 #include "app/base/JsonParser.h"
 
+#include "app/base/LinearBuild.h"
 #include "app/base/Utf8Text.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -29,12 +32,39 @@ namespace
                 return r;
 
             skipWhitespace();
-            return p.isEmpty() ? juce::Result::ok() : fail ("unexpected text after the JSON value");
+
+            if (!p.isEmpty())
+                return fail ("unexpected text after the JSON value");
+
+            nameAll();
+            return juce::Result::ok();
         }
 
     private:
+        // An object's members by their names' places in the batch, named once the document is read.
+        struct Members
+        {
+            juce::DynamicObject::Ptr object;
+            std::vector<int> names;
+        };
+
         juce::String::CharPointerType p;
         int offset = 0;
+        NameBatch names;
+        std::vector<Members> objects;
+
+        void nameAll()
+        {
+            const auto identifiers = names.pool();
+
+            for (const auto& members : objects)
+            {
+                auto& values = valuesOf (members.object->getProperties());
+
+                for (size_t i = 0; i < members.names.size(); ++i)
+                    values.getReference ((int)i).name = identifiers[(size_t)members.names[i]];
+            }
+        }
 
         juce::Result fail (const juce::String& what) const
         {
@@ -128,6 +158,29 @@ namespace
                 return juce::Result::ok();
             }
 
+            // Members are appended without DynamicObject::setProperty's scan of every name before
+            // them; a repeated name still sets the first member's value, found by a small walk or,
+            // in a large object, by a map of the names so far.
+            auto& values = valuesOf (object->getProperties());
+            Members members{object, {}};
+            std::unordered_map<int, int> positions;
+            constexpr size_t walkedNames = 16;
+
+            auto positionOf = [&members, &positions] (int name)
+            {
+                if (members.names.size() <= walkedNames)
+                {
+                    for (size_t i = 0; i < members.names.size(); ++i)
+                        if (members.names[i] == name)
+                            return (int)i;
+
+                    return -1;
+                }
+
+                const auto found = positions.find (name);
+                return found == positions.end() ? -1 : found->second;
+            };
+
             for (;;)
             {
                 skipWhitespace();
@@ -152,12 +205,32 @@ namespace
                     return r;
 
                 // juce::Identifier can't be empty; such a member keeps a one-blank name.
-                object->setProperty (juce::Identifier (name.isEmpty() ? juce::String (" ") : name), value);
+                const auto place = names.add (name.isEmpty() ? juce::String (" ") : name);
+
+                if (const auto position = positionOf (place); position >= 0)
+                {
+                    values.getReference (position).value = std::move (value);
+                }
+                else
+                {
+                    values.add ({NameBatch::pending(), std::move (value)});
+                    members.names.push_back (place);
+
+                    if (members.names.size() == walkedNames + 1)
+                        for (size_t i = 0; i < members.names.size(); ++i)
+                            positions.emplace (members.names[i], (int)i);
+                    else if (members.names.size() > walkedNames + 1)
+                        positions.emplace (place, (int)members.names.size() - 1);
+                }
+
                 skipWhitespace();
                 const auto c = next();
 
                 if (c == '}')
+                {
+                    objects.push_back (std::move (members));
                     return juce::Result::ok();
+                }
 
                 if (c != ',')
                     return fail ("expected ',' or '}'");

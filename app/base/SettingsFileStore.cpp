@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <unistd.h>
 
 namespace quorlin::tolven
@@ -17,9 +18,24 @@ namespace
     juce::StringArray setAsideNames;
     std::vector<SaveFailure> failures;
 
-    juce::String withCrLf (const juce::String& text)
+    // Every line end as CR LF, one that is already so kept, in one pass: juce::String::replace
+    // copies the whole text again at each line.
+    std::string withCrLf (const juce::String& text)
     {
-        return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+        const auto* bytes = text.toRawUTF8();
+        const auto size = text.getNumBytesAsUTF8();
+        std::string out;
+        out.reserve (size + size / 16);
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+                out += '\r';
+
+            out += bytes[i];
+        }
+
+        return out;
     }
 
     bool syncToDisk (const juce::File& file)
@@ -99,7 +115,9 @@ bool writeTextFileSafely (const juce::File& file, const juce::String& text, bool
         return false;
 
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    const auto bytes = crLf ? withCrLf (text) : text;
+    const auto converted = crLf ? withCrLf (text) : std::string();
+    const auto* bytes = crLf ? converted.data() : text.toRawUTF8();
+    const auto byteCount = crLf ? converted.size() : text.getNumBytesAsUTF8();
 
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
@@ -107,7 +125,7 @@ bool writeTextFileSafely (const juce::File& file, const juce::String& text, bool
         if (!out.openedOk() || !out.setPosition (0) || out.truncate().failed())
             return false;
 
-        if (!out.write (bytes.toRawUTF8(), bytes.getNumBytesAsUTF8()))
+        if (!out.write (bytes, byteCount))
             return false;
 
         out.flush();

@@ -1,5 +1,6 @@
 #include "app/base/XmlParser.h"
 
+#include "app/base/LinearBuild.h"
 #include "app/base/Utf8Text.h"
 
 #include <expat.h>
@@ -15,7 +16,8 @@ namespace
 
     // Builds the element tree from expat's events without recursion. Children are gathered per
     // level and joined when their element closes, so a long list of siblings costs no walk of
-    // the list per child.
+    // the list per child; attributes are appended in order (expat has refused a repeated one) and
+    // every name is pooled in one batch once the root closes.
     class TreeBuilder
     {
     public:
@@ -44,6 +46,7 @@ namespace
         XML_Parser parser;
         std::vector<Level> levels;
         std::string text;
+        XmlTreeNames names;
 
         static TreeBuilder& of (void* data) { return *static_cast<TreeBuilder*> (data); }
 
@@ -75,10 +78,10 @@ namespace
                 return self.refuse ("it is nested deeper than " + juce::String (maxDepth) + " levels");
 
             self.addText (false);
-            auto element = std::make_unique<juce::XmlElement> (textOfUtf8Bytes (name));
+            auto element = self.names.element (textOfUtf8Bytes (name));
 
             for (auto a = attributes; a[0] != nullptr; a += 2)
-                element->setAttribute (textOfUtf8Bytes (a[0]), textOfUtf8Bytes (a[1]));
+                self.names.attribute (*element, textOfUtf8Bytes (a[0]), textOfUtf8Bytes (a[1]));
 
             self.levels.push_back ({std::move (element), {}});
         }
@@ -94,7 +97,10 @@ namespace
                 level.element->prependChildElement (child->release());
 
             if (self.levels.empty())
+            {
                 self.root = std::move (level.element);
+                self.names.nameAll();
+            }
             else
                 self.levels.back().children.push_back (std::move (level.element));
         }

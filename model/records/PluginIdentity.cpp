@@ -4,6 +4,11 @@
 #include "app/base/XmlParser.h"
 #include "model/records/InstalledVst3Index.h"
 
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace quorlin::tolven
 {
 
@@ -303,7 +308,11 @@ juce::StringPairArray plistStrings (const juce::File& file)
     if (dict == nullptr)
         return strings;
 
+    // Gathered as StringPairArray::set keeps them (a key's first spelling, its last text) but
+    // through a map: set looks through every key before it.
     juce::String key;
+    std::vector<std::pair<juce::String, juce::String>> pairs;
+    std::unordered_map<juce::String, size_t> places;
 
     for (const auto* element : dict->getChildIterator())
     {
@@ -317,11 +326,20 @@ juce::StringPairArray plistStrings (const juce::File& file)
         }
 
         if (element->hasTagName ("string") && key.isNotEmpty())
-            strings.set (key, element->getAllSubText());
+        {
+            const auto [place, added] = places.try_emplace (key.toLowerCase(), pairs.size());
+
+            if (added)
+                pairs.emplace_back (key, element->getAllSubText());
+            else
+                pairs[place->second].second = element->getAllSubText();
+        }
 
         key.clear();
     }
 
+    std::map<juce::String, juce::String> gathered (pairs.begin(), pairs.end());
+    strings.addMap (gathered);
     return strings;
 }
 

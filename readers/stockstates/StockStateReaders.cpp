@@ -2,6 +2,7 @@
 #include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/XmlParser.h"
 
 #include <charconv>
@@ -291,13 +292,13 @@ namespace
                 child->getStringAttribute ("x:id") != "ParameterData")
                 continue;
 
-            for (int i = 0; i < child->getNumAttributes(); ++i)
+            // In one walk: getAttributeName (i) walks the list to i.
+            for (const auto& [name, text] : attributesOf (*child))
             {
-                const auto name = child->getAttributeName (i);
                 if (name == "x:id")
                     continue;
 
-                const auto trimmed = child->getAttributeValue (i).trim();
+                const auto trimmed = text.trim();
                 const auto value = isNumericText (trimmed) ? finiteNumber (trimmed) : std::nullopt;
 
                 if (value)

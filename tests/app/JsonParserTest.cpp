@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace quorlin::tolven;
 
@@ -195,4 +196,41 @@ TEST (JsonParser, IntOfNumberOnlyInIntsRange)
 
     for (const auto& c : cases)
         EXPECT_EQ (intOfNumber (c.value, -1), c.expected) << c.value.toString();
+}
+
+// Members are appended and named after the whole document is read; what comes out must be what
+// setting each member in turn gives, names found by any Identifier made elsewhere.
+TEST (JsonParser, MembersKeepTheirOrderAndARepeatedNameSetsTheFirstOnesValue)
+{
+    for (const int members : {3, 40})
+    {
+        SCOPED_TRACE (members);
+        juce::String text = "{\"\": 0, \" \": 1";
+        auto expected = std::make_unique<juce::DynamicObject>();
+        expected->setProperty (" ", 1);
+
+        for (int i = 0; i < members; ++i)
+        {
+            text << ", \"m" << (i % (members / 2 + 1)) << "\": {\"in" << i << "\": " << i << "}";
+            auto inner = std::make_unique<juce::DynamicObject>();
+            inner->setProperty ("in" + juce::String (i), i);
+            expected->setProperty ("m" + juce::String (i % (members / 2 + 1)), juce::var (inner.release()));
+        }
+
+        const auto summer = juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9");
+        const auto value = parseJson (text + ", \"" + summer + "\": \"x\"}");
+        expected->setProperty (summer, "x");
+        ASSERT_TRUE (value.isObject());
+        EXPECT_EQ (juce::JSON::toString (value, true), juce::JSON::toString (juce::var (expected.release()), true));
+
+        const auto last = members - 1;
+        EXPECT_EQ ((int)value[juce::Identifier ("m" + juce::String (last % (members / 2 + 1)))]
+                             [juce::Identifier ("in" + juce::String (last))],
+                   last);
+        EXPECT_TRUE (value.getDynamicObject()->hasProperty (summer));
+
+        // Setting a read name again replaces it, as it would a name set by the program.
+        value.getDynamicObject()->setProperty ("m0", 7);
+        EXPECT_EQ (value.getDynamicObject()->getProperties().size(), members / 2 + 1 + 2);
+    }
 }

@@ -156,6 +156,32 @@ TEST_F (SettingsFileStoreTest, WritesCrLfLineEndsThroughAHiddenSibling)
     EXPECT_FALSE (writeTextFileSafely (juce::File(), "x"));
 }
 
+TEST_F (SettingsFileStoreTest, LineEndsBecomeCrLfWhereverTheyStandAndNothingElseChanges)
+{
+    const auto file = folder.getChildFile ("lines.txt");
+    const struct
+    {
+        const char* text;
+        const char* crLf;
+    } cases[] = {
+        {"\n", "\r\n"},       {"\na\n\nb", "\r\na\r\n\r\nb"}, {"a\r\n\r\n", "a\r\n\r\n"},
+        {"a\rb\r", "a\rb\r"}, {"\r\r\n", "\r\r\n"},           {"\xc3\xa9\n\xe2\x82\xac", "\xc3\xa9\r\n\xe2\x82\xac"},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String::fromUTF8 (c.text);
+
+        for (const auto crLf : {true, false})
+        {
+            ASSERT_TRUE (writeTextFileSafely (file, text, crLf));
+            juce::MemoryBlock bytes;
+            file.loadFileAsData (bytes);
+            EXPECT_EQ (bytes.toString(), juce::String::fromUTF8 (crLf ? c.crLf : c.text)) << c.text;
+        }
+    }
+}
+
 TEST_F (SettingsFileStoreTest, AWriteKilledMidwayLeavesTheGoodFile)
 {
     const auto file = folder.getChildFile ("tolven-own-sends.json");

@@ -87,3 +87,44 @@ TEST (XmlParser, KeepsTextAsTheReadersExpect)
     ASSERT_NE (ordered, nullptr);
     EXPECT_EQ (ordered->getChildElement (0)->getTagName() + ordered->getChildElement (2)->getTagName(), "ac");
 }
+
+// Attributes are appended and every name is given once the root closes; what comes out must
+// be the tree setAttribute and addChildElement would have built, names found the same way.
+TEST (XmlParser, AttributesAndNamesAreThoseTheTreeWouldHaveByHand)
+{
+    for (const int count : {2, 300})
+    {
+        SCOPED_TRACE (count);
+        juce::String text = "<root";
+        juce::XmlElement expected ("root");
+
+        for (int i = count; --i >= 0;)
+        {
+            text << " a" << i << "=\"" << i << "\"";
+            expected.setAttribute ("a" + juce::String (i), i);
+        }
+
+        text << " x:id=\"p\">";
+        expected.setAttribute ("x:id", "p");
+
+        for (int i = 0; i < count; ++i)
+        {
+            text << "<c" << (i % 3) << " k=\"" << i << "\"/>";
+            expected.createNewChildElement ("c" + juce::String (i % 3))->setAttribute ("k", i);
+        }
+
+        const auto element = parseXml (text + "</root>");
+        ASSERT_NE (element, nullptr);
+        EXPECT_TRUE (element->isEquivalentTo (&expected, false));
+        EXPECT_EQ (element->getAttributeName (0), "a" + juce::String (count - 1));
+        EXPECT_EQ (element->getIntAttribute ("a0", -1), 0);
+        ASSERT_NE (element->getChildByName ("c1"), nullptr);
+        EXPECT_EQ (element->getChildByName ("c1")->getIntAttribute ("k"), 1);
+
+        // Setting a read attribute again replaces it rather than adding a second.
+        element->setAttribute ("a0", "again");
+        element->setAttribute (juce::Identifier ("x:id"), "q");
+        EXPECT_EQ (element->getNumAttributes(), count + 1);
+        EXPECT_EQ (element->getStringAttribute ("x:id"), "q");
+    }
+}

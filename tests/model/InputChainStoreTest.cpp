@@ -283,3 +283,34 @@ TEST_F (InputChainStoreTest, FlaggedParamsGivesTheSwitchedOnPluginsInOrderAsCopi
     EXPECT_TRUE (flaggedParams (store.find (pair)).empty());
     EXPECT_TRUE (flaggedParams (nullptr).empty());
 }
+
+TEST_F (InputChainStoreTest, AChannelWrittenAsTextIsReadByItsNumberAndALongExponentIsNoChannel)
+{
+    const struct
+    {
+        const char* channel;
+        int expected; // -1: the input is dropped
+    } cases[] = {
+        {"\"3\"", 3}, {"\"1e1\"", 10}, {"\"1e4294967297\"", -1}, {"\"-1e4294967297\"", -1}, {"\"4294967298\"", -1},
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithText (
+            juce::String ("{\"format\": \"Quorlin TOLVEN input chains\", \"version\": 1, "
+                          "\"inputs\": [{\"interface\": \"Card\", \"channel\": ") +
+            c.channel + ", \"plugins\": [{\"name\": \"A\", \"format\": \"CLAP\", \"id\": \"a\"}]}]}"));
+        InputChainStore store (data, true);
+
+        if (c.expected < 0)
+        {
+            EXPECT_TRUE (store.inputs().empty()) << c.channel;
+            EXPECT_EQ (store.find ({"Card", 10, false}), nullptr) << c.channel;
+        }
+        else
+        {
+            ASSERT_EQ (store.inputs().size(), 1u) << c.channel;
+            EXPECT_EQ (namesOf (store.find ({"Card", c.expected, false})), juce::StringArray ("A")) << c.channel;
+        }
+    }
+}

@@ -105,3 +105,31 @@ TEST_F (OwnSendsFileTest, AnUnreadableFileIsSetAside)
     EXPECT_TRUE (readOwnSends (file).empty());
     EXPECT_TRUE (file.existsAsFile());
 }
+
+TEST_F (OwnSendsFileTest, AnAmountWrittenAsTextIsReadByItsNumberAndANumberPastAnyRangeIsTheDefault)
+{
+    const struct
+    {
+        const char* amount;
+        int expected;
+    } cases[] = {
+        {"\"45\"", 45},
+        {"\" 12.9 dB\"", 12},
+        {"\"1e1\"", 10},
+        {"\"1e4294967297\"", 30},
+        {"\"-1e4294967297\"", 30},
+        {"\"1e-4294967297\"", 0},
+        {"1e999", 30},
+        {"\"loud\"", 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithText (juce::String ("{\"sends\": [{\"plugin\": \"A\", \"class\": \"own:eq\", "
+                                                         "\"amount\": ") +
+                                           c.amount + "}]}"));
+        const auto read = readOwnSends (file);
+        ASSERT_EQ (read.size(), 1u) << c.amount;
+        EXPECT_EQ (read[0].amount, c.expected) << c.amount;
+    }
+}
