@@ -97,14 +97,14 @@ private:
 };
 
 /** The first child of each name under each element of a device's values, found by the name
-    upper-cased in ASCII, which is how JUCE's look-up by name compares ASCII names. Open
-    addressing in one array: a device's values are almost all new names, and each is looked for
-    once without building a key or allocating per name. */
+    upper-cased character by character, which is how JUCE's look-up by name compares names.
+    Open addressing in one array: a device's values are almost all new names, and each is looked
+    for once without building a key or allocating per ASCII name. */
 class ValueIndex
 {
 public:
-    /** The name's hash under that parent, upper-cased; the same for names that differ in case. */
-    static std::uint64_t hashOf (const juce::XmlElement* parent, std::string_view name) noexcept;
+    /** The name's hash under that parent, upper-cased; the same for names JUCE takes as equal. */
+    static std::uint64_t hashOf (const juce::XmlElement* parent, std::string_view name);
 
     juce::XmlElement* find (std::uint64_t hash, const juce::XmlElement* parent, std::string_view name) const;
     /** Adds the child unless one of its name under the parent is already there. */
@@ -131,6 +131,11 @@ public:
 
     static constexpr size_t maxOpenElements = 400;
 
+    /** The element names the stock devices' values of one Set may use, all devices together:
+        real Sets hold some thousand names in all, and each new name costs JUCE's name pool a
+        move of every name it holds. */
+    static constexpr size_t maxValueNames = 16384;
+
     /** Reads the Set from the stream, unpacking it when it is gzip-compressed. The unpacking runs
         on a thread of its own, a few pieces ahead of the walk, which stays on the caller's
         thread; the stream is read on that thread only, and is done with when this returns. */
@@ -150,6 +155,7 @@ private:
         size_t level = 0;
         size_t device = 0;
         bool sawPluginDesc = false;
+        bool notedDescription = false; // an unknown plug-in description has its note
         bool sawProcessorState = false;
         bool sawControllerState = false;
         juce::int64 uid[4] = {};
@@ -176,7 +182,6 @@ private:
         std::vector<ValueStep> valuePath;
         size_t valueSteps = 0;
         ValueIndex index;
-        bool indexed = true;
     };
 
     void elementOpened();
@@ -197,7 +202,8 @@ private:
     bool pathIs (size_t from, std::string_view path) const;
     bool pathStartsWith (size_t from, std::string_view prefix) const;
     ReadResult failed (const juce::String& error) const;
-    const juce::Identifier& tagNameOf (std::string_view bytes);
+    /** The name as a JUCE identifier; null for a new name once maxValueNames are taken. */
+    const juce::Identifier* tagNameOf (std::string_view bytes);
 
     XmlTagReader xml;
     const ReadOptions& options;
@@ -220,6 +226,7 @@ private:
         size_t operator() (std::string_view bytes) const noexcept { return std::hash<std::string_view>{}(bytes); }
     };
     std::unordered_map<std::string, juce::Identifier, NameHash, std::equal_to<>> tagNames;
+    bool valueNamesFull = false; // a value was left out for its name: noted once
 };
 
 /** Reads the Live Set at the file: the file checks, then LiveSetChainReader::readBytes. */

@@ -403,6 +403,35 @@ TEST (LiveSetDevices, AValuePathMetAgainGoesOnUnderTheFirstElementOfEachName)
                                 "<B\xC3\xA4nd><Manual Value=\"8\"/><Manual Value=\"9\"/></B\xC3\xA4nd></Eq8>"));
 }
 
+// Each new element name goes into JUCE's sorted name pool: past the limit, a Set's values of
+// new names are left out with a note, and values of names already taken are still kept.
+TEST (LiveSetDevices, ValuesOfNewNamesPastTheLimitAreLeftOutWithANote)
+{
+    std::string names;
+    for (size_t i = 0; i < LiveSetChainReader::maxValueNames + 10; ++i)
+        names += "<P" + std::to_string (i) + " Value=\"" + std::to_string (i) + "\"/>";
+    const auto reverb =
+        "<Reverb Id=\"1\">" + names + "<P3 Value=\"again\"/><Decay><Manual Value=\"1\"/></Decay></Reverb>";
+
+    ReadOptions options;
+    options.trackIndex = 0;
+    const auto result = readSet (track ("AudioTrack", "Asked", reverb), options);
+    ASSERT_TRUE (result.ok) << result.error;
+
+    const auto& values = result.project.tracks[0].devices[0].stockParamsXml;
+    ASSERT_NE (values, nullptr);
+    const auto last = "P" + juce::String ((int)LiveSetChainReader::maxValueNames - 1);
+    EXPECT_EQ (values->getNumChildElements(), (int)LiveSetChainReader::maxValueNames);
+    EXPECT_EQ (values->getChildElement (0)->getTagName(), "P0");
+    EXPECT_EQ (values->getChildByName ("P3")->getStringAttribute ("Value"), "again");
+    ASSERT_NE (values->getChildByName (last), nullptr);
+    EXPECT_EQ (values->getChildByName ("P" + juce::String ((int)LiveSetChainReader::maxValueNames)), nullptr);
+    EXPECT_EQ (values->getChildByName ("Decay"), nullptr) << "Decay is a new name past the limit too";
+    EXPECT_EQ (result.project.notes,
+               juce::StringArray ("The Set's devices hold more kinds of values than a Live Set does: the values of "
+                                  "kinds past the first 16384 are left out."));
+}
+
 namespace
 {
 // One line per device as the reference script writes them.
