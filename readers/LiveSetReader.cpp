@@ -722,6 +722,8 @@ void LiveSetChainReader::beginTrack (bool isMain)
 
     if (track.kind == "ReturnTrack")
         track.sendTargetId = returnCount++;
+    else if (!isMain)
+        ++numberedTracks;
 
     project.tracks.push_back (std::move (track));
     inTrack = true;
@@ -739,12 +741,11 @@ void LiveSetChainReader::decideAskedTrack()
         auto& track = project.tracks.back();
 
         // Live 8 writes only the name the user typed; without one, Live shows the main track as
-        // Master. Another track's shown name Live makes from its place and its clips or devices
-        // ("2-Audio", "A-Reverb"), which the Set doesn't hold: a guess could match a wrong track.
+        // Master and another track by its place and kind, as later Sets' EffectiveName holds it.
         if (!effectiveNameSeen && track.name.isEmpty())
             track.name = track.otherName.isNotEmpty() ? track.otherName
                          : track.isMain               ? juce::String (track.kind == "MainTrack" ? "Main" : "Master")
-                                                      : juce::String();
+                                        : liveDefaultTrackName (track.kind, numberedTracks, track.sendTargetId);
 
         track.readInFull = isAskedTrack();
         askedDecided = true;
@@ -1413,6 +1414,26 @@ juce::String auCodeText (const juce::String& value)
     }
 
     return fourCharacterCode (code);
+}
+
+juce::String liveDefaultTrackName (const juce::String& kind, int number, int returnPlace)
+{
+    if (kind == "ReturnTrack")
+    {
+        // A, B ... Z, then AA, AB ...
+        juce::String letters;
+
+        for (auto place = juce::jmax (0, returnPlace) + 1; place > 0; place = (place - 1) / 26)
+            letters = juce::String::charToString ((juce::juce_wchar) ('A' + (place - 1) % 26)) + letters;
+
+        return letters + "-Return";
+    }
+
+    const auto word = kind == "AudioTrack"   ? "Audio"
+                      : kind == "MidiTrack"  ? "MIDI"
+                      : kind == "GroupTrack" ? "Group"
+                                             : "";
+    return *word != 0 ? juce::String (number) + "-" + word : juce::String();
 }
 
 bool isLiveMidiEffect (const ChainDevice& device)

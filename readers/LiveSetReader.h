@@ -212,6 +212,7 @@ private:
     bool rootSeen = false;
     int trackCount = 0;
     int returnCount = 0;
+    int numberedTracks = 0; // tracks begun so far that Live numbers: neither a Return nor the main one
     bool inTrack = false;
     bool askedDecided = false;
     size_t trackLevel = 0;
@@ -239,6 +240,11 @@ juce::String liveDeviceDisplayName (const juce::String& liveClass);
 /** An Audio Unit code from the decimal number Live stores: four printable characters, else "0x"
     and eight lower-case hex digits of its low 32 bits; empty when the text is no whole number. */
 juce::String auCodeText (const juce::String& value);
+
+/** The name Live shows for a track that has no typed one, from its kind text: "3-Audio",
+    "3-MIDI" or "3-Group" for the third numbered track, "B-Return" for the second Return track
+    (returnPlace 1); empty for a kind Live doesn't name so. */
+juce::String liveDefaultTrackName (const juce::String& kind, int number, int returnPlace);
 
 /** True for Live's MIDI effects: a kind tag that starts with "Midi", or "MxDeviceMidiEffect". */
 bool isLiveMidiEffect (const ChainDevice& device);
