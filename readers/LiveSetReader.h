@@ -36,7 +36,8 @@ namespace quorlin::tolven
       ("LegacyMode", "MidSideBalanceOn") becomes a child of that name with that "Value" (the first
       child of that name reused), so <LegacyMode Value="true"/> is kept as it is.
     Elements deeper down that carry a "Value" without a "Manual" are not copied. A device with
-    no such element has no tree. */
+    no such element has no tree. A value whose path needs a new element name once the Set's
+    values use maxValueNames names is left out, with one note in the project's notes. */
 /** The names of the open elements, outermost first. Each depth has a slot of its own, as long as
     the longest name the XML reader passes, so walking a long document copies each name into memory
     it already has instead of allocating per element. */

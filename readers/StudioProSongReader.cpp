@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace quorlin::tolven
@@ -308,6 +309,13 @@ ReadResult StudioProSongReader::parse (StudioSongState& state)
         std::vector<const juce::XmlElement*> mediaTracks;
         collectElements (*song, "MediaTrack", mediaTracks);
 
+        // The last audio track channel of each uid, found by it rather than by going over every
+        // channel for each track.
+        std::unordered_map<juce::String, StudioMixerChannel*> audioChannelOfUid;
+        for (auto& channel : channels)
+            if (channel.uid.isNotEmpty() && channel.element->hasTagName ("AudioTrackChannel"))
+                audioChannelOfUid[channel.uid] = &channel;
+
         for (const auto* mediaTrack : mediaTracks)
         {
             TrackChain track;
@@ -319,13 +327,8 @@ ReadResult StudioProSongReader::parse (StudioSongState& state)
 
             if (mediaType == "Audio")
             {
-                const auto channelId = uidWithId (*mediaTrack, "channelID");
-                StudioMixerChannel* matched = nullptr;
-
-                for (auto& channel : channels)
-                    if (channel.uid.isNotEmpty() && channel.uid == channelId &&
-                        channel.element->hasTagName ("AudioTrackChannel"))
-                        matched = &channel;
+                const auto found = audioChannelOfUid.find (uidWithId (*mediaTrack, "channelID"));
+                auto* matched = found != audioChannelOfUid.end() ? found->second : nullptr;
 
                 if (matched != nullptr)
                 {

@@ -281,23 +281,30 @@ namespace
         return values;
     }
 
-    std::vector<StockParamValue> readAttributesParameterData (const juce::XmlElement& root)
+    // The values are taken out of the tree: JUCE finds an attribute by its place from the first
+    // one each time, while the first one is found, and removed, at once.
+    std::vector<StockParamValue> readAttributesParameterData (juce::XmlElement& root)
     {
         std::vector<StockParamValue> values;
 
-        for (const auto* child : root.getChildIterator())
+        for (auto* child : root.getChildIterator())
         {
             if (!child->getTagName().equalsIgnoreCase ("Attributes") ||
                 child->getStringAttribute ("x:id") != "ParameterData")
                 continue;
 
-            for (int i = 0; i < child->getNumAttributes(); ++i)
+            for (;;)
             {
-                const auto name = child->getAttributeName (i);
+                const auto name = child->getAttributeName (0);
+                if (name.isEmpty())
+                    break;
+
+                const auto trimmed = child->getAttributeValue (0).trim();
+                child->removeAttribute (juce::Identifier (name));
+
                 if (name == "x:id")
                     continue;
 
-                const auto trimmed = child->getAttributeValue (i).trim();
                 const auto value = isNumericText (trimmed) ? finiteNumber (trimmed) : std::nullopt;
 
                 if (value)
