@@ -30,6 +30,17 @@ std::string track (const std::string& kind, const std::string& name, const std::
            "</Devices></DeviceChain></DeviceChain></" + kind + ">";
 }
 
+// The values tree of the first device of one audio track, read in full; null when it has none.
+std::shared_ptr<const juce::XmlElement> valuesOfOneDevice (const std::string& devices, ReadResult& result)
+{
+    ReadOptions options;
+    options.trackIndex = 0;
+    result = readSet (track ("AudioTrack", "Asked", devices), options);
+    return result.ok && !result.project.tracks.empty() && !result.project.tracks[0].devices.empty()
+               ? result.project.tracks[0].devices[0].stockParamsXml
+               : nullptr;
+}
+
 std::string vst3 (const std::string& uid, const std::string& preset = {}, const std::string& extra = {})
 {
     return "<PluginDevice Id=\"2\"><On><Manual Value=\"false\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
@@ -388,13 +399,9 @@ TEST (LiveSetDevices, AValuePathMetAgainGoesOnUnderTheFirstElementOfEachName)
         "<B\xC3\xA4nd><Manual Value=\"8\"/></B\xC3\xA4nd><B\xC3\x84ND><Manual Value=\"9\"/></B\xC3\x84ND>"
         "<Band><B><Manual Value=\"10\"/></B></Band></Eq8>");
 
-    ReadOptions options;
-    options.trackIndex = 0;
-    const auto result = readSet (track ("AudioTrack", "Asked", eq), options);
-    ASSERT_TRUE (result.ok) << result.error;
-
-    const auto& values = result.project.tracks[0].devices[0].stockParamsXml;
-    ASSERT_NE (values, nullptr);
+    ReadResult result;
+    const auto values = valuesOfOneDevice (eq, result);
+    ASSERT_NE (values, nullptr) << result.error;
     EXPECT_EQ (
         values->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()),
         juce::String::fromUTF8 ("<Eq8><Band><A><Manual Value=\"1\"/><Manual Value=\"2\"/><Manual Value=\"4\"/></A>"
@@ -413,13 +420,9 @@ TEST (LiveSetDevices, ValuesOfNewNamesPastTheLimitAreLeftOutWithANote)
     const auto reverb =
         "<Reverb Id=\"1\">" + names + "<P3 Value=\"again\"/><Decay><Manual Value=\"1\"/></Decay></Reverb>";
 
-    ReadOptions options;
-    options.trackIndex = 0;
-    const auto result = readSet (track ("AudioTrack", "Asked", reverb), options);
-    ASSERT_TRUE (result.ok) << result.error;
-
-    const auto& values = result.project.tracks[0].devices[0].stockParamsXml;
-    ASSERT_NE (values, nullptr);
+    ReadResult result;
+    const auto values = valuesOfOneDevice (reverb, result);
+    ASSERT_NE (values, nullptr) << result.error;
     const auto last = "P" + juce::String ((int)LiveSetChainReader::maxValueNames - 1);
     EXPECT_EQ (values->getNumChildElements(), (int)LiveSetChainReader::maxValueNames);
     EXPECT_EQ (values->getChildElement (0)->getTagName(), "P0");
