@@ -763,12 +763,25 @@ void LiveSetChainReader::readDevice()
         device.kind == kindMaxForLive ? juce::String ("Max for Live device") : liveDeviceDisplayName (device.kindTag);
     device.rackDepth = (int)deviceFrames.size();
 
-    for (const auto& rack : deviceFrames)
+    for (auto& rack : deviceFrames)
     {
         const auto& rackDevice = track.devices[rack.device];
-        const auto rackName = rackDevice.userName.isNotEmpty() ? rackDevice.userName : rackDevice.name;
-        const auto chainName = rack.chainName.isNotEmpty() ? rack.chainName : "Chain " + juce::String (rack.chainCount);
-        device.rackPath.add (rackName + " / " + chainName);
+        const auto& rackName = rackDevice.userName.isNotEmpty() ? rackDevice.userName : rackDevice.name;
+
+        // Made again only when the rack's chain or name changed: the devices of one chain share
+        // the text, where each of many devices deep in racks would hold copies of its own.
+        if (rack.pathChainCount != rack.chainCount || rack.pathChainName != rack.chainName ||
+            rack.pathRackName != rackName)
+        {
+            const auto chainName =
+                rack.chainName.isNotEmpty() ? rack.chainName : "Chain " + juce::String (rack.chainCount);
+            rack.pathPart = rackName + " / " + chainName;
+            rack.pathChainCount = rack.chainCount;
+            rack.pathChainName = rack.chainName;
+            rack.pathRackName = rackName;
+        }
+
+        device.rackPath.add (rack.pathPart);
     }
 
     if (!deviceFrames.empty())

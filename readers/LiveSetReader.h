@@ -166,6 +166,9 @@ private:
         std::unique_ptr<HexSink> controllerSink;
         int chainCount = 0;
         juce::String chainName;
+        // This rack's part of its devices' rack path, and what it was made from.
+        juce::String pathPart, pathChainName, pathRackName;
+        int pathChainCount = -1;
         bool inParameter = false;
         juce::int64 parameterId = -1;
         juce::String parameterName;
