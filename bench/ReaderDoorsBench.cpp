@@ -88,7 +88,7 @@ void liveOwnNameValues (benchmark::State& state)
 {
     liveDeviceValues (state, true);
 }
-BENCHMARK (liveOwnNameValues)->Arg (1600)->Arg (16000)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
+BENCHMARK (liveOwnNameValues)->Arg (400)->Arg (4000)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
 
 // A project of one track whose device lists the same object again and again; that object holds
 // an embedded preset of some 270 KB, as Bitwig Studio 2 keeps a VST2 plug-in's id.
@@ -170,7 +170,7 @@ BENCHMARK (reaperSendsMerge)->Arg (16'000)->Arg (160'000)->Unit (benchmark::kMil
 {
     using quorlin::tolven::bench::addComparison;
     addComparison ({"liveSameValues/100000", "liveSameValues/10000", "ten times the Manual values of one element"});
-    addComparison ({"liveOwnNameValues/16000", "liveOwnNameValues/1600",
+    addComparison ({"liveOwnNameValues/4000", "liveOwnNameValues/400",
                     "ten times the values of their own names, after a name that isn't ASCII"});
     addComparison ({"liveOwnNameValues/100000", "liveOwnNameValues/10000",
                     "the same past the names a Set may use: the values of new names are left out"});

@@ -133,9 +133,9 @@ public:
     static constexpr size_t maxOpenElements = 400;
 
     /** The element names the stock devices' values of one Set may use, all devices together:
-        real Sets hold some thousand names in all, and each new name costs JUCE's name pool a
-        move of every name it holds. */
-    static constexpr size_t maxValueNames = 16384;
+        real Sets hold some twelve hundred element names in all, and each new name costs JUCE's
+        name pool a move of every name it holds. */
+    static constexpr size_t maxValueNames = 4096;
 
     /** Reads the Set from the stream, unpacking it when it is gzip-compressed. The unpacking runs
         on a thread of its own, a few pieces ahead of the walk, which stays on the caller's

@@ -432,7 +432,7 @@ TEST (LiveSetDevices, ValuesOfNewNamesPastTheLimitAreLeftOutWithANote)
     EXPECT_EQ (values->getChildByName ("Decay"), nullptr) << "Decay is a new name past the limit too";
     EXPECT_EQ (result.project.notes,
                juce::StringArray ("The Set's devices hold more kinds of values than a Live Set does: the values of "
-                                  "kinds past the first 16384 are left out."));
+                                  "kinds past the first 4096 are left out."));
 }
 
 namespace
