@@ -6,6 +6,7 @@
 #include "readers/BitwigObjectStream.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace quorlin::tolven
@@ -71,6 +72,7 @@ juce::Array<juce::File> bitwigProjectFolders (const juce::File& base)
 juce::StringArray bitwigRecentProjectPaths (const void* data, size_t size)
 {
     juce::StringArray paths;
+    std::unordered_set<juce::String> seen; // a list's own search for a path already there would go over all of them
     const auto* bytes = static_cast<const std::uint8_t*> (data);
 
     if (bytes == nullptr || size < extensionLength)
@@ -123,8 +125,8 @@ juce::StringArray bitwigRecentProjectPaths (const void* data, size_t size)
 
                 const auto path = bitwig::textOfUnits (bytes + p + 4, units, width);
 
-                if (isAbsoluteWindowsPath (path))
-                    paths.addIfNotAlreadyThere (path);
+                if (isAbsoluteWindowsPath (path) && seen.insert (path).second)
+                    paths.add (path);
 
                 break;
             }

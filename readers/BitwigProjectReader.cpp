@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace quorlin::tolven
 {
@@ -94,9 +95,6 @@ namespace
         return value.has_value() && std::isfinite (*value) ? value : std::nullopt;
     }
 
-    void bitwigPluginKind (const ObjectStream& stream, const Object& object, int depth, juce::String& word,
-                           juce::String& clapId, bool inPreset = false);
-
     void textPluginKind (const juce::String& value, juce::String& word, juce::String& clapId)
     {
         const auto text = value.trim();
@@ -118,60 +116,106 @@ namespace
             word = "vst2"; // "vst:<id>:<n>" is how Bitwig Studio 2 stored a VST2 plug-in
     }
 
-    // A byte array that holds a preset of its own ("BtWg" and its header, as a project starts):
-    // Bitwig Studio 2 keeps a VST2 plug-in's id there. Its objects are searched as flat texts;
-    // what a damaged preset holds before its fault still counts.
-    void presetPluginKind (const ObjectStream& stream, const FieldValue& array, juce::String& word,
-                           juce::String& clapId)
+    // What the texts of a device, the objects near it and their presets say of its plug-in kind:
+    // the word ("clap" or "vst2") and the CLAP id, as the texts give them in turn from nothing.
+    struct PluginKind
     {
-        const auto* bytes = stream.bytes + array.bytesOffset;
-        const auto size = array.bytesSize;
+        juce::String word, clapId;
 
-        if (size < smallestFile || std::memcmp (bytes, "BtWg", 4) != 0)
-            return;
-
-        const auto start = headerNumber (bytes, 16);
-        const auto statesStart = headerNumber (bytes, 32);
-
-        if (start < smallestFile || start >= size)
-            return;
-
-        ObjectStream preset (bytes, size);
-        juce::String error;
-        decodeObjects (preset, (size_t)start, statesStart > start && statesStart <= size ? (size_t)statesStart : size,
-                       error);
-
-        for (const auto& object : preset.objects)
-            bitwigPluginKind (preset, object, 0, word, clapId, true);
-    }
-
-    // Fills the word ("clap" or "vst2") and the CLAP id from the texts of a device without a
-    // VST3 class id, of the objects up to `depth` references or list items away, and of the
-    // presets their byte arrays hold (not of a preset's own).
-    void bitwigPluginKind (const ObjectStream& stream, const Object& object, int depth, juce::String& word,
-                           juce::String& clapId, bool inPreset)
-    {
-        const auto lookInto = [&] (const FieldValue& value)
+        // What these texts and then the later ones give together.
+        void add (const PluginKind& later)
         {
-            const auto* named = objectOf (stream, value);
+            if (clapId.isEmpty())
+                clapId = later.clapId;
 
-            if (named != nullptr && named != &object)
-                bitwigPluginKind (stream, *named, depth - 1, word, clapId, inPreset);
-        };
-
-        for (const auto& field : object.fields)
-        {
-            if (field.value.kind == FieldValueKind::Text)
-                textPluginKind (field.value.text, word, clapId);
-            else if (field.value.kind == FieldValueKind::ObjectIndex && depth > 0)
-                lookInto (field.value);
-            else if (field.value.kind == FieldValueKind::List && depth > 0)
-                for (const auto& item : field.value.items)
-                    lookInto (item);
-            else if (field.value.kind == FieldValueKind::Bytes && !inPreset)
-                presetPluginKind (stream, field.value, word, clapId);
+            if (later.word == "clap" || (word.isEmpty() && later.word.isNotEmpty()))
+                word = later.word;
         }
-    }
+    };
+
+    // The plug-in kind of a device without a VST3 class id: from the texts of the device, of the
+    // objects up to `depth` references or list items away, and of the presets their byte arrays
+    // hold (not of a preset's own). Each object's answer at each depth, and each preset's, is
+    // worked out once per project: many list items may name one object with a large preset.
+    class PluginKindSearch
+    {
+    public:
+        explicit PluginKindSearch (const ObjectStream& projectStream) : stream (projectStream) {}
+
+        PluginKind of (const Object& object, int depth)
+        {
+            const auto key = std::make_pair (&object, depth);
+
+            if (const auto known = objects.find (key); known != objects.end())
+                return known->second;
+
+            PluginKind kind;
+
+            for (const auto& field : object.fields)
+            {
+                const auto lookInto = [&] (const FieldValue& value)
+                {
+                    const auto* named = objectOf (stream, value);
+
+                    if (named != nullptr && named != &object)
+                        kind.add (of (*named, depth - 1));
+                };
+
+                if (field.value.kind == FieldValueKind::Text)
+                    textPluginKind (field.value.text, kind.word, kind.clapId);
+                else if (field.value.kind == FieldValueKind::ObjectIndex && depth > 0)
+                    lookInto (field.value);
+                else if (field.value.kind == FieldValueKind::List && depth > 0)
+                    for (const auto& item : field.value.items)
+                        lookInto (item);
+                else if (field.value.kind == FieldValueKind::Bytes)
+                    kind.add (presetKind (field.value));
+            }
+
+            objects.emplace (key, kind);
+            return kind;
+        }
+
+    private:
+        // A byte array that holds a preset of its own ("BtWg" and its header, as a project
+        // starts): Bitwig Studio 2 keeps a VST2 plug-in's id there. Its objects are searched as
+        // flat texts; what a damaged preset holds before its fault still counts.
+        PluginKind presetKind (const FieldValue& array)
+        {
+            if (const auto known = presets.find (array.bytesOffset); known != presets.end())
+                return known->second;
+
+            PluginKind kind;
+            const auto* bytes = stream.bytes + array.bytesOffset;
+            const auto size = array.bytesSize;
+
+            if (size >= smallestFile && std::memcmp (bytes, "BtWg", 4) == 0)
+            {
+                const auto start = headerNumber (bytes, 16);
+                const auto statesStart = headerNumber (bytes, 32);
+
+                if (start >= smallestFile && start < size)
+                {
+                    ObjectStream preset (bytes, size);
+                    juce::String error;
+                    decodeObjects (preset, (size_t)start,
+                                   statesStart > start && statesStart <= size ? (size_t)statesStart : size, error);
+
+                    for (const auto& object : preset.objects)
+                        for (const auto& field : object.fields)
+                            if (field.value.kind == FieldValueKind::Text)
+                                textPluginKind (field.value.text, kind.word, kind.clapId);
+                }
+            }
+
+            presets.emplace (array.bytesOffset, kind);
+            return kind;
+        }
+
+        const ObjectStream& stream;
+        std::map<std::pair<const Object*, int>, PluginKind> objects;
+        std::unordered_map<size_t, PluginKind> presets;
+    };
 
     // A VST2 plug-in's state is a bank (".fxb") or a program (".fxp") in the plug-in states.
     bool isVst2StateId (const juce::String& stateId)
@@ -379,8 +423,7 @@ namespace
                     }
                     else
                     {
-                        juce::String word, clapId;
-                        bitwigPluginKind (stream, *object, 2, word, clapId);
+                        auto [word, clapId] = pluginKinds.of (*object, 2);
 
                         if (word.isEmpty() && isVst2StateId (textField (*object, fieldStateId)))
                             word = "vst2";
@@ -415,6 +458,7 @@ namespace
 
         const ObjectStream& stream;
         const ObjectStream& header;
+        PluginKindSearch pluginKinds{stream};
         int effectTrackCount = 0;
         std::map<int, std::vector<std::pair<int, double>>> pendingSends;
         std::map<int, int> effectChannels;

@@ -403,6 +403,24 @@ namespace
         return kindDawDevice;
     }
 
+    // Puts each list of children under the element, and under its children, in the opposite order.
+    void reverseChildren (juce::XmlElement& element)
+    {
+        std::vector<juce::XmlElement*> children;
+
+        while (auto* first = element.getFirstChildElement())
+        {
+            element.removeChildElement (first, false);
+            children.push_back (first);
+        }
+
+        for (auto* child : children)
+        {
+            reverseChildren (*child);
+            element.prependChildElement (child);
+        }
+    }
+
     // The last part of a patch path, with either kind of slash.
     juce::String lastPathPart (const juce::String& path)
     {
@@ -704,6 +722,8 @@ void LiveSetChainReader::beginTrack (bool isMain)
 
     if (track.kind == "ReturnTrack")
         track.sendTargetId = returnCount++;
+    else if (!isMain)
+        ++numberedTracks;
 
     project.tracks.push_back (std::move (track));
     inTrack = true;
@@ -721,12 +741,11 @@ void LiveSetChainReader::decideAskedTrack()
         auto& track = project.tracks.back();
 
         // Live 8 writes only the name the user typed; without one, Live shows the main track as
-        // Master. Another track's shown name Live makes from its place and its clips or devices
-        // ("2-Audio", "A-Reverb"), which the Set doesn't hold: a guess could match a wrong track.
+        // Master and another track by its place and kind, as later Sets' EffectiveName holds it.
         if (!effectiveNameSeen && track.name.isEmpty())
             track.name = track.otherName.isNotEmpty() ? track.otherName
                          : track.isMain               ? juce::String (track.kind == "MainTrack" ? "Main" : "Master")
-                                                      : juce::String();
+                                        : liveDefaultTrackName (track.kind, numberedTracks, track.sendTargetId);
 
         track.readInFull = isAskedTrack();
         askedDecided = true;
@@ -744,12 +763,25 @@ void LiveSetChainReader::readDevice()
         device.kind == kindMaxForLive ? juce::String ("Max for Live device") : liveDeviceDisplayName (device.kindTag);
     device.rackDepth = (int)deviceFrames.size();
 
-    for (const auto& rack : deviceFrames)
+    for (auto& rack : deviceFrames)
     {
         const auto& rackDevice = track.devices[rack.device];
-        const auto rackName = rackDevice.userName.isNotEmpty() ? rackDevice.userName : rackDevice.name;
-        const auto chainName = rack.chainName.isNotEmpty() ? rack.chainName : "Chain " + juce::String (rack.chainCount);
-        device.rackPath.add (rackName + " / " + chainName);
+        const auto& rackName = rackDevice.userName.isNotEmpty() ? rackDevice.userName : rackDevice.name;
+
+        // Made again only when the rack's chain or name changed: the devices of one chain share
+        // the text, where each of many devices deep in racks would hold copies of its own.
+        if (rack.pathChainCount != rack.chainCount || rack.pathChainName != rack.chainName ||
+            rack.pathRackName != rackName)
+        {
+            const auto chainName =
+                rack.chainName.isNotEmpty() ? rack.chainName : "Chain " + juce::String (rack.chainCount);
+            rack.pathPart = rackName + " / " + chainName;
+            rack.pathChainCount = rack.chainCount;
+            rack.pathChainName = rack.chainName;
+            rack.pathRackName = rackName;
+        }
+
+        device.rackPath.add (rack.pathPart);
     }
 
     if (!deviceFrames.empty())
@@ -866,7 +898,8 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     const auto pathEnd = isManual ? openElements.size() - 1 : openElements.size();
 
     // Values come in document order, so most share the path of the one before: that part is
-    // walked again from memory instead of searched for by name.
+    // walked again from memory instead of searched for by name. A new child goes first in its
+    // list (JUCE's append walks the whole list); finishDevice turns each list round once.
     for (auto i = frame.level; i < pathEnd; ++i)
     {
         const auto step = i - frame.level;
@@ -880,20 +913,27 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
 
         frame.valueSteps = step;
 
-        // Once a name that isn't ASCII is met, the index no longer stands for JUCE's comparison.
-        if (frame.indexed && !std::all_of (bytes.begin(), bytes.end(), [] (char c) { return (unsigned char)c < 0x80; }))
-            frame.indexed = false;
-
-        const auto hash = frame.indexed ? ValueIndex::hashOf (parent, bytes) : 0;
-        auto* child = frame.indexed ? frame.index.find (hash, parent, bytes) : parent->getChildByName (textOf (bytes));
+        const auto hash = ValueIndex::hashOf (parent, bytes);
+        auto* child = frame.index.find (hash, parent, bytes);
 
         if (child == nullptr)
         {
-            child = new juce::XmlElement (tagNameOf (bytes));
-            parent->addChildElement (child);
+            const auto* tagName = tagNameOf (bytes);
 
-            if (frame.indexed)
-                frame.index.add (hash, parent, bytes, child);
+            if (tagName == nullptr)
+            {
+                if (!valueNamesFull)
+                    project.notes.add ("The Set's devices hold more kinds of values than a Live Set does: the values "
+                                       "of kinds past the first " +
+                                       juce::String ((int)maxValueNames) + " are left out.");
+
+                valueNamesFull = true;
+                return;
+            }
+
+            child = new juce::XmlElement (*tagName);
+            parent->prependChildElement (child);
+            frame.index.add (hash, parent, bytes, child);
         }
 
         if (frame.valuePath.size() <= step)
@@ -911,10 +951,8 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
         auto* child = new juce::XmlElement (manual);
 
         // Found by its name later only if it is the first of its name there.
-        if (frame.indexed)
-            frame.index.add (ValueIndex::hashOf (parent, "Manual"), parent, "Manual", child);
-
-        parent->addChildElement (child);
+        frame.index.add (ValueIndex::hashOf (parent, "Manual"), parent, "Manual", child);
+        parent->prependChildElement (child);
         parent = child;
     }
 
@@ -938,7 +976,13 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
         else
         {
             device.kind = kindUnknownPlugIn;
-            appendDeviceNote (device, "The plug-in description <" + textOf (name) + "> is not one this reader knows.");
+
+            // Said once: a note made longer per description would cost a copy of it each time.
+            if (!frame.notedDescription)
+                appendDeviceNote (device,
+                                  "The plug-in description <" + textOf (name) + "> is not one this reader knows.");
+
+            frame.notedDescription = true;
         }
 
         return;
@@ -1074,7 +1118,10 @@ void LiveSetChainReader::readParameterValues (DeviceFrame& frame, size_t depth)
 void LiveSetChainReader::finishDevice (DeviceFrame& frame, ChainDevice& device)
 {
     if (frame.values != nullptr)
+    {
+        reverseChildren (*frame.values);
         device.stockParamsXml = std::move (frame.values);
+    }
 
     if (device.kindTag == "PluginDevice" && !frame.sawPluginDesc)
         appendDeviceNote (device, "The plug-in device holds no plug-in description.");
@@ -1146,12 +1193,30 @@ void LiveSetChainReader::finishDevice (DeviceFrame& frame, ChainDevice& device)
     }
 }
 
-std::uint64_t ValueIndex::hashOf (const juce::XmlElement* parent, std::string_view name) noexcept
+std::uint64_t ValueIndex::hashOf (const juce::XmlElement* parent, std::string_view name)
 {
     auto hash = (std::uint64_t) reinterpret_cast<std::uintptr_t> (parent) * 0x9E3779B97F4A7C15ull;
+    const auto mix = [&hash] (std::uint32_t character) { hash = (hash ^ character) * 0x100000001B3ull; };
+    const auto ascii = std::all_of (name.begin(), name.end(), [] (char c) { return (unsigned char)c < 0x80; });
 
-    for (const auto c : name)
-        hash = (hash ^ (std::uint8_t) (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 0x100000001B3ull;
+    if (ascii)
+    {
+        for (const auto c : name)
+            mix ((std::uint8_t) (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    }
+    else
+    {
+        // Each character of the name as JUCE decodes it, upper-cased as its comparison does, so
+        // that names it takes as equal (an ASCII one among them) hash alike.
+        const auto text = textOf (name);
+
+        for (auto p = text.getCharPointer(); !p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            mix ((std::uint32_t) (c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)
+                                           : juce::CharacterFunctions::toUpperCase (c)));
+        }
+    }
 
     return hash ^ (hash >> 29);
 }
@@ -1207,16 +1272,22 @@ void ValueIndex::add (std::uint64_t hash, const juce::XmlElement* parent, std::s
     ++used;
 }
 
-const juce::Identifier& LiveSetChainReader::tagNameOf (std::string_view bytes)
+const juce::Identifier* LiveSetChainReader::tagNameOf (std::string_view bytes)
 {
     // JUCE keeps each element name once, in a pool searched by comparing names; the few names a
-    // Set uses are kept here by hash instead.
+    // Set uses are kept here by hash instead. A new name goes into that pool in its sorted place,
+    // which moves every name after it: past the limit no new name is taken.
     auto found = tagNames.find (bytes);
 
     if (found == tagNames.end())
-        found = tagNames.emplace (std::string (bytes), juce::Identifier (textOf (bytes))).first;
+    {
+        if (tagNames.size() >= maxValueNames)
+            return nullptr;
 
-    return found->second;
+        found = tagNames.emplace (std::string (bytes), juce::Identifier (textOf (bytes))).first;
+    }
+
+    return &found->second;
 }
 
 bool LiveSetChainReader::isAskedTrack() const
@@ -1356,6 +1427,26 @@ juce::String auCodeText (const juce::String& value)
     }
 
     return fourCharacterCode (code);
+}
+
+juce::String liveDefaultTrackName (const juce::String& kind, int number, int returnPlace)
+{
+    if (kind == "ReturnTrack")
+    {
+        // A, B ... Z, then AA, AB ...
+        juce::String letters;
+
+        for (auto place = juce::jmax (0, returnPlace) + 1; place > 0; place = (place - 1) / 26)
+            letters = juce::String::charToString ((juce::juce_wchar) ('A' + (place - 1) % 26)) + letters;
+
+        return letters + "-Return";
+    }
+
+    const auto word = kind == "AudioTrack"   ? "Audio"
+                      : kind == "MidiTrack"  ? "MIDI"
+                      : kind == "GroupTrack" ? "Group"
+                                             : "";
+    return *word != 0 ? juce::String (number) + "-" + word : juce::String();
 }
 
 bool isLiveMidiEffect (const ChainDevice& device)

@@ -36,7 +36,8 @@ namespace quorlin::tolven
       ("LegacyMode", "MidSideBalanceOn") becomes a child of that name with that "Value" (the first
       child of that name reused), so <LegacyMode Value="true"/> is kept as it is.
     Elements deeper down that carry a "Value" without a "Manual" are not copied. A device with
-    no such element has no tree. */
+    no such element has no tree. A value whose path needs a new element name once the Set's
+    values use maxValueNames names is left out, with one note in the project's notes. */
 /** The names of the open elements, outermost first. Each depth has a slot of its own, as long as
     the longest name the XML reader passes, so walking a long document copies each name into memory
     it already has instead of allocating per element. */
@@ -97,14 +98,14 @@ private:
 };
 
 /** The first child of each name under each element of a device's values, found by the name
-    upper-cased in ASCII, which is how JUCE's look-up by name compares ASCII names. Open
-    addressing in one array: a device's values are almost all new names, and each is looked for
-    once without building a key or allocating per name. */
+    upper-cased character by character, which is how JUCE's look-up by name compares names.
+    Open addressing in one array: a device's values are almost all new names, and each is looked
+    for once without building a key or allocating per ASCII name. */
 class ValueIndex
 {
 public:
-    /** The name's hash under that parent, upper-cased; the same for names that differ in case. */
-    static std::uint64_t hashOf (const juce::XmlElement* parent, std::string_view name) noexcept;
+    /** The name's hash under that parent, upper-cased; the same for names JUCE takes as equal. */
+    static std::uint64_t hashOf (const juce::XmlElement* parent, std::string_view name);
 
     juce::XmlElement* find (std::uint64_t hash, const juce::XmlElement* parent, std::string_view name) const;
     /** Adds the child unless one of its name under the parent is already there. */
@@ -131,6 +132,11 @@ public:
 
     static constexpr size_t maxOpenElements = 400;
 
+    /** The element names the stock devices' values of one Set may use, all devices together:
+        real Sets hold some twelve hundred element names in all, and each new name costs JUCE's
+        name pool a move of every name it holds. */
+    static constexpr size_t maxValueNames = 4096;
+
     /** Reads the Set from the stream, unpacking it when it is gzip-compressed. The unpacking runs
         on a thread of its own, a few pieces ahead of the walk, which stays on the caller's
         thread; the stream is read on that thread only, and is done with when this returns. */
@@ -150,6 +156,7 @@ private:
         size_t level = 0;
         size_t device = 0;
         bool sawPluginDesc = false;
+        bool notedDescription = false; // an unknown plug-in description has its note
         bool sawProcessorState = false;
         bool sawControllerState = false;
         juce::int64 uid[4] = {};
@@ -159,6 +166,9 @@ private:
         std::unique_ptr<HexSink> controllerSink;
         int chainCount = 0;
         juce::String chainName;
+        // This rack's part of its devices' rack path, and what it was made from.
+        juce::String pathPart, pathChainName, pathRackName;
+        int pathChainCount = -1;
         bool inParameter = false;
         juce::int64 parameterId = -1;
         juce::String parameterName;
@@ -176,7 +186,6 @@ private:
         std::vector<ValueStep> valuePath;
         size_t valueSteps = 0;
         ValueIndex index;
-        bool indexed = true;
     };
 
     void elementOpened();
@@ -197,7 +206,8 @@ private:
     bool pathIs (size_t from, std::string_view path) const;
     bool pathStartsWith (size_t from, std::string_view prefix) const;
     ReadResult failed (const juce::String& error) const;
-    const juce::Identifier& tagNameOf (std::string_view bytes);
+    /** The name as a JUCE identifier; null for a new name once maxValueNames are taken. */
+    const juce::Identifier* tagNameOf (std::string_view bytes);
 
     XmlTagReader xml;
     const ReadOptions& options;
@@ -206,6 +216,7 @@ private:
     bool rootSeen = false;
     int trackCount = 0;
     int returnCount = 0;
+    int numberedTracks = 0; // tracks begun so far that Live numbers: neither a Return nor the main one
     bool inTrack = false;
     bool askedDecided = false;
     size_t trackLevel = 0;
@@ -220,6 +231,7 @@ private:
         size_t operator() (std::string_view bytes) const noexcept { return std::hash<std::string_view>{}(bytes); }
     };
     std::unordered_map<std::string, juce::Identifier, NameHash, std::equal_to<>> tagNames;
+    bool valueNamesFull = false; // a value was left out for its name: noted once
 };
 
 /** Reads the Live Set at the file: the file checks, then LiveSetChainReader::readBytes. */
@@ -232,6 +244,11 @@ juce::String liveDeviceDisplayName (const juce::String& liveClass);
 /** An Audio Unit code from the decimal number Live stores: four printable characters, else "0x"
     and eight lower-case hex digits of its low 32 bits; empty when the text is no whole number. */
 juce::String auCodeText (const juce::String& value);
+
+/** The name Live shows for a track that has no typed one, from its kind text: "3-Audio",
+    "3-MIDI" or "3-Group" for the third numbered track, "B-Return" for the second Return track
+    (returnPlace 1); empty for a kind Live doesn't name so. */
+juce::String liveDefaultTrackName (const juce::String& kind, int number, int returnPlace);
 
 /** True for Live's MIDI effects: a kind tag that starts with "Midi", or "MxDeviceMidiEffect". */
 bool isLiveMidiEffect (const ChainDevice& device);

@@ -1,6 +1,7 @@
 #include "readers/ProToolsPlugins.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace quorlin::tolven
 {
@@ -138,10 +139,11 @@ ProToolsPluginMatch findInstalledForProTools (const juce::String& name, const ju
 juce::StringArray proToolsPluginsToFind (const TrackChain& chain)
 {
     juce::StringArray names;
+    std::unordered_set<juce::String> listed; // the list's own search for a name would go over all of it
 
     for (const auto& device : chain.devices)
-        if (mustBeFound (device))
-            names.addIfNotAlreadyThere (device.name);
+        if (mustBeFound (device) && listed.insert (device.name).second)
+            names.add (device.name);
 
     return names;
 }

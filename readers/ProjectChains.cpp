@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 
 namespace quorlin::tolven
 {
@@ -82,10 +84,10 @@ namespace
         return gain > 0.0 ? std::max (-200.0, 20.0 * std::log10 (gain)) : -200.0;
     }
 
-    bool isOneSend (const ChainSend& a, const ChainSend& b)
+    // Sends of one key are one send: the same target, the same side of the fader, the same mark.
+    std::int64_t sendKey (const ChainSend& send)
     {
-        return a.targetId == b.targetId && a.preFader.value_or (false) == b.preFader.value_or (false) &&
-               a.mark == b.mark;
+        return (std::int64_t)send.targetId * 4 + (send.preFader.value_or (false) ? 2 : 0) + (send.mark ? 1 : 0);
     }
 } // namespace
 
@@ -127,6 +129,7 @@ void ProjectChains::resolveSends()
     for (size_t t = 0; t < tracks.size(); ++t)
     {
         auto& kept = resolved[t];
+        std::unordered_map<std::int64_t, size_t> keptAt;
 
         for (auto send : tracks[t].sends)
         {
@@ -138,17 +141,17 @@ void ProjectChains::resolveSends()
             if (send.targetName.isEmpty())
                 send.targetName = target->second->name;
 
-            const auto same =
-                std::find_if (kept.begin(), kept.end(), [&] (const ChainSend& k) { return isOneSend (k, send); });
+            const auto [at, isNew] = keptAt.try_emplace (sendKey (send), kept.size());
 
-            if (same == kept.end())
+            if (isNew)
             {
                 kept.push_back (send);
                 continue;
             }
 
-            same->levelDb = decibelsOf (gainOf (*same) + gainOf (send));
-            same->isOn = same->isOn || send.isOn;
+            auto& same = kept[at->second];
+            same.levelDb = decibelsOf (gainOf (same) + gainOf (send));
+            same.isOn = same.isOn || send.isOn;
         }
 
         std::stable_sort (kept.begin(), kept.end(),

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <unordered_set>
 
 namespace quorlin::tolven
 {
@@ -226,12 +227,20 @@ juce::var BinaryPlist::topValue (const juce::String& key) const
     if (count == 0 || count > objectCount || entries > size || (size - entries) / 2 / width < count)
         return {};
 
+    // A key object that many entries name is decoded once: it may be long.
+    std::unordered_set<std::uint64_t> notTheKey;
+
     for (std::uint64_t i = 0; i < count; ++i)
     {
         const auto keyReference = bigEndian (entries + i * width, referenceSize);
 
+        if (notTheKey.count (keyReference) != 0)
+            continue;
+
         if (stringAt (keyReference) == key && key.isNotEmpty())
             return valueAt (bigEndian (entries + (count + i) * width, referenceSize));
+
+        notTheKey.insert (keyReference);
     }
 
     return {};

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -38,36 +39,49 @@ namespace
     // least one number and one word, so a name's own "(x86)" is never taken for one.
     bool isChannelGroup (const juce::String& inside)
     {
-        const auto text = inside.trim().toLowerCase();
+        // Walked in a copy of its characters: a JUCE text finds a character by its index from its
+        // start each time.
+        std::vector<juce::juce_wchar> text;
+        const auto lower = inside.trim().toLowerCase();
+        for (auto p = lower.getCharPointer(); !p.isEmpty();)
+            text.push_back (p.getAndAdvance());
+
+        const auto startsWith = [&text] (size_t at, const char* word)
+        {
+            for (size_t k = 0; word[k] != 0; ++k)
+                if (at + k >= text.size() || text[at + k] != (juce::juce_wchar)word[k])
+                    return false;
+            return true;
+        };
         auto numbers = 0, words = 0;
 
-        for (auto i = 0; i < text.length();)
+        for (size_t i = 0; i < text.size();)
         {
             const auto c = text[i];
 
             if (juce::CharacterFunctions::isDigit (c))
             {
-                while (i < text.length() && juce::CharacterFunctions::isDigit (text[i]))
+                while (i < text.size() && juce::CharacterFunctions::isDigit (text[i]))
                     ++i;
                 ++numbers;
             }
             else if (c == ' ' || c == ',')
                 ++i;
-            else if (text.substring (i).startsWith ("->"))
+            else if (startsWith (i, "->"))
                 i += 2;
             else
             {
                 auto word = false;
 
                 for (const auto* unit : {"outs", "out", "ins", "in", "ch"})
-                    if (text.substring (i).startsWith (unit))
+                    if (startsWith (i, unit))
                     {
-                        i += (int)std::strlen (unit);
+                        i += std::strlen (unit);
                         word = true;
                         break;
                     }
 
-                if (!word || (i < text.length() && juce::CharacterFunctions::isLetter (text[i])))
+                if (!word || (i < text.size() && juce::CharacterFunctions::isLetter (text[i])))
                     return false;
 
                 ++words;

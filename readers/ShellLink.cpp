@@ -55,13 +55,15 @@ namespace
             if (at >= size)
                 return {};
             const auto length = (size_t)std::min<std::uint64_t> (maxBytes, size - at);
-            juce::String text;
+            // Gathered first: a JUCE text grown by one character copies itself each time.
+            std::vector<juce::juce_wchar> characters;
             for (size_t i = 0; i < length && data[at + i] != 0; ++i)
             {
                 const auto byte = data[at + i];
-                text += byte >= 0x80 && byte <= 0x9F ? windows1252High[byte - 0x80] : (juce::juce_wchar)byte;
+                characters.push_back (byte >= 0x80 && byte <= 0x9F ? windows1252High[byte - 0x80]
+                                                                   : (juce::juce_wchar)byte);
             }
-            return text;
+            return textOfCodePoints (characters);
         }
 
         juce::String unicodeText (std::uint64_t at, std::uint64_t maxUnits = ~0ull) const
@@ -119,7 +121,7 @@ juce::File windowsRecentFolder()
 
 juce::StringArray shellLinkPaths (const void* data, size_t size)
 {
-    const Bytes bytes {static_cast<const std::uint8_t*> (data), data != nullptr ? size : 0};
+    const Bytes bytes{static_cast<const std::uint8_t*> (data), data != nullptr ? size : 0};
 
     if (bytes.size < 76 || bytes.number (0, 4) != 76 || std::memcmp (bytes.data + 4, linkClassId, 16) != 0)
         return {};
@@ -204,7 +206,8 @@ juce::StringArray shellLinkPaths (const void* data, size_t size)
         while (folder.endsWithChar ('\\') || folder.endsWithChar ('/'))
             folder = folder.dropLastCharacters (1);
 
-        const auto lastPart = relativePath.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+        const auto lastPart =
+            relativePath.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
         addUnlessBlank (paths, folder + "\\" + lastPart);
     }
 
@@ -218,8 +221,8 @@ bool looksLikeFlpPath (const juce::String& text)
     if (!t.endsWithIgnoreCase (".flp"))
         return false;
 
-    const auto onDrive = t.length() >= 3 && juce::CharacterFunctions::isLetter (t[0]) && t[1] == ':' &&
-                         (t[2] == '\\' || t[2] == '/');
+    const auto onDrive =
+        t.length() >= 3 && juce::CharacterFunctions::isLetter (t[0]) && t[1] == ':' && (t[2] == '\\' || t[2] == '/');
     return onDrive || t.startsWith ("\\\\") || t.startsWithChar ('\\') || (t.length() > 1 && t[1] == ':');
 }
 
@@ -241,7 +244,8 @@ juce::String shellLinkTargetPath (const void* data, size_t size)
 
         const auto units = (size - alignment) / 2;
         const auto path = pathInRuns (
-            units, [bytes, alignment] (size_t i)
+            units,
+            [bytes, alignment] (size_t i)
             { return (std::uint32_t)bytes[alignment + 2 * i] | ((std::uint32_t)bytes[alignment + 2 * i + 1] << 8); },
             32, 0xD7FF);
 
@@ -249,7 +253,8 @@ juce::String shellLinkTargetPath (const void* data, size_t size)
             return path;
     }
 
-    return pathInRuns (size, [bytes] (size_t i) { return (std::uint32_t)bytes[i]; }, 32, 126);
+    return pathInRuns (
+        size, [bytes] (size_t i) { return (std::uint32_t)bytes[i]; }, 32, 126);
 }
 
 juce::Array<juce::File> flProjectsInRecentFolder (const juce::File& recentFolder, const juce::StringArray& names)
@@ -265,7 +270,8 @@ juce::Array<juce::File> flProjectsInRecentFolder (const juce::File& recentFolder
         if (name.trim().isEmpty() || name.containsAnyOf ("/\\"))
             continue;
 
-        for (const auto& shortcut : {recentFolder.getChildFile (name + ".flp.lnk"), recentFolder.getChildFile (name + ".lnk")})
+        for (const auto& shortcut :
+             {recentFolder.getChildFile (name + ".flp.lnk"), recentFolder.getChildFile (name + ".lnk")})
         {
             juce::MemoryBlock bytes;
 
@@ -284,8 +290,10 @@ juce::Array<juce::File> flProjectsInRecentFolder (const juce::File& recentFolder
                 !sameName (file.getFileNameWithoutExtension().trim(), name))
                 continue;
 
-            const auto already = std::any_of (found.begin(), found.end(), [&file] (const juce::File& f)
-                                              { return f.getFullPathName().equalsIgnoreCase (file.getFullPathName()); });
+            const auto already = std::any_of (found.begin(), found.end(),
+                                              [&file] (const juce::File& f) {
+                                                  return f.getFullPathName().equalsIgnoreCase (file.getFullPathName());
+                                              });
             if (!already)
                 found.add (file);
         }

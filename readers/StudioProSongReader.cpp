@@ -7,6 +7,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -18,11 +20,12 @@ namespace
     // slashes one way, lower case.
     juce::String looseKeyOf (const juce::String& name)
     {
-        juce::String key;
+        // Gathered first: a JUCE text grown by one character copies itself each time.
+        std::vector<juce::juce_wchar> key;
         for (auto c : foldName (name))
             if (c >= 1 && c <= 127)
-                key += juce::String::charToString (c == '\\' ? (juce::juce_wchar)'/' : c);
-        return key.toLowerCase();
+                key.push_back (c == '\\' ? (juce::juce_wchar)'/' : c);
+        return textOfCodePoints (key).toLowerCase();
     }
 
     juce::String mixerChannelKind (const juce::String& tag, bool songTracksRead)
@@ -128,6 +131,28 @@ StudioSongState::StudioSongState (juce::ZipFile& songZip, const ReadOptions& rea
 {
 }
 
+void StudioSongState::indexEntries()
+{
+    if (entriesIndexed)
+        return;
+
+    entriesIndexed = true;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto& stored = zip.getEntry (i)->filename;
+        entryByName.try_emplace (stored, i);
+        entryByCaseBlindName.try_emplace (stored.toUpperCase(), i);
+
+        // The zip's own names come from the file as they are: made well-formed before they are walked.
+        const auto key = looseKeyOf (textOfUtf8Bytes (stored.toRawUTF8(), stored.getNumBytesAsUTF8()));
+        const auto [at, isNew] = entryByLooseKey.try_emplace (key, i);
+
+        if (!isNew)
+            at->second = -1;
+    }
+}
+
 int StudioSongState::looseMatch (const juce::String& name) const
 {
     const auto key = looseKeyOf (name);
@@ -136,31 +161,27 @@ int StudioSongState::looseMatch (const juce::String& name) const
     if (key.isEmpty() || key == name.toLowerCase())
         return -1;
 
-    int found = -1;
-
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        // The zip's own names come from the file as they are: made well-formed before they are walked.
-        const auto& stored = zip.getEntry (i)->filename;
-        if (looseKeyOf (textOfUtf8Bytes (stored.toRawUTF8(), stored.getNumBytesAsUTF8())) != key)
-            continue;
-
-        if (found >= 0)
-            return -1;
-
-        found = i;
-    }
-
-    return found;
+    // One entry of that key only: of two or more, none is taken.
+    const auto found = entryByLooseKey.find (key);
+    return found != entryByLooseKey.end() ? found->second : -1;
 }
 
 bool StudioSongState::readEntry (const juce::String& name, juce::int64 limit, juce::MemoryBlock& bytes,
                                  juce::String& error)
 {
-    auto index = zip.getIndexOfFileName (name, false);
+    indexEntries();
+    const auto first = [] (const std::unordered_map<juce::String, int>& entries, const juce::String& key)
+    {
+        const auto found = entries.find (key);
+        return found != entries.end() ? found->second : -1;
+    };
+
+    // The first entry of the name, as the zip's own look-ups find it; upper-cased as JUCE
+    // compares ignoring case.
+    auto index = first (entryByName, name);
 
     if (index < 0)
-        index = zip.getIndexOfFileName (name, true);
+        index = first (entryByCaseBlindName, name.toUpperCase());
 
     if (index < 0)
         index = looseMatch (name);
@@ -288,6 +309,13 @@ ReadResult StudioProSongReader::parse (StudioSongState& state)
         std::vector<const juce::XmlElement*> mediaTracks;
         collectElements (*song, "MediaTrack", mediaTracks);
 
+        // The last audio track channel of each uid, found by it rather than by going over every
+        // channel for each track.
+        std::unordered_map<juce::String, StudioMixerChannel*> audioChannelOfUid;
+        for (auto& channel : channels)
+            if (channel.uid.isNotEmpty() && channel.element->hasTagName ("AudioTrackChannel"))
+                audioChannelOfUid[channel.uid] = &channel;
+
         for (const auto* mediaTrack : mediaTracks)
         {
             TrackChain track;
@@ -299,13 +327,8 @@ ReadResult StudioProSongReader::parse (StudioSongState& state)
 
             if (mediaType == "Audio")
             {
-                const auto channelId = uidWithId (*mediaTrack, "channelID");
-                StudioMixerChannel* matched = nullptr;
-
-                for (auto& channel : channels)
-                    if (channel.uid.isNotEmpty() && channel.uid == channelId &&
-                        channel.element->hasTagName ("AudioTrackChannel"))
-                        matched = &channel;
+                const auto found = audioChannelOfUid.find (uidWithId (*mediaTrack, "channelID"));
+                auto* matched = found != audioChannelOfUid.end() ? found->second : nullptr;
 
                 if (matched != nullptr)
                 {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace quorlin::tolven
@@ -54,7 +55,13 @@ public:
     juce::StringArray notes;
 
 private:
+    // The entries by name, by name upper-cased and by folded key (-1 for a key of more than one
+    // entry), made at the first read: a song of many inserts must not go over every entry for each.
+    void indexEntries();
     int looseMatch (const juce::String& name) const;
+
+    bool entriesIndexed = false;
+    std::unordered_map<juce::String, int> entryByName, entryByCaseBlindName, entryByLooseKey;
 };
 
 /** Reads the songs that Studio One and Studio Pro save (".song", a zip of XML documents): who

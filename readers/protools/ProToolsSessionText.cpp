@@ -3,6 +3,8 @@
 #include "readers/stockstates/ParamKey.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -113,18 +115,37 @@ namespace
     // A blank line ends no track: Pro Tools writes a comment's blank lines and capitals as typed.
     std::vector<juce::StringArray> trackBlocks (const juce::StringArray& lines)
     {
-        juce::StringArray triedKeys;
+        // Each key is tried from the lines that would start its blocks, and a block is a track's
+        // when it holds three key lines: counted from a running count, not by walking every line
+        // again for each key the text holds.
+        std::vector<int> keyLinesBefore ((size_t)lines.size() + 1, 0);
+        std::unordered_map<juce::String, std::vector<int>> startsOf;
+        std::vector<juce::String> keys;
 
-        for (const auto& line : lines)
+        for (int i = 0; i < lines.size(); ++i)
         {
-            const auto key = sessionTextKeyLine (line);
-            if (!key || !line.containsChar ('\t') || triedKeys.contains (key->first))
+            const auto key = sessionTextKeyLine (lines[i]);
+            keyLinesBefore[(size_t)i + 1] = keyLinesBefore[(size_t)i] + (key ? 1 : 0);
+
+            if (!key || !lines[i].containsChar ('\t'))
                 continue;
 
-            triedKeys.add (key->first);
-            auto blocks = blocksStartingAt (lines, key->first);
-            if (!blocks.empty())
-                return blocks;
+            auto& starts = startsOf[key->first];
+            if (starts.empty())
+                keys.push_back (key->first);
+            starts.push_back (i);
+        }
+
+        for (const auto& key : keys)
+        {
+            const auto& starts = startsOf[key];
+
+            for (size_t s = 0; s < starts.size(); ++s)
+            {
+                const auto end = s + 1 < starts.size() ? starts[s + 1] : lines.size();
+                if (keyLinesBefore[(size_t)end] - keyLinesBefore[(size_t)starts[s]] >= 3)
+                    return blocksStartingAt (lines, key);
+            }
         }
 
         return {};
@@ -213,12 +234,8 @@ std::optional<std::pair<juce::String, juce::String>> sessionTextKeyLine (const j
     if (after != 0 && after != ' ' && after != '\t')
         return {};
 
-    auto value = line.substring (colon + 1);
-    while (value.startsWithChar (' ') || value.startsWithChar ('\t'))
-        value = value.substring (1);
-    while (value.endsWithChar ('\r'))
-        value = value.dropLastCharacters (1);
-
+    // Trimmed once at each end: a text cut one character at a time is copied each time.
+    const auto value = line.substring (colon + 1).trimCharactersAtStart (" \t").trimCharactersAtEnd ("\r");
     return std::pair{line.substring (0, colon + 1).trim(), value};
 }
 

@@ -30,6 +30,17 @@ std::string track (const std::string& kind, const std::string& name, const std::
            "</Devices></DeviceChain></DeviceChain></" + kind + ">";
 }
 
+// The values tree of the first device of one audio track, read in full; null when it has none.
+std::shared_ptr<const juce::XmlElement> valuesOfOneDevice (const std::string& devices, ReadResult& result)
+{
+    ReadOptions options;
+    options.trackIndex = 0;
+    result = readSet (track ("AudioTrack", "Asked", devices), options);
+    return result.ok && !result.project.tracks.empty() && !result.project.tracks[0].devices.empty()
+               ? result.project.tracks[0].devices[0].stockParamsXml
+               : nullptr;
+}
+
 std::string vst3 (const std::string& uid, const std::string& preset = {}, const std::string& extra = {})
 {
     return "<PluginDevice Id=\"2\"><On><Manual Value=\"false\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
@@ -388,19 +399,40 @@ TEST (LiveSetDevices, AValuePathMetAgainGoesOnUnderTheFirstElementOfEachName)
         "<B\xC3\xA4nd><Manual Value=\"8\"/></B\xC3\xA4nd><B\xC3\x84ND><Manual Value=\"9\"/></B\xC3\x84ND>"
         "<Band><B><Manual Value=\"10\"/></B></Band></Eq8>");
 
-    ReadOptions options;
-    options.trackIndex = 0;
-    const auto result = readSet (track ("AudioTrack", "Asked", eq), options);
-    ASSERT_TRUE (result.ok) << result.error;
-
-    const auto& values = result.project.tracks[0].devices[0].stockParamsXml;
-    ASSERT_NE (values, nullptr);
+    ReadResult result;
+    const auto values = valuesOfOneDevice (eq, result);
+    ASSERT_NE (values, nullptr) << result.error;
     EXPECT_EQ (
         values->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()),
         juce::String::fromUTF8 ("<Eq8><Band><A><Manual Value=\"1\"/><Manual Value=\"2\"/><Manual Value=\"4\"/></A>"
                                 "<B><Manual Value=\"3\"/><Manual Value=\"10\"/></B></Band><Other Value=\"x\"/>"
                                 "<X><Manual Value=\"6\"><Y><Manual Value=\"7\"/></Y></Manual><Manual Value=\"\"/></X>"
                                 "<B\xC3\xA4nd><Manual Value=\"8\"/><Manual Value=\"9\"/></B\xC3\xA4nd></Eq8>"));
+}
+
+// Each new element name goes into JUCE's sorted name pool: past the limit, a Set's values of
+// new names are left out with a note, and values of names already taken are still kept.
+TEST (LiveSetDevices, ValuesOfNewNamesPastTheLimitAreLeftOutWithANote)
+{
+    std::string names;
+    for (size_t i = 0; i < LiveSetChainReader::maxValueNames + 10; ++i)
+        names += "<P" + std::to_string (i) + " Value=\"" + std::to_string (i) + "\"/>";
+    const auto reverb =
+        "<Reverb Id=\"1\">" + names + "<P3 Value=\"again\"/><Decay><Manual Value=\"1\"/></Decay></Reverb>";
+
+    ReadResult result;
+    const auto values = valuesOfOneDevice (reverb, result);
+    ASSERT_NE (values, nullptr) << result.error;
+    const auto last = "P" + juce::String ((int)LiveSetChainReader::maxValueNames - 1);
+    EXPECT_EQ (values->getNumChildElements(), (int)LiveSetChainReader::maxValueNames);
+    EXPECT_EQ (values->getChildElement (0)->getTagName(), "P0");
+    EXPECT_EQ (values->getChildByName ("P3")->getStringAttribute ("Value"), "again");
+    ASSERT_NE (values->getChildByName (last), nullptr);
+    EXPECT_EQ (values->getChildByName ("P" + juce::String ((int)LiveSetChainReader::maxValueNames)), nullptr);
+    EXPECT_EQ (values->getChildByName ("Decay"), nullptr) << "Decay is a new name past the limit too";
+    EXPECT_EQ (result.project.notes,
+               juce::StringArray ("The Set's devices hold more kinds of values than a Live Set does: the values of "
+                                  "kinds past the first 4096 are left out."));
 }
 
 namespace

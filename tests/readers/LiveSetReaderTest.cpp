@@ -297,7 +297,7 @@ TEST (LiveSetReader, Live8NamesAndTempo)
          "<Manual Value=\"100\"/>" + events, "Keys", "Master", 100.0, true},
         {"a typed name on Live 8's main track", "<UserName Value=\"Keys\"/>", "<UserName Value=\"Sum\"/>",
          "MasterChain", events, "Keys", "Sum", 96.5, true},
-        {"an empty user name", untyped, untyped, "MasterChain", events, "", "Master", 96.5, true},
+        {"an empty user name", untyped, untyped, "MasterChain", events, "1-Audio", "Master", 96.5, true},
         {"Live 9 and later", "<EffectiveName Value=\"1-Audio\"/><UserName Value=\"\"/>", live9Master, "DeviceChain",
          "<Manual Value=\"133\"/>", "1-Audio", "Master", 133.0, true},
         {"an effective name wins", "<EffectiveName Value=\"Bass\"/><UserName Value=\"Typed\"/>",
@@ -343,6 +343,64 @@ TEST (LiveSetReader, Live8NamesAndTempo)
                                       "</Mixer></MasterChain></AudioTrack></Tracks>"));
     ASSERT_TRUE (audio.ok) << audio.error;
     EXPECT_FALSE (audio.project.tempoKnown);
+}
+
+TEST (LiveSetReader, Live8TracksWithoutATypedNameGetTheNamesLiveShows)
+{
+    // Live 8 writes only the typed names; Live numbers the tracks that are neither Returns nor the
+    // main track and letters the Returns, as later Sets' EffectiveName shows ("1-Audio", "A-Reverb").
+    const auto track = [] (const char* kind, const char* typed)
+    {
+        return std::string ("<") + kind + " Id=\"0\"><Name><UserName Value=\"" + typed +
+               "\"/></Name><DeviceChain>"
+               "<DeviceChain><Devices><Reverb Id=\"1\"><Decay><Manual Value=\"1\"/></Decay></Reverb></Devices>"
+               "</DeviceChain></DeviceChain></" +
+               kind + ">";
+    };
+    const auto text = "<?xml version=\"1.0\"?>\n<Ableton Creator=\"Ableton Live 8.2.2\" MinorVersion=\"8.2_261\">"
+                      "<LiveSet><Tracks>" +
+                      track ("AudioTrack", "") + track ("MidiTrack", "Keys") + track ("GroupTrack", "") +
+                      track ("MidiTrack", "") + track ("AudioTrack", "") + track ("ReturnTrack", "") +
+                      track ("ReturnTrack", "Verb") + track ("ReturnTrack", "") +
+                      "</Tracks><MasterTrack><Name><UserName Value=\"\"/></Name><MasterChain/></MasterTrack>"
+                      "</LiveSet></Ableton>";
+
+    const auto listed = readText (text);
+    ASSERT_TRUE (listed.ok) << listed.error;
+    juce::StringArray names;
+    for (const auto& t : listed.project.tracks)
+        names.add (t.name);
+    EXPECT_EQ (names.joinIntoString ("|"), "1-Audio|Keys|3-Group|4-MIDI|5-Audio|A-Return|Verb|C-Return|Master");
+    EXPECT_EQ (listed.project.tracks[0].otherName, "") << "the second name stays what was typed";
+
+    // The script names the armed track as Live shows it: that name finds it.
+    const struct
+    {
+        const char* name;
+        bool isReturn;
+        std::vector<int> read;
+    } asked[] = {
+        {"4-MIDI", false, {3}},   {"5-audio", false, {4}}, {"C-Return", true, {7}},
+        {"A-Return", false, {5}}, {"Keys", false, {1}},
+    };
+
+    for (const auto& a : asked)
+    {
+        SCOPED_TRACE (a.name);
+        ReadOptions options;
+        options.mode = ReadOptions::readAskedTrack;
+        options.trackName = a.name;
+        options.isReturn = a.isReturn;
+        const auto result = readText (text, options);
+        ASSERT_TRUE (result.ok) << result.error;
+        EXPECT_EQ (fullyRead (result), a.read);
+    }
+
+    // More Returns than letters still get names of their own.
+    EXPECT_EQ (liveDefaultTrackName ("ReturnTrack", 0, 25), "Z-Return");
+    EXPECT_EQ (liveDefaultTrackName ("ReturnTrack", 0, 26), "AA-Return");
+    EXPECT_EQ (liveDefaultTrackName ("ReturnTrack", 0, 27), "AB-Return");
+    EXPECT_EQ (liveDefaultTrackName ("PreHearTrack", 2, -1), "") << "a kind Live doesn't number keeps no name";
 }
 
 TEST (LiveSetReader, Live8MainTrackDevices)

@@ -117,6 +117,14 @@ TEST (StudioSong, EntriesAreFoundExactlyThenLooselyOnce)
                         entry (upperNfd, "two")});
         EXPECT_EQ (song.read (nfc), "it is not in the song"); // two entries fold alike
     }
+    {
+        // Of entries of one name the first is read, and an exact name comes before one ignoring case.
+        OpenSong song ({entry ("Presets/a.xml", "first"), entry ("Presets/a.xml", "second"),
+                        entry ("Presets/B.xml", "upper"), entry ("Presets/b.XML", "lower")});
+        EXPECT_EQ (song.read ("Presets/a.xml"), "read: first");
+        EXPECT_EQ (song.read ("presets/b.xml"), "read: upper");
+        EXPECT_EQ (song.read ("Presets/b.XML"), "read: lower");
+    }
 }
 
 TEST (StudioSong, EntrySizesAreCheckedAndShortReadsRefused)
