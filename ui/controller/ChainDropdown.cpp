@@ -138,6 +138,16 @@ void ChainDropdown::close()
     }
 }
 
+void ChainDropdown::keepPlaced()
+{
+    if (host == nullptr)
+        return;
+    if (context.window().strip())
+        place();
+    else
+        close();
+}
+
 void ChainDropdown::toggle (bool fromFace)
 {
     if (host != nullptr)

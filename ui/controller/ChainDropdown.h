@@ -37,6 +37,8 @@ public:
 
     void open();
     void close();
+    /** While open: placed again under the strip, or closed once the window is no strip. */
+    void keepPlaced();
     /** The chain zone's click (fromFace: by the keyboard's focus too, which then moves in). */
     void toggle (bool fromFace);
     bool isOpen() const noexcept { return host != nullptr; }

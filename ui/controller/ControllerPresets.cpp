@@ -398,9 +398,9 @@ void ControllerPresets::endPresetEditSoon()
     {
         const int ends = ++presetEditEnds;
         context.callAfter (editEndDelayMs,
-                           [this, ends]
+                           [this, token = alive.watch(), ends]
                            {
-                               if (presetEditEnds == ends)
+                               if (token && presetEditEnds == ends)
                                    endPresetEdit();
                            });
         return;

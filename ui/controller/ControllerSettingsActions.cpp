@@ -402,26 +402,35 @@ void ControllerSettingsActions::watchMicrophone()
                        });
 }
 
-void ControllerSettingsActions::showUpdateDetails()
+void ControllerSettingsActions::openAtRow (int type, bool scanDevices)
 {
     context.showWindow (true);
-
     if (context.window().strip())
-    {
-        context.window().setStrip (false);
-        context.saveWindowSettings();
-        context.refresh();
-    }
+        context.unfold();
+    // Another page goes, and a preset edit with it.
+    thePages.closePresetEdit();
 
-    // Opened afresh, the page starts at its top; then the update row comes into view.
-    context.face().setSettingsOpen (false);
+    // Opened afresh, the page starts at its top, wherever it was scrolled; then the row comes
+    // into view.
+    context.setSettingsOpen (false);
     if (context.window().hasHost())
         context.window().fitToScreen();
     context.setSettingsOpen (true);
     if (context.window().hasHost())
         context.window().fitToScreen();
-    context.face().bringSettingIntoView (updatesRow);
+    if (scanDevices)
+        scanDevicesAfterFirstFrame();
+    context.face().bringSettingIntoView (type);
+}
 
+void ControllerSettingsActions::openAtDawBuffer()
+{
+    openAtRow (dawBufferRow, true);
+}
+
+void ControllerSettingsActions::showUpdateDetails()
+{
+    openAtRow (updatesRow, false);
     context.refresh();
 }
 

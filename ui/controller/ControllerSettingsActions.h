@@ -52,6 +52,9 @@ public:
         std::function<TolvenFace&()> face;
         std::function<ControllerWindow&()> window;
         std::function<void (bool evenIfClosed)> showWindow;
+        // Unfolds the strip for a page: the preset edit ended, the pop-ups closed, laid out,
+        // saved and refreshed.
+        std::function<void()> unfold;
         // Opens or closes the settings page, the face's with it.
         std::function<void (bool open)> setSettingsOpen;
         std::function<void (bool on)> setKeepOnTop;
@@ -89,6 +92,9 @@ public:
     void copySupportReport();
     /** Looks once a second while the window shows and the microphone isn't allowed. */
     void watchMicrophone();
+    /** The settings page opened afresh at the DAW buffer row, as a second start asks, and the
+        devices scanned. */
+    void openAtDawBuffer();
     /** The settings page opened at the update row. */
     void showUpdateDetails();
     void openProductPage();
@@ -101,6 +107,9 @@ private:
     void applySettingChoice (const SettingRow& row, int chosen);
     void helpMenu (juce::Point<int> at);
     void switchTaskbar();
+    /** Shows the window unfolded with no other page open and the settings page at its top, then
+        brings the row of that type into view and lights it. */
+    void openAtRow (int type, bool scanDevices);
 
     Context context;
     const ControllerSetup& theSetup;

@@ -174,6 +174,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
            [this]() -> TolvenFace& { return *face; },
            [this]() -> ControllerWindow& { return *window; },
            [this] (bool evenIfClosed) { showWindow (evenIfClosed); },
+           [this] { foldToStrip (false); },
            [this] (bool open)
            {
                settingsPageOpen = open;
@@ -588,6 +589,8 @@ void TolvenController::refresh()
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
     thePages.showOpenPage();
     presetActions.finishPresetRequest();
+    // The chain drop-down stays under the strip it belongs to, and goes with it.
+    chainDropdown.keepPlaced();
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();
@@ -712,8 +715,13 @@ void TolvenController::foldToStrip (bool strip)
 
     unfoldedForQuit = false;
     window->setStrip (strip);
-    if (!strip)
-        chainDropdown.close();
+    popups.closePopups();
+    // The strip shows no page: one open goes, with its preset edit.
+    if (strip)
+    {
+        thePages.closePresetEdit();
+        settingsPageOpen = false;
+    }
     saveWindowSettings();
     refresh();
 }
@@ -766,18 +774,7 @@ bool TolvenController::windowKey (quorlin::platform::TolvenKey key, bool shift)
 
 void TolvenController::openSettings()
 {
-    if (window->strip())
-    {
-        window->setStrip (false);
-        saveWindowSettings();
-    }
-
-    showWindow (true);
-    // An open page goes, and a preset edit with it.
-    thePages.closePresetEdit();
-    settingsPageOpen = true;
-    face->setSettingsOpen (true);
-    theSettingsActions.scanDevicesAfterFirstFrame();
+    theSettingsActions.openAtDawBuffer();
 }
 
 void TolvenController::openWithDaw()

@@ -84,5 +84,106 @@ namespace
         controller->refresh();
         EXPECT_FALSE (shown().has_value());
     }
+
+    // Folded to the strip, the window shows no page: an open preset's page goes with its edit,
+    // and the settings page with it.
+    TEST_F (ControllerPagesTest, FoldingClosesTheOpenPageAndEndsItsPresetEdit)
+    {
+        const auto stem = session->presets().add ("Lead", {}, {});
+        pages().openPresetPage (stem);
+        ASSERT_EQ (pages().openPageNumber(), 2);
+        ASSERT_EQ (session->editedPresetKey(), stem);
+        ASSERT_FALSE (controller->mainWindow().strip());
+
+        controller->foldToStrip (true);
+        EXPECT_EQ (pages().openPageNumber(), 0);
+        EXPECT_TRUE (session->editedPresetKey().isEmpty());
+        EXPECT_FALSE (shown().has_value());
+
+        controller->openSettings();
+        ASSERT_TRUE (controller->settingsOpen());
+        controller->foldToStrip (true);
+        EXPECT_FALSE (controller->settingsOpen());
+        EXPECT_FALSE (controller->windowFace().isSettingsOpen());
+    }
+
+    // The chain drop-down belongs under the strip: whatever unfolds the window, the next refresh
+    // closes it; while the strip stays, it follows the strip where it moved.
+    TEST_F (ControllerPagesTest, TheChainDropdownGoesWithTheStripAndFollowsItWhileItStays)
+    {
+        struct Case
+        {
+            const char* what;
+            std::function<void (TolvenController&)> unfold;
+        };
+        const Case cases[] = {
+            {"the driver's settings request", [] (TolvenController& c) { c.openSettings(); }},
+            {"the update's details", [] (TolvenController& c) { c.controllerCommand (TolvenController::updateDetailsCommand); }},
+            {"the strip's own unfold", [] (TolvenController& c) { c.foldToStrip (false); }},
+            {"an unfold the refresh finds", [] (TolvenController& c)
+             {
+                 c.mainWindow().setStrip (false);
+                 c.refresh();
+             }}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            controller->foldToStrip (true);
+            controller->chainPanel().open();
+            ASSERT_TRUE (controller->chainPanel().isOpen());
+            c.unfold (*controller);
+            EXPECT_FALSE (controller->mainWindow().strip());
+            EXPECT_FALSE (controller->chainPanel().isOpen()) << "it hangs over the tall window";
+        }
+
+        controller->foldToStrip (true);
+        controller->chainPanel().open();
+        ASSERT_TRUE (controller->chainPanel().isOpen());
+        auto* main = controller->mainWindow().nativeHost();
+        double x = 0.0, y = 0.0, panelX = 0.0, panelY = 0.0;
+        main->position (x, y);
+        controller->chainPanel().windowHost()->position (panelX, panelY);
+        main->moveTo (x + 100.0, y + 60.0);
+        controller->refresh();
+        ASSERT_TRUE (controller->chainPanel().isOpen());
+        double movedX = 0.0, movedY = 0.0;
+        controller->chainPanel().windowHost()->position (movedX, movedY);
+        EXPECT_EQ (movedX, panelX + 100.0);
+        EXPECT_EQ (movedY, panelY + 60.0);
+    }
+
+    // The driver's panel asks for the settings page of a program that runs with it scrolled
+    // down: it opens again at its top, the DAW buffer row in view and lit.
+    TEST_F (ControllerPagesTest, TheSettingsRequestOpensThePageAtItsTopWithTheDawBufferRowLit)
+    {
+        auto& face = controller->windowFace();
+        controller->openSettings();
+        ASSERT_TRUE (face.isSettingsOpen());
+        int index = -1;
+        for (size_t i = 0; i < face.shownSettings().size(); ++i)
+            if (face.shownSettings()[i].setting.id == 18)
+                index = (int)i;
+        ASSERT_GE (index, 0) << "no DAW buffer row";
+        const auto fresh = face.settingsScrollPosition();
+        EXPECT_EQ (face.highlightedSetting(), index);
+
+        face.scrollSettingsBy (10000.0f);
+        ASSERT_GT (face.settingsScrollPosition(), fresh + 100.0f) << "the page is too short to scroll away";
+        const auto scrolled = face.settingsScrollPosition();
+        // The light of the first request has gone out meanwhile.
+        face.onSettings();
+        face.onSettings();
+        face.scrollSettingsBy (scrolled);
+        ASSERT_EQ (face.highlightedSetting(), -1);
+
+        controller->openSettings();
+        EXPECT_TRUE (face.isSettingsOpen());
+        EXPECT_EQ (face.settingsScrollPosition(), fresh) << "not where it was scrolled";
+        EXPECT_EQ (face.highlightedSetting(), index);
+        EXPECT_GT (face.settingHighlight(), 0.9f);
+        const auto area = face.settingRowArea (index);
+        EXPECT_GE (area.getY(), 0.0f);
+        EXPECT_LE (area.getBottom(), face.contentHeight());
+    }
 } // namespace
 } // namespace quorlin::tolven::ui

@@ -1,0 +1,119 @@
+#include "tests/userroad/LiveRoadFixture.h"
+
+#include <iostream>
+#include <set>
+
+// The driver's panel asks a running program for its settings page ("HALVERIN --settings audio",
+// a second start that hands its command line over): the page the user left scrolled down opens
+// again at its top with the DAW buffer row lit, read from what the window shows.
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+using test::ChildProgram;
+
+namespace
+{
+/** The settings button, first of the header's four at the right. */
+const juce::Point<float> settingsButton (268, 25);
+/** The settings page's rows below the header, above the hint lines. */
+const juce::Rectangle<float> pageRows (25, 100, 354, 540);
+
+/** The face rows (y) of the area where the two grabs differ at all, a lit row's faint shade
+    included. */
+std::set<int> rowsLitAgainst (const Grab& lit, const Grab& plain, juce::Rectangle<float> area)
+{
+    std::set<int> rows;
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+    {
+        int differing = 0;
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            differing += near (lit.at (x, y), plain.at (x, y), 3) ? 0 : 1;
+        // Most of the row's width: a row's shade, not a line of text that moved.
+        if (differing > area.getWidth() / 2)
+            rows.insert ((int)y);
+    }
+    return rows;
+}
+
+/** The pointer away from the window, so no row shows the hover's shade. */
+void pointerAway (const FaceWindow& window)
+{
+    const auto place = window.geometry();
+    tool ({"xdotool", "mousemove", "--sync", juce::String (place.getRight() + 60), juce::String (place.getY() + 40)});
+}
+} // namespace
+
+// The program runs with its settings page scrolled down by the wheel; the driver's panel then
+// runs "HALVERIN --settings audio". The page opens again at its top, the DAW buffer row lit for
+// a moment and then plain again. A click on the lit row opens its choices, and the last one is
+// the DAW buffer the program keeps.
+TEST_F (LiveRoad, TheDriversSettingsRequestOpensTheScrolledPageAtItsTopWithTheDawBufferRowLit)
+{
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+
+    // The settings page by the header's button, the pointer then away and the page settled.
+    const auto main = grabWhen (window, {}, [] (const Grab&) { return true; });
+    clickUntilShows (window, settingsButton, {}, [&] (const Grab& g) { return differing (g, main, pageRows) > 2000; });
+    pointerAway (window);
+    Grab top;
+    const auto settled = [&] (const Grab& g)
+    {
+        const bool same = top.isValid() && differing (g, top, pageRows) == 0;
+        top = g;
+        return same;
+    };
+    top = grabWhen (window, "s1-settings-at-top", settled);
+
+    // Down by the wheel over the page.
+    window.hover ({200, 400});
+    tool ({"xdotool", "click", "--repeat", "8", "--delay", "80", "5"});
+    pointerAway (window);
+    const auto scrolled =
+        grabWhen (window, "s2-settings-scrolled-down", [&] (const Grab& g) { return differing (g, top, pageRows) > 4000; });
+    ASSERT_GT (differing (scrolled, top, pageRows), 4000) << "the wheel didn't scroll the page\n" << log();
+
+    // The driver's panel starts the program again with the request; the running one takes it.
+    ChildProgram again (ChildProgram::builtProgram ("HALVERIN"), {"--settings", "audio"}, environment());
+    ASSERT_TRUE (again.start());
+    // One band of rows lit, and the rest of the page as it stands at its top.
+    std::set<int> litRows;
+    juce::Rectangle<float> band;
+    int elsewhere = -1;
+    const auto litAtTop = [&] (const Grab& g)
+    {
+        litRows = rowsLitAgainst (g, top, pageRows);
+        if (litRows.empty())
+            return false;
+        const int first = *litRows.begin(), last = *litRows.rbegin();
+        band = {pageRows.getX(), (float)first, pageRows.getWidth(), (float)(last - first + 1)};
+        elsewhere = differing (g, top, pageRows.withBottom (band.getY())) + differing (g, top, pageRows.withTop (band.getBottom()));
+        return (int)litRows.size() == last - first + 1 && elsewhere < 50;
+    };
+    const auto lit = grabWhen (window, "s3-settings-request-at-dawbuffer", litAtTop);
+    EXPECT_EQ (again.waitForExit (test::road::longWaitMs), 0) << again.output();
+    ASSERT_TRUE (litAtTop (lit)) << "no single row lit on the page at its top: " << litRows.size() << " rows lit, "
+                                 << elsewhere << " pixels changed elsewhere\n" << log();
+    EXPECT_GE (band.getHeight(), 24.0f);
+    EXPECT_LE (band.getHeight(), 72.0f);
+
+    // The light goes out by itself, the page staying at its top.
+    const auto plain = grabWhen (window, "s4-settings-light-gone",
+                                 [&] (const Grab& g) { return rowsLitAgainst (g, top, pageRows).empty(); });
+    EXPECT_TRUE (rowsLitAgainst (plain, top, pageRows).empty()) << "the row stays lit";
+    EXPECT_LT (differing (plain, top, pageRows), 50);
+
+    // The lit row is the DAW buffer's: its last choice is kept as the DAW's buffer.
+    const auto settingsFile = home.dataFolder().getChildFile ("tolven-settings.json");
+    const auto dawBuffer = [&] { return (int)juce::JSON::parse (settingsFile.loadFileAsString())["dawBuffer"]; };
+    EXPECT_NE (dawBuffer(), 4096);
+    window.click (band.getCentre());
+    juce::Thread::sleep (1000);
+    ASSERT_TRUE (window.keys ({"End", "Return"}));
+    EXPECT_TRUE (waitFor ([&] { return dawBuffer() == 4096; }))
+        << "the lit row's last choice isn't the DAW buffer's: " << settingsFile.loadFileAsString();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
