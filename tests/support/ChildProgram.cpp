@@ -91,6 +91,15 @@ ChildProgram::ChildProgram (juce::File p, juce::StringArray a, juce::StringPairA
 {
 }
 
+std::unique_ptr<ChildProgram> ChildProgram::outsideTheCase (const juce::File& program,
+                                                            const juce::StringArray& arguments)
+{
+    // env runs the program in its own place, as the same process.
+    juce::StringArray words{"-u", "HALVERIN_TEST_PROCESS_HOME", program.getFullPathName()};
+    words.addArray (arguments);
+    return std::make_unique<ChildProgram> (juce::File ("/usr/bin/env"), words, juce::StringPairArray());
+}
+
 ChildProgram::~ChildProgram()
 {
     if (pid > 0 && isRunning())

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 
 namespace quorlin::tolven::test
 {
@@ -20,6 +21,11 @@ public:
 
     ChildProgram (juce::File program, juce::StringArray arguments, juce::StringPairArray environment,
                   juce::File workingDirectory = {});
+
+    /** The program run as if another case, or the user, had started it: without the case's mark
+        (HALVERIN_TEST_PROCESS_HOME, which every other child of the test program inherits), so
+        the programs this case starts don't count it among the running ones. */
+    static std::unique_ptr<ChildProgram> outsideTheCase (const juce::File& program, const juce::StringArray& arguments);
     ~ChildProgram();
 
     /** True once the child runs the program; false when it could not be run. */
