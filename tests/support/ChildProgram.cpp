@@ -102,9 +102,12 @@ std::unique_ptr<ChildProgram> ChildProgram::outsideTheCase (const juce::File& pr
 
 ChildProgram::~ChildProgram()
 {
+    // Asked to quit first, as the system asks: a program ended that way closes what it shares
+    // with others (its link to the driver, its JACK client) and ends what it started, whichever
+    // way the case ended. One that is still there after a few seconds is killed.
     if (pid > 0 && isRunning())
     {
-        ::kill (pid, SIGKILL);
+        ::kill (pid, SIGTERM);
         waitForExit (5000);
     }
 

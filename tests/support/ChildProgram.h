@@ -11,8 +11,9 @@ namespace quorlin::tolven::test
 {
 
 /** One of the project's programs run as a child process, with an environment of the test's
-    choosing (a temporary home) and its standard output captured. The child is killed when the
-    test program ends, however it ends, so none outlives its test. */
+    choosing (a temporary home) and its standard output captured. Still running when it goes, the
+    child is asked to quit, then killed; it is killed when the test program ends, however it
+    ends, so none outlives its test. */
 class ChildProgram
 {
 public:

@@ -46,6 +46,16 @@ namespace
         }();
         return parent;
     }
+
+    /** Removes the folder with everything in it. A program of the case that starts or ends just
+        then may put an entry back (its single-instance socket) while the folder is emptied: it is
+        emptied again, for up to two seconds. */
+    void removeFolder (const juce::File& folder)
+    {
+        for (int tries = 0; tries < 40 && folder.exists(); ++tries)
+            if (!folder.deleteRecursively())
+                juce::Thread::sleep (50);
+    }
 } // namespace
 
 juce::File makeTemporaryFolder (const char* prefix)
@@ -83,7 +93,7 @@ TemporaryHome::~TemporaryHome()
             ::unsetenv (name);
     }
 
-    folder.deleteRecursively();
+    removeFolder (folder);
 }
 
 juce::File TemporaryHome::dataFolder() const
@@ -128,7 +138,7 @@ void removeProcessHome()
     // A copy started by another test program made its home inside its parent's, which the parent
     // removes.
     if (parentsHome() == juce::File())
-        processHome().deleteRecursively();
+        removeFolder (processHome());
 }
 
 } // namespace quorlin::tolven::test
