@@ -1,6 +1,7 @@
 #include "driver/DriverThreads.h"
 
 #include "driver/DriverLog.h"
+#include "driver/platform/ProcessMark.h"
 #include "driver/platform/Registry.h"
 
 #include <atomic>
@@ -66,8 +67,10 @@ bool userRunsProgramNamed (const std::string& fileName)
             continue;
         const std::string base = std::string ("/proc/") + entry->d_name;
         struct stat status{};
-        // The single instance is per user: another user's program doesn't count.
-        if (::stat (base.c_str(), &status) != 0 || status.st_uid != self)
+        // The single instance is per user: another user's program doesn't count, nor under a test
+        // program another case's.
+        if (::stat (base.c_str(), &status) != 0 || status.st_uid != self ||
+            !processMark::counts (static_cast<int> (pid)))
             continue;
         char path[4096];
         const auto length = ::readlink ((base + "/exe").c_str(), path, sizeof (path) - 1);

@@ -125,14 +125,7 @@ std::shared_ptr<DawLink> DawLinkMaker::makeControllerLink (const juce::String& d
     if (theOptions.hostCheck)
         o.hostCheck = theOptions.hostCheck;
     else if (!row.processNames.isEmpty())
-        o.hostCheck = [names = row.processNames, processes = theOptions.processes]
-        {
-            if (!processes)
-                return platform::anyProcessRunning (names);
-
-            const auto running = processes();
-            return running && platform::anyNameBegins (*running, names);
-        };
+        o.hostCheck = [names = row.processNames] { return platform::anyProcessRunning (names); };
 
     o.stripReviewMs = theOptions.stripReviewMs;
     o.clock = theOptions.linkClock;
@@ -181,8 +174,7 @@ std::shared_ptr<DawLink> DawLinkMaker::makeControllerLink (const juce::String& d
     // A watch handed in (a test's view of the machine) stands in for the look at the processes.
     if (portsAllowed)
     {
-        o.otherHostsWatch = theOptions.otherHostsWatch ? theOptions.otherHostsWatch
-                                                       : otherControllerHostsWatch (id, theOptions.processes);
+        o.otherHostsWatch = theOptions.otherHostsWatch ? theOptions.otherHostsWatch : otherControllerHostsWatch (id);
         o.otherHostsWatchMs = 2000;
     }
     else if (theOptions.otherHostsWatch)

@@ -50,9 +50,6 @@ public:
         std::function<bool()> busyCheck;
         std::function<bool()> hostCheck;
         std::function<juce::StringArray()> otherHostsWatch;
-        /** The processes the link's own looks read when no hostCheck or otherHostsWatch is
-            given (whether its DAW runs, which others share its ports); empty: the machine's. */
-        ProcessList processes;
         int stripReviewMs = 40;
         std::function<juce::uint32()> linkClock;
         int linkTimes[3]{-1, -1, -1};

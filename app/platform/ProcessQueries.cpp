@@ -1,6 +1,7 @@
 #include "app/platform/ProcessQueries.h"
 #include "app/base/Utf8Text.h"
 #include "app/platform/WindowPings.h"
+#include "driver/platform/ProcessMark.h"
 
 #include <algorithm>
 #include <map>
@@ -128,7 +129,7 @@ std::optional<std::vector<ProcessEntry>> processSnapshot()
 
     // A process may end while it is read; it is then left out.
     for (const int pid : pids)
-        if (auto process = readProcess (pid))
+        if (auto process = tolven::processMark::counts (pid) ? readProcess (pid) : std::nullopt)
             processes.push_back (std::move (*process));
 
     return processes;

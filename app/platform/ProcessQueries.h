@@ -25,7 +25,8 @@ struct ProcessEntry
     bool stopped = false; // stopped by a signal or a debugger: it answers nothing
 };
 
-/** Every process, in order of process id; nothing when /proc can't be read. */
+/** Every process that counts (processMark: under a test program, its own case's), in order of
+    process id; nothing when /proc can't be read. */
 std::optional<std::vector<ProcessEntry>> processSnapshot();
 
 /** The name a process is shown by: its executable's file name, or for a program run by Wine

@@ -2,11 +2,9 @@
 // entry, the PKCS#7 signature, the image digest and any countersigned timestamp, checked against
 // an anchor that signed none of them (the chain is the last step and OpenSSL's own).
 #include "updates/platform/Authenticode.h"
+#include "fuzz/harnesses/ScratchFile.h"
 
 #include <openssl/err.h>
-
-#include <cstdlib>
-#include <unistd.h>
 
 using namespace quorlin::updates;
 
@@ -24,21 +22,12 @@ constexpr const char* anchorPem = "-----BEGIN CERTIFICATE-----\n"
                                   "GJLbXspH\n"
                                   "-----END CERTIFICATE-----\n";
 
-juce::File anchorFile;
-
-void removeAnchor()
-{
-    anchorFile.deleteFile();
-}
-
 const TrustAnchors& anchors()
 {
     static const TrustAnchors made = []
     {
-        anchorFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("halverin-fuzz-anchor-" + juce::String (::getpid()) + ".pem");
+        const auto anchorFile = scratchFile ("anchor.pem");
         anchorFile.replaceWithText (anchorPem);
-        std::atexit (removeAnchor);
         return TrustAnchors{anchorFile, {}};
     }();
     return made;

@@ -1,11 +1,12 @@
 // A recorded take's file, as the print reads it: the DAW wrote it, or anything put in its place.
 #include "engine/PrintTake.h"
+#include "fuzz/harnesses/ScratchFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    static const auto take = juce::File::createTempFile (".wav");
+    static const auto take = scratchFile ("take.wav");
     if (!take.replaceWithData (data, size))
         return 0;
 

@@ -28,15 +28,12 @@ namespace
     }
 } // namespace
 
-std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId, ProcessList processes)
+std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId)
 {
-    if (!processes)
-        processes = platform::processSnapshot;
-
-    return [dawId, processes]
+    return [dawId]
     {
         juce::StringArray names;
-        const auto running = processes();
+        const auto running = platform::processSnapshot();
 
         if (!running)
             return names;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/base/LifetimeToken.h"
-#include "app/platform/ProcessQueries.h"
 #include "follow/ArmedStripTracker.h"
 #include "follow/DawLink.h"
 #include "follow/DawTable.h"
@@ -472,12 +471,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };
 
-/** The processes the watch below reads: the machine's own unless a caller (a test beside others
-    on a shared machine) hands its own list. */
-using ProcessList = std::function<std::optional<std::vector<platform::ProcessEntry>>()>;
-
 /** The short names of the other control-surface DAWs that run and would talk on the same ports
     as a link for this DAW id. */
-std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId, ProcessList processes = {});
+std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId);
 
 } // namespace quorlin::tolven

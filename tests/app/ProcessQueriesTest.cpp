@@ -1,4 +1,5 @@
 #include "app/platform/ProcessQueries.h"
+#include "driver/platform/ProcessMark.h"
 #include "tests/app/WindowHelperProgram.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/RunningProgram.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quorlin::platform;
@@ -56,6 +59,71 @@ TEST (ProcessQueriesTest, TheListHoldsThisProcessUnderItsName)
 
     // In order of process id.
     EXPECT_TRUE (std::is_sorted (snapshot->begin(), snapshot->end(), [] (auto& a, auto& b) { return a.pid < b.pid; }));
+}
+
+// Under a test program the look lists only the processes of its own case: a DAW another case
+// started, or one the user runs beside the tests, isn't there.
+TEST (ProcessQueriesTest, OnlyTheCasesOwnProcessesAreListed)
+{
+    quorlin::tolven::test::TemporaryHome home;
+    using quorlin::tolven::test::RunningProgram;
+    const RunningProgram own (home.home(), "ProTools");
+    const RunningProgram outside (home.home().getChildFile ("outside"), "ProTools", 600,
+                                  RunningProgram::Started::outsideTheCase);
+    ASSERT_TRUE (own.started() && outside.started());
+
+    const auto pids = [] (const std::optional<std::vector<ProcessEntry>>& list)
+    {
+        std::set<int> ids;
+        for (const auto& p : *list)
+            ids.insert (p.pid);
+        return ids;
+    };
+    // The one outside runs the copy once env has put it in its place.
+    const auto exe = "/proc/" + juce::String (outside.processId()) + "/exe";
+    ASSERT_TRUE (
+        quorlin::tolven::test::waitUntil ([&] { return juce::File (exe).getLinkedTarget() == outside.file(); }, 10000));
+
+    const auto listed = pids (processSnapshot());
+    EXPECT_EQ (listed.count (own.processId()), 1u);
+    EXPECT_EQ (listed.count (outside.processId()), 0u);
+    EXPECT_EQ (listed.count (::getpid()), 1u) << "the test program itself";
+    EXPECT_EQ (listed.count (1), 0u) << "init carries no case's mark";
+}
+
+TEST (ProcessQueriesTest, TheMarkIsAPrivateFolderOfTheUserAndMatchesWholeEntries)
+{
+    namespace mark = quorlin::tolven::processMark;
+    quorlin::tolven::test::TemporaryHome home;
+    const auto folder = home.home().getFullPathName();
+    const auto open = home.home().getChildFile ("open");
+    ASSERT_TRUE (open.createDirectory());
+    ::chmod (open.getFullPathName().toRawUTF8(), 0755);
+
+    EXPECT_EQ (mark::markOf (folder.toRawUTF8()), "HALVERIN_TEST_PROCESS_HOME=" + folder.toStdString());
+    EXPECT_EQ (mark::markOf (nullptr), "");
+    EXPECT_EQ (mark::markOf (""), "");
+    EXPECT_EQ (mark::markOf ("relative/folder"), "");
+    EXPECT_EQ (mark::markOf (open.getFullPathName().toRawUTF8()), "") << "others may enter it";
+    EXPECT_EQ (mark::markOf (home.home().getChildFile ("missing").getFullPathName().toRawUTF8()), "");
+    EXPECT_FALSE (mark::ownMark().empty()) << "the test program names its home";
+
+    const std::string m = "HALVERIN_TEST_PROCESS_HOME=/tmp/a";
+    using namespace std::string_literals;
+    const struct
+    {
+        std::string environment;
+        bool holds;
+    } cases[] = {
+        {"PATH=/bin\0"s + m + "\0LANG=C\0"s, true},
+        {m, true}, // the last entry without its zero byte
+        {m + "b\0"s, false},
+        {"X" + m + "\0"s, false},
+        {"HALVERIN_TEST_PROCESS_HOME=/tmp\0"s, false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (mark::environmentHolds (c.environment, m), c.holds) << c.environment;
 }
 
 TEST (ProcessQueriesTest, NamesAreShownAsWindowsShowsThem)

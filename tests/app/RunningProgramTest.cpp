@@ -92,11 +92,11 @@ TEST (RunningProgram, AKilledTestProgramLeavesNoCopyBehind)
         EXPECT_TRUE (waitUntil ([&] { return !copyRuns (name); }, 10000)) << "the copy outlived its starter";
         holder.waitForExit (10000);
 
-        // Killed, a test program leaves its own home behind.
+        // Killed, a test program leaves its own home behind: inside this one's, which goes with it.
         const auto left =
             holder.output().fromFirstOccurrenceOf ("home ", false, false).upToFirstOccurrenceOf ("\n", false, false);
-        if (left.startsWith ("/tmp/halverin-test-") && juce::File (left).getParentDirectory() == juce::File ("/tmp"))
-            juce::File (left).deleteRecursively();
+        if (c.program != juce::File ("/usr/bin/python3"))
+            EXPECT_TRUE (juce::File (left).isAChildOf (processHome())) << left;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "driver/simulated/SimulatedInterface.h"
 #include "tests/driver/DriverTestFixture.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/RunningProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ namespace
 {
 using test::eventually;
 
-/** HALVERIN installed as a program of the test's own, under a name no other process has. */
+/** HALVERIN installed as a program of the test's own. */
 struct OpenWithDawTest : test::DriverFixture
 {
     std::filesystem::path folder;
@@ -43,7 +44,7 @@ struct OpenWithDawTest : test::DriverFixture
         setDriverValue (Value::makeDword ("HostLink", 0));
         folder = registry.root().getChildFile ("Program Files").getFullPathName().toStdString();
         std::filesystem::create_directories (folder);
-        app = folder / ("HALVERIN-" + std::to_string (::getpid()) + "-" + linkUser);
+        app = folder / "HALVERIN";
         std::filesystem::copy_file (
             test::ChildProgram::builtProgram ("argument_recorder").getFullPathName().toStdString(), app);
         TolvenDrasp::forgetAppStart();
@@ -93,6 +94,10 @@ struct OpenWithDawTest : test::DriverFixture
 
 TEST_F (OpenWithDawTest, StartsHalverinOncePerProcessWithTheDawsSwitch)
 {
+    // Another case's HALVERIN, or another test program's, is not this one running.
+    const test::RunningProgram outside (registry.root().getChildFile ("elsewhere"), "HALVERIN", 600,
+                                        test::RunningProgram::Started::outsideTheCase);
+    ASSERT_TRUE (outside.started());
     setAppPath (app.string());
     openOnce();
     ASSERT_TRUE (eventually ([&] { return !starts (app).empty(); }));
@@ -227,10 +232,10 @@ TEST_F (OpenWithDawTest, TheRealProgramStartsOnceWithTheDawsSwitch)
     const auto built = test::ChildProgram::builtProgram ("HALVERIN").getFullPathName().toStdString();
     ASSERT_TRUE (std::filesystem::is_regular_file (built)) << built << " isn't built";
 
-    // A copy of the built program under a name of this test's own, so a HALVERIN another test
-    // runs doesn't count as this one running. Never a link: the cleanup opens up the files it
-    // removes, which would reach the built program itself.
-    const auto real = folder / ("HALVERIN-real-" + std::to_string (::getpid()) + "-" + linkUser);
+    // A copy of the built program. Never a link: the cleanup opens up the files it removes, which
+    // would reach the built program itself.
+    std::filesystem::create_directories (folder / "real");
+    const auto real = folder / "real" / "HALVERIN";
     std::filesystem::copy_file (built, real);
     setAppPath (real.string());
 

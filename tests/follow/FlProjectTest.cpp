@@ -10,7 +10,6 @@
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/InProcessMidiPorts.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +61,6 @@ struct FlProject : ::testing::Test
         o.scheduleAfter = clock.scheduler();
         o.stripReviewMs = 0;
         o.portMaker = [this] { return makeVirtualPorts (midi.makeEndpoints()); };
-        o.processes = test::ownChildProcesses;
         o.projectFoldersHook = [f = folder] (const juce::String&) { return juce::Array<juce::File>{f}; };
         o.flStoredTextsHook = [] { return std::vector<FlStoredText>(); };
         o.flSearchByNamesHook = [this] (const juce::StringArray&) { return juce::Array<juce::File>{mySong, copy}; };

@@ -4,7 +4,6 @@
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
-#include "tests/support/OwnProcesses.h"
 #include "tests/support/StudioSongBuilder.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +46,6 @@ struct StripFollower : ::testing::Test
         o.scheduleAfter = clock.scheduler();
         o.stripReviewMs = 0;
         o.portMaker = test::FakePorts::maker (ports);
-        o.processes = test::ownChildProcesses;
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->appStarted();
         ASSERT_NE (follow->controllerDawLink(), nullptr);

@@ -3,7 +3,6 @@
 #include "links/controller/MidiPortSwitch.h"
 #include "session/TolvenSession.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -220,13 +219,11 @@ TEST_F (MakeLinkTest, TheFollowersOptionsReachTheControllerLink)
     EXPECT_FALSE ((bool)hooked.controllerDawLink()->options().flWindowTitle);
 }
 
-// The link's own looks read the processes the follower is given: this test's, so another test's
-// copy on the machine changes nothing here.
+// The link's own look at the processes sees a copy the case starts.
 TEST_F (MakeLinkTest, TheCubaseHostCheckSeesARunningCopy)
 {
     auto session = makeSession ("cubase");
     auto o = stored();
-    o.processes = test::ownChildProcesses;
     TolvenFollow follow (*session, o);
     const auto check = follow.controllerDawLink()->options().hostCheck;
     ASSERT_TRUE ((bool)check);
@@ -245,7 +242,6 @@ TEST_F (MakeLinkTest, TheSharingWatchNamesAnotherDawOnThePortsWhileItsCopyRuns)
     allowMidiPorts (true);
     auto session = makeSession ("logic");
     auto o = stored();
-    o.processes = test::ownChildProcesses;
     TolvenFollow follow (*session, o);
     const auto watch = follow.controllerDawLink()->options().otherHostsWatch;
     ASSERT_TRUE ((bool)watch);

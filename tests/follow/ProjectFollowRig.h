@@ -9,7 +9,6 @@
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +145,6 @@ struct ProjectFollowRig
 
         TolvenFollow::Options o;
         o.portMaker = FakePorts::maker (ports);
-        o.processes = ownChildProcesses;
         o.useStoredDaw = true;
         o.maxTracks = 4;
         o.clockMs = clock.clock();

@@ -3,7 +3,6 @@
 #include "session/TolvenSession.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,6 @@ struct ProjectFollowRig : ::testing::Test
     {
         TolvenFollow::Options o;
         o.useStoredDaw = true;
-        o.processes = test::ownChildProcesses;
         o.flFinderOn = true;
         o.projectLookMs = 0;
         o.projectFoldersHook = [f = folder] (const juce::String&) { return juce::Array<juce::File>{f}; };

@@ -91,11 +91,23 @@ ChildProgram::ChildProgram (juce::File p, juce::StringArray a, juce::StringPairA
 {
 }
 
+std::unique_ptr<ChildProgram> ChildProgram::outsideTheCase (const juce::File& program,
+                                                            const juce::StringArray& arguments)
+{
+    // env runs the program in its own place, as the same process.
+    juce::StringArray words{"-u", "HALVERIN_TEST_PROCESS_HOME", program.getFullPathName()};
+    words.addArray (arguments);
+    return std::make_unique<ChildProgram> (juce::File ("/usr/bin/env"), words, juce::StringPairArray());
+}
+
 ChildProgram::~ChildProgram()
 {
+    // Asked to quit first, as the system asks: a program ended that way closes what it shares
+    // with others (its link to the driver, its JACK client) and ends what it started, whichever
+    // way the case ended. One that is still there after a few seconds is killed.
     if (pid > 0 && isRunning())
     {
-        ::kill (pid, SIGKILL);
+        ::kill (pid, SIGTERM);
         waitForExit (5000);
     }
 

@@ -5,13 +5,15 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 
 namespace quorlin::tolven::test
 {
 
 /** One of the project's programs run as a child process, with an environment of the test's
-    choosing (a temporary home) and its standard output captured. The child is killed when the
-    test program ends, however it ends, so none outlives its test. */
+    choosing (a temporary home) and its standard output captured. Still running when it goes, the
+    child is asked to quit, then killed; it is killed when the test program ends, however it
+    ends, so none outlives its test. */
 class ChildProgram
 {
 public:
@@ -20,6 +22,11 @@ public:
 
     ChildProgram (juce::File program, juce::StringArray arguments, juce::StringPairArray environment,
                   juce::File workingDirectory = {});
+
+    /** The program run as if another case, or the user, had started it: without the case's mark
+        (HALVERIN_TEST_PROCESS_HOME, which every other child of the test program inherits), so
+        the programs this case starts don't count it among the running ones. */
+    static std::unique_ptr<ChildProgram> outsideTheCase (const juce::File& program, const juce::StringArray& arguments);
     ~ChildProgram();
 
     /** True once the child runs the program; false when it could not be run. */

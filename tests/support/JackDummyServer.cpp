@@ -156,9 +156,11 @@ bool JackDummyServer::takeTurn()
     std::vector<int> locks;
     for (int slot = 0; slot < names; ++slot)
     {
-        // In the temporary folder, but refused unless it is this user's own plain file.
-        const auto suffix = slot == 0 ? user : user + "-" + std::to_string (slot);
-        const auto path = "/tmp/halverin-jack-turn-" + suffix + ".lock";
+        // In the build folder, whose test programs take turns: a run leaves nothing of its own in
+        // the temporary folder. Refused unless it is this user's own plain file.
+        const auto uid = std::to_string (getuid());
+        const auto suffix = slot == 0 ? uid : uid + "-" + std::to_string (slot);
+        const auto path = std::string (HALVERIN_TEST_BUILD_FOLDER) + "/halverin-jack-turn-" + suffix + ".lock";
         const auto lock = open (path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         struct stat info
         {

@@ -3,14 +3,15 @@
 namespace quorlin::tolven::test
 {
 
-RunningProgram::RunningProgram (const juce::File& folder, const juce::String& name, int seconds)
+RunningProgram::RunningProgram (const juce::File& folder, const juce::String& name, int seconds, Started by)
     : copy (folder.getChildFile (name))
 {
     if (!folder.createDirectory() || !juce::File ("/bin/sleep").copyFileTo (copy) || !copy.setExecutePermission (true))
         return;
 
-    auto started =
-        std::make_unique<ChildProgram> (copy, juce::StringArray{juce::String (seconds)}, juce::StringPairArray());
+    const juce::StringArray arguments{juce::String (seconds)};
+    auto started = by == Started::byTheCase ? std::make_unique<ChildProgram> (copy, arguments, juce::StringPairArray())
+                                            : ChildProgram::outsideTheCase (copy, arguments);
     if (started->start())
         child = std::move (started);
 }

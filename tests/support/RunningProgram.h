@@ -15,7 +15,16 @@ namespace quorlin::tolven::test
 class RunningProgram
 {
 public:
-    RunningProgram (const juce::File& folder, const juce::String& name, int seconds = 600);
+    /** Whether the copy carries the case's mark, as the case's own DAWs do, or runs as if another
+        case, or the user, started it (ChildProgram::outsideTheCase). */
+    enum class Started
+    {
+        byTheCase,
+        outsideTheCase
+    };
+
+    RunningProgram (const juce::File& folder, const juce::String& name, int seconds = 600,
+                    Started by = Started::byTheCase);
 
     /** Whether the copy was made and started. */
     bool started() const noexcept { return child != nullptr && child->processId() > 0; }

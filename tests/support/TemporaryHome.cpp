@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
@@ -33,22 +31,30 @@ namespace
     // The test program's own home, told to the programs it starts.
     constexpr const char* processHomeVariable = "HALVERIN_TEST_PROCESS_HOME";
 
-    /** The parent's home, when this process is a copy of the test program that GoogleTest started
-        to run one death test (its threadsafe style). Such a copy ends without unwinding, so what
-        it makes must lie inside a folder its parent removes. */
+    /** The parent's home, when a test program started this one: a copy that GoogleTest started
+        to run one death test (its threadsafe style), or one a case runs. Such a copy may end
+        without unwinding, so what it makes must lie inside a folder its parent removes; and it
+        belongs to its parent's case, whose mark its children carry. */
     const juce::File& parentsHome()
     {
         static const juce::File parent = []
         {
-            std::ifstream cmdline ("/proc/self/cmdline", std::ios::binary);
-            const std::string words ((std::istreambuf_iterator<char> (cmdline)), std::istreambuf_iterator<char>());
             const char* home = std::getenv (processHomeVariable);
-            if (words.find ("--gtest_internal_run_death_test") == std::string::npos || home == nullptr ||
-                !juce::File::isAbsolutePath (home) || !juce::File (home).isDirectory())
+            if (home == nullptr || !juce::File::isAbsolutePath (home) || !juce::File (home).isDirectory())
                 return juce::File();
             return juce::File (home);
         }();
         return parent;
+    }
+
+    /** Removes the folder with everything in it. A program of the case that starts or ends just
+        then may put an entry back (its single-instance socket) while the folder is emptied: it is
+        emptied again, for up to two seconds. */
+    void removeFolder (const juce::File& folder)
+    {
+        for (int tries = 0; tries < 40 && folder.exists(); ++tries)
+            if (!folder.deleteRecursively())
+                juce::Thread::sleep (50);
     }
 } // namespace
 
@@ -87,7 +93,7 @@ TemporaryHome::~TemporaryHome()
             ::unsetenv (name);
     }
 
-    folder.deleteRecursively();
+    removeFolder (folder);
 }
 
 juce::File TemporaryHome::dataFolder() const
@@ -113,7 +119,13 @@ juce::File processHome()
     {
         auto folder = makeTemporaryFolder ("halverin-test");
         pointInto (folder);
-        ::setenv (processHomeVariable, folder.getFullPathName().toRawUTF8(), 1);
+        if (parentsHome() == juce::File())
+            ::setenv (processHomeVariable, folder.getFullPathName().toRawUTF8(), 1);
+        // Temporary files of the tests and of the programs they start (JUCE's, Python's) go
+        // inside it too, and with it.
+        const auto temporary = folder.getChildFile ("tmp");
+        temporary.createDirectory();
+        ::setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
         // Nor the user's session bus: a test that needs one starts its own.
         ::unsetenv ("DBUS_SESSION_BUS_ADDRESS");
         return folder;
@@ -123,9 +135,10 @@ juce::File processHome()
 
 void removeProcessHome()
 {
-    // A death test's copy made its home inside its parent's, which the parent removes.
+    // A copy started by another test program made its home inside its parent's, which the parent
+    // removes.
     if (parentsHome() == juce::File())
-        processHome().deleteRecursively();
+        removeFolder (processHome());
 }
 
 } // namespace quorlin::tolven::test

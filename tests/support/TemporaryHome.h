@@ -32,7 +32,9 @@ private:
     juce::StringPairArray saved;
 };
 
-/** The test process's own temporary home, set up before any test runs. */
+/** The test process's own temporary home, set up before any test runs. Named to every program the
+    test starts in HALVERIN_TEST_PROCESS_HOME, which marks them as this case's: their looks at the
+    running processes count only the processes that carry it (docs/platform.md). */
 juce::File processHome();
 
 /** Removes the process's home as the test program ends. */

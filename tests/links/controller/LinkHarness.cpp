@@ -32,7 +32,6 @@
 #include "links/scripts/LiveLinkMaker.h"
 #include "links/scripts/ScriptChannels.h"
 #include "links/scripts/ScriptDawLink.h"
-#include "tests/support/OwnProcesses.h"
 
 #include <juce_events/juce_events.h>
 
@@ -248,16 +247,9 @@ std::shared_ptr<DawLink> makeHarnessLink (const juce::String& dawId, const juce:
     ControllerDawLink::Options o;
     o.unitCount = units;
     o.portMaker = [keeper] { return keeper->handle(); };
-    // As the program looks at the machine's processes, over the ones the harness's own starter
-    // started (the fake DAW host and its copies): other tests beside it run fake DAWs of theirs.
-    const ProcessList started = [starter = ::getppid()] { return quorlin::tolven::test::processesStartedBy (starter); };
     if (!row->processNames.isEmpty())
-        o.hostCheck = [names = row->processNames, started]
-        {
-            const auto running = started();
-            return running && quorlin::platform::anyNameBegins (*running, names);
-        };
-    o.otherHostsWatch = otherControllerHostsWatch (dawId, started);
+        o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
+    o.otherHostsWatch = otherControllerHostsWatch (dawId);
     o.otherHostsWatchMs = 2000;
     o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
     o.heldFile = juce::File (argument (args, "--held-file", {}));

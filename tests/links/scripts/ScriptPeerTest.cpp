@@ -4,7 +4,6 @@
 #include "links/scripts/ScriptMessages.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/support/ChildProgram.h"
-#include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -137,15 +136,26 @@ struct ReaperPeer : ::testing::Test
         the arguments run; checks what the program said and wrote. */
     void connect (const juce::File& script, juce::StringArray arguments);
 
+    /** Pro Tools open with its window on the display, started by the case or from outside it;
+        null when it didn't show. */
+    std::unique_ptr<ChildProgram> proToolsWindow (bool outside) const
+    {
+        const auto copy = home.home().getChildFile ("programs/ProTools");
+        if (!copy.getParentDirectory().createDirectory() ||
+            !ChildProgram::builtProgram ("window_helper").copyFileTo (copy) || !copy.setExecutePermission (true))
+            return nullptr;
+        const juce::StringArray arguments{"Untitled - Pro Tools", "visible"};
+        auto program = outside ? ChildProgram::outsideTheCase (copy, arguments)
+                               : std::make_unique<ChildProgram> (copy, arguments, juce::StringPairArray());
+        const bool shown = program->start() && test::waitUntil ([&] { return program->output().contains ("ready"); });
+        return shown ? std::move (program) : nullptr;
+    }
+
     test::TemporaryHome home;
 };
 
 void ReaperPeer::connect (const juce::File& program, juce::StringArray arguments)
 {
-    // REAPER is open, as it is when its script runs: otherwise a DAW another case has open on this
-    // machine is the one DAW open, and the program follows that one by itself.
-    const test::RunningProgram reaper (home.home().getChildFile ("programs"), "REAPER");
-    ASSERT_TRUE (reaper.started());
     ChildProgram halverin (ChildProgram::builtProgram ("HALVERIN"), {}, home.environment());
     ASSERT_TRUE (halverin.start());
 
@@ -185,6 +195,32 @@ TEST_F (ReaperPeer, TheProgramWaitsForTheFolderAndConnectsToTheFakeScript)
 {
     connect (juce::File ("/usr/bin/python3"), {testData ("links/scripts/fake_reaper_script.py").getFullPathName(),
                                                resources().getFullPathName(), "--track", "Vocal", "--track", "Keys"});
+}
+
+// A Pro Tools open on the machine but not started by this case (another case's, or the user's)
+// is no DAW of the program's: with REAPER chosen and not open, it keeps to REAPER's script.
+TEST_F (ReaperPeer, AProToolsOutsideTheCaseIsNotFollowed)
+{
+    const auto outside = proToolsWindow (true);
+    ASSERT_TRUE (outside != nullptr);
+    connect (juce::File ("/usr/bin/python3"), {testData ("links/scripts/fake_reaper_script.py").getFullPathName(),
+                                               resources().getFullPathName(), "--track", "Vocal"});
+    EXPECT_FALSE (log().contains ("follows pro-tools")) << log();
+}
+
+// The same Pro Tools started by the case is the one DAW open, which the program follows by itself.
+TEST_F (ReaperPeer, AProToolsOfTheCaseIsFollowedByItself)
+{
+    const auto own = proToolsWindow (false);
+    ASSERT_TRUE (own != nullptr);
+    ChildProgram halverin (ChildProgram::builtProgram ("HALVERIN"), {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    EXPECT_TRUE (waitFor (
+        [&]
+        { return log().contains ("HALVERIN: follows pro-tools by itself: it is the one DAW open, and reaper isn't"); }))
+        << log();
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (longWaitMs), 0) << log();
 }
 
 TEST_F (ReaperPeer, TheProgramConnectsToItsShippedScriptUnderLua)

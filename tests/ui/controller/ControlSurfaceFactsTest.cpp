@@ -7,7 +7,6 @@
 #include "session/TolvenSession.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 #include "ui/windowtexts/NoticeBuilder.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
 
@@ -67,7 +66,6 @@ TEST (ControlSurfacePortsFacts, PortsThatCantBeMadeAreExplained)
         options.useStoredDaw = true;
         auto endpoints = std::make_shared<PortlessEndpoints> (c.servicePresent);
         options.portMaker = [endpoints] { return makeVirtualPorts (endpoints); };
-        options.processes = test::ownChildProcesses;
         options.ptslOn = false;
         TolvenFollow follow (session, options);
         follow.appStarted();

@@ -10,7 +10,6 @@
 #include "session/TolvenSession.h"
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/TestGainSession.h"
-#include "tests/support/OwnProcesses.h"
 #include "tests/ui/controller/ArmingLiveLink.h"
 #include "tests/ui/controller/OffScreenWindow.h"
 #include "tests/support/CapturedLog.h"
@@ -562,7 +561,6 @@ TEST (DawNameMoves, ALinkedDawSetUpUnderTheNewNameIsNoLongerTold)
     options.scheduleAfter = clock.scheduler();
     options.stripReviewMs = 0;
     options.portMaker = FakePorts::maker (ports);
-    options.processes = ownChildProcesses;
     TolvenFollow follow (session, options);
     follow.appStarted();
     auto* link = follow.controllerDawLink();

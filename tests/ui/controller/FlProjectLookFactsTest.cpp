@@ -15,7 +15,6 @@
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/InProcessMidiPorts.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 #include "ui/windowtexts/NoticeBuilder.h"
 #include "ui/windowtexts/PresetRows.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
@@ -81,7 +80,6 @@ struct FlLook
         o.scheduleAfter = clock.scheduler();
         o.stripReviewMs = 0;
         o.portMaker = [this] { return makeVirtualPorts (midi.makeEndpoints()); };
-        o.processes = test::ownChildProcesses;
         o.projectFoldersHook = [f = folder] (const juce::String&) { return juce::Array<juce::File>{f}; };
         o.flStoredTextsHook = [] { return std::vector<FlStoredText>(); };
         o.flSearchByNamesHook = [this, goesOn = searchGoesOn] (const juce::StringArray&)

@@ -9,7 +9,6 @@
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 #include "ui/controller/TolvenController.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
 
@@ -75,7 +74,6 @@ TEST (ProToolsMuteFacts, ATrackProToolsWontQuietIsNamedWithWhatToDo)
         TolvenFollow::Options options;
         options.useStoredDaw = true;
         options.portMaker = FakePorts::maker (ports);
-        options.processes = ownChildProcesses;
         options.ptslHost = "127.0.0.1";
         options.ptslPort = ptsl.port();
         options.ptslTimes[0] = options.ptslTimes[1] = options.ptslTimes[2] = 50;
@@ -160,7 +158,6 @@ TEST (ProToolsMuteFacts, ATrackLeftMutedLastRunIsGivenBackAtTheNextStart)
             TolvenFollow::Options options;
             options.useStoredDaw = true;
             options.portMaker = FakePorts::maker (ports);
-            options.processes = ownChildProcesses;
             options.ptslHost = "127.0.0.1";
             options.ptslPort = ptsl.port();
             options.ptslTimes[0] = options.ptslTimes[1] = options.ptslTimes[2] = 50;
@@ -251,7 +248,6 @@ TEST (ProToolsMuteFacts, AGiveBackProToolsRefusesIsNamedWithWhatToDo)
     TolvenFollow::Options options;
     options.useStoredDaw = true;
     options.portMaker = FakePorts::maker (ports);
-    options.processes = ownChildProcesses;
     options.ptslHost = "127.0.0.1";
     options.ptslPort = port;
     options.ptslTimes[0] = options.ptslTimes[1] = options.ptslTimes[2] = 50;

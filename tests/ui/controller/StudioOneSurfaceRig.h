@@ -13,7 +13,6 @@
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 #include "tests/support/StudioSongBuilder.h"
 #include "ui/controller/TolvenController.h"
 #include "ui/controller/ControllerButtons.h"
@@ -114,7 +113,6 @@ struct StudioOneMutes
         o.scheduleAfter = clock.scheduler();
         o.stripReviewMs = 0;
         o.portMaker = FakePorts::maker (ports);
-        o.processes = ownChildProcesses;
         o.projectFoldersHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
         // Logic Pro's REC/RDY is taken as lit or not, without its blink timing.
         o.linkTimes[2] = 0;

@@ -17,7 +17,6 @@
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/ui/controller/ShownNotices.h"
 #include "ui/controller/TolvenController.h"
@@ -92,9 +91,8 @@ struct SurfaceDaw : TestGainSession
         for (int i = 0; i < 3; ++i)
             options.linkTimes[i] = linkTimes[i];
         options.emptyPlanWaitMs = emptyPlanWaitMs;
-        // Only this case's own programs count: other cases beside it start DAWs of their own.
-        options.otherHostsWatch = otherDawsLooked ? otherControllerHostsWatch (dawId, ownChildProcesses)
-                                                  : [] { return juce::StringArray(); };
+        options.otherHostsWatch =
+            otherDawsLooked ? otherControllerHostsWatch (dawId) : [] { return juce::StringArray(); };
         if (dawId == "fl-studio")
         {
             // FL Studio's project look, over a folder of the private home that holds no project.

@@ -8,7 +8,6 @@
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
-#include "tests/support/OwnProcesses.h"
 #include "tests/support/TemporaryHome.h"
 #include "ui/controller/TolvenController.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
@@ -37,7 +36,6 @@ struct LogicRun
         options.scheduleAfter = clock.scheduler();
         options.stripReviewMs = 0;
         options.portMaker = FakePorts::maker (ports);
-        options.processes = ownChildProcesses;
         follow = std::make_unique<TolvenFollow> (session, options);
         follow->appStarted();
         ui::TolvenController::Setup setup;

@@ -9,7 +9,6 @@
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
 #include "ui/windowtexts/WindowTextsBuild.h"
 
@@ -52,7 +51,6 @@ struct SurfaceStrips
         o.scheduleAfter = clock.scheduler();
         o.stripReviewMs = 0;
         o.portMaker = test::FakePorts::maker (record);
-        o.processes = test::ownChildProcesses;
         o.projectFoldersHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->appStarted();

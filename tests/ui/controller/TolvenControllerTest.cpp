@@ -6,7 +6,6 @@
 #include "session/TolvenSession.h"
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/TestGainSession.h"
-#include "tests/support/OwnProcesses.h"
 #include "tests/ui/controller/ArmingLiveLink.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeFollowClock.h"
@@ -104,7 +103,6 @@ TEST_F (TolvenControllerTest, LogicStillShowingValuesAfterNameValueIsToldUntilIt
     options.scheduleAfter = clock.scheduler();
     options.stripReviewMs = 0;
     options.portMaker = test::FakePorts::maker (ports);
-    options.processes = test::ownChildProcesses;
     TolvenFollow follow (session, options);
     follow.appStarted();
     auto* link = follow.controllerDawLink();

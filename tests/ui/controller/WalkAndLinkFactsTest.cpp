@@ -4,7 +4,6 @@
 // interface, following Live through a test link or another DAW through HALVERIN's own ports.
 
 #include "tests/support/FakePorts.h"
-#include "tests/support/OwnProcesses.h"
 #include "tests/ui/controller/FollowedLiveWindow.h"
 #include "ui/windowtexts/SetUpWalk.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
@@ -62,7 +61,6 @@ TEST_F (LinkAbilityFacts, ADawThatCantTellItsProjectPlaysThePresetThatFitsTheNam
                 options.givenLink = nullptr;
                 options.useStoredDaw = true;
                 options.portMaker = FakePorts::maker (ports);
-                options.processes = ownChildProcesses;
             };
         start();
         if (dawId == "live")

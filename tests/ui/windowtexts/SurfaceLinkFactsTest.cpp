@@ -11,7 +11,6 @@
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/support/OwnProcesses.h"
 #include "ui/windowtexts/NoticeBuilder.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
 
@@ -33,7 +32,6 @@ TEST (SurfaceLinkFacts, UnitsFoundWhileTheDawRunsCountAsAnsweringUntilItIsGone)
     TolvenFollow::Options options;
     options.useStoredDaw = true;
     options.portMaker = test::FakePorts::maker (ports);
-    options.processes = test::ownChildProcesses;
     options.hostCheck = [runs] { return runs->load(); };
     TolvenFollow follow (session, options);
     follow.appStarted();
@@ -90,7 +88,6 @@ TEST (SurfaceLinkFacts, LogicShowingValuesIsToldUntilItShowsNames)
     options.linkClock = clock.clock();
     options.scheduleAfter = clock.scheduler();
     options.portMaker = test::FakePorts::maker (ports);
-    options.processes = test::ownChildProcesses;
     TolvenFollow follow (session, options);
     follow.appStarted();
     auto* link = follow.controllerDawLink();

@@ -12,7 +12,6 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/FakePorts.h"
-#include "tests/support/OwnProcesses.h"
 #include "tests/ui/windowtexts/HandFollow.h"
 #include "ui/windowtexts/FaceStatusRows.h"
 #include "ui/windowtexts/NoticeBuilder.h"
@@ -464,7 +463,6 @@ TEST (WindowFactsOfTheControlSurface, ProToolsIsToldHui)
     TolvenFollow::Options options;
     options.useStoredDaw = true;
     options.portMaker = test::FakePorts::maker (ports);
-    options.processes = test::ownChildProcesses;
     options.ptslOn = false;
     TolvenFollow follow (session, options);
     follow.appStarted();

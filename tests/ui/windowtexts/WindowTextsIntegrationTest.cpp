@@ -1,6 +1,5 @@
 #include "follow/TolvenFollow.h"
 #include "tests/session/SessionRig.h"
-#include "tests/support/OwnProcesses.h"
 #include "ui/windowtexts/DawPage.h"
 #include "ui/windowtexts/SetUpWalk.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
@@ -26,7 +25,6 @@ TEST (Integration, AFreshStartFollowingLiveShowsTheSetUpPage)
 
     TolvenFollow::Options options;
     options.useStoredDaw = true;
-    options.processes = test::ownChildProcesses;
     auto follow = std::make_unique<TolvenFollow> (*session, options);
     follow->appStarted();
     test::runMessageLoopFor (300);
