@@ -321,6 +321,13 @@ TEST_F (NoticeFace, TheTitleAndMoreSayWhatAClickDoes)
     state.noticeCount = 2;
     state.noticeIndex = 0;
 
+    // A quiet notice starts as one line, and opens to its fold sentence.
+    face->showState (withNotice (5, true));
+    EXPECT_EQ (zone ("noticetitle").help, showAll);
+    fire ("noticetitle");
+    EXPECT_EQ (zone ("noticetitle").help, fold);
+    fire ("noticetitle");
+
     face->showState (state); // loud: opens full
     ASSERT_TRUE (hasZone ("noticetitle"));
     EXPECT_EQ (zone ("noticetitle").help, fold);
@@ -338,12 +345,6 @@ TEST_F (NoticeFace, TheTitleAndMoreSayWhatAClickDoes)
     EXPECT_EQ (zone ("noticetitle").help, showAll);
     ASSERT_TRUE (face->focusZoneNamed ("noticetitle"));
     EXPECT_EQ (face->tipLineText(), showAll);
-
-    // A quiet notice starts as one line, and opens to its fold sentence.
-    face->showState (withNotice (5, true));
-    EXPECT_EQ (zone ("noticetitle").help, showAll);
-    fire ("noticetitle");
-    EXPECT_EQ (zone ("noticetitle").help, fold);
 
     // In the wide window the band puts the notice away: folded, it shows it again.
     face->setWide (true);

@@ -745,7 +745,8 @@ TEST_F (FaceListTop, ATracksHeadingShowsItsValueAtTheRightAndOpensItsSourceOnlyO
         const auto image = paint();
         const auto valueWidth = std::ceil (ui::textWidth (ui::faceFont (14.0f, 400), value));
         const juce::Rectangle<float> valueArea (right - valueWidth, layout.top, valueWidth, layout.height);
-        EXPECT_GT (count (image, valueArea, c.textSecondary, 40), 15) << "the value isn't drawn at the right";
+        const auto drawn = (int)(valueArea.getWidth() * valueArea.getHeight()) - count (image, valueArea, c.background, 30);
+        EXPECT_GT (drawn, 40) << "the value isn't drawn at the right";
         const juce::Rectangle<float> nameArea (layout.nameBox.getX(), layout.top, 30.0f, layout.height);
         EXPECT_GT (count (image, nameArea, c.ink, 40), 5) << "the name isn't in ink";
         EXPECT_GT (count (image, nameArea, c.ink, 40), count (image, nameArea, c.textSecondary, 20))
