@@ -152,9 +152,15 @@ void TolvenFace::NoticeCard::layoutNotice()
         return r.translated (0.0f, top).getIntersection (area);
     };
     if (!layout.titleBand.isEmpty())
-        face.addZone (zoneKind::noticeTitle, place (layout.titleBand, false), 0, layout.title);
-    if (!layout.closeBox.isEmpty())
-        noticePutAwayZone (place (layout.closeBox, false), area);
+        face.addZone (zoneKind::noticeTitle, place (layout.titleBand, false), 0,
+                      layout.folded || layout.compact
+                          ? "Show all of this notice again."
+                          : "Fold this notice to its title. It stays until what it says is solved.");
+    // With a second label the cross lies over the buttons in hit order, and its words are the
+    // label's, not its own.
+    const bool closeOverButtons = layout.secondLabel.isNotEmpty();
+    if (!layout.closeBox.isEmpty() && !closeOverButtons)
+        noticePutAwayZone (place (layout.closeBox, false), area, true);
     // A button the card's text has scrolled out of sight is still reached by the keyboard, at
     // its place in the text, so that the focus can scroll it back into the card.
     const auto button = [&] (std::uint32_t kind, juce::Rectangle<float> r, bool pinnable, const juce::String& help)
@@ -172,17 +178,20 @@ void TolvenFace::NoticeCard::layoutNotice()
                 layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
     if (!layout.secondButton.isEmpty())
         button (zoneKind::noticeSecond, layout.secondButton, true, layout.secondLabel);
+    if (!layout.closeBox.isEmpty() && closeOverButtons)
+        noticePutAwayZone (place (layout.closeBox, false), area, false);
     if (!layout.nextButton.isEmpty())
-        button (zoneKind::more, layout.nextButton, false, "Show the next notice");
+        button (zoneKind::more, layout.nextButton, false, "Shows the next thing HALVERIN has noticed.");
 }
 
-void TolvenFace::NoticeCard::noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea)
+void TolvenFace::NoticeCard::noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea,
+                                                bool ownWords)
 {
     if (closeArea.isEmpty())
         return;
     const auto box =
         juce::Rectangle<float> (30.0f, 30.0f).withCentre (closeArea.getCentre()).getIntersection (cardArea);
-    face.addZone (zoneKind::noticeClose, box, 0, "Put this away.");
+    face.addZone (zoneKind::noticeClose, box, 0, ownWords ? juce::String ("Put this away.") : juce::String());
 }
 
 bool TolvenFace::NoticeCard::isNoticePutAway() const

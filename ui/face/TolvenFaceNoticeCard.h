@@ -72,8 +72,9 @@ public:
     void drawNoticeCard (juce::Graphics& g);
     NoticeLayout buildNoticeLayout (bool shortText) const;
     void layoutNotice();
-    /** The put-away zone: 30 x 30 around the card's drawn cross, on the card. */
-    void noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea);
+    /** The put-away zone: 30 x 30 around the card's drawn cross, on the card; its help is its own
+        "Put this away." unless the card's second label speaks for it. */
+    void noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea, bool ownWords);
     /** A notice zone's spoken name and help, from the card as it is drawn. */
     void nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const override;
     // A tab's note on the card.

@@ -453,8 +453,11 @@ void TolvenFace::RowList::layoutListRows (float)
                 }
             }
 
-            // A shortened row still reads its whole name.
+            // A row marked with a note says what its second action did, without the click.
             auto nameHelp = row.openHint;
+            if (!layout.noteBox.isEmpty() && row.actionHelp.isNotEmpty())
+                nameHelp = rowSpokenSentence (row.actionHelp);
+            // A shortened row still reads its whole name.
             if (parts.nameShortened || parts.tagDropped || cut)
             {
                 const auto full = row.name + (row.badge.isNotEmpty() ? texts().separator + row.badge : juce::String());
@@ -483,7 +486,7 @@ void TolvenFace::RowList::layoutListRows (float)
                                            : "How much of your signal " + row.name + " gets. It is not recorded.");
             }
             if (row.hasSwitch)
-                face.addZone (zoneKind::rowSwitch, {l - 12.0f, y1, 50.0f, h1}, n, {});
+                face.addZone (zoneKind::rowSwitch, {l - 12.0f, y1, 50.0f, h1}, n, row.note);
             if (!layout.buttonBox.isEmpty())
                 face.addZone (zoneKind::button,
                               {layout.buttonBox.getX(), y1, layout.buttonBox.getWidth(), juce::jmax (0.0f, h1)}, n,
@@ -503,14 +506,16 @@ void TolvenFace::RowList::layoutListRows (float)
         }
         else
         {
-            const auto s = row.badge.isEmpty() ? 0.0f : std::ceil (widthAt (row.badge, 14.0f, 400)) + 10.0f;
-            layout.valueText = row.badge;
+            // A label's side text is its detail: a track's "No plug-ins", "2 sends".
+            const auto s = row.detail.isEmpty() ? 0.0f : std::ceil (widthAt (row.detail, 14.0f, 400)) + 10.0f;
+            layout.valueText = row.detail;
             layout.nameBox = {l, t, w - s, h};
-            layout.nameText = row.name;
+            layout.nameText = truncateEnd (row.name, faceFont (12.0f, 600), w - s, 0.0f);
             layout.valueBox = {r - s, t, s, h};
 
-            // A track's heading is where its chain comes from: a click opens that choice.
-            if (place.kind == 2 && row.isHeading && row.pill.laneIndex >= 0)
+            // A track's heading on the plug-ins tab is where its chain comes from: a click opens
+            // that choice. The same heading over the track's sends has nothing to choose.
+            if (place.kind == 2 && row.isHeading && row.pill.laneIndex >= 0 && face.effectiveListTab() == 0)
                 face.addZone (zoneKind::name, {l, t, w, h}, n,
                               "Choose where " + row.name +
                                   "'s plug-ins come from: automatically, the track's own or a preset.");
@@ -1058,10 +1063,22 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
     }
     else
     {
+        // A label reads in ink, its value at the right on the same baseline: a track's
+        // "No plug-ins" or "2 sends", or what the print setting does.
         const auto font = faceFont (12.0f, 600);
+        const auto baseline = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f + capHeight (font) / 2.0f;
         g.setFont (font);
-        drawTextLine (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
-                      face.colours.textSecondary);
+        drawTextLine (g, layout.nameText, layout.nameBox.getX(), baseline, face.colours.ink);
+        if (layout.valueText.isNotEmpty())
+        {
+            const auto small = faceFont (14.0f, 400);
+            const bool printHovered = layout.kind != 1 && face.pointer().hoverKind == (int)zoneKind::printSetting &&
+                                      face.pointer().hoverIndex == layout.index;
+            const auto right = layout.kind == 1 ? m.textRight : layout.valueBox.getRight();
+            g.setFont (small);
+            drawTextRightAligned (g, layout.valueText, right, baseline, textWidth (small, layout.valueText),
+                                  printHovered ? face.colours.ink : face.colours.textSecondary);
+        }
     }
 
     if (layout.plain)

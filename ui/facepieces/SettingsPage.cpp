@@ -243,8 +243,8 @@ void markPrintHeadings (std::vector<FaceRow>& rows, const std::vector<FaceSettin
                                      [] (const FaceSettingRow& row) { return row.setting.id == 15 && row.look != 4; });
     const auto side = print != settings.end() && !print->on ? "heard only" : "recorded";
     for (auto& row : rows)
-        if (row.isHeading && row.name == "Live's input effects" && row.badge.isNotEmpty())
-            row.badge = side;
+        if (row.isHeading && row.name == "Live's input effects" && row.detail.isNotEmpty())
+            row.detail = side;
 }
 
 juce::String accentShiftText (int shift)

@@ -296,4 +296,90 @@ TEST_F (NoticeFace, ARowNotesTurnThemOnSwitchesTheRowsItNamesOnItsLane)
     EXPECT_EQ (controller.calls.joinIntoString (","), "onRowSwitch Gate");
 }
 
+namespace
+{
+    /** The keys of the face's notice zones, in the order they were added. */
+    juce::StringArray noticeKeys (const ui::TolvenFace& face)
+    {
+        juce::StringArray keys;
+        for (const auto& z : face.zones())
+            if (z.kind == zk::noticeTitle || z.kind == zk::noticeClose || z.kind == zk::notice ||
+                z.kind == zk::noticeSecond || z.kind == zk::more)
+                keys.add (face.zoneKey (z));
+        return keys;
+    }
+} // namespace
+
+// The title band says what a click does, folded or open, and "more" what it shows; the tip line
+// under the keys and the screen reader's description read the same words.
+TEST_F (NoticeFace, TheTitleAndMoreSayWhatAClickDoes)
+{
+    const juce::String showAll = "Show all of this notice again.";
+    const juce::String fold = "Fold this notice to its title. It stays until what it says is solved.";
+    const juce::String next = "Shows the next thing HALVERIN has noticed.";
+    auto state = withNotice (5);
+    state.noticeCount = 2;
+    state.noticeIndex = 0;
+
+    // A quiet notice starts as one line, and opens to its fold sentence.
+    face->showState (withNotice (5, true));
+    EXPECT_EQ (zone ("noticetitle").help, showAll);
+    fire ("noticetitle");
+    EXPECT_EQ (zone ("noticetitle").help, fold);
+    fire ("noticetitle");
+
+    face->showState (state); // loud: opens full
+    ASSERT_TRUE (hasZone ("noticetitle"));
+    EXPECT_EQ (zone ("noticetitle").help, fold);
+    ASSERT_TRUE (hasZone ("more"));
+    EXPECT_EQ (zone ("more").help, next);
+
+    ASSERT_TRUE (face->focusZoneNamed ("more"));
+    EXPECT_EQ (face->tipLineText(), next);
+    ui::ZoneDescriptor read;
+    face->nameAccessibleItem (zone ("more"), read);
+    EXPECT_EQ (read.title, "Next, 1 of 2");
+    EXPECT_EQ (read.help, next);
+
+    fire ("noticetitle"); // folded to one line
+    EXPECT_EQ (zone ("noticetitle").help, showAll);
+    ASSERT_TRUE (face->focusZoneNamed ("noticetitle"));
+    EXPECT_EQ (face->tipLineText(), showAll);
+
+    // In the wide window the band puts the notice away: folded, it shows it again.
+    face->setWide (true);
+    face->showState (withNotice (5));
+    EXPECT_EQ (zone ("noticetitle").help, fold);
+    fire ("noticetitle");
+    ASSERT_TRUE (face->isNoticePutAway());
+    EXPECT_EQ (zone ("noticetitle").help, showAll);
+}
+
+// The put-away cross comes right after the title on a card of one button; on a card with a
+// second label it comes after the buttons, so it lies over them, and the label speaks for it.
+TEST_F (NoticeFace, ThePutAwayCrossLiesOverTheButtonsOnlyWhenTheCardHasASecondLabel)
+{
+    auto state = withNotice (5);
+    state.notice.canPutAway = true;
+    state.notice.button = "Show me";
+    state.notice.action = 3;
+    face->showState (state);
+    EXPECT_EQ (noticeKeys (*face).joinIntoString (" "), "noticetitle noticeclose notice");
+    EXPECT_EQ (zone ("noticeclose").help, "Put this away.");
+
+    state.notice.putAwayLabel = "Not now";
+    face->showState (state);
+    ASSERT_TRUE (hasZone ("noticesecond"));
+    // Such a card has no title band in the narrow window.
+    EXPECT_EQ (noticeKeys (*face).joinIntoString (" "), "notice noticesecond noticeclose");
+    const auto close = zone ("noticeclose");
+    EXPECT_EQ (close.help, "");
+    const auto* hit = face->zoneAt (close.bounds.getCentre());
+    ASSERT_NE (hit, nullptr);
+    EXPECT_EQ (face->zoneKey (*hit), "noticeclose");
+    ui::ZoneDescriptor read;
+    face->nameAccessibleItem (close, read);
+    EXPECT_EQ (read.title, "Not now");
+}
+
 } // namespace quorlin::tolven::test

@@ -694,4 +694,117 @@ TEST_F (FaceFixture, ZoneLayoutTabsShareTheColumn)
     EXPECT_EQ (zone ("tab:2").bounds.getRight(), 734.0f);
 }
 
+namespace
+{
+    /** Two armed tracks: Vocal with a plug-in and two sends, Dry with neither. */
+    FaceState twoTracks()
+    {
+        auto state = faceStateFile ("chain.json");
+        state.trackCount = 2;
+        const auto heading = [] (const char* name, const char* detail, int lane)
+        {
+            FaceRow row;
+            row.name = name;
+            row.detail = detail;
+            row.isHeading = true;
+            row.clickable = false;
+            row.pill.laneIndex = lane;
+            return row;
+        };
+        FaceRow gate;
+        gate.name = "Gate";
+        gate.hasSwitch = gate.on = true;
+        gate.note = "Leave Gate out of what you hear, or put it back.";
+        state.rows = {heading ("Vocal", "", 0), gate, heading ("Dry", "No plug-ins", 1)};
+        FaceRow send;
+        send.name = "A-Reverb";
+        send.ownSendIndex = -1;
+        send.pill.isSend = true;
+        auto second = send;
+        second.name = "B-Delay";
+        state.sendRows = {heading ("Vocal", "2 sends", 0), send, second};
+        state.canAddSend = false;
+        return state;
+    }
+} // namespace
+
+// A track's heading reads in ink with its value at the right: "No plug-ins" under the plug-ins
+// tab, "2 sends" over the track's sends. Only the plug-ins tab's heading opens the track's source.
+TEST_F (FaceListTop, ATracksHeadingShowsItsValueAtTheRightAndOpensItsSourceOnlyOverItsPlugIns)
+{
+    controller.wire (*face);
+    face->showState (twoTracks());
+    const auto& c = face->faceColours();
+    const auto right = face->metrics().textRight;
+    const auto check = [&] (int row, const char* value)
+    {
+        SCOPED_TRACE (value);
+        const auto& layout = face->rowLayoutList()[(size_t)row];
+        EXPECT_EQ (layout.valueText, value);
+        EXPECT_EQ (layout.valueBox.getRight(), right);
+        const auto image = paint();
+        const auto valueWidth = std::ceil (ui::textWidth (ui::faceFont (14.0f, 400), value));
+        const juce::Rectangle<float> valueArea (right - valueWidth, layout.top, valueWidth, layout.height);
+        const auto drawn = (int)(valueArea.getWidth() * valueArea.getHeight()) - count (image, valueArea, c.background, 30);
+        EXPECT_GT (drawn, 40) << "the value isn't drawn at the right";
+        const juce::Rectangle<float> nameArea (layout.nameBox.getX(), layout.top, 30.0f, layout.height);
+        EXPECT_GT (count (image, nameArea, c.ink, 40), 5) << "the name isn't in ink";
+        EXPECT_GT (count (image, nameArea, c.ink, 40), count (image, nameArea, c.textSecondary, 20))
+            << "the name is in the secondary colour";
+    };
+    check (2, "No plug-ins");
+    ASSERT_TRUE (hasZone ("name:2"));
+    controller.calls.clear();
+    fire ("name:2");
+    EXPECT_TRUE (controller.last().startsWith ("onSourceMenu 1 ")) << controller.calls.joinIntoString ("\n");
+
+    fire ("tab:1");
+    ASSERT_EQ (face->displayRows().size(), 3u);
+    check (0, "2 sends");
+    EXPECT_FALSE (hasZone ("name:0")) << "the sends' heading offers to choose where plug-ins come from";
+}
+
+// A switch's zone carries what switching does: the tip line under the keys and the screen
+// reader's description read it.
+TEST_F (FaceFixture, ARowsSwitchZoneCarriesTheSwitchTip)
+{
+    auto state = faceStateFile ("chain.json");
+    state.rows[0].note = "Leave Gate out of what you hear, or put it back.";
+    face->showState (state);
+    ASSERT_TRUE (hasZone ("switch:0"));
+    EXPECT_EQ (zone ("switch:0").help, state.rows[0].note);
+    ASSERT_TRUE (face->focusZoneNamed ("switch:0"));
+    EXPECT_EQ (face->tipLineText(), state.rows[0].note);
+    ui::ZoneDescriptor read;
+    face->nameAccessibleItem (zone ("switch:0"), read);
+    EXPECT_EQ (read.title, "Gate");
+    EXPECT_EQ (read.help, state.rows[0].note);
+}
+
+// A send marked with a note says by its name what its second action did, without the click.
+TEST_F (FaceFixture, ANoteMarkedRowsNameSaysItsSecondActionWithoutTheClick)
+{
+    auto state = faceStateFile ("chain.json");
+    FaceRow send;
+    send.name = "Return A";
+    send.ownSendIndex = 0;
+    send.note = "Turn up this track's send to Return A in Live to hear it here.";
+    send.openHint = "Opens Return A.";
+    send.actionKind = 4;
+    send.actionHelp = "You changed Return A here. Click to use Live's settings again.";
+    state.sendRows = {send};
+    face->showState (state);
+    fire ("tab:1");
+    const auto& layout = face->rowLayoutList()[0];
+    ASSERT_FALSE (layout.noteBox.isEmpty()) << "the row shows no note mark";
+    ASSERT_TRUE (hasZone ("name:0"));
+    EXPECT_EQ (zone ("name:0").help, "You changed Return A here.");
+
+    // Without the mark, the name says what opening it does.
+    send.note = {};
+    state.sendRows = {send};
+    face->showState (state);
+    EXPECT_EQ (zone ("name:0").help, "Opens Return A.");
+}
+
 } // namespace quorlin::tolven::test

@@ -72,7 +72,7 @@ TEST (SettingsPage, OnlyLivesInputEffectsHeadingWithASideTextTellsHeardOnlyOrRec
         FaceRow row;
         row.isHeading = true;
         row.name = name;
-        row.badge = side;
+        row.detail = side;
         return row;
     };
     auto print = rowOf (1, "Record input effects", 15);
@@ -91,10 +91,10 @@ TEST (SettingsPage, OnlyLivesInputEffectsHeadingWithASideTextTellsHeardOnlyOrRec
         if (c.printRow)
             settings.push_back (print);
         markPrintHeadings (rows, settings);
-        EXPECT_EQ (rows[0].badge, c.side);
-        EXPECT_EQ (rows[1].badge, "") << "a heading without a side text keeps none";
-        EXPECT_EQ (rows[2].badge, "x");
-        EXPECT_EQ (rows[3].badge, "x");
+        EXPECT_EQ (rows[0].detail, c.side);
+        EXPECT_EQ (rows[1].detail, "") << "a heading without a side text keeps none";
+        EXPECT_EQ (rows[2].detail, "x");
+        EXPECT_EQ (rows[3].detail, "x");
     }
 }
 
