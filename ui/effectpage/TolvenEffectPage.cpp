@@ -225,8 +225,6 @@ void TolvenEffectPage::sendHint (const juce::String& text)
 {
     if (onHint)
         onHint (text);
-    else if (onTipText)
-        onTipText (text);
 }
 
 //==============================================================================

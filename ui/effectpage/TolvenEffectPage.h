@@ -243,8 +243,6 @@ public:
     std::function<void()> onFollow;
     /** The hint the face is to show now. */
     std::function<void (const juce::String&)> onHint;
-    /** The same, for a face that listens under this name. */
-    std::function<void (const juce::String&)> onTipText;
     /** A point in the face's coordinates that the face keeps: the page reports a miss there. */
     std::function<bool (juce::Point<float>)> faceClaimsPoint;
     std::function<bool (juce::Point<float>)> isFaceArea;

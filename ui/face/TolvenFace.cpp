@@ -185,9 +185,10 @@ TolvenFace::TolvenFace()
         if (onPageRowAction)
             onPageRowAction();
     };
-    effectPage.onTipText = [this] (const juce::String& text)
+    // The help of the control under the pointer or the keys: the tip line says it.
+    effectPage.onHint = [this] (const juce::String& text)
     {
-        if (hintLines->changePageHint (text))
+        if (hintLines->changeTip (text))
             repaint();
     };
     effectPage.onExplainerToggled = [this]
@@ -201,12 +202,7 @@ TolvenFace::TolvenFace()
     };
     effectPage.onFoldToggled = [this]
     {
-        if (getHeight() != modeHeight())
-        {
-            takeModeSize();
-            if (onSizeChanged)
-                onSizeChanged();
-        }
+        fitWindowSize();
         requestLayout();
         repaint();
     };
@@ -297,6 +293,16 @@ int TolvenFace::modeHeight() const
 void TolvenFace::takeModeSize()
 {
     setSize (modeWidth(), modeHeight());
+}
+
+void TolvenFace::fitWindowSize()
+{
+    noticeCard->setNoticeScroll (noticeCard->noticeScrollPosition());
+    if (getWidth() == modeWidth() && getHeight() == modeHeight())
+        return;
+    takeModeSize();
+    if (onSizeChanged)
+        onSizeChanged();
 }
 
 void TolvenFace::dropPage()

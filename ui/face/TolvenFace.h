@@ -79,6 +79,9 @@ public:
     void setTuner (const TunerReading& reading);
     /** Forgets the peak, the highest level and the clip mark. */
     void clearClipMark();
+    /** The notice's scroll back in its range, and the face at its mode's size, telling
+        `onSizeChanged` when that changed it. */
+    void fitWindowSize();
     void announce (const juce::String& text);
 
     /** Fires the mute zone as a click at its centre when it is the zone hit there. */

@@ -51,8 +51,6 @@ public:
     // The hint line.
     juce::Rectangle<float> hintArea() const;
     juce::Rectangle<float> undoArea() const;
-    /** The open effect page's tip; false when it already said this. */
-    bool changePageHint (const juce::String& text) { return std::exchange (pageHint, text) != text; }
     /** The hint line says this; false when it already did. */
     bool changeHint (const juce::String& text) { return std::exchange (hint, text) != text; }
     void clearHint() { hint.clear(); }
@@ -91,7 +89,7 @@ public:
 
 private:
     Context face;
-    juce::String hint, pageHint;
+    juce::String hint;
     bool tipHeld = false;
     juce::Point<float> tipHeldAt;
     juce::String tipLine;

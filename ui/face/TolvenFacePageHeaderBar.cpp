@@ -49,7 +49,7 @@ void TolvenFace::PageHeaderBar::layoutPage()
         face.addZone (zoneKind::pageUp, nav.previous, -1, "The plug-in before." + suffix);
     if (!nav.next.isEmpty() && face.page->pageIndex + 1 < n)
         face.addZone (zoneKind::pageDown, nav.next, 1, "The next plug-in." + suffix);
-    if (const auto icon = pageExplainerIcon(); !icon.isEmpty())
+    if (const auto icon = pageTitleMarker(); !icon.isEmpty())
         face.addZone (zoneKind::pageExplainer, icon.expanded (7.0f), 0,
                       face.effectPage.explanationOpen() ? juce::String() : "Click to read what this page is about.");
     if (face.page->showsEffect())
@@ -121,7 +121,7 @@ PageHeaderFit TolvenFace::PageHeaderBar::pageFit() const
     return pageHeaderFit (face.metrics(), face.page->title, face.page->pageIndex, face.page->pageCount, wanted);
 }
 
-juce::Rectangle<float> TolvenFace::PageHeaderBar::pageExplainerIcon() const
+juce::Rectangle<float> TolvenFace::PageHeaderBar::pageTitleMarker() const
 {
     if (!face.page || face.settingsOpen || !pageFit().explainerFits)
         return {};
@@ -194,7 +194,7 @@ void TolvenFace::PageHeaderBar::drawPageHeader (juce::Graphics& g, const juce::S
 
     // 6.
     if (ofPage)
-        if (const auto icon = pageExplainerIcon(); !icon.isEmpty())
+        if (const auto icon = pageTitleMarker(); !icon.isEmpty())
             drawInfoIcon (g, icon,
                           hovered (zoneKind::pageExplainer) > 0.0f ? face.colours.ink : face.colours.textSecondary);
 }

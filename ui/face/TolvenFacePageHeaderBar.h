@@ -32,7 +32,7 @@ public:
     void drawPageHeader (juce::Graphics& g, const juce::String& title);
     PageHeaderFit pageFit() const;
     /** The explainer button after the open effect page's title, when the bar has room; else empty. */
-    juce::Rectangle<float> pageExplainerIcon() const;
+    juce::Rectangle<float> pageTitleMarker() const;
     /** A page that walks through steps one at a time: its footer with the step before, the next
         and one dot a step, in the 54 px the page's list leaves under it. */
     WalkPlan pageWalkPlan() const;

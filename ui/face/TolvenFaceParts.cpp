@@ -193,7 +193,7 @@ auto TolvenFace::makeRingReadout() -> std::unique_ptr<RingReadout>
         [this] (const juce::String& text) { accessibility->tellTunerValue (text); },
         [this] { return hintLines->hintArea(); }, [this] { return noticeCard->noticeCardArea(); },
         [this] { requestLayout(); }, [this] { repaint(); }, [this] { animationClock->updateAnimation(); },
-        [this] (juce::Rectangle<int> area) { repaint (area); }});
+        [this] (juce::Rectangle<int> area) { repaint (area); }, [this] { zoneFocus->bringFocusIntoView(); }});
 }
 
 auto TolvenFace::makeZoneFocus() -> std::unique_ptr<ZoneFocus>
@@ -262,6 +262,12 @@ auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
                                                            [this] (std::optional<FacePage> content)
                                                            { setPage (std::move (content)); },
                                                            [this] { ringReadout->clearClipMark(); },
+                                                           [this]
+                                                           {
+                                                               fitWindowSize();
+                                                               requestLayout();
+                                                               repaint();
+                                                           },
                                                            [this] { hintLines->clearTip(); },
                                                            [this] { return onScreen && isShowing(); },
                                                            [this] (FaceSource choice, int n)

@@ -90,6 +90,8 @@ LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
     if (step.relayout)
     {
         face.relayout();
+        if (step.clipStarted)
+            face.bringFocusIntoView();
         face.repaint();
     }
     return step;
@@ -574,12 +576,26 @@ void TolvenFace::RingReadout::drawBarReadouts (juce::Graphics& g)
              lastPointed == 2)
     {
         const juce::String dash = juce::CharPointer_UTF8 ("\xe2\x80\x94");
-        const auto font = faceFont (14.0f, 400);
-        const auto width = textWidth (font, dash);
-        g.setFont (font);
-        drawTextLine (g, dash, place (k.meterX + 3.0f, width), b,
-                      face.colours.textSecondary.withMultipliedAlpha (level.pointedBlend));
+        drawCentredLabel (g, dash, faceFont (14.0f, 400), k.meterX + 3.0f, b, k.panel, k.panel.getBottom(),
+                          level.pointedBlend);
     }
+}
+
+void TolvenFace::RingReadout::drawCentredLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                                                float centreX, float baseline, juce::Rectangle<float> band,
+                                                float limit, float alpha)
+{
+    const auto d = std::ceil (textWidth (font, text)) - roundGlyphBearing (font, text) - rightSideBearing (font, text);
+    if (!face.wide && baseline > limit)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        const auto inkBottom = glyphs.getBoundingBox (0, -1, true).getBottom();
+        baseline = juce::jmin (baseline, std::floor (band.getBottom() - 2.0f - inkBottom));
+    }
+    const auto m = std::round (centreX - d / 2.0f);
+    const auto x = m < 19.0f ? 19.0f : juce::jmin (juce::jmax (band.getRight() - 18.0f - d, 19.0f), m);
+    drawTextLeft (g, text, font, face.colours.textSecondary.withMultipliedAlpha (alpha), x, baseline);
 }
 
 juce::String TolvenFace::RingReadout::peakZoneLabel() const

@@ -39,6 +39,8 @@ public:
         std::function<juce::Rectangle<float>()> hintArea, noticeCardArea;
         std::function<void()> relayout, repaint, updateAnimation;
         std::function<void (juce::Rectangle<int>)> repaintArea;
+        // The clip mark's notice re-lays the face: the focused zone is brought back into view.
+        std::function<void()> bringFocusIntoView;
     };
 
     explicit RingReadout (Context c) : face (std::move (c)) {}
@@ -134,6 +136,10 @@ private:
     juce::StringArray statusWrapped;
     void drawTunerBar (juce::Graphics& g);
     void drawBarReadouts (juce::Graphics& g);
+    /** A muted label centred on `centreX` within the band's text column, kept 2 px above the
+        band's bottom when its baseline falls below `limit` outside the wide window. */
+    void drawCentredLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, float centreX,
+                           float baseline, juce::Rectangle<float> band, float limit, float alpha);
     bool glowOrClipShown() const;
     juce::Rectangle<int> barReadoutArea() const;
     /** The tuner or the peak is pointed out, so its highlight rises. */

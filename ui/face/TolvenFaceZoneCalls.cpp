@@ -156,6 +156,7 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
         break;
     case zoneKind::peak:
         face.clearClipMark();
+        face.fitWindowSize();
         break;
     case zoneKind::source:
     {

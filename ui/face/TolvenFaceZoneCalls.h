@@ -81,6 +81,7 @@ public:
         std::function<float()> panelHeaderHeight;
         std::function<void (std::optional<FacePage>)> setPage;
         std::function<void()> clearClipMark;
+        std::function<void()> fitWindowSize;
         std::function<void()> clearTip;
         // A source pick shows on the switch at once and is sent on the next turn of the loop,
         // while the face shows on the screen.

@@ -209,50 +209,79 @@ void TolvenFace::ZoneFocus::moveFocus (bool forward)
     }
 }
 
-void TolvenFace::ZoneFocus::setFocusZone (const Zone* zone)
+const TolvenFace::Zone* TolvenFace::ZoneFocus::scrollIntoView (std::uint32_t kind, int index,
+                                                              juce::Rectangle<float> bounds)
 {
-    if (zone != nullptr && zone->offView)
+    // A notice's button out of the card's sight: the card's text scrolls to it.
+    if (kind >= zoneKind::notice && kind <= zoneKind::noticeSecond)
+        face.card.showInNotice (bounds);
+    else if (face.settingsOpen && !face.panelMode)
+        face.scrollSettingIntoView (kind, index);
+    // Row zones come back in view once the list scrolls to them.
+    else if (isRowZoneKind (kind) && !face.listViewport.isEmpty())
     {
-        // A scroll lays the zones out again: only the zone's kind and index outlive it.
-        const auto kind = zone->kind;
-        const auto index = zone->index;
-        const auto b = zone->bounds;
-        // A notice's button out of the card's sight: the card's text scrolls to it.
-        if (kind >= zoneKind::notice && kind <= zoneKind::noticeSecond)
-            face.card.showInNotice (b);
-        else if (face.settingsOpen && !face.panelMode)
-            face.scrollSettingIntoView (kind, index);
-        // Row zones come back in view once the list scrolls to them.
-        else if (isRowZoneKind (kind) && !face.listViewport.isEmpty())
-        {
-            if (b.getY() < face.listViewport.getY())
-                face.rows.scrollListBy (b.getY() - face.listViewport.getY());
-            else if (b.getBottom() > face.listViewport.getBottom())
-                face.rows.scrollListBy (b.getBottom() - face.listViewport.getBottom());
-        }
-        const Zone* shown = nullptr;
-        for (const auto& z : face.inViewZones)
-            if (z.kind == kind && z.index == index)
-                shown = &z;
+        if (bounds.getY() < face.listViewport.getY())
+            face.rows.scrollListBy (bounds.getY() - face.listViewport.getY());
+        else if (bounds.getBottom() > face.listViewport.getBottom())
+            face.rows.scrollListBy (bounds.getBottom() - face.listViewport.getBottom());
+    }
+    const Zone* shown = nullptr;
+    for (const auto& z : face.inViewZones)
+        if (z.kind == kind && z.index == index)
+            shown = &z;
+    return shown;
+}
+
+void TolvenFace::ZoneFocus::bringFocusIntoView()
+{
+    // Each scroll lays the zones out again: only a copy outlives it. A list resting on row edges
+    // may need more than one step; one that stopped moving has brought all it can.
+    bool moved = false;
+    for (int pass = 0; pass < 64; ++pass)
+    {
+        const auto* zone = focusedZone();
+        if (zone == nullptr || !zone->offView)
+            break;
+        const Zone copy = *zone;
+        scrollIntoView (copy.kind, copy.index, copy.bounds);
+        const auto* after = focusedZone();
+        if (after == nullptr || after->bounds == copy.bounds)
+            break;
+        moved = true;
+    }
+    if (moved)
+        face.actions.repaintFace();
+}
+
+void TolvenFace::ZoneFocus::setFocusZone (const Zone* target)
+{
+    // Both a scroll and the tip (whose height moves the settings list's end) lay the zones out
+    // again, so the zone is read from a copy of its own.
+    std::optional<Zone> zone;
+    if (target != nullptr)
+        zone = *target;
+    if (zone && zone->offView)
+    {
+        const auto* shown = scrollIntoView (zone->kind, zone->index, zone->bounds);
         if (shown == nullptr)
         {
-            focusKind = (int)kind;
-            focusIndex = index;
+            focusKind = (int)zone->kind;
+            focusIndex = zone->index;
             face.actions.repaintFace();
             return;
         }
-        zone = shown;
+        zone = *shown;
     }
 
-    focusKind = zone != nullptr ? (int)zone->kind : 0;
-    focusIndex = zone != nullptr ? zone->index : -1;
-    focusTip = zone != nullptr ? zone->help : juce::String();
+    focusKind = zone ? (int)zone->kind : 0;
+    focusIndex = zone ? zone->index : -1;
+    focusTip = zone ? zone->help : juce::String();
     face.tips.showFocusTip (focusTip);
-    if (zone == nullptr)
+    if (!zone)
         face.tips.releaseHeldTip();
     // A readout under the keyboard's ring is pointed out: its highlight moves.
     face.actions.updateAnimation();
-    if (zone != nullptr && zone->kind == zoneKind::explainer)
+    if (zone && zone->kind == zoneKind::explainer)
     {
         face.tips.clearTip();
         const auto n = zone->index;
@@ -262,15 +291,12 @@ void TolvenFace::ZoneFocus::setFocusZone (const Zone* zone)
             face.actions.relayout();
         }
     }
-    if (zone != nullptr && keyboardFocusShown)
+    if (zone && keyboardFocusShown)
         face.askScreenReaderFocus();
     face.actions.repaintFace();
     // Last: the card's scroll lays the zones out again.
-    if (zone != nullptr && zone->kind >= zoneKind::notice && zone->kind <= zoneKind::noticeSecond)
-    {
-        const auto rect = zone->bounds;
-        face.card.showInNotice (rect);
-    }
+    if (zone && zone->kind >= zoneKind::notice && zone->kind <= zoneKind::noticeSecond)
+        face.card.showInNotice (zone->bounds);
 }
 
 bool TolvenFace::ZoneFocus::stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd)

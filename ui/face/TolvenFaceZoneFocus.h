@@ -118,6 +118,8 @@ public:
     void moveFocus (bool forward);
     /** Makes the zone, or none, the focused zone; an off-view zone is scrolled into view first. */
     void setFocusZone (const Zone* zone);
+    /** The clip mark re-laid the face: a focused zone it put out of view is scrolled back. */
+    void bringFocusIntoView();
     /** A keyboard step of the level or a reverb or send row; false for any other zone. */
     bool stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd);
     void focusEdgeZone (bool last);
@@ -141,6 +143,8 @@ public:
     bool keyboardFocusOn (std::uint32_t kind) const noexcept { return keyboardFocusShown && focusKind == (int)kind; }
 
 private:
+    /** Scrolls whatever holds an off-view zone until it shows; the zone in view after, or nullptr. */
+    const Zone* scrollIntoView (std::uint32_t kind, int index, juce::Rectangle<float> bounds);
     bool moveRowFocus (const Zone& zone, int direction);
     std::map<juce::String, FocusMemo> modeFocus;
     int focusKind = 0, focusIndex = -1;
