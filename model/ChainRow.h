@@ -102,6 +102,9 @@ struct ChainRow
     bool leftOut = false;
     bool leftOutEarlier = false;
     bool settingsNotTaken = false;
+    // Read back once, the copy holds the settings it was given, and they are a new copy's but
+    // for a few bytes: a change made in the DAW since may not be in them.
+    bool defaultsGiven = false;
 
     // Kept after a load only until its settings were read back once.
     std::shared_ptr<const juce::MemoryBlock> freshState;

@@ -716,6 +716,9 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
         juce::String (result.readBackSeconds * 1000.0, 1) + " ms: " + result.detail +
         (backToDefaults ? " Settings from Pro Tools' AAX version not taken: back to its own defaults." : ""));
 
+    row.defaultsGiven = result.outcome == LoadedPlugin::loadedAndVerified && result.givenStateNearlyFresh &&
+                        !result.processorBytesEqual;
+
     if (result.outcome == LoadedPlugin::loadedAndVerified)
         return;
 

@@ -126,6 +126,43 @@ TEST_F (TrackChainsLoadTest, TheReadBackWordsUseTheDawsNames)
     EXPECT_TRUE (row.settingsNotTaken);
 }
 
+// Settings that are a new copy's in a shorter form are held by the copy and read back as its
+// defaults: the row keeps that it was given them. Its own settings, or a new copy's byte for byte,
+// don't mark it.
+TEST_F (TrackChainsLoadTest, SettingsThatAreANewCopysMarkTheRowAsGivenItsDefaults)
+{
+    make();
+    const auto fresh = gainDevice (1.0f);
+    auto shorter = fresh;
+    // The gain alone, as an earlier version saved it: a new copy's first four bytes.
+    shorter.processorState = juce::MemoryBlock (fresh.processorState.getData(), 4);
+
+    const struct
+    {
+        const char* what;
+        ChainDevice device;
+        bool defaultsGiven;
+    } cases[] = {
+        {"a new copy's settings in a shorter form", shorter, true},
+        {"a new copy's settings byte for byte", fresh, false},
+        {"settings of its own", gainDevice (0.5f), false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TrackChain chain;
+        chain.devices = {c.device};
+        auto row = chains->loadRow (chain, 0);
+        ASSERT_NE (row.slot, nullptr);
+        ASSERT_NE (row.freshState, nullptr);
+        EXPECT_FALSE (row.defaultsGiven) << "only the read-back tells";
+        chains->readBackRow (row, chain, 0);
+        EXPECT_EQ (row.defaultsGiven, c.defaultsGiven);
+        EXPECT_FALSE (row.settingsNotTaken);
+    }
+}
+
 TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCopied)
 {
     const auto realData = test::realDawFile ("live");

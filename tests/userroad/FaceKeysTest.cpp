@@ -32,19 +32,6 @@ struct FaceKeysWithLive : LiveRoad
     }
 };
 
-/** The columns of a band that hold ink: the first and the last, or (-1, -1). */
-std::pair<int, int> inkSpan (const Grab& grab, juce::Rectangle<int> band)
-{
-    int first = -1, last = -1;
-    for (int x = band.getX(); x < band.getRight(); ++x)
-        if (grab.pixelsOtherThan ({(float)x, (float)band.getY(), 1.0f, (float)band.getHeight()}, background, 40) > 0)
-        {
-            first = first < 0 ? x : first;
-            last = x;
-        }
-    return {first, last};
-}
-
 /** With two tracks, Vocal's heading under the source switch; its row's band, and the source
     menu's preset entry as the menu opens under the heading. */
 const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), headingBand (12, 452, 380, 28),

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 /** What the user's road programs share: the sound road's home on a display of the case's own,
@@ -22,6 +23,21 @@ inline int differing (const Grab& a, const Grab& b, juce::Rectangle<float> area)
         for (auto x = area.getX(); x < area.getRight(); ++x)
             count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
     return count;
+}
+
+/** The columns of a band of a face grab that hold ink over the dark face's background: the first
+    and the last, or (-1, -1). */
+inline std::pair<int, int> inkSpan (const Grab& grab, juce::Rectangle<int> band,
+                                    juce::Colour background = juce::Colour (0xff060606))
+{
+    int first = -1, last = -1;
+    for (int x = band.getX(); x < band.getRight(); ++x)
+        if (grab.pixelsOtherThan ({(float)x, (float)band.getY(), 1.0f, (float)band.getHeight()}, background, 40) > 0)
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    return {first, last};
 }
 
 /** The pixels of a rectangle of a whole-screen grab that are near this colour. */

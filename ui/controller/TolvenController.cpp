@@ -383,6 +383,9 @@ void TolvenController::applyWindowSettings()
 
     windowClosedFlag = settings.windowClosed;
     tryIt.takeStart (settings);
+    // Answered in an earlier run, the other DAWs' new name is not told again; only the notice's
+    // answer and a new move of the old scripts change it later.
+    factsCollector.extras().otherDawNamesSaid = settings.otherDawNamesSaid;
 
     ControllerWindow::Hooks hooks;
     hooks.makeHost = theSetup.makeWindowHost;

@@ -369,6 +369,7 @@ void TolvenFace::RowList::layoutListRows (float)
             facts.words.status = row.byline;
             facts.words.detail = row.latencyText;
             facts.words.on = row.on;
+            facts.words.keepsStatus = row.keepsStatus;
             // Left out for the delay it would add, as its words say; a row merely switched off
             // adds none, so it tells none.
             facts.words.leftOut = row.showsOff && row.latencyText.isNotEmpty() &&

@@ -306,6 +306,17 @@ FaceRow chainDeviceFaceRow (const ListRow& row, const LaneFacts& track, const ju
                             .trim();
     }
 
+    // A copy that plays a new copy's settings may lack a change made in the DAW: the row's own
+    // word says so where its delay stands, and its hint says why.
+    if (face.on && d->defaultsUncertain && row.text.isNotEmpty())
+    {
+        face.byline = row.text;
+        face.bylineShortForms = {};
+        face.keepsStatus = true;
+        if (!face.openHint.contains (row.pill.explanation))
+            face.openHint = (face.openHint + " " + row.pill.explanation).trim();
+    }
+
     if (d->addedInDaw && row.pill.state == 0 && row.pill.explanation.isNotEmpty())
     {
         if (face.badge.isEmpty())

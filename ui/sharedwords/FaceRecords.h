@@ -24,6 +24,7 @@ struct FaceRow
     juce::String name;
     juce::String byline;
     juce::StringArray bylineShortForms; // tried in this order when the row is narrow
+    bool keepsStatus = false;           // the byline is the row's own status: it stands in place of the delay
     juce::String detail;
     juce::StringArray detailShortForms;
     bool warn = false;

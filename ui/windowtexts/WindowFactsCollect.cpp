@@ -8,6 +8,7 @@
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/TolvenLiveLink.h"
+#include "model/ChainSources.h"
 #include "model/RowWords.h"
 #include "model/records/PluginIdentity.h"
 #include "model/records/TrackNameTokens.h"
@@ -126,6 +127,14 @@ namespace
                 facts.logicSetUpNames.addIfNotAlreadyThere (name);
     }
 
+    /** The look found the open project saved nowhere: no saved file has its mixer, and the DAW
+        says it was never saved. */
+    bool projectNotSavedYet (const WindowFactSources& sources)
+    {
+        return sources.projectHasKind && sources.projectFile == juce::File() && sources.project.flPickKind == 3 &&
+               sources.project.flPickFlag;
+    }
+
     /** What the follower's look knows of the project beside its file: when it was saved, the
         look-alike files, the candidates offered, the tracks that play dry meanwhile. */
     void projectLookFacts (TolvenWindowFacts& facts, const WindowFactSources& sources, juce::Time now)
@@ -150,7 +159,7 @@ namespace
             facts.lookAlikeNames = joinWithAndMore (lookAlikes);
             facts.oneLookAlike = lookAlikes.size() == 1;
             facts.noSavedMatch = project.flPickKind == 3;
-            facts.notSavedYet = facts.noSavedMatch && project.flPickFlag;
+            facts.notSavedYet = projectNotSavedYet (sources);
         }
         else
         {
@@ -803,6 +812,9 @@ namespace
         facts.settingsAsked = row.askNote.isNotEmpty() && !standIn;
         facts.settingsStatus = facts.settingsAsked ? row.askDetail : juce::String();
         facts.savedSettingsOnly = row.knobsNotTold;
+        // Its own copy plays the settings a new copy has; a stand-in or own effect in its place
+        // plays other settings.
+        facts.defaultsUncertain = row.defaultsGiven && row.slot != nullptr && row.slot != row.ownEffect && !standIn;
         return facts;
     }
     /** What a loaded entry's row knows of its device as the project and the DAW tell it. */
@@ -893,11 +905,17 @@ namespace
     }
 
     /** The devices the DAW reports held against the chain of the saved project: gone since the
-        save, added since, or moved. Only for a chain read from the project, and only once the
-        DAW's list is newer than the file. */
-    void savedChainFacts (LaneSource& lane, const TrackChainEntry& entry, juce::int64 seenMs)
+        save, added since, or moved. Only for a chain read from the project, or the empty one of
+        a project never saved while nothing else was chosen for the track (every device the DAW
+        lists is then one added since), and only once the DAW's list is newer than the file. */
+    void savedChainFacts (LaneSource& lane, const TrackChainEntry& entry, juce::int64 seenMs, bool notSavedYet)
     {
-        if (entry.state != TrackChainEntry::loaded || entry.origin.kind != ChainOrigin::ownPlugins)
+        if (entry.state != TrackChainEntry::loaded)
+            return;
+
+        const bool neverSaved = entry.origin.kind == ChainOrigin::dry && notSavedYet && entry.chain.devices.empty() &&
+                                lane.lane.reportKind == ChainSource::automatic;
+        if (entry.origin.kind != ChainOrigin::ownPlugins && !neverSaved)
             return;
 
         const auto diff = compareWithSavedChain (entry.chain, liveDevicesOf (lane.reported));
@@ -1080,6 +1098,8 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.unreadableFiles = setAsideFiles();
     sources.saveFailures = saveFailures();
 
+    // Known before the lanes: a project never saved has its own rule for the saved-chain compare.
+    const bool notSavedYet = projectNotSavedYet (sources);
     auto& chains = session.trackChains();
     for (const auto& laneRow : session.laneRows())
     {
@@ -1102,6 +1122,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         // A MIDI source is made once the inputs were looked at; it holds a tap for each one found.
         facts.midiInputChecked = laneRow.hasMidiSource;
         facts.midiInputFound = laneRow.midiInputsOpen;
+        facts.laneFlag3 = laneRow.instrumentReady;
 
         if (auto* entry = chains.entryFor (laneRow.track))
         {
@@ -1128,7 +1149,10 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                     if (i < entry->chain.devices.size())
                         deviceFactsOf (lane.rows.back(), entry->rows[i], entry->chain.devices[i], *entry, (int)i);
                     // A knob of the copy turned here, in its own window: it no longer has the DAW's values.
-                    lane.rows.back().editedHere = chains.wasCopyEdited (entry->rows[i].slot);
+                    auto& shown = lane.rows.back();
+                    shown.editedHere = chains.wasCopyEdited (entry->rows[i].slot);
+                    // Edited here, the copy no longer holds a new copy's settings.
+                    shown.defaultsUncertain = shown.defaultsUncertain && !shown.editedHere;
                 }
 
                 // A chain read without its plug-ins says why: the load keeps the reader's reason
@@ -1162,7 +1186,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
             lane.hasReportedDevices = true;
             lane.reported = *reported;
             if (const auto* entry = chains.entryFor (laneRow.track))
-                savedChainFacts (lane, *entry, session.trackSeenTimeOf (laneRow.track));
+                savedChainFacts (lane, *entry, session.trackSeenTimeOf (laneRow.track), notSavedYet);
         }
 
         for (const auto& report : session.laneSendReport (laneRow.track))

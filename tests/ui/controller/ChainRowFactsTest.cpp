@@ -184,6 +184,37 @@ TEST_F (ChainRowFacts, ASettingChangedHereAndAPlugInPickedInstead)
                "Reverb / Back to HALVERIN's Reverb / Remove Halverin Test Gain, and hear HALVERIN's Reverb here again.\n"
                "Comp /  / Remove Halverin Test Gain, and hear Comp here again.");
 }
+
+// Vocal's first Test Gain was saved with its gain alone, as a new copy has it: read back, the copy
+// holds a new copy's settings, so a change made in Live since may not be in them, and its row
+// says "Defaults" in place of its delay, with why. Comp, saved with settings of its own, plays.
+TEST_F (ChainRowFacts, APlugInGivenANewCopysSettingsSaysItPlaysItsDefaults)
+{
+    followTheLink();
+    auto defaults = savedGain ("Vocal Gain");
+    defaults.processorState = juce::MemoryBlock (defaults.processorState.getData(), 4);
+    auto comp = gainDevice (0.5f);
+    comp.name = "Comp";
+    link->hand ("Vocal", savedChain ("Vocal", {defaults, comp}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane()->rows.size() == 2 && vocalLane()->rows[0].defaultsUncertain; }))
+        << pills();
+    EXPECT_FALSE (vocalLane()->rows[1].defaultsUncertain);
+    EXPECT_TRUE (pills().contains ("Vocal Gain / Defaults / Vocal Gain plays with its default settings. The Set's "
+                                   "settings were nearly the same as a new copy's, so HALVERIN can't tell whether you "
+                                   "changed it in Live. If you did, set it here.\nComp / Plays / "))
+        << pills();
+
+    const FaceRow* shown = nullptr;
+    for (const auto& row : controller->windowFace().shownState().rows)
+        if (row.name == "Vocal Gain")
+            shown = &row;
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->byline, "Defaults");
+    EXPECT_TRUE (shown->keepsStatus);
+    EXPECT_TRUE (shown->openHint.endsWith (" If you did, set it here.")) << shown->openHint;
+}
 } // namespace quorlin::tolven::test
 
 namespace quorlin::tolven::test

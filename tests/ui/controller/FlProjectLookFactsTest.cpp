@@ -216,6 +216,59 @@ TEST (FlProjectLookFacts, AProjectTheLookCantFindSaysWhy)
     }
 }
 
+// An untitled FL Studio project was never saved, so Vocal's chain is empty and it plays dry; FL
+// lists two plug-ins on it. Each is one the saved project doesn't have yet: its own row, and the
+// window tells the musician to save the project to hear them.
+TEST (FlProjectLookFacts, ThePlugInsOfAProjectNeverSavedAreOnesToSave)
+{
+    FlLook look;
+    look.start();
+    ASSERT_FALSE (HasFatalFailure());
+    look.flShows ("Untitled - FL Studio 2024", look.named, 3);
+    ASSERT_FALSE (HasFatalFailure());
+    look.scriptSays (R"({"t":"tracks","serial":2,"count":6,"sel":3,"tracks":[{"i":3,"name":"Vocal","arm":true,)"
+                     R"("sel":true,"vol":0.7,"db":"-3.1","pan":0,"slots":[{"s":0,"n":"Fruity Limiter",)"
+                     R"("u":"Fruity Limiter"},{"s":1,"n":"Pro-Q 3","u":"Pro-Q 3"}]}]})");
+
+    TolvenWindowFacts facts;
+    const auto vocal = [&]() -> const LaneFacts*
+    {
+        for (const auto& lane : facts.lanes)
+            if (lane.label == "Vocal")
+                return &lane;
+        return nullptr;
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            facts = collectTolvenWindowFacts (*look.session, *look.follow, {});
+            return vocal() != nullptr && vocal()->entryLoaded && vocal()->dawReportsDevices && !vocal()->rows.empty();
+        },
+        10000))
+        << (vocal() == nullptr ? juce::String ("no lane")
+                               : "entry loaded " + juce::String ((int)vocal()->entryLoaded) + ", source " +
+                                     juce::String (vocal()->presetKind) + ", devices told " +
+                                     juce::String ((int)vocal()->dawReportsDevices));
+    EXPECT_TRUE (facts.notSavedYet);
+    const auto& lane = *vocal();
+    EXPECT_EQ (lane.presetKind, 4) << "it plays dry";
+    ASSERT_EQ (lane.rows.size(), 2u);
+    for (const auto& row : lane.rows)
+    {
+        EXPECT_EQ (row.row, -1) << row.name;
+        EXPECT_TRUE (row.addedInDaw) << row.name;
+    }
+    EXPECT_EQ (lane.rows[0].name, "Fruity Limiter");
+    EXPECT_EQ (lane.rows[1].name, "Pro-Q 3");
+    EXPECT_TRUE (lane.goneSinceSave.isEmpty());
+
+    const auto notices = windowNotice (facts);
+    const auto* toSave = noticeOf (notices, 17);
+    ASSERT_NE (toSave, nullptr) << listed (notices);
+    EXPECT_EQ (toSave->text, "Fruity Limiter and Pro-Q 3 aren't in the saved project yet, and you hear the track "
+                             "without them. Save the project in FL Studio to add them.");
+}
+
 // The session's own input is what a track FL Studio arms plays from unless it has one of its
 // own: the chain-source menu's Input names it, mono or a stereo pair.
 TEST (ControlSurfaceInputFacts, TheDefaultInputIsNamedInTheChainSourceMenu)

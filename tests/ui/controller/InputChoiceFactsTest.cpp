@@ -98,6 +98,7 @@ TEST_F (InputChoiceFacts, AKeyboardNotPluggedInIsSaidUntilItIs)
     EXPECT_EQ (lane.rows[1].role, 2);
     EXPECT_EQ (lane.instrumentName, "ReaSynth");
     EXPECT_TRUE (lane.instrumentNotCopied);
+    EXPECT_FALSE (lane.laneFlag3) << "no instrument of its own plays first";
     juce::String arpPill;
     for (const auto& row : controller->windowWords().listRows)
         if (!row.pill.isSend && row.pill.title == "ReaArp")
@@ -113,5 +114,33 @@ TEST_F (InputChoiceFacts, AKeyboardNotPluggedInIsSaidUntilItIs)
     EXPECT_EQ (noticeText (36), "");
     EXPECT_TRUE (controller->windowWords().routeLine.startsWith ("Keystation, channel 2"))
         << controller->windowWords().routeLine;
+}
+
+// REAPER arms Synth, whose instrument is a plug-in that loads here and leads its chain: the lane
+// plays the notes through its own instrument, and its facts say so.
+TEST_F (InputChoiceFacts, AnInstrumentThatLoadsFirstIsTheLanesOwn)
+{
+    link->id = "reaper";
+    link->name = "REAPER";
+    windowSettings = "{\"setUpDone\": true}";
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    followTheLink();
+    session->setPlayInstrumentTracks (true);
+    auto keys = savedGain ("Keys");
+    keys.role = roleInstrument;
+    link->hand ("Synth", savedChain ("Synth", {keys, savedGain ("Comp")}));
+    link->report (synthTrack());
+
+    const auto synthLane = [&]() -> const LaneFacts*
+    {
+        for (const auto& lane : facts().lanes)
+            if (lane.label == "Synth")
+                return &lane;
+        return nullptr;
+    };
+    ASSERT_TRUE (refreshUntil ([&] { return synthLane() != nullptr && synthLane()->laneFlag3; })) << notices();
+    EXPECT_TRUE (synthLane()->midiInput);
+    EXPECT_EQ (synthLane()->instrumentName, "Keys");
+    EXPECT_FALSE (synthLane()->instrumentNotCopied);
 }
 } // namespace quorlin::tolven::test

@@ -60,3 +60,54 @@ TEST (LiveScriptFacts, TheCurrentScriptAnsweringEndsTheOldNameNotice)
     facts = collectTolvenWindowFacts (session, follow, extras);
     EXPECT_FALSE (facts.oldNameDue()) << "on Windows the driver's step is still to tell";
 }
+
+// Live's script says it couldn't put back the Monitor of Vocal, which stays Off: the window tells
+// the musician to set it, until Live reports it set again.
+TEST (LiveScriptFacts, AMonitorLiveDidntPutBackIsToldUntilItIsSetAgain)
+{
+    test::SessionRig rig;
+    TolvenSession session (rig.baseSetup());
+    session.setDawLink ("live");
+    test::FakeLiveScript script (test::FakeLiveScript::freePort(), {"--track", "Vocal", "--monitor", "off", "--trouble",
+                                                                    "monitor of Vocal not put back"});
+    ASSERT_TRUE (script.start());
+
+    TolvenFollow::Options options;
+    options.useStoredDaw = true;
+    options.livePort = script.port();
+    TolvenFollow follow (session, options);
+    follow.appStarted();
+    follow.setFollowing (true);
+    ASSERT_NE (follow.liveDawLink(), nullptr);
+
+    const auto told = [] (const TolvenWindowFacts& facts)
+    {
+        for (const auto& notice : windowNotice (facts))
+            if (notice.id == 46)
+                return notice.text;
+        return juce::String();
+    };
+    TolvenWindowFacts facts;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            facts = collectTolvenWindowFacts (session, follow, {});
+            return !facts.monitorsNotRestored.isEmpty();
+        },
+        20000));
+    EXPECT_EQ (facts.monitorsNotRestored, juce::StringArray ("Vocal"));
+    EXPECT_EQ (told (facts), "Live didn't let HALVERIN set the Monitor of Vocal back, so it stays Off. In Live, set it "
+                             "to Auto, or to In if you had it there.");
+
+    // The musician sets it to Auto in Live.
+    script.order (R"({"tracks": [{"index": 0, "name": "Vocal", "id": "t0", "armed": false, "in_type": "Ext. In", )"
+                  R"("in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            facts = collectTolvenWindowFacts (session, follow, {});
+            return facts.monitorsNotRestored.isEmpty();
+        },
+        20000));
+    EXPECT_EQ (told (facts), "");
+}

@@ -377,6 +377,35 @@ TEST (ChainRowWords, DeviceCases)
              EXPECT_EQ (f.detail, "opened a window");
              EXPECT_TRUE (f.openHint.endsWith (" It opened a window of its own."));
          }},
+        {"a copy at a new copy's settings reads its Defaults in place of its delay",
+         [] (Rig& r)
+         {
+             switchedOn (r);
+             r.row.canOpen = true;
+             r.row.text = "Defaults";
+             r.row.pill.explanation = "Pro-Q 3 plays with its default settings.";
+             r.device().defaultsUncertain = true;
+         },
+         [] (const FaceRow& f)
+         {
+             EXPECT_EQ (f.byline, "Defaults");
+             EXPECT_TRUE (f.keepsStatus);
+             EXPECT_EQ (f.latencyText, "0.0 ms");
+             EXPECT_EQ (f.openHint, "Open HALVERIN's version. Pro-Q 3 plays with its default settings.");
+         }},
+        {"switched off, the defaults' word gives way to the switch's",
+         [] (Rig& r)
+         {
+             r.row.hasSwitch = true;
+             r.row.text = "Left out";
+             r.device().defaultsUncertain = true;
+         },
+         [] (const FaceRow& f)
+         {
+             EXPECT_TRUE (f.byline.isEmpty());
+             EXPECT_FALSE (f.keepsStatus);
+             EXPECT_EQ (f.detail, "left out");
+         }},
         {"added in the DAW", [] (Rig& r) { r.device().addedInDaw = true; },
          [] (const FaceRow& f)
          {

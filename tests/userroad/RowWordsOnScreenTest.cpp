@@ -1,0 +1,277 @@
+#include "model/InputChainStore.h"
+#include "model/records/InstalledVst3Index.h"
+#include "tests/userroad/LiveRoadFixture.h"
+#include "ui/facepieces/FaceText.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <iostream>
+#include <tuple>
+
+// What a row says of itself, and a notice answered for good, on the user's road: a plug-in given
+// a new copy's settings, an input effect that couldn't be loaded and its own Try again, and the
+// notice about the other DAWs' old name answered and gone at the next start. Each cause happens
+// for real in the running program, on a display of the case's own with the fake Live; grabs go to
+// build/user-road/ as "r4-NN-step.png".
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+using test::ChildProgram;
+using test::FakeLiveScript;
+
+namespace
+{
+const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d);
+
+/** The first list row of a tab: its name from x 57, and its status at the right, where the
+    delay of a playing plug-in stands. */
+namespace firstRow
+{
+    constexpr float middle = 392.0f + 1.0f + 39.0f / 2.0f;
+    const juce::Rectangle<float> name (57, middle - 10, 120, 18);
+    const juce::Rectangle<int> statusBand (200, (int)middle - 9, 172, 18); // short of the row's ">"
+} // namespace firstRow
+
+/** The hint line under the list, where the hovered control's help stands. */
+const juce::Rectangle<float> hintArea (19, 640, 366, 50);
+
+/** The Input tab, its input effect's row (its name, and its status or button at the right). */
+const juce::Point<float> inputTab (337, 300);
+constexpr float effectMiddle = 398.0f;
+const juce::Rectangle<float> effectName (57, effectMiddle - 9, 140, 18), effectRight (240, effectMiddle - 11, 145, 22),
+    effectSwitch (19, effectMiddle - 8, 26, 16);
+
+/** A minor notice alone folds to one line at the card's foot, its "Got it" at the right; the
+    card's band. */
+const juce::Rectangle<float> foldedButton (292, 656, 58, 32), cardBand (19, 645, 366, 48);
+/** The right edge of a card of any height at the foot, where the hint line's text never reaches. */
+const juce::Rectangle<float> cardEdge (383, 615, 3, 79);
+
+constexpr const char* noNotice = "TOLVEN: window: no notice";
+
+struct RowWordsOnScreen : LiveRoad
+{
+    /** The log of the program's last start only. */
+    juce::String lastRunLog() const { return log().fromLastOccurrenceOf ("TOLVEN: start,", true, false); }
+
+    /** What the window of the last start told last, as its log line has it. */
+    juce::String lastNoticeLine() const
+    {
+        juce::String line;
+        for (const auto& logged : juce::StringArray::fromLines (lastRunLog()))
+            if (logged.contains ("TOLVEN: window says: ") || logged.contains (noNotice))
+                line = logged.fromFirstOccurrenceOf ("TOLVEN: window", true, false);
+        return line;
+    }
+};
+} // namespace
+
+// Live's Set holds Vocal's Test Gain saved with its gain alone, at 1, as a new copy has it: read
+// back, the copy holds a new copy's settings, so a change made in Live since may not be in them.
+// Its row reads "Defaults" where its delay would stand, and the hint over its name says why.
+TEST_F (RowWordsOnScreen, APlugInGivenANewCopysSettingsReadsDefaultsOnItsRow)
+{
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000803F"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("they are its default settings in a shorter form") > 0; }))
+        << "the read-back never found the settings a new copy's\n"
+        << log();
+
+    // "Defaults" at the row's right, in the face's row font.
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto width = std::ceil (ui::measuredWidth (ui::faceFont (14.0f, 400), "Defaults"));
+    const auto saysDefaults = [&] (const Grab& g)
+    {
+        const auto [first, last] = inkSpan (g, firstRow::statusBand);
+        return first >= 0 && std::abs ((float)(last - first + 1) - width) <= 3.0f;
+    };
+    window.hover ({200, 740});
+    const auto row = grabWhen (window, "r4-01-defaults-row", saysDefaults);
+    const auto [first, last] = inkSpan (row, firstRow::statusBand);
+    std::cout << "[ row words ] status ink " << first << ".." << last << ", \"Defaults\" " << width << std::endl;
+    EXPECT_TRUE (saysDefaults (row)) << "the row's status isn't \"Defaults\" wide";
+    EXPECT_GT (row.pixelsOtherThan (firstRow::name, background, 40), 40) << "the row doesn't name the plug-in";
+    EXPECT_EQ (row.pixelsNear (firstRow::statusBand.toFloat(), warm, 60), 0) << "a playing row warns";
+
+    // The pointer over its name: the hint says why, in more than the line a plain row's takes.
+    const auto before = grabWhen (window, {}, [] (const Grab&) { return true; });
+    window.hover (firstRow::name.getCentre());
+    const auto why =
+        grabWhen (window, "r4-02-defaults-why", [&] (const Grab& g) { return differing (g, before, hintArea) > 300; });
+    EXPECT_GT (differing (why, before, hintArea), 300) << "no hint over the row's name";
+
+    // Heard at the gain it was given, 1.
+    expectPlays (playedAt (3.0, 1.0));
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// Test Gain is the input effect of the interface's first input, checked here before, but its
+// files are out of reach as HALVERIN starts: it couldn't be loaded, its row on the Input tab says
+// so, and no notice stands. Its files back, the row's own Try again (by the pointer) loads it,
+// and it is heard.
+TEST_F (RowWordsOnScreen, AFailedInputEffectsOwnTryAgainBringsItBack)
+{
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "inputEffects": true})"));
+    // Vocal has no plug-ins of its own: only the input effect changes what is heard.
+    test::road::writeLiveSet (set, {});
+    {
+        InputChainStore inputs (home.dataFolder(), false);
+        PresetPlugin gain;
+        gain.name = gainInstalled.name;
+        gain.id = classIdToHex (gainClass);
+        gain.module = gainInstalled.module;
+        const float half = 0.5f;
+        gain.state.append (&half, sizeof (half));
+        ASSERT_TRUE (inputs.addPlugin ({SimulatedInterface::listName, 0, false}, gain, -1));
+    }
+    // The installed plug-ins as an earlier run checked them.
+    const juce::File bundle (gainInstalled.module);
+    {
+        InstalledVst3Module module;
+        module.path = bundle.getFullPathName();
+        module.modified = bundle.getLastModificationTime().toMilliseconds();
+        module.examined = true;
+        module.classes = {gainInstalled};
+        InstalledVst3Index index;
+        index.put (module);
+        ASSERT_TRUE (index.save (home.dataFolder().getChildFile ("installed-vst3.json")));
+    }
+    // Out of reach, as on a drive not yet there.
+    const auto aside = home.home().getChildFile ("aside").getChildFile (bundle.getFileName());
+    ASSERT_TRUE (aside.getParentDirectory().createDirectory());
+    ASSERT_TRUE (bundle.moveFileTo (aside));
+
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect") == 1; }))
+        << log();
+    // No notice: a Live program running elsewhere on the machine would bring the driver's.
+    ASSERT_TRUE (waitFor (
+        [&] {
+            return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() && lastNoticeLine() == noNotice;
+        }))
+        << "another Live program runs on this machine, or a notice stands\n"
+        << log();
+
+    // The Input tab: the row has no switch, and its own Try again stands at its right.
+    window.hover ({200, 740});
+    const auto failed = [] (const Grab& g)
+    {
+        return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (effectSwitch, background, 40) < 10 &&
+               g.pixelsOtherThan (effectRight, background, 40) > 40;
+    };
+    const auto shown = clickUntilShows (window, inputTab, "r4-10-input-effect-try-again", failed);
+    ASSERT_TRUE (failed (shown)) << "no failed row with its Try again on the Input tab\n" << log();
+    // The card at the foot is the row's own note, folded; the window tells no notice.
+    EXPECT_EQ (lastNoticeLine(), noNotice);
+    int buttonLeft = -1, buttonRight = -1;
+    std::tie (buttonLeft, buttonRight) = inkSpan (shown, effectRight.toNearestInt());
+    ASSERT_GE (buttonLeft, 0);
+
+    // The files are back; Try again, by the pointer, loads it and the row plays it.
+    ASSERT_TRUE (aside.moveFileTo (bundle));
+    const auto loadedBefore = linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect");
+    window.click ({(float)(buttonLeft + buttonRight) / 2.0f, effectMiddle});
+    if (!waitFor ([&]
+                  { return linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect") > loadedBefore; },
+                  10000))
+    {
+        std::cout << "[  RETRY   ] Try again did nothing within 10 s; clicking again" << std::endl;
+        RecordProperty ("clickRetried", "the input effect's Try again");
+        window.click ({(float)(buttonLeft + buttonRight) / 2.0f, effectMiddle});
+    }
+    ASSERT_TRUE (waitFor (
+        [&] { return linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect") > loadedBefore; }))
+        << "the row's Try again loaded nothing\n"
+        << log();
+    window.hover ({200, 740});
+    const auto plays = [] (const Grab& g)
+    { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (effectSwitch, background, 40) > 40; };
+    const auto back = grabWhen (window, "r4-12-input-effect-tried-again", plays);
+    EXPECT_TRUE (plays (back)) << "the row still says it didn't load\n" << log();
+
+    // Heard through it: the input at the effect's 0.5.
+    expectPlays (playedAt (3.0, 0.5));
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// REAPER and Cubase are still set up under HALVERIN's old name: the window says so until the
+// musician answers it by its "Got it". Quit and started again, HALVERIN doesn't say it again.
+TEST_F (RowWordsOnScreen, TheOtherDawsOldNameAnsweredIsNotToldAgainAtTheNextStart)
+{
+    ASSERT_TRUE (
+        windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"],)"
+                                    R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["reaper", "cubase"]})"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    const juce::String told = "still set up for HALVERIN's old name";
+    const auto cardShows = [] (const Grab& g)
+    { return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40; };
+
+    {
+        auto program = startProgram (script);
+        const auto window = FaceWindow::find (program->processId());
+        ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+        // That notice alone: a Live program running elsewhere on the machine would add the driver's.
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                const auto said = lastNoticeLine();
+                return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() &&
+                       said.contains ("REAPER and Cubase are " + told) && !said.contains ("|");
+            }))
+            << "another Live program runs on this machine, or other notices show\n"
+            << log();
+        window.hover ({200, 120});
+        const auto asked = grabWhen (window, "r4-20-other-daws-old-name", cardShows);
+        ASSERT_TRUE (cardShows (asked)) << "no card with its Got it\n" << log();
+
+        const auto gone =
+            clickUntilShows (window, foldedButton.getCentre(), "r4-21-answered",
+                             [] (const Grab& g) { return g.pixelsOtherThan (cardBand, background, 40) < 20; });
+        EXPECT_TRUE (waitFor ([&] { return !lastNoticeLine().contains (told); })) << "the Got it answered nothing\n"
+                                                                                  << log();
+        ASSERT_TRUE (waitFor ([&] { return (bool)juce::JSON::parse (windowFile)["otherDawNamesSaid"]; }))
+            << windowFile.loadFileAsString();
+        ASSERT_TRUE (window.keys ({"ctrl+q"}));
+        ASSERT_EQ (program->waitForExit (60000), 0) << log();
+    }
+
+    // Started again: Vocal plays, the window doesn't tell the old name, and no card shows.
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return lastRunLog().contains (vocalPlaysLoadedChain); })) << log();
+    ASSERT_TRUE (waitFor ([&] { return lastNoticeLine().isNotEmpty(); })) << lastRunLog();
+    // The first looks are done a few seconds after the start: a notice they brought would show by then.
+    juce::Thread::sleep (4000);
+    EXPECT_FALSE (lastRunLog().contains (told)) << lastRunLog();
+    window.hover ({200, 120});
+    const auto none = grabWhen (window, "r4-22-not-told-again", [] (const Grab&) { return true; });
+    // A Live program started elsewhere on the machine brings the driver's notice: then the card
+    // is that one's, as the log says.
+    if (lastNoticeLine() == noNotice)
+        EXPECT_LT (none.pixelsOtherThan (cardEdge, background, 40), 20) << "a card shows at the next start";
+    else
+        std::cout << "[ row words ] the card shows another notice: " << lastNoticeLine() << std::endl;
+    EXPECT_FALSE (lastNoticeLine().contains (told));
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
