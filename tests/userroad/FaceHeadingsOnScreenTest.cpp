@@ -3,7 +3,7 @@
 // Two armed tracks in the running program, on a display of the case's own with the fake Live:
 // each track's heading reads its value at the right ("No plug-ins" for Dry), and Tab on Test
 // Gain's switch puts what the switch does on the tip line. Grabs go to build/user-road/ as
-// "r6-NN-step.png".
+// "r8-NN-step.png".
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
@@ -38,7 +38,7 @@ TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsT
     // Dry has no plug-ins, and its heading says so at the right.
     window.hover ({200, 740});
     const auto valued = [] (const Grab& g) { return g.pixelsOtherThan (dryValue, background, 40) > 30; };
-    const auto headed = grabWhen (window, "r6-01-dry-heading-reads-no-plug-ins", valued);
+    const auto headed = grabWhen (window, "r8-01-dry-heading-reads-no-plug-ins", valued);
     ASSERT_TRUE (valued (headed)) << "Dry's heading shows no value\n" << log();
     EXPECT_GT (headed.pixelsOtherThan (vocalHeading.withWidth (60), background, 40), 10) << "no heading for Vocal";
 
@@ -52,7 +52,7 @@ TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsT
         reached = ringOnSwitch (grabWhen (window, {}, ringOnSwitch, 400));
     }
     ASSERT_TRUE (reached) << "Tab never reached Test Gain's switch";
-    const auto focused = grabWhen (window, "r6-02-switch-tip-by-tab",
+    const auto focused = grabWhen (window, "r8-02-switch-tip-by-tab",
                                    [&] (const Grab& g) { return differing (g, headed, tipBand) > 100; });
     EXPECT_GT (differing (focused, headed, tipBand), 100) << "the tip line didn't change for the switch";
 
@@ -67,7 +67,7 @@ TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsT
         sends + "}]}");
     window.hover ({200, 740});
     const auto sendsShown = [] (const Grab& g) { return g.pixelsOtherThan (vocalSendsValue, background, 40) > 30; };
-    const auto onSends = clickUntilShows (window, sendsTab, "r6-03-sends-heading-reads-2-sends", sendsShown);
+    const auto onSends = clickUntilShows (window, sendsTab, "r8-03-sends-heading-reads-2-sends", sendsShown);
     EXPECT_TRUE (sendsShown (onSends)) << "Vocal's heading over its sends shows no value\n" << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));

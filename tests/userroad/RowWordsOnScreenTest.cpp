@@ -13,7 +13,7 @@
 // a new copy's settings, an input effect that couldn't be loaded and its own Try again, and the
 // notice about the other DAWs' old name answered and gone at the next start. Each cause happens
 // for real in the running program, on a display of the case's own with the fake Live; grabs go to
-// build/user-road/ as "r4-NN-step.png".
+// build/user-road/ as "r7-NN-step.png".
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
@@ -92,7 +92,7 @@ TEST_F (RowWordsOnScreen, APlugInGivenANewCopysSettingsReadsDefaultsOnItsRow)
         return first >= 0 && std::abs ((float)(last - first + 1) - width) <= 3.0f;
     };
     window.hover ({200, 740});
-    const auto row = grabWhen (window, "r4-01-defaults-row", saysDefaults);
+    const auto row = grabWhen (window, "r7-01-defaults-row", saysDefaults);
     const auto [first, last] = inkSpan (row, firstRow::statusBand);
     std::cout << "[ row words ] status ink " << first << ".." << last << ", \"Defaults\" " << width << std::endl;
     EXPECT_TRUE (saysDefaults (row)) << "the row's status isn't \"Defaults\" wide";
@@ -103,7 +103,7 @@ TEST_F (RowWordsOnScreen, APlugInGivenANewCopysSettingsReadsDefaultsOnItsRow)
     const auto before = grabWhen (window, {}, [] (const Grab&) { return true; });
     window.hover (firstRow::name.getCentre());
     const auto why =
-        grabWhen (window, "r4-02-defaults-why", [&] (const Grab& g) { return differing (g, before, hintArea) > 300; });
+        grabWhen (window, "r7-02-defaults-why", [&] (const Grab& g) { return differing (g, before, hintArea) > 300; });
     EXPECT_GT (differing (why, before, hintArea), 300) << "no hint over the row's name";
 
     // Heard at the gain it was given, 1.
@@ -173,7 +173,7 @@ TEST_F (RowWordsOnScreen, AFailedInputEffectsOwnTryAgainBringsItBack)
         return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (effectSwitch, background, 40) < 10 &&
                g.pixelsOtherThan (effectRight, background, 40) > 40;
     };
-    const auto shown = clickUntilShows (window, inputTab, "r4-10-input-effect-try-again", failed);
+    const auto shown = clickUntilShows (window, inputTab, "r7-10-input-effect-try-again", failed);
     ASSERT_TRUE (failed (shown)) << "no failed row with its Try again on the Input tab\n" << log();
     // The card at the foot is the row's own note, folded; the window tells no notice.
     EXPECT_EQ (lastNoticeLine(), noNotice);
@@ -200,7 +200,7 @@ TEST_F (RowWordsOnScreen, AFailedInputEffectsOwnTryAgainBringsItBack)
     window.hover ({200, 740});
     const auto plays = [] (const Grab& g)
     { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (effectSwitch, background, 40) > 40; };
-    const auto back = grabWhen (window, "r4-12-input-effect-tried-again", plays);
+    const auto back = grabWhen (window, "r7-12-input-effect-tried-again", plays);
     EXPECT_TRUE (plays (back)) << "the row still says it didn't load\n" << log();
 
     // Heard through it: the input at the effect's 0.5.
@@ -239,11 +239,11 @@ TEST_F (RowWordsOnScreen, TheOtherDawsOldNameAnsweredIsNotToldAgainAtTheNextStar
             << "another Live program runs on this machine, or other notices show\n"
             << log();
         window.hover ({200, 120});
-        const auto asked = grabWhen (window, "r4-20-other-daws-old-name", cardShows);
+        const auto asked = grabWhen (window, "r7-20-other-daws-old-name", cardShows);
         ASSERT_TRUE (cardShows (asked)) << "no card with its Got it\n" << log();
 
         const auto gone =
-            clickUntilShows (window, foldedButton.getCentre(), "r4-21-answered",
+            clickUntilShows (window, foldedButton.getCentre(), "r7-21-answered",
                              [] (const Grab& g) { return g.pixelsOtherThan (cardBand, background, 40) < 20; });
         EXPECT_TRUE (waitFor ([&] { return !lastNoticeLine().contains (told); })) << "the Got it answered nothing\n"
                                                                                   << log();
@@ -263,7 +263,7 @@ TEST_F (RowWordsOnScreen, TheOtherDawsOldNameAnsweredIsNotToldAgainAtTheNextStar
     juce::Thread::sleep (4000);
     EXPECT_FALSE (lastRunLog().contains (told)) << lastRunLog();
     window.hover ({200, 120});
-    const auto none = grabWhen (window, "r4-22-not-told-again", [] (const Grab&) { return true; });
+    const auto none = grabWhen (window, "r7-22-not-told-again", [] (const Grab&) { return true; });
     // A Live program started elsewhere on the machine brings the driver's notice: then the card
     // is that one's, as the log says.
     if (lastNoticeLine() == noNotice)
