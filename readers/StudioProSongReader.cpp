@@ -140,12 +140,14 @@ void StudioSongState::indexEntries()
 
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
+        // The zip's own names come from the file as they are: made well-formed before they are
+        // hashed or walked, which reads a broken one past its end. A well-formed name is itself.
         const auto& stored = zip.getEntry (i)->filename;
-        entryByName.try_emplace (stored, i);
-        entryByCaseBlindName.try_emplace (stored.toUpperCase(), i);
+        const auto name = textOfUtf8Bytes (stored.toRawUTF8(), stored.getNumBytesAsUTF8());
+        entryByName.try_emplace (name, i);
+        entryByCaseBlindName.try_emplace (name.toUpperCase(), i);
 
-        // The zip's own names come from the file as they are: made well-formed before they are walked.
-        const auto key = looseKeyOf (textOfUtf8Bytes (stored.toRawUTF8(), stored.getNumBytesAsUTF8()));
+        const auto key = looseKeyOf (name);
         const auto [at, isNew] = entryByLooseKey.try_emplace (key, i);
 
         if (!isNew)

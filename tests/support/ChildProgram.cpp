@@ -76,6 +76,42 @@ namespace
             }
         }
     };
+
+    // An ended child's environment reads empty for good.
+    bool hasEnded (pid_t pid)
+    {
+        const auto path = "/proc/" + std::to_string (pid) + "/stat";
+        const int fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        char text[512];
+        const auto n = ::read (fd, text, sizeof (text) - 1);
+        ::close (fd);
+        if (n <= 0)
+            return true;
+        const std::string stat (text, static_cast<size_t> (n));
+        const auto close = stat.rfind (')');
+        return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' || stat[close + 2] == 'X';
+    }
+
+    // The exec closes its pipe before the kernel has placed the new environment, and the case's
+    // mark is read from /proc/<pid>/environ: a child counts as started once a look can see it.
+    void waitForEnvironment (pid_t pid)
+    {
+        const auto path = "/proc/" + std::to_string (pid) + "/environ";
+        for (int i = 0; i < 1000; ++i)
+        {
+            const int fd = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            char byte = 0;
+            const auto n = ::read (fd, &byte, 1);
+            ::close (fd);
+            if (n != 0 || hasEnded (pid))
+                return;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
 } // namespace
 
 juce::File ChildProgram::builtProgram (const juce::String& name)
@@ -200,6 +236,8 @@ bool ChildProgram::start()
         return false;
     }
 
+    if (pid > 0)
+        waitForEnvironment (pid);
     return pid > 0;
 }
 
