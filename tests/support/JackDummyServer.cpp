@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -41,6 +42,36 @@ namespace
         std::snprintf (word, sizeof (word), "%08x", hash);
         return word;
     }
+
+    // What a server leaves in /dev/shm once it has gone, SIGKILL or not: its socket
+    // ("jack_<server>_<uid>_<n>") and one semaphore for each client it had
+    // ("jack_sem.<uid>_<server>_<client>"). Only while this process holds the name's turn, so no
+    // server of that name runs; only this user's plain files and sockets.
+    void removeServerLeftovers (const std::string& server)
+    {
+        const std::string folder = "/dev/shm", uid = std::to_string (getuid()),
+                          socketStart = "jack_" + server + "_", semaphoreStart = "jack_sem." + uid + "_" + server + "_";
+        DIR* directory = opendir (folder.c_str());
+        if (directory == nullptr)
+            return;
+        std::vector<std::string> gone;
+        while (const auto* entry = readdir (directory))
+        {
+            const std::string name (entry->d_name);
+            if (name.rfind (socketStart, 0) == 0 || name.rfind (semaphoreStart, 0) == 0)
+                gone.push_back (folder + "/" + name);
+        }
+        closedir (directory);
+        for (const auto& path : gone)
+        {
+            struct stat info
+            {
+            };
+            if (lstat (path.c_str(), &info) == 0 && info.st_uid == getuid()
+                && (S_ISREG (info.st_mode) || S_ISSOCK (info.st_mode)))
+                unlink (path.c_str());
+        }
+    }
 } // namespace
 
 JackDummyServer::JackDummyServer (double sampleRate, int period)
@@ -61,6 +92,8 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
     // The test programs that run side by side (other checkouts' suites among them) take turns.
     if (!takeTurn())
         return;
+    // A holder killed before it could clean up left its server's names behind.
+    removeServerLeftovers (serverName.toStdString());
 
     const std::string rate = juce::String ((int)sampleRate).toStdString(), frames = juce::String (period).toStdString(),
                       nameText = serverName.toStdString();
@@ -137,7 +170,10 @@ JackDummyServer::~JackDummyServer()
 {
     reap (SIGTERM);
     if (turnLock >= 0)
+    {
+        removeServerLeftovers (serverName.toStdString());
         close (turnLock); // ends the turn
+    }
     if (hadDefault)
         setenv ("JACK_DEFAULT_SERVER", previousDefault.toRawUTF8(), 1);
     else

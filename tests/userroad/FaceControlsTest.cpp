@@ -191,6 +191,50 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
+// The page's control help goes to the face's tip line at the window's foot: once the "Tip"
+// notice that stands there is answered, hovering a setting's value says how to work it, and
+// "More" under the settings says what it opens.
+TEST_F (FaceControlsWithLive, TheEffectPagesControlHelpShowsOnTheTipLineWhileAValueIsHovered)
+{
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
+    grabWhen (window, "", [] (const Grab& g) { return g.pixelsNear (utilityName, ink, 60) > 40; });
+
+    const auto page = clickUntilShows (window, utilityName.getCentre(), "r9-01-utility-page",
+                                       [] (const Grab& g) { return graphFrame (g).has_value(); });
+    const auto frame = graphFrame (page);
+    ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a graph";
+
+    // The tip line's band, where the card stands until its "Got it".
+    const juce::Rectangle<float> tipBand (19, 645, 366, 50);
+    const juce::Point<float> gotIt (320, 672);
+    ASSERT_GT (page.pixelsOtherThan (tipBand, background, 40), 200) << "no Tip card at the window's foot";
+    const auto answered = clickUntilShows (window, gotIt, "r9-02-tip-answered",
+                                           [&] (const Grab& g) { return differing (g, page, tipBand) > 200; });
+    ASSERT_GT (differing (answered, page, tipBand), 200) << "Got it left the Tip card\n" << log();
+
+    // The pointer on the gain's value (the first setting under the graph), then on "More", four
+    // rows lower.
+    const auto gainY = (float)frame->second + 25.0f, moreY = gainY + 120.0f;
+    window.hover ({360, gainY});
+    const auto gainHelp = grabWhen (window, "r9-03-gain-help-on-the-tip-line",
+                                    [&] (const Grab& g) { return differing (g, answered, tipBand) > 150; });
+    EXPECT_GT (differing (gainHelp, answered, tipBand), 150) << "the gain's help did not show on the tip line";
+    window.hover ({32, moreY});
+    const auto moreHelp = grabWhen (window, "r9-04-more-help-on-the-tip-line",
+                                    [&] (const Grab& g) { return differing (g, gainHelp, tipBand) > 150; });
+    EXPECT_GT (differing (moreHelp, gainHelp, tipBand), 150) << "the tip line kept the gain's help over More";
+    EXPECT_GT (moreHelp.pixelsOtherThan (tipBand, background, 40), 150) << "More's help is not on the tip line";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
 namespace
 {
 /** The settings button, first of the header's four at the right. */

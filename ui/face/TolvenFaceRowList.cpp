@@ -1250,7 +1250,8 @@ int TolvenFace::RowList::listRowAt (juce::Point<float> p) const
 
 bool TolvenFace::RowList::whyLeadsList() const
 {
-    return !face.followsNoTrack() && face.showsPlainMainPage() && !face.panelMode && face.effectiveListTab() != 1 &&
+    // Only over the plug-ins: the input tab leads with its print setting line in the same place.
+    return !face.followsNoTrack() && face.showsPlainMainPage() && !face.panelMode && face.effectiveListTab() == 0 &&
            face.state.sourceKind != 2 && !face.state.plainStatus && face.state.statusKind != 2 &&
            face.state.whyText.isNotEmpty();
 }

@@ -263,6 +263,29 @@ TEST_F (FaceListTop, TheSelectedTabOpensOntoTheListUnderItsInkBar)
     }
 }
 
+// The sentence of why the user hears what they hear leads the plug-ins only: on the input tab
+// the print setting line stands in its place, and the two were drawn over each other.
+TEST_F (FaceListTop, TheInputTabLeadsWithItsPrintLineAndNotTheWhySentence)
+{
+    auto state = faceStateFile ("chain.json");
+    state.inputShown = true;
+    state.whyText = "This track has no plug-ins. You hear your input dry.";
+    face->showState (state);
+
+    juce::StringArray layers;
+    face->paintSpy = [&] (const char* name) { layers.add (name); };
+    const auto whyAndPrintLine = [&] (int tab)
+    {
+        face->setListTab (tab);
+        layers.clear();
+        paint();
+        return juce::String (layers.contains ("why") ? "why" : "") + "|" + (hasZone ("printsetting") ? "print" : "");
+    };
+    EXPECT_EQ (whyAndPrintLine (0), "why|");
+    EXPECT_EQ (whyAndPrintLine (2), "|print");
+    face->paintSpy = nullptr;
+}
+
 TEST_F (FaceListTop, AHoveredTabIsShadedAndWithoutATrackNoTabIsSelected)
 {
     auto state = faceStateFile ("chain.json");
