@@ -56,11 +56,15 @@ namespace
             [file] (const ui::AccessibilityPost& post)
             {
                 juce::String line;
-                if (post.handler != nullptr && post.event.has_value())
+                if (post.handler != nullptr && (post.event.has_value() || post.focus))
                 {
-                    line << eventWord (*post.event) << ": " << post.handler->getTitle();
+                    line << (post.focus ? juce::String ("focus") : eventWord (*post.event)) << ": "
+                         << post.handler->getTitle();
                     if (const auto* value = post.handler->getValueInterface())
                         line << " = " << value->getCurrentValueAsString();
+                    // On a focus a reader reads the item's help after its title and value.
+                    if (post.focus && post.handler->getHelp().isNotEmpty())
+                        line << " | " << post.handler->getHelp();
                 }
                 else
                     line << "announcement: " << post.announcement;

@@ -260,7 +260,8 @@ const juce::Rectangle<float> cardBand (19, 645, 366, 48);
 } // namespace
 
 // The notice card on the settings page: of Live's two notices about the new name, the first is
-// answered by Tab and Return, the second by the pointer; both answers are kept.
+// answered by Tab and Return (a screen reader reading the card's title on the way), the second
+// by the pointer; both answers are kept.
 TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndByThePointer)
 {
     const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
@@ -269,7 +270,7 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
-    auto program = startProgram (script);
+    auto program = startProgramForReader (script);
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
@@ -313,6 +314,17 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     }
     ASSERT_TRUE (reached) << "Tab never reached the card's button";
     grabWhen (window, "72-card-button-focused", [] (const Grab&) { return true; });
+    // On its way the focus passed the card's title, and a screen reader read what its click does.
+    const auto readerOnTitle = readerLine (
+        [] (const juce::String& line)
+        {
+            return line.startsWith ("focus: ") &&
+                   (line.endsWith (" | Show all of this notice again.") ||
+                    line.endsWith (" | Fold this notice to its title. It stays until what it says is solved."));
+        });
+    EXPECT_TRUE (readerOnTitle.isNotEmpty()) << "no screen reader read the card title's help\n"
+                                             << readerTrace().loadFileAsString().getLastCharacters (2000);
+    std::cout << "[ user road ] the screen reader on the card's title: " << readerOnTitle << std::endl;
     ASSERT_TRUE (window.keys ({"Return"}));
     const auto folded = [] (const Grab& g) { return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40; };
     const auto second = grabWhen (window, "73-first-answered-by-keys", [&] (const Grab& g)

@@ -1,8 +1,10 @@
 #include "tests/userroad/LiveRoadFixture.h"
 
+#include <iostream>
+
 // Two armed tracks in the running program, on a display of the case's own with the fake Live:
 // each track's heading reads its value at the right ("No plug-ins" for Dry), and Tab on Test
-// Gain's switch puts what the switch does on the tip line. Grabs go to build/user-road/ as
+// Gain's switch puts what the switch does on the tip line and has a screen reader read it. Grabs go to build/user-road/ as
 // "r8-NN-step.png".
 
 using namespace quorlin::tolven;
@@ -25,11 +27,11 @@ const juce::Rectangle<float> vocalSendsValue (300, 348, 85, 20);
 using FaceHeadingsWithLive = LiveRoad;
 } // namespace
 
-TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsTipOnTheTipLine)
+TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsTipOnTheTipLineAndToTheScreenReader)
 {
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
-    auto program = startProgram (script);
+    auto program = startProgramForReader (script);
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
@@ -55,6 +57,12 @@ TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsT
     const auto focused = grabWhen (window, "r8-02-switch-tip-by-tab",
                                    [&] (const Grab& g) { return differing (g, headed, tipBand) > 100; });
     EXPECT_GT (differing (focused, headed, tipBand), 100) << "the tip line didn't change for the switch";
+    // A screen reader is moved to the switch and reads its tip after its name.
+    const auto readerOnSwitch = readerLine ([] (const juce::String& line)
+                                            { return line.startsWith ("focus: ") && line.contains ("Test Gain") && line.contains (" | "); });
+    EXPECT_TRUE (readerOnSwitch.isNotEmpty()) << "the screen reader was never moved to Test Gain's switch with its tip\n"
+                                              << readerTrace().loadFileAsString().getLastCharacters (2000);
+    std::cout << "[ user road ] the screen reader on the switch: " << readerOnSwitch << std::endl;
 
     // Live reports two sends on each track: over each track's sends on the Sends tab, its heading
     // reads "2 sends".

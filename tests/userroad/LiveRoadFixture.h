@@ -87,6 +87,38 @@ struct LiveRoad : test::road::RoadTest
             << log();
     }
 
+    /** The trace that stands for a screen reader: what the window tells it, and what it reads of
+        each item its focus is moved to ("focus: <title> = <value> | <help>"). */
+    juce::File readerTrace() const { return home.dataFolder().getChildFile ("accessibility-trace.log"); }
+
+    /** The program started with the screen reader's trace. */
+    std::unique_ptr<ChildProgram> startProgramForReader (const test::FakeLiveScript& script) const
+    {
+        auto traced = environment (script.port());
+        traced.set ("HALVERIN_ACCESSIBILITY_TRACE", "1");
+        auto program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, traced);
+        EXPECT_TRUE (program->start());
+        return program;
+    }
+
+    /** The first line of the reader's trace that holds, once one does; empty after the wait. */
+    juce::String readerLine (const std::function<bool (const juce::String&)>& holds) const
+    {
+        juce::String found;
+        waitFor (
+            [&]
+            {
+                for (const auto& line : juce::StringArray::fromLines (readerTrace().loadFileAsString()))
+                    if (holds (line))
+                    {
+                        found = line;
+                        return true;
+                    }
+                return false;
+            });
+        return found;
+    }
+
     /** While this file is there, Test Gain closes the program as it loads. */
     juce::File gainCrashes() const { return home.home().getChildFile ("halverin-test-gain-crashes"); }
 

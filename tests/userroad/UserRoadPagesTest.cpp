@@ -179,13 +179,11 @@ int reddishPixels (const Grab& grab, juce::Rectangle<float> area)
 // card says the input clipped. Once the input is back in range the light goes out.
 TEST_F (UserRoadPages, AClippedInputLightsTheClipLightIsReadAsInputClippedAndShowsTheNotice)
 {
-    const auto trace = home.dataFolder().getChildFile ("accessibility-trace.log");
+    const auto trace = readerTrace();
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
-    auto traced = environment (script.port());
-    traced.set ("HALVERIN_ACCESSIBILITY_TRACE", "1");
-    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, traced);
-    ASSERT_TRUE (program.start());
+    const auto started = startProgramForReader (script);
+    auto& program = *started;
     const auto window = FaceWindow::find (program.processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();

@@ -490,7 +490,7 @@ void TolvenFace::AccessibleZones::askScreenReaderFocus()
                 if (zone->descriptor().key == key)
                     if (auto* handler = zone->getAccessibilityHandler())
                     {
-                        handler->grabFocus();
+                        postAccessibilityFocus (*handler);
                         return;
                     }
         });

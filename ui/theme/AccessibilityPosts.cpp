@@ -30,6 +30,14 @@ void postAnnouncement (const juce::String& text, juce::AccessibilityHandler::Ann
         juce::AccessibilityHandler::postAnnouncement (text, priority);
 }
 
+void postAccessibilityFocus (juce::AccessibilityHandler& handler)
+{
+    if (auto& record = recorder())
+        record ({&handler, std::nullopt, {}, true});
+
+    handler.grabFocus();
+}
+
 void setAccessibilityRecorder (std::function<void (const AccessibilityPost&)> kept)
 {
     recorder() = std::move (kept);

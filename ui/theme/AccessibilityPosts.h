@@ -8,12 +8,14 @@
 namespace quorlin::tolven::ui
 {
 
-/** One thing the window tells screen readers: an event of a handler, or an announcement. */
+/** One thing the window tells screen readers: an event of a handler, the reader's focus moved to
+    a handler, or an announcement. */
 struct AccessibilityPost
 {
     const juce::AccessibilityHandler* handler = nullptr;
     std::optional<juce::AccessibilityEvent> event;
     juce::String announcement;
+    bool focus = false;
 };
 
 /** Every accessibility event and announcement of the window passes these two, so that tests can
@@ -21,6 +23,8 @@ struct AccessibilityPost
     the platform speaks announcements itself. Message thread. */
 void postAccessibilityEvent (const juce::AccessibilityHandler& handler, juce::AccessibilityEvent event);
 void postAnnouncement (const juce::String& text, juce::AccessibilityHandler::AnnouncementPriority priority);
+/** Moves the screen reader's focus to the handler, which the reader then reads out. */
+void postAccessibilityFocus (juce::AccessibilityHandler& handler);
 
 /** Tests set a recorder; an empty one ends the recording. */
 void setAccessibilityRecorder (std::function<void (const AccessibilityPost&)> recorder);
