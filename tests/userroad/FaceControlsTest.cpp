@@ -314,14 +314,10 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     }
     ASSERT_TRUE (reached) << "Tab never reached the card's button";
     grabWhen (window, "72-card-button-focused", [] (const Grab&) { return true; });
-    // On its way the focus passed the card's title, and a screen reader read what its click does.
-    const auto readerOnTitle = readerLine (
-        [] (const juce::String& line)
-        {
-            return line.startsWith ("focus: ") &&
-                   (line.endsWith (" | Show all of this notice again.") ||
-                    line.endsWith (" | Fold this notice to its title. It stays until what it says is solved."));
-        });
+    // On its way the focus passed the card's title, and a screen reader read what its click does
+    // to the full card: it closes back to one line.
+    const auto readerOnTitle = readerLine ([] (const juce::String& line)
+                                           { return line.startsWith ("focus: ") && line.endsWith (" | Closes it back to one line."); });
     EXPECT_TRUE (readerOnTitle.isNotEmpty()) << "no screen reader read the card title's help\n"
                                              << readerTrace().loadFileAsString().getLastCharacters (2000);
     std::cout << "[ user road ] the screen reader on the card's title: " << readerOnTitle << std::endl;
