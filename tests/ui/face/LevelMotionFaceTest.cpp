@@ -90,6 +90,29 @@ TEST_F (LevelMotionFace, WithClipWatchingOffAClippingInputLightsNoMark)
     EXPECT_GT (face->levelMotion().clipLight, 2.9);
 }
 
+// The clip that sets the mark brings the zone under the keys into view: a keyboard user whose
+// focus lies on a row scrolled out of the list sees again where the keys act.
+TEST_F (LevelMotionFace, AClipThatSetsTheMarkBringsTheFocusedZoneBackIntoView)
+{
+    auto state = faceStateFile ("many.json");
+    state.playing = true;
+    state.meterInputs = {0};
+    state.figure = "4.2";
+    face->showState (state);
+    ASSERT_TRUE (face->focusZoneNamed ("switch:9"));
+    frames (30);
+    ASSERT_NE (face->focusedZone(), nullptr);
+    ASSERT_TRUE (face->focusedZone()->offView) << "the last row fits without a scroll";
+    ASSERT_LT (face->listScrollPosition(), 0.5f);
+
+    answer = std::pow (10.0f, -0.2f / 20.0f);
+    frames (2);
+    EXPECT_TRUE (face->levelMotion().clipMark);
+    ASSERT_NE (face->focusedZone(), nullptr);
+    EXPECT_FALSE (face->focusedZone()->offView) << "the clip left the focused row out of view";
+    EXPECT_GT (face->listScrollPosition(), 0.5f);
+}
+
 TEST_F (LevelMotionFace, AMeterAnsweringNonsenseLeavesEveryValueFinite)
 {
     play (true);
