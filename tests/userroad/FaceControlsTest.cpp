@@ -321,6 +321,17 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     EXPECT_TRUE (readerOnTitle.isNotEmpty()) << "no screen reader read the card title's help\n"
                                              << readerTrace().loadFileAsString().getLastCharacters (2000);
     std::cout << "[ user road ] the screen reader on the card's title: " << readerOnTitle << std::endl;
+    // One Tab on, the pager: the reader reads where it goes. Shift+Tab comes back to the button.
+    ASSERT_TRUE (window.keys ({"Tab"}));
+    const auto readerOnPager = readerLine (
+        [] (const juce::String& line)
+        { return line.startsWith ("focus: Next, 1 of 2") && line.endsWith (" | Shows the next thing HALVERIN has noticed."); });
+    EXPECT_TRUE (readerOnPager.isNotEmpty()) << "no screen reader read the pager's help\n"
+                                             << readerTrace().loadFileAsString().getLastCharacters (2000);
+    std::cout << "[ user road ] the screen reader on the pager: " << readerOnPager << std::endl;
+    ASSERT_TRUE (window.keys ({"shift+Tab"}));
+    const auto back = grabWhen (window, {}, [&] (const Grab& g) { return ringDiffers (g, settings) > 30; });
+    ASSERT_GT (ringDiffers (back, settings), 30) << "Shift+Tab did not come back to the card's button";
     ASSERT_TRUE (window.keys ({"Return"}));
     const auto folded = [] (const Grab& g) { return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40; };
     const auto second = grabWhen (window, "73-first-answered-by-keys", [&] (const Grab& g)
