@@ -18,9 +18,9 @@ struct AccessibilityPost
     bool focus = false;
 };
 
-/** Every accessibility event and announcement of the window passes these two, so that tests can
-    record them (JUCE 7 on Linux drops announcements). An announcement reaches JUCE only where
-    the platform speaks announcements itself. Message thread. */
+/** Every accessibility event, announcement and focus move of the window passes these, so that
+    tests can record them (JUCE 7 on Linux drops announcements). An announcement reaches JUCE
+    only where the platform speaks announcements itself. Message thread. */
 void postAccessibilityEvent (const juce::AccessibilityHandler& handler, juce::AccessibilityEvent event);
 void postAnnouncement (const juce::String& text, juce::AccessibilityHandler::AnnouncementPriority priority);
 /** Moves the screen reader's focus to the handler, which the reader then reads out. */
