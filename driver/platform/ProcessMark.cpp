@@ -39,7 +39,9 @@ std::string markOf (const char* folder)
 
 const std::string& ownMark()
 {
-    static const std::string mark = markOf (std::getenv (variable));
+    // Never destroyed: the driver's look may still run on a thread of its own while the process
+    // exits.
+    static const std::string& mark = *new std::string (markOf (std::getenv (variable)));
     return mark;
 }
 
