@@ -19,21 +19,6 @@ namespace
 {
 const juce::Colour background (0xff060606), ink (0xffffffff);
 
-/** Live's Utility as a Set holds it, at this gain (linear), everything else at its default. */
-juce::String utilityDevice (double gain)
-{
-    juce::String values;
-    for (auto [name, value] :
-         {std::pair{"Gain", juce::String (gain)}, std::pair{"Balance", juce::String ("0")},
-          std::pair{"ChannelMode", juce::String ("1")}, std::pair{"StereoWidth", juce::String ("1")},
-          std::pair{"MidSideBalance", juce::String ("1")}, std::pair{"Mono", juce::String ("false")},
-          std::pair{"BassMono", juce::String ("false")}, std::pair{"BassMonoFrequency", juce::String ("120")},
-          std::pair{"DcFilter", juce::String ("false")}, std::pair{"PhaseInvertL", juce::String ("false")},
-          std::pair{"PhaseInvertR", juce::String ("false")}, std::pair{"Mute", juce::String ("false")}})
-        values << "<" << name << "><Manual Value=\"" << value << "\"/></" << name << ">";
-    return "<StereoGain Id=\"12\"><On><Manual Value=\"true\"/></On><UserName Value=\"\"/>" + values + "</StereoGain>";
-}
-
 /** The second list row of the plug-ins tab: the Utility after Test Gain, its name from x 57. */
 const juce::Rectangle<float> utilityName (57, 432.0f + 1.0f + 39.0f / 2.0f - 10.0f, 160, 20);
 
@@ -137,13 +122,10 @@ struct FaceControlsWithLive : LiveRoad
 // setting shows "Use Live's settings", whose click brings Live's own values back, heard.
 TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBringsLivesValuesBack)
 {
-    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
-    ASSERT_TRUE (script.start());
-    auto program = startProgram (script);
-    const auto window = FaceWindow::find (program->processId());
-    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
+    auto utility = startWithTheUtility();
+    ASSERT_TRUE (utility.window.id.isNotEmpty());
+    const auto& window = utility.window;
+    auto& program = utility.program;
     grabWhen (window, "60-chain-with-the-utility",
               [] (const Grab& g) { return g.pixelsNear (utilityName, ink, 60) > 40; });
 
@@ -196,13 +178,10 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
 // "More" under the settings says what it opens.
 TEST_F (FaceControlsWithLive, TheEffectPagesControlHelpShowsOnTheTipLineWhileAValueIsHovered)
 {
-    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
-    ASSERT_TRUE (script.start());
-    auto program = startProgram (script);
-    const auto window = FaceWindow::find (program->processId());
-    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
+    auto utility = startWithTheUtility();
+    ASSERT_TRUE (utility.window.id.isNotEmpty());
+    const auto& window = utility.window;
+    auto& program = utility.program;
     grabWhen (window, "", [] (const Grab& g) { return g.pixelsNear (utilityName, ink, 60) > 40; });
 
     const auto page = clickUntilShows (window, utilityName.getCentre(), "r9-01-utility-page",

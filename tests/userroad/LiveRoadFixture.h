@@ -50,6 +50,21 @@ inline int pixelsNear (const juce::Image& screen, juce::Rectangle<int> area, juc
     return count;
 }
 
+/** Live's Utility as a Set holds it, at this gain (linear), everything else at its default. */
+inline juce::String utilityDevice (double gain)
+{
+    juce::String values;
+    for (auto [name, value] :
+         {std::pair{"Gain", juce::String (gain)}, std::pair{"Balance", juce::String ("0")},
+          std::pair{"ChannelMode", juce::String ("1")}, std::pair{"StereoWidth", juce::String ("1")},
+          std::pair{"MidSideBalance", juce::String ("1")}, std::pair{"Mono", juce::String ("false")},
+          std::pair{"BassMono", juce::String ("false")}, std::pair{"BassMonoFrequency", juce::String ("120")},
+          std::pair{"DcFilter", juce::String ("false")}, std::pair{"PhaseInvertL", juce::String ("false")},
+          std::pair{"PhaseInvertR", juce::String ("false")}, std::pair{"Mute", juce::String ("false")}})
+        values << "<" << name << "><Manual Value=\"" << value << "\"/></" << name << ">";
+    return "<StereoGain Id=\"12\"><On><Manual Value=\"true\"/></On><UserName Value=\"\"/>" + values + "</StereoGain>";
+}
+
 /** The sound road's home (Test Gain installed, Live chosen, the Set saved, the simulated
     interface behind TolvenAsio) on a display of the case's own. The DAW is the test host run from
     a copy named as Live's program is, so the program knows which DAW holds its driver. The
@@ -85,6 +100,38 @@ struct LiveRoad : test::road::RoadTest
             R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
         ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; }))
             << log();
+    }
+
+    /** A run over a Set that holds Test Gain and then Live's Utility at gain 1: Live's script
+        with Vocal armed, the program on it, and its window once the Utility has loaded; the
+        window's `id` is empty, with the reason in the test's report, when that never came. */
+    struct UtilityRun
+    {
+        std::unique_ptr<test::FakeLiveScript> script;
+        std::unique_ptr<ChildProgram> program;
+        FaceWindow window;
+    };
+
+    UtilityRun startWithTheUtility()
+    {
+        test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
+        UtilityRun run;
+        run.script = std::make_unique<test::FakeLiveScript> (test::FakeLiveScript::freePort(), vocalArmed());
+        if (!run.script->start())
+        {
+            ADD_FAILURE() << "Live's script did not start";
+            return run;
+        }
+        run.program = startProgram (*run.script);
+        run.window = FaceWindow::find (run.program->processId());
+        if (run.window.id.isEmpty())
+            ADD_FAILURE() << "no window\n" << log();
+        else if (!waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; }))
+        {
+            ADD_FAILURE() << "the Utility never loaded\n" << log();
+            run.window.id.clear();
+        }
+        return run;
     }
 
     /** The trace that stands for a screen reader: what the window tells it, and what it reads of

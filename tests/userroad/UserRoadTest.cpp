@@ -351,21 +351,6 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
 
 namespace
 {
-/** Live's Utility as a Set holds it, at this gain (linear), everything else at its default. */
-juce::String utilityDevice (double gain)
-{
-    juce::String values;
-    for (auto [name, value] :
-         {std::pair{"Gain", juce::String (gain)}, std::pair{"Balance", juce::String ("0")},
-          std::pair{"ChannelMode", juce::String ("1")}, std::pair{"StereoWidth", juce::String ("1")},
-          std::pair{"MidSideBalance", juce::String ("1")}, std::pair{"Mono", juce::String ("false")},
-          std::pair{"BassMono", juce::String ("false")}, std::pair{"BassMonoFrequency", juce::String ("120")},
-          std::pair{"DcFilter", juce::String ("false")}, std::pair{"PhaseInvertL", juce::String ("false")},
-          std::pair{"PhaseInvertR", juce::String ("false")}, std::pair{"Mute", juce::String ("false")}})
-        values << "<" << name << "><Manual Value=\"" << value << "\"/></" << name << ">";
-    return "<StereoGain Id=\"12\"><On><Manual Value=\"true\"/></On><UserName Value=\"\"/>" + values + "</StereoGain>";
-}
-
 /** The second list row: the Utility after Test Gain. */
 namespace secondRow
 {
@@ -427,13 +412,10 @@ std::optional<double> keptUtilityGain (const juce::File& dataFolder)
 
 TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobIsHeard)
 {
-    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
-    ASSERT_TRUE (script.start());
-    auto program = startProgram (script);
-    const auto window = FaceWindow::find (program->processId());
-    ASSERT_TRUE (window.id.isNotEmpty()) << "20 own effect: no window\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
+    auto utility = startWithTheUtility();
+    ASSERT_TRUE (utility.window.id.isNotEmpty()) << "20 own effect";
+    const auto& window = utility.window;
+    auto& program = utility.program;
     const auto rows = grabWhen (window, "20-chain-with-the-own-effect",
                                 [] (const Grab& g) { return g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
     EXPECT_GT (rows.pixelsNear (secondRow::name, colour::ink, 60), 40) << "20 own effect: no second row";
@@ -492,7 +474,7 @@ TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobI
     // Started again: the window is back where it was left, the chain is the kept copy, loaded
     // once, and the Utility plays at the dragged gain.
     const auto loadsBefore = linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal");
-    program = startProgram (script);
+    program = startProgram (*utility.script);
     const auto again = FaceWindow::find (program->processId());
     ASSERT_TRUE (again.id.isNotEmpty()) << "25 start again: no window\n" << log();
     EXPECT_EQ (again.settledGeometry(), juce::Rectangle<int> (moved.x, moved.y, 404, 760)) << "25 start again";
@@ -528,13 +510,10 @@ std::vector<juce::Point<float>> handleCentres (const Grab& grab, juce::Rectangle
 
 TEST_F (UserRoadWithLive, AHandleDraggedOnTheOwnEffectsGraphIsKeptWhereItWasLetGo)
 {
-    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
-    ASSERT_TRUE (script.start());
-    auto program = startProgram (script);
-    const auto window = FaceWindow::find (program->processId());
-    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
+    auto utility = startWithTheUtility();
+    ASSERT_TRUE (utility.window.id.isNotEmpty());
+    const auto& window = utility.window;
+    auto& program = utility.program;
     grabWhen (window, "30-chain-for-the-handle",
               [] (const Grab& g) { return g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
     window.click (secondRow::name.getCentre());
