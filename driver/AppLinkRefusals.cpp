@@ -21,6 +21,7 @@ namespace
     {
         std::mutex lock;
         std::unique_ptr<DriverLink> link;
+        bool ended = false;
     };
 
     RefusalLink& refusalLink()
@@ -29,6 +30,21 @@ namespace
         static auto* shared = new RefusalLink();
         return *shared;
     }
+
+    /** Closes the refusal link when the process ends or the driver is unloaded, so that its
+        names go with their last holder, as named memory does when its last handle closes.
+        A refusal shared after that is dropped. */
+    struct RefusalLinkCloser
+    {
+        ~RefusalLinkCloser()
+        {
+            auto& shared = refusalLink();
+            const std::lock_guard<std::mutex> lock (shared.lock);
+            shared.ended = true;
+            if (shared.link != nullptr)
+                shared.link->close();
+        }
+    } refusalLinkCloser;
 
     bool beginsWith (const std::string& text, const char* start)
     {
@@ -95,6 +111,8 @@ void shareRefusal (DriverRefusalCode code, const LinkNames& names)
 {
     auto& shared = refusalLink();
     const std::lock_guard<std::mutex> lock (shared.lock);
+    if (shared.ended)
+        return;
 
     // The refusal link follows the names of the driver object that shares; a DAW has one.
     if (shared.link != nullptr && shared.link->names().block != names.block)

@@ -63,6 +63,10 @@ fi
 
 scripts/build.sh "$folder" "${options[@]}"
 
+# JACK's registry of servers is the machine's: kept if it was there before this run.
+jack_registry=/dev/shm/jack-shm-registry
+[ -e "$jack_registry" ] && jack_registry_was_there=1 || jack_registry_was_there=0
+
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-glib.supp}"
@@ -88,5 +92,14 @@ if [ "$folder" != build ]; then
         ;;
     esac
   done
+fi
+# The test servers made the registry; with no JACK server left on the machine nothing uses it,
+# and the next server to start makes it again.
+if [ "$jack_registry_was_there" = 0 ] && [ -e "$jack_registry" ]; then
+  jack_runs=0
+  for comm in /proc/[0-9]*/comm; do
+    case "$(cat "$comm" 2>/dev/null)" in jackd | jackdbus) jack_runs=1 ;; esac
+  done
+  [ "$jack_runs" = 1 ] || rm -f "$jack_registry"
 fi
 exit "$status"

@@ -200,16 +200,22 @@ struct DriverWatchesTest : test::DriverFixture
 
 // The module's pin is process-wide and never undone, so once one case pinned it every later
 // check would pass. A case that expects it runs in a child that starts the test program afresh
-// (the threadsafe style), where nothing pinned it yet; the child ends without unwinding.
-static void expectPinnedInFreshChild (const std::function<void()>& body)
+// (the threadsafe style), where nothing pinned it yet; the child ends without unwinding, so the
+// names of its case's block, which the pinned thread still holds, are removed before it ends.
+static void expectPinnedInFreshChild (const std::string& linkUser, const std::function<void()>& body)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto end = [&linkUser] (int code)
+    {
+        test::removeLinkNames (appLinkNames (linkUser));
+        std::_Exit (code);
+    };
     EXPECT_EXIT (
         {
             if (driverThreads::modulePinned())
-                std::_Exit (3);
+                end (3);
             body();
-            std::_Exit (::testing::Test::HasFailure() ? 2 : driverThreads::modulePinned() ? 0 : 1);
+            end (::testing::Test::HasFailure() ? 2 : driverThreads::modulePinned() ? 0 : 1);
         },
         ::testing::ExitedWithCode (0), "")
         << "exit 1: not pinned; 2: the case failed; 3: pinned before it ran";
@@ -458,7 +464,7 @@ TEST_F (DriverWatchesTest, AnUnpluggedInterfaceRunsTheDawOnTheOwnClockUntilItIsB
 TEST_F (DriverWatchesTest, ADawThatStopsInsideItsBufferSwitchEndsNothing)
 {
     expectPinnedInFreshChild (
-        [&]
+        linkUser, [&]
         {
             struct Case
             {
@@ -511,7 +517,7 @@ TEST_F (DriverWatchesTest, ADawThatStopsInsideItsBufferSwitchEndsNothing)
 TEST_F (DriverWatchesTest, ARateWatchStuckInTheDriverIsLeftAtRelease)
 {
     expectPinnedInFreshChild (
-        [&]
+        linkUser, [&]
         {
             driver->timings.rateWatchPeriodMs = 50;
             open();

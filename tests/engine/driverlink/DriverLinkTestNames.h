@@ -58,6 +58,14 @@ inline int sweepLeftTestLinks (const std::string& folder = "/dev/shm")
     return removed;
 }
 
+/** Removes a block's and its event's names, for a test process that ends without closing a
+    link it still holds. */
+inline void removeLinkNames (const LinkNames& names)
+{
+    ::shm_unlink (names.event.c_str());
+    ::shm_unlink (names.block.c_str());
+}
+
 /** A user text that no other test, test run or real program uses, so that blocks never meet.
     The process id alone repeats within a long run (ids wrap), and a test that ends abnormally
     may leave its block behind, so a random word joins it; such leftovers are swept by the
