@@ -1,3 +1,4 @@
+#include "driver/AppLinkRefusals.h"
 #include "driver/simulated/SimulatedInterface.h"
 #include "engine/driverlink/DriverLink.h"
 #include "engine/driverlink/DriverStatusReader.h"
@@ -89,6 +90,8 @@ TEST_F (TestHostTest, ARefusalReachesTheHost)
                                   "error: HALVERIN isn't set up yet: choose your interface in HALVERIN\n"
                                   "channels: 0 in 0 out (-1000)\n"))
         << output;
+    // The refusal was shared in the block; the host was its last holder, so its names went with it.
+    EXPECT_FALSE (appLinkRefusals::appLinkBlockExists (appLinkNames (linkUser)));
 
     ASSERT_EQ (host ({"--unregister", TOLVEN_ASIO_MODULE}).first, 0);
     EXPECT_EQ (host ({"HALVERIN"}).second, "no ASIO driver named HALVERIN\n");
