@@ -25,6 +25,8 @@ namespace
     constexpr int presetsPage = 1, presetPage = 2;
     // The end of an edit waits this long for the page's slide when the face shows.
     constexpr double editEndDelayMs = 40.0;
+    // A page's slide ends the edit itself; this only backs it up.
+    constexpr double crossFadeEditEndDelayMs = 430.0;
 
     enum PresetLink : int
     {
@@ -394,10 +396,11 @@ void ControllerPresets::endPresetEditSoon()
         return;
 
     // While the page slides away the edit ends a moment later; a newer back press ends it first.
-    if (context.face().isShowing() && !motion::reducedMotion)
+    const bool crossFades = context.pageCrossFades && context.pageCrossFades();
+    if (crossFades || (context.face().isShowing() && !motion::reducedMotion))
     {
         const int ends = ++presetEditEnds;
-        context.callAfter (editEndDelayMs,
+        context.callAfter (crossFades ? crossFadeEditEndDelayMs : editEndDelayMs,
                            [this, token = alive.watch(), ends]
                            {
                                if (token && presetEditEnds == ends)

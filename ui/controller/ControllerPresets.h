@@ -57,6 +57,8 @@ public:
         std::function<juce::Point<int>()> menuPoint;
         std::function<void (double delayMs, std::function<void()>)> callAfter;
         std::function<void()> refresh;
+        // Either face slides a page in or fades one out.
+        std::function<bool()> pageCrossFades;
     };
 
     explicit ControllerPresets (Context context);

@@ -420,7 +420,7 @@ void ControllerSettingsActions::openAtRow (int type, bool scanDevices)
         context.window().fitToScreen();
     if (scanDevices)
         scanDevicesAfterFirstFrame();
-    context.face().bringSettingIntoView (type);
+    context.face().showSettingRow (type);
 }
 
 void ControllerSettingsActions::openAtDawBuffer()

@@ -126,7 +126,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
            [this] (const juce::String& text) { standInChoices.tellStandInProblem (text); },
            [this] { return thePages.dawNameOrDefault(); }, [this] { return thePages.clickPoint(); },
            [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
-           [this] { refresh(); }}),
+           [this] { refresh(); },
+           [this] { return face->pageCrossFades() || (panelFace != nullptr && panelFace->pageCrossFades()); }}),
       standInChoices (
           {session, follow, popups, undo, chainDropdown, presetActions, factsCollector.extras(), factsCollector, facts,
            [this] (int chain) { return theRows.chainFactsAt (chain); },

@@ -94,6 +94,11 @@ public:
     static int stripTextWidth();
     /** What the strip's own text needs beyond its fixed part. */
     int stripWidth() const;
+    /** The device-pixel shift, on the current paint's grid, that puts header button `index`
+        (0 the rightmost) of a window `x` wide whole device pixels from the header's right end. */
+    static float headerButtonShift (float x, int index);
+    /** That button's rounded area moved by the shift: where it is shaded and its ring goes. */
+    static juce::Rectangle<float> headerButtonArea (float x, int index);
 
     // Zones and geometry.
     juce::String zoneKey (const Zone& zone) const;
@@ -133,7 +138,7 @@ public:
     // The settings page.
     /** Scrolls the first value, switch or action row of the setting into view and highlights it
         for 2.6 s; false (nothing changes) while the page is closed or when no such row shows. */
-    bool bringSettingIntoView (int type);
+    bool showSettingRow (int type);
     /** The highlighted row's index in the shown rows, -1 none. */
     int highlightedSetting() const;
     /** 0..1: full for 2 s, then fading over 0.6 s. */
@@ -280,6 +285,8 @@ public:
     juce::String hintText() const;
     /** The transform and alpha the slide gives the children, as their last step left them. */
     int pageSlideDirection() const noexcept { return slideDirection; }
+    /** A page slides in, or the one that closed still fades out. */
+    bool pageCrossFades() const noexcept { return pageSlide.isRunning() || closingChild != nullptr; }
 
     /** The animations, by their place (0..8). */
     const motion::Tween& tween (int index) const;

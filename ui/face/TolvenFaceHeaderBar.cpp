@@ -91,6 +91,28 @@ float TolvenFace::HeaderBar::stripBase() const
     return (float)stripWidth() + (bothWords ? (float)stripTextWidth() : 48.0f) + 22.0f;
 }
 
+float TolvenFace::headerButtonShift (float x, int index)
+{
+    // Rounded one by one, the four buttons' gaps differ by a device pixel at 110 % or 125 %:
+    // each is stepped from the right end instead, a whole width and gap at a time.
+    const auto& grid = pixelGrid();
+    const auto s = grid.scale, ox = grid.originX;
+    const auto area = roundButtonArea ({x - 49.0f - 34.0f * (float)index, 10.0f, 30.0f, 30.0f}, 12.0f);
+    const auto w = roundHalfAway (s * area.getWidth());
+    const auto right = roundHalfAway (s * (x - 19.0f) + ox);
+    const auto gap = juce::jmax (roundHalfAway (4.0f * s), 1.0f);
+    return right - (float)(index + 1) * w - (float)index * gap - roundHalfAway (s * area.getX() + ox);
+}
+
+juce::Rectangle<float> TolvenFace::headerButtonArea (float x, int index)
+{
+    const auto& grid = pixelGrid();
+    const auto area = roundButtonArea ({x - 49.0f - 34.0f * (float)index, 10.0f, 30.0f, 30.0f}, 12.0f);
+    // Moved from its own device edge, a whole number, so that no half-pixel tie rounds it back.
+    const auto left = roundHalfAway (grid.scale * area.getX() + grid.originX) + headerButtonShift (x, index);
+    return area.withX (grid.fromDeviceX (left));
+}
+
 void TolvenFace::HeaderBar::layoutHeader()
 {
     const auto w = (float)face.modeWidth();
@@ -158,13 +180,15 @@ void TolvenFace::HeaderBar::drawHeader (juce::Graphics& g)
     const std::uint32_t kinds[] = {zoneKind::settings, zoneKind::shape, zoneKind::minify, zoneKind::close};
     for (int i = 0; i < 4; ++i)
     {
-        const auto box = juce::Rectangle<float> (width - 49.0f - (float)(3 - i) * 34.0f, 10.0f, 30.0f, 30.0f);
+        const auto area = headerButtonArea (width, 3 - i);
+        auto box = juce::Rectangle<float> (width - 49.0f - (float)(3 - i) * 34.0f, 10.0f, 30.0f, 30.0f);
+        box.translate (area.getX() - roundButtonArea (box, 12.0f).getX(), 0.0f);
         ButtonLook look;
         look.bare = true;
         look.hover = face.pointer().hoverKind == (int)kinds[i] ? 1.0f : 0.0f;
         look.press = look.hover > 0.0f && face.pointer().pressKind == (int)kinds[i] ? 1.0f : 0.0f;
         look.on = kinds[i] == zoneKind::settings && face.settingsOpen;
-        const auto ink = paintButtonState (g, roundButtonArea (box, 12.0f), buttons, look);
+        const auto ink = paintButtonState (g, area, buttons, look);
         switch (i)
         {
         case 0:

@@ -131,7 +131,7 @@ float TolvenFace::SettingsView::settingHighlight() const
     return highlightedSetting() < 0 ? 0.0f : settingHighlightAt (settingFlashSeconds);
 }
 
-bool TolvenFace::SettingsView::bringSettingIntoView (int type)
+bool TolvenFace::SettingsView::showSettingRow (int type)
 {
     if (!face.settingsOpen)
         return false;
@@ -320,9 +320,9 @@ void TolvenFace::SettingsView::layoutSettings()
     face.layoutFooter();
 }
 
-auto TolvenFace::bringSettingIntoView (int type) -> bool
+auto TolvenFace::showSettingRow (int type) -> bool
 {
-    return settingsView->bringSettingIntoView (type);
+    return settingsView->showSettingRow (type);
 }
 
 auto TolvenFace::highlightedSetting() const -> int

@@ -51,7 +51,7 @@ public:
     // The settings page.
     /** Scrolls the first value, switch or action row of the setting into view and highlights it
         for 2.6 s; false (nothing changes) while the page is closed or when no such row shows. */
-    bool bringSettingIntoView (int type) override;
+    bool showSettingRow (int type) override;
     void forgetScroll() override { settingsScrollSaved = false; }
     /** A page opens over this one: this one comes back where it was left. */
     void keepScrollForReturn()

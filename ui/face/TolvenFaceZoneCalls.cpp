@@ -448,7 +448,7 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
             break;
 
         // The print setting flashes where the page shows it.
-        face.settings.bringSettingIntoView (15);
+        face.settings.showSettingRow (15);
         break;
     }
     case zoneKind::tab:

@@ -44,7 +44,7 @@ public:
         virtual const std::vector<FaceSettingRow>& shownSettings() const noexcept = 0;
         /** The page opens at its top next time: its scroll is not kept. */
         virtual void forgetScroll() = 0;
-        virtual bool bringSettingIntoView (int type) = 0;
+        virtual bool showSettingRow (int type) = 0;
     };
 
     /** What a zone's call asks of the set-up walk's card. */

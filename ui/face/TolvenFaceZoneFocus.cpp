@@ -595,7 +595,7 @@ std::optional<TolvenFace::FocusRingPlan> TolvenFace::ZoneFocus::focusRingPlan() 
     const auto slot = headerButtonSlot (zone->kind);
     if (slot >= 0 && zone->bounds == headerButtonBox ((float)face.modeWidth(), slot))
     {
-        plan.area = roundButtonArea (zone->bounds, 12.0f);
+        plan.area = headerButtonArea ((float)face.modeWidth(), slot);
         plan.style = 1;
         plan.roundButton = true;
         return plan;

@@ -917,7 +917,7 @@ TEST_F (ActionsRig, AClickOnTheTipsRowOnScreenSwitchesTheTips)
         if (face.shownSettings()[i].setting.id == 22)
             index = (int)i;
     ASSERT_GE (index, 0);
-    ASSERT_TRUE (face.bringSettingIntoView (22));
+    ASSERT_TRUE (face.showSettingRow (22));
     test::runMessageLoopFor (100);
 
     const auto at = face.localPointToGlobal (face.settingRowArea (index).getCentre()).roundToInt();

@@ -10,6 +10,7 @@
 #include "ui/face/TolvenFace.h"
 #include "ui/motion/Tween.h"
 
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ namespace
                 [] { return juce::String ("Live"); }, [] { return juce::Point<int>(); },
                 [this] (double delayMs, std::function<void()> function)
                 { delayed.emplace_back (delayMs, std::move (function)); },
-                [] {}});
+                [] {}, [this] { return face->pageCrossFades(); }});
         }
 
         void TearDown() override
@@ -111,6 +112,30 @@ TEST_F (ControllerPresetsTest, TheDelayedEndOfAnEditDoesNothingOnceThePresetsAre
     presets.reset();
     delayed[1].second();
     EXPECT_EQ (editorStores, 1) << "a late end of presets that are gone";
+}
+
+// Left while a page still slides, the edit waits for the slide: its end ends the edit, and the
+// later call is only the slide's backstop.
+TEST_F (ControllerPresetsTest, AnEditLeftWhileAPageSlidesEndsWithTheSlide)
+{
+    presets->wire (*face);
+    face->setOnScreen (true);
+    FacePage page;
+    page.title = "Presets";
+    page.identity = "presets";
+    face->setPage (page);
+    ASSERT_TRUE (face->pageCrossFades()) << "the page slides in";
+
+    face->setPage (std::nullopt);
+    leavePage();
+    ASSERT_EQ (delayed.size(), 1u);
+    EXPECT_EQ (delayed[0].first, 430.0);
+    EXPECT_EQ (editorStores, 0);
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !face->pageCrossFades(); }));
+    EXPECT_EQ (editorStores, 1) << "the slide's end ends the edit";
+    delayed[0].second();
+    EXPECT_EQ (editorStores, 1) << "the backstop finds it ended";
 }
 
 } // namespace quorlin::tolven::ui

@@ -89,11 +89,16 @@ TEST_F (FaceFixture, FaceHeaderTheStatusDotsColourAndFill)
     }
 }
 
+// At any display scale the four buttons stand whole device pixels apart from the header's right
+// end: one width and one gap each, where rounding each on its own left gaps a pixel apart.
 TEST_F (FaceFixture, FaceHeaderAHoveredButtonsShadeIsTheAreaItsFocusRingGoesRound)
 {
     face->showState (faceStateFile ("chain.json"));
     const auto& colours = face->faceColours();
+    const auto width = (float)face->modeWidth();
     for (const auto scale : {1.0f, 1.1f, 1.25f, 1.3f, 1.5f, 1.6f, 1.75f, 2.0f, 2.5f})
+    {
+        std::vector<juce::Rectangle<int>> shades;
         for (const auto* key : {"settings", "shape", "minify", "close"})
         {
             SCOPED_TRACE (juce::String (key) + " at " + juce::String (scale));
@@ -101,13 +106,13 @@ TEST_F (FaceFixture, FaceHeaderAHoveredButtonsShadeIsTheAreaItsFocusRingGoesRoun
             face->mouseMove (mouseEventAt (box.getCentre(), box.getCentre()));
             juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)face->getWidth() * scale),
                                juce::roundToInt ((float)face->getHeight() * scale), true);
-            juce::Rectangle<int> expected;
+            juce::Rectangle<int> ring;
             {
                 juce::Graphics g (image);
                 g.addTransform (juce::AffineTransform::scale (scale));
                 {
                     const ui::ScopedPixelGrid grid (g);
-                    expected = (ui::roundButtonArea (box, 12.0f) * scale).toNearestInt();
+                    ring = (ui::TolvenFace::headerButtonArea (width, 3 - (int)shades.size()) * scale).toNearestInt();
                 }
                 face->paint (g);
             }
@@ -118,8 +123,18 @@ TEST_F (FaceFixture, FaceHeaderAHoveredButtonsShadeIsTheAreaItsFocusRingGoesRoun
                 for (int x = around.getX(); x < around.getRight(); ++x)
                     if (image.getPixelAt (x, y) != colours.background)
                         shaded = shaded.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : shaded.getUnion ({x, y, 1, 1});
-            EXPECT_EQ (shaded, expected);
+            EXPECT_EQ (shaded, ring);
+            shades.push_back (shaded);
         }
+        SCOPED_TRACE (scale);
+        const auto gap = std::max ((int)std::lround (4.0f * scale), 1);
+        EXPECT_EQ (shades.back().getRight(), (int)std::lround ((width - 19.0f) * scale));
+        for (size_t i = 1; i < shades.size(); ++i)
+        {
+            EXPECT_EQ (shades[i].getWidth(), shades[0].getWidth());
+            EXPECT_EQ (shades[i].getX() - shades[i - 1].getRight(), gap) << i;
+        }
+    }
 }
 
 } // namespace quorlin::tolven::test

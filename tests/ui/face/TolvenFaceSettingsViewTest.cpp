@@ -87,12 +87,12 @@ TEST_F (SettingsOnFace, ARowInViewStillHighlightsAndOneFarDownIsScrolledIntoView
     if (!showOnDesktop())
         GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
 
-    EXPECT_FALSE (face->bringSettingIntoView (101)) << "the page is closed";
+    EXPECT_FALSE (face->showSettingRow (101)) << "the page is closed";
     open (30);
-    EXPECT_FALSE (face->bringSettingIntoView (7)) << "no such setting";
+    EXPECT_FALSE (face->showSettingRow (7)) << "no such setting";
     EXPECT_EQ (face->highlightedSetting(), -1);
 
-    ASSERT_TRUE (face->bringSettingIntoView (101));
+    ASSERT_TRUE (face->showSettingRow (101));
     EXPECT_EQ (face->settingsScrollPosition(), 0.0f) << "already in view";
     EXPECT_EQ (face->highlightedSetting(), indexOf (101));
     EXPECT_EQ (face->settingHighlight(), 1.0f);
@@ -108,7 +108,7 @@ TEST_F (SettingsOnFace, ARowInViewStillHighlightsAndOneFarDownIsScrolledIntoView
         clock.advance (50.0);
     EXPECT_EQ (face->settingHighlight(), 0.0f);
 
-    ASSERT_TRUE (face->bringSettingIntoView (129));
+    ASSERT_TRUE (face->showSettingRow (129));
     const auto area = face->settingRowArea (indexOf (129));
     EXPECT_GT (face->settingsScrollPosition(), 0.0f);
     EXPECT_LE (area.getBottom() + 8.0f, face->contentHeight());
@@ -255,7 +255,7 @@ TEST_F (SettingsOnFace, AHoveredOrHighlightedRowIsShadedAndACutRowWaitsForTheScr
     EXPECT_EQ (painted().getPixelAt (probe.x, probe.y), c.surface);
     face->mouseExit (at ({-5.0f, -5.0f}));
 
-    ASSERT_TRUE (face->bringSettingIntoView (101));
+    ASSERT_TRUE (face->showSettingRow (101));
     EXPECT_EQ (painted().getPixelAt (probe.x, probe.y), c.surface) << "a fresh highlight is full";
 
     // The last row the view cuts is not drawn at rest.
