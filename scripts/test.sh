@@ -63,9 +63,12 @@ fi
 
 scripts/build.sh "$folder" "${options[@]}"
 
-# JACK's registry of servers is the machine's: kept if it was there before this run.
-jack_registry=/dev/shm/jack-shm-registry
-[ -e "$jack_registry" ] && jack_registry_was_there=1 || jack_registry_was_there=0
+# JACK's registry of servers is the machine's, and its store of names the user's: each is kept
+# if it was there before this run.
+jack_made=()
+for entry in /dev/shm/jack-shm-registry "/dev/shm/jack_db-$(id -u)"; do
+  [ -e "$entry" ] || jack_made+=("$entry")
+done
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -93,13 +96,15 @@ if [ "$folder" != build ]; then
     esac
   done
 fi
-# The test servers made the registry; with no JACK server left on the machine nothing uses it,
-# and the next server to start makes it again.
-if [ "$jack_registry_was_there" = 0 ] && [ -e "$jack_registry" ]; then
-  jack_runs=0
-  for comm in /proc/[0-9]*/comm; do
-    case "$(cat "$comm" 2>/dev/null)" in jackd | jackdbus) jack_runs=1 ;; esac
+# The test servers made them; with no JACK server left on the machine nothing uses them, and
+# the next server to start makes them again.
+jack_runs=0
+for comm in /proc/[0-9]*/comm; do
+  case "$(cat "$comm" 2>/dev/null)" in jackd | jackdbus) jack_runs=1 ;; esac
+done
+if [ "$jack_runs" = 0 ]; then
+  for entry in "${jack_made[@]}"; do
+    rm -rf "$entry"
   done
-  [ "$jack_runs" = 1 ] || rm -f "$jack_registry"
 fi
 exit "$status"

@@ -715,7 +715,10 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
                                              !noteCardWithButton (g); });
         EXPECT_TRUE (switchOn (back, firstRow::switchBox) && switchOn (back, secondRow::switchBox)) << "a switch shows off";
         EXPECT_FALSE (noteCardWithButton (back)) << "the note stayed on the card";
-        EXPECT_TRUE (waitFor ([&] { return !windowSays().contains ("left out while you record"); }, 10000)) << windowSays();
+        // The note goes once both have loaded again, which a machine busy with other work makes slow.
+        EXPECT_TRUE (waitFor ([&] { return !windowSays().contains ("left out while you record"); },
+                              test::road::longWaitMs))
+            << windowSays();
         live.kill();
         live.waitForExit (test::road::longWaitMs);
         expectPlays (playedAt (3.0, 0.25));

@@ -106,14 +106,6 @@ void drawResizeGripAt (juce::Graphics& g, float width, float height, juce::Colou
                            2.0f, 2.0f});
 }
 
-void drawPathGlyph (juce::Graphics& g, const juce::Path& path, float strokeWidth, juce::Point<float> position,
-                    juce::Rectangle<float> area, float size)
-{
-    Glyph glyph ({position.x, position.y, size, size}, area);
-    glyph.addStroke (path, strokeWidth);
-    drawGlyph (glyph, g);
-}
-
 OpacityScope::OpacityScope (juce::Graphics& g, float alpha) : graphics (g), layered (alpha < 0.999f)
 {
     if (layered)

@@ -36,10 +36,6 @@ void drawHairline (juce::Graphics& g, juce::Colour colour, float x, float y, flo
 /** The resize grip: three 2 x 2 squares in the bottom-right corner of the mode's window size. */
 void drawResizeGripAt (juce::Graphics& g, float width, float height, juce::Colour colour);
 
-/** A path drawn as a glyph: box (position, size x size), `area` its area, one stroke. */
-void drawPathGlyph (juce::Graphics& g, const juce::Path& path, float strokeWidth, juce::Point<float> position,
-                    juce::Rectangle<float> area, float size);
-
 /** A transparency layer for the scope, only when it shows through (alpha < 0.999). */
 class OpacityScope
 {
