@@ -63,12 +63,16 @@ fi
 
 scripts/build.sh "$folder" "${options[@]}"
 
-# JACK's registry of servers is the machine's, and its store of names the user's: each is kept
-# if it was there before this run.
-jack_made=()
-for entry in /dev/shm/jack-shm-registry "/dev/shm/jack_db-$(id -u)"; do
-  [ -e "$entry" ] || jack_made+=("$entry")
-done
+# JACK's registry of servers is the machine's, its store of names and its servers' memory the
+# user's: each is kept if it was there before this run. So are a test server's socket and its
+# clients' semaphores, which a case ended by a signal leaves until that server next starts.
+jack_entries() {
+  for entry in /dev/shm/jack-shm-registry "/dev/shm/jack_db-$(id -u)" "/dev/shm/jack-$(id -u)-"* \
+    /dev/shm/jack_halverin-test-* "/dev/shm/jack_sem.$(id -u)_halverin-test-"*; do
+    if [ -e "$entry" ]; then echo "$entry"; fi
+  done
+}
+jack_before="$(jack_entries)"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -96,15 +100,15 @@ if [ "$folder" != build ]; then
     esac
   done
 fi
-# The test servers made them; with no JACK server left on the machine nothing uses them, and
-# the next server to start makes them again.
+# The test servers made the others; with no JACK server left on the machine nothing uses them,
+# and the next server to start makes them again.
 jack_runs=0
 for comm in /proc/[0-9]*/comm; do
   case "$(cat "$comm" 2>/dev/null)" in jackd | jackdbus) jack_runs=1 ;; esac
 done
 if [ "$jack_runs" = 0 ]; then
-  for entry in "${jack_made[@]}"; do
-    rm -rf "$entry"
+  jack_entries | while read -r entry; do
+    grep -qxF "$entry" <<< "$jack_before" || rm -rf "$entry"
   done
 fi
 exit "$status"

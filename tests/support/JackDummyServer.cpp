@@ -118,8 +118,9 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
         pid = fork();
         if (pid == 0)
         {
-            // Only async-signal-safe calls until exec. A test program that dies takes its server along.
-            prctl (PR_SET_PDEATHSIG, SIGKILL);
+            // Only async-signal-safe calls until exec. A test program that dies takes its server
+            // along, ended as the destructor ends it, so that it removes its shared memory.
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
             const int quiet = open ("/dev/null", O_WRONLY);
             if (quiet >= 0)
             {
