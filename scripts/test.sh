@@ -63,6 +63,18 @@ fi
 
 scripts/build.sh "$folder" "${options[@]}"
 
+# A test program killed at its case's time limit leaves its link blocks in /dev/shm, named with
+# its process id; each program removes those of gone ones as it starts, and the run does last.
+sweep_left_links() {
+  for entry in /dev/shm/quorlin.TOLVEN.shm.test.* /dev/shm/quorlin.TOLVEN.in.test.*; do
+    [ -f "$entry" ] && [ -O "$entry" ] && [ ! -L "$entry" ] || continue
+    owner="${entry#/dev/shm/quorlin.TOLVEN.*.test.}"
+    owner="${owner%%.*}"
+    case "$owner" in '' | *[!0-9]*) continue ;; esac
+    kill -0 "$owner" 2>/dev/null || [ -d "/proc/$owner" ] || rm -f "$entry"
+  done
+}
+
 # JACK's registry of servers is the machine's, its store of names and its servers' memory the
 # user's: each is kept if it was there before this run. So are a test server's socket and its
 # clients' semaphores, which a case ended by a signal leaves until that server next starts.
@@ -77,6 +89,12 @@ jack_before="$(jack_entries)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-glib.supp}"
+# Every test program's home lies in a folder of this run's, removed when the run ends: a case
+# killed at its time limit can't remove its own.
+run_folder="$(mktemp -d /tmp/halverin-run-XXXXXX)"
+trap 'rm -rf "$run_folder"' EXIT
+export HALVERIN_TEST_RUN_FOLDER="$run_folder"
+
 cd "$folder"
 # -noreset: otherwise the server starts over whenever its last client leaves, and a test that
 # connects at that moment is turned away.
@@ -100,6 +118,8 @@ if [ "$folder" != build ]; then
     esac
   done
 fi
+sweep_left_links
+
 # The test servers made the others; with no JACK server left on the machine nothing uses them,
 # and the next server to start makes them again.
 jack_runs=0
