@@ -176,12 +176,22 @@ void TolvenFace::NoticeCard::layoutNotice()
     if (!layout.firstButton.isEmpty())
         button (zoneKind::notice, layout.firstButton, true,
                 layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
+    const auto noticeZone = pinned && !layout.firstButton.isEmpty() ? place (layout.firstButton, true)
+                                                                     : juce::Rectangle<float>();
     if (!layout.secondButton.isEmpty())
         button (zoneKind::noticeSecond, layout.secondButton, true, layout.secondLabel);
     if (!layout.closeBox.isEmpty() && closeOverButtons)
         noticePutAwayZone (place (layout.closeBox, false), area, false);
     if (!layout.nextButton.isEmpty())
-        button (zoneKind::more, layout.nextButton, false, "Shows the next thing HALVERIN has noticed.");
+    {
+        const auto help = "Shows the next thing HALVERIN has noticed.";
+        // The count row stays on the pinned button row while the text scrolls above it.
+        if (!noticeZone.isEmpty())
+            face.addZone (zoneKind::more,
+                          layout.nextButton.withY (std::round (noticeZone.getCentreY() - 10.0f)), 0, help);
+        else
+            button (zoneKind::more, layout.nextButton, false, help);
+    }
 }
 
 void TolvenFace::NoticeCard::noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea,

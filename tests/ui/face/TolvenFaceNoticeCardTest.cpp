@@ -250,6 +250,30 @@ TEST_F (CoveredNotice, PageDownOnItsButtonScrollsALongCardAndPageUpBringsItBack)
     EXPECT_FALSE (face->keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey))) << "a short card doesn't scroll";
 }
 
+// While a long card's buttons stay put and its text scrolls, its "Next" stays on their row.
+TEST_F (CoveredNotice, ALongCardsNextStaysOnThePinnedButtonRow)
+{
+    auto state = withButton();
+    for (int i = 0; i < 30; ++i)
+        state.notice.text << " Line " << i << " of what HALVERIN noticed about this plug-in and its folder.";
+    state.noticeCount = 2;
+    state.noticeIndex = 0;
+    face->showState (state);
+    cover (0);
+    ASSERT_GT (face->noticeScrollStops().back(), 0.5f) << "the card is long enough to scroll";
+    for (const auto scroll : {0.0f, 60.0f, face->noticeScrollStops().back()})
+    {
+        SCOPED_TRACE (scroll);
+        face->setNoticeScroll (scroll);
+        ASSERT_TRUE (hasZone ("notice"));
+        ASSERT_TRUE (hasZone ("more")) << "Next scrolled away from its row";
+        const auto button = zone ("notice").bounds, next = zone ("more").bounds;
+        EXPECT_EQ (button.getBottom(), face->noticeCardArea().getBottom() - 14.0f) << "the button is pinned";
+        EXPECT_EQ (next.getY(), std::round (button.getCentreY() - 10.0f));
+        EXPECT_EQ (next.getHeight(), 20.0f);
+    }
+}
+
 // A row note's "Turn them on" switches the rows it names on its lane, itself, in its order.
 TEST_F (NoticeFace, ARowNotesTurnThemOnSwitchesTheRowsItNamesOnItsLane)
 {
