@@ -392,6 +392,7 @@ auto TolvenFace::makeRowList() -> std::unique_ptr<RowList>
                          [this] { return pointerInput->hoveredListRow(); },
                          [this] { pointerInput->forgetHoverAndPress(); },
                          [this] { return zoneFocus->focusMemo(); },
+                         [this] { return accessibility->readerKeyNow(); },
                          [this] (const juce::String& key) { return animationClock->fadeValue (key); },
                          [this] { openSliderRow = -1; },
                          [this] { animationClock->startTween (rowSettle, 1.0f); },

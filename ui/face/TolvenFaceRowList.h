@@ -60,6 +60,8 @@ public:
         std::function<int()> hoveredRow;
         std::function<void()> forgetPointer;
         std::function<FocusMemo()> keyboardFocus;
+        // The key of the zone a screen reader is on.
+        std::function<juce::String()> readerKey;
         std::function<float (const juce::String&)> fadeValue;
         // The open slider's row is gone; the rows glide to their places; the zones go back to
         // the rows' own places on the next turn.

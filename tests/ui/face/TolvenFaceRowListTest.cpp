@@ -606,6 +606,21 @@ TEST_F (RowControls, ButtonsThatWaitForThePointerShowOnlyOnTheHoveredRow)
     EXPECT_GT (drawnIn (image, zone ("replace:3").bounds.reduced (4)), 8);
     EXPECT_GT (drawnIn (image, second.reduced (4)), 8);
     EXPECT_EQ (drawnIn (image, remove.reduced (0, 4)), 0);
+
+    // A screen reader on the edited row's second button shows that row's buttons too.
+    if (!showOnDesktop())
+        GTEST_SKIP() << "a screen reader's items need a window on an X display";
+    hover ({2.0f, 2.0f});
+    ASSERT_EQ (drawnIn (paint(), second.reduced (4)), 0);
+    ui::AccessibleZone* reader = nullptr;
+    for (const auto& item : face->accessibleZones())
+        if (item->descriptor().key == "second:3")
+            reader = item.get();
+    ASSERT_NE (reader, nullptr);
+    auto* handler = reader->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::focus));
+    EXPECT_GT (drawnIn (paint(), second.reduced (4)), 8);
 }
 
 TEST_F (RowControls, ASendsSliderShowsWhereItsRowOpensItAndSetsTheLevel)
