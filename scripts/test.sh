@@ -63,15 +63,19 @@ fi
 
 scripts/build.sh "$folder" "${options[@]}"
 
-# A test program killed at its case's time limit leaves its link blocks in /dev/shm, named with
-# its process id; each program removes those of gone ones as it starts, and the run does last.
-sweep_left_links() {
-  for entry in /dev/shm/quorlin.TOLVEN.shm.test.* /dev/shm/quorlin.TOLVEN.in.test.*; do
-    [ -f "$entry" ] && [ -O "$entry" ] && [ ! -L "$entry" ] || continue
-    owner="${entry#/dev/shm/quorlin.TOLVEN.*.test.}"
-    owner="${owner%%.*}"
+# A test program killed at its case's time limit leaves its homes in /tmp and its link blocks in
+# /dev/shm, each named with its process id; each program removes the blocks of gone ones as it
+# starts, and the run removes both last. Only this user's, and only a gone program's.
+sweep_left_by_killed_programs() {
+  for entry in /tmp/halverin-test-* /tmp/halverin-registry-* \
+    /dev/shm/quorlin.TOLVEN.shm.test.* /dev/shm/quorlin.TOLVEN.in.test.*; do
+    [ -e "$entry" ] && [ -O "$entry" ] && [ ! -L "$entry" ] || continue
+    case "$entry" in
+      /tmp/*) owner="${entry#/tmp/halverin-*-}"; owner="${owner%%-*}" ;;
+      *) owner="${entry#/dev/shm/quorlin.TOLVEN.*.test.}"; owner="${owner%%.*}" ;;
+    esac
     case "$owner" in '' | *[!0-9]*) continue ;; esac
-    kill -0 "$owner" 2>/dev/null || [ -d "/proc/$owner" ] || rm -f "$entry"
+    [ -d "/proc/$owner" ] || rm -rf "$entry"
   done
 }
 
@@ -89,12 +93,6 @@ jack_before="$(jack_entries)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-glib.supp}"
-# Every test program's home lies in a folder of this run's, removed when the run ends: a case
-# killed at its time limit can't remove its own.
-run_folder="$(mktemp -d /tmp/halverin-run-XXXXXX)"
-trap 'rm -rf "$run_folder"' EXIT
-export HALVERIN_TEST_RUN_FOLDER="$run_folder"
-
 cd "$folder"
 # -noreset: otherwise the server starts over whenever its last client leaves, and a test that
 # connects at that moment is turned away.
@@ -118,7 +116,7 @@ if [ "$folder" != build ]; then
     esac
   done
 fi
-sweep_left_links
+sweep_left_by_killed_programs
 
 # The test servers made the others; with no JACK server left on the machine nothing uses them,
 # and the next server to start makes them again.

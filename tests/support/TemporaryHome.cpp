@@ -48,25 +48,6 @@ namespace
         return parent;
     }
 
-    /** The folder of the test run, when the run gave one (scripts/test.sh does, and removes it
-        when the run ends): a test program killed at its case's time limit can't unwind, and its
-        home goes with the run's folder. Only a private folder of this user counts. */
-    const juce::File& runFolder()
-    {
-        static const juce::File run = []
-        {
-            const char* folder = std::getenv ("HALVERIN_TEST_RUN_FOLDER");
-            struct stat info
-            {
-            };
-            if (folder == nullptr || *folder != '/' || ::lstat (folder, &info) != 0 || !S_ISDIR (info.st_mode) ||
-                info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-                return juce::File();
-            return juce::File (folder);
-        }();
-        return run;
-    }
-
     /** Removes the folder with everything in it. A program of the case that starts or ends just
         then may put an entry back (its single-instance socket) while the folder is emptied: it is
         emptied again, for up to two seconds. */
@@ -81,9 +62,10 @@ namespace
 juce::File makeTemporaryFolder (const char* prefix)
 {
     const auto& parent = parentsHome();
-    const auto& root = parent != juce::File() ? parent : runFolder();
-    const std::string within = root == juce::File() ? "/tmp" : root.getFullPathName().toStdString();
-    auto pattern = within + "/" + prefix + "-XXXXXX";
+    const std::string within = parent == juce::File() ? "/tmp" : parent.getFullPathName().toStdString();
+    // The process id in the name: a program killed at its case's time limit can't remove its own
+    // folders, and the test run removes those whose program is gone.
+    auto pattern = within + "/" + prefix + "-" + std::to_string (::getpid()) + "-XXXXXX";
     const char* made = ::mkdtemp (pattern.data());
     // An empty File's child "bin" is /bin: a full disk once had a test replace a system program
     // that way.
