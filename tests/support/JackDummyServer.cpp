@@ -3,14 +3,18 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
-#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -183,51 +187,38 @@ JackDummyServer::~JackDummyServer()
 
 bool JackDummyServer::takeTurn()
 {
-    // JACK frees a crashed server's registry entry only for one that starts again under the same
-    // name, and dummy servers side by side drop their clients (a client of one fails to open, or
-    // loses its MIDI, while another starts): one name per user and build folder, its lock taken
-    // in turn by every test program of that folder. The turn is waited for until it comes; the
-    // case's own time limit bounds a holder that never lets go.
-    constexpr int names = 1;
-    const auto user = std::to_string (getuid()) + "-" + buildFolderWord();
-    std::vector<int> locks;
-    for (int slot = 0; slot < names; ++slot)
+    // Dummy servers side by side drop their clients (a client of one fails to open or to connect
+    // its ports, or loses its MIDI, while another starts), whichever suite started them: every
+    // test program of this user on the machine, in any checkout, takes its turn. The turn is a
+    // name in the abstract socket space, which one socket holds at a time and which goes with its
+    // process however that ends, so a run leaves no lock behind. The turn is waited for until it
+    // comes; the case's own time limit bounds a holder that never lets go. The server's name stays
+    // one per user and build folder: JACK frees a crashed server's registry entry only for one
+    // that starts again under the same name.
+    const auto turn = "halverin-jack-turn-" + std::to_string (getuid());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy (address.sun_path + 1, turn.data(), turn.size());
+    const auto length = (socklen_t)(offsetof (sockaddr_un, sun_path) + 1 + turn.size());
+    const int lock = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (lock < 0)
     {
-        // In the build folder, whose test programs take turns: a run leaves nothing of its own in
-        // the temporary folder. Refused unless it is this user's own plain file.
-        const auto uid = std::to_string (getuid());
-        const auto suffix = slot == 0 ? uid : uid + "-" + std::to_string (slot);
-        const auto path = std::string (HALVERIN_TEST_BUILD_FOLDER) + "/halverin-jack-turn-" + suffix + ".lock";
-        const auto lock = open (path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        struct stat info
+        whyNot = "the turn that lets test programs take turns with JACK can't be taken";
+        return false;
+    }
+    while (bind (lock, reinterpret_cast<const sockaddr*> (&address), length) != 0)
+    {
+        if (errno != EADDRINUSE)
         {
-        };
-        if (lock < 0 || fstat (lock, &info) != 0 || info.st_uid != getuid() || !S_ISREG (info.st_mode))
-        {
-            if (lock >= 0)
-                close (lock);
-            for (const auto other : locks)
-                close (other);
-            whyNot = juce::String ("the lock that lets test programs take turns with JACK can't be used: ") + path;
+            close (lock);
+            whyNot = "the turn that lets test programs take turns with JACK can't be taken";
             return false;
         }
-        locks.push_back (lock);
-    }
-
-    for (;;)
-    {
-        for (int slot = 0; slot < names; ++slot)
-            if (flock (locks[(size_t)slot], LOCK_EX | LOCK_NB) == 0)
-            {
-                turnLock = locks[(size_t)slot];
-                for (const auto other : locks)
-                    if (other != turnLock)
-                        close (other);
-                serverName = "halverin-test-" + juce::String (slot == 0 ? user : user + "-" + std::to_string (slot));
-                return true;
-            }
         juce::Thread::sleep (20);
     }
+    turnLock = lock;
+    serverName = "halverin-test-" + juce::String (std::to_string (getuid()) + "-" + buildFolderWord());
+    return true;
 }
 
 bool JackDummyServer::clientCanConnect() const
