@@ -167,17 +167,15 @@ void TolvenFace::NoticeCard::layoutNotice()
     {
         const auto shown = place (r, pinnable);
         if (!shown.isEmpty())
-        {
             face.addZone (kind, shown, 0, help);
-            return;
-        }
-        face.keepOffView ({kind, r.translated (0.0f, top), 0, help, true});
+        else
+            face.keepOffView ({kind, r.translated (0.0f, top), 0, help, true});
+        return shown;
     };
+    juce::Rectangle<float> noticeZone;
     if (!layout.firstButton.isEmpty())
-        button (zoneKind::notice, layout.firstButton, true,
-                layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
-    const auto noticeZone = pinned && !layout.firstButton.isEmpty() ? place (layout.firstButton, true)
-                                                                     : juce::Rectangle<float>();
+        noticeZone = button (zoneKind::notice, layout.firstButton, true,
+                             layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
     if (!layout.secondButton.isEmpty())
         button (zoneKind::noticeSecond, layout.secondButton, true, layout.secondLabel);
     if (!layout.closeBox.isEmpty() && closeOverButtons)
@@ -186,7 +184,7 @@ void TolvenFace::NoticeCard::layoutNotice()
     {
         const auto help = "Shows the next thing HALVERIN has noticed.";
         // The count row stays on the pinned button row while the text scrolls above it.
-        if (!noticeZone.isEmpty())
+        if (pinned && !noticeZone.isEmpty())
             face.addZone (zoneKind::more,
                           layout.nextButton.withY (std::round (noticeZone.getCentreY() - 10.0f)), 0, help);
         else
