@@ -20,7 +20,7 @@ import threading
 import jack
 import mido
 
-from fake_mackie_host import Harness
+from fake_mackie_host import Harness, connect_when_there
 
 PORT = "HALVERIN:HALVERIN link"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,8 +46,8 @@ class Cubase:
         self.inp = self.client.midi_inports.register("HALVERIN link in")
         self.client.set_process_callback(self.process)
         self.client.activate()
-        self.client.connect(self.out, PORT + " [in]")
-        self.client.connect(PORT + " [out]", self.inp)
+        connect_when_there(self.client, self.out, PORT + " [in]")
+        connect_when_there(self.client, PORT + " [out]", self.inp)
 
     def read_node(self):
         for line in self.node.stdout:

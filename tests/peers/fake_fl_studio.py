@@ -23,7 +23,7 @@ import time
 
 import jack
 
-from fake_mackie_host import Harness
+from fake_mackie_host import Harness, connect_when_there
 
 PORT = "HALVERIN:HALVERIN link"
 
@@ -161,8 +161,8 @@ class FlStudio:
         self.inp = self.client.midi_inports.register("HALVERIN link in")
         self.client.set_process_callback(self.process)
         self.client.activate()
-        self.client.connect(self.out, PORT + " [in]")
-        self.client.connect(PORT + " [out]", self.inp)
+        connect_when_there(self.client, self.out, PORT + " [in]")
+        connect_when_there(self.client, PORT + " [out]", self.inp)
         self.next_idle = 0.0
 
     def process(self, frames):

@@ -46,6 +46,23 @@ def say(**items):
     print(json.dumps(items), flush=True)
 
 
+def connect_when_there(client, source, destination, limit=20.0):
+    """Connects once both ports exist: HALVERIN makes its link ports a moment after its window
+    shows, and a DAW takes a MIDI port when it appears."""
+    names = [port if isinstance(port, str) else port.name for port in (source, destination)]
+    until = time.monotonic() + limit
+    while True:
+        try:
+            for name in names:
+                client.get_port_by_name(name)
+            break
+        except jack.JackError:
+            if time.monotonic() > until:
+                raise
+            time.sleep(0.02)
+    client.connect(source, destination)
+
+
 class Host:
     def __init__(self, units):
         self.client = jack.Client("fake daw host", no_start_server=True)
@@ -59,8 +76,8 @@ class Host:
         self.client.activate()
         for n in range(units):
             name = unit_name(n)
-            self.client.connect(self.outs[n], "%s:%s link [in]" % (PROGRAM, name))
-            self.client.connect("%s:%s link [out]" % (PROGRAM, name), self.ins[n])
+            connect_when_there(self.client, self.outs[n], "%s:%s link [in]" % (PROGRAM, name))
+            connect_when_there(self.client, "%s:%s link [out]" % (PROGRAM, name), self.ins[n])
 
     def process(self, frames):
         for n, port in enumerate(self.ins):
