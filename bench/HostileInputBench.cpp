@@ -1,6 +1,8 @@
 // Doors a hostile file could once keep busy for the square of its size: each is timed at a size
 // and at ten times it, and the table at the end gives the ratio, which stays near ten. Expat's
 // own parse of the same XML is timed beside, for the part of the ratio that is the field parser's.
+// A small document is timed with a thousand and with a hundred thousand names alive in the
+// program: the ratio stays near one.
 
 #include "app/base/JsonParser.h"
 #include "app/base/SettingsFileStore.h"
@@ -18,31 +20,33 @@ using namespace quorlin::tolven;
 
 namespace
 {
-// One element of n attributes, each of its own name.
+// n attributes, in elements of a thousand: an element may hold only so many.
 std::string manyAttributes (int n)
 {
-    std::string text = "<e";
+    std::string text = "<r>";
     for (int i = 0; i < n; ++i)
-        text += " a" + std::to_string (i) + "=\"" + std::to_string (i & 7) + "\"";
-    return text + "/>";
+        text += (i % 1000 == 0 ? "<e a" : " a") + std::to_string (i % 1000) + "=\"" + std::to_string (i & 7) + "\"" +
+                (i % 1000 == 999 || i == n - 1 ? "/>" : "");
+    return text + "</r>";
 }
 
-// A root of n empty children, each of its own name.
+// A root of n empty children, of up to 8,000 names: a document may hold only so many.
 std::string manyElementNames (int n)
 {
     std::string text = "<r>";
     for (int i = 0; i < n; ++i)
-        text += "<t" + std::to_string (i) + "/>";
+        text += "<t" + std::to_string (i % 8000) + "/>";
     return text + "</r>";
 }
 
-// One object of n members, each of its own name.
+// n members, in objects of a thousand.
 std::string manyKeys (int n)
 {
-    std::string text = "{";
+    std::string text = "[";
     for (int i = 0; i < n; ++i)
-        text += (i == 0 ? "\"k" : ",\"k") + std::to_string (i) + "\":" + std::to_string (i & 7);
-    return text + "}";
+        text += std::string (i % 1000 == 0 ? (i == 0 ? "{\"k" : "},{\"k") : ",\"k") + std::to_string (i % 1000) +
+                "\":" + std::to_string (i & 7);
+    return text + "}]";
 }
 
 juce::String textOf (const std::string& bytes)
@@ -105,6 +109,75 @@ static void hostileJsonKeys (benchmark::State& state)
 }
 BENCHMARK (hostileJsonKeys)->Arg (16000)->Arg (160000)->Arg (1600000)->Unit (benchmark::kMillisecond);
 
+namespace
+{
+// A small document as the program reads many of: a message of a script, a device's state.
+const char* const smallXml =
+    "<Device name=\"Compressor\" id=\"7\"><Attributes x:id=\"ParameterData\" threshold=\"-14.9\" "
+    "ratio=\"7.1\" attack=\"3\" release=\"120\" knee=\"6\" makeup=\"0\"/><Preset "
+    "name=\"Default\"><Slot index=\"0\" kind=\"Insert\"/></Preset></Device>";
+const char* const smallJson = R"({"type": "armed", "track": {"index": 3, "name": "Vox", "kind": "audio"},
+                                 "devices": [{"name": "EQ Eight", "on": true}, {"name": "Glue", "on": false}]})";
+
+// n names alive elsewhere in the program, as trees it holds keep them.
+std::vector<juce::Identifier> namesAlive (int n)
+{
+    std::vector<juce::Identifier> names;
+    names.reserve ((size_t)n);
+    for (int i = 0; i < n; ++i)
+        names.emplace_back ("alive" + juce::String (i));
+    return names;
+}
+
+// The same small document read again and again: its names are in the pool after the first.
+void smallDocumentWithNamesAlive (benchmark::State& state, bool json)
+{
+    const auto alive = namesAlive ((int)state.range (0));
+    const juce::String text (json ? smallJson : smallXml);
+    for (auto _ : state)
+    {
+        if (json)
+            benchmark::DoNotOptimize (parseJson (text));
+        else
+            benchmark::DoNotOptimize (parseXml (text));
+    }
+}
+} // namespace
+
+static void smallXmlNamesAlive (benchmark::State& state)
+{
+    smallDocumentWithNamesAlive (state, false);
+}
+BENCHMARK (smallXmlNamesAlive)->Arg (1000)->Arg (100000)->Unit (benchmark::kMicrosecond);
+
+static void smallJsonNamesAlive (benchmark::State& state)
+{
+    smallDocumentWithNamesAlive (state, true);
+}
+BENCHMARK (smallJsonNamesAlive)->Arg (1000)->Arg (100000)->Unit (benchmark::kMicrosecond);
+
+// A small document of eight names the pool has never held, each time, sorted among the names
+// alive: JUCE's pool takes each new name by moving the names sorted after it, so this one grows
+// with the names alive.
+static void smallXmlNewNamesAlive (benchmark::State& state)
+{
+    const auto alive = namesAlive ((int)state.range (0));
+    int next = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::String text = "<d";
+        for (int i = 0; i < 8; ++i)
+            text << " alive5n" << next++ << "=\"1\"";
+        text << "/>";
+        // The names of the last round go, as the pool's own collection drops them in time.
+        juce::StringPool::getGlobalPool().garbageCollect();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (parseXml (text));
+    }
+}
+BENCHMARK (smallXmlNewNamesAlive)->Arg (1000)->Arg (100000)->Unit (benchmark::kMicrosecond);
+
 // A save of n lines of about 28 bytes, each turned to CR LF on the way.
 static void hostileCrLfSave (benchmark::State& state)
 {
@@ -152,6 +225,9 @@ bench::BenchComparison pairOf (const char* door, const char* sizes)
     addComparison (pairOf ("hostileJsonKeys", "/160000 /16000"));
     addComparison (pairOf ("hostileJsonKeys", "/1600000 /160000"));
     addComparison ({"hostileCrLfSave/60000", "hostileCrLfSave/6000", nullptr});
+    addComparison (pairOf ("smallXmlNamesAlive", "/100000 /1000"));
+    addComparison (pairOf ("smallJsonNamesAlive", "/100000 /1000"));
+    addComparison (pairOf ("smallXmlNewNamesAlive", "/100000 /1000"));
     return 0;
 }();
 } // namespace

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace quorlin::tolven
 {
@@ -36,35 +34,13 @@ namespace
             if (!p.isEmpty())
                 return fail ("unexpected text after the JSON value");
 
-            nameAll();
             return juce::Result::ok();
         }
 
     private:
-        // An object's members by their names' places in the batch, named once the document is read.
-        struct Members
-        {
-            juce::DynamicObject::Ptr object;
-            std::vector<int> names;
-        };
-
         juce::String::CharPointerType p;
         int offset = 0;
         NameBatch names;
-        std::vector<Members> objects;
-
-        void nameAll()
-        {
-            const auto identifiers = names.pool();
-
-            for (const auto& members : objects)
-            {
-                auto& values = valuesOf (members.object->getProperties());
-
-                for (size_t i = 0; i < members.names.size(); ++i)
-                    values.getReference ((int)i).name = identifiers[(size_t)members.names[i]];
-            }
-        }
 
         juce::Result fail (const juce::String& what) const
         {
@@ -158,28 +134,9 @@ namespace
                 return juce::Result::ok();
             }
 
-            // Members are appended without DynamicObject::setProperty's scan of every name before
-            // them; a repeated name still sets the first member's value, found by a small walk or,
-            // in a large object, by a map of the names so far.
-            auto& values = valuesOf (object->getProperties());
-            Members members{object, {}};
-            std::unordered_map<int, int> positions;
-            constexpr size_t walkedNames = 16;
-
-            auto positionOf = [&members, &positions] (int name)
-            {
-                if (members.names.size() <= walkedNames)
-                {
-                    for (size_t i = 0; i < members.names.size(); ++i)
-                        if (members.names[i] == name)
-                            return (int)i;
-
-                    return -1;
-                }
-
-                const auto found = positions.find (name);
-                return found == positions.end() ? -1 : found->second;
-            };
+            // setProperty looks through the members before: the limit on members keeps that cheap.
+            // A repeated name sets the first member's value.
+            auto& members = object->getProperties();
 
             for (;;)
             {
@@ -205,32 +162,21 @@ namespace
                     return r;
 
                 // juce::Identifier can't be empty; such a member keeps a one-blank name.
-                const auto place = names.add (name.isEmpty() ? juce::String (" ") : name);
+                const auto* identifier = names.add (name.isEmpty() ? juce::String (" ") : name);
 
-                if (const auto position = positionOf (place); position >= 0)
-                {
-                    values.getReference (position).value = std::move (value);
-                }
-                else
-                {
-                    values.add ({NameBatch::pending(), std::move (value)});
-                    members.names.push_back (place);
+                if (identifier == nullptr)
+                    return fail ("more than " + juce::String (TreeLimits::mostNames) + " distinct names");
 
-                    if (members.names.size() == walkedNames + 1)
-                        for (size_t i = 0; i < members.names.size(); ++i)
-                            positions.emplace (members.names[i], (int)i);
-                    else if (members.names.size() > walkedNames + 1)
-                        positions.emplace (place, (int)members.names.size() - 1);
-                }
+                members.set (*identifier, std::move (value));
+
+                if (members.size() > TreeLimits::mostMembers)
+                    return fail ("an object of more than " + juce::String (TreeLimits::mostMembers) + " members");
 
                 skipWhitespace();
                 const auto c = next();
 
                 if (c == '}')
-                {
-                    objects.push_back (std::move (members));
                     return juce::Result::ok();
-                }
 
                 if (c != ',')
                     return fail ("expected ',' or '}'");

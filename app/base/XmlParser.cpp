@@ -16,8 +16,8 @@ namespace
 
     // Builds the element tree from expat's events without recursion. Children are gathered per
     // level and joined when their element closes, so a long list of siblings costs no walk of
-    // the list per child; attributes are appended in order (expat has refused a repeated one) and
-    // every name is pooled in one batch once the root closes.
+    // the list per child. Each distinct name is pooled once; the limits on names and attributes
+    // keep JUCE's own inserts cheap.
     class TreeBuilder
     {
     public:
@@ -46,7 +46,7 @@ namespace
         XML_Parser parser;
         std::vector<Level> levels;
         std::string text;
-        XmlTreeNames names;
+        NameBatch names;
 
         static TreeBuilder& of (void* data) { return *static_cast<TreeBuilder*> (data); }
 
@@ -55,6 +55,11 @@ namespace
             if (refusal.isEmpty())
                 refusal = why;
             XML_StopParser (parser, XML_FALSE);
+        }
+
+        void refuseNames()
+        {
+            refuse ("it holds more than " + juce::String (TreeLimits::mostNames) + " distinct names");
         }
 
         void addText (bool keepBlank)
@@ -77,11 +82,33 @@ namespace
             if ((int)self.levels.size() >= maxDepth)
                 return self.refuse ("it is nested deeper than " + juce::String (maxDepth) + " levels");
 
-            self.addText (false);
-            auto element = self.names.element (textOfUtf8Bytes (name));
+            int count = 0;
 
             for (auto a = attributes; a[0] != nullptr; a += 2)
-                self.names.attribute (*element, textOfUtf8Bytes (a[0]), textOfUtf8Bytes (a[1]));
+                ++count;
+
+            if (count > TreeLimits::mostAttributes)
+                return self.refuse ("an element holds more than " + juce::String (TreeLimits::mostAttributes) +
+                                    " attributes");
+
+            self.addText (false);
+            const auto* tag = self.names.add (textOfUtf8Bytes (name));
+
+            if (tag == nullptr)
+                return self.refuseNames();
+
+            auto element = std::make_unique<juce::XmlElement> (*tag);
+
+            // Expat has refused a repeated attribute, so each set appends.
+            for (auto a = attributes; a[0] != nullptr; a += 2)
+            {
+                const auto* attributeName = self.names.add (textOfUtf8Bytes (a[0]));
+
+                if (attributeName == nullptr)
+                    return self.refuseNames();
+
+                element->setAttribute (*attributeName, textOfUtf8Bytes (a[1]));
+            }
 
             self.levels.push_back ({std::move (element), {}});
         }
@@ -89,6 +116,11 @@ namespace
         static void XMLCALL onEnd (void* data, const XML_Char*)
         {
             auto& self = of (data);
+
+            // Expat still ends an empty element whose start was refused.
+            if (self.refusal.isNotEmpty())
+                return;
+
             self.addText (false);
             auto level = std::move (self.levels.back());
             self.levels.pop_back();
@@ -97,10 +129,7 @@ namespace
                 level.element->prependChildElement (child->release());
 
             if (self.levels.empty())
-            {
                 self.root = std::move (level.element);
-                self.names.nameAll();
-            }
             else
                 self.levels.back().children.push_back (std::move (level.element));
         }

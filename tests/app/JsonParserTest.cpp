@@ -1,5 +1,7 @@
 #include "app/base/JsonParser.h"
 
+#include "app/base/LinearBuild.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -233,4 +235,41 @@ TEST (JsonParser, MembersKeepTheirOrderAndARepeatedNameSetsTheFirstOnesValue)
         value.getDynamicObject()->setProperty ("m0", 7);
         EXPECT_EQ (value.getDynamicObject()->getProperties().size(), members / 2 + 1 + 2);
     }
+}
+
+// Each member is set past the members before it and each distinct name goes into JUCE's one
+// sorted pool: an object may hold only so many members and a document only so many names.
+TEST (JsonParser, MembersAndNamesPastTheirLimitsAreRefused)
+{
+    // Objects of keys k<first> onwards, each of `each` members, repeating a name in each.
+    const auto objects = [] (int first, int last, int each)
+    {
+        juce::String text = "[";
+        for (int from = first; from < last; from += each)
+        {
+            text << (from == first ? "{" : ",{") << "\"k" << from << "\":0";
+            for (int i = from; i < juce::jmin (last, from + each); ++i)
+                text << ",\"k" << i << "\":" << i;
+            text << "}";
+        }
+        return text + "]";
+    };
+
+    const auto fits = parseJson (objects (0, TreeLimits::mostMembers, TreeLimits::mostMembers));
+    ASSERT_TRUE (fits.isArray());
+    EXPECT_EQ (fits[0].getDynamicObject()->getProperties().size(), TreeLimits::mostMembers);
+    EXPECT_EQ ((int)fits[0]["k7"], 7);
+    EXPECT_EQ ((int)fits[0]["k0"], 0) << "a repeated name sets the first member's value";
+
+    juce::var value;
+    const auto tooMany = parseJson (objects (0, TreeLimits::mostMembers + 1, TreeLimits::mostMembers + 1), value);
+    EXPECT_TRUE (tooMany.failed());
+    EXPECT_TRUE (tooMany.getErrorMessage().startsWith ("JSON: an object of more than 4096 members at character "))
+        << tooMany.getErrorMessage();
+
+    EXPECT_TRUE (parseJson (objects (0, TreeLimits::mostNames, 1000)).isArray());
+    const auto names = parseJson (objects (0, TreeLimits::mostNames + 1, 1000), value);
+    EXPECT_TRUE (names.failed());
+    EXPECT_TRUE (names.getErrorMessage().startsWith ("JSON: more than 8192 distinct names at character "))
+        << names.getErrorMessage();
 }

@@ -1,5 +1,7 @@
 #include "app/base/XmlParser.h"
 
+#include "app/base/LinearBuild.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
@@ -127,4 +129,44 @@ TEST (XmlParser, AttributesAndNamesAreThoseTheTreeWouldHaveByHand)
         EXPECT_EQ (element->getNumAttributes(), count + 1);
         EXPECT_EQ (element->getStringAttribute ("x:id"), "q");
     }
+}
+
+// Each distinct name goes into JUCE's one sorted pool and each attribute is set past those before
+// it: a document may hold only so many names and an element only so many attributes.
+TEST (XmlParser, NamesAndAttributesPastTheirLimitsAreRefused)
+{
+    const auto attributes = [] (int count)
+    {
+        juce::String text = "<e";
+        for (int i = 0; i < count; ++i)
+            text << " a" << i << "=\"" << i << "\"";
+        return text + "/>";
+    };
+
+    const auto fits = parseXml (attributes (TreeLimits::mostAttributes));
+    ASSERT_NE (fits, nullptr);
+    EXPECT_EQ (fits->getNumAttributes(), TreeLimits::mostAttributes);
+
+    // Refused in the element's own start, so an empty root ends with nothing open.
+    juce::String error;
+    EXPECT_EQ (parseXml (attributes (TreeLimits::mostAttributes + 1), &error), nullptr);
+    EXPECT_EQ (error, "The XML is refused: an element holds more than 1024 attributes.");
+
+    // The root's name and its children's: names repeated cost nothing more.
+    const auto names = [] (int distinct)
+    {
+        juce::String text = "<r>";
+        for (int i = 0; i < distinct - 1; ++i)
+            text << "<c" << i << " c" << i << "=\"1\"/><c0/>";
+        return text + "</r>";
+    };
+
+    const auto named = parseXml (names (TreeLimits::mostNames));
+    ASSERT_NE (named, nullptr);
+    EXPECT_EQ (named->getNumChildElements(), 2 * (TreeLimits::mostNames - 1));
+    EXPECT_EQ (named->getChildElement (2)->getTagName(), "c1");
+    EXPECT_EQ (named->getChildElement (2)->getIntAttribute ("c1"), 1);
+
+    EXPECT_EQ (parseXml (names (TreeLimits::mostNames + 1), &error), nullptr);
+    EXPECT_EQ (error, "The XML is refused: it holds more than 8192 distinct names.");
 }
