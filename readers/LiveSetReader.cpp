@@ -421,6 +421,21 @@ namespace
         }
     }
 
+    // The devices Live names an untyped MIDI track after: its instruments, racks of them and
+    // plug-ins (Live doesn't say which plug-ins play notes; on a MIDI track most do).
+    bool namesItsMidiTrack (const ChainDevice& device)
+    {
+        static const char* const instruments[] = {
+            "OriginalSimpler",  "MultiSampler",   "Operator",           "InstrumentImpulse",     "UltraAnalog",
+            "LoungeLizard",     "StringStudio",   "Collision",          "InstrumentGroupDevice", "DrumGroupDevice",
+            "InstrumentVector", "InstrumentMeld", "MxDeviceInstrument",
+        };
+
+        return device.kindTag == "PluginDevice" || device.kindTag == "AuPluginDevice" ||
+               std::any_of (std::begin (instruments), std::end (instruments),
+                            [&device] (const char* name) { return device.kindTag == name; });
+    }
+
     // The last part of a patch path, with either kind of slash.
     juce::String lastPathPart (const juce::String& path)
     {
@@ -670,6 +685,16 @@ void LiveSetChainReader::elementClosed()
         if (track.kind == "MidiTrack" || track.kind == "InstrumentTrack")
             markInstrumentRoles (track, isLiveMidiEffect);
 
+        if (namedByInstrument)
+        {
+            const auto instrument = std::find_if (track.devices.begin(), track.devices.end(),
+                                                  [] (const ChainDevice& d) { return d.role == roleInstrument; });
+
+            if (instrument != track.devices.end() && namesItsMidiTrack (*instrument))
+                track.name = juce::String (trackNumber) + "-" +
+                             (instrument->userName.isNotEmpty() ? instrument->userName : instrument->name);
+        }
+
         inTrack = false;
         deviceLists.clear();
         deviceFrames.clear();
@@ -729,6 +754,8 @@ void LiveSetChainReader::beginTrack (bool isMain)
     inTrack = true;
     askedDecided = false;
     effectiveNameSeen = false;
+    namedByInstrument = false;
+    trackNumber = numberedTracks;
     trackLevel = openElements.size();
     deviceLists.clear();
     deviceFrames.clear();
@@ -742,10 +769,14 @@ void LiveSetChainReader::decideAskedTrack()
 
         // Live 8 writes only the name the user typed; without one, Live shows the main track as
         // Master and another track by its place and kind, as later Sets' EffectiveName holds it.
+        // A MIDI track is named after its instrument, when it has one, once its devices are read.
         if (!effectiveNameSeen && track.name.isEmpty())
+        {
             track.name = track.otherName.isNotEmpty() ? track.otherName
                          : track.isMain               ? juce::String (track.kind == "MainTrack" ? "Main" : "Master")
                                         : liveDefaultTrackName (track.kind, numberedTracks, track.sendTargetId);
+            namedByInstrument = track.otherName.isEmpty() && track.kind == "MidiTrack";
+        }
 
         track.readInFull = isAskedTrack();
         askedDecided = true;
@@ -844,8 +875,13 @@ void LiveSetChainReader::elementInDevice()
 
     keepDeviceValue (frame, device, depth);
 
-    if (depth == 2 && pathIs (frame.level, "On/Manual") && !xml.attributes.empty())
+    const auto isOnEvent =
+        depth == 4 && openElements[frame.level] == "On" && !frame.onEventSeen && isFirstValueEvent (depth);
+
+    if ((isOnEvent || (depth == 2 && pathIs (frame.level, "On/Manual"))) && !xml.attributes.empty())
     {
+        frame.onEventSeen = true;
+
         for (const auto& [attributeName, value] : xml.attributes)
         {
             if (attributeName == "Value")
@@ -883,11 +919,13 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     if (device.kind != kindDawDevice || !device.hasStates)
         return;
 
+    const auto open = openElements.size();
     const auto isManual = depth >= 2 && depth <= 4 && xml.name == "Manual";
+    const auto isEvent = isFirstValueEvent (depth);
     const auto isOwnValue = depth == 1 && std::any_of (xml.attributes.begin(), xml.attributes.end(),
                                                        [] (const auto& a) { return a.first == "Value"; });
 
-    if (!isManual && !isOwnValue)
+    if (!isManual && !isEvent && !isOwnValue)
         return;
 
     if (frame.values == nullptr)
@@ -895,7 +933,7 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
 
     static const juce::Identifier manual ("Manual"), valueName ("Value");
     auto* parent = frame.values.get();
-    const auto pathEnd = isManual ? openElements.size() - 1 : openElements.size();
+    const auto pathEnd = isManual ? open - 1 : isEvent ? open - 3 : open;
 
     // Values come in document order, so most share the path of the one before: that part is
     // walked again from memory instead of searched for by name. A new child goes first in its
@@ -946,14 +984,34 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     }
 
     // Made from the identifier: a child made from a name looks the name up in JUCE's pool each time.
-    if (isManual)
+    if (isManual || isEvent)
     {
-        auto* child = new juce::XmlElement (manual);
+        // Live 8 keeps a value only as the first event of its automation; later Sets write a
+        // Manual after the events, which then holds the value.
+        const auto hash = ValueIndex::hashOf (parent, "Manual");
+        auto* held = frame.index.find (hash, parent, "Manual");
+        const auto heldEvent = held != nullptr && frame.eventValues.count (held) > 0;
 
-        // Found by its name later only if it is the first of its name there.
-        frame.index.add (ValueIndex::hashOf (parent, "Manual"), parent, "Manual", child);
-        parent->prependChildElement (child);
-        parent = child;
+        if (isEvent && held != nullptr)
+            return;
+
+        if (heldEvent)
+        {
+            frame.eventValues.erase (held);
+            parent = held;
+        }
+        else
+        {
+            auto* child = new juce::XmlElement (manual);
+
+            if (isEvent)
+                frame.eventValues.insert (child);
+
+            // Found by its name later only if it is the first of its name there.
+            frame.index.add (hash, parent, "Manual", child);
+            parent->prependChildElement (child);
+            parent = child;
+        }
     }
 
     parent->setAttribute (valueName, xml.attribute ("Value"));
@@ -1299,14 +1357,25 @@ bool LiveSetChainReader::isAskedTrack() const
         return true;
 
     const auto& track = project.tracks.back();
-    const auto nameMatch = options.trackName.trim().isNotEmpty() &&
-                           (sameName (track.name, options.trackName) || sameName (track.otherName, options.trackName));
+    // A track to be named after its instrument may be asked for by that name: its number leads it.
+    const auto asked = options.trackName.trim();
+    const auto nameMatch = asked.isNotEmpty() &&
+                           (sameName (track.name, options.trackName) || sameName (track.otherName, options.trackName) ||
+                            (namedByInstrument && asked.startsWith (juce::String (trackNumber) + "-")));
 
     if (options.isReturn)
         return (track.sendTargetId >= 0 && nameMatch) ||
                (options.returnIndex >= 0 && options.returnIndex == track.sendTargetId);
 
     return nameMatch || (options.trackIndex >= 0 && options.trackIndex == track.index);
+}
+
+bool LiveSetChainReader::isFirstValueEvent (size_t depth) const
+{
+    // <parameter>/ArrangerAutomation/Events/<kind>Event, the parameter itself up to three deep.
+    const auto open = openElements.size();
+    return depth >= 4 && depth <= 6 && xml.name.size() > 5 && xml.name.ends_with ("Event") &&
+           openElements[open - 2] == "Events" && openElements[open - 3] == "ArrangerAutomation";
 }
 
 bool LiveSetChainReader::isTrackChain (size_t at) const

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quorlin::tolven
@@ -186,6 +187,9 @@ private:
         std::vector<ValueStep> valuePath;
         size_t valueSteps = 0;
         ValueIndex index;
+        // The values made from a first automation event, which a Manual after them replaces.
+        std::unordered_set<const juce::XmlElement*> eventValues;
+        bool onEventSeen = false; // the device's on state was read from its first event
     };
 
     void elementOpened();
@@ -201,6 +205,8 @@ private:
     bool isAskedTrack() const;
     /** The open element at that index is the open track's own chain, right inside the track. */
     bool isTrackChain (size_t at) const;
+    /** The open element is an event of a parameter's arranger automation in the open device. */
+    bool isFirstValueEvent (size_t depth) const;
     /** The names of the open elements from the index to the innermost, joined by "/", are the path
         (or start with it); compared in place. */
     bool pathIs (size_t from, std::string_view path) const;
@@ -223,6 +229,10 @@ private:
     std::vector<size_t> deviceLists;
     std::vector<DeviceFrame> deviceFrames;
     bool effectiveNameSeen = false;
+    // A Live 8 MIDI track without a typed name, which Live names after its instrument once that
+    // is known, by the track's number.
+    bool namedByInstrument = false;
+    int trackNumber = 0;
     bool manualTempoSeen = false;
     std::optional<double> firstTempoEvent; // Live 8 keeps the tempo only as its arranger automation
     struct NameHash

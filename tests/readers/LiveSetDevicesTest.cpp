@@ -1,6 +1,7 @@
 #include "readers/ChainReaders.h"
 #include "readers/LiveSetReader.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
+#include "stockdevices/live/LiveSetTranslation.h"
 
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
@@ -385,6 +386,77 @@ TEST (LiveSetDevices, LiveDevicesOfTheAskedTrackKeepTheirValuesAsATree)
                "<Reverb><Decay><Manual Value=\"1.2\"/></Decay><On><Manual Value=\"true\"/></On></Reverb>");
 
     EXPECT_EQ (result.project.tracks[1].devices[0].stockParamsXml, nullptr) << "a listed track's device keeps no tree";
+}
+
+namespace
+{
+// A parameter as Live 8 writes it: its value only as the first event of its automation. Live 9
+// writes the same and a Manual after it.
+std::string live8Parameter (const std::string& name, const std::string& kind, const std::string& value,
+                            const std::string& manual = {})
+{
+    return "<" + name + "><LomId Value=\"0\"/><ArrangerAutomation><Events><" + kind + " Time=\"-63072000\" Value=\"" +
+           value + "\"/><" + kind + " Time=\"16\" Value=\"0.5\"/></Events></ArrangerAutomation>" + manual +
+           "<MidiControllerRange><Min Value=\"0.0003162277571\"/><Max Value=\"1.99526238\"/></MidiControllerRange>"
+           "<AutomationTarget Id=\"9\"><LockEnvelope Value=\"0\"/></AutomationTarget></" +
+           name + ">";
+}
+
+ReadResult readLive8Track (const std::string& devices)
+{
+    const auto text = "<?xml version=\"1.0\"?>\n<Ableton Creator=\"Ableton Live 8.2.2\" MinorVersion=\"8.2_261\">"
+                      "<LiveSet><Tracks><AudioTrack Id=\"3\"><Name><UserName Value=\"Vox\"/></Name><DeviceChain>"
+                      "<DeviceChain><Devices>" +
+                      devices +
+                      "</Devices></DeviceChain></DeviceChain></AudioTrack></Tracks><MasterTrack><Name><UserName "
+                      "Value=\"\"/></Name><MasterChain/></MasterTrack></LiveSet></Ableton>";
+    juce::MemoryBlock bytes (text.data(), text.size());
+    ReadOptions options;
+    options.trackIndex = 0;
+    return LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (bytes, true), options);
+}
+} // namespace
+
+TEST (LiveSetDevices, Live8ValuesAreTheFirstEventsOfTheirAutomation)
+{
+    const auto compressor = "<Compressor2 Id=\"1\"><LomId Value=\"0\"/>" + live8Parameter ("On", "BoolEvent", "false") +
+                            "<UserName Value=\"\"/>" + live8Parameter ("Threshold", "FloatEvent", "0.1797") +
+                            live8Parameter ("Ratio", "FloatEvent", "7.1") + "</Compressor2>";
+    const auto eq = "<Eq8 Id=\"2\">" + live8Parameter ("On", "BoolEvent", "true") + "<Bands.0><ParameterA>" +
+                    live8Parameter ("Gain", "FloatEvent", "6") + live8Parameter ("Mode", "EnumEvent", "3") +
+                    "</ParameterA></Bands.0></Eq8>";
+    // Live 9 and later: the Manual after the events holds the value.
+    const auto later = "<Compressor2 Id=\"3\">" +
+                       live8Parameter ("On", "BoolEvent", "false", "<Manual Value=\"true\"/>") +
+                       live8Parameter ("Ratio", "FloatEvent", "7.1", "<Manual Value=\"2\"/>") + "</Compressor2>";
+
+    const auto result = readLive8Track (compressor + eq + later);
+    ASSERT_TRUE (result.ok) << result.error;
+    const auto& devices = result.project.tracks[0].devices;
+    ASSERT_EQ (devices.size(), 3u);
+    const auto format = juce::XmlElement::TextFormat().withoutHeader().singleLine();
+
+    ASSERT_NE (devices[0].stockParamsXml, nullptr);
+    EXPECT_EQ (devices[0].stockParamsXml->toString (format),
+               "<Compressor2><LomId Value=\"0\"/><On><Manual Value=\"false\"/></On><UserName Value=\"\"/>"
+               "<Threshold><Manual Value=\"0.1797\"/></Threshold><Ratio><Manual Value=\"7.1\"/></Ratio></Compressor2>");
+    EXPECT_EQ (devices[0].isOn, std::optional<bool> (false));
+
+    // The stand-in plays what was saved, not its translator's defaults.
+    const auto standIn = standInFromLiveSetDevice (*devices[0].stockParamsXml, 120.0, nullptr);
+    EXPECT_NEAR (standIn.compressor.threshold, -14.9f, 0.01f);
+    EXPECT_NEAR (standIn.compressor.ratio, 7.1f, 1e-4f);
+
+    ASSERT_NE (devices[1].stockParamsXml, nullptr);
+    EXPECT_EQ (devices[1].stockParamsXml->toString (format),
+               "<Eq8><On><Manual Value=\"true\"/></On><Bands.0><ParameterA><Gain><Manual Value=\"6\"/></Gain>"
+               "<Mode><Manual Value=\"3\"/></Mode></ParameterA></Bands.0></Eq8>");
+    EXPECT_EQ (devices[1].isOn, std::optional<bool> (true));
+
+    ASSERT_NE (devices[2].stockParamsXml, nullptr);
+    EXPECT_EQ (devices[2].stockParamsXml->toString (format),
+               "<Compressor2><On><Manual Value=\"true\"/></On><Ratio><Manual Value=\"2\"/></Ratio></Compressor2>");
+    EXPECT_EQ (devices[2].isOn, std::optional<bool> (true));
 }
 
 // A path met again, later or in another case, goes on under the first element of each name, as

@@ -1,5 +1,7 @@
 #include "readers/LiveSetReader.h"
 
+#include "readers/ChainReaders.h"
+
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/SkipUnlessCi.h"
 #include "tests/support/TemporaryHome.h"
@@ -401,6 +403,59 @@ TEST (LiveSetReader, Live8TracksWithoutATypedNameGetTheNamesLiveShows)
     EXPECT_EQ (liveDefaultTrackName ("ReturnTrack", 0, 26), "AA-Return");
     EXPECT_EQ (liveDefaultTrackName ("ReturnTrack", 0, 27), "AB-Return");
     EXPECT_EQ (liveDefaultTrackName ("PreHearTrack", 2, -1), "") << "a kind Live doesn't number keeps no name";
+}
+
+TEST (LiveSetReader, Live8MidiTracksWithoutATypedNameAreNamedAfterTheirInstrument)
+{
+    // As Live's own clip names in such Sets show: "2-Operator", the instrument's own name if typed.
+    const auto midiTrack = [] (const std::string& typed, const std::string& devices)
+    {
+        return "<MidiTrack Id=\"0\"><Name><UserName Value=\"" + typed +
+               "\"/></Name><DeviceChain><DeviceChain><Devices>" + devices +
+               "</Devices></DeviceChain></DeviceChain></MidiTrack>";
+    };
+    const std::string operatorDevice = "<Operator Id=\"1\"><UserName Value=\"\"/></Operator>";
+    const auto text =
+        "<?xml version=\"1.0\"?>\n<Ableton Creator=\"Ableton Live 8.2.2\" MinorVersion=\"8.2_261\"><LiveSet><Tracks>"
+        "<AudioTrack Id=\"0\"><Name><UserName Value=\"\"/></Name></AudioTrack>" +
+        midiTrack ("", "<MidiPitcher Id=\"2\"/>" + operatorDevice) +
+        midiTrack ("", "<PluginDevice Id=\"3\"><PluginDesc><VstPluginInfo Id=\"0\"><PlugName Value=\"Massive\"/>"
+                       "</VstPluginInfo></PluginDesc></PluginDevice>") +
+        midiTrack ("", "<InstrumentGroupDevice Id=\"4\"><UserName Value=\"Keys Rack\"/><Branches><InstrumentBranch>"
+                       "<DeviceChain><MidiToAudioDeviceChain><Devices>" +
+                           operatorDevice +
+                           "</Devices></MidiToAudioDeviceChain></DeviceChain></InstrumentBranch></Branches>"
+                           "</InstrumentGroupDevice>") +
+        midiTrack ("", "<Reverb Id=\"5\"/>") + midiTrack ("Bass", operatorDevice) + midiTrack ("", "") +
+        "</Tracks><MasterTrack><Name><UserName Value=\"\"/></Name><MasterChain/></MasterTrack></LiveSet></Ableton>";
+
+    const auto listed = readText (text);
+    ASSERT_TRUE (listed.ok) << listed.error;
+    juce::StringArray names;
+    for (const auto& t : listed.project.tracks)
+        names.add (t.name);
+    EXPECT_EQ (names.joinIntoString ("|"), "1-Audio|2-Operator|3-Massive|4-Keys Rack|5-MIDI|Bass|7-MIDI|Master");
+
+    // The name Live shows finds the track, by itself too.
+    ReadOptions options;
+    options.mode = ReadOptions::readAskedTrack;
+    options.trackName = "3-Massive";
+    const auto asked = readText (text, options);
+    ASSERT_TRUE (asked.ok) << asked.error;
+    EXPECT_EQ (fullyRead (asked), std::vector<int>{2});
+
+    // Armed by the name and place Live gives it, the track is read with no note of another name.
+    test::TemporaryHome home;
+    const auto file = home.home().getChildFile ("Live 8 Jam.als");
+    ASSERT_TRUE (file.replaceWithText (text));
+    TrackRef ref;
+    ref.projectFile = file;
+    ref.name = "2-Operator";
+    ref.index = 1;
+    const auto handOver = readLiveChainFromSet (ref);
+    EXPECT_EQ (handOver.message, "");
+    EXPECT_EQ (handOver.chain.name, "2-Operator");
+    EXPECT_EQ (handOver.projectTrackName, "");
 }
 
 TEST (LiveSetReader, Live8MainTrackDevices)
