@@ -5,6 +5,7 @@
 // program: the ratio stays near one.
 
 #include "app/base/JsonParser.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/base/XmlParser.h"
 #include "bench/BenchComparisons.h"
@@ -178,6 +179,28 @@ static void smallXmlNewNamesAlive (benchmark::State& state)
 }
 BENCHMARK (smallXmlNewNamesAlive)->Arg (1000)->Arg (100000)->Unit (benchmark::kMicrosecond);
 
+// The worst a document can do to the pool: as many names as a document may hold, none of them
+// pooled before, sorted among the names alive.
+static void xmlNewNamesAtTheLimit (benchmark::State& state)
+{
+    const auto alive = namesAlive ((int)state.range (0));
+    int next = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::MemoryOutputStream text;
+        text << "<r>";
+        for (int i = 1; i < TreeLimits::mostNames; ++i)
+            text << "<alive5m" << next++ << "/>";
+        text << "</r>";
+        const auto document = text.toString();
+        juce::StringPool::getGlobalPool().garbageCollect();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (parseXml (document));
+    }
+}
+BENCHMARK (xmlNewNamesAtTheLimit)->Arg (1000)->Arg (100000)->Unit (benchmark::kMillisecond);
+
 // A save of n lines of about 28 bytes, each turned to CR LF on the way.
 static void hostileCrLfSave (benchmark::State& state)
 {
@@ -228,6 +251,7 @@ bench::BenchComparison pairOf (const char* door, const char* sizes)
     addComparison (pairOf ("smallXmlNamesAlive", "/100000 /1000"));
     addComparison (pairOf ("smallJsonNamesAlive", "/100000 /1000"));
     addComparison (pairOf ("smallXmlNewNamesAlive", "/100000 /1000"));
+    addComparison (pairOf ("xmlNewNamesAtTheLimit", "/100000 /1000"));
     return 0;
 }();
 } // namespace

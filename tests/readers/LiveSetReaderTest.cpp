@@ -69,6 +69,15 @@ ReadResult readFixture (const ReadOptions& options)
     return readLiveSet (testData ("mixed-tracks.als"), options);
 }
 
+// The tracks' names in order, joined by "|".
+juce::String trackNames (const ReadResult& result)
+{
+    juce::StringArray names;
+    for (const auto& t : result.project.tracks)
+        names.add (t.name);
+    return names.joinIntoString ("|");
+}
+
 std::vector<int> fullyRead (const ReadResult& result)
 {
     std::vector<int> indexes;
@@ -369,10 +378,7 @@ TEST (LiveSetReader, Live8TracksWithoutATypedNameGetTheNamesLiveShows)
 
     const auto listed = readText (text);
     ASSERT_TRUE (listed.ok) << listed.error;
-    juce::StringArray names;
-    for (const auto& t : listed.project.tracks)
-        names.add (t.name);
-    EXPECT_EQ (names.joinIntoString ("|"), "1-Audio|Keys|3-Group|4-MIDI|5-Audio|A-Return|Verb|C-Return|Master");
+    EXPECT_EQ (trackNames (listed), "1-Audio|Keys|3-Group|4-MIDI|5-Audio|A-Return|Verb|C-Return|Master");
     EXPECT_EQ (listed.project.tracks[0].otherName, "") << "the second name stays what was typed";
 
     // The script names the armed track as Live shows it: that name finds it.
@@ -431,10 +437,7 @@ TEST (LiveSetReader, Live8MidiTracksWithoutATypedNameAreNamedAfterTheirInstrumen
 
     const auto listed = readText (text);
     ASSERT_TRUE (listed.ok) << listed.error;
-    juce::StringArray names;
-    for (const auto& t : listed.project.tracks)
-        names.add (t.name);
-    EXPECT_EQ (names.joinIntoString ("|"), "1-Audio|2-Operator|3-Massive|4-Keys Rack|5-MIDI|Bass|7-MIDI|Master");
+    EXPECT_EQ (trackNames (listed), "1-Audio|2-Operator|3-Massive|4-Keys Rack|5-MIDI|Bass|7-MIDI|Master");
 
     // The name Live shows finds the track, by itself too.
     ReadOptions options;
