@@ -218,7 +218,7 @@ struct ModulationBlock
     float highCut = 0.0f;
     std::uint32_t field120 = 0;
     bool modelVoicing = false; // models 5 to 10 play only with it on
-    bool field125 = false;
+    bool triangleLfo = false;
     std::uint8_t padding126[2]{};
     std::uint32_t field128 = 0;
     std::uint32_t field132 = 0;

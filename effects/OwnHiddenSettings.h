@@ -138,7 +138,7 @@ inline float& modulationFirstLfoDepth (ModulationBlock& m) { return m.lfo1Depth;
 inline float& modulationSecondLfoRate (ModulationBlock& m) { return m.lfo2Rate; }  // Hz
 inline float& modulationSidePhase (ModulationBlock& m) { return m.lfoPhase; }      // turns
 inline float& modulationWetHighCut (ModulationBlock& m) { return m.highCut; }      // Hz, 0 = off
-inline bool& modulationTriangle (ModulationBlock& m) { return m.field125; }
+inline bool& modulationTriangle (ModulationBlock& m) { return m.triangleLfo; }
 inline float& modulationSecondLfoDepth (ModulationBlock& m) { return m.lfo2Depth; } // ms
 inline float& modulationSecondLfoShare (ModulationBlock& m) { return m.lfoMix; }
 inline float& modulationSweepLow (ModulationBlock& m) { return m.field44; }  // Hz
