@@ -314,7 +314,7 @@ void ownModulationPhaserVoicing (benchmark::State& state)
                                                       s.variant = 10;
                                                       s.feedback = 0.6f;
                                                       s.stages = 32;
-                                                      s.field124 = true; // voiced
+                                                      s.modelVoicing = true; // voiced
                                                       s.field144 = true; // loop solved
                                                       m.applySettings (s);
                                                   });

@@ -217,8 +217,8 @@ struct ModulationBlock
     std::uint32_t field112 = 0;
     float highCut = 0.0f;
     std::uint32_t field120 = 0;
-    bool field124 = false;
-    bool field125 = false;
+    bool modelVoicing = false; // models 5 to 10 play only with it on
+    bool triangleLfo = false;
     std::uint8_t padding126[2]{};
     std::uint32_t field128 = 0;
     std::uint32_t field132 = 0;
@@ -240,9 +240,6 @@ struct ModulationBlock
     std::uint32_t field192 = 0;
     std::int32_t voices = 3; // 1..8
     float spread = 1.0f;
-    // Appended later; an image saved before them reads with both at 0.
-    float voicingA = 0.0f;
-    float voicingB = 0.0f;
 };
 
 struct UtilityBlock
@@ -374,10 +371,6 @@ struct TremoloBlock
     bool bipolar = false;
     bool bipolarHalf = false;
     std::uint8_t padding46[2]{};
-    // Appended later; an image saved before them reads with both at their defaults.
-    bool voiced = false;
-    std::uint8_t padding49[3]{};
-    float voicingAmount = 0.0f;
 };
 
 struct BitcrusherBlock
@@ -425,7 +418,7 @@ struct MultibandBlock
     bool hardKnee = false;
     bool smoothLevel = false;
     std::uint8_t padding110[2]{};
-    std::uint32_t field112 = 0;
+    float voicingAmount = 0.0f; // how far the crossovers take the device's voicing (0.05..1; else none)
 };
 
 } // namespace quorlin::tolven

@@ -180,8 +180,8 @@ void blockToJson (const SettingsBlockImage& block, const LiveDeviceStandIn& sett
 bool blockFromJson (const SettingsBlockImage& block, LiveDeviceStandIn& settings, const juce::var& entry)
 {
     const auto layout = entry.getProperty ("layout", {}).toString();
-    const auto saved = layout == block.layoutTag                                 ? block.size
-                       : block.olderSize > 0 && layout == block.olderLayoutTag ? block.olderSize
+    const auto saved = layout == block.layoutTag                               ? block.size
+                       : block.grownSize > 0 && layout == block.grownLayoutTag ? block.grownSize
                                                                                : std::size_t (0);
     if (saved == 0)
         return false;
@@ -197,9 +197,9 @@ bool blockFromJson (const SettingsBlockImage& block, LiveDeviceStandIn& settings
     if (hashText (fnv1a64 (bytes, saved)) != entry.getProperty ("sum", {}).toString())
         return false;
 
-    // An older image leaves the fields appended since at their defaults.
+    // A grown image gives its first bytes; the fields that have gone since drop away.
     auto image = block.defaultImage;
-    std::memcpy (image.data(), bytes, saved);
+    std::memcpy (image.data(), bytes, block.size);
 
     // A sum proves the bytes whole, not harmless: a hand-made file could carry values that
     // must never reach the audio.

@@ -138,7 +138,7 @@ inline float& modulationFirstLfoDepth (ModulationBlock& m) { return m.lfo1Depth;
 inline float& modulationSecondLfoRate (ModulationBlock& m) { return m.lfo2Rate; }  // Hz
 inline float& modulationSidePhase (ModulationBlock& m) { return m.lfoPhase; }      // turns
 inline float& modulationWetHighCut (ModulationBlock& m) { return m.highCut; }      // Hz, 0 = off
-inline bool& modulationTriangle (ModulationBlock& m) { return m.field125; }
+inline bool& modulationTriangle (ModulationBlock& m) { return m.triangleLfo; }
 inline float& modulationSecondLfoDepth (ModulationBlock& m) { return m.lfo2Depth; } // ms
 inline float& modulationSecondLfoShare (ModulationBlock& m) { return m.lfoMix; }
 inline float& modulationSweepLow (ModulationBlock& m) { return m.field44; }  // Hz
@@ -158,7 +158,9 @@ inline void setModulationVolumeModulation (ModulationBlock& m, float share) { se
 inline float modulationVolumeModulation (const ModulationBlock& m) { return rawFloat (m.field192); }
 
 // The model settings the measured modulation devices fill.
-inline bool& modulationMeasuredModel (ModulationBlock& m) { return m.field124; }
+inline bool& modulationMeasuredModel (ModulationBlock& m) { return m.modelVoicing; }
+// The rows' transport restart switch is the same byte: on, the fitted engine plays from its start.
+inline bool& modulationTransportRestart (ModulationBlock& m) { return m.modelVoicing; }
 inline float& modulationChorusExtra (ModulationBlock& m) { return m.field80; }
 inline bool& modulationFlangerExtraFlag (ModulationBlock& m) { return m.field92; }
 inline bool& modulationFeedbackInSample (ModulationBlock& m) { return m.field144; }

@@ -9,7 +9,7 @@ namespace quorlin::tolven
 {
 namespace
 {
-    static_assert (sizeof (ModulationBlock) == OwnModulation::numWords * 4, "the modulation block is 53 words");
+    static_assert (sizeof (ModulationBlock) == OwnModulation::numWords * 4, "the modulation block is 51 words");
 
     constexpr double pi = std::numbers::pi;
     constexpr double twoPi = 2.0 * std::numbers::pi;

@@ -73,7 +73,7 @@ BiquadSection modulationSection (bool highPass, double hz, double q, double samp
 class OwnModulation
 {
 public:
-    static constexpr int numWords = 53;
+    static constexpr int numWords = 51;
 
     /** Sizes the three delay lines for 0.15 s and more at the rate (the one allocation), designs the
         fixed low-passes, takes waiting settings and starts the gliding values at them. A rate not above

@@ -71,10 +71,10 @@ namespace
         return i == 0 ? s.low : (i == 1 ? s.mid : s.high);
     }
 
-    // The last word holds the crossover warp as a float.
+    // The voicing amount warps the crossovers as the device's do.
     float warpOf (const MultibandBlock& s) noexcept
     {
-        return std::bit_cast<float> (s.field112);
+        return s.voicingAmount;
     }
 } // namespace
 

@@ -254,37 +254,36 @@ namespace
     static_assert (sizeof (SaturatorBlock) == 72 && coversWhole (saturatorFields, 72));
 
     constexpr FieldEntry modulationFields[] = {
-        TOLVEN_FIELD (ModulationBlock, mode, 0),       TOLVEN_FIELD (ModulationBlock, rate, 4),
-        TOLVEN_FIELD (ModulationBlock, amount, 8),     TOLVEN_FIELD (ModulationBlock, feedback, 12),
-        TOLVEN_FIELD (ModulationBlock, mix, 16),       TOLVEN_FIELD (ModulationBlock, variant, 20),
-        TOLVEN_FIELD (ModulationBlock, delayTime, 24), TOLVEN_FIELD (ModulationBlock, centerFreq, 28),
-        TOLVEN_FIELD (ModulationBlock, notches, 32),   TOLVEN_FIELD (ModulationBlock, dryGain, 36),
-        TOLVEN_FIELD (ModulationBlock, wetGain, 40),   TOLVEN_FIELD (ModulationBlock, field44, 44),
-        TOLVEN_FIELD (ModulationBlock, field48, 48),   TOLVEN_FIELD (ModulationBlock, separateGains, 52),
-        TOLVEN_FIELD (ModulationBlock, padding53, 53), TOLVEN_FIELD (ModulationBlock, field56, 56),
-        TOLVEN_FIELD (ModulationBlock, field60, 60),   TOLVEN_FIELD (ModulationBlock, lfo1Depth, 64),
-        TOLVEN_FIELD (ModulationBlock, lfo2Rate, 68),  TOLVEN_FIELD (ModulationBlock, field72, 72),
-        TOLVEN_FIELD (ModulationBlock, lfoPhase, 76),  TOLVEN_FIELD (ModulationBlock, field80, 80),
-        TOLVEN_FIELD (ModulationBlock, field84, 84),   TOLVEN_FIELD (ModulationBlock, field88, 88),
-        TOLVEN_FIELD (ModulationBlock, field92, 92),   TOLVEN_FIELD (ModulationBlock, padding93, 93),
-        TOLVEN_FIELD (ModulationBlock, field96, 96),   TOLVEN_FIELD (ModulationBlock, field100, 100),
-        TOLVEN_FIELD (ModulationBlock, stages, 104),   TOLVEN_FIELD (ModulationBlock, field108, 108),
-        TOLVEN_FIELD (ModulationBlock, field112, 112), TOLVEN_FIELD (ModulationBlock, highCut, 116),
-        TOLVEN_FIELD (ModulationBlock, field120, 120), TOLVEN_FIELD (ModulationBlock, field124, 124),
-        TOLVEN_FIELD (ModulationBlock, field125, 125), TOLVEN_FIELD (ModulationBlock, padding126, 126),
-        TOLVEN_FIELD (ModulationBlock, field128, 128), TOLVEN_FIELD (ModulationBlock, field132, 132),
-        TOLVEN_FIELD (ModulationBlock, field136, 136), TOLVEN_FIELD (ModulationBlock, field140, 140),
-        TOLVEN_FIELD (ModulationBlock, field144, 144), TOLVEN_FIELD (ModulationBlock, padding145, 145),
-        TOLVEN_FIELD (ModulationBlock, field148, 148), TOLVEN_FIELD (ModulationBlock, field152, 152),
-        TOLVEN_FIELD (ModulationBlock, field156, 156), TOLVEN_FIELD (ModulationBlock, field160, 160),
-        TOLVEN_FIELD (ModulationBlock, field164, 164), TOLVEN_FIELD (ModulationBlock, lfo2Depth, 168),
-        TOLVEN_FIELD (ModulationBlock, field172, 172), TOLVEN_FIELD (ModulationBlock, field176, 176),
-        TOLVEN_FIELD (ModulationBlock, field180, 180), TOLVEN_FIELD (ModulationBlock, field184, 184),
-        TOLVEN_FIELD (ModulationBlock, lfoMix, 188),   TOLVEN_FIELD (ModulationBlock, field192, 192),
-        TOLVEN_FIELD (ModulationBlock, voices, 196),   TOLVEN_FIELD (ModulationBlock, spread, 200),
-        TOLVEN_FIELD (ModulationBlock, voicingA, 204), TOLVEN_FIELD (ModulationBlock, voicingB, 208),
+        TOLVEN_FIELD (ModulationBlock, mode, 0),          TOLVEN_FIELD (ModulationBlock, rate, 4),
+        TOLVEN_FIELD (ModulationBlock, amount, 8),        TOLVEN_FIELD (ModulationBlock, feedback, 12),
+        TOLVEN_FIELD (ModulationBlock, mix, 16),          TOLVEN_FIELD (ModulationBlock, variant, 20),
+        TOLVEN_FIELD (ModulationBlock, delayTime, 24),    TOLVEN_FIELD (ModulationBlock, centerFreq, 28),
+        TOLVEN_FIELD (ModulationBlock, notches, 32),      TOLVEN_FIELD (ModulationBlock, dryGain, 36),
+        TOLVEN_FIELD (ModulationBlock, wetGain, 40),      TOLVEN_FIELD (ModulationBlock, field44, 44),
+        TOLVEN_FIELD (ModulationBlock, field48, 48),      TOLVEN_FIELD (ModulationBlock, separateGains, 52),
+        TOLVEN_FIELD (ModulationBlock, padding53, 53),    TOLVEN_FIELD (ModulationBlock, field56, 56),
+        TOLVEN_FIELD (ModulationBlock, field60, 60),      TOLVEN_FIELD (ModulationBlock, lfo1Depth, 64),
+        TOLVEN_FIELD (ModulationBlock, lfo2Rate, 68),     TOLVEN_FIELD (ModulationBlock, field72, 72),
+        TOLVEN_FIELD (ModulationBlock, lfoPhase, 76),     TOLVEN_FIELD (ModulationBlock, field80, 80),
+        TOLVEN_FIELD (ModulationBlock, field84, 84),      TOLVEN_FIELD (ModulationBlock, field88, 88),
+        TOLVEN_FIELD (ModulationBlock, field92, 92),      TOLVEN_FIELD (ModulationBlock, padding93, 93),
+        TOLVEN_FIELD (ModulationBlock, field96, 96),      TOLVEN_FIELD (ModulationBlock, field100, 100),
+        TOLVEN_FIELD (ModulationBlock, stages, 104),      TOLVEN_FIELD (ModulationBlock, field108, 108),
+        TOLVEN_FIELD (ModulationBlock, field112, 112),    TOLVEN_FIELD (ModulationBlock, highCut, 116),
+        TOLVEN_FIELD (ModulationBlock, field120, 120),    TOLVEN_FIELD (ModulationBlock, modelVoicing, 124),
+        TOLVEN_FIELD (ModulationBlock, triangleLfo, 125), TOLVEN_FIELD (ModulationBlock, padding126, 126),
+        TOLVEN_FIELD (ModulationBlock, field128, 128),    TOLVEN_FIELD (ModulationBlock, field132, 132),
+        TOLVEN_FIELD (ModulationBlock, field136, 136),    TOLVEN_FIELD (ModulationBlock, field140, 140),
+        TOLVEN_FIELD (ModulationBlock, field144, 144),    TOLVEN_FIELD (ModulationBlock, padding145, 145),
+        TOLVEN_FIELD (ModulationBlock, field148, 148),    TOLVEN_FIELD (ModulationBlock, field152, 152),
+        TOLVEN_FIELD (ModulationBlock, field156, 156),    TOLVEN_FIELD (ModulationBlock, field160, 160),
+        TOLVEN_FIELD (ModulationBlock, field164, 164),    TOLVEN_FIELD (ModulationBlock, lfo2Depth, 168),
+        TOLVEN_FIELD (ModulationBlock, field172, 172),    TOLVEN_FIELD (ModulationBlock, field176, 176),
+        TOLVEN_FIELD (ModulationBlock, field180, 180),    TOLVEN_FIELD (ModulationBlock, field184, 184),
+        TOLVEN_FIELD (ModulationBlock, lfoMix, 188),      TOLVEN_FIELD (ModulationBlock, field192, 192),
+        TOLVEN_FIELD (ModulationBlock, voices, 196),      TOLVEN_FIELD (ModulationBlock, spread, 200),
     };
-    static_assert (sizeof (ModulationBlock) == 212 && coversWhole (modulationFields, 212));
+    static_assert (sizeof (ModulationBlock) == 204 && coversWhole (modulationFields, 204));
 
     constexpr FieldEntry utilityFields[] = {
         TOLVEN_FIELD (UtilityBlock, gain, 0),         TOLVEN_FIELD (UtilityBlock, width, 4),
@@ -372,10 +371,8 @@ namespace
         TOLVEN_FIELD (TremoloBlock, lowerHalfOnly, 36), TOLVEN_FIELD (TremoloBlock, padding37, 37),
         TOLVEN_FIELD (TremoloBlock, gainLaw, 40),       TOLVEN_FIELD (TremoloBlock, bipolar, 44),
         TOLVEN_FIELD (TremoloBlock, bipolarHalf, 45),   TOLVEN_FIELD (TremoloBlock, padding46, 46),
-        TOLVEN_FIELD (TremoloBlock, voiced, 48),        TOLVEN_FIELD (TremoloBlock, padding49, 49),
-        TOLVEN_FIELD (TremoloBlock, voicingAmount, 52),
     };
-    static_assert (sizeof (TremoloBlock) == 56 && coversWhole (tremoloFields, 56));
+    static_assert (sizeof (TremoloBlock) == 48 && coversWhole (tremoloFields, 48));
 
     constexpr FieldEntry bitcrusherFields[] = {
         TOLVEN_FIELD (BitcrusherBlock, bits, 0),
@@ -419,7 +416,7 @@ namespace
         TOLVEN_FIELD (MultibandBlock, hardKnee, 108),
         TOLVEN_FIELD (MultibandBlock, smoothLevel, 109),
         TOLVEN_FIELD (MultibandBlock, padding110, 110),
-        TOLVEN_FIELD (MultibandBlock, field112, 112),
+        TOLVEN_FIELD (MultibandBlock, voicingAmount, 112),
     };
     static_assert (sizeof (MultibandBlock) == 116 && coversWhole (multibandFields, 116));
 
@@ -452,10 +449,12 @@ namespace
         return "1." + juce::String (size) + "." + hashText (fnv1a64 (defaultImage.data(), size));
     }
 
-    // olderSize: the block's size before fields were appended to it (0: it never grew).
+    // grownSize: the block's size while it carried fields at its end that have gone since (0: it
+    // never did). Those fields defaulted to zero, so that image's tag is this one's defaults
+    // followed by zeros.
     template <auto member, std::size_t N>
     SettingsBlockImage makeImage (const char* name, OwnEffectKind kind, const FieldEntry (&fields)[N],
-                                  std::size_t olderSize = 0)
+                                  std::size_t grownSize = 0)
     {
         using Block = std::remove_cvref_t<decltype (std::declval<LiveDeviceStandIn&>().*member)>;
         static_assert (std::is_trivially_copyable_v<Block>);
@@ -473,11 +472,12 @@ namespace
         const auto* bytes = image.constBytesOf (defaults);
         image.defaultImage.assign (bytes, bytes + image.size);
         image.layoutTag = tagOf (image.defaultImage, image.size);
-        if (olderSize > 0 && olderSize < image.size)
+        if (grownSize > image.size)
         {
-            // The older default image is the start of this one, so its tag comes back exactly.
-            image.olderSize = olderSize;
-            image.olderLayoutTag = tagOf (image.defaultImage, olderSize);
+            auto grown = image.defaultImage;
+            grown.resize (grownSize, 0);
+            image.grownSize = grownSize;
+            image.grownLayoutTag = tagOf (grown, grownSize);
         }
         return image;
     }
@@ -491,14 +491,13 @@ const std::vector<SettingsBlockImage>& settingsBlockImages()
         makeImage<&LiveDeviceStandIn::compressor> ("compressor", OwnEffectKind::compressor, compressorFields),
         makeImage<&LiveDeviceStandIn::eq> ("eq", OwnEffectKind::eq, eqFields),
         makeImage<&LiveDeviceStandIn::saturator> ("saturator", OwnEffectKind::saturator, saturatorFields),
-        makeImage<&LiveDeviceStandIn::modulation> ("modulation", OwnEffectKind::modulation, modulationFields,
-                                                    204),
+        makeImage<&LiveDeviceStandIn::modulation> ("modulation", OwnEffectKind::modulation, modulationFields, 212),
         makeImage<&LiveDeviceStandIn::utility> ("utility", OwnEffectKind::utility, utilityFields),
         makeImage<&LiveDeviceStandIn::limiter> ("limiter", OwnEffectKind::limiter, limiterFields),
         makeImage<&LiveDeviceStandIn::gate> ("gate", OwnEffectKind::gate, gateFields),
         makeImage<&LiveDeviceStandIn::filter> ("filter", OwnEffectKind::filter, filterFields),
         makeImage<&LiveDeviceStandIn::deEsser> ("deEsser", OwnEffectKind::deEsser, deEsserFields),
-        makeImage<&LiveDeviceStandIn::tremolo> ("tremolo", OwnEffectKind::tremolo, tremoloFields, 48),
+        makeImage<&LiveDeviceStandIn::tremolo> ("tremolo", OwnEffectKind::tremolo, tremoloFields, 56),
         makeImage<&LiveDeviceStandIn::bitcrusher> ("bitcrusher", OwnEffectKind::bitcrusher, bitcrusherFields),
         makeImage<&LiveDeviceStandIn::transient> ("transient", OwnEffectKind::transient, transientFields),
         makeImage<&LiveDeviceStandIn::multiband> ("multiband", OwnEffectKind::multiband, multibandFields),

@@ -41,10 +41,11 @@ struct SettingsBlockImage
     std::vector<std::uint8_t> defaultImage;
     juce::String layoutTag; // "1.<size>.<FNV-1a 64 of the default image>"
 
-    // A block that grew at its end still reads as saved before: the first olderSize bytes under
-    // olderLayoutTag, the appended fields at their defaults. 0 and empty when it never grew.
-    std::size_t olderSize = 0;
-    juce::String olderLayoutTag;
+    // A block saved while it carried further fields at its end (grownSize bytes under
+    // grownLayoutTag) still reads: its first `size` bytes, the rest dropped. 0 and empty when it
+    // never carried any.
+    std::size_t grownSize = 0;
+    juce::String grownLayoutTag;
 
     std::uint8_t* (*bytesOf) (LiveDeviceStandIn&) = nullptr;
     const std::uint8_t* (*constBytesOf) (const LiveDeviceStandIn&) = nullptr;

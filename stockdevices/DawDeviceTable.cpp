@@ -87,15 +87,4 @@ bool settingsDiffer (const LiveDeviceStandIn& a, const LiveDeviceStandIn& b)
     return false;
 }
 
-void setDelayMix (DelayBlock& delay, double percent, double wetFactor)
-{
-    const double w = std::isnan (percent) ? 0.0 : std::clamp (percent / 100.0, 0.0, 1.0);
-    const double d = std::clamp (1.0 - w, 0.0, 1.0);
-    const double wet = (w * w + w - w * w * w) * wetFactor;
-    const double dry = d * d + d - d * d * d;
-    const double total = dry + wet;
-    delay.mix = total > 0.0 ? float (wet / total) : 0.0f;
-    delayOverallLevel (delay) = float (total);
-}
-
 } // namespace quorlin::tolven

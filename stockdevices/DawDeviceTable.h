@@ -20,8 +20,4 @@ const std::vector<DawDeviceMapping>& dawDeviceMappings();
     -0 do not. Kind, name, parts, word, marks, notes and the ignored list are not compared. */
 bool settingsDiffer (const LiveDeviceStandIn& a, const LiveDeviceStandIn& b);
 
-/** A delay's Dry/Wet share and its overall level (the sum of the dry and wet curves) from a
-    mix percentage (limited to 0..100) and a factor on the wet curve. */
-void setDelayMix (DelayBlock& delay, double percent, double wetFactor);
-
 } // namespace quorlin::tolven

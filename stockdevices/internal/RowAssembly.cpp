@@ -68,10 +68,10 @@ void addFileDeviceRow (std::vector<DawDeviceMapping>& rows, const juce::String& 
     addParamPatterns (row, params);
     row.ignoredParams = std::move (known);
     row.apply = std::move (step);
+    // Without a start of its own the fresh stand-in keeps the own effects' defaults until the
+    // DAW tells its values.
     if (start != nullptr)
         row.derive = start;
-    else
-        startFromDerive (row);
     rows.push_back (std::move (row));
 }
 

@@ -28,8 +28,8 @@ void addLogicRow (std::vector<DawDeviceMapping>& rows, juce::StringArray names, 
                   bool fitted, const juce::String& note, std::initializer_list<const char*> params, ApplyStep step);
 
 /** Appends a row of a DAW whose devices come from its project files, played by one own effect:
-    its names, its plain-number parameters and further known names in order, its own start (or,
-    with none, the step with nothing reported) and its step. */
+    its names, its plain-number parameters and further known names in order, its own start (or
+    none: the fresh stand-in keeps the own effects' defaults) and its step. */
 void addFileDeviceRow (std::vector<DawDeviceMapping>& rows, const juce::String& daw, const juce::String& kindTag,
                        juce::StringArray names, OwnEffectKind part, bool fitted, const juce::String& note,
                        const juce::StringArray& params, juce::StringArray known, void (*start) (LiveDeviceStandIn&),

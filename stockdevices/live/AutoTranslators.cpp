@@ -81,18 +81,13 @@ namespace
 void putAutoPanVoicing (TremoloBlock& t)
 {
     // The tremolo's gain law follows Live's; its stereo phase plays only when panning.
-    t.voiced = true;
     if (t.mode == tremoloMode)
     {
         t.phase = 0.0f;
         t.gainLaw = 2;
-        t.voicingAmount = 0.75f;
     }
     else
-    {
         t.gainLaw = 1;
-        t.voicingAmount = 0.0f;
-    }
 }
 
 juce::String pickParamName (const Known& known, const juce::String& first, const juce::String& second)

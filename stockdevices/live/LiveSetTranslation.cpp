@@ -517,7 +517,6 @@ namespace
         if (m.mode == 2)
         {
             m.variant = 2;
-            putPhaserVoicingValues (m, true);
             m.centerFreq = float (limitedTo (d.value ("CenterFrequency", 400), 20.0, 18000.0));
             m.notches = int (limitedTo (roundedAway (d.value ("Notches", 2)), 1.0, 6.0));
         }

@@ -217,6 +217,7 @@ void putMultibandSettings (MultibandBlock& multiband, juce::StringArray& notes, 
     multiband.release = float (limitedTo (finiteOr (common.release, 100.0) * timeScale, 1.0, 250.0));
 
     multiband.smoothLevel = true; // voiced: the level detector eases like the device's
+    multiband.voicingAmount = 0.85f;
     multiband.hardKnee = !values.softKnee;
     multiband.output = float (limitedTo (finiteOr (values.output, 0.0), -24.0, 24.0));
 

@@ -39,12 +39,6 @@ namespace
     }
 } // namespace
 
-void putPhaserVoicingValues (ModulationBlock& modulation, bool phaserVoicing)
-{
-    modulation.voicingA = phaserVoicing ? 0.04f : 0.0f;
-    modulation.voicingB = phaserVoicing ? 3.8f : 0.0f;
-}
-
 void translateChorusEnsemble (LiveDeviceStandIn& settings, const Known& known)
 {
     auto& m = settings.modulation;
@@ -85,8 +79,6 @@ void translatePhaserFlanger (LiveDeviceStandIn& settings, const Known& known)
     putClamped (m.mix, known.number ("Dry/Wet"), 0.0, 1.0);
     if (modeText.isNotEmpty() || modeNumber)
         m.variant = m.mode == phaserMode ? phaserVoicing : 0;
-    // Also when "Mode" was not told: the pair follows the voicing the block holds.
-    putPhaserVoicingValues (m, m.variant == phaserVoicing);
 
     putClamped (m.centerFreq, known.number ("Center Freq"), 20.0, 18000.0);
     if (const auto notches = known.number ("Notches"))

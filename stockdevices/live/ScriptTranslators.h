@@ -92,8 +92,6 @@ void translateAutoPan (LiveDeviceStandIn& settings, const Known& known);
     the one read from a Set share it. */
 void putAutoPanVoicing (TremoloBlock& tremolo);
 
-/** Phaser-Flanger's two phaser voicing values: 0.04 and 3.8 for the phaser voicing, else 0 and 0. */
-void putPhaserVoicingValues (ModulationBlock& modulation, bool phaserVoicing);
 void translateAutoFilter (LiveDeviceStandIn& settings, const Known& known);
 
 /** The first name when it was told as a number or a text, else the second: Live reports some

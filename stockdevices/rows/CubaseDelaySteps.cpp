@@ -200,7 +200,7 @@ void cubaseChorusFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValue
     const double mix = std::clamp (numberOr (valueOf, "mix", 50.0) * 0.01, 0.0, 1.0);
 
     modulationEngine (m) = 5;
-    modulationMeasuredModel (m) = true; // the transport restart switch
+    modulationTransportRestart (m) = true;
     m.rate = float (std::clamp (period ? 1000.0 / *period : numberOr (valueOf, "rate", 0.5), 0.01, 40.0));
 
     // One tap a side swung Width of Delay each way, never under 0.5 ms or over 50 ms.

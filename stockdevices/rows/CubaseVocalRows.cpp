@@ -105,7 +105,7 @@ namespace
         const double m2 = limited (numberOr (valueOf, "mix2", 50.0) / 100.0, 0.0, 1.0);
         const bool second = m2 > 0.0;
         modulationEngine (m) = 5;
-        modulationMeasuredModel (m) = true; // the transport restart switch
+        modulationTransportRestart (m) = true;
         m.amount = 1.0f;
         m.feedback = 0.0f;
         bool cannot1 = false, cannot2 = false;
@@ -152,7 +152,7 @@ namespace
         m = ModulationBlock{};
         m.mode = 1;
         modulationEngine (m) = 7;
-        modulationMeasuredModel (m) = true; // the transport restart switch
+        modulationTransportRestart (m) = true;
         m.amount = 1.0f;
         bool cannot = false;
         m.rate = float (limited (cubaseSyncedRate (valueOf, "", 1.0, cannot), 0.01, 40.0));
@@ -233,6 +233,7 @@ namespace
         t.depth = float (limited (numberOr (valueOf, "width", 75.0) / 100.0, 0.0, 1.0));
         t.phase = 180.0f;
         t.mode = 1;
+        t.bipolarHalf = true; // the linear pan law: the sides add to 1 at any Width
         t.startPhase = 0.25f;
         const double shape = rounded (valueOf, "shape", 1.0);
         t.shape = shape == 2.0 ? 1 : shape == 3.0 ? 2 : 0;

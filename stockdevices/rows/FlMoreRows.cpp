@@ -209,6 +209,7 @@ namespace
                                      : 0.0f;
         const double resonance = numberOr (valueOf, "Feedback resonance", 50.0);
         d.feedbackQ = float (limited (resonance / 100.0, 0.0, 1.0) * 0.908 + 0.5);
+        d.feedbackDcCut = 5.0f;
         if (dry > 0.0)
         {
             d.mix = 0.5f;
@@ -545,6 +546,7 @@ namespace
         if (pan)
         {
             t.depth = float (a);
+            t.lowerHalfOnly = true; // a balance: each side only dips while the other is louder
             t.startPhase = 0.25f;
         }
         else if (target == "VOL")

@@ -46,7 +46,7 @@ namespace
         m.mode = 0;
         const double depth = toldLimitedOr (valueOf, "Depth", 0.0, 20.0, 1.5);
         modulationEngine (m) = 5;
-        modulationMeasuredModel (m) = true; // the transport restart switch: the engine plays from its start
+        modulationTransportRestart (m) = true; // the engine plays from its start
         m.amount = 1.0f;
         m.rate = float (toldLimitedOr (valueOf, "Rate", 0.01, 40.0, 1.0));
         modulationSecondLfoRate (m) = 0.0f;
@@ -89,7 +89,7 @@ namespace
         const double f = limited (numberOr (valueOf, "Feedback", 0.0) / 100.0, -1.0, 1.0);
         airMixLevels (m, numberOr (valueOf, "Mix", 50.0));
         modulationEngine (m) = 7;
-        modulationMeasuredModel (m) = true; // the transport restart switch, as the chorus
+        modulationTransportRestart (m) = true; // as the chorus
         modulationTriangle (m) = true;
         m.amount = 1.0f;
         const double base = toldLimitedOr (valueOf, "Pre Delay", 0.0, 20.0, 0.75);

@@ -312,7 +312,6 @@ void addStudioPro (std::vector<DawDeviceMapping>& rows)
     addParamPatterns (fat, fatChannelParams());
     fat.ignoredParams = {"gate/keylisten", "gate/keyfilter", "comp/keyfilter", "comp/keylisten"};
     fat.apply = studioProFatChannelFromDaw;
-    startFromDerive (fat);
     rows.push_back (std::move (fat));
 }
 

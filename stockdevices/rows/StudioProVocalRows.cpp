@@ -152,7 +152,7 @@ namespace
         const double delay = toldLimitedOr (valueOf, "speed", 0.05, 20.0, 1.5);
         const double a = studioUnit (valueOf, "lfowidth", 1.0), d = studioUnit (valueOf, "depth", 1.0);
         modulationEngine (m) = 7;
-        modulationMeasuredModel (m) = true; // the transport restart switch
+        modulationTransportRestart (m) = true;
         m.amount = 1.0f;
         const double depth = std::min (49.0, a * 0.98 * delay / 0.492);
         modulationFirstLfoDepth (m) = float (depth);

@@ -129,7 +129,7 @@ ModulationBlock frozen (int model, int mode, float feedback, float mix)
     s.mix = mix;
     s.amount = 0.0f;
     s.rate = 0.01f;
-    s.field124 = true; // voiced
+    s.modelVoicing = true; // voiced
     return s;
 }
 

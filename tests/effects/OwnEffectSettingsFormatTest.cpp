@@ -637,66 +637,69 @@ TEST (OwnEffectSettingsFormat, KeptValuesBeyondThePagesRangeComeBack)
     EXPECT_EQ (knee.compressor.knee, 18.0f);
 }
 
-TEST (OwnEffectSettingsFormat, ABlockSavedBeforeItGrewReadsWithTheNewFieldsAtTheirDefaults)
+TEST (OwnEffectSettingsFormat, AFormSavedWhileTwoBlocksCarriedFurtherFieldsStillReads)
 {
-    // The tags these blocks were saved under before fields were appended to them.
-    struct Case
+    // Saved when the modulation block was 212 bytes and the tremolo block 56, four values at
+    // their ends that nothing played.
+    const struct
     {
         const char* block;
-        std::size_t olderSize;
-        const char* olderTag;
-    } const cases[] = {
-        {"modulation", 204, "1.204.77b3eb49004ea900"},
-        {"tremolo", 48, "1.48.879878d71c32227e"},
+        std::size_t size, grownSize;
+        const char* tag;
+        const char* grownTag;
+    } cases[] = {
+        {"modulation", 204, 212, "1.204.77b3eb49004ea900", "1.212.2581bb898dfdc900"},
+        {"tremolo", 48, 56, "1.48.879878d71c32227e", "1.56.2f2232764010de3e"},
     };
-
-    auto s = variedSettings (OwnEffectKind::modulation, 11);
-    s.modulation.voicingA = 0.04f;
-    s.modulation.voicingB = 3.8f;
-    s.tremolo.voiced = true;
-    s.tremolo.voicingAmount = 0.75f;
+    const auto text = testData ("grown-blocks-whole-form.json").loadFileAsString();
+    const auto form = parsed (text);
+    const auto back = settingsFromJson (text);
+    ASSERT_TRUE (back.has_value());
+    EXPECT_EQ (back->name, "Phaser-Flanger");
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.block);
         const auto& image = imageNamed (c.block);
-        EXPECT_EQ (image.olderSize, c.olderSize);
-        EXPECT_EQ (image.olderLayoutTag, c.olderTag);
-
-        const auto older = [&c] (juce::var& e)
-        {
-            auto bytes = bytesOf (e);
-            bytes.resize (c.olderSize);
-            setBytes (e, bytes);
-            e.getDynamicObject()->setProperty ("layout", c.olderTag);
-        };
-        const auto back = settingsFromJson (withEntry (s, c.block, older));
-        ASSERT_TRUE (back.has_value());
-        const auto* read = image.constBytesOf (*back);
-        EXPECT_EQ (std::memcmp (read, image.constBytesOf (s), c.olderSize), 0);
-        EXPECT_EQ (std::memcmp (read + c.olderSize, image.defaultImage.data() + c.olderSize, image.size - c.olderSize),
-                   0);
-
-        // The current block under the older tag, or an older one under the current tag, is no block.
-        const auto mismatched = [&c] (juce::var& e) { e.getDynamicObject()->setProperty ("layout", c.olderTag); };
-        const auto refused = settingsFromJson (withEntry (s, c.block, mismatched));
-        ASSERT_TRUE (refused.has_value());
-        EXPECT_NE (std::memcmp (image.constBytesOf (*refused), image.constBytesOf (s), c.olderSize), 0);
-        const auto shortened = [&c] (juce::var& e)
-        {
-            auto bytes = bytesOf (e);
-            bytes.resize (c.olderSize);
-            setBytes (e, bytes);
-        };
-        const auto refusedToo = settingsFromJson (withEntry (s, c.block, shortened));
-        ASSERT_TRUE (refusedToo.has_value());
-        EXPECT_NE (std::memcmp (image.constBytesOf (*refusedToo), image.constBytesOf (s), c.olderSize), 0);
+        EXPECT_EQ (image.size, c.size);
+        EXPECT_EQ (image.layoutTag, c.tag);
+        EXPECT_EQ (image.grownSize, c.grownSize);
+        EXPECT_EQ (image.grownLayoutTag, c.grownTag);
+        EXPECT_EQ (form["whole"]["fields"][c.block]["layout"].toString(), c.grownTag);
     }
 
-    // The current images carry the new fields through.
-    const auto whole = settingsFromJson (settingsToJson (s));
-    ASSERT_TRUE (whole.has_value());
-    EXPECT_EQ (whole->modulation.voicingB, 3.8f);
-    EXPECT_TRUE (whole->tremolo.voiced);
-    EXPECT_EQ (whole->tremolo.voicingAmount, 0.75f);
+    // Every block comes back as saved, the grown two without their ends.
+    for (const auto& image : settingsBlockImages())
+    {
+        SCOPED_TRACE (image.name);
+        auto saved = bytesOf (form["whole"]["fields"][image.name]);
+        ASSERT_GE (saved.size(), image.size);
+        saved.resize (image.size);
+        mendBlockImage (image, saved.data());
+        EXPECT_EQ (std::memcmp (image.constBytesOf (*back), saved.data(), image.size), 0);
+    }
+
+    // Written again, the two blocks carry the current tags, and a grown image under the current
+    // tag, or a current one under the grown tag, is no block.
+    const auto again = parsed (settingsToJson (*back));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.block);
+        EXPECT_EQ (again["whole"]["fields"][c.block]["layout"].toString(), c.tag);
+        const auto grownUnderCurrent = [&c, &form] (juce::var& e)
+        {
+            setBytes (e, bytesOf (form["whole"]["fields"][c.block]));
+            e.getDynamicObject()->setProperty ("layout", c.tag);
+        };
+        const auto currentUnderGrown = [&c] (juce::var& e)
+        { e.getDynamicObject()->setProperty ("layout", c.grownTag); };
+        const auto& image = imageNamed (c.block);
+        for (const auto& change : {std::function<void (juce::var&)> (grownUnderCurrent),
+                                   std::function<void (juce::var&)> (currentUnderGrown)})
+        {
+            const auto refused = settingsFromJson (withEntry (*back, c.block, change));
+            ASSERT_TRUE (refused.has_value());
+            EXPECT_NE (std::memcmp (image.constBytesOf (*refused), image.constBytesOf (*back), image.size), 0);
+        }
+    }
 }

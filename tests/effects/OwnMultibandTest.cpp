@@ -243,12 +243,12 @@ TEST (OwnMultiband, CrossoverGlidesOverAboutThirtyMilliseconds)
 TEST (OwnMultiband, WarpAndNonFiniteInput)
 {
     auto block = transparent();
-    block.field112 = std::bit_cast<std::uint32_t> (0.5f);
+    block.voicingAmount = 0.5f;
     for (const double hz : {100.0, 2500.0, 9000.0})
         EXPECT_NEAR (multibandGraphCurve (block, hz, rate), 0.0, 1e-6) << "a warped split still sums flat";
     block.mid.gain = 12.0f;
     auto plain = block;
-    plain.field112 = 0;
+    plain.voicingAmount = 0.0f;
     EXPECT_NE (multibandGraphCurve (block, 400.0, rate), multibandGraphCurve (plain, 400.0, rate))
         << "the warp moves the crossovers";
 

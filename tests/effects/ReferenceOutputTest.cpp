@@ -222,7 +222,7 @@ std::vector<ReferenceCase> referenceCases()
                                               s.variant = 10;
                                               s.feedback = 0.6f;
                                               s.stages = 32;
-                                              s.field124 = true;
+                                              s.modelVoicing = true;
                                               s.field144 = true;
                                           }))},
         {"de-esser", render<OwnDeEsser> (with<DeEsserBlock> (

@@ -6,6 +6,7 @@
 #include "stockdevices/DawDeviceBuilders.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
+#include "stockdevices/DelayMix.h"
 #include "stockdevices/LiveDeviceTranslation.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/ParamMatch.h"

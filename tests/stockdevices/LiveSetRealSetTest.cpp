@@ -162,6 +162,7 @@ TEST (LiveSet, TheRealSetPlaysItsDevicesAsOwnEffects)
             for (const auto* band : {&standIn.multiband.low, &standIn.multiband.mid, &standIn.multiband.high})
                 EXPECT_EQ (band->ratio, 30.0f);
             EXPECT_FLOAT_EQ (standIn.multiband.release, 250.0f);
+            EXPECT_FLOAT_EQ (standIn.multiband.voicingAmount, 0.85f);
             for (const char* note :
                  {"below the threshold: upward compression and expansion", "RMS (played as peak)", "the sidechain"})
                 EXPECT_TRUE (standIn.ignored.contains (note)) << note;

@@ -16,24 +16,18 @@ TEST (ScriptAutoPanFilter, AutoPanNamesModesAndPhase)
     EXPECT_EQ (pan.tremolo.mode, 1);
     EXPECT_FLOAT_EQ (pan.tremolo.phase, 90.0f);
     EXPECT_EQ (pan.tremolo.gainLaw, 1);
-    EXPECT_TRUE (pan.tremolo.voiced);
-    EXPECT_EQ (pan.tremolo.voicingAmount, 0.0f);
 
     const auto trem = translated ("AutoPan2", {{{"Mode", 0}}, {{"Mode", "Tremolo"}, {"Phase", "90\xc2\xb0"}}});
     EXPECT_EQ (trem.tremolo.mode, 0);
     EXPECT_FLOAT_EQ (trem.tremolo.phase, 0.0f);
     EXPECT_EQ (trem.tremolo.gainLaw, 2);
-    EXPECT_TRUE (trem.tremolo.voiced);
-    EXPECT_EQ (trem.tremolo.voicingAmount, 0.75f);
 
     // Without "Mode" the voicing follows the mode the block already holds.
     LiveDeviceStandIn panned;
     panned.tremolo.mode = 1;
-    panned.tremolo.voicingAmount = 0.75f;
+    panned.tremolo.gainLaw = 2;
     const auto kept = translated ("AutoPan2", {{{"Amount", 0.3}}}, &panned);
-    EXPECT_TRUE (kept.tremolo.voiced);
     EXPECT_EQ (kept.tremolo.gainLaw, 1);
-    EXPECT_EQ (kept.tremolo.voicingAmount, 0.0f);
 
     struct Case
     {

@@ -1,5 +1,9 @@
 #include "ScriptReportKit.h"
 
+#include "effects/OwnMultiband.h"
+#include "stockdevices/live/ReportedDevices.h"
+#include "tests/support/StandInSoundCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,4 +120,26 @@ TEST (ScriptDynamics, MultibandRatiosAndFallbacks)
     const auto off = translated ("MultibandDynamics", {{{"Band Activator (Mid)", 0}, {"Master Output", 2}}});
     EXPECT_FLOAT_EQ (off.multiband.mid.ratio, 1.0f);
     EXPECT_FLOAT_EQ (off.multiband.output, 2.0f);
+}
+
+TEST (ScriptDynamics, MultibandPlaysItsDevicesVoicingAmount)
+{
+    // Told by Live's script and made from the class's own defaults alike.
+    const auto told = translated ("MultibandDynamics", {{{"Output Gain (Mid)", 12}}});
+    EXPECT_FLOAT_EQ (told.multiband.voicingAmount, 0.85f);
+    EXPECT_FLOAT_EQ (standInForLiveClass ("MultibandDynamics", nullptr, 120.0).multiband.voicingAmount, 0.85f);
+
+    // Heard: it moves the crossovers, as the graph draws them, where the raised mid band meets the
+    // high band.
+    auto plain = told;
+    plain.multiband.voicingAmount = 0.0f;
+    for (const double hz : {2000.0, 2500.0, 3200.0})
+    {
+        SCOPED_TRACE (hz);
+        const double drawn = multibandGraphCurve (told.multiband, hz, test::soundCheckRate) -
+                             multibandGraphCurve (plain.multiband, hz, test::soundCheckRate);
+        const double heard = test::sineGainDb (told, hz, -40.0) - test::sineGainDb (plain, hz, -40.0);
+        EXPECT_GT (std::abs (drawn), 0.01);
+        EXPECT_NEAR (heard, drawn, 0.2 * std::abs (drawn));
+    }
 }

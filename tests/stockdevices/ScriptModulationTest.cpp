@@ -67,24 +67,20 @@ TEST (ScriptModulation, PhaserFlangerModes)
         const char* what;
         Report report;
         int mode, voicing;
-        float voicingA, voicingB;
     } const cases[] = {
-        {"flanger text", {{{"Mode", 0}}, {{"Mode", "Flanger"}}}, 1, 0, 0.0f, 0.0f},
-        {"phaser text", {{{"Mode", 2}}, {{"Mode", "Phaser"}}}, 2, 2, 0.04f, 3.8f},
-        {"doubler text", {{}, {{"Mode", "Doubler"}}}, 0, 0, 0.0f, 0.0f},
-        {"number 2 is the doubler", {{{"Mode", 2}}}, 0, 0, 0.0f, 0.0f},
-        {"number 0 is the phaser", {{{"Mode", 0}}}, 2, 2, 0.04f, 3.8f},
+        {"flanger text", {{{"Mode", 0}}, {{"Mode", "Flanger"}}}, 1, 0},
+        {"phaser text", {{{"Mode", 2}}, {{"Mode", "Phaser"}}}, 2, 2},
+        {"doubler text", {{}, {{"Mode", "Doubler"}}}, 0, 0},
+        {"number 2 is the doubler", {{{"Mode", 2}}}, 0, 0},
+        {"number 0 is the phaser", {{{"Mode", 0}}}, 2, 2},
     };
     LiveDeviceStandIn wasPhaser; // a voicing left by an earlier report is cleared with it
-    wasPhaser.modulation.voicingA = 0.04f;
-    wasPhaser.modulation.voicingB = 3.8f;
+    wasPhaser.modulation.variant = 2;
     for (const auto& c : cases)
     {
         const auto s = translated ("PhaserNew", c.report, &wasPhaser);
         EXPECT_EQ (s.modulation.mode, c.mode) << c.what;
         EXPECT_EQ (s.modulation.variant, c.voicing) << c.what;
-        EXPECT_EQ (s.modulation.voicingA, c.voicingA) << c.what;
-        EXPECT_EQ (s.modulation.voicingB, c.voicingB) << c.what;
     }
 
     LiveDeviceStandIn phaser;
@@ -93,9 +89,6 @@ TEST (ScriptModulation, PhaserFlangerModes)
     const auto kept = translated ("PhaserNew", {{{"Notches", 0}, {"Center Freq", 10}}}, &phaser);
     EXPECT_EQ (kept.modulation.mode, 2);
     EXPECT_EQ (kept.modulation.variant, 2);
-    // No "Mode" told: the voicing values still follow the voicing the block holds.
-    EXPECT_EQ (kept.modulation.voicingA, 0.04f);
-    EXPECT_EQ (kept.modulation.voicingB, 3.8f);
     EXPECT_EQ (kept.modulation.notches, 1);
     EXPECT_FLOAT_EQ (kept.modulation.centerFreq, 20.0f);
     EXPECT_EQ (translated ("PhaserNew", {{{"Notches", 8.6}}}).modulation.notches, 6);

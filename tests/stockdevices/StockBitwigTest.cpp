@@ -384,8 +384,8 @@ TEST (StockBitwig, ModulationRowsRebuildTheMeasuredDevices)
     const auto phaser = told ("Phaser", {}, 120.0).standIn.modulation;
     EXPECT_FLOAT_EQ (phaser.rate, 0.25f);
     EXPECT_EQ (phaser.stages, 16);
-    EXPECT_TRUE (phaser.field124) << "the measured model plays, so Mix and Feedback are heard";
-    EXPECT_TRUE (fresh ("Phaser+").modulation.field124);
+    EXPECT_TRUE (phaser.modelVoicing) << "the measured model plays, so Mix and Feedback are heard";
+    EXPECT_TRUE (fresh ("Phaser+").modulation.modelVoicing);
     EXPECT_EQ (told ("Phaser", {{"Pole Count", "40"}}).standIn.modulation.stages, 32);
     EXPECT_EQ (told ("Phaser", {{"Pole Count", "2.5"}}).standIn.modulation.stages, 3);
     EXPECT_EQ (told ("Phaser", {{"Pole Count", "99999999999"}}).standIn.modulation.stages, 32);

@@ -209,3 +209,21 @@ TEST (StockCallables, EveryStartIsTheStepWithNothingToldButTheOwnStarts)
         EXPECT_EQ (derived.ignored, applied.ignored) << key;
     }
 }
+
+// The rows of the project-file DAWs without a start of their own: their fresh stand-ins play the
+// own effects' defaults until the DAW tells its values.
+TEST (StockCallables, FileDeviceRowsWithoutAStartOfTheirOwnHaveNoDerive)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"CubaseDevice", "AutoPan"},        {"CubaseDevice", "Compressor"},    {"CubaseDevice", "StudioChorus"},
+        {"StudioProDevice", "Fat Channel"}, {"StudioProDevice", "Compressor"}, {"StudioProDevice", "Room Reverb"},
+    };
+    for (const auto& [kind, name] : rows)
+    {
+        SCOPED_TRACE (name);
+        const auto& row = test::tableRow (kind, name);
+        EXPECT_FALSE ((bool)row.derive);
+        EXPECT_TRUE ((bool)row.apply);
+        EXPECT_FALSE (settingsDiffer (standInFromMapping (row), LiveDeviceStandIn{}));
+    }
+}

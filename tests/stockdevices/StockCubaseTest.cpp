@@ -739,13 +739,35 @@ TEST (StockCubase, AutoPansSidesAddToOneAtEveryPhase)
     }
 }
 
+TEST (StockCubase, AutoPanPlaysItsLinearPanLawAtTheDefaultWidth)
+{
+    // A steady level through the own auto-pan at Width 75 %: the sides share it, and each swings
+    // between 0.125 and 0.875 of it.
+    const auto pan = cubase ("AutoPan");
+    ASSERT_FLOAT_EQ (pan.tremolo.depth, 0.75f);
+    juce::AudioBuffer<float> steady (2, int (test::soundCheckRate * 2));
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (steady.getWritePointer (c), 0.5f, steady.getNumSamples());
+    const auto played = test::playStandIn (pan, steady);
+    float low = 1.0f, high = 0.0f;
+    for (int i = int (test::soundCheckRate * 0.01); i < played.getNumSamples(); ++i)
+    {
+        const float left = played.getSample (0, i) / 0.5f, right = played.getSample (1, i) / 0.5f;
+        ASSERT_NEAR (left + right, 1.0f, 0.01f) << i;
+        low = std::min (low, left);
+        high = std::max (high, left);
+    }
+    EXPECT_NEAR (low, 0.125f, 0.01f);
+    EXPECT_NEAR (high, 0.875f, 0.01f);
+}
+
 TEST (StockCubase, Chorus)
 {
     auto fresh = cubase ("Chorus");
     const auto& m = fresh.modulation;
     EXPECT_EQ (m.mode, 0);
     EXPECT_EQ (modulationEngine (fresh.modulation), 5);
-    EXPECT_TRUE (fresh.modulation.field124) << "its LFO starts where the transport starts";
+    EXPECT_TRUE (fresh.modulation.modelVoicing) << "its LFO starts where the transport starts";
     EXPECT_FLOAT_EQ (m.rate, 0.5f);
     EXPECT_FLOAT_EQ (m.amount, 1);
     EXPECT_FLOAT_EQ (m.feedback, 0);

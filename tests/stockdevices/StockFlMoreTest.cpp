@@ -330,3 +330,53 @@ TEST (StockFl, DistortionBalanceStereoAndPanning)
     EXPECT_NEAR (vol.tremolo.depth, 2.0 / 3, 1e-6);
     EXPECT_NEAR (vol.utility.gain, 20 * std::log10 (1.5), 1e-5);
 }
+
+namespace
+{
+juce::AudioBuffer<float> steadyLevel (float level, double seconds)
+{
+    juce::AudioBuffer<float> steady (2, int (soundCheckRate * seconds));
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (steady.getWritePointer (c), level, steady.getNumSamples());
+    return steady;
+}
+
+float meanOf (const juce::AudioBuffer<float>& buffer, int channel, int from)
+{
+    double sum = 0.0;
+    for (int i = from; i < buffer.getNumSamples(); ++i)
+        sum += buffer.getSample (channel, i);
+    return float (sum / std::max (buffer.getNumSamples() - from, 1));
+}
+} // namespace
+
+TEST (StockFlMore, FruityDelay3sLoopLetsNoSteadyLevelBuildUp)
+{
+    // A steady level fed into the echoes dies out of them; without the loop's DC cut each echo
+    // would add it again.
+    auto delay = fresh ("Fruity Delay 3");
+    const auto played = playStandIn (delay, steadyLevel (0.1f, 3.0));
+    const int late = int (soundCheckRate * 2.5);
+
+    auto uncut = delay;
+    uncut.delay.feedbackDcCut = 0.0f;
+    const float dry = 0.1f * delayOverallLevel (delay.delay) * (1.0f - delay.delay.mix);
+    EXPECT_GT (meanOf (playStandIn (uncut, steadyLevel (0.1f, 3.0)), 0, late), 2.0f * dry);
+    EXPECT_NEAR (meanOf (played, 0, late), dry, 0.1f * dry);
+}
+
+TEST (StockFlMore, PanOMaticOnPanSwingsABalance)
+{
+    // At any moment one side plays in full and the other is turned down, by at most the amount.
+    const auto pan = fl ("Fruity PanOMatic", {{"LFO target", "PAN"}, {"LFO speed", "90%"}}).standIn;
+    ASSERT_GT (pan.tremolo.rate, 2.0f);
+    const auto played = playStandIn (pan, steadyLevel (0.5f, 2.0));
+    float low = 1.0f;
+    for (int i = int (soundCheckRate * 0.01); i < played.getNumSamples(); ++i)
+    {
+        const float left = played.getSample (0, i) / 0.5f, right = played.getSample (1, i) / 0.5f;
+        ASSERT_NEAR (std::max (left, right), 1.0f, 0.01f) << i;
+        low = std::min ({low, left, right});
+    }
+    EXPECT_NEAR (low, 0.5f, 0.01f);
+}

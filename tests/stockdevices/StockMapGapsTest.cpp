@@ -104,7 +104,8 @@ TEST (StockMapGaps, CopiesComeAfterTheirSourcesAndRunFirstMatchNothing)
     full.push_back (mapgaps::copyAs (full, "CubaseDevice", "Gate", {"Gate (strip)"}, "text"));
     EXPECT_EQ (full.back().names, juce::StringArray ("Gate (strip)"));
     EXPECT_EQ (full.back().params.size(), 14u);
-    EXPECT_TRUE (full.back().apply && full.back().derive);
+    EXPECT_TRUE (full.back().apply);
+    EXPECT_FALSE (full.back().derive) << "Cubase's Gate has no start of its own, so neither has its copy";
 
     // Names and kind tags compare exactly.
     EXPECT_TRUE (mapgaps::copyAs (full, "CubaseDevice", "gate", {"x"}, "t").names.isEmpty());
