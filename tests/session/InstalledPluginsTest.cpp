@@ -1,5 +1,6 @@
 #include "app/base/JsonParser.h"
 #include "app/base/TolvenLog.h"
+#include "model/records/PluginStateHelpers.h"
 #include "session/TolvenSession.h"
 #include "tests/probe/ProbeTestModules.h"
 #include "tests/support/MessageLoop.h"
@@ -235,6 +236,48 @@ TEST_F (InstalledPluginsTest, InstalledPluginsAreTheIndexsEffectsOrInstrumentsBy
     };
     EXPECT_EQ (names (session.installedPlugins (false)), "Air/Acme, Echo/Acme, echo/Zed");
     EXPECT_EQ (names (session.installedPlugins (true)), "Bass Synth/Acme");
+}
+
+// The Setup's Audio Units join the effects; one that is the same product as an installed VST3
+// takes its place only where Logic Pro is followed.
+TEST_F (InstalledPluginsTest, TheSetupsAudioUnitsJoinTheInstalledEffects)
+{
+    InstalledVst3Index index;
+    InstalledVst3Module module;
+    module.path = "/plugins/Echo.vst3";
+    module.examined = true;
+    InstalledVst3Class echo;
+    echo.classId = {{1, 0, 0, 0}};
+    echo.name = "Echo";
+    echo.vendor = "Acme";
+    echo.subCategories = "Fx|Delay";
+    echo.module = module.path;
+    module.classes.push_back (echo);
+    index.put (module);
+    ASSERT_TRUE (index.save (indexFile));
+
+    auto s = setup();
+    s.listAudioUnits = []
+    {
+        return std::vector<InstalledAudioUnit>{{"aufx", "echo", "Acme", "Echo", "Acme"},
+                                               {"aufx", "tape", "Zedd", "Tape", "Zed Audio"}};
+    };
+    TolvenSession session (std::move (s));
+    const auto listed = [&session]
+    {
+        juce::StringArray texts;
+
+        for (const auto& c : session.installedPlugins (false))
+            texts.add (c.name + "/" + c.vendor + (isAudioUnitId (c.module) ? " (AU)" : ""));
+
+        return texts.joinIntoString (", ");
+    };
+
+    EXPECT_EQ (listed(), "Echo/Acme, Tape/Zed Audio (AU)");
+    EXPECT_TRUE (session.installedPlugins (true).empty()) << "no Audio Unit is an instrument here";
+
+    session.setProjectContext ({}, nullptr, "Logic Pro");
+    EXPECT_EQ (listed(), "Echo/Acme (AU), Tape/Zed Audio (AU)");
 }
 
 TEST_F (InstalledPluginsTest, RecentSwapsKeepTheLastThreePerKindAndAreSaved)
