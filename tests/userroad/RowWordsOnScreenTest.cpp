@@ -111,8 +111,8 @@ TEST_F (RowWordsOnScreen, APlugInGivenANewCopysSettingsReadsDefaultsOnItsRow)
         grabWhen (window, "r7-02-defaults-why", [&] (const Grab& g) { return differing (g, before, hintArea) > 300; });
     EXPECT_GT (differing (why, before, hintArea), 300) << "no hint over the row's name";
 
-    // Heard at the gain it was given, 1.
-    expectPlays (playedAt (3.0, 1.0));
+    // Heard at the gain it was given, a half.
+    expectPlays (playedAt (3.0, 0.5));
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
