@@ -423,13 +423,11 @@ TEST_F (BlockRelayTest, WhileTheInterfaceIsGoneTheOwnClockRunsTheDawWithSilence)
     EXPECT_NE (log.find ("stop: the interface is gone, HALVERIN's clock stopped"), std::string::npos);
 }
 
-// The interface goes while the DAW still holds its buffers, and the DAW makes new ones before
-// the driver let the real one go: it goes now, and the watch for its return starts.
+// The interface goes between the DAW's init and its buffers, before the driver let the real one
+// go: it goes as the buffers are made, and the watch for its return starts.
 TEST_F (BlockRelayTest, BuffersMadeWhileTheInterfaceIsGoneLetTheRealDriverGoFirst)
 {
     ASSERT_EQ (driver->init (nullptr), ASIOTrue);
-    ASSERT_EQ (makeBuffers (1024), ASE_OK);
-    ASSERT_FALSE (driver->relayChannels().empty());
     {
         auto& watch = driver->interfaceWatch();
         const std::lock_guard<std::mutex> state (watch.stateLock);
