@@ -43,6 +43,18 @@ struct InstalledPluginsTest : ::testing::Test
         return s;
     }
 
+    /** The Setup of a session whose platform lists these Audio Units, after the index holds the module. */
+    TolvenSession::Setup setupWithAudioUnits (const InstalledVst3Module& module,
+                                              std::vector<InstalledAudioUnit> units) const
+    {
+        InstalledVst3Index index;
+        index.put (module);
+        EXPECT_TRUE (index.save (indexFile));
+        auto s = setup();
+        s.listAudioUnits = [units] { return units; };
+        return s;
+    }
+
     static const InstalledVst3Module* entryNamed (const TolvenSession& session, const juce::String& name)
     {
         for (const auto& entry : session.installedIndex().modules())
@@ -242,7 +254,6 @@ TEST_F (InstalledPluginsTest, InstalledPluginsAreTheIndexsEffectsOrInstrumentsBy
 // takes its place only where Logic Pro is followed.
 TEST_F (InstalledPluginsTest, TheSetupsAudioUnitsJoinTheInstalledEffects)
 {
-    InstalledVst3Index index;
     InstalledVst3Module module;
     module.path = "/plugins/Echo.vst3";
     module.examined = true;
@@ -253,16 +264,8 @@ TEST_F (InstalledPluginsTest, TheSetupsAudioUnitsJoinTheInstalledEffects)
     echo.subCategories = "Fx|Delay";
     echo.module = module.path;
     module.classes.push_back (echo);
-    index.put (module);
-    ASSERT_TRUE (index.save (indexFile));
-
-    auto s = setup();
-    s.listAudioUnits = []
-    {
-        return std::vector<InstalledAudioUnit>{{"aufx", "echo", "Acme", "Echo", "Acme"},
-                                               {"aufx", "tape", "Zedd", "Tape", "Zed Audio"}};
-    };
-    TolvenSession session (std::move (s));
+    TolvenSession session (setupWithAudioUnits (
+        module, {{"aufx", "echo", "Acme", "Echo", "Acme"}, {"aufx", "tape", "Zedd", "Tape", "Zed Audio"}}));
     const auto listed = [&session]
     {
         juce::StringArray texts;
