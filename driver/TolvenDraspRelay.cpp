@@ -277,6 +277,16 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
 ASIOError TolvenDrasp::createBuffersWhileGone (ASIOBufferInfo* infos, int32_t count, int32_t size,
                                                ASIOCallbacks* callbacks)
 {
+    // The lost interface's driver goes first, and with it the watch for its return starts.
+    if (realDriver != nullptr)
+        letGo();
+
+    DriverSettings fresh;
+    readDriverSettings (fresh);
+    if (!fresh.target.empty() && !quorlin::platform::registry::sameNameIgnoringCase (fresh.target, settings.target))
+        watch.anotherInterfaceChosen();
+    watch.restartWhileGone();
+
     if (!validDawBuffer (settings.monitorBlock, size))
     {
         copyCutError (errorText, sizeof (errorText),
@@ -290,12 +300,6 @@ ASIOError TolvenDrasp::createBuffersWhileGone (ASIOBufferInfo* infos, int32_t co
         driverLog ("error: %s", errorText);
         return ASE_InvalidParameter;
     }
-
-    DriverSettings fresh;
-    readDriverSettings (fresh);
-    if (!fresh.target.empty() && !quorlin::platform::registry::sameNameIgnoringCase (fresh.target, settings.target))
-        watch.anotherInterfaceChosen();
-    watch.restartWhileGone();
 
     if (buffersMade)
         disposeBuffers();

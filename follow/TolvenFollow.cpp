@@ -43,26 +43,6 @@ namespace
     {
         return now - then;
     }
-
-    // One send a reported send, in report order; the level from its text, else its knob.
-    std::vector<ChainSend> chainSendsOf (const LiveTrack& track)
-    {
-        std::vector<ChainSend> sends;
-
-        for (const auto& send : track.sends)
-        {
-            ChainSend s;
-            s.targetId = send.returnIndex;
-            s.targetName = send.returnName;
-            s.levelDb = ui::parseDbText (send.amountText, send.amount);
-            if (send.flagAGiven)
-                s.preFader = send.flagA;
-            s.isOn = send.flagB;
-            sends.push_back (std::move (s));
-        }
-
-        return sends;
-    }
 } // namespace
 
 TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options)
@@ -739,7 +719,8 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
 
     mergeKeptTracks (lastReport.tracks);
 
-    if (report.armedCount > 0 && !session.chosenDevices().found)
+    // A start held back by its output may find another one now.
+    if (report.armedCount > 0 && (!session.chosenDevices().found || session.isHeldBack()))
         session.refreshInterfaces();
 
     update();
@@ -1489,6 +1470,25 @@ TrackRef TolvenFollow::refOf (const PlanTrack& track)
 TrackRef TolvenFollow::refOfReported (const LiveTrack& track) const
 {
     return refOf (lastReport.project, track.name, track.index, track.id);
+}
+
+std::vector<ChainSend> TolvenFollow::chainSendsOf (const LiveTrack& track)
+{
+    std::vector<ChainSend> sends;
+
+    for (const auto& send : track.sends)
+    {
+        ChainSend s;
+        s.targetId = send.returnIndex;
+        s.targetName = send.returnName;
+        s.levelDb = ui::parseDbText (send.amountText, send.amount);
+        if (send.flagAGiven)
+            s.preFader = send.flagA;
+        s.isOn = send.flagB;
+        sends.push_back (std::move (s));
+    }
+
+    return sends;
 }
 
 std::vector<ReportedDevice> TolvenFollow::reportedDevicesOf (const LiveTrack& track)

@@ -409,7 +409,8 @@ void TolvenFollow::considerSelected()
 void TolvenFollow::handOverSelected (const LiveTrack& track, const TrackRef& ref)
 {
     const bool told = track.devicesTold && !track.devicesCut;
-    session.setSelectedTrack (ref, told, told ? reportedDevicesOf (track) : std::vector<ReportedDevice>());
+    session.setSelectedTrack (ref, told, told ? reportedDevicesOf (track) : std::vector<ReportedDevice>(),
+                              track.sendsTold ? std::optional (chainSendsOf (track)) : std::nullopt);
 }
 
 bool TolvenFollow::canCompare() const

@@ -15,9 +15,8 @@ namespace
     // A zero length word before the private data, its length word after it, then the tag.
     constexpr size_t privateDataFrame = 8 + 8 + privateDataTagLength;
 
-    // A given state that is a fresh instance's but for at most this many bytes, in a state at
-    // least a hundred times that long, is the plug-in's own defaults rather than other settings.
-    constexpr juce::int64 defaultsDistanceLimit = 64;
+    // A given state near a fresh instance's, in a state at least a hundred times as long as the
+    // bytes between them, is the plug-in's own defaults rather than other settings.
     constexpr juce::int64 defaultsLengthFactor = 100;
 
     const std::uint8_t* bytesOf (const juce::MemoryBlock& block)
@@ -146,10 +145,6 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     result.givenStateNearlyFresh = false;
 
     juce::int32 verdict = 0;
-    // A plug-in may write a shorter form of its settings than its own: the given bytes being how
-    // a new copy's begin are its defaults, held, not settings it refused.
-    const bool givenBeginsFresh = !given.isEmpty() && given.getSize() < fresh.getSize() &&
-                                  std::memcmp (given.getData(), fresh.getData(), given.getSize()) == 0;
 
     if (result.processorBytesEqual)
     {
@@ -163,8 +158,7 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     {
         const auto distance = byteDistance (given, fresh);
 
-        if (givenBeginsFresh ||
-            (distance <= defaultsDistanceLimit && (juce::int64)given.getSize() >= defaultsLengthFactor * distance))
+        if (distance <= defaultsDistanceLimit && (juce::int64)given.getSize() >= defaultsLengthFactor * distance)
         {
             verdict = 0;
             result.givenStateNearlyFresh = true;
@@ -216,11 +210,6 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     else if (result.processorBytesEqual)
         result.detail = "Given its settings once, as a DAW does, and read back once after the load: the " + givenText +
                         " it was given.";
-    else if (result.givenStateNearlyFresh && givenBeginsFresh)
-        result.detail = "Given its settings once, as a DAW does, and read back once after the load it saves what a "
-                        "new copy saves. The " +
-                        givenText + " it was given are how a new copy's " + bytesText ((juce::int64)fresh.getSize()) +
-                        " begin: they are its default settings in a shorter form, and it holds them.";
     else if (result.givenStateNearlyFresh)
         result.detail = "Given its settings once, as a DAW does, and read back once after the load it saves what a "
                         "new copy saves. The " +

@@ -20,6 +20,10 @@ namespace quorlin::tolven
 void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device, const juce::MemoryBlock& freshState,
                       LoadedPlugin& result);
 
+/** A given state that is a fresh instance's but for at most this many bytes (`byteDistance`)
+    lies near the plug-in's own defaults. */
+constexpr juce::int64 defaultsDistanceLimit = 64;
+
 /** How many bytes tell the two apart: their common start and end set aside, the difference of
     the lengths plus the fewer of the differing bytes when the middles are laid side by side from
     their starts or from their ends. 0 for equal blocks. */

@@ -335,6 +335,8 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
         row.settingsNotTaken = !giveSavedState (copy, device);
         if (row.settingsNotTaken)
             row.notes = (row.notes + " " + notTakenNote).trim();
+        else
+            row.defaultsGiven = false; // it plays the newer save's settings, not a new copy's
     }
 
     row.text = deviceLabel (device);
@@ -716,8 +718,9 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
         juce::String (result.readBackSeconds * 1000.0, 1) + " ms: " + result.detail +
         (backToDefaults ? " Settings from Pro Tools' AAX version not taken: back to its own defaults." : ""));
 
-    row.defaultsGiven = result.outcome == LoadedPlugin::loadedAndVerified && result.givenStateNearlyFresh &&
-                        !result.processorBytesEqual;
+    const auto& givenState = (given != nullptr ? *given : device).processorState;
+    row.defaultsGiven = result.outcome == LoadedPlugin::loadedAndVerified && !result.processorBytesEqual &&
+                        byteDistance (givenState, *fresh) <= defaultsDistanceLimit;
 
     if (result.outcome == LoadedPlugin::loadedAndVerified)
         return;

@@ -363,7 +363,7 @@ ChainHandOver readBitwigChainFromProject (const TrackRef& ref, const BitwigLiveT
     ChainHandOver handOver;
     handOver.fileTime = projectModificationTime (file);
     handOver.returnSendsPreFader = false;
-    handOver.noDeviceList = false;
+    handOver.noDeviceList = true; // a track it can't copy plays dry, with the reason
 
     const auto project = projectFileName (file);
     const auto name = ref.name.trim();

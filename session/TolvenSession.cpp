@@ -462,6 +462,14 @@ void TolvenSession::setMuted (bool muted)
     values.muted = muted;
     applySilence();
 
+    // Muted, a returning interface is not opened again behind the user's back.
+    if (muted && retry.active)
+    {
+        endReconnectWatch();
+        checkLater = asleepOrLost = stoppedSaid = false;
+        changed();
+    }
+
     if (onSessionChange)
         onSessionChange();
 

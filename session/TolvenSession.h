@@ -383,8 +383,10 @@ public:
     std::vector<TrackRef> playingTrackRefs() const;
     /** The same without instrument tracks whose chain does not begin with their instrument. */
     std::vector<TrackRef> playingChainRefs() const;
-    /** The track the DAW shows; taken while no lane exists, or when it is the one already known. */
-    void setSelectedTrack (const TrackRef& track, bool devicesListed, const std::vector<ReportedDevice>& devices);
+    /** The track the DAW shows; taken while no lane exists, or when it is the one already known.
+        Its sends, when the DAW told them, are handed to the chain model, so its Returns are read too. */
+    void setSelectedTrack (const TrackRef& track, bool devicesListed, const std::vector<ReportedDevice>& devices,
+                           const std::optional<std::vector<ChainSend>>& sends = std::nullopt);
     const std::vector<ReturnRow>& returnRows() const noexcept { return returns; }
     const std::vector<ArmedInput>& armedInputs() const noexcept { return armedInputMemory; }
     const juce::StringArray& dawTrackNames() const noexcept { return trackNames; }

@@ -5,6 +5,7 @@
 
 #include "hosting/ProbeScan.h"
 #include "model/records/PluginIdentity.h"
+#include "model/records/PluginStateHelpers.h"
 
 #include <algorithm>
 
@@ -149,7 +150,18 @@ std::vector<InstalledVst3Class> TolvenSession::installedPlugins (bool instrument
             if (plugin.subCategories.contains ("Instrument") == instruments && !isMakersPlugIn (plugin.name))
                 found.push_back (plugin);
 
-    // The platform has no Audio Units to merge in here.
+    // Effects only: the platform's Audio Units join them, in place of the same plug-in's other
+    // formats where Logic Pro is followed.
+    if (!instruments && theSetup.listAudioUnits)
+    {
+        std::vector<AudioUnitIdentity> units;
+
+        for (const auto& unit : theSetup.listAudioUnits())
+            units.push_back ({unit.type, unit.subtype, unit.manufacturer, unit.name, unit.maker, {}});
+
+        found = mergeAudioUnits (found, units, dawNameText.containsIgnoreCase ("Logic"));
+    }
+
     std::stable_sort (found.begin(), found.end(),
                       [] (const InstalledVst3Class& a, const InstalledVst3Class& b)
                       {

@@ -345,7 +345,8 @@ void TolvenSession::forgetTracks (const juce::StringArray& trackIds)
 }
 
 void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
-                                      const std::vector<ReportedDevice>& devices)
+                                      const std::vector<ReportedDevice>& devices,
+                                      const std::optional<std::vector<ChainSend>>& sends)
 {
     bool listChanged = false;
 
@@ -366,6 +367,10 @@ void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
     }
 
     trackChainModel->ensureEntry (track, false);
+
+    // The Returns it sends to are read ahead with it, so they play as soon as it is armed.
+    if (sends.has_value())
+        trackChainModel->setTrackSends (track, trackSendsOf (*sends));
 
     if (listChanged)
     {
@@ -478,6 +483,11 @@ void TolvenSession::setReturnGains (int index, float gainLeft, float gainRight)
             row.gainLeft = gainLeft;
             row.gainRight = gainRight;
         }
+
+    // Heard at once: the returns that play take the move without a new plan.
+    for (const auto& playing : engineReturns)
+        if (playing.track.index == index && playing.monitorReturn != nullptr)
+            playing.monitorReturn->setGains (gainLeft, gainRight);
 }
 
 void TolvenSession::setDawTrackNames (juce::StringArray names)

@@ -592,8 +592,9 @@ void TolvenSession::openNow()
     else
     {
         openForTracks = true;
-        // The chain model measures the copies and bypasses rows too heavy to play once it is
-        // kept by the session.
+        // Copies measured before the interface was open knew no rate: measured now, rows too
+        // slow to monitor through are bypassed before they play.
+        trackChainModel->measureLatencies();
         ++generation;
         applyChainsToEngine (chains);
         // The lanes went over before the start, so the hand-over above may have found them held.

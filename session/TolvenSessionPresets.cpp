@@ -11,6 +11,7 @@
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
+#include "model/records/PluginStateHelpers.h"
 
 namespace quorlin::tolven
 {
@@ -248,7 +249,8 @@ std::vector<PresetPlugin> TolvenSession::presetPluginChoices() const
     for (const auto& plugin : installedPlugins (false))
     {
         // A class naming categories without Fx (an analyser, a tool) is no effect for a chain.
-        if (isMakersPlugIn (plugin.name) ||
+        // The Audio Units among them are offered below, as Audio Units.
+        if (isMakersPlugIn (plugin.name) || isAudioUnitId (plugin.module) ||
             !(plugin.subCategories.isEmpty() || plugin.subCategories.containsIgnoreCase ("Fx")))
             continue;
 

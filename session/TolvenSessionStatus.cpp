@@ -95,6 +95,9 @@ juce::String TolvenSession::laneDevicesText (const TrackRef& track,
             else
                 item << ", not loaded";
 
+            if (row.latencyBypass && row.isBypassed())
+                item << ", left out: slow";
+
             if (const auto note = rowNote (row); note.isNotEmpty())
                 item << ": " << note;
 

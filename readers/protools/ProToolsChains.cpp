@@ -47,6 +47,21 @@ bool isProToolsStockInsert (const juce::String& name, const juce::String& maker)
            unplayableDeviceText (stockKindTag, name).isNotEmpty();
 }
 
+namespace
+{
+    // Why the saved settings weren't taken stays with the settings, apart from the note about
+    // finding the plug-in, which is cleared once it is found: the copy then says why it plays
+    // its defaults.
+    void takeValuesNote (ChainDevice& device, const juce::String& note)
+    {
+        if (note.isEmpty())
+            return;
+
+        device.settingsMissing = true;
+        device.settingsMissingReason = note;
+    }
+} // namespace
+
 ChainDevice proToolsInsertDevice (const juce::String& entry, const ProToolsSessionText& text)
 {
     ChainDevice device;
@@ -56,7 +71,9 @@ ChainDevice proToolsInsertDevice (const juce::String& entry, const ProToolsSessi
 
     device.kind = kindDawDevice;
     device.settingsMissing = false;
-    device.stateEmpty = true; // plays the defaults until saved settings arrive
+    // Its settings are known, if only as none: it plays the defaults until saved ones arrive.
+    device.hasStates = true;
+    device.stateEmpty = true;
 
     if (!isProToolsStockInsert (device.name, device.vendor))
     {
@@ -77,7 +94,7 @@ ChainDevice proToolsChainDevice (const juce::String& entry, const ProToolsSessio
     auto device = proToolsInsertDevice (entry, text);
     if (saved == nullptr)
     {
-        device.note = note;
+        takeValuesNote (device, note);
         return device;
     }
 
@@ -99,7 +116,7 @@ ChainDevice proToolsChainDevice (const juce::String& entry, const ProToolsSessio
     }
     else
     {
-        device.note = read.note;
+        takeValuesNote (device, read.note);
     }
 
     return device;

@@ -423,6 +423,31 @@ TEST_F (BlockRelayTest, WhileTheInterfaceIsGoneTheOwnClockRunsTheDawWithSilence)
     EXPECT_NE (log.find ("stop: the interface is gone, HALVERIN's clock stopped"), std::string::npos);
 }
 
+// The interface goes between the DAW's init and its buffers, before the driver let the real one
+// go: it goes as the buffers are made, and the watch for its return starts.
+TEST_F (BlockRelayTest, BuffersMadeWhileTheInterfaceIsGoneLetTheRealDriverGoFirst)
+{
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+    {
+        auto& watch = driver->interfaceWatch();
+        const std::lock_guard<std::mutex> state (watch.stateLock);
+        watch.enterGone (watch.now());
+    }
+    ASSERT_TRUE (driver->isGone());
+    ASSERT_FALSE (driver->backWatchRuns());
+
+    ASSERT_EQ (makeBuffers (1024), ASE_OK);
+    EXPECT_TRUE (driver->relayChannels().empty());
+    EXPECT_TRUE (driver->backWatchRuns()) << driverLogText();
+    const auto log = driverLogText();
+    EXPECT_NE (log.find ("the interface is gone: let go; the DAW runs on HALVERIN's clock with silence until the "
+                         "interface is back"),
+               std::string::npos)
+        << log;
+    EXPECT_NE (log.find ("createBuffers: the interface is gone: 3 channels for the DAW at 1024 samples"),
+               std::string::npos);
+}
+
 namespace
 {
 /** The relay with the app link on: HALVERIN's side is played by the app side of the link's own

@@ -547,6 +547,67 @@ TEST_F (SelectedTrackRig, NotFedFromTheInterfaceIsNotHandedOver)
     EXPECT_FALSE (session->isSelectedTrackKnown());
 }
 
+// A start held back by its output (speakers here) has the interfaces read again with the next
+// arm report, so headphones plugged in meanwhile are seen.
+TEST_F (FollowPlanRig, AnArmReportWhileHeldBackReadsTheInterfacesAgain)
+{
+    *rig.list = {test::device ("Speakers", 1)};
+    session->refreshInterfaces();
+    makeFollow();
+    const auto vox = track ("Vox", "1", 0);
+    rig.chains.load (refOf (vox));
+    report ({vox});
+    ASSERT_TRUE (session->isHeldBack()) << session->lastError();
+    ASSERT_TRUE (session->chosenDevices().found);
+    ASSERT_EQ (session->interfaceList().size(), 1u);
+
+    rig.list->push_back (test::device ("Babyface"));
+    report ({vox});
+    EXPECT_EQ (session->interfaceList().size(), 2u) << "the list was read again";
+}
+
+// The sends the DAW tells of a selected track go to the chain model with it, so the Returns it
+// sends to are read before it is armed; a track whose sends weren't told keeps what it had.
+TEST_F (SelectedTrackRig, ASelectedTracksToldSendsReadItsReturnsAhead)
+{
+    makeFollow();
+    auto a = track ("A", "1", 1);
+    a.armed = false;
+    a.selected = true;
+    LiveSend send;
+    send.returnIndex = 0;
+    send.returnName = "A-Reverb";
+    send.amount = 0.7;
+    send.amountText = "-6.0 dB";
+    a.sends = {send};
+
+    TrackSend target;
+    target.targetId = 0;
+    target.targetName = "A-Reverb";
+    const auto reverb = returnTrackRef (juce::File (project), target);
+
+    for (const bool told : {false, true})
+    {
+        SCOPED_TRACE (told);
+        a.sendsTold = told;
+        session->setSelectedTrack ({}, false, {});
+        report ({a});
+        clock.advance (300);
+        ASSERT_EQ (session->selectedTrack().name, "A");
+
+        const auto* entry = session->trackChains().findEntry (refOf (a));
+        ASSERT_NE (entry, nullptr);
+        EXPECT_EQ (entry->sends.size(), told ? 1u : 0u);
+        EXPECT_EQ (session->trackChains().findEntry (reverb) != nullptr, told) << "its Return is read ahead";
+
+        if (told)
+        {
+            ASSERT_EQ (entry->sends.size(), 1u);
+            EXPECT_NEAR (entry->sends[0].levelDb, -6.0, 1e-9);
+        }
+    }
+}
+
 //==============================================================================
 TEST_F (CompareModeRig, NeedsSomethingPlaying)
 {

@@ -138,10 +138,10 @@ TEST (ReadBackCheck, JudgesTheReadBackAgainstTheGivenAndTheFreshState)
          "Read back once after the load, it saves exactly what a new copy saves, though it was given 900 bytes of "
          "other "
          "settings: it didn't take them."},
-        {"defaults in a shorter form", patterned (4), patterned (20), patterned (20), 0, false, false, true,
-         "Given its settings once, as a DAW does, and read back once after the load it saves what a new copy saves. "
-         "The 4 bytes it was given are how a new copy's 20 bytes begin: they are its default settings in a shorter "
-         "form, and it holds them."},
+        // A new copy's first bytes alone are no defaults held: a plug-in that ignored them reads so too.
+        {"the start of a new copy's", patterned (4), patterned (20), patterned (20), 2, false, false, false,
+         "Read back once after the load, it saves exactly what a new copy saves, though it was given 4 bytes of "
+         "other settings: it didn't take them."},
         {"a shorter form not taken", patterned (4, 0, {1}), patterned (20), patterned (20), 2, false, false, false,
          "Read back once after the load, it saves exactly what a new copy saves, though it was given 4 bytes of "
          "other settings: it didn't take them."},

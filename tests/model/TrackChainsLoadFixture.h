@@ -9,6 +9,7 @@
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestGainStates.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "hosting/StateHandOver.h"
 #include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
+#include "readers/protools/ProToolsChains.h"
 #include "readers/stockstates/ProToolsStockPages.h"
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
@@ -126,26 +127,32 @@ TEST_F (TrackChainsLoadTest, TheReadBackWordsUseTheDawsNames)
     EXPECT_TRUE (row.settingsNotTaken);
 }
 
-// Settings that are a new copy's in a shorter form are held by the copy and read back as its
-// defaults: the row keeps that it was given them. Its own settings, or a new copy's byte for byte,
+// Settings within a few bytes of a new copy's that the copy takes, in its own form, mark the row as
+// given its defaults: a change made in the DAW since may not be in them. Its own settings, a new
+// copy's byte for byte, or a new copy's first bytes alone (read back as a new copy, so not taken)
 // don't mark it.
-TEST_F (TrackChainsLoadTest, SettingsThatAreANewCopysMarkTheRowAsGivenItsDefaults)
+TEST_F (TrackChainsLoadTest, SettingsNearANewCopysMarkTheRowAsGivenItsDefaults)
 {
     make();
     const auto fresh = gainDevice (1.0f);
     auto shorter = fresh;
     // The gain alone, as an earlier version saved it: a new copy's first four bytes.
     shorter.processorState = juce::MemoryBlock (fresh.processorState.getData(), 4);
+    auto ownForm = fresh;
+    // Half the gain, with a byte the plug-in doesn't keep: it saves them back in its own form.
+    ownForm.processorState = test::testGainWholeState (0.5f, juce::MemoryBlock (1, true));
+    ASSERT_EQ (test::testGainWholeState (1.0f), fresh.processorState) << "the helper's form is the copy's";
 
     const struct
     {
         const char* what;
         ChainDevice device;
-        bool defaultsGiven;
+        bool defaultsGiven, notTaken;
     } cases[] = {
-        {"a new copy's settings in a shorter form", shorter, true},
-        {"a new copy's settings byte for byte", fresh, false},
-        {"settings of its own", gainDevice (0.5f), false},
+        {"settings near a new copy's, kept in its own form", ownForm, true, false},
+        {"a new copy's first bytes alone", shorter, false, true},
+        {"a new copy's settings byte for byte", fresh, false, false},
+        {"settings of its own", gainDevice (0.5f), false, false},
     };
 
     for (const auto& c : cases)
@@ -159,8 +166,30 @@ TEST_F (TrackChainsLoadTest, SettingsThatAreANewCopysMarkTheRowAsGivenItsDefault
         EXPECT_FALSE (row.defaultsGiven) << "only the read-back tells";
         chains->readBackRow (row, chain, 0);
         EXPECT_EQ (row.defaultsGiven, c.defaultsGiven);
-        EXPECT_FALSE (row.settingsNotTaken);
+        EXPECT_EQ (row.settingsNotTaken, c.notTaken);
     }
+}
+
+// Saved again with the plug-in changed, the copy takes the newer settings: its row no longer says
+// they may be a new copy's.
+TEST_F (TrackChainsLoadTest, ACopyThatTakesANewerSaveNoLongerSaysItPlaysItsDefaults)
+{
+    auto nearDefaults = gainDevice (1.0f);
+    nearDefaults.processorState = test::testGainWholeState (0.5f, juce::MemoryBlock (1, true));
+    readsAs ({nearDefaults});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    ASSERT_TRUE (entry->rows[0].defaultsGiven);
+    const auto copy = entry->rows[0].slot;
+
+    saveAgain ({gainDevice (0.25f)});
+    entry = chains->findEntry (vocals());
+    ASSERT_EQ (entry->rows.size(), 1u);
+    EXPECT_EQ (entry->rows[0].slot, copy) << "the copy plays on";
+    EXPECT_NEAR (gainOf (copy), 0.25f, 1e-4f);
+    EXPECT_FALSE (entry->rows[0].defaultsGiven);
 }
 
 TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCopied)
@@ -246,6 +275,36 @@ TEST_F (TrackChainsLoadTest, APlugInThatCrashedWhileLoadingIsLeftOutAtTheNextSta
     EXPECT_TRUE (lines.contains ("tried 0")) << next;
     EXPECT_TRUE (lines.contains ("detail " + reason + " Press Retry to try it again.")) << next;
     EXPECT_FALSE (next.contains ("TOLVEN: loads")) << next;
+}
+
+// An insert newer than the Pro Tools session's last save: its plug-in is found by name, the copy
+// plays its defaults, and its row says why.
+TEST_F (TrackChainsLoadTest, AProToolsInsertNewerThanTheLastSaveSaysWhyItPlaysItsDefaults)
+{
+    const auto text = parseProToolsSessionText ("P L U G - I N S   L I S T I N G\n"
+                                                "MANUFACTURER\tPLUG-IN NAME\tVERSION\tFORMAT\n"
+                                                "Halverin Tests\tHalverin Test Gain\t1\tAAX Native\n\n"
+                                                "T R A C K   L I S T I N G\n"
+                                                "TRACK NAME:\tVocals\nCOMMENTS:\t\nPLUG-INS:\tHalverin Test Gain (stereo)\n");
+    ProToolsSessionFile lastSave;
+    lastSave.tracks.push_back ({});
+    lastSave.tracks[0].name = "Vocals";
+    const auto handOver = proToolsChainFor (text, "Vocals", {}, lastSave);
+    ASSERT_EQ (handOver.chain.devices.size(), 1u) << handOver.message;
+    readsAs (handOver.chain.devices);
+    make();
+    chains->dawName = "Pro Tools";
+
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    const auto& row = entry->rows[0];
+    ASSERT_NE (row.slot, nullptr) << row.loadWords.detail;
+    EXPECT_NEAR (gainOf (row.slot), 1.0f, 1e-4f) << "a new copy's gain";
+    EXPECT_EQ (entry->chain.devices[0].note, "") << "found";
+    EXPECT_TRUE (row.startNoteText.contains ("Pro Tools' last save of the session doesn't have this insert yet, so it "
+                                             "plays at its own defaults. Set it by hand."))
+        << row.startNoteText;
 }
 
 TEST_F (TrackChainsLoadTest, AProToolsStockPlugInPlayedByAnOwnEffectSaysWhatItPlays)

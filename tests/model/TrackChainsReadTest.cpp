@@ -2,6 +2,7 @@
 #include "model/TrackChainJob.h"
 #include "model/TrackChains.h"
 #include "model/records/InstalledVst3Index.h"
+#include "readers/BitwigTrackMatching.h"
 #include "readers/ChainReaders.h"
 
 #include "engine/MonitorSlot.h"
@@ -539,6 +540,26 @@ TEST_F (TrackChainsReadTest, ATrackWhoseDeviceListIsUnknownPlaysDryWithTheReason
     EXPECT_EQ (entry.dryReason, "Vocals has no devices HALVERIN knows of.");
     EXPECT_EQ (counts.back(), std::optional<int> (0)) << "a chain that can't be read has nothing to play";
     EXPECT_EQ (entry.state, TrackChainEntry::loaded);
+    EXPECT_TRUE (entry.message.isEmpty());
+}
+
+// A Bitwig Studio track whose project can't be read plays dry, with the reader's sentence.
+TEST_F (TrackChainsReadTest, ABitwigTrackItCantCopyPlaysDryWithTheReadersSentence)
+{
+    setup.chainReader = [] (const TrackRef& ref) { return readBitwigChainFromProject (ref, {}); };
+    setup.chainOrigin = [] (const TrackRef&, std::optional<int>) { return ChainOrigin{ChainOrigin::ownPlugins, {}, {}}; };
+    make();
+    auto vocals = track ("Vocals", 0);
+    vocals.projectFile = home.home().getChildFile ("Song/Song.bwproject"); // never saved
+    chains->ensureEntry (vocals, true);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return entryOf (vocals).state == TrackChainEntry::loaded; }))
+        << entryOf (vocals).message;
+
+    const auto& entry = entryOf (vocals);
+    EXPECT_EQ (entry.origin.kind, ChainOrigin::dry);
+    EXPECT_EQ (entry.dryReason,
+               juce::String (juce::CharPointer_UTF8 (
+                   "Song.bwproject isn't there any more. Choose the project again in Settings \xe2\x80\xba DAW.")));
     EXPECT_TRUE (entry.message.isEmpty());
 }
 

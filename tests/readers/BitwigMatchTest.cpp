@@ -327,7 +327,7 @@ TEST (BitwigMatch, TheChainIsHandedOverOrTheReasonIsGiven)
         EXPECT_EQ (handOver.chain.name, c.chainName);
         EXPECT_EQ (handOver.projectTrackName, c.projectTrackName);
         EXPECT_FALSE (handOver.returnSendsPreFader);
-        EXPECT_FALSE (handOver.noDeviceList);
+        EXPECT_TRUE (handOver.noDeviceList);
         EXPECT_EQ (handOver.fileTime, c.file.existsAsFile() ? c.file.getLastModificationTime() : juce::Time());
 
         if (c.message.isEmpty())
@@ -373,7 +373,7 @@ TEST (BitwigMatch, AFileReplacedBetweenTheReads)
                                  "it again by itself. Wait until Bitwig Studio has saved.");
     EXPECT_TRUE (handOver.chain.devices.empty());
     EXPECT_FALSE (handOver.returnSendsPreFader);
-    EXPECT_FALSE (handOver.noDeviceList);
+    EXPECT_TRUE (handOver.noDeviceList);
 }
 
 TEST (BitwigMatch, ReturnTracksGoThroughTheReturnReader)

@@ -356,3 +356,31 @@ TEST_F (HandOverTest, ALaneThatPlaysAfterTheWaitSaysOnceWhichSettingsTheDawDidnt
     follower.changed();
     EXPECT_EQ (rig.linesContaining (line), 1);
 }
+
+// A Return's volume moved in the DAW is heard at once, with no new plan.
+TEST_F (HandOverTest, AReturnsNewGainsAreHeardAtOnce)
+{
+    rig.source->setSignal ([] (int, juce::int64) { return 0.1f; });
+    const auto settledLeft = [this]
+    {
+        const auto from = rig.source->blocksDelivered();
+        EXPECT_TRUE (rig.source->waitForBlocks (from + 40, 10000));
+        return rig.source->recorded (0).back();
+    };
+
+    loadReturn (1, "Reverb");
+    session->setReturnTracks ({{1, "Reverb", 1.0f, 1.0f}});
+    arm ({{"Vocal", {sendTo (1, "Reverb", 0.0)}}});
+    ASSERT_TRUE (engine().isPlaying());
+    const auto published = engine().publishCount();
+    const auto both = settledLeft();
+    ASSERT_GT (both, 0.15f) << "the dry lane and its Return";
+
+    session->setReturnGains (1, 0.5f, 0.5f);
+    EXPECT_FLOAT_EQ (session->returnRows()[0].gainLeft, 0.5f);
+    EXPECT_NEAR (settledLeft(), both * 0.75f, 1e-4) << "the Return plays at half";
+    EXPECT_EQ (engine().publishCount(), published);
+
+    session->setReturnGains (2, 0.0f, 0.0f); // another Return: nothing changes here
+    EXPECT_NEAR (settledLeft(), both * 0.75f, 1e-4);
+}

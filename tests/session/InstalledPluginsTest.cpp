@@ -1,5 +1,6 @@
 #include "app/base/JsonParser.h"
 #include "app/base/TolvenLog.h"
+#include "model/records/PluginStateHelpers.h"
 #include "session/TolvenSession.h"
 #include "tests/probe/ProbeTestModules.h"
 #include "tests/support/MessageLoop.h"
@@ -39,6 +40,18 @@ struct InstalledPluginsTest : ::testing::Test
         s.dataFolder = folder;
         s.probeProgram = withProbe ? test::probeProgram() : home.home().getChildFile ("no probe here");
         s.listInterfaces = [] { return std::vector<DeviceInfo>(); };
+        return s;
+    }
+
+    /** The Setup of a session whose platform lists these Audio Units, after the index holds the module. */
+    TolvenSession::Setup setupWithAudioUnits (const InstalledVst3Module& module,
+                                              std::vector<InstalledAudioUnit> units) const
+    {
+        InstalledVst3Index index;
+        index.put (module);
+        EXPECT_TRUE (index.save (indexFile));
+        auto s = setup();
+        s.listAudioUnits = [units] { return units; };
         return s;
     }
 
@@ -235,6 +248,39 @@ TEST_F (InstalledPluginsTest, InstalledPluginsAreTheIndexsEffectsOrInstrumentsBy
     };
     EXPECT_EQ (names (session.installedPlugins (false)), "Air/Acme, Echo/Acme, echo/Zed");
     EXPECT_EQ (names (session.installedPlugins (true)), "Bass Synth/Acme");
+}
+
+// The Setup's Audio Units join the effects; one that is the same product as an installed VST3
+// takes its place only where Logic Pro is followed.
+TEST_F (InstalledPluginsTest, TheSetupsAudioUnitsJoinTheInstalledEffects)
+{
+    InstalledVst3Module module;
+    module.path = "/plugins/Echo.vst3";
+    module.examined = true;
+    InstalledVst3Class echo;
+    echo.classId = {{1, 0, 0, 0}};
+    echo.name = "Echo";
+    echo.vendor = "Acme";
+    echo.subCategories = "Fx|Delay";
+    echo.module = module.path;
+    module.classes.push_back (echo);
+    TolvenSession session (setupWithAudioUnits (
+        module, {{"aufx", "echo", "Acme", "Echo", "Acme"}, {"aufx", "tape", "Zedd", "Tape", "Zed Audio"}}));
+    const auto listed = [&session]
+    {
+        juce::StringArray texts;
+
+        for (const auto& c : session.installedPlugins (false))
+            texts.add (c.name + "/" + c.vendor + (isAudioUnitId (c.module) ? " (AU)" : ""));
+
+        return texts.joinIntoString (", ");
+    };
+
+    EXPECT_EQ (listed(), "Echo/Acme, Tape/Zed Audio (AU)");
+    EXPECT_TRUE (session.installedPlugins (true).empty()) << "no Audio Unit is an instrument here";
+
+    session.setProjectContext ({}, nullptr, "Logic Pro");
+    EXPECT_EQ (listed(), "Echo/Acme (AU), Tape/Zed Audio (AU)");
 }
 
 TEST_F (InstalledPluginsTest, RecentSwapsKeepTheLastThreePerKindAndAreSaved)

@@ -194,3 +194,32 @@ TEST_F (ReconnectWatchTest, WatchRunsOnItsOwnTimerUntilTheInterfaceIsBack)
     EXPECT_FALSE (session.reconnectWatch().active);
     EXPECT_EQ (session.interfaceBack(), "Babyface");
 }
+
+TEST_F (ReconnectWatchTest, MutingEndsTheWatchSoAReturningInterfaceStaysClosed)
+{
+    *rig.list = {device ("Babyface")};
+    TolvenSession session (rig.sourceSetup());
+    int announced = 0;
+    session.onSessionChange = [&] { ++announced; };
+    rig.arm (session, {audioLane ("Vocal")});
+    ASSERT_TRUE (session.engine().isPlaying());
+    rig.list->clear();
+    loseWhilePlaying (session, *rig.source);
+    ASSERT_TRUE (session.isReconnectTimerRunning());
+
+    const auto before = announced;
+    session.setMuted (true);
+    EXPECT_FALSE (session.reconnectWatch().active);
+    EXPECT_FALSE (session.isReconnectTimerRunning());
+    EXPECT_GE (announced - before, 2) << "the watch's end and the mute are both announced";
+
+    // The interface comes back while muted: nothing opens it.
+    *rig.list = {device ("Babyface")};
+    for (int i = 0; i < 4; ++i)
+    {
+        rig.advance (1000);
+        session.reconnectTick();
+    }
+    EXPECT_FALSE (session.engine().isPlaying());
+    EXPECT_EQ (session.interfaceBack(), "");
+}

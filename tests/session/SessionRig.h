@@ -10,6 +10,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SimulatedAudioSource.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestGainStates.h"
 
 #include <atomic>
 #include <map>

@@ -114,3 +114,29 @@ TEST_F (StatusLinesTest, LatenciesNeedARate)
     EXPECT_EQ (session->laneDevicesText (test::armedTrack ("Nobody").track, {}), "no plug-ins");
     EXPECT_EQ (session->chainSourceText (track), "the track's plug-ins in Set.als");
 }
+
+// A copy loaded before the interface's rate is known is measured when the interface opens: too
+// slow to monitor through, it is bypassed before it plays, and the armed-track line says why.
+TEST_F (StatusLinesTest, ASlowCopyLoadedBeforeTheFirstOpenIsLeftOutOnceItOpens)
+{
+    auto unknownRate = device ("Babyface");
+    unknownRate.sampleRate = 0.0;
+    auto session = make ({unknownRate});
+    auto slow = std::make_unique<test::GainProcessor>();
+    slow->setLatencySamples (480); // 10 ms at the source's 48 kHz
+    const auto copy = std::make_shared<MonitorSlot> (std::move (slow), "Slow Comp");
+    rig.chains.load ("Vocal", {copy, std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Comp")});
+    ASSERT_DOUBLE_EQ (session->sampleRate(), 0.0);
+    ASSERT_FALSE (copy->isOff()) << "nothing measured without a rate";
+
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    ASSERT_TRUE (session->engine().isPlaying());
+    EXPECT_TRUE (copy->isOff()) << "the slow copy plays unbypassed";
+
+    const auto track = test::armedTrack ("Vocal").track;
+    EXPECT_EQ (session->laneDevicesText (track, {}),
+               "Slow Comp (VST3 plug-in, loaded, 10.0 ms, switched off, left out: slow); Comp (VST3 plug-in, loaded, "
+               "0.0 ms)");
+    EXPECT_EQ (session->statusFacts().armedChainLines,
+               juce::StringArray ({"Vocal (input 1): " + session->laneDevicesText (track, {})}));
+}

@@ -1,5 +1,6 @@
 #include "model/InputChainStore.h"
 #include "model/records/InstalledVst3Index.h"
+#include "tests/support/TestGainStates.h"
 #include "tests/userroad/LiveRoadFixture.h"
 #include "ui/facepieces/FaceText.h"
 
@@ -67,20 +68,24 @@ struct RowWordsOnScreen : LiveRoad
 };
 } // namespace
 
-// Live's Set holds Vocal's Test Gain saved with its gain alone, at 1, as a new copy has it: read
-// back, the copy holds a new copy's settings, so a change made in Live since may not be in them.
-// Its row reads "Defaults" where its delay would stand, and the hint over its name says why.
+// Live's Set holds Vocal's Test Gain saved with settings a few bytes from a new copy's, with a byte
+// it reads past: read back, the copy keeps them in its own form, and a change made in Live since
+// may not be in them. Its row reads "Defaults" where its delay would stand, and the hint over its
+// name says why.
 TEST_F (RowWordsOnScreen, APlugInGivenANewCopysSettingsReadsDefaultsOnItsRow)
 {
-    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000803F"));
+    const auto saved = test::testGainWholeState (0.5f, juce::MemoryBlock (1, true));
+    test::road::writeLiveSet (
+        set, test::road::testGainDevice (
+                 gainClass, juce::String::toHexString (saved.getData(), (int)saved.getSize(), 0).toUpperCase()));
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("they are its default settings in a shorter form") > 0; }))
-        << "the read-back never found the settings a new copy's\n"
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("nearer the 52 bytes it was given than a new copy's") > 0; }))
+        << "the read-back never found the settings kept in the copy's own form\n"
         << log();
 
     // "Defaults" at the row's right, in the face's row font.
@@ -106,8 +111,8 @@ TEST_F (RowWordsOnScreen, APlugInGivenANewCopysSettingsReadsDefaultsOnItsRow)
         grabWhen (window, "r7-02-defaults-why", [&] (const Grab& g) { return differing (g, before, hintArea) > 300; });
     EXPECT_GT (differing (why, before, hintArea), 300) << "no hint over the row's name";
 
-    // Heard at the gain it was given, 1.
-    expectPlays (playedAt (3.0, 1.0));
+    // Heard at the gain it was given, a half.
+    expectPlays (playedAt (3.0, 0.5));
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

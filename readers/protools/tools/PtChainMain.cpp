@@ -25,6 +25,7 @@ juce::var deviceJson (const ChainDevice& device, const juce::String& trackName)
     object->setProperty ("settingsForm", device.settingsForm);
     object->setProperty ("processorState", device.processorState.toBase64Encoding());
     object->setProperty ("note", device.note);
+    object->setProperty ("valuesNote", device.settingsMissingReason);
     object->setProperty ("stockNote", proToolsStockNote (device, trackName));
 
     juce::Array<juce::var> rows;

@@ -81,11 +81,14 @@ TEST (PtChains, MessagesExactly)
     handOver =
         proToolsChainFromSessionFile (textWith ("TRACK NAME:\tBass\nA:\t\nPLUG-INS:\tPro-Q 3 (mono)\n"), "Bass", "");
     ASSERT_EQ (handOver.chain.devices.size(), 1u);
-    EXPECT_EQ (handOver.chain.devices[0].note, "Pro Tools didn't say where the session's file is");
+    EXPECT_EQ (handOver.chain.devices[0].settingsMissingReason, "Pro Tools didn't say where the session's file is");
+    EXPECT_TRUE (handOver.chain.devices[0].settingsMissing);
+    EXPECT_EQ (handOver.chain.devices[0].note, "") << "no word on finding the plug-in";
 
     handOver = proToolsChainFor (textWith ("TRACK NAME:\tBass\nA:\t\nPLUG-INS:\tPro-Q 3 (mono)\n"), "Bass", {},
                                  sessionWith ("Keys", {}));
-    EXPECT_EQ (handOver.chain.devices[0].note, "Pro Tools' last save of the session has no track called Bass");
+    EXPECT_EQ (handOver.chain.devices[0].settingsMissingReason,
+               "Pro Tools' last save of the session has no track called Bass");
 }
 
 TEST (PtChains, InsertsOfOnePlugInPairInSlotOrder)
@@ -119,13 +122,17 @@ TEST (PtChains, InsertsOfOnePlugInPairInSlotOrder)
     EXPECT_EQ (eq.kindTag, "ProToolsPlugin");
     EXPECT_EQ (eq.stockParams.size(), 29u); // Avid's defaults
     EXPECT_TRUE (eq.stateEmpty);
-    EXPECT_EQ (eq.note, "Pro Tools' last save of the session doesn't have this insert yet");
+    EXPECT_EQ (eq.settingsMissingReason, "Pro Tools' last save of the session doesn't have this insert yet");
+    EXPECT_TRUE (eq.settingsMissing);
+    EXPECT_FALSE (q1.settingsMissing) << "its saved settings were read";
 
     EXPECT_EQ (handOver.chain.devices[2].slot, 2);
     EXPECT_EQ (handOver.chain.devices[2].bypassedInDaw, std::optional<bool> (true));
     EXPECT_EQ (handOver.chain.devices[2].processorState, juce::MemoryBlock ("\0\0\0\x02", 4));
-    EXPECT_EQ (handOver.chain.devices[3].note, "Pro Tools' last save of the session doesn't have this insert yet");
-    EXPECT_FALSE (handOver.chain.devices[3].hasStates);
+    EXPECT_EQ (handOver.chain.devices[3].settingsMissingReason,
+               "Pro Tools' last save of the session doesn't have this insert yet");
+    EXPECT_TRUE (handOver.chain.devices[3].hasStates) << "known as none: a copy plays its defaults";
+    EXPECT_TRUE (handOver.chain.devices[3].processorState.isEmpty());
 }
 
 TEST (PtChains, FileAloneAndStockMakers)
@@ -194,7 +201,8 @@ TEST (PtChains, ToolPrintsTheHandOverAsJson)
     EXPECT_EQ (json["message"].toString(), "");
     const auto device = json["chain"]["devices"][0];
     EXPECT_EQ (device["kindTag"].toString(), "ProToolsPlugin");
-    EXPECT_EQ (device["note"].toString(), "Pro Tools didn't say where the session's file is");
+    EXPECT_EQ (device["note"].toString(), "");
+    EXPECT_EQ (device["valuesNote"].toString(), "Pro Tools didn't say where the session's file is");
     EXPECT_EQ (device["stockParams"].size(), 29);
     EXPECT_TRUE (json["chain"]["sends"].isArray());
     EXPECT_FALSE ((bool)json["chain"]["sendsResolved"]); // no session file to take them from

@@ -185,14 +185,14 @@ TEST_F (ChainRowFacts, ASettingChangedHereAndAPlugInPickedInstead)
                "Comp /  / Remove Halverin Test Gain, and hear Comp here again.");
 }
 
-// Vocal's first Test Gain was saved with its gain alone, as a new copy has it: read back, the copy
-// holds a new copy's settings, so a change made in Live since may not be in them, and its row
-// says "Defaults" in place of its delay, with why. Comp, saved with settings of its own, plays.
+// Vocal's first Test Gain was saved with settings a few bytes from a new copy's, which it keeps in
+// its own form: a change made in Live since may not be in them, and its row says "Defaults" in
+// place of its delay, with why. Comp, saved with settings of its own, plays.
 TEST_F (ChainRowFacts, APlugInGivenANewCopysSettingsSaysItPlaysItsDefaults)
 {
     followTheLink();
     auto defaults = savedGain ("Vocal Gain");
-    defaults.processorState = juce::MemoryBlock (defaults.processorState.getData(), 4);
+    defaults.processorState = testGainWholeState (0.5f, juce::MemoryBlock (1, true));
     auto comp = gainDevice (0.5f);
     comp.name = "Comp";
     link->hand ("Vocal", savedChain ("Vocal", {defaults, comp}));

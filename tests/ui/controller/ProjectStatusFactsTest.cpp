@@ -41,7 +41,7 @@ struct CubaseProjectWindow : ProjectFollowRig
             const auto plugin = CubaseValues()
                                     .text ("Plugin Name", name)
                                     .list ("Plugin UID", CubaseValues().text ("GUID", classIdToHex (gain.classId)))
-                                    .blob ("audioComponent", littleEndianFloat (1.0f))
+                                    .blob ("audioComponent", testGainWholeState (1.0f))
                                     .blob ("editController", {});
             slots.push_back (CubaseValues().list ("Plugin", plugin));
         }
@@ -213,7 +213,7 @@ TEST (CubaseProjectFacts, WhichProjectFilePlaysIsSaidBesideTheTracksPlugIns)
     EXPECT_EQ (face.sourceFile, "Song");
     EXPECT_EQ (face.sourceButton, "Change");
     EXPECT_EQ (face.sourceQuestion, "Now playing from Song: its plug-ins match Cubase.");
-    // Song.cpr holds Test Gain's defaults in its shorter form: both copies hold them and play.
+    // Song.cpr holds Test Gain's whole settings: both copies take them and play.
     EXPECT_EQ (face.sourceText, "2 plug-ins on this track in Cubase.");
     ASSERT_EQ (face.rows.size(), 2u);
     for (const auto& row : face.rows)

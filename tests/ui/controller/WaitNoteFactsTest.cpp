@@ -54,7 +54,7 @@ struct CubaseWaitWindow : ProjectFollowRig
             const auto plugin = CubaseValues()
                                     .text ("Plugin Name", name)
                                     .list ("Plugin UID", CubaseValues().text ("GUID", classIdToHex (gain.classId)))
-                                    .blob ("audioComponent", littleEndianFloat (1.0f))
+                                    .blob ("audioComponent", testGainWholeState (1.0f))
                                     .blob ("editController", {});
             slots.push_back (CubaseValues().list ("Plugin", plugin));
         }
