@@ -1,0 +1,146 @@
+// Doors where outside data repeats one shape many times, each once kept busy for the square of
+// its size by a search or a copy inside a loop: each is timed at a count and at ten times it in
+// one run, and the table at the end prints the ratio, which stays near ten when the door is linear.
+
+#include "app/SupportReport.h"
+#include "app/base/JsonWriter.h"
+#include "bench/BenchComparisons.h"
+#include "model/PresetLibrary.h"
+#include "readers/stockstates/StockStateReaders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+// A folder of its own for one benchmark, gone with it.
+struct BenchFolder
+{
+    BenchFolder() { folder.createDirectory(); }
+    ~BenchFolder() { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("halverin-bench-doors-" + juce::Uuid().toString());
+};
+
+juce::String wordsOf (int words, const char* word)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < words; ++i)
+        out << word << " ";
+    return out.toUTF8();
+}
+
+// The report of a data folder holding the given log, settings files and settings members.
+void timeSupportReport (benchmark::State& state, const juce::String& log, int files, int keys)
+{
+    BenchFolder data;
+    data.folder.getChildFile ("tolven.log").replaceWithText (log);
+
+    for (int i = 0; i < files; ++i)
+        data.folder.getChildFile ("kept-" + juce::String (i) + ".json").replaceWithText ("{\"a\": 1}");
+
+    if (keys > 0)
+    {
+        juce::MemoryOutputStream settings;
+        settings << "{";
+        for (int i = 0; i < keys; ++i)
+            settings << (i == 0 ? "" : ",") << "\"k" << i << "\": \"v\"";
+        settings << "}";
+        data.folder.getChildFile ("tolven-settings.json").replaceWithText (settings.toUTF8());
+    }
+
+    SupportReportInput input;
+    input.dataFolder = data.folder;
+
+    for (auto _ : state)
+        if (supportReportText (input).length() < log.length())
+            state.SkipWithError ("the report left the log out");
+}
+
+void supportReportLongLogLine (benchmark::State& state)
+{
+    // Words that aren't keys, with the code-base word among them.
+    timeSupportReport (state, wordsOf ((int)state.range (0), "TOLVEN ab-cd-ef-gh x\xc3\xa9"), 0, 0);
+}
+BENCHMARK (supportReportLongLogLine)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
+
+void supportReportSettingsKeys (benchmark::State& state)
+{
+    timeSupportReport (state, "started\n", 0, (int)state.range (0));
+}
+BENCHMARK (supportReportSettingsKeys)->Arg (20'000)->Arg (200'000)->Unit (benchmark::kMillisecond);
+
+void supportReportDataFiles (benchmark::State& state)
+{
+    timeSupportReport (state, "started\n", (int)state.range (0), 0);
+}
+BENCHMARK (supportReportDataFiles)->Arg (500)->Arg (5'000)->Unit (benchmark::kMillisecond);
+
+// A RoomWorks bank whose program name is one line of the given length, before its values.
+std::string roomWorksBank (int nameLength)
+{
+    std::string text = "1\n2\n" + std::string ((size_t)nameLength, 'n') + "\n0.5\n0.25\n";
+    std::string bank =
+        "VstW" + std::string (12, '\0') + "CcnK" + std::string (4, '\0') + "FBCh" + std::string (4, '\0') + "ReVr";
+    bank.resize (172, '\0');
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bank += (char)((text.size() >> shift) & 0xff);
+    return bank + text;
+}
+
+void roomWorksLongLine (benchmark::State& state)
+{
+    const auto bank = roomWorksBank ((int)state.range (0));
+    for (auto _ : state)
+        if (readVstwFloatState (bank.data(), bank.size()).size() != 2)
+            state.SkipWithError ("the bank's values were not read");
+}
+BENCHMARK (roomWorksLongLine)->Arg (100'000)->Arg (1'000'000)->Unit (benchmark::kMillisecond);
+
+// A preset folder of one preset: an own effect whose settings hold the given members. Each
+// iteration loads the folder and writes the preset's JSON again, as a start and a save do.
+void ownPresetSettings (benchmark::State& state)
+{
+    BenchFolder data;
+    {
+        juce::MemoryOutputStream out;
+        out << "{\"format\": \"" << presetFormatName << "\", \"version\": " << presetFileVersion
+            << ", \"name\": \"Big\", \"plugins\": [{\"name\": \"Reverb\", \"format\": \"TOLVEN\", \"settings\": {";
+        for (int i = 0; i < (int)state.range (0); ++i)
+            out << (i == 0 ? "" : ",") << "\"p" << i << "\": 0.1234567890123456789";
+        out << "}}]}";
+        data.folder.getChildFile ("big-000000.json").replaceWithText (out.toUTF8());
+    }
+
+    for (auto _ : state)
+    {
+        std::vector<Preset> presets;
+        juce::String defaultStem;
+        loadPresetFolder (data.folder, presets, defaultStem, false);
+
+        if (presets.size() != 1 || presets[0].plugins.size() != 1)
+            state.SkipWithError ("the preset was not read");
+        else
+            benchmark::DoNotOptimize (JsonWriter::indented (presetToJson (presets[0])));
+    }
+}
+BENCHMARK (ownPresetSettings)->Arg (20'000)->Arg (200'000)->Unit (benchmark::kMillisecond);
+
+[[maybe_unused]] const int comparisonsAdded = []
+{
+    using quorlin::tolven::bench::addComparison;
+    addComparison ({"supportReportLongLogLine/100000", "supportReportLongLogLine/10000", "ten times one log line"});
+    addComparison ({"supportReportSettingsKeys/200000", "supportReportSettingsKeys/20000",
+                    "ten times the members of one settings file"});
+    addComparison ({"supportReportDataFiles/5000", "supportReportDataFiles/500", "ten times the data folder's files"});
+    addComparison ({"roomWorksLongLine/1000000", "roomWorksLongLine/100000", "ten times one line of a bank"});
+    addComparison ({"ownPresetSettings/200000", "ownPresetSettings/20000", "ten times an own effect's settings"});
+    return 0;
+}();
+} // namespace
