@@ -1,11 +1,12 @@
-// Doors where outside data repeats one shape many times, each once kept busy for the square of
-// its size by a search or a copy inside a loop: each is timed at a count and at ten times it in
-// one run, and the table at the end prints the ratio, which stays near ten when the door is linear.
+// Doors where outside data repeats one shape many times, each once kept busy for the square of its
+// size by a search or a copy inside a loop: each is timed at a count and at ten times it in one
+// run, and the table at the end prints the ratio, which stays near ten when the door is linear.
 
 #include "app/SupportReport.h"
 #include "app/base/JsonWriter.h"
 #include "bench/BenchComparisons.h"
 #include "model/PresetLibrary.h"
+#include "readers/protools/ProToolsSends.h"
 #include "readers/stockstates/StockStateReaders.h"
 
 #include <benchmark/benchmark.h>
@@ -111,7 +112,8 @@ void ownPresetSettings (benchmark::State& state)
     {
         juce::MemoryOutputStream out;
         out << "{\"format\": \"" << presetFormatName << "\", \"version\": " << presetFileVersion
-            << ", \"name\": \"Big\", \"plugins\": [{\"name\": \"Reverb\", \"format\": \"TOLVEN\", \"settings\": {";
+            << ", \"name\": \"Big\", \"plugins\": [{\"name\": \"Reverb\", "
+               "\"format\": \"TOLVEN\", \"settings\": {";
         for (int i = 0; i < (int)state.range (0); ++i)
             out << (i == 0 ? "" : ",") << "\"p" << i << "\": 0.1234567890123456789";
         out << "}}]}";
@@ -132,6 +134,28 @@ void ownPresetSettings (benchmark::State& state)
 }
 BENCHMARK (ownPresetSettings)->Arg (20'000)->Arg (200'000)->Unit (benchmark::kMillisecond);
 
+// A session of the given tracks, each sending to the one after it, found by its target id.
+void proToolsSends (benchmark::State& state)
+{
+    ProToolsSessionFile session;
+    const auto count = (int)state.range (0);
+
+    for (int i = 0; i < count; ++i)
+    {
+        ProToolsSessionFile::Track track;
+        track.name = "Track " + juce::String (i);
+        track.targetName = "Bus " + juce::String (i);
+        track.targetId = juce::String (i);
+        track.sends.push_back ({"Bus " + juce::String ((i + 1) % count), juce::String ((i + 1) % count), -6.0});
+        session.tracks.push_back (std::move (track));
+    }
+
+    for (auto _ : state)
+        if (proToolsTracksOf (session).project.tracks.size() != (size_t)count)
+            state.SkipWithError ("the session's tracks were not read");
+}
+BENCHMARK (proToolsSends)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -141,6 +165,7 @@ BENCHMARK (ownPresetSettings)->Arg (20'000)->Arg (200'000)->Unit (benchmark::kMi
     addComparison ({"supportReportDataFiles/5000", "supportReportDataFiles/500", "ten times the data folder's files"});
     addComparison ({"roomWorksLongLine/1000000", "roomWorksLongLine/100000", "ten times one line of a bank"});
     addComparison ({"ownPresetSettings/200000", "ownPresetSettings/20000", "ten times an own effect's settings"});
+    addComparison ({"proToolsSends/10000", "proToolsSends/1000", "ten times a session's tracks and sends"});
     return 0;
 }();
 } // namespace
