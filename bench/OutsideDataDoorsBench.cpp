@@ -4,7 +4,9 @@
 
 #include "app/SupportReport.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearText.h"
 #include "bench/BenchComparisons.h"
+#include "links/controller/MuteHeldFile.h"
 #include "model/PresetLibrary.h"
 #include "readers/protools/ProToolsSends.h"
 #include "readers/stockstates/StockStateReaders.h"
@@ -156,6 +158,24 @@ void proToolsSends (benchmark::State& state)
 }
 BENCHMARK (proToolsSends)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
 
+// A held file of the given tracks, its lines ended as Windows ends them.
+void muteHeldFileRead (benchmark::State& state)
+{
+    BenchFolder data;
+    const auto file = data.folder.getChildFile ("cubase-held.json");
+    HeldFileRows rows;
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+        rows.ledgerRows.push_back ({"id-" + juce::String (i), "Track " + juce::String (i), "Song.cpr", false, 7, true});
+
+    file.replaceWithText (replacedAll (MuteHeldFile::textOf ("cubase", rows), "\n", "\r\n"));
+
+    for (auto _ : state)
+        if (MuteHeldFile (file, "cubase").read().ledgerRows.size() != rows.ledgerRows.size())
+            state.SkipWithError ("the held tracks were not read");
+}
+BENCHMARK (muteHeldFileRead)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -166,6 +186,7 @@ BENCHMARK (proToolsSends)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisec
     addComparison ({"roomWorksLongLine/1000000", "roomWorksLongLine/100000", "ten times one line of a bank"});
     addComparison ({"ownPresetSettings/200000", "ownPresetSettings/20000", "ten times an own effect's settings"});
     addComparison ({"proToolsSends/10000", "proToolsSends/1000", "ten times a session's tracks and sends"});
+    addComparison ({"muteHeldFileRead/20000", "muteHeldFileRead/2000", "ten times the held tracks"});
     return 0;
 }();
 } // namespace
