@@ -8,6 +8,7 @@
 #include "bench/BenchComparisons.h"
 #include "links/controller/MuteHeldFile.h"
 #include "model/PresetLibrary.h"
+#include "model/records/TrackNameMatching.h"
 #include "readers/protools/ProToolsSends.h"
 #include "readers/stockstates/StockStateReaders.h"
 
@@ -176,6 +177,49 @@ void muteHeldFileRead (benchmark::State& state)
 }
 BENCHMARK (muteHeldFileRead)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
 
+// A DAW track named by one long word, looked for among a project's usual names.
+void trackNameOneLongWord (benchmark::State& state)
+{
+    const auto name = "Vocal" + juce::String::repeatedString ("l", (int)state.range (0));
+    const juce::StringArray saved{"Vocal", "Lead Vox", "Guitar", "Bass"};
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (findTrackByOneName (name, saved));
+}
+BENCHMARK (trackNameOneLongWord)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
+
+// A preset folder of the given presets, its order file listing them last to first.
+void presetFolderOrder (benchmark::State& state)
+{
+    BenchFolder data;
+    juce::MemoryOutputStream order;
+    order << "{\"order\": [";
+
+    for (int i = (int)state.range (0); --i >= 0;)
+    {
+        const auto stem = "p-" + juce::String (i).paddedLeft ('0', 6);
+        data.folder.getChildFile (stem + ".json")
+            .replaceWithText ("{\"format\": \"" + juce::String (presetFormatName) +
+                              "\", \"version\": " + juce::String (presetFileVersion) + ", \"name\": \"Preset " +
+                              juce::String (i) + "\", \"plugins\": []}");
+        order << (order.getDataSize() > 10 ? ", " : "") << "\"" << stem << "\"";
+    }
+
+    order << "]}";
+    data.folder.getChildFile (PresetLibrary::orderFileName).replaceWithText (order.toUTF8());
+
+    for (auto _ : state)
+    {
+        std::vector<Preset> presets;
+        juce::String defaultStem;
+        loadPresetFolder (data.folder, presets, defaultStem, false);
+
+        if (presets.size() != (size_t)state.range (0))
+            state.SkipWithError ("the presets were not read");
+    }
+}
+BENCHMARK (presetFolderOrder)->Arg (500)->Arg (5'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -187,6 +231,8 @@ BENCHMARK (muteHeldFileRead)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMilli
     addComparison ({"ownPresetSettings/200000", "ownPresetSettings/20000", "ten times an own effect's settings"});
     addComparison ({"proToolsSends/10000", "proToolsSends/1000", "ten times a session's tracks and sends"});
     addComparison ({"muteHeldFileRead/20000", "muteHeldFileRead/2000", "ten times the held tracks"});
+    addComparison ({"trackNameOneLongWord/100000", "trackNameOneLongWord/10000", "ten times one word of a track name"});
+    addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
     return 0;
 }();
 } // namespace
