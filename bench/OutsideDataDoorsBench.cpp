@@ -7,6 +7,7 @@
 #include "app/base/LinearText.h"
 #include "bench/BenchComparisons.h"
 #include "links/controller/MuteHeldFile.h"
+#include "model/InputChainStore.h"
 #include "model/PresetLibrary.h"
 #include "model/records/TrackNameMatching.h"
 #include "readers/protools/ProToolsSends.h"
@@ -220,6 +221,27 @@ void presetFolderOrder (benchmark::State& state)
 }
 BENCHMARK (presetFolderOrder)->Arg (500)->Arg (5'000)->Unit (benchmark::kMillisecond);
 
+// An input-chains file of the given inputs, each of one own effect, read as at a start.
+void inputChainsLoad (benchmark::State& state)
+{
+    BenchFolder data;
+    juce::MemoryOutputStream out;
+    out << "{\"format\": \"" << InputChainStore::formatName << "\", \"inputs\": [";
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+        out << (i == 0 ? "" : ",") << "{\"interface\": \"Card\", \"channel\": " << i
+            << ", \"plugins\": [{\"name\": \"Reverb\", \"format\": \"TOLVEN\", "
+               "\"settings\": {}}]}";
+
+    out << "]}";
+    data.folder.getChildFile (InputChainStore::fileName).replaceWithText (out.toUTF8());
+
+    for (auto _ : state)
+        if (InputChainStore (data.folder, true).inputs().size() != (size_t)state.range (0))
+            state.SkipWithError ("the inputs were not read");
+}
+BENCHMARK (inputChainsLoad)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -232,6 +254,7 @@ BENCHMARK (presetFolderOrder)->Arg (500)->Arg (5'000)->Unit (benchmark::kMillise
     addComparison ({"proToolsSends/10000", "proToolsSends/1000", "ten times a session's tracks and sends"});
     addComparison ({"muteHeldFileRead/20000", "muteHeldFileRead/2000", "ten times the held tracks"});
     addComparison ({"trackNameOneLongWord/100000", "trackNameOneLongWord/10000", "ten times one word of a track name"});
+    addComparison ({"inputChainsLoad/20000", "inputChainsLoad/2000", "ten times the inputs of the input chains"});
     addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
     return 0;
 }();
