@@ -7,6 +7,7 @@
 #include "app/base/LinearText.h"
 #include "bench/BenchComparisons.h"
 #include "links/controller/MuteHeldFile.h"
+#include "model/ChainSources.h"
 #include "model/InputChainStore.h"
 #include "model/PresetLibrary.h"
 #include "model/records/TrackNameMatching.h"
@@ -242,6 +243,37 @@ void inputChainsLoad (benchmark::State& state)
 }
 BENCHMARK (inputChainsLoad)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
 
+// A chain-sources file of the given tracks, each playing its own preset, half of which are gone.
+void chainSourcesDropMissing (benchmark::State& state)
+{
+    BenchFolder data;
+    juce::MemoryOutputStream out;
+    juce::StringArray stems;
+    out << "{";
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+    {
+        out << (i == 0 ? "" : ",") << "\"name:track " << i << "\": {\"source\": \"preset\", \"preset\": \"p-" << i
+            << "\"}";
+
+        if (i % 2 == 0)
+            stems.add ("p-" + juce::String (i));
+    }
+
+    out << "}";
+    data.folder.getChildFile (ChainSources::fileName).replaceWithText (out.toUTF8());
+
+    for (auto _ : state)
+    {
+        ChainSources sources (data.folder, true);
+        sources.dropMissingPresets (stems);
+
+        if (sources.count() != stems.size())
+            state.SkipWithError ("the gone presets' tracks were kept");
+    }
+}
+BENCHMARK (chainSourcesDropMissing)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -255,6 +287,8 @@ BENCHMARK (inputChainsLoad)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillis
     addComparison ({"muteHeldFileRead/20000", "muteHeldFileRead/2000", "ten times the held tracks"});
     addComparison ({"trackNameOneLongWord/100000", "trackNameOneLongWord/10000", "ten times one word of a track name"});
     addComparison ({"inputChainsLoad/20000", "inputChainsLoad/2000", "ten times the inputs of the input chains"});
+    addComparison ({"chainSourcesDropMissing/20000", "chainSourcesDropMissing/2000",
+                    "ten times the tracks of the chain sources"});
     addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
     return 0;
 }();

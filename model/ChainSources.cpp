@@ -1,8 +1,12 @@
 #include "model/ChainSources.h"
 
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/SettingsFileStore.h"
 #include "model/PresetNameMatch.h"
+
+#include <algorithm>
+#include <set>
 
 namespace quorlin::tolven
 {
@@ -94,21 +98,23 @@ void ChainSources::setSource (const juce::String& key, const ChainSource& source
 
 void ChainSources::dropMissingPresets (const juce::StringArray& existingStems)
 {
-    auto* object = root.getDynamicObject();
-    juce::Array<juce::Identifier> gone;
+    // The stems in a set and the gone entries dropped in one pass: a search of the stems for
+    // each entry, and a removal that walks every entry for each gone one, cost their product.
+    const std::set<juce::String> stems (existingStems.begin(), existingStems.end());
+    auto& members = valuesOf (root.getDynamicObject()->getProperties());
+    const auto before = members.size();
 
-    for (const auto& member : object->getProperties())
-    {
-        const auto stem = member.value.getProperty ("preset", juce::var()).toString();
+    // std::remove_if keeps the order; juce::Array::removeIf moves the rest at each removal.
+    const auto kept = std::remove_if (members.begin(), members.end(),
+                                      [&stems] (const juce::NamedValueSet::NamedValue& member)
+                                      {
+                                          const auto stem = member.value.getProperty ("preset", juce::var()).toString();
+                                          return member.value.getDynamicObject() != nullptr && stem.isNotEmpty() &&
+                                                 stems.count (stem) == 0;
+                                      });
+    members.removeRange ((int)(kept - members.begin()), (int)(members.end() - kept));
 
-        if (member.value.getDynamicObject() != nullptr && stem.isNotEmpty() && !existingStems.contains (stem))
-            gone.add (member.name);
-    }
-
-    for (const auto& key : gone)
-        object->removeProperty (key);
-
-    if (!gone.isEmpty())
+    if (members.size() != before)
         write();
 }
 
