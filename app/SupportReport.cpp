@@ -40,7 +40,10 @@ namespace
 
         // Windows matches "*.json" whatever the letter case; so does the report here.
         auto files = folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
-        files.removeIf ([] (const juce::File& file) { return !file.getFileName().endsWithIgnoreCase (".json"); });
+        // std::remove_if keeps the order; juce::Array::removeIf moves the rest at each removal.
+        const auto others = std::remove_if (files.begin(), files.end(), [] (const juce::File& file)
+                                            { return !file.getFileName().endsWithIgnoreCase (".json"); });
+        files.removeRange ((int)(others - files.begin()), (int)(files.end() - others));
         std::sort (files.begin(), files.end(),
                    [] (const juce::File& a, const juce::File& b)
                    { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
