@@ -6,6 +6,7 @@
 #include "app/base/JsonWriter.h"
 #include "app/base/LinearText.h"
 #include "bench/BenchComparisons.h"
+#include "follow/ProjectWatch.h"
 #include "links/controller/MuteHeldFile.h"
 #include "model/ChainSources.h"
 #include "model/InputChainStore.h"
@@ -274,6 +275,20 @@ void chainSourcesDropMissing (benchmark::State& state)
 }
 BENCHMARK (chainSourcesDropMissing)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
 
+// The watched folders of the given distinct projects, each named once more, kept once each.
+void watchFoldersOnce (benchmark::State& state)
+{
+    juce::Array<juce::File> folders;
+
+    for (int i = 0; i < 2 * (int)state.range (0); ++i)
+        folders.add (juce::File ("/music/projects/song " + juce::String (i / 2)));
+
+    for (auto _ : state)
+        if (foldersOutside (folders, {}).size() != (int)state.range (0))
+            state.SkipWithError ("the folders were not kept once each");
+}
+BENCHMARK (watchFoldersOnce)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -289,6 +304,7 @@ BENCHMARK (chainSourcesDropMissing)->Arg (2'000)->Arg (20'000)->Unit (benchmark:
     addComparison ({"inputChainsLoad/20000", "inputChainsLoad/2000", "ten times the inputs of the input chains"});
     addComparison ({"chainSourcesDropMissing/20000", "chainSourcesDropMissing/2000",
                     "ten times the tracks of the chain sources"});
+    addComparison ({"watchFoldersOnce/20000", "watchFoldersOnce/2000", "ten times the folders a look watches"});
     addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
     return 0;
 }();
