@@ -12,6 +12,7 @@
 #include "model/InputChainStore.h"
 #include "model/PresetLibrary.h"
 #include "model/records/TrackNameMatching.h"
+#include "readers/FlProjectFinder.h"
 #include "readers/protools/ProToolsSends.h"
 #include "readers/stockstates/StockStateReaders.h"
 
@@ -289,6 +290,21 @@ void watchFoldersOnce (benchmark::State& state)
 }
 BENCHMARK (watchFoldersOnce)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
 
+// Registry texts naming the given projects, each under a key of its own and named twice.
+void flRegistryProjects (benchmark::State& state)
+{
+    std::vector<FlStoredText> texts;
+
+    for (int i = 0; i < 2 * (int)state.range (0); ++i)
+        texts.push_back ({"Software\\Image-Line\\FL Studio\\Recent " + juce::String (i / 2), "File" + juce::String (i),
+                          "/music/Song " + juce::String (i / 2) + ".flp"});
+
+    for (auto _ : state)
+        if (flProjectCandidates (texts).size() != (int)state.range (0))
+            state.SkipWithError ("the projects were not kept once each");
+}
+BENCHMARK (flRegistryProjects)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -305,6 +321,7 @@ BENCHMARK (watchFoldersOnce)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMilli
     addComparison ({"chainSourcesDropMissing/20000", "chainSourcesDropMissing/2000",
                     "ten times the tracks of the chain sources"});
     addComparison ({"watchFoldersOnce/20000", "watchFoldersOnce/2000", "ten times the folders a look watches"});
+    addComparison ({"flRegistryProjects/20000", "flRegistryProjects/2000", "ten times the projects the registry names"});
     addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
     return 0;
 }();
