@@ -13,8 +13,10 @@
 #include "model/PresetLibrary.h"
 #include "model/records/TrackNameMatching.h"
 #include "readers/FlProjectFinder.h"
+#include "readers/LogicProjectReader.h"
 #include "readers/protools/ProToolsSends.h"
 #include "readers/stockstates/StockStateReaders.h"
+#include "tests/support/LogicProjectDataBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -305,6 +307,35 @@ void flRegistryProjects (benchmark::State& state)
 }
 BENCHMARK (flRegistryProjects)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
 
+// A Logic project of one track whose strip holds the given plug-in slots.
+void logicSlotsOnOneStrip (benchmark::State& state)
+{
+    test::LogicProjectDataBuilder builder;
+    builder.namedTrack ({100, 64}, "Track", 0);
+
+    for (int slot = 0; slot < (int)state.range (0); ++slot)
+    {
+        test::LogicProjectDataBuilder::Slot unit;
+        unit.strip = 100;
+        unit.slotNumber = slot;
+        builder.slot (unit);
+    }
+
+    const auto bytes = builder.build();
+    ReadOptions options;
+    options.mode = ReadOptions::readEveryTrack;
+
+    for (auto _ : state)
+    {
+        const auto result = LogicProjectReader::read (bytes.getData(), bytes.getSize(), options);
+
+        if (!result.ok || result.project.tracks.size() != 1 ||
+            result.project.tracks[0].devices.size() != (size_t)state.range (0))
+            state.SkipWithError ("the strip's slots were not read");
+    }
+}
+BENCHMARK (logicSlotsOnOneStrip)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -322,6 +353,7 @@ BENCHMARK (flRegistryProjects)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMil
                     "ten times the tracks of the chain sources"});
     addComparison ({"watchFoldersOnce/20000", "watchFoldersOnce/2000", "ten times the folders a look watches"});
     addComparison ({"flRegistryProjects/20000", "flRegistryProjects/2000", "ten times the projects the registry names"});
+    addComparison ({"logicSlotsOnOneStrip/20000", "logicSlotsOnOneStrip/2000", "ten times the slots of one strip"});
     addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
     return 0;
 }();
