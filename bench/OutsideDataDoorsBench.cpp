@@ -11,6 +11,7 @@
 #include "model/ChainSources.h"
 #include "model/InputChainStore.h"
 #include "model/PresetLibrary.h"
+#include "model/records/InstalledVst3Index.h"
 #include "model/records/TrackNameMatching.h"
 #include "readers/FlProjectFinder.h"
 #include "readers/LogicProjectReader.h"
@@ -336,6 +337,20 @@ void logicSlotsOnOneStrip (benchmark::State& state)
 }
 BENCHMARK (logicSlotsOnOneStrip)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
 
+// A plug-in folder of the given VST3 modules, walked as a scan walks it.
+void vst3FolderWalk (benchmark::State& state)
+{
+    BenchFolder data;
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+        data.folder.getChildFile ("Plug " + juce::String (i) + ".vst3").create();
+
+    for (auto _ : state)
+        if (findVst3ModulesIn (juce::FileSearchPath (data.folder.getFullPathName())).size() != (int)state.range (0))
+            state.SkipWithError ("the modules were not found");
+}
+BENCHMARK (vst3FolderWalk)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -354,6 +369,7 @@ BENCHMARK (logicSlotsOnOneStrip)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kM
     addComparison ({"watchFoldersOnce/20000", "watchFoldersOnce/2000", "ten times the folders a look watches"});
     addComparison ({"flRegistryProjects/20000", "flRegistryProjects/2000", "ten times the projects the registry names"});
     addComparison ({"logicSlotsOnOneStrip/20000", "logicSlotsOnOneStrip/2000", "ten times the slots of one strip"});
+    addComparison ({"vst3FolderWalk/10000", "vst3FolderWalk/1000", "ten times the modules of a plug-in folder"});
     addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
     return 0;
 }();
