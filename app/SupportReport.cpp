@@ -20,7 +20,9 @@ namespace
     constexpr juce::int64 fileLimitBytes = 8388608;
     constexpr const char* removed = "(removed)";
 
-    void addSection (juce::String& text, const juce::String& title, const juce::StringArray& lines)
+    // The report is written into one stream: a juce::String grown piece by piece copies all of
+    // itself at every append.
+    void addSection (juce::MemoryOutputStream& text, const juce::String& title, const juce::StringArray& lines)
     {
         text << "\n== " << title << " ==\n";
 
@@ -38,7 +40,10 @@ namespace
 
         // Windows matches "*.json" whatever the letter case; so does the report here.
         auto files = folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
-        files.removeIf ([] (const juce::File& file) { return !file.getFileName().endsWithIgnoreCase (".json"); });
+        // std::remove_if keeps the order; juce::Array::removeIf moves the rest at each removal.
+        const auto others = std::remove_if (files.begin(), files.end(), [] (const juce::File& file)
+                                            { return !file.getFileName().endsWithIgnoreCase (".json"); });
+        files.removeRange ((int)(others - files.begin()), (int)(files.end() - others));
         std::sort (files.begin(), files.end(),
                    [] (const juce::File& a, const juce::File& b)
                    { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
@@ -46,13 +51,13 @@ namespace
         if (files.isEmpty())
             return "(none)\n";
 
-        juce::String text;
+        juce::MemoryOutputStream text;
 
         for (auto& file : files)
             text << "--- " << file.getRelativePathFrom (folder) << " ---\n"
                  << reportFileText (file, armedChainText) << "\n";
 
-        return text;
+        return text.toUTF8();
     }
 
     std::u32string codePoints (const juce::String& text)
@@ -67,13 +72,14 @@ namespace
 
     juce::String fromCodePoints (const std::u32string& points, size_t start, size_t end)
     {
-        juce::String text;
-        text.preallocateBytes (end - start);
+        const auto* data = reinterpret_cast<const juce::juce_wchar*> (points.data());
+        return {juce::CharPointer_UTF32 (data + start), juce::CharPointer_UTF32 (data + end)};
+    }
 
-        for (size_t i = start; i < end; ++i)
-            text += juce::String::charToString ((juce::juce_wchar)points[i]);
-
-        return text;
+    void appendText (std::u32string& points, const juce::String& text)
+    {
+        for (auto p = text.getCharPointer(); !p.isEmpty();)
+            points += (char32_t)p.getAndAdvance();
     }
 
     bool isLetterOrDigit (char32_t c)
@@ -154,7 +160,7 @@ namespace
 
 juce::String supportReportText (const SupportReportInput& input)
 {
-    juce::String text;
+    juce::MemoryOutputStream text;
     text << "HALVERIN support report\n";
     text << "Written: " << localDateTimeText (juce::Time::getCurrentTime()) << "\n";
 
@@ -177,7 +183,7 @@ juce::String supportReportText (const SupportReportInput& input)
         log.add (renameProductWord (redactLogLine (line)));
 
     addSection (text, "Log, the last " + juce::String (logLines) + " lines", log);
-    return text;
+    return text.toUTF8();
 }
 
 bool writeSupportReport (const juce::File& output, const SupportReportInput& input)
@@ -213,12 +219,16 @@ juce::var redactSecrets (const juce::var& value, const juce::String& memberName)
 {
     if (auto* object = value.getDynamicObject())
     {
-        auto copy = juce::var (new juce::DynamicObject());
+        // The members copied at once and redacted in place: setProperty looks through every
+        // member set before it.
+        auto* copy = new juce::DynamicObject();
+        auto& members = copy->getProperties();
+        members = object->getProperties();
 
-        for (auto& member : object->getProperties())
-            copy.getDynamicObject()->setProperty (member.name, redactSecrets (member.value, member.name.toString()));
+        for (int i = 0; i < members.size(); ++i)
+            *members.getVarPointerAt (i) = redactSecrets (*members.getVarPointerAt (i), members.getName (i).toString());
 
-        return copy;
+        return juce::var (copy);
     }
 
     if (auto* array = value.getArray())
@@ -340,7 +350,7 @@ bool looksLikeUngroupedToken (const juce::String& text)
 juce::String redactLogLine (const juce::String& line)
 {
     const auto points = codePoints (line);
-    juce::String result;
+    std::u32string result;
     size_t runStart = 0;
 
     auto inRun = [] (char32_t c) { return isLetterOrDigit (c) || c == '-'; };
@@ -352,24 +362,26 @@ juce::String redactLogLine (const juce::String& line)
 
         if (i > runStart)
         {
-            const auto run = fromCodePoints (points, runStart, i);
-            result << (looksLikeKey (run) ? juce::String (removed) : run);
+            if (looksLikeKey (fromCodePoints (points, runStart, i)))
+                appendText (result, removed);
+            else
+                result.append (points, runStart, i - runStart);
         }
 
         if (i < points.size())
-            result << juce::String::charToString ((juce::juce_wchar)points[i]);
+            result += points[i];
 
         runStart = i + 1;
     }
 
-    return result;
+    return fromCodePoints (result, 0, result.size());
 }
 
 juce::String renameProductWord (const juce::String& line)
 {
     const auto points = codePoints (line);
     const std::u32string word = U"TOLVEN";
-    juce::String result;
+    std::u32string result;
     size_t from = 0;
 
     for (;;)
@@ -379,11 +391,13 @@ juce::String renameProductWord (const juce::String& line)
         if (at == std::u32string::npos)
             break;
 
-        result << fromCodePoints (points, from, at) << (stripsProductWord (points, at) ? "HALVERIN" : "TOLVEN");
+        result.append (points, from, at - from);
+        result += stripsProductWord (points, at) ? U"HALVERIN" : U"TOLVEN";
         from = at + word.size();
     }
 
-    return result + fromCodePoints (points, from, points.size());
+    result.append (points, from, points.size() - from);
+    return fromCodePoints (result, 0, result.size());
 }
 
 bool moduleInArmedChain (const juce::var& module, const juce::String& armedChainText)

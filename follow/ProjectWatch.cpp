@@ -1,5 +1,6 @@
 #include "follow/ProjectWatch.h"
 
+#include "app/base/FilesOnce.h"
 #include "app/base/XmlParser.h"
 #include "app/base/platform/CrashSignals.h"
 #include "app/base/platform/ThreadDescription.h"
@@ -201,10 +202,10 @@ namespace
         return quorlin::platform::fileOfWindowsPath (path);
     }
 
-    void addOnce (juce::Array<juce::File>& files, const juce::File& file)
+    void addOnce (FilesOnce& files, const juce::File& file)
     {
         if (file != juce::File())
-            files.addIfNotAlreadyThere (file);
+            files.add (file);
     }
 
     using Deliver = std::function<void (ProjectWatch::LookResult)>;
@@ -468,9 +469,13 @@ namespace
         }
 
         if (openedSince && !stopped())
+        {
+            FilesOnce once (folders);
+
             for (const auto& file :
                  openedSince (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1), stopped))
-                addOnce (folders, watchFolderOf (file));
+                addOnce (once, watchFolderOf (file));
+        }
 
         ProjectWatch::LookResult found;
 
@@ -573,10 +578,11 @@ juce::File projectFileToUse (ProjectKind kind, const juce::File& changed)
 juce::Array<juce::File> foldersOutside (const juce::Array<juce::File>& folders, const juce::File& leftOut)
 {
     juce::Array<juce::File> kept;
+    FilesOnce once (kept);
 
     for (const auto& folder : folders)
         if (folder != juce::File() && folder != leftOut && !isTopFolder (folder))
-            kept.addIfNotAlreadyThere (folder);
+            once.add (folder);
 
     return kept;
 }
@@ -737,6 +743,8 @@ juce::Array<juce::File> readRecentList (const juce::Array<juce::File>& listFiles
     const auto paths =
         newest.getFileName().equalsIgnoreCase ("Defaults.xml") ? cubaseRecentPaths (text) : studioOneRecentPaths (text);
 
+    FilesOnce once (found);
+
     for (const auto& path : paths)
     {
         if (stop && stop())
@@ -745,7 +753,7 @@ juce::Array<juce::File> readRecentList (const juce::Array<juce::File>& listFiles
         const auto file = fileOfRecentPath (path);
 
         if (file != juce::File() && projectKindOfFile (file) == kind && projectFileExists (file))
-            found.addIfNotAlreadyThere (file);
+            once.add (file);
     }
 
     return found;
@@ -767,8 +775,10 @@ ProjectWatch::LookResult findProject (const juce::Array<juce::File>& folders, co
         return candidate;
 
     auto wider = folders;
+    FilesOnce once (wider);
+
     for (const auto& file : recent)
-        addOnce (wider, watchFolderOf (file));
+        addOnce (once, watchFolderOf (file));
 
     const auto scanned = newestProjectFile (wider, kind, stop);
 

@@ -1,8 +1,13 @@
 #include "model/ChainSources.h"
 
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/SettingsFileStore.h"
 #include "model/PresetNameMatch.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
 
 namespace quorlin::tolven
 {
@@ -94,22 +99,31 @@ void ChainSources::setSource (const juce::String& key, const ChainSource& source
 
 void ChainSources::dropMissingPresets (const juce::StringArray& existingStems)
 {
-    auto* object = root.getDynamicObject();
-    juce::Array<juce::Identifier> gone;
+    // The stems in a set and the gone entries dropped in one pass: a search of the stems for
+    // each entry, and a removal that walks every entry for each gone one, cost their product.
+    const std::set<juce::String> stems (existingStems.begin(), existingStems.end());
+    const auto& members = root.getDynamicObject()->getProperties();
+    auto keptObject = std::make_unique<juce::DynamicObject>();
+    bool dropped = false;
 
-    for (const auto& member : object->getProperties())
+    // The kept entries into a new object in their order: a remove of each gone one moves every
+    // entry after it. setProperty's look through the keys set before stays bounded, as the file
+    // read holds at most TreeLimits::mostMembers of them.
+    for (const auto& member : members)
     {
         const auto stem = member.value.getProperty ("preset", juce::var()).toString();
 
-        if (member.value.getDynamicObject() != nullptr && stem.isNotEmpty() && !existingStems.contains (stem))
-            gone.add (member.name);
+        if (member.value.getDynamicObject() != nullptr && stem.isNotEmpty() && stems.count (stem) == 0)
+            dropped = true;
+        else
+            keptObject->setProperty (member.name, member.value);
     }
 
-    for (const auto& key : gone)
-        object->removeProperty (key);
-
-    if (!gone.isEmpty())
+    if (dropped)
+    {
+        root = juce::var (keptObject.release());
         write();
+    }
 }
 
 int ChainSources::count() const

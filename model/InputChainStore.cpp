@@ -5,6 +5,8 @@
 #include "app/base/SettingsFileStore.h"
 
 #include <cmath>
+#include <set>
+#include <tuple>
 
 namespace quorlin::tolven
 {
@@ -58,6 +60,8 @@ void InputChainStore::load()
         return;
 
     bool incomplete = false;
+    // The inputs kept so far, for the repeat check: find walks every kept entry.
+    std::set<std::tuple<juce::String, int, bool>> kept;
 
     for (const auto& element : *inputs)
     {
@@ -72,7 +76,8 @@ void InputChainStore::load()
         input.channel = channelOf (element);
         input.stereo = (bool)element.getProperty ("stereo", false);
 
-        if (input.interfaceName.isEmpty() || input.channel < 0 || find (input) != nullptr)
+        if (input.interfaceName.isEmpty() || input.channel < 0 ||
+            kept.count ({input.interfaceName, input.channel, input.stereo}) != 0)
         {
             incomplete = true;
             continue;
@@ -100,7 +105,10 @@ void InputChainStore::load()
         }
 
         if (!entry.plugins.empty())
+        {
+            kept.insert ({input.interfaceName, input.channel, input.stereo});
             entries.push_back (std::move (entry));
+        }
     }
 
     // What could be read stays in use; the whole file is kept once beside it, so the parts

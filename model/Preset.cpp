@@ -88,10 +88,14 @@ juce::var withFileDecimalPlaces (const juce::var& value)
 
     if (auto* object = value.getDynamicObject())
     {
+        // The members copied at once and cut in place: setProperty looks through every member
+        // set before it.
         auto* cut = new juce::DynamicObject();
+        auto& members = cut->getProperties();
+        members = object->getProperties();
 
-        for (const auto& member : object->getProperties())
-            cut->setProperty (member.name, withFileDecimalPlaces (member.value));
+        for (int i = 0; i < members.size(); ++i)
+            *members.getVarPointerAt (i) = withFileDecimalPlaces (*members.getVarPointerAt (i));
 
         return juce::var (cut);
     }

@@ -6,6 +6,7 @@
 #include "model/platform/Trash.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace quorlin::tolven
 {
@@ -73,37 +74,55 @@ void loadPresetFolder (const juce::File& presetFolder, std::vector<Preset>& pres
             if (auto preset = readPresetFile (file, setAsideAllowed))
                 found.push_back (std::move (*preset));
 
-    std::stable_sort (found.begin(), found.end(),
-                      [] (const Preset& a, const Preset& b)
+    // Each name lowered once, not at every comparison.
+    std::vector<juce::String> lowered;
+    std::vector<size_t> sorted;
+
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        lowered.push_back (lowerText (found[i].name));
+        sorted.push_back (i);
+    }
+
+    std::stable_sort (sorted.begin(), sorted.end(),
+                      [&] (size_t a, size_t b)
                       {
-                          const auto nameA = lowerText (a.name), nameB = lowerText (b.name);
+                          if (lowered[a] != lowered[b])
+                              return lowered[a] < lowered[b];
 
-                          if (nameA != nameB)
-                              return nameA < nameB;
-
-                          return a.stem < b.stem;
+                          return found[a].stem < found[b].stem;
                       });
 
     const auto order = readSettingsFile (presetFolder.getChildFile (PresetLibrary::orderFileName),
                                          PresetLibrary::orderFileLimit, setAsideAllowed);
 
-    if (auto* stems = order.getProperty ("order", juce::var()).getArray())
+    // The listed stems first, each taking the first preset of its stem not yet taken, found by a
+    // map: a search of the presets for each stem costs stems times presets.
+    struct Places
     {
+        std::vector<size_t> places;
+        size_t next = 0;
+    };
+
+    std::unordered_map<juce::String, Places> byStem;
+
+    for (const auto i : sorted)
+        byStem[found[i].stem].places.push_back (i);
+
+    std::vector<bool> taken (found.size(), false);
+
+    if (auto* stems = order.getProperty ("order", juce::var()).getArray())
         for (const auto& element : *stems)
-        {
-            const auto stem = element.toString();
-            const auto it = std::find_if (found.begin(), found.end(), [&] (const Preset& p) { return p.stem == stem; });
-
-            if (it != found.end())
+            if (auto it = byStem.find (element.toString()); it != byStem.end() && it->second.next < it->second.places.size())
             {
-                presets.push_back (std::move (*it));
-                found.erase (it);
+                const auto i = it->second.places[it->second.next++];
+                presets.push_back (std::move (found[i]));
+                taken[i] = true;
             }
-        }
-    }
 
-    for (auto& preset : found)
-        presets.push_back (std::move (preset));
+    for (const auto i : sorted)
+        if (!taken[i])
+            presets.push_back (std::move (found[i]));
 
     const auto wantedDefault = order.getProperty ("default", juce::var()).toString();
 

@@ -30,25 +30,25 @@ namespace
     juce::StringArray partsOf (const juce::String& text, bool (*isSeparator) (juce::juce_wchar))
     {
         juce::StringArray parts;
-        juce::String current;
+        std::u32string current; // a String grown a character at a time copies itself each time
 
         for (const auto c : text)
         {
             if (isSeparator (c))
             {
-                if (current.isNotEmpty())
-                    parts.add (current);
+                if (!current.empty())
+                    parts.add (textOfCodePoints (current));
 
                 current.clear();
             }
             else
             {
-                current += juce::String::charToString (c);
+                current += (char32_t)c;
             }
         }
 
-        if (current.isNotEmpty())
-            parts.add (current);
+        if (!current.empty())
+            parts.add (textOfCodePoints (current));
 
         return parts;
     }

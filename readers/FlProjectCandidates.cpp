@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace quorlin::tolven
 {
@@ -29,12 +30,36 @@ namespace
         return std::any_of (files.begin(), files.end(), [&file] (const juce::File& f) { return samePath (f, file); });
     }
 
+    // The paths of a list's files, told apart as samePath tells them, for adding each file once: a
+    // walk of the list for every file costs the square of a long registry's files.
+    class PathsOnce
+    {
+    public:
+        explicit PathsOnce (const juce::Array<juce::File>& files)
+        {
+            for (const auto& file : files)
+                paths.insert (file.getFullPathName());
+        }
+
+        /** True when the file's path was not there yet. */
+        bool add (const juce::File& file) { return paths.insert (file.getFullPathName()).second; }
+
+    private:
+        struct IgnoringCase
+        {
+            bool operator() (const juce::String& a, const juce::String& b) const { return a.compareIgnoreCase (b) < 0; }
+        };
+
+        std::set<juce::String, IgnoringCase> paths;
+    };
+
     // The new files, then the earlier ones that are not among them.
     void putFirst (juce::Array<juce::File>& candidates, const juce::Array<juce::File>& files)
     {
         auto ordered = files;
+        PathsOnce once (ordered);
         for (const auto& file : candidates)
-            if (!holds (ordered, file))
+            if (once.add (file))
                 ordered.add (file);
         candidates = ordered;
     }
@@ -136,7 +161,7 @@ juce::Array<juce::File> flProjectCandidates (const std::vector<FlStoredText>& st
     };
 
     std::vector<Ranked> ranked;
-    juce::StringArray keyPaths;
+    std::map<juce::String, int> keyOrder; // each key path's place among those first seen
 
     for (size_t p = 0; p < storedTexts.size(); ++p)
     {
@@ -170,8 +195,7 @@ juce::Array<juce::File> flProjectCandidates (const std::vector<FlStoredText>& st
             file = folder.getChildFile (flBackupBaseName (file.getFileName()) + ".flp");
         }
 
-        if (!keyPaths.contains (stored.keyPath))
-            keyPaths.add (stored.keyPath);
+        const auto order = keyOrder.try_emplace (stored.keyPath, (int)keyOrder.size()).first->second;
 
         juce::int64 number = 1073741824;
         if (stored.name.containsAnyOf ("0123456789"))
@@ -182,15 +206,16 @@ juce::Array<juce::File> flProjectCandidates (const std::vector<FlStoredText>& st
             number = stored.name.substring (end).getLargeIntValue();
         }
 
-        ranked.push_back ({rank, keyPaths.indexOf (stored.keyPath), number, p, file});
+        ranked.push_back ({rank, order, number, p, file});
     }
 
     std::sort (ranked.begin(), ranked.end(), [] (const Ranked& a, const Ranked& b)
                { return std::tie (a.rank, a.keyOrder, a.number, a.position) < std::tie (b.rank, b.keyOrder, b.number, b.position); });
 
     juce::Array<juce::File> files;
+    PathsOnce once (files);
     for (const auto& r : ranked)
-        if (!holds (files, r.file))
+        if (once.add (r.file))
             files.add (r.file);
     return files;
 }
@@ -255,8 +280,10 @@ void flGatherCandidates (FlProjectFinder::Ask& lists, const FlStopTest& stop)
     {
         const auto stored = lists.storedTexts();
 
+        PathsOnce once (lists.candidates);
+
         for (const auto& file : flProjectCandidates (stored))
-            if (!holds (lists.candidates, file))
+            if (once.add (file))
                 lists.candidates.add (file);
 
         for (const auto& text : stored)

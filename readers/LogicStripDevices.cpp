@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <tuple>
 
 namespace quorlin::tolven
 {
@@ -122,6 +124,14 @@ namespace
 juce::String gatherLogicSlots (const ProjectDataView& view, const std::vector<ProjectDataChunk>& chunks,
                                LogicStrips& strips)
 {
+    // Each strip's taken slots in a set: a walk of the strip's slots for every slot costs the
+    // square of a strip's many slots.
+    std::set<std::tuple<int, int, int>> taken;
+
+    for (const auto& [number, strip] : strips)
+        for (const auto& slot : strip.slots)
+            taken.insert ({number, (int)slot.unitArea, (int)slot.slotNumber});
+
     for (const auto& chunk : chunks)
     {
         if (chunk.tag != "AuCU" || chunk.payloadLength < 6)
@@ -149,15 +159,10 @@ juce::String gatherLogicSlots (const ProjectDataView& view, const std::vector<Pr
         slot.payloadOffset = payload;
         slot.payloadLength = chunk.payloadLength;
 
-        auto& slots = strip->second.slots;
-        const auto taken =
-            std::any_of (slots.begin(), slots.end(),
-                         [&] (const LogicSlot& other)
-                         { return other.slotNumber == slot.slotNumber && other.unitArea == slot.unitArea; });
-
-        if (taken)
+        if (!taken.insert ({strip->first, (int)slot.unitArea, (int)slot.slotNumber}).second)
             return sameSlot;
 
+        auto& slots = strip->second.slots;
         slots.push_back (slot);
     }
 

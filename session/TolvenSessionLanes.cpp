@@ -541,10 +541,11 @@ void TolvenSession::setTrackInput (const juce::String& name, TrackInput input)
     auto* rebuilt = new juce::DynamicObject();
     juce::var next (rebuilt);
 
+    // The other tracks' inputs copied at once: setProperty looks through every one set before it.
     if (auto* kept = values.trackInputs.getDynamicObject())
-        for (const auto& property : kept->getProperties())
-            if (property.name.toString() != key)
-                rebuilt->setProperty (property.name, property.value);
+        rebuilt->getProperties() = kept->getProperties();
+
+    rebuilt->getProperties().remove (key);
 
     if (input.kept)
     {

@@ -260,13 +260,13 @@ void TolvenSession::rememberProject (const juce::String& dawId, const juce::File
         entry->setProperty ("pickedAt", old.getProperty ("pickedAt", {}));
     }
 
-    // The other DAWs' entries first, in their stored order, this one last.
+    // The other DAWs' entries first, in their stored order, this one last; copied at once, as
+    // setProperty looks through every entry set before it.
     auto* projects = new juce::DynamicObject();
     if (auto* stored = values.projects.getDynamicObject())
-        for (const auto& property : stored->getProperties())
-            if (property.name.toString() != dawId)
-                projects->setProperty (property.name, property.value);
+        projects->getProperties() = stored->getProperties();
 
+    projects->getProperties().remove (dawId);
     projects->setProperty (dawId, juce::var (entry));
     values.projects = juce::var (projects);
     saveSettings();

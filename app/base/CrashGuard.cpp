@@ -3,9 +3,13 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/LoadStepWords.h"
 #include "app/base/LocalTimeText.h"
 #include "app/base/SettingsFileStore.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace quorlin::tolven
 {
@@ -122,20 +126,23 @@ void CrashGuard::load()
     }
 
     // A crash while a plug-in took its Pro Tools settings only stops those settings, for good.
-    for (auto it = blamed.begin(); it != blamed.end();)
-    {
-        if (!it->key.startsWith (aaxStatePrefix))
-        {
-            ++it;
-            continue;
-        }
+    const auto isAaxState = [] (const LeftOut& entry) { return entry.key.startsWith (aaxStatePrefix); };
 
-        leftOut[it->key] = (it->name.isNotEmpty() ? it->name : juce::String ("A plug-in")) +
-                           " closed HALVERIN unexpectedly once while it took the settings Pro Tools saved for its "
-                           "AAX version, so it never gets those again.";
-        saved.insert (it->key);
+    for (const auto& entry : blamed)
+    {
+        if (!isAaxState (entry))
+            continue;
+
+        leftOut[entry.key] = (entry.name.isNotEmpty() ? entry.name : juce::String ("A plug-in")) +
+                             " closed HALVERIN unexpectedly once while it took the settings Pro Tools saved for its "
+                             "AAX version, so it never gets those again.";
+        saved.insert (entry.key);
+    }
+
+    if (std::any_of (blamed.begin(), blamed.end(), isAaxState))
+    {
         save();
-        it = blamed.erase (it);
+        blamed.erase (std::remove_if (blamed.begin(), blamed.end(), isAaxState), blamed.end());
     }
 
     if (!blamed.empty())
@@ -146,12 +153,24 @@ void CrashGuard::load()
         if (!counts.isObject())
             counts = juce::var (new juce::DynamicObject());
 
-        auto* stored = counts.getDynamicObject();
+        // Each count found by a map of the stored keys: getProperty looks through every key. Only
+        // a new key, of the few blamed in one run, goes through set's look.
+        auto& stored = counts.getDynamicObject()->getProperties();
+        std::unordered_map<juce::String, int> places;
+
+        for (int i = 0; i < stored.size(); ++i)
+            places.emplace (stored.getName (i).toString(), i);
 
         for (auto& entry : blamed)
         {
-            entry.count = (int)stored->getProperty (entry.key) + 1;
-            stored->setProperty (entry.key, entry.count);
+            const auto [place, isNew] = places.try_emplace (entry.key, stored.size());
+
+            if (isNew)
+                stored.set (juce::Identifier (entry.key), 0);
+
+            auto& count = *stored.getVarPointerAt (place->second);
+            entry.count = (int)count + 1;
+            count = entry.count;
         }
 
         if (!reportOnly)
@@ -192,11 +211,14 @@ void CrashGuard::save()
     if (dataFolder == juce::File() || reportOnly)
         return;
 
+    // In the map's order. setProperty looks through the keys set before; the file read back
+    // holds at most TreeLimits::mostMembers of them, which keeps that look bounded.
     auto object = juce::var (new juce::DynamicObject());
+    auto& members = object.getDynamicObject()->getProperties();
 
     for (auto& [key, text] : leftOut)
         if (saved.count (key) != 0)
-            object.getDynamicObject()->setProperty (key, text);
+            members.set (juce::Identifier (key), text);
 
     const auto file = dataFolder.getChildFile (leftOutFileName);
 

@@ -1,6 +1,7 @@
 #include "app/platform/RecentFiles.h"
 #include "app/base/Utf8Text.h"
 
+#include "app/base/FilesOnce.h"
 #include "app/base/XmlParser.h"
 #include "app/platform/KnownFolders.h"
 
@@ -133,9 +134,10 @@ juce::Array<juce::File> recentFilesWithExtension (const juce::String& extension,
 
     std::stable_sort (found.begin(), found.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
     juce::Array<juce::File> files;
+    quorlin::tolven::FilesOnce once (files);
 
     for (const auto& entry : found)
-        files.addIfNotAlreadyThere (entry.second);
+        once.add (entry.second);
 
     return files;
 }

@@ -3,6 +3,7 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearText.h"
 #include "app/base/SettingsFileStore.h"
 
 namespace quorlin::tolven
@@ -69,7 +70,7 @@ HeldFileRows MuteHeldFile::read()
         return rows;
 
     const auto text = quorlin::tolven::textOfUtf8File (where);
-    remembered = text.replace ("\r\n", "\n");
+    remembered = replacedAll (text, "\r\n", "\n");
     const auto tracks = parseJson (text).getProperty ("tracks", {});
 
     if (auto* array = tracks.getArray())

@@ -9,7 +9,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <set>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace quorlin::tolven
@@ -122,7 +124,16 @@ namespace
 {
     constexpr int deepestFolderLevel = 3;
 
-    void walkFolder (const juce::File& folder, int depth, juce::Array<juce::File>& found)
+    struct IgnoringCase
+    {
+        bool operator() (const juce::String& a, const juce::String& b) const { return a.compareIgnoreCase (b) < 0; }
+    };
+
+    // The found paths in a set beside the list, told apart ignoring case as before: a walk of the
+    // list for every module found costs the square of a large plug-in folder.
+    using FoundPaths = std::set<juce::String, IgnoringCase>;
+
+    void walkFolder (const juce::File& folder, int depth, juce::Array<juce::File>& found, FoundPaths& paths)
     {
         for (const auto& entry :
              folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::yes))
@@ -132,18 +143,12 @@ namespace
                 if (isMakersPlugIn (entry.getFileName()))
                     continue;
 
-                const auto path = entry.getFullPathName();
-                bool known = false;
-
-                for (const auto& f : found)
-                    known = known || f.getFullPathName().equalsIgnoreCase (path);
-
-                if (!known)
+                if (paths.insert (entry.getFullPathName()).second)
                     found.add (entry);
             }
             else if (entry.isDirectory() && depth < deepestFolderLevel)
             {
-                walkFolder (entry, depth + 1, found);
+                walkFolder (entry, depth + 1, found, paths);
             }
         }
     }
@@ -152,10 +157,11 @@ namespace
 juce::Array<juce::File> findVst3ModulesIn (const juce::FileSearchPath& folders)
 {
     juce::Array<juce::File> found;
+    FoundPaths paths;
 
     for (int i = 0; i < folders.getNumPaths(); ++i)
         if (const auto folder = folders[i]; folder.isDirectory())
-            walkFolder (folder, 0, found);
+            walkFolder (folder, 0, found, paths);
 
     return found;
 }
@@ -174,18 +180,14 @@ juce::Array<juce::File> findInstalledVst3Modules()
 juce::Array<juce::File> modulesNotInIndex (const InstalledVst3Index& index, const juce::Array<juce::File>& files)
 {
     juce::Array<juce::File> missing;
+    std::unordered_set<juce::String> known; // exact paths, as before
+
+    for (const auto& module : index.modules())
+        known.insert (module.path);
 
     for (const auto& file : files)
-    {
-        const auto path = file.getFullPathName();
-        bool known = false;
-
-        for (const auto& module : index.modules())
-            known = known || module.path == path;
-
-        if (!known)
+        if (known.count (file.getFullPathName()) == 0)
             missing.add (file);
-    }
 
     return missing;
 }

@@ -33,7 +33,8 @@ juce::StringArray latin1Variants (const juce::String& word)
     // One character per code point from U+00C0; "x" and "/" keep the character as it is.
     static const char* const plainLetters = "AAAAAAxCEEEEIIIIDNOOOOOxOUUUUYxsaaaaaaxceeeeiiiidnooooo/ouuuuyxy";
 
-    juce::String german, plain;
+    // Gathered as code points: a String grown a character at a time copies itself each time.
+    std::u32string german, plain;
 
     for (auto p = word.getCharPointer(); !p.isEmpty(); ++p)
     {
@@ -42,41 +43,41 @@ juce::StringArray latin1Variants (const juce::String& word)
         switch (c)
         {
         case 0xc4:
-            german << "Ae";
+            german += U"Ae";
             break;
         case 0xd6:
-            german << "Oe";
+            german += U"Oe";
             break;
         case 0xdc:
-            german << "Ue";
+            german += U"Ue";
             break;
         case 0xdf:
-            german << "ss";
+            german += U"ss";
             break;
         case 0xe4:
-            german << "ae";
+            german += U"ae";
             break;
         case 0xf6:
-            german << "oe";
+            german += U"oe";
             break;
         case 0xfc:
-            german << "ue";
+            german += U"ue";
             break;
         default:
-            german += juce::String::charToString (c);
+            german += (char32_t)c;
             break;
         }
 
         if (c >= 0xc0 && c <= 0xff && plainLetters[c - 0xc0] != 'x' && plainLetters[c - 0xc0] != '/')
-            plain += juce::String::charToString ((juce::juce_wchar)plainLetters[c - 0xc0]);
+            plain += (char32_t)plainLetters[c - 0xc0];
         else
-            plain += juce::String::charToString (c);
+            plain += (char32_t)c;
     }
 
     juce::StringArray variants;
     variants.add (word);
-    variants.addIfNotAlreadyThere (german);
-    variants.addIfNotAlreadyThere (plain);
+    variants.addIfNotAlreadyThere (textOfCodePoints (german));
+    variants.addIfNotAlreadyThere (textOfCodePoints (plain));
     return variants;
 }
 
@@ -110,6 +111,20 @@ bool isAbbreviatedName (const juce::String& a, const juce::String& b)
 
     const bool isLong = isLongName (a);
 
+    // A piece longer than every spelling of a word matches none of them, so no piece of token d
+    // is cut longer: a long one-word name would otherwise try each of its lengths.
+    std::vector<int> longestPiece;
+
+    for (const auto& word : tokensB)
+    {
+        int longest = 0;
+
+        for (const auto& variant : latin1Variants (word))
+            longest = std::max (longest, variant.length());
+
+        longestPiece.push_back (longest);
+    }
+
     // Token k of a, with r the part of it not yet matched, against token d of b: a's tokens cut
     // into consecutive pieces, longest first, that match b's tokens one after another.
     std::function<bool (int, juce::String, int)> matchPieces = [&] (int k, juce::String rest, int d) -> bool
@@ -125,7 +140,7 @@ bool isAbbreviatedName (const juce::String& a, const juce::String& b)
         if (d >= tokensB.size())
             return false;
 
-        for (int i = rest.length(); i >= 1; --i)
+        for (int i = std::min (rest.length(), longestPiece[(size_t)d]); i >= 1; --i)
         {
             const bool last = isLong && k == tokensA.size() - 1 && i == rest.length();
 

@@ -67,13 +67,21 @@ juce::juce_wchar upperLetter (juce::juce_wchar c)
 
 juce::String lowerText (const juce::String& text)
 {
-    juce::String lower;
-    lower.preallocateBytes (text.getNumBytesAsUTF8());
+    // Gathered as code points and made a String once: a String grown a character at a time
+    // copies itself at every character.
+    std::u32string lower;
+    lower.reserve ((size_t)text.length());
 
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-        lower += juce::String::charToString (lowerLetter (*p));
+        lower += (char32_t)lowerLetter (*p);
 
-    return lower;
+    return textOfCodePoints (lower);
+}
+
+juce::String textOfCodePoints (const std::u32string& points)
+{
+    const auto* start = reinterpret_cast<const juce::juce_wchar*> (points.data());
+    return {juce::CharPointer_UTF32 (start), juce::CharPointer_UTF32 (start + points.size())};
 }
 
 bool isVowel (juce::juce_wchar c)
@@ -129,11 +137,11 @@ juce::StringArray trackNameTokens (const juce::String& name)
     for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
         chars.add (*p);
 
-    juce::String current;
+    std::u32string current;
     const auto finish = [&]
     {
-        if (current.isNotEmpty())
-            tokens.add (current);
+        if (!current.empty())
+            tokens.add (textOfCodePoints (current));
 
         current.clear();
     };
@@ -158,7 +166,7 @@ juce::StringArray trackNameTokens (const juce::String& name)
         if (previous != 0 && (digitMeetsLetter || (c == 1 && previous == 2) || (c == 1 && previous == 1 && next == 2)))
             finish();
 
-        current += juce::String::charToString (lowerLetter (chars[i]));
+        current += (char32_t)lowerLetter (chars[i]);
         previous = c;
     }
 

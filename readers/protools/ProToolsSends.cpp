@@ -5,18 +5,33 @@
 namespace quorlin::tolven
 {
 
-int proToolsSendTarget (const std::vector<ProToolsSessionFile::Track>& tracks, const ProToolsSessionFile::Send& send)
+ProToolsSendTargets::ProToolsSendTargets (const std::vector<ProToolsSessionFile::Track>& tracks)
 {
+    // try_emplace keeps the first track of a key, as a walk from the front finds it.
     for (size_t i = 0; i < tracks.size(); ++i)
-        if (tracks[i].targetId.isNotEmpty() && tracks[i].targetId == send.targetId)
-            return (int)i;
+    {
+        if (tracks[i].targetId.isNotEmpty())
+            byId.try_emplace (tracks[i].targetId, (int)i);
+
+        byName.try_emplace (tracks[i].targetName, (int)i);
+    }
+}
+
+int ProToolsSendTargets::of (const ProToolsSessionFile::Send& send) const
+{
+    if (const auto found = byId.find (send.targetId); found != byId.end())
+        return found->second;
 
     if (send.targetName.isNotEmpty())
-        for (size_t i = 0; i < tracks.size(); ++i)
-            if (tracks[i].targetName == send.targetName)
-                return (int)i;
+        if (const auto found = byName.find (send.targetName); found != byName.end())
+            return found->second;
 
     return -1;
+}
+
+int proToolsSendTarget (const std::vector<ProToolsSessionFile::Track>& tracks, const ProToolsSessionFile::Send& send)
+{
+    return ProToolsSendTargets (tracks).of (send);
 }
 
 ReadResult proToolsTracksOf (const ProToolsSessionFile& session)
@@ -51,10 +66,11 @@ ReadResult proToolsTracksOf (const ProToolsSessionFile& session)
     }
 
     std::vector<bool> isTarget (chains.size(), false);
+    const ProToolsSendTargets targets (session.tracks);
 
     for (const auto& track : session.tracks)
         for (const auto& send : track.sends)
-            if (const auto target = proToolsSendTarget (session.tracks, send); target >= 0)
+            if (const auto target = targets.of (send); target >= 0)
                 isTarget[(size_t)target] = true;
 
     // Targets are numbered in track order, whatever the order of the sends that feed them.
@@ -71,7 +87,7 @@ ReadResult proToolsTracksOf (const ProToolsSessionFile& session)
     for (size_t i = 0; i < chains.size(); ++i)
         for (const auto& send : session.tracks[i].sends)
         {
-            const auto target = proToolsSendTarget (session.tracks, send);
+            const auto target = targets.of (send);
 
             if (target < 0)
                 continue;

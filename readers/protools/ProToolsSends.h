@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace quorlin::tolven
@@ -16,6 +17,19 @@ namespace quorlin::tolven
 /** The track the send feeds: the first with its target id, else (for a send that names one)
     the first with its target name; -1 when none. Exact comparisons. */
 int proToolsSendTarget (const std::vector<ProToolsSessionFile::Track>& tracks, const ProToolsSessionFile::Send& send);
+
+/** proToolsSendTarget for every send of one session: the tracks' ids and names are looked up in
+    maps made once, where a walk of the tracks for each send costs sends times tracks. */
+class ProToolsSendTargets
+{
+public:
+    explicit ProToolsSendTargets (const std::vector<ProToolsSessionFile::Track>& tracks);
+
+    int of (const ProToolsSessionFile::Send& send) const;
+
+private:
+    std::unordered_map<juce::String, int> byId, byName;
+};
 
 /** One chain per track of the read session file; the file's error when it has one. */
 ReadResult proToolsTracksOf (const ProToolsSessionFile& session);

@@ -160,26 +160,23 @@ namespace
     juce::StringArray chunkLines (const juce::String& text)
     {
         juce::StringArray lines;
-        juce::String line;
+        auto lineStart = text.getCharPointer();
 
-        for (auto p = text.getCharPointer(); !p.isEmpty();)
+        for (auto p = lineStart; !p.isEmpty();)
         {
+            const auto lineEnd = p;
             const auto c = p.getAndAdvance();
 
             if (c == '\n' || c == '\r')
             {
                 if (c == '\r' && *p == '\n')
                     ++p;
-                lines.add (line);
-                line.clear();
-            }
-            else
-            {
-                line += juce::String::charToString (c);
+                lines.add (juce::String (lineStart, lineEnd));
+                lineStart = p;
             }
         }
 
-        lines.add (line);
+        lines.add (juce::String (lineStart));
         return lines;
     }
 

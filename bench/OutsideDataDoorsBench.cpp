@@ -1,0 +1,376 @@
+// Doors where outside data repeats one shape many times, each once kept busy for the square of its
+// size by a search or a copy inside a loop: each is timed at a count and at ten times it in one
+// run, and the table at the end prints the ratio, which stays near ten when the door is linear.
+
+#include "app/SupportReport.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/LinearText.h"
+#include "bench/BenchComparisons.h"
+#include "follow/ProjectWatch.h"
+#include "links/controller/MuteHeldFile.h"
+#include "model/ChainSources.h"
+#include "model/InputChainStore.h"
+#include "model/PresetLibrary.h"
+#include "model/records/InstalledVst3Index.h"
+#include "model/records/TrackNameMatching.h"
+#include "readers/FlProjectFinder.h"
+#include "readers/LogicProjectReader.h"
+#include "readers/protools/ProToolsSends.h"
+#include "readers/stockstates/StockStateReaders.h"
+#include "tests/support/LogicProjectDataBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+// A folder of its own for one benchmark, gone with it.
+struct BenchFolder
+{
+    BenchFolder() { folder.createDirectory(); }
+    ~BenchFolder() { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("halverin-bench-doors-" + juce::Uuid().toString());
+};
+
+juce::String wordsOf (int words, const char* word)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < words; ++i)
+        out << word << " ";
+    return out.toUTF8();
+}
+
+// The report of a data folder holding the given log, settings files and settings members.
+void timeSupportReport (benchmark::State& state, const juce::String& log, int files, int keys)
+{
+    BenchFolder data;
+    data.folder.getChildFile ("tolven.log").replaceWithText (log);
+
+    for (int i = 0; i < files; ++i)
+        data.folder.getChildFile ("kept-" + juce::String (i) + ".json").replaceWithText ("{\"a\": 1}");
+
+    if (keys > 0)
+    {
+        juce::MemoryOutputStream settings;
+        settings << "{";
+        for (int i = 0; i < keys; ++i)
+            settings << (i == 0 ? "" : ",") << "\"k" << i << "\": \"v\"";
+        settings << "}";
+        data.folder.getChildFile ("tolven-settings.json").replaceWithText (settings.toUTF8());
+    }
+
+    SupportReportInput input;
+    input.dataFolder = data.folder;
+
+    for (auto _ : state)
+        if (supportReportText (input).length() < log.length())
+            state.SkipWithError ("the report left the log out");
+}
+
+void supportReportLongLogLine (benchmark::State& state)
+{
+    // Words that aren't keys, with the code-base word among them.
+    timeSupportReport (state, wordsOf ((int)state.range (0), "TOLVEN ab-cd-ef-gh x\xc3\xa9"), 0, 0);
+}
+BENCHMARK (supportReportLongLogLine)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
+
+void supportReportSettingsKeys (benchmark::State& state)
+{
+    timeSupportReport (state, "started\n", 0, (int)state.range (0));
+}
+BENCHMARK (supportReportSettingsKeys)->Arg (20'000)->Arg (200'000)->Unit (benchmark::kMillisecond);
+
+void supportReportDataFiles (benchmark::State& state)
+{
+    timeSupportReport (state, "started\n", (int)state.range (0), 0);
+}
+BENCHMARK (supportReportDataFiles)->Arg (500)->Arg (5'000)->Unit (benchmark::kMillisecond);
+
+// A RoomWorks bank whose program name is one line of the given length, before its values.
+std::string roomWorksBank (int nameLength)
+{
+    std::string text = "1\n2\n" + std::string ((size_t)nameLength, 'n') + "\n0.5\n0.25\n";
+    std::string bank =
+        "VstW" + std::string (12, '\0') + "CcnK" + std::string (4, '\0') + "FBCh" + std::string (4, '\0') + "ReVr";
+    bank.resize (172, '\0');
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bank += (char)((text.size() >> shift) & 0xff);
+    return bank + text;
+}
+
+void roomWorksLongLine (benchmark::State& state)
+{
+    const auto bank = roomWorksBank ((int)state.range (0));
+    for (auto _ : state)
+        if (readVstwFloatState (bank.data(), bank.size()).size() != 2)
+            state.SkipWithError ("the bank's values were not read");
+}
+BENCHMARK (roomWorksLongLine)->Arg (100'000)->Arg (1'000'000)->Unit (benchmark::kMillisecond);
+
+// A preset folder of one preset: an own effect whose settings hold the given members. Each
+// iteration loads the folder and writes the preset's JSON again, as a start and a save do.
+void ownPresetSettings (benchmark::State& state)
+{
+    BenchFolder data;
+    {
+        juce::MemoryOutputStream out;
+        out << "{\"format\": \"" << presetFormatName << "\", \"version\": " << presetFileVersion
+            << ", \"name\": \"Big\", \"plugins\": [{\"name\": \"Reverb\", "
+               "\"format\": \"TOLVEN\", \"settings\": {";
+        for (int i = 0; i < (int)state.range (0); ++i)
+            out << (i == 0 ? "" : ",") << "\"p" << i << "\": 0.1234567890123456789";
+        out << "}}]}";
+        data.folder.getChildFile ("big-000000.json").replaceWithText (out.toUTF8());
+    }
+
+    for (auto _ : state)
+    {
+        std::vector<Preset> presets;
+        juce::String defaultStem;
+        loadPresetFolder (data.folder, presets, defaultStem, false);
+
+        if (presets.size() != 1 || presets[0].plugins.size() != 1)
+            state.SkipWithError ("the preset was not read");
+        else
+            benchmark::DoNotOptimize (JsonWriter::indented (presetToJson (presets[0])));
+    }
+}
+BENCHMARK (ownPresetSettings)->Arg (20'000)->Arg (200'000)->Unit (benchmark::kMillisecond);
+
+// A session of the given tracks, each sending to the one after it, found by its target id.
+void proToolsSends (benchmark::State& state)
+{
+    ProToolsSessionFile session;
+    const auto count = (int)state.range (0);
+
+    for (int i = 0; i < count; ++i)
+    {
+        ProToolsSessionFile::Track track;
+        track.name = "Track " + juce::String (i);
+        track.targetName = "Bus " + juce::String (i);
+        track.targetId = juce::String (i);
+        track.sends.push_back ({"Bus " + juce::String ((i + 1) % count), juce::String ((i + 1) % count), -6.0});
+        session.tracks.push_back (std::move (track));
+    }
+
+    for (auto _ : state)
+        if (proToolsTracksOf (session).project.tracks.size() != (size_t)count)
+            state.SkipWithError ("the session's tracks were not read");
+}
+BENCHMARK (proToolsSends)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
+// A held file of the given tracks, its lines ended as Windows ends them.
+void muteHeldFileRead (benchmark::State& state)
+{
+    BenchFolder data;
+    const auto file = data.folder.getChildFile ("cubase-held.json");
+    HeldFileRows rows;
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+        rows.ledgerRows.push_back ({"id-" + juce::String (i), "Track " + juce::String (i), "Song.cpr", false, 7, true});
+
+    file.replaceWithText (replacedAll (MuteHeldFile::textOf ("cubase", rows), "\n", "\r\n"));
+
+    for (auto _ : state)
+        if (MuteHeldFile (file, "cubase").read().ledgerRows.size() != rows.ledgerRows.size())
+            state.SkipWithError ("the held tracks were not read");
+}
+BENCHMARK (muteHeldFileRead)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
+// A DAW track named by one long word, looked for among a project's usual names.
+void trackNameOneLongWord (benchmark::State& state)
+{
+    const auto name = "Vocal" + juce::String::repeatedString ("l", (int)state.range (0));
+    const juce::StringArray saved{"Vocal", "Lead Vox", "Guitar", "Bass"};
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (findTrackByOneName (name, saved));
+}
+BENCHMARK (trackNameOneLongWord)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
+
+// A preset folder of the given presets, its order file listing them last to first.
+void presetFolderOrder (benchmark::State& state)
+{
+    BenchFolder data;
+    juce::MemoryOutputStream order;
+    order << "{\"order\": [";
+
+    for (int i = (int)state.range (0); --i >= 0;)
+    {
+        const auto stem = "p-" + juce::String (i).paddedLeft ('0', 6);
+        data.folder.getChildFile (stem + ".json")
+            .replaceWithText ("{\"format\": \"" + juce::String (presetFormatName) +
+                              "\", \"version\": " + juce::String (presetFileVersion) + ", \"name\": \"Preset " +
+                              juce::String (i) + "\", \"plugins\": []}");
+        order << (order.getDataSize() > 10 ? ", " : "") << "\"" << stem << "\"";
+    }
+
+    order << "]}";
+    data.folder.getChildFile (PresetLibrary::orderFileName).replaceWithText (order.toUTF8());
+
+    for (auto _ : state)
+    {
+        std::vector<Preset> presets;
+        juce::String defaultStem;
+        loadPresetFolder (data.folder, presets, defaultStem, false);
+
+        if (presets.size() != (size_t)state.range (0))
+            state.SkipWithError ("the presets were not read");
+    }
+}
+BENCHMARK (presetFolderOrder)->Arg (500)->Arg (5'000)->Unit (benchmark::kMillisecond);
+
+// An input-chains file of the given inputs, each of one own effect, read as at a start.
+void inputChainsLoad (benchmark::State& state)
+{
+    BenchFolder data;
+    juce::MemoryOutputStream out;
+    out << "{\"format\": \"" << InputChainStore::formatName << "\", \"inputs\": [";
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+        out << (i == 0 ? "" : ",") << "{\"interface\": \"Card\", \"channel\": " << i
+            << ", \"plugins\": [{\"name\": \"Reverb\", \"format\": \"TOLVEN\", "
+               "\"settings\": {}}]}";
+
+    out << "]}";
+    data.folder.getChildFile (InputChainStore::fileName).replaceWithText (out.toUTF8());
+
+    for (auto _ : state)
+        if (InputChainStore (data.folder, true).inputs().size() != (size_t)state.range (0))
+            state.SkipWithError ("the inputs were not read");
+}
+BENCHMARK (inputChainsLoad)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
+// A chain-sources file of the given tracks, each playing its own preset, half of which are gone.
+void chainSourcesDropMissing (benchmark::State& state)
+{
+    BenchFolder data;
+    juce::MemoryOutputStream out;
+    juce::StringArray stems;
+    out << "{";
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+    {
+        out << (i == 0 ? "" : ",") << "\"name:track " << i << "\": {\"source\": \"preset\", \"preset\": \"p-" << i
+            << "\"}";
+
+        if (i % 2 == 0)
+            stems.add ("p-" + juce::String (i));
+    }
+
+    out << "}";
+    data.folder.getChildFile (ChainSources::fileName).replaceWithText (out.toUTF8());
+
+    for (auto _ : state)
+    {
+        ChainSources sources (data.folder, true);
+        sources.dropMissingPresets (stems);
+
+        if (sources.count() != stems.size())
+            state.SkipWithError ("the gone presets' tracks were kept");
+    }
+}
+BENCHMARK (chainSourcesDropMissing)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
+// The watched folders of the given distinct projects, each named once more, kept once each.
+void watchFoldersOnce (benchmark::State& state)
+{
+    juce::Array<juce::File> folders;
+
+    for (int i = 0; i < 2 * (int)state.range (0); ++i)
+        folders.add (juce::File ("/music/projects/song " + juce::String (i / 2)));
+
+    for (auto _ : state)
+        if (foldersOutside (folders, {}).size() != (int)state.range (0))
+            state.SkipWithError ("the folders were not kept once each");
+}
+BENCHMARK (watchFoldersOnce)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
+// Registry texts naming the given projects, each under a key of its own and named twice.
+void flRegistryProjects (benchmark::State& state)
+{
+    std::vector<FlStoredText> texts;
+
+    for (int i = 0; i < 2 * (int)state.range (0); ++i)
+        texts.push_back ({"Software\\Image-Line\\FL Studio\\Recent " + juce::String (i / 2), "File" + juce::String (i),
+                          "/music/Song " + juce::String (i / 2) + ".flp"});
+
+    for (auto _ : state)
+        if (flProjectCandidates (texts).size() != (int)state.range (0))
+            state.SkipWithError ("the projects were not kept once each");
+}
+BENCHMARK (flRegistryProjects)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
+// A Logic project of one track whose strip holds the given plug-in slots.
+void logicSlotsOnOneStrip (benchmark::State& state)
+{
+    test::LogicProjectDataBuilder builder;
+    builder.namedTrack ({100, 64}, "Track", 0);
+
+    for (int slot = 0; slot < (int)state.range (0); ++slot)
+    {
+        test::LogicProjectDataBuilder::Slot unit;
+        unit.strip = 100;
+        unit.slotNumber = slot;
+        builder.slot (unit);
+    }
+
+    const auto bytes = builder.build();
+    ReadOptions options;
+    options.mode = ReadOptions::readEveryTrack;
+
+    for (auto _ : state)
+    {
+        const auto result = LogicProjectReader::read (bytes.getData(), bytes.getSize(), options);
+
+        if (!result.ok || result.project.tracks.size() != 1 ||
+            result.project.tracks[0].devices.size() != (size_t)state.range (0))
+            state.SkipWithError ("the strip's slots were not read");
+    }
+}
+BENCHMARK (logicSlotsOnOneStrip)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+
+// A plug-in folder of the given VST3 modules, walked as a scan walks it.
+void vst3FolderWalk (benchmark::State& state)
+{
+    BenchFolder data;
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+        data.folder.getChildFile ("Plug " + juce::String (i) + ".vst3").create();
+
+    for (auto _ : state)
+        if (findVst3ModulesIn (juce::FileSearchPath (data.folder.getFullPathName())).size() != (int)state.range (0))
+            state.SkipWithError ("the modules were not found");
+}
+BENCHMARK (vst3FolderWalk)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
+[[maybe_unused]] const int comparisonsAdded = []
+{
+    using quorlin::tolven::bench::addComparison;
+    addComparison ({"supportReportLongLogLine/100000", "supportReportLongLogLine/10000", "ten times one log line"});
+    addComparison ({"supportReportSettingsKeys/200000", "supportReportSettingsKeys/20000",
+                    "ten times the members of one settings file"});
+    addComparison ({"supportReportDataFiles/5000", "supportReportDataFiles/500", "ten times the data folder's files"});
+    addComparison ({"roomWorksLongLine/1000000", "roomWorksLongLine/100000", "ten times one line of a bank"});
+    addComparison ({"ownPresetSettings/200000", "ownPresetSettings/20000", "ten times an own effect's settings"});
+    addComparison ({"proToolsSends/10000", "proToolsSends/1000", "ten times a session's tracks and sends"});
+    addComparison ({"muteHeldFileRead/20000", "muteHeldFileRead/2000", "ten times the held tracks"});
+    addComparison ({"trackNameOneLongWord/100000", "trackNameOneLongWord/10000", "ten times one word of a track name"});
+    addComparison ({"inputChainsLoad/20000", "inputChainsLoad/2000", "ten times the inputs of the input chains"});
+    addComparison ({"chainSourcesDropMissing/20000", "chainSourcesDropMissing/2000",
+                    "ten times the tracks of the chain sources"});
+    addComparison ({"watchFoldersOnce/20000", "watchFoldersOnce/2000", "ten times the folders a look watches"});
+    addComparison ({"flRegistryProjects/20000", "flRegistryProjects/2000", "ten times the projects the registry names"});
+    addComparison ({"logicSlotsOnOneStrip/20000", "logicSlotsOnOneStrip/2000", "ten times the slots of one strip"});
+    addComparison ({"vst3FolderWalk/10000", "vst3FolderWalk/1000", "ten times the modules of a plug-in folder"});
+    addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
+    return 0;
+}();
+} // namespace
