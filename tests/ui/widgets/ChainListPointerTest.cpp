@@ -94,12 +94,12 @@ namespace
     TEST_F (ListFixture, ADragEndsWithTheRowsItHeld)
     {
         list.setSize (360, 400);
-        list.setRows (draggableRows (5));
+        list.setRows (draggableRows (3));
         std::vector<std::pair<int, int>> moves;
         list.onRowMoved = [&] (int from, int to) { moves.push_back ({from, to}); };
         const auto top = laid (0).y + 5.0f;
 
-        list.mouseDown (mouseAt (list, laid (4).grip.getCentre()));
+        list.mouseDown (mouseAt (list, laid (2).grip.getCentre()));
         list.mouseDrag (mouseAt (list, {100.0f, top}));
         list.setRows (draggableRows (2));
         list.mouseDrag (mouseAt (list, {100.0f, top}));
