@@ -1039,15 +1039,20 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
     }
     else if (layout.kind == 4)
     {
-        if (!layout.switchBox.isEmpty())
+        // A button of this row: shaded while its zone is hovered, pressed while also held.
+        const auto lookOf = [&] (int kind)
         {
-            const auto kind = displayButtonKinds[(size_t)layout.index];
             ButtonLook look;
             look.hover = face.pointer().hoverKind == kind && face.pointer().hoverIndex == layout.index ? 1.0f : 0.0f;
             look.press =
                 look.hover > 0.0f && face.pointer().pressKind == kind && face.pointer().pressIndex == layout.index
                     ? 1.0f
                     : 0.0f;
+            return look;
+        };
+        if (!layout.switchBox.isEmpty())
+        {
+            const auto look = lookOf (displayButtonKinds[(size_t)layout.index]);
             const auto ink =
                 paintButtonState (g, layout.switchBox, buttonColoursOf (chainListColours (face.colours)), look);
             drawPlusIcon (g, layout.switchBox.withWidth (26.0f), ink);
@@ -1062,13 +1067,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
         }
         if (!layout.buttonBox.isEmpty())
         {
-            const auto kind = (int)(face.state.saveToPreset ? zoneKind::save : zoneKind::makePreset);
-            ButtonLook look;
-            look.hover = face.pointer().hoverKind == kind && face.pointer().hoverIndex == layout.index ? 1.0f : 0.0f;
-            look.press =
-                look.hover > 0.0f && face.pointer().pressKind == kind && face.pointer().pressIndex == layout.index
-                    ? 1.0f
-                    : 0.0f;
+            const auto look = lookOf ((int)(face.state.saveToPreset ? zoneKind::save : zoneKind::makePreset));
             const auto labelInk =
                 paintButtonState (g, layout.buttonBox, buttonColoursOf (chainListColours (face.colours)), look);
             g.setFont (faceFont (14.0f, 600));
