@@ -17,7 +17,7 @@ using registry::Value;
 
 namespace
 {
-const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d);
+const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d), secondary (0xffa8a8a8);
 
 /** The first list row of the plug-ins tab: its switch, its name from x 57, and its status at the
     right ("didn't load" in the warning colour, a delay). */
@@ -550,9 +550,10 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
     ASSERT_TRUE (window.keys ({"Escape"}));
     window.hover ({200, 700});
     const juce::Rectangle<float> addWords (61, 390, 120, 16);
+    // The add row's words read in the secondary grey.
     const auto tab = clickUntilShows (window, inputTab, "r2-32-input-tab",
-                                      [&] (const Grab& g) { return g.pixelsNear (addWords, ink, 60) > 30; });
-    ASSERT_GT (tab.pixelsNear (addWords, ink, 60), 30) << "no add row on the Input tab\n" << log();
+                                      [&] (const Grab& g) { return g.pixelsNear (addWords, secondary, 40) > 30; });
+    ASSERT_GT (tab.pixelsNear (addWords, secondary, 40), 30) << "no add row on the Input tab\n" << log();
 
     // Test Gain as an input effect, from the add row's search.
     // The search lists what was typed under its field, one row under the add row's: Return takes it.
