@@ -565,13 +565,14 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect") == 1; }))
         << log();
 
-    // Its row on the Input tab, the add row's "+" under it, and the tab's note over them.
+    // Its row on the Input tab, the add row's "+" under it (its button frameless until pointed at),
+    // and the tab's note over them.
     const juce::Rectangle<float> effectName (57, 389, 140, 18), plus (22, 426, 24, 24), note (19, 346, 366, 16);
     window.hover ({200, 700});
     const auto added = grabWhen (window, "r2-34-input-effect-added", [&] (const Grab& g)
-                                 { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (plus, background, 40) > 20; });
+                                 { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (plus, background, 40) > 12; });
     ASSERT_GT (added.pixelsNear (effectName, ink, 60), 40) << "no row for the input effect\n" << log();
-    EXPECT_GT (added.pixelsOtherThan (plus, background, 40), 20) << "no add row under it";
+    EXPECT_GT (added.pixelsOtherThan (plus, background, 40), 12) << "no add row under it";
     EXPECT_GT (added.pixelsOtherThan (note, background, 40), 100) << "the tab's note is gone";
 
     // Heard: the input through the input effect's 0.25, then Vocal's Test Gain at 0.5.
