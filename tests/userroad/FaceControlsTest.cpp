@@ -17,7 +17,7 @@ using test::FakeLiveScript;
 
 namespace
 {
-const juce::Colour background (0xff060606), ink (0xffffffff);
+const juce::Colour background (0xff060606), ink (0xffffffff), secondary (0xffa8a8a8);
 
 /** The second list row of the plug-ins tab: the Utility after Test Gain, its name from x 57. */
 const juce::Rectangle<float> utilityName (57, 432.0f + 1.0f + 39.0f / 2.0f - 10.0f, 160, 20);
@@ -398,8 +398,8 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
     const auto tab = clickUntilShows (window, sendsTab, "80-sends-tab",
-                                      [] (const Grab& g) { return g.pixelsNear (addSendWords, ink, 60) > 30; });
-    ASSERT_GT (tab.pixelsNear (addSendWords, ink, 60), 30) << "no add row on the Sends tab";
+                                      [] (const Grab& g) { return g.pixelsNear (addSendWords, secondary, 40) > 30; });
+    ASSERT_GT (tab.pixelsNear (addSendWords, secondary, 40), 30) << "no add row on the Sends tab";
 
     // Test Gain as a send, from the add row's search.
     // The search lists what was typed under its field, one row under the add row's: Return takes it.

@@ -17,7 +17,7 @@ using registry::Value;
 
 namespace
 {
-const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d);
+const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d), secondary (0xffa8a8a8);
 
 /** The first list row of the plug-ins tab: its switch, its name from x 57, and its status at the
     right ("didn't load" in the warning colour, a delay). */
@@ -550,9 +550,10 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
     ASSERT_TRUE (window.keys ({"Escape"}));
     window.hover ({200, 700});
     const juce::Rectangle<float> addWords (61, 390, 120, 16);
+    // The add row's words read in the secondary grey.
     const auto tab = clickUntilShows (window, inputTab, "r2-32-input-tab",
-                                      [&] (const Grab& g) { return g.pixelsNear (addWords, ink, 60) > 30; });
-    ASSERT_GT (tab.pixelsNear (addWords, ink, 60), 30) << "no add row on the Input tab\n" << log();
+                                      [&] (const Grab& g) { return g.pixelsNear (addWords, secondary, 40) > 30; });
+    ASSERT_GT (tab.pixelsNear (addWords, secondary, 40), 30) << "no add row on the Input tab\n" << log();
 
     // Test Gain as an input effect, from the add row's search.
     // The search lists what was typed under its field, one row under the add row's: Return takes it.
@@ -564,13 +565,14 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect") == 1; }))
         << log();
 
-    // Its row on the Input tab, the add row's "+" under it, and the tab's note over them.
+    // Its row on the Input tab, the add row's "+" under it (its button frameless until pointed at),
+    // and the tab's note over them.
     const juce::Rectangle<float> effectName (57, 389, 140, 18), plus (22, 426, 24, 24), note (19, 346, 366, 16);
     window.hover ({200, 700});
     const auto added = grabWhen (window, "r2-34-input-effect-added", [&] (const Grab& g)
-                                 { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (plus, background, 40) > 20; });
+                                 { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (plus, background, 40) > 12; });
     ASSERT_GT (added.pixelsNear (effectName, ink, 60), 40) << "no row for the input effect\n" << log();
-    EXPECT_GT (added.pixelsOtherThan (plus, background, 40), 20) << "no add row under it";
+    EXPECT_GT (added.pixelsOtherThan (plus, background, 40), 12) << "no add row under it";
     EXPECT_GT (added.pixelsOtherThan (note, background, 40), 100) << "the tab's note is gone";
 
     // Heard: the input through the input effect's 0.25, then Vocal's Test Gain at 0.5.

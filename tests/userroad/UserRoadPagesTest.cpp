@@ -19,7 +19,7 @@ using registry::Value;
 
 namespace
 {
-const juce::Colour background (0xff060606), ink (0xffffffff);
+const juce::Colour background (0xff060606), ink (0xffffffff), secondary (0xffa8a8a8);
 
 /** A VST3 plug-in as a Live Set holds it, of a class this computer doesn't have. */
 juce::String missingDevice (int n, const juce::String& name)
@@ -251,8 +251,8 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    const auto tab = clickUntilShows (window, sendsTab, {}, [] (const Grab& g) { return g.pixelsNear (addSendWords, ink, 60) > 30; });
-    ASSERT_GT (tab.pixelsNear (addSendWords, ink, 60), 30) << "no add row on the Sends tab";
+    const auto tab = clickUntilShows (window, sendsTab, {}, [] (const Grab& g) { return g.pixelsNear (addSendWords, secondary, 40) > 30; });
+    ASSERT_GT (tab.pixelsNear (addSendWords, secondary, 40), 30) << "no add row on the Sends tab";
 
     // Test Gain as a send, from the add row's search.
     // The search lists what was typed under its field, one row under the add row's: Return takes it.

@@ -24,6 +24,7 @@
 #include "ui/facepieces/FaceRing.h"
 #include "ui/facepieces/FaceRowLayout.h"
 #include "ui/facepieces/FaceWords.h"
+#include "ui/facepieces/Glyph.h"
 #include "ui/facepieces/LevelRow.h"
 #include "ui/facepieces/NearlyEqual.h"
 #include "ui/facepieces/ProjectLine.h"
@@ -601,6 +602,7 @@ void TolvenFace::setPage (std::optional<FacePage> content)
 
     if (changed)
     {
+        chainList.clearDrag();
         chainList.clearFocus();
         // A note opened on one page is folded again on the next.
         chainList.foldNotes();
@@ -872,7 +874,7 @@ auto TolvenFace::offViewZone (std::uint32_t kind, int index) const -> const Zone
 void TolvenFace::requestLayout()
 {
     // A hint the undo row can't show goes, and the controller refreshes.
-    if (hintLines->hintShown() && (panelMode || strip))
+    if (hintLines->hintShown() && (panelMode || strip || (wide && !ringPanelShows())))
     {
         hintLines->clearHint();
         layoutZones();
@@ -1141,12 +1143,12 @@ bool TolvenFace::yInsideZone (float y) const
 bool TolvenFace::isDragArea (juce::Point<int> windowPoint) const
 {
     const auto point = windowPoint.toFloat().translated (0.0f, panelHeaderHeight());
-    // The list's rows take their own presses.
+    // The list's rows take their own presses; its empty places drag the window.
     if (chainList.isVisible() && chainList.getBounds().toFloat().contains (point))
-        return false;
+        return chainList.hasNoPartAt (point - chainList.getPosition().toFloat());
     if (effectPage.isVisible() && effectPage.getBounds().toFloat().contains (point))
         return effectPage.isDragArea (point - effectPage.getPosition().toFloat());
-    const auto* zone = zoneAt (point);
+    const auto* zone = zoneForPointer (point);
     // The hear switch drags the window itself once the press moves past the drag distance, so a
     // wobbly click on it only toggles hearing.
     return zone == nullptr;
@@ -1237,6 +1239,8 @@ void TolvenFace::paintLayers (juce::Graphics& g)
         PixelGrid saved;
         ~RestoreGrid() { restorePixelGrid (saved); }
     } restoreGrid{savedGrid};
+    // The far edges snap to the window's device pixels, as the face stands in it.
+    setPixelGridFor (*this);
 
     const auto bounds = getLocalBounds().toFloat();
     if (roundedCorners())
@@ -1322,6 +1326,7 @@ void TolvenFace::paintLayers (juce::Graphics& g)
 void TolvenFace::paintOverChildren (juce::Graphics& g)
 {
     const ScopedPixelGrid grid (g, *this);
+    setPixelGridFor (*this);
     zoneFocus->drawFocusRing (g);
 }
 

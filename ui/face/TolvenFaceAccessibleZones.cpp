@@ -630,7 +630,9 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     case tab:
         for (const auto& entry : face.rows.tabLayoutList())
             if (entry.id == n)
-                choice (entry.id == 2 ? juce::String ("Input effects") : entry.label, face.effectiveListTab() == n);
+                choice ((entry.id == 2 ? juce::String ("Input effects") : entry.label) +
+                            (entry.count.isNotEmpty() ? ", " + entry.count : juce::String()),
+                        face.effectiveListTab() == n);
         break;
     case rowSwitch:
         role = Role::toggleButton;
@@ -685,6 +687,14 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     case addInput:
     case chooseProject:
     {
+        // The project line's own link names the project and says why it is asked for.
+        if (zone.kind == chooseProject && n == 1 && face.state.projectLink.isNotEmpty())
+        {
+            title = face.state.projectLink;
+            help = face.state.whyHeading.isNotEmpty() ? face.state.whyHeading + " " + face.state.whyText
+                                                      : face.state.whyText;
+            break;
+        }
         const auto at =
             n >= 0 && n < (int)face.rows.buttonKinds().size() && face.rows.buttonKinds()[(size_t)n] == (int)zone.kind
                 ? n
@@ -775,11 +785,13 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         break;
     case choosePreset:
         role = Role::hyperlink;
-        title = face.state.whyLink;
+        title = face.state.projectLink;
         helpIsTip = true;
         break;
     case changeProject:
-        title = "Change the " + face.state.dawName + " project";
+        title = face.state.lastSavedProject ? face.state.projectLink
+                                            : "Change the " + face.state.dawName + " project";
+        help = face.state.projectLine;
         break;
     case printSetting:
     {

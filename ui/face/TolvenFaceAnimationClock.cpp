@@ -108,10 +108,13 @@ void TolvenFace::AnimationClock::stepAnimations (double seconds)
         fadesMoved = fadesMoved || fade.value != before;
     }
     if (fadesMoved)
-        dirty (face.component.getLocalBounds().toFloat());
+        dirty (face.switchesArea());
+    // Switches come and go with their rows: a map grown past them all starts again.
+    if (fadeTargets.size() > 256)
+        fadeTargets.clear();
 
     if (face.stepSettingFlash (seconds))
-        dirty (face.component.getLocalBounds().toFloat());
+        dirty (face.settingFlashArea());
 
     face.stepLevel (seconds, dirty);
 }

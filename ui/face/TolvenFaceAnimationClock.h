@@ -25,6 +25,8 @@ public:
         // The lit setting's highlight: whether it runs, and one frame of it (true when it changed).
         std::function<bool()> settingFlashRuns;
         std::function<bool (double)> stepSettingFlash;
+        // Where a frame of the switches and of the lit setting shows.
+        std::function<juce::Rectangle<float>()> switchesArea, settingFlashArea;
         // One frame of the ring panel and the strip, each area that changed handed on.
         std::function<void (double, const std::function<void (juce::Rectangle<float>)>&)> stepLevel;
     };

@@ -151,15 +151,22 @@ void TolvenFace::HeaderBar::drawHeader (juce::Graphics& g)
     }
     const auto dot = juce::Rectangle<float> (pill.getX() + 10.0f, 21.0f, 8.0f, 8.0f);
     const bool on = face.state.playing;
-    // Muted, or the DAW heard in its place: the dot goes hollow in the ink.
-    juce::Colour dotColour = on ? (face.state.muted || face.state.comparing ? face.colours.ink : face.colours.accent)
-                                : face.colours.textSecondary;
-    if (!on && face.state.noticeShown)
+    // Heard: filled in the ring's colour. Muted, or the DAW heard in its place: hollow in the ink.
+    // Off: a notice still up colours it; a put-away one leaves it hollow and grey.
+    juce::Colour dotColour = face.colours.textSecondary;
+    bool filled = false;
+    if (on)
+    {
+        filled = !face.state.muted && !face.state.comparing;
+        dotColour = filled ? face.colours.accent.interpolatedWith (face.colours.levelGrey, face.level().levelBlend)
+                           : face.colours.ink;
+    }
+    else if (face.state.noticeShown && !face.isNoticePutAway() && face.state.notice.id != 58)
+    {
+        filled = true;
         dotColour = face.state.notice.id == 0 || face.state.notice.id == 48 ? face.colours.danger
-                    : face.state.notice.id == 58                            ? face.colours.textSecondary
                                                                             : face.colours.warning;
-    const bool filled = (on && !face.state.muted && !face.state.comparing) ||
-                        (!on && face.state.noticeShown && face.state.notice.id != 58);
+    }
     g.setColour (dotColour);
     if (filled)
         fillCrispRect (g, dot);
@@ -212,9 +219,20 @@ void TolvenFace::HeaderBar::drawStrip (juce::Graphics& g)
     face.layer ("strip");
     face.drawRing (g, {11.0f, 8.0f, 34.0f, 34.0f}, 0.05f);
 
+    // The hear zone under the dot takes the status pill's shade where it switches hearing.
+    if (face.state.canCompare)
+    {
+        ButtonLook hear;
+        hear.bare = true;
+        hear.hover = face.pointer().hoverAmount (zoneKind::hear);
+        hear.press = face.pointer().pressAmount (zoneKind::hear);
+        if (hear.hover > 0.0f || hear.press > 0.0f)
+            paintButtonState (g, {53.0f, 11.0f, 26.0f, 28.0f}, buttonColoursOf (chainListColours (face.colours)), hear);
+    }
+
     StripLook look;
     look.base = stripBase();
-    look.live = face.state.playing && !face.state.muted;
+    look.live = face.state.playing && !face.state.muted && !face.state.comparing;
     look.clipShown = face.level().clipMark && face.level().clipLight > 0.0;
     look.greyOut = face.level().levelBlend;
     look.expandHover = face.pointer().hoverAmount (zoneKind::expand);

@@ -19,6 +19,8 @@ public:
         // The ring part's motion and its ring, which the strip draws small.
         std::function<const LevelMotion&()> level;
         std::function<void (juce::Graphics&, juce::Rectangle<float>, float)> drawRing;
+        // The shown notice is put away: it no longer colours the status dot.
+        std::function<bool()> isNoticePutAway;
     };
 
     explicit HeaderBar (Context c) : face (std::move (c)) {}

@@ -5,6 +5,7 @@
 #include "ui/face/TolvenFaceRoles.h"
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/AnimatedRepaint.h"
+#include "ui/facepieces/ChainListColours.h"
 #include "ui/facepieces/FaceFocus.h"
 #include "ui/facepieces/FaceLayoutHelpers.h"
 #include "ui/facepieces/FacePointer.h"
@@ -16,6 +17,7 @@
 #include "ui/facepieces/NearlyEqual.h"
 #include "ui/facepieces/ProjectLine.h"
 #include "ui/facepieces/TipLine.h"
+#include "ui/facepieces/WhyTexts.h"
 #include "ui/facepieces/ZoneOrders.h"
 #include "ui/windowtexts/FaceStatusRows.h"
 #include "ui/windowtexts/Notices.h"
@@ -44,9 +46,8 @@ float TolvenFace::HintLines::hintMeasuredHeight() const
 juce::Rectangle<float> TolvenFace::HintLines::hintArea() const
 {
     HintPlace place;
-    const bool ringShows =
-        !face.strip && !face.panelMode && (face.wide || (!face.settingsOpen && !face.page.has_value()));
-    place.shown = hint.isNotEmpty() && !face.strip && !face.panelMode && (!face.wide || ringShows);
+    // In the wide window the hint stands in the ring column: not while the set-up walk takes it.
+    place.shown = hint.isNotEmpty() && !face.strip && !face.panelMode && (!face.wide || face.ringPanelShows());
     place.wide = face.wide;
     place.hint = face.ringMetrics().hint;
     place.measured = hintMeasuredHeight();
@@ -71,16 +72,12 @@ void TolvenFace::HintLines::drawHintLine (juce::Graphics& g)
     face.layer ("hint");
     const auto undo = undoArea();
     const auto text = area.withRight (undo.getX() - 12.0f);
-    drawHintText (g, hint, face.colours.textSecondary, text);
-    const bool hovered = face.pointer().hoverKind == (int)zoneKind::undo;
-    if (hovered)
-    {
-        g.setColour (face.colours.surface);
-        fillCrispRect (g, undo);
-    }
-    g.setColour (hovered ? face.colours.ink : face.colours.lineStrong);
-    strokeCrispRect (g, undo, 1.0f, false);
-    g.setColour (face.colours.ink);
+    drawHintText (g, hint, face.colours.ink, text);
+    ButtonLook look;
+    look.hover = face.pointer().hoverKind == (int)zoneKind::undo ? 1.0f : 0.0f;
+    look.press = look.hover > 0.0f && face.pointer().pressKind == (int)zoneKind::undo ? 1.0f : 0.0f;
+    const auto label = paintButtonState (g, undo, buttonColoursOf (chainListColours (face.colours)), look);
+    g.setColour (label);
     g.setFont (faceFont (14.0f, 600));
     g.drawText (texts().undo, undo, juce::Justification::centred, false);
 }
@@ -89,7 +86,7 @@ void TolvenFace::HintLines::layoutUndo()
 {
     // A page and the settings page draw the undo line too: its button takes clicks there as well.
     if (const auto undo = undoArea(); !undo.isEmpty())
-        face.addZone (zoneKind::undo, undo, 0, hint);
+        face.addZone (zoneKind::undo, undo, 0, "Puts back what was removed.");
 }
 
 void TolvenFace::HintLines::showFocusTip (const juce::String& text)
@@ -164,7 +161,7 @@ void TolvenFace::HintLines::drawTipLine (juce::Graphics& g)
     if (tip.isEmpty())
         return;
     face.layer ("tip");
-    const auto layout = tipLayout (tip, face.colours.textSecondary, area.getWidth());
+    const auto layout = hintLayout (tip, face.colours.textSecondary, area.getWidth());
     const auto lines = juce::jmax (1, layout.getNumLines());
     const auto top = tipLineTop();
     const juce::Rectangle<float> box (area.getX(), top, area.getWidth(),

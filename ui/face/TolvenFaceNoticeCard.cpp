@@ -101,8 +101,10 @@ float TolvenFace::NoticeCard::noticeRoom (const NoticeLayout& layout) const
     if (!face.wide)
         return layout.height > 0.0f && !layout.compact ? hint.getBottom() - face.openMetrics().listTop - 8.0f
                                                        : hint.getHeight();
-    const auto above = face.ringMetrics().ringBox.getBottom() + 8.0f;
-    return juce::jmax (hint.getHeight(), hint.getBottom() - above);
+    // The hint stands on the card: it takes its room from the card's, whatever the floor.
+    const auto hinted = face.hintTaken();
+    const auto above = face.ringMetrics().ringBox.getBottom() + 8.0f + face.ringColumnTaken() + hinted;
+    return juce::jmax (hint.getHeight() - hinted, hint.getBottom() - above);
 }
 
 juce::Rectangle<float> TolvenFace::NoticeCard::noticeCardArea() const
@@ -211,6 +213,9 @@ void TolvenFace::NoticeCard::setNoticePutAway (bool away)
 {
     if (!face.state.noticeShown || clipNoticeShown())
         return;
+    // A notice that can neither be put away nor folded (the list also folds cards) stays as it is.
+    if (!face.state.notice.canPutAway && !noticeLayout().foldable)
+        return;
     if (!putAwayNotices.set (noticePutAwayKey (face.state.notice), away))
         return;
     noticeScroll = 0.0f;
@@ -231,6 +236,7 @@ void TolvenFace::NoticeCard::drawNoticeCard (juce::Graphics& g)
     const auto stops = ui::noticeScrollStops (layout, room);
     p.maxScroll = stops.empty() ? 0.0f : stops.back();
     p.pinned = noticeButtonsPinned (layout, room);
+    p.walkClaimsAction = face.walkClaimsAction();
     const auto marks = face.pointer();
     p.titleHovered = marks.hoverKind == (int)zoneKind::noticeTitle;
     p.closeHovered = marks.hoverKind == (int)zoneKind::noticeClose;
@@ -248,6 +254,13 @@ void TolvenFace::NoticeCard::drawNoticeCard (juce::Graphics& g)
             p.nextZone = zone.bounds;
     }
     ui::drawNoticeCard (g, layout, p, face.colours);
+}
+
+void TolvenFace::NoticeCard::keepTextScrollInRange()
+{
+    const auto stops = noticeScrollStops();
+    const auto most = stops.empty() ? 0.0f : stops.back();
+    noticeScroll = noticeScroll < 0.0f ? 0.0f : juce::jmin (most, noticeScroll);
 }
 
 void TolvenFace::NoticeCard::setNoticeScroll (float value)

@@ -42,6 +42,11 @@ public:
         // The card fades in anew after a change.
         std::function<void()> fadeIn;
         std::function<void()> relayout, repaint;
+        // The set-up walk shows its own main action: the card's first button is no second primary.
+        std::function<bool()> walkClaimsAction;
+        // In the wide window, what stands between the ring and the card: the loading line or the
+        // ring's caption, and the undo hint's area with its gap.
+        std::function<float()> ringColumnTaken, hintTaken;
     };
 
     explicit NoticeCard (Context c) : face (std::move (c)) {}
@@ -87,8 +92,9 @@ public:
     void switchNoticeRows (const Notice& notice) override;
     /** The card's text back at its top, as a fold, a new notice, another tab or window shape shows it. */
     void rewindText() { noticeScroll = 0.0f; }
-    /** After another tab or a new state, the text's scroll stays in its range. */
-    void keepTextScrollInRange() { noticeScroll = juce::jmax (0.0f, noticeScroll); }
+    /** After another tab or a new state, the text's scroll stays in its range: a card that got
+        shorter comes back to its last scroll stop. */
+    void keepTextScrollInRange();
     /** What the hit test needs of the card: where it stands, the part of it that shows and
         whether its buttons stay put while its text scrolls. */
     void fillHitRules (ZoneHitRules& rules) const;

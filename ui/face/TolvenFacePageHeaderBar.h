@@ -38,6 +38,8 @@ public:
     WalkPlan pageWalkPlan() const;
     void drawPageWalk (juce::Graphics& g);
     bool pageWalkShows() const;
+    /** The page walk's "Next" is its primary button. */
+    bool pageWalkNextPrimary() const noexcept { return pageWalk.nextPrimary; }
 
 private:
     WalkLayout pageWalk;

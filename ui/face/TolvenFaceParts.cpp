@@ -50,7 +50,8 @@ auto TolvenFace::makeHeaderBar() -> std::unique_ptr<HeaderBar>
     return std::make_unique<HeaderBar> (HeaderBar::Context{
         partView(), [this] { return modeWidth(); }, [this]() -> const LevelMotion& { return ringReadout->levelMotion(); },
         [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
-        { ringReadout->drawRing (g, box, strokeFactor); }});
+        { ringReadout->drawRing (g, box, strokeFactor); },
+        [this] { return noticeCard->isNoticePutAway(); }});
 }
 
 auto TolvenFace::makePageHeaderBar() -> std::unique_ptr<PageHeaderBar>
@@ -121,6 +122,14 @@ auto TolvenFace::makeAnimationClock() -> std::unique_ptr<AnimationClock>
         [this] { return ringReadout->levelMoves(); }, [this] { return ringReadout->levelRests(); },
         [this] { return settingsView->flashRuns(); },
         [this] (double seconds) { return settingsView->stepFlash (seconds); },
+        [this]
+        {
+            if (settingsOpen)
+                return getLocalBounds().toFloat();
+            return listViewport.withTop (listViewport.getY() - 2.0f)
+                .withHeight (juce::jmax (0.0f, listViewport.getHeight() + 4.0f));
+        },
+        [this] { return settingsView->flashedRowArea(); },
         [this] (double seconds, const std::function<void (juce::Rectangle<float>)>& dirty)
         {
             const auto step = ringReadout->stepFrame (seconds, dirty);
@@ -146,7 +155,32 @@ auto TolvenFace::makeNoticeCard() -> std::unique_ptr<NoticeCard>
             noticeFade.snapTo (0.0f);
             animationClock->startTween (noticeFade, 1.0f);
         },
-        [this] { requestLayout(); }, [this] { repaint(); }});
+        [this] { requestLayout(); }, [this] { repaint(); },
+        [this]
+        {
+            for (const auto& zone : inViewZones)
+                if ((zone.kind == zoneKind::walkNext &&
+                     (page ? pageHeaderBar->pageWalkNextPrimary() : walkCard->walkNextPrimary())) ||
+                    (zone.kind == zoneKind::stepButton && walkCard->stepCountsOpen (zone.index)))
+                    return true;
+            return false;
+        },
+        [this]
+        {
+            auto taken = 0.0f;
+            if (state.waitText.isNotEmpty())
+                taken += 48.0f;
+            else if (ringPanelShows() && ringCaption().isNotEmpty())
+                taken += 28.0f;
+            return taken;
+        },
+        [this]
+        {
+            // As tall as the hint's area stands: never under its 30 px.
+            if (!hintLines->hintShown() || !ringPanelShows())
+                return 0.0f;
+            return juce::jmax (hintLines->hintMeasuredHeight(), 30.0f) + 8.0f;
+        }});
 }
 
 auto TolvenFace::makeSettingsView() -> std::unique_ptr<SettingsView>

@@ -165,6 +165,7 @@ void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
     if (face.hideKeyboardFocus())
         face.actions.repaintFace();
     face.chainList.clearFocus();
+    face.effectPage.clearFocus();
     const auto p = facePoint (e);
     face.updateRingHover (p);
     // A right click opens the row's menu and is no press: nothing fires on its release.
@@ -178,6 +179,8 @@ void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
     const auto* zone = zoneForPointer (p);
     pressKind = zone != nullptr ? (int)zone->kind : 0;
     pressIndex = zone != nullptr ? zone->index : -1;
+    if (face.page && (zone == nullptr || zone->kind != zoneKind::pageExplainer))
+        face.effectPage.closeExplainer();
     gesture = {};
     gesture.point = e.position;
     gesture.sliderPressed = pressKind == (int)zoneKind::level || pressKind == (int)zoneKind::reverb;
@@ -359,6 +362,13 @@ void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const 
     if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
     {
         face.card.scrollNotice (amount);
+        return;
+    }
+    // Over the page's own header: the page under it scrolls.
+    if (face.page)
+    {
+        auto& child = face.page->showsEffect() ? (juce::Component&)face.effectPage : (juce::Component&)face.chainList;
+        child.mouseWheelMove (e.getEventRelativeTo (&child), wheel);
         return;
     }
     if (face.walk.walkViewport().contains (p))

@@ -92,7 +92,7 @@ public:
         const int& pendingPick;
         // The open page's children, whose bottoms end what scrolls.
         TolvenChainList& chainList;
-        const TolvenEffectPage& effectPage;
+        TolvenEffectPage& effectPage;
         Rows& rows;
         Card& card;
         Settings& settings;

@@ -80,7 +80,9 @@ void TolvenFace::RowList::rebuildDisplayRows()
     {
         for (const auto& row : face.state.rows)
             add (row, displayKindOf (row), 0, -1);
-        if (face.state.rows.empty() && face.state.emptyChainText.isNotEmpty() && !face.state.presetPlays)
+        // A dry preset still says it has no plug-ins.
+        if (face.state.rows.empty() && face.state.emptyChainText.isNotEmpty() &&
+            (!face.state.presetPlays || face.state.dry))
             add (namedRow (face.state.emptyChainText), 5, 0, -1);
         if (face.state.chooseText.isNotEmpty())
             add (namedRow (face.state.chooseText), 4, (int)zoneKind::chooseProject, -1);
@@ -1027,28 +1029,45 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
 
     if (layout.kind == 0)
         drawDeviceRow (g, layout, row);
+    else if (layout.kind == 4 && displayButtonKinds[(size_t)layout.index] == (int)zoneKind::chooseProject)
+    {
+        // The project question reads as a line of its own, lit under the pointer.
+        const auto font = faceFont (16.0f, 500);
+        g.setFont (font);
+        drawTextLine (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
+                      hovered ? face.colours.ink : face.colours.textTertiary);
+    }
     else if (layout.kind == 4)
     {
-        const auto ink = face.colours.ink;
-        g.setColour (face.colours.lineStrong);
-        drawRoundedFrame (g, layout.switchBox, 12.0f, 1.0f, true);
-        drawPlusIcon (g, layout.switchBox, ink);
-        if (layout.nameText.isNotEmpty())
+        // A button of this row: shaded while its zone is hovered, pressed while also held.
+        const auto lookOf = [&] (int kind)
         {
-            const auto font = faceFont (14.0f, 400);
-            g.setFont (font);
-            drawTextLine (g, layout.nameText, layout.nameBox.getX(),
-                          layout.nameBox.getCentreY() + capHeight (font) / 2.0f, ink);
-        }
-        if (!layout.buttonBox.isEmpty())
-        {
-            const auto kind = (int)(face.state.saveToPreset ? zoneKind::save : zoneKind::makePreset);
             ButtonLook look;
             look.hover = face.pointer().hoverKind == kind && face.pointer().hoverIndex == layout.index ? 1.0f : 0.0f;
             look.press =
                 look.hover > 0.0f && face.pointer().pressKind == kind && face.pointer().pressIndex == layout.index
                     ? 1.0f
                     : 0.0f;
+            return look;
+        };
+        if (!layout.switchBox.isEmpty())
+        {
+            const auto look = lookOf (displayButtonKinds[(size_t)layout.index]);
+            const auto ink =
+                paintButtonState (g, layout.switchBox, buttonColoursOf (chainListColours (face.colours)), look);
+            drawPlusIcon (g, layout.switchBox.withWidth (26.0f), ink);
+        }
+        if (layout.nameText.isNotEmpty())
+        {
+            const auto font = faceFont (14.0f, 400);
+            const auto c = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f;
+            g.setFont (font);
+            drawTextLine (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f,
+                          face.colours.textSecondary);
+        }
+        if (!layout.buttonBox.isEmpty())
+        {
+            const auto look = lookOf ((int)(face.state.saveToPreset ? zoneKind::save : zoneKind::makePreset));
             const auto labelInk =
                 paintButtonState (g, layout.buttonBox, buttonColoursOf (chainListColours (face.colours)), look);
             g.setFont (faceFont (14.0f, 600));

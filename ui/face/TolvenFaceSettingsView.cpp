@@ -48,6 +48,15 @@ bool TolvenFace::SettingsView::stepFlash (double seconds)
     return changed;
 }
 
+juce::Rectangle<float> TolvenFace::SettingsView::flashedRowArea() const
+{
+    const auto index = highlightedSetting();
+    const auto& layout = settingsLayout();
+    if (index < 0 || index >= (int)layout.items.size())
+        return {};
+    return layout.items[(size_t)index].area.translated (0.0f, -settingsScroll);
+}
+
 void TolvenFace::SettingsView::rebuildShownSettingRows()
 {
     shownSettingRows = settingsRowsShown (settingRows, face.ownBackground ? *face.ownBackground : currentBackground());

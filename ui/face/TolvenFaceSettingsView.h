@@ -98,6 +98,8 @@ public:
     bool flashRuns() const noexcept { return settingFlashSeconds > 0.0; }
     /** One frame of the lit row's highlight; true when the frame changes what it shows. */
     bool stepFlash (double seconds);
+    /** The lit row on the face, scrolled; empty when no shown row is lit. */
+    juce::Rectangle<float> flashedRowArea() const;
     void layoutSettings();
     void drawSettingsPage (juce::Graphics& g);
     /** Scrolls the page until the zone is in view, in at most 64 steps. */

@@ -186,6 +186,14 @@ void TolvenFace::WalkCard::layoutWalk()
         face.addZone (zone.kind, zone.bounds, zone.index, zone.help);
 }
 
+bool TolvenFace::WalkCard::stepCountsOpen (int index) const
+{
+    const auto& steps = face.state.steps;
+    if (index < 0 || index >= (int)steps.size())
+        return false;
+    return walkEveryStep || !steps[(size_t)index].done;
+}
+
 void TolvenFace::WalkCard::walkChanged()
 {
     walkScroll = 0.0f;

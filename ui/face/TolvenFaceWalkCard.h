@@ -71,6 +71,10 @@ public:
     void forgetSelection() { walkSelectionKey.clear(); }
     /** The scroll held within its range, as the window's size changes. */
     void clampScroll() { walkScroll = juce::jmax (0.0f, walkScroll); }
+    /** The walk's "Next" is its primary button. */
+    bool walkNextPrimary() const noexcept { return walk.nextPrimary; }
+    /** The step's card is open: every card while every step shows, else a step not yet done. */
+    bool stepCountsOpen (int index) const;
 
 private:
     Context face;

@@ -54,13 +54,18 @@ const TolvenFace::Zone* TolvenFace::ZoneFocus::focusedZone() const
 
 bool TolvenFace::ZoneFocus::focusZoneNamed (const juce::String& key)
 {
+    // Focused as Tab would: the screen reader follows and an off-view zone scrolls into view. A
+    // zone Tab passes over (a swatch not chosen, a covered switch) is still reached by its name.
+    for (const auto* zone : focusOrder())
+        if (face.zoneKey (*zone) == key)
+        {
+            setFocusZone (zone);
+            return true;
+        }
     const auto* zone = face.findZone (key);
     if (zone == nullptr)
         return false;
-    focusKind = (int)zone->kind;
-    focusIndex = zone->index;
-    face.tips.showFocusTip (zone->help);
-    face.actions.repaintFace();
+    setFocusZone (zone);
     return true;
 }
 
@@ -155,7 +160,7 @@ std::vector<const TolvenFace::Zone*> TolvenFace::ZoneFocus::focusOrder() const
     const auto background = face.ownBackground ? *face.ownBackground : currentBackground();
     facts.look = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
     facts.accent = (int)face.accent;
-    facts.hearOffered = false;
+    facts.hearOffered = face.state.canCompare;
     facts.zoneAt = [this] (juce::Point<float> p) { return face.zoneAt (p); };
     facts.dropped = [this] (const Zone& zone)
     {

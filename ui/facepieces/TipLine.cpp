@@ -1,6 +1,7 @@
 #include "ui/facepieces/TipLine.h"
 
 #include "ui/facepieces/FaceText.h"
+#include "ui/facepieces/WhyTexts.h"
 
 namespace quorlin::tolven::ui
 {
@@ -9,21 +10,11 @@ namespace
     constexpr float pitch = 16.0f;
 }
 
-juce::TextLayout tipLayout (const juce::String& text, juce::Colour colour, float width)
-{
-    const auto font = faceStyleFont (FaceStyle::body);
-    auto string = pitchedString (font, pitch);
-    string.append (text, font, colour);
-    juce::TextLayout layout;
-    layout.createLayout (string, width);
-    return layout;
-}
-
 int tipLineCount (const juce::String& text, float width)
 {
     if (text.isEmpty())
         return 0;
-    return juce::jmax (1, tipLayout (text, juce::Colours::black, width).getNumLines());
+    return juce::jmax (1, hintLayout (text, juce::Colours::black, width).getNumLines());
 }
 
 juce::String fitTipSentences (const juce::String& text, float width, float allowed)

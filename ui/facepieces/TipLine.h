@@ -8,10 +8,7 @@ namespace quorlin::tolven::ui
 // The tip line beside the ring: the help of the zone under the pointer or the keyboard focus,
 // 16 px a line. Pure text and geometry; the face decides what the tip says. Message thread.
 
-/** The tip in the body font at 16 px a line, wrapped at the width. */
-juce::TextLayout tipLayout (const juce::String& text, juce::Colour colour, float width);
-
-/** The tip's lines at the width: at least 1 for a text, 0 for none. */
+/** The tip's lines at the width as `hintLayout` lays it out: at least 1 for a text, 0 for none. */
 int tipLineCount (const juce::String& text, float width);
 
 /** The tip cut at its sentences until it fits: while it is taller than `allowed` + 0.5 and still

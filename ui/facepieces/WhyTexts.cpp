@@ -268,17 +268,12 @@ void drawWhy (juce::Graphics& g, const FaceColours& colours, const WhyLaid& laid
 
 juce::TextLayout hintLayout (const juce::String& text, juce::Colour colour, float width)
 {
-    const auto font = faceFont (12.0f, 400);
-    const auto layOut = [&] (float w)
-    {
-        auto string = pitchedString (font, 16.0f);
-        string.append (text, font, colour);
-        juce::TextLayout layout;
-        layout.createLayout (string, w);
-        return layout;
-    };
-
-    return layOut (balancedWidth ("h", text, width, layOut));
+    const auto font = faceStyleFont (FaceStyle::body);
+    auto string = pitchedString (font, 16.0f);
+    string.append (text, font, colour);
+    juce::TextLayout layout;
+    layout.createLayout (string, width);
+    return layout;
 }
 
 juce::TextLayout failurePass (const juce::String& first, const juce::String& detail, const juce::String& extra,

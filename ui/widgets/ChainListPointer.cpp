@@ -60,6 +60,21 @@ void TolvenChainList::ChainListPointer::forgetHover() noexcept
     hoverPart = Part::none;
 }
 
+void TolvenChainList::ChainListPointer::clearDrag() noexcept
+{
+    if (dragSource < 0 && dragTarget < 0)
+        return;
+    dragSource = dragTarget = -1;
+    pressRow = -1;
+    pressPart_ = Part::none;
+}
+
+void TolvenChainList::ChainListPointer::keepDragWithin (int laidRows) noexcept
+{
+    if (dragSource >= laidRows || dragTarget >= laidRows)
+        clearDrag();
+}
+
 void TolvenChainList::ChainListPointer::mouseMove (const juce::MouseEvent& event)
 {
     const auto [row, part] = list.rowLayout().partAt (event.position);

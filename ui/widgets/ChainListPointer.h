@@ -33,6 +33,12 @@ public:
     /** Forgets the row under the pointer (the rows changed). */
     void forgetHover() noexcept;
 
+    /** Drops a row drag under way without reporting a move. */
+    void clearDrag() noexcept;
+
+    /** Drops a row drag whose rows are no longer all laid out. */
+    void keepDragWithin (int laidRows) noexcept;
+
     int hoveredRow() const noexcept { return hoverRow; }
     Part hoveredPart() const noexcept { return hoverPart; }
     int pressedRow() const noexcept { return pressRow; }

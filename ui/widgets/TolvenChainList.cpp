@@ -20,6 +20,7 @@
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/SetupPictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorlin::tolven::ui
@@ -86,11 +87,34 @@ TolvenChainList::~TolvenChainList()
     chainAccessibility->removeAll();
 }
 
+namespace
+{
+/** The rows stand where they stood: a drag that began on them still means the same rows. */
+bool sameRowPlaces (const std::vector<ListRow>& a, const std::vector<ListRow>& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                       [] (const ListRow& x, const ListRow& y)
+                       {
+                           return x.kind == y.kind && x.number == y.number && x.draggable == y.draggable &&
+                                  x.title == y.title;
+                       });
+}
+} // namespace
+
 void TolvenChainList::setRows (std::vector<ListRow>&& rows)
 {
+    if (!sameRowPlaces (listRows, rows))
+        chainPointer->clearDrag();
     listRows = std::move (rows);
     chainPointer->forgetHover();
     chainRows->layout();
+    chainPointer->keepDragWithin ((int)chainRows->laidOut().size());
+    repaint();
+}
+
+void TolvenChainList::clearDrag()
+{
+    chainPointer->clearDrag();
     repaint();
 }
 

@@ -87,6 +87,7 @@ public:
     ~TolvenChainList() override;
 
     void setRows (std::vector<ListRow>&& rows);
+    void clearDrag();
     void setColours (const ChainListColours& colours);
     void setMargins (float left, float right);
     void foldNotes();

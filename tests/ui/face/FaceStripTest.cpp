@@ -71,6 +71,36 @@ TEST_F (FaceStripTest, TheStatusDotIsFilledWhileHeardAndHollowWhileMuted)
     }
 }
 
+// The DAW heard in HALVERIN's place leaves the dot hollow; the hear zone under it, where the
+// switch is offered, takes the pill's shade under the pointer.
+TEST_F (FaceStripTest, TheStripsHearSwitchHollowsTheDotAndShadesUnderThePointer)
+{
+    const auto& c = face->faceColours();
+    auto state = faceStateFile ("chain.json");
+    state.playing = true;
+    state.canCompare = true;
+    state.comparing = true;
+    state.compareHint = "Hear Live's own monitoring.";
+    face->showState (state);
+    face->setStrip (true);
+    ASSERT_TRUE (hasZone ("hear"));
+    const auto paintNow = [&]
+    {
+        Canvas canvas (face->getWidth(), face->getHeight());
+        canvas.paintComponent (*face, 1.0f);
+        return canvas.image;
+    };
+    auto image = paintNow();
+    EXPECT_LT (distance (image.getPixelAt (66, 25), c.background), 6) << "hollow while the DAW is heard";
+    const auto corner = juce::Point<int> (56, 25);
+    EXPECT_EQ (image.getPixelAt (corner.x, corner.y), c.background);
+
+    const auto hear = zone ("hear").bounds.getCentre();
+    face->mouseMove (mouseEventAt (hear, hear));
+    image = paintNow();
+    EXPECT_NE (image.getPixelAt (corner.x, corner.y), c.background) << "the hovered hear zone is shaded";
+}
+
 TEST (FaceStrip, TheDelayFigureEndsFourPixelsLeftOfItsUnit)
 {
     ui::StripLook look;

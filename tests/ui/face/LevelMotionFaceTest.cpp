@@ -100,6 +100,8 @@ TEST_F (LevelMotionFace, AClipThatSetsTheMarkBringsTheFocusedZoneBackIntoView)
     state.figure = "4.2";
     face->showState (state);
     ASSERT_TRUE (face->focusZoneNamed ("switch:9"));
+    // Focused by name the row came into view; the list scrolled back leaves it out again.
+    face->scrollList (-10000.0f, false);
     frames (30);
     ASSERT_NE (face->focusedZone(), nullptr);
     ASSERT_TRUE (face->focusedZone()->offView) << "the last row fits without a scroll";

@@ -120,7 +120,8 @@ TEST_F (AccessibleNames, TheNoticeTunerHearProjectAndPrintZonesReadTheirWords)
     state.noticeIndex = 1;
     state.comparing = true;
     state.compareHint = "Hear the DAW's own sound.";
-    state.whyLink = "Song.als";
+    state.whyLink = "the why's own link";
+    state.projectLink = "Song.als";
     state.dawName = "Live";
     state.tunerOn = true;
     face->showState (state);
@@ -151,6 +152,28 @@ TEST_F (AccessibleNames, TheNoticeTunerHearProjectAndPrintZonesReadTheirWords)
         EXPECT_EQ (item.title, row.title) << (int)row.kind;
         EXPECT_EQ (item.help, row.help) << (int)row.kind;
     }
+    // The project line's own choice names the project and says why; the last saved one names it.
+    state.whyHeading = "Why this chain";
+    state.whyText = "Live hasn't told HALVERIN which Set is open.";
+    state.projectLine = "The plug-ins come from Song.als.";
+    face->showState (state);
+    EXPECT_EQ (itemFor (zk::chooseProject, 1).title, "Song.als");
+    EXPECT_EQ (itemFor (zk::chooseProject, 1).help, "Why this chain Live hasn't told HALVERIN which Set is open.");
+    EXPECT_EQ (itemFor (zk::changeProject, 0).help, "The plug-ins come from Song.als.");
+    state.lastSavedProject = true;
+    face->showState (state);
+    EXPECT_EQ (itemFor (zk::changeProject, 0).title, "Song.als");
+    // Undo tells what it does after the hint, once.
+    face->announce ("Compressor removed.");
+    ASSERT_TRUE (hasZone ("undo"));
+    EXPECT_EQ (itemFor (zk::undo, 0, zone ("undo").help).help, "Compressor removed. Puts back what was removed.");
+    // A tab reads its count after its name.
+    for (const auto& tab : face->tabLayoutList())
+        if (tab.count.isNotEmpty())
+        {
+            EXPECT_EQ (itemFor (zk::tab, tab.id).title, tab.label + ", " + tab.count);
+        }
+
     EXPECT_FALSE (itemFor (zk::hear, 0).checked) << "comparing: HALVERIN is not heard";
     EXPECT_EQ (itemFor (zk::tuner, 0).valueText, "No note") << "no reading yet";
 

@@ -89,6 +89,33 @@ TEST_F (RepaintAnimatedFace, AStillTickDirtiesNothingAndMonitoringOffRepaintsThe
     EXPECT_EQ (clock.attached(), 0u);
 }
 
+// A row's switch sliding repaints the list's viewport and two pixels above and below it, never
+// the whole face.
+TEST_F (RepaintAnimatedFace, ASlidingSwitchRepaintsOnlyTheList)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    for (int i = 0; i < 30; ++i)
+        clock.advance (1000.0 / 60.0);
+    state.rows[0].on = !state.rows[0].on;
+    face->showState (state);
+    const auto viewport = face->listViewportArea();
+    const auto list = viewport.withTop (viewport.getY() - 2.0f)
+                          .withHeight (viewport.getHeight() + 4.0f)
+                          .getSmallestIntegerContainer();
+    int frames = 0;
+    for (int i = 0; i < 30 && clock.attached() > 0; ++i)
+    {
+        clock.advance (1000.0 / 60.0);
+        for (const auto& r : face->lastDirtyAreas())
+        {
+            EXPECT_NE (r, face->getLocalBounds()) << "the whole face repainted";
+            frames += r == list ? 1 : 0;
+        }
+    }
+    EXPECT_GT (frames, 0) << "the slide repainted the list";
+}
+
 TEST (RepaintAnimated, TheFlashRepaintsOnlyInItsLastPartAndAStillRingNotAtAll)
 {
     EXPECT_FALSE (ui::flashNeedsRepaint (2.0, 1.0 / 60.0));

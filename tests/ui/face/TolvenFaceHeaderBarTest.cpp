@@ -40,6 +40,7 @@ TEST_F (FaceFixture, FaceHeaderTheStatusDotsColourAndFill)
         int noticeId;
         Colour colour;
         bool filled;
+        bool putAway = false;
     } cases[] = {
         {"heard", true, false, false, false, 0, accent, true},
         {"muted", true, true, false, false, 0, ink, false},
@@ -49,6 +50,7 @@ TEST_F (FaceFixture, FaceHeaderTheStatusDotsColourAndFill)
         {"no DAW chosen", false, false, false, true, 58, secondary, false},
         {"another notice", false, false, false, true, 7, warning, true},
         {"not playing", false, false, false, false, 0, secondary, false},
+        {"a notice put away", false, false, false, true, 7, secondary, false, true},
     };
 
     const auto word = std::ceil (ui::textWidth (ui::themeFontByWeight (15.0f, 600, 0.04f), "HALVERIN"));
@@ -63,7 +65,11 @@ TEST_F (FaceFixture, FaceHeaderTheStatusDotsColourAndFill)
         state.comparing = c.comparing;
         state.noticeShown = c.notice;
         state.notice.id = c.noticeId;
+        state.notice.text = "The Compressor moved to a new folder.";
+        state.notice.canPutAway = true;
         face->showState (state);
+        face->setNoticePutAway (c.putAway);
+        ASSERT_EQ (face->isNoticePutAway(), c.putAway);
         const auto& colours = face->faceColours();
         const juce::Colour expected[] = {colours.accent, colours.ink, colours.danger, colours.warning,
                                          colours.textSecondary};

@@ -394,3 +394,84 @@ TEST_F (TabNoteFace, ItsButtonSwitchesTheRowsItNamesOnlyWhenAllAreThereElseItIsP
     fire ("noticeclose");
     EXPECT_EQ (switched().joinIntoString ("|"), "onNoticeLink offnote");
 }
+
+namespace quorlin::tolven::test
+{
+// In the wide window the set-up walk takes the ring column: an undo hint has nowhere to stand
+// there, so it goes and the controller refreshes, and the tip line shows again.
+TEST_F (FaceFixture, HintLineTheWideWalkLeavesNoRoomForTheUndoHint)
+{
+    face->setWide (true);
+    face->showState (faceStateFile ("walk.json"));
+    ASSERT_FALSE (face->ringPanelShows());
+    controller.calls.clear();
+    face->announce ("Compressor removed.");
+    EXPECT_TRUE (face->hintArea().isEmpty());
+    EXPECT_FALSE (hasZone ("undo"));
+    EXPECT_TRUE (face->hintText().isEmpty());
+    EXPECT_TRUE (controller.calls.contains ("onRelayout")) << controller.calls.joinIntoString (",");
+
+    // With the ring column the hint stands with its button.
+    face->showState (faceStateFile ("chain.json"));
+    face->announce ("Compressor removed.");
+    EXPECT_FALSE (face->hintArea().isEmpty());
+    EXPECT_TRUE (hasZone ("undo"));
+    EXPECT_EQ (zone ("undo").help, "Puts back what was removed.");
+}
+
+// The undo row draws its words in the ink and its button pressed while the pointer holds it.
+TEST_F (FaceFixture, HintLineTheUndoRowReadsInInkAndItsButtonShowsThePress)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->announce ("Compressor removed.");
+    const auto& c = face->faceColours();
+    const auto area = face->hintArea();
+    const auto undo = zone ("undo").bounds;
+    const auto paintNow = [&]
+    {
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        return image;
+    };
+    const auto inkIn = [&] (const juce::Image& image, juce::Rectangle<float> r, juce::Colour colour)
+    {
+        int n = 0;
+        const auto box = r.getSmallestIntegerContainer();
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
+                                 std::abs (p.getBlue() - colour.getBlue()) <
+                             40
+                         ? 1
+                         : 0;
+            }
+        return n;
+    };
+    auto image = paintNow();
+    const auto words = area.withRight (undo.getX() - 12.0f);
+    // The words' strongest pixel is the ink, not the secondary grey.
+    const auto gap = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    };
+    auto strongest = c.background;
+    const auto box = words.getSmallestIntegerContainer();
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            if (gap (image.getPixelAt (x, y), c.background) > gap (strongest, c.background))
+                strongest = image.getPixelAt (x, y);
+    EXPECT_LT (gap (strongest, c.ink), gap (strongest, c.textSecondary)) << strongest.toString();
+    const auto inside = undo.reduced (3.0f).withHeight (4.0f);
+    EXPECT_EQ (inkIn (image, inside, c.background), (int)(inside.getWidth() * inside.getHeight()));
+
+    face->mouseMove (mouseEventAt (undo.getCentre(), undo.getCentre()));
+    face->mouseDown (mouseEventAt (undo.getCentre(), undo.getCentre()));
+    image = paintNow();
+    EXPECT_EQ (inkIn (image, inside, c.background), 0) << "the pressed button is shaded";
+    face->mouseUp (mouseEventAt (undo.getCentre(), undo.getCentre()));
+}
+} // namespace quorlin::tolven::test

@@ -407,3 +407,131 @@ TEST_F (NoticeFace, ThePutAwayCrossLiesOverTheButtonsOnlyWhenTheCardHasASecondLa
 }
 
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    FaceState longNotice (FaceState state, bool withButton)
+    {
+        for (int i = 0; i < 30; ++i)
+            state.notice.text << " Line " << i << " of what HALVERIN noticed about this plug-in and its folder.";
+        if (withButton)
+        {
+            state.notice.button = "Show me";
+            state.notice.action = 3;
+        }
+        return state;
+    }
+
+    int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += distance (image.getPixelAt (x, y), colour) < 12 ? 1 : 0;
+        return n;
+    }
+} // namespace
+
+// A card scrolled to its end that a new state makes shorter comes back to its own last stop.
+TEST_F (NoticeFace, AShorterCardStaysWithinItsScroll)
+{
+    face->showState (longNotice (withNotice (5), true));
+    for (int i = 0; i < 40; ++i)
+        face->scrollNotice (400.0f);
+    const auto longEnd = face->noticeScrollStops().back();
+    ASSERT_GT (longEnd, 0.5f);
+    ASSERT_EQ (face->noticeScrollPosition(), longEnd);
+
+    // The same notice without its button: its text ends higher.
+    face->showState (longNotice (withNotice (5), false));
+    const auto shortEnd = face->noticeScrollStops().back();
+    ASSERT_LT (shortEnd, longEnd);
+    EXPECT_EQ (face->noticeScrollPosition(), shortEnd);
+}
+
+// A quiet note that can neither be put away nor folded stays up: putting it away does nothing,
+// so it keeps its place in the header's dot too.
+TEST_F (NoticeFace, ANoticeThatCannotBePutAwayStays)
+{
+    auto state = withNotice (5, true);
+    state.notice.canPutAway = false;
+    face->showState (state);
+    face->setNoticePutAway (true);
+    EXPECT_FALSE (face->isNoticePutAway());
+    EXPECT_TRUE (face->putAwayList().list().isEmpty());
+
+    state.notice.canPutAway = true;
+    face->showState (state);
+    face->setNoticePutAway (true);
+    EXPECT_TRUE (face->isNoticePutAway());
+}
+
+// In the wide window a tall card keeps the ring column's caption and undo hint between itself and
+// the ring: neither is pushed into the ring.
+TEST_F (NoticeFace, TheWideWindowsTallCardLeavesRoomForTheCaptionAndTheHint)
+{
+    face->setWide (true);
+    for (const bool hint : {false, true})
+    {
+        SCOPED_TRACE (hint ? "with a hint" : "without a hint");
+        face->announce (hint ? "Compressor removed. Undo puts it back where it was in the chain." : "");
+        face->showState (longNotice (withNotice (5), true));
+        const auto ring = face->ringMetrics().ringBox;
+        const auto card = face->noticeCardArea();
+        ASSERT_FALSE (card.isEmpty());
+        const auto caption = face->ringCaption();
+        ASSERT_TRUE (caption.isNotEmpty());
+        const auto captionArea = face->ringCaptionArea (caption);
+        EXPECT_GE (captionArea.getY(), ring.getBottom())
+            << captionArea.toString() << " " << ring.toString() << " card " << card.toString() << " hint "
+            << face->hintArea().toString();
+        EXPECT_LE (captionArea.getBottom(), card.getY());
+        if (hint)
+        {
+            const auto area = face->hintArea();
+            ASSERT_FALSE (area.isEmpty());
+            EXPECT_GE (area.getY(), captionArea.getBottom());
+            EXPECT_LE (area.getBottom(), card.getY());
+        }
+    }
+}
+
+// While a page's walk shows its own primary "Next", the card's first button is no second
+// primary: it is drawn plain. Without the walk it takes the card's warning colour.
+TEST_F (NoticeFace, TheWalksOwnActionKeepsTheCardsButtonPlain)
+{
+    const auto walk = faceStateFile ("walk.json");
+    auto state = withNotice (5);
+    state.notice.button = "Show me";
+    state.notice.action = 3;
+    face->showState (state);
+    for (const bool withWalk : {false, true})
+    {
+        SCOPED_TRACE (withWalk ? "beside the walk" : "alone");
+        ui::FacePage page;
+        page.title = "Live";
+        page.identity = "daw";
+        page.effect = ui::FacePage::Effect::none;
+        if (withWalk)
+        {
+            page.walkSteps = walk.steps;
+            page.walkStep = 0; // done: its Next leads
+        }
+        face->setPage (page);
+        ASSERT_TRUE (hasZone ("notice"));
+        if (withWalk)
+            ASSERT_TRUE (hasZone ("walknext"));
+        face->setSize (face->modeWidth(), face->modeHeight());
+        Canvas canvas (face->getWidth(), face->getHeight());
+        canvas.paintComponent (*face, 1.0f);
+        const auto button = zone ("notice").bounds.toNearestInt().reduced (2);
+        const auto lit = pixelsNear (canvas.image, button, face->faceColours().warning);
+        if (withWalk)
+            EXPECT_LT (lit, button.getWidth() * button.getHeight() / 4) << canvas.keep ("walk-card-button");
+        else
+            EXPECT_GT (lit, button.getWidth() * button.getHeight() / 2) << canvas.keep ("lone-card-button");
+    }
+}
+} // namespace quorlin::tolven::test

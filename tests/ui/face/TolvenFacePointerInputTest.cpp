@@ -140,6 +140,31 @@ TEST_F (FacePointer, FaceScrollOverAnOpenPageOnlyThePageScrolls)
     EXPECT_EQ (face->listScrollPosition(), 0.0f);
 }
 
+// A wheel over the open page's header scrolls the page's list under it.
+TEST_F (FacePointer, FaceScrollAWheelOverAPagesHeaderScrollsItsList)
+{
+    ui::FacePage page;
+    page.title = "Presets";
+    page.identity = "presets";
+    page.effect = ui::FacePage::Effect::none;
+    for (int i = 0; i < 40; ++i)
+    {
+        ListRow row;
+        row.title = "Preset " + juce::String (i);
+        row.canOpen = true;
+        page.rows.push_back (row);
+    }
+    face->setPage (page);
+    auto& list = face->chainListChild();
+    ASSERT_GT (list.getContentHeight(), (float)list.getHeight());
+    const auto header = juce::Point<float> (200.0f, 75.0f);
+    ASSERT_LT (header.y, (float)list.getY());
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -0.5f;
+    face->mouseWheelMove (at (header), wheel);
+    EXPECT_GT (list.getScroll(), 0.0f);
+}
+
 TEST_F (FacePointer, FaceScrollTheListsScrollBarShowsOnlyWhenItCanScroll)
 {
     const auto paintAt = [&] (int x, int y)

@@ -355,8 +355,19 @@ TEST_F (FaceFixture, DisplayRowsOfEachTab)
         EXPECT_EQ (names.joinIntoString ("|"), juce::String (c.names)) << c.file << " tab " << c.tab;
     }
 
-    // Without a followed track the list is empty.
+    // A dry preset says it has no plug-ins, above its add row.
     face->setListTab (0);
+    auto dry = faceStateFile ("preset-empty.json");
+    dry.dry = true;
+    face->showState (dry);
+    juce::StringArray names;
+    for (const auto& row : face->displayRows())
+        names.add (row.name);
+    EXPECT_EQ (names.joinIntoString ("|"), "This preset has no plug-ins yet.|Add a plug-in");
+    ASSERT_FALSE (face->displayKinds().empty());
+    EXPECT_EQ (face->displayKinds()[0], 5);
+
+    // Without a followed track the list is empty.
     face->showState (faceStateDefaults());
     EXPECT_TRUE (face->displayRows().empty());
 }
@@ -845,4 +856,43 @@ TEST_F (FaceFixture, ANoteMarkedRowsNameSaysItsSecondActionWithoutTheClick)
     EXPECT_EQ (zone ("name:0").help, "Opens Return A.");
 }
 
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// An add row's button takes the hover shade under the pointer, and its name reads in the
+// secondary text colour; a project question row has no icon and lights only while hovered.
+TEST_F (FaceListTop, AnAddRowsButtonShadesUnderThePointer)
+{
+    auto state = faceStateFile ("chain.json");
+    state.chooseText = "Choose the Live Set";
+    face->showState (state);
+    const auto& c = face->faceColours();
+    const ui::RowLayout* add = nullptr;
+    const ui::RowLayout* choose = nullptr;
+    for (const auto& layout : face->rowLayoutList())
+        if (layout.kind == 4)
+            (layout.nameText == "Add a plug-in" ? add : choose) = &layout;
+    ASSERT_NE (add, nullptr);
+    ASSERT_NE (choose, nullptr);
+    const auto addBox = add->switchBox;
+    const auto chooseName = choose->nameBox;
+    const auto chooseIcon = choose->switchBox;
+    const auto inside = juce::Point<float> (addBox.getX() + 3.0f, addBox.getY() + 3.0f);
+
+    hover ({1.0f, 1.0f});
+    auto image = paint();
+    EXPECT_EQ (image.getPixelAt ((int)inside.x, (int)inside.y), c.background);
+    EXPECT_LT (distance (strongest (image, add->nameBox, c.background), c.textSecondary), 30);
+    EXPECT_LT (distance (strongest (image, chooseName, c.background), c.textTertiary), 30);
+    EXPECT_EQ (count (image, chooseIcon.reduced (4.0f).withWidth (14.0f), c.ink), 0) << "no icon on the question";
+
+    hover (zone ("add").bounds.getCentre());
+    image = paint();
+    EXPECT_NE (image.getPixelAt ((int)inside.x, (int)inside.y), c.background) << "the hovered button is shaded";
+
+    hover (chooseName.getCentre());
+    image = paint();
+    EXPECT_LT (distance (strongest (image, chooseName, c.background), c.ink), 30);
+}
 } // namespace quorlin::tolven::test

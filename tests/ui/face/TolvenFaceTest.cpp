@@ -683,3 +683,55 @@ TEST_F (FaceFixture, FaceObjectANoteOpenedOnOnePageIsFoldedOnTheNext)
 }
 
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    ui::FacePage draggableListPage (const juce::String& title)
+    {
+        ui::FacePage page;
+        page.title = title;
+        page.identity = title;
+        page.effect = ui::FacePage::Effect::none;
+        for (int i = 0; i < 3; ++i)
+        {
+            ListRow row;
+            row.title = "Device " + juce::String (i);
+            row.number = 10 + i;
+            row.draggable = true;
+            page.rows.push_back (row);
+        }
+        return page;
+    }
+
+    juce::MouseEvent listMouseAt (ui::TolvenChainList& list, juce::Point<float> p)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &list, &list,
+                                 juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+    }
+} // namespace
+
+// A row held in the list when another page takes its place is let go: its release moves nothing
+// there. The same page given again keeps the drag, and its release moves the row.
+TEST_F (FaceFixture, FaceObjectAnotherPageEndsTheListsRowDrag)
+{
+    face->showState (faceStateFile ("chain.json"));
+    auto& list = face->chainListChild();
+    for (const bool another : {true, false})
+    {
+        SCOPED_TRACE (another ? "another page" : "the same page again");
+        face->setPage (draggableListPage ("Plug-ins"));
+        ASSERT_EQ (list.laidRows().size(), 3u);
+        controller.calls.clear();
+        const auto top = juce::Point<float> (100.0f, list.laidRows()[0].y + 5.0f);
+        list.mouseDown (listMouseAt (list, list.laidRows()[2].grip.getCentre()));
+        list.mouseDrag (listMouseAt (list, top));
+        face->setPage (draggableListPage (another ? "Sends" : "Plug-ins"));
+        list.mouseUp (listMouseAt (list, top));
+        EXPECT_EQ (controller.calls.contains ("onListRowMoved 12 10"), !another)
+            << controller.calls.joinIntoString (",");
+    }
+}
+} // namespace quorlin::tolven::test

@@ -437,6 +437,54 @@ TEST_F (FaceKeysOnScreen, FaceKeysTabsWalkTheHeaderOneZonePerTabAndReturnFires)
     EXPECT_EQ (controller.last(), "onMute 1");
 }
 
+// Focus given by name, as the controller gives it coming back from the panel, goes as Tab's
+// would: a row out of view scrolls into it.
+TEST_F (FaceKeys, FocusByNameBringsAnOffViewRowIntoView)
+{
+    face->showState (faceStateFile ("many.json"));
+    ASSERT_EQ (face->listScrollPosition(), 0.0f);
+    juce::String far;
+    for (const auto& z : face->offViewZones())
+        if (z.kind == zk::name)
+            far = face->zoneKey (z);
+    ASSERT_TRUE (far.isNotEmpty()) << "the list is longer than its room";
+    ASSERT_TRUE (face->focusZoneNamed (far));
+    EXPECT_EQ (face->currentZoneKey(), far);
+    EXPECT_GT (face->listScrollPosition(), 0.0f);
+}
+
+// An offered hear switch is a stop of Tab, named for the screen reader; one not offered is not.
+TEST_F (FaceKeys, FocusOrderTabReachesAnOfferedHearSwitch)
+{
+    for (const bool offered : {true, false})
+    {
+        SCOPED_TRACE (offered ? "offered" : "not offered");
+        auto state = faceStateFile ("chain.json");
+        state.canCompare = offered;
+        state.compareHint = "Hear Live's own monitoring.";
+        face->showState (state);
+        face->clearZoneFocus();
+        juce::StringArray walked;
+        for (const auto* z : face->focusOrder())
+            walked.add (face->zoneKey (*z));
+        EXPECT_EQ (walked.contains ("hear"), offered) << walked.joinIntoString (" ");
+        EXPECT_EQ (face->focusZoneNamed ("hear"), offered);
+        if (!offered)
+            continue;
+        // The switch comes first: it stands left of the header's buttons.
+        face->clearZoneFocus();
+        press (KeyPress::tabKey);
+        EXPECT_EQ (face->currentZoneKey(), "hear");
+        const ui::AccessibleZone* item = nullptr;
+        for (const auto& z : face->accessibleZones())
+            if (z->descriptor().key == "hear")
+                item = z.get();
+        ASSERT_NE (item, nullptr);
+        EXPECT_EQ (item->descriptor().title, "HALVERIN");
+        EXPECT_EQ (item->descriptor().role, juce::AccessibilityRole::toggleButton);
+    }
+}
+
 } // namespace quorlin::tolven::test
 
 namespace quorlin::tolven::test
@@ -476,6 +524,25 @@ TEST_F (FaceGeometry, APressDragsTheWindowOnlyWhereNoZoneTakesIt)
     ASSERT_TRUE (hasZone ("hear"));
     EXPECT_FALSE (face->isDragArea (zone ("hear").bounds.getCentre().roundToInt()));
     face->showState (faceStateFile ("chain.json"));
+
+    // Over a list page the list answers: its rows are no drag area, the room under them is.
+    ui::FacePage page;
+    page.title = "Plug-ins";
+    page.identity = "list";
+    std::vector<ListRow> rows (1);
+    rows[0].title = "Pro-Q 3";
+    rows[0].canOpen = true;
+    page.rows = rows;
+    face->setPage (page);
+    const auto& list = face->chainListChild();
+    ASSERT_TRUE (list.isVisible());
+    ASSERT_FALSE (list.laidRows().empty());
+    const auto rowCentre = list.getPosition().toFloat() +
+                           juce::Point<float> (100.0f, list.laidRows()[0].y + list.laidRows()[0].height / 2.0f);
+    EXPECT_FALSE (face->isDragArea (rowCentre.roundToInt()));
+    EXPECT_TRUE (face->isDragArea ((list.getPosition() + juce::Point<int> (100, list.getHeight() - 10))));
+    face->setPage (std::nullopt);
+
     // A y in the middle of a row goes to the row's top.
     const auto row = zone ("name:1").bounds;
     const auto snapped = face->snapDropdownY (row.getCentreY(), true);

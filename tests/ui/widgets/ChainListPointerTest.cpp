@@ -75,5 +75,54 @@ namespace
         EXPECT_TRUE (clicks.empty());
     }
 
+    std::vector<ListRow> draggableRows (int count)
+    {
+        std::vector<ListRow> rows;
+        for (int i = 0; i < count; ++i)
+        {
+            auto row = deviceRow ("Device " + juce::String (i));
+            row.number = 10 + i;
+            row.draggable = true;
+            rows.push_back (row);
+        }
+        return rows;
+    }
+
+    // A refresh that shortens the list while the last row is held: the drag ends with its rows,
+    // so moving, painting and letting go stay within the rows that are left and report no move.
+    // A refresh with the same rows keeps the drag.
+    TEST_F (ListFixture, ADragEndsWithTheRowsItHeld)
+    {
+        list.setSize (360, 400);
+        list.setRows (draggableRows (3));
+        std::vector<std::pair<int, int>> moves;
+        list.onRowMoved = [&] (int from, int to) { moves.push_back ({from, to}); };
+        const auto top = laid (0).y + 5.0f;
+
+        list.mouseDown (mouseAt (list, laid (2).grip.getCentre()));
+        list.mouseDrag (mouseAt (list, {100.0f, top}));
+        list.setRows (draggableRows (2));
+        list.mouseDrag (mouseAt (list, {100.0f, top}));
+        test::Canvas canvas (360, 400);
+        canvas.paintComponent (list, 1.0f);
+        list.mouseUp (mouseAt (list, {100.0f, top}));
+        EXPECT_TRUE (moves.empty());
+
+        list.setRows (draggableRows (3));
+        list.mouseDown (mouseAt (list, laid (2).grip.getCentre()));
+        list.mouseDrag (mouseAt (list, {100.0f, top}));
+        list.setRows (draggableRows (3));
+        list.mouseUp (mouseAt (list, {100.0f, top}));
+        ASSERT_EQ (moves.size(), 1u);
+        EXPECT_EQ (moves[0], std::pair (12, 10));
+
+        // Dropped by the list's owner (the page changed under it).
+        list.mouseDown (mouseAt (list, laid (2).grip.getCentre()));
+        list.mouseDrag (mouseAt (list, {100.0f, top}));
+        list.clearDrag();
+        list.mouseUp (mouseAt (list, {100.0f, top}));
+        EXPECT_EQ (moves.size(), 1u);
+    }
+
 } // namespace
 } // namespace quorlin::tolven::ui
