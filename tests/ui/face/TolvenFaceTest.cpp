@@ -320,7 +320,7 @@ TEST_F (FaceFixture, FaceRelaysAFolderClickWithoutAFolderDoesNothing)
     face->listRowClicked (row, TolvenFace::ListRowPart::folder, {10, 10}, {});
     EXPECT_TRUE (controller.calls.isEmpty());
 
-    row.failureFolder = "/home/me/Scripts";
+    row.linkPath = "/home/me/Scripts";
     face->listRowClicked (row, TolvenFace::ListRowPart::folder, {10, 10}, {});
     EXPECT_EQ (controller.last(), "onOpenStepFolder /home/me/Scripts");
 }
