@@ -197,8 +197,7 @@ void TolvenChainList::ChainListRows::layout()
             if (r.lines.isEmpty())
                 r.lines.add (split.first);
             r.secondLines = split.rest.isEmpty() ? juce::StringArray() : wrapBalanced (split.rest, body, w);
-            r.thirdLines =
-                row.linkLabel.isEmpty() ? juce::StringArray() : wrapBalanced (row.linkLabel, body, w);
+            r.thirdLines = row.linkLabel.isEmpty() ? juce::StringArray() : wrapBalanced (row.linkLabel, body, w);
             const float T = (float)(r.lines.size() + r.secondLines.size() + r.thirdLines.size()) * 20.0f +
                             (r.secondLines.isEmpty() ? 0.0f : 6.0f) + (r.thirdLines.isEmpty() ? 0.0f : 6.0f);
             r.textLines = r.lines.size();

@@ -1410,7 +1410,8 @@ TEST_F (ControllerRig, TheColourPickerFillsItsWindow)
         for (int y : {40, shot.getHeight() / 2, shot.getHeight() - 3})
             unpainted += shot.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
     EXPECT_EQ (unpainted, 0);
-    EXPECT_EQ (shot.getPixelAt (shot.getWidth() - 6, 8).toString(), background.toString()) << "the right end is the background";
+    EXPECT_EQ (shot.getPixelAt (shot.getWidth() - 6, 8).toString(), background.toString())
+        << "the right end is the background";
     controller->look().closeColourPicker();
 }
 
