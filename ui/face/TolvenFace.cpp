@@ -590,6 +590,16 @@ void TolvenFace::setPage (std::optional<FacePage> content)
         animationClock->startTween (pageSlide, 0.0f);
     }
 
+    // The list page left keeps its focus for a return by Back.
+    const bool listShown = page && page->hasList && !page->showsEffect();
+    if (listShown && (changed || listChanged || closed))
+    {
+        if (const auto key = chainList.focusKey(); key.isNotEmpty())
+            listFocusKeys[page->listId] = key;
+        else
+            listFocusKeys.erase (page->listId);
+    }
+
     if (closed)
     {
         auto* child = page->showsEffect() ? (juce::Component*)&effectPage : (juce::Component*)&chainList;
@@ -599,15 +609,6 @@ void TolvenFace::setPage (std::optional<FacePage> content)
     else
     {
         page = std::move (content);
-    }
-
-    const bool listShown = page && page->hasList && !page->showsEffect();
-    if (listShown && (changed || listChanged))
-    {
-        if (const auto key = chainList.focusKey(); key.isNotEmpty())
-            listFocusKeys[page->listId] = key;
-        else
-            listFocusKeys.erase (page->listId);
     }
 
     if (changed)
