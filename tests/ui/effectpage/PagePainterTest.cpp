@@ -139,6 +139,40 @@ namespace
                 << "the point's corner is outlined";
     }
 
+    // The pointer over a setting's value frames the value's box.
+    TEST_F (PagePaint, AHoveredValueIsFramed)
+    {
+        const auto facts = factsOfKind (OwnEffectKind::compressor);
+        show (facts);
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        const juce::Colour frame (0xffff0000);
+        colours.entryAt (10) = frame;
+        page.setColours (colours);
+        ASSERT_FALSE (facts.settings.empty());
+        const auto box = page.controlBounds (facts.settings.front().id);
+        ASSERT_FALSE (box.isEmpty());
+
+        const auto framed = [&]
+        {
+            Canvas canvas (408, 600);
+            canvas.paintComponent (page, 1.0f);
+            int red = 0;
+            for (int y = juce::roundToInt (box.getY()) - 2; y < juce::roundToInt (box.getBottom()) + 2; ++y)
+                for (int x = juce::roundToInt (box.getX()); x < 408; ++x)
+                    red += canvas.image.getPixelAt (x, y) == frame ? 1 : 0;
+            return red;
+        };
+        EXPECT_EQ (framed(), 0);
+        const auto at = juce::Point<float> (box.getRight() - 10.0f, box.getCentreY());
+        page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                          juce::Time::getCurrentTime(), 0, false));
+        clock.advance (400.0);
+        EXPECT_GT (framed(), 20);
+    }
+
     TEST_F (PagePaint, GridAndFrameFillWholeDevicePixelsAtEveryScale)
     {
         show (eqFacts ({0, 3}));
