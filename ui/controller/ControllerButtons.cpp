@@ -330,8 +330,8 @@ void ControllerButtons::stepButton (SetUpStep::Id id, juce::Point<int> at)
             {
                 ListRow picture;
                 picture.kind = 8;
-                picture.value = stepVideoKey ("live", "control-surface", facts.onWindows);
-                picture.text = step.text;
+                picture.title = stepVideoKey ("live", "control-surface", facts.onWindows);
+                picture.value = step.text;
                 picture.number = step.number;
                 context.showSetupPicture (picture);
             }

@@ -165,6 +165,7 @@ void ControllerLook::openColourPicker (TolvenFace::ColourTarget target, juce::Re
 
     colourPickTarget = target;
     context.face().setColourPickOpen (target);
+    colourPicker->setSize (pickerWidth, pickerHeight);
 
     auto& content = context.window().content();
     if (!content.isShowing() || anchor.getWidth() <= 0.0f || anchor.getHeight() <= 0.0f)

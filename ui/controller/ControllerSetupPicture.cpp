@@ -85,7 +85,7 @@ void ControllerSetupPicture::showStep (const SetUpStep& step)
 {
     ListRow row;
     row.kind = 8;
-    row.key = step.picture;
+    row.title = step.picture;
     row.value = step.text.isNotEmpty() ? step.text : step.title;
 
     // Numbered by its place in the main face's walk, whichever face was clicked.

@@ -26,6 +26,7 @@ enum Colour
     background = 0,
     line = 1,
     ink = 2,
+    linkInk = 3,
     softInk = 4,
     strongGrid = 5,
     strongLine = 10,

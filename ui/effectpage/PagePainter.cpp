@@ -4,20 +4,23 @@
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
 #include "effects/ResponseGraphFacts.h"
-#include "ui/theme/TextStyles.h"
-#include "ui/theme/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
 #include "ui/effectpage/PageGraph.h"
 #include "ui/effectpage/PageKeys.h"
 #include "ui/effectpage/PageKnobs.h"
 #include "ui/effectpage/PageLayout.h"
+#include "ui/facepieces/ChainListColours.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/Icons.h"
 
 #include <charconv>
 #include <cmath>
@@ -39,101 +42,73 @@ void TolvenEffectPage::PagePainter::paint (juce::Graphics& g)
 {
     ScopedPixelGrid grid (g, page.component);
     const float w = page.pageWidth();
-    const auto span = page.layout().visibleSpan();
-    const auto c = [this] (int index) { return page.colours.entryAt (index); };
+    const float h = (float)page.getHeight();
+    const auto& layout = page.layout();
+    const float scrollY = layout.scrollTop();
+    const float content = layout.laidHeight();
+    const bool overflows = content - h > 0.5f;
+    const float a = layout.relayProgress();
+    // A page shown afresh has nothing to slide from.
+    const bool sliding = a < 1.0f && !(layout.topsBefore().empty() && layout.laidBefore().empty());
 
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (
-            juce::Rectangle<float> (0.0f, span.first - page.layout().scrollTop(), w, span.second - span.first)
-                .getSmallestIntegerContainer());
-        // While a fold slides, each element moves from where it stood and the ones it hid fade out.
-        const float v = page.layout().relayProgress();
-        const bool sliding = v < 1.0f;
-        for (const auto& e : page.layout().laidOut())
+        g.reduceClipRegion (page.component.getLocalBounds());
+        // At rest only whole elements show; while the wheel turns or a fold slides, cut ones do.
+        if (overflows && !layout.barShown() && !sliding)
         {
-            if (e.type == LaidElement::graph)
-                continue;
-            const auto old =
-                sliding ? page.layout().topsBefore().find (e.identity()) : page.layout().topsBefore().end();
-            if (old == page.layout().topsBefore().end())
+            const auto span = layout.visibleSpan();
+            g.reduceClipRegion (juce::Rectangle<float> (0.0f, span.first - scrollY, w, span.second - span.first + 1.0f)
+                                    .getSmallestIntegerContainer());
+        }
+
+        for (const auto& e : layout.laidOut())
+        {
+            if (!sliding)
             {
-                if (sliding && !page.layout().topsBefore().empty())
-                {
-                    g.beginTransparencyLayer (v);
-                    paintElement (g, e);
-                    g.endTransparencyLayer();
-                }
-                else
-                    paintElement (g, e);
+                paintShifted (g, e, 0.0f, 1.0f);
                 continue;
             }
-            juce::Graphics::ScopedSaveState moved (g);
-            g.addTransform (juce::AffineTransform::translation (
-                0.0f, (1.0f - v) * (old->second - (e.top - page.layout().scrollTop()))));
-            paintElement (g, e);
+            const auto old = layout.topsBefore().find (e.identity());
+            if (old != layout.topsBefore().end())
+                paintShifted (g, e, (old->second - (e.top - scrollY)) * (1.0f - a), 1.0f);
+            else
+                paintShifted (g, e, 0.0f, a);
         }
         if (sliding)
-            for (const auto& e : page.layout().laidBefore())
-            {
-                if (e.type == LaidElement::graph)
-                    continue;
-                juce::Graphics::ScopedSaveState faded (g);
-                g.addTransform (juce::AffineTransform::translation (0.0f, page.layout().scrollTop() -
-                                                                              page.layout().scrollTopBefore()));
-                g.beginTransparencyLayer (1.0f - v);
-                paintElement (g, e);
-                g.endTransparencyLayer();
-            }
-    }
-    for (const auto& e : page.layout().laidOut())
-        if (e.type == LaidElement::graph)
-            paintGraph (g);
-
-    if (const auto panelBox = page.layout().explainerBounds(); !panelBox.isEmpty())
-    {
-        g.setColour (c (background));
-        fillRoundedBox (g, panelBox, 6.0f, false);
-        g.setColour (c (panel).getAlpha() == 0 ? c (line) : c (panel));
-        drawRoundedFrame (g, panelBox, 6.0f, 1.0f, false);
-        g.setColour (c (ink));
-        g.setFont (page.font (14.0f, 400));
-        const auto lines = wrapWords (page.explainerText(), page.font (14.0f, 400), panelBox.getWidth() - 24.0f);
-        for (int i = 0; i < lines.size(); ++i)
-            drawTextLine (g, lines[i], panelBox.getX() + 12.0f, panelBox.getY() + 12.0f + 15.0f + 20.0f * (float)i);
-    }
-
-    if (page.layout().barShown())
-        if (const auto thumb = page.layout().scrollThumb(); !thumb.isEmpty())
         {
-            g.setColour (c (scrollBar));
-            fillRoundedBox (g, thumb, 2.0f, false);
+            for (const auto& e : layout.laidBefore())
+                if (e.type != LaidElement::graph)
+                    paintShifted (g, e, scrollY - layout.scrollTopBefore(), 1.0f - a);
         }
+        else
+        {
+            const LaidElement* last = nullptr;
+            for (const auto& e : layout.laidOut())
+                if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
+                    last = &e;
+            if (last != nullptr)
+            {
+                g.setColour (colour (line));
+                fillCrispHorizontal (g, 18.0f, last->top + last->height - scrollY, w - 36.0f, 1.0f);
+            }
+        }
+    }
+
+    if (overflows)
+    {
+        const float length = std::round (juce::jmax (16.0f, h * h / content));
+        const float top = std::round ((h - length) * scrollY / (content - h));
+        g.setColour (colour (scrollBar));
+        fillCrispVertical (g, w - 9.0f, top, length, 3.0f);
+    }
 }
 
 namespace
 {
-    /** How much of a hover or press look a control shows: the new key fades in, the last one out.
-        A row's value box counts as the row. */
-    float lookOf (const juce::String& key, const juce::String& current, const juce::String& last, float fade)
-    {
-        if (key.isEmpty())
-            return 0.0f;
-        const auto matches = [&key] (const juce::String& other)
-        { return other == key || (key.startsWith ("row:") && other == "value:" + keyId (key)); };
-        if (matches (current))
-            return fade;
-        if (matches (last))
-            return 1.0f - fade;
-        return 0.0f;
-    }
-} // namespace
-
-namespace
-{
-    /** Whether anything an element draws can land inside the clip: its boxes, widened by the reach
-        of focus rings (7 px at most) beyond them. An animated repaint clips to the graph, and the text of
-        the rows it misses costs most of the paint. */
+    /** Whether anything an element draws can land inside the clip: its boxes, widened by 8 px.
+        An animated repaint clips to the graph, and the text of the rows it misses costs most of
+        the paint. */
     bool reachesClip (const juce::Graphics& g, const LaidElement& e, juce::Rectangle<float> highlight, float dy)
     {
         constexpr float reach = 8.0f;
@@ -146,192 +121,408 @@ namespace
     }
 } // namespace
 
-void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidElement& e)
+void TolvenEffectPage::PagePainter::paintShifted (juce::Graphics& g, const LaidElement& e, float offset, float opacity)
 {
-    const auto c = [this] (int index) { return page.colours.entryAt (index); };
-    const float dy = -page.layout().scrollTop();
-    if (!reachesClip (g, e, page.layout().rowHighlight (e), dy))
+    const float y = e.top - page.layout().scrollTop() + offset;
+    if (y + e.height < 0.0f || y > (float)page.getHeight() || opacity <= 0.0f)
         return;
-    const auto key = page.keys().elementKey (e);
-
-    if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
+    if (e.type != LaidElement::graph &&
+        !reachesClip (g, e, page.layout().rowHighlight (e), offset - page.layout().scrollTop()))
+        return;
+    juce::Graphics::ScopedSaveState state (g);
+    const auto grid = pixelGrid();
+    if (offset != 0.0f)
     {
-        const auto box = page.layout().rowHighlight (e).translated (0.0f, dy);
-        const float hovered =
-            lookOf (key, page.knobs().hovered(), page.knobs().hoveredBefore(), page.knobs().hoverProgress());
-        const float pressed =
-            lookOf (key, page.knobs().pressed(), page.knobs().pressedBefore(), page.knobs().pressProgress());
-        if (!e.hasControl && hovered > 0.0f)
-        {
-            g.setColour (c (rowShade).withMultipliedAlpha (hovered));
-            fillRoundedBox (g, box, 4.0f, false);
-        }
-        if (!e.hasControl && pressed > 0.0f)
-        {
-            g.setColour (c (rowShadePressed).withMultipliedAlpha (pressed));
-            fillRoundedBox (g, box, 4.0f, false);
-        }
+        g.addTransform (juce::AffineTransform::translation (0.0f, offset));
+        pixelGrid().originY += offset * grid.scale;
     }
+    if (opacity < 1.0f)
+    {
+        g.beginTransparencyLayer (opacity);
+        paintItem (g, e);
+        g.endTransparencyLayer();
+    }
+    else
+    {
+        paintItem (g, e);
+    }
+    pixelGrid() = grid;
+}
+
+juce::Colour TolvenEffectPage::PagePainter::colour (int index) const
+{
+    return page.colours.entryAt (index);
+}
+
+float TolvenEffectPage::PagePainter::hoverAmount (const juce::String& key) const
+{
+    const auto& knobs = page.knobs();
+    if (key.isEmpty())
+        return 0.0f;
+    if (key == knobs.hovered())
+        return knobs.hoverProgress();
+    if (key == knobs.hoveredBefore())
+        return 1.0f - knobs.hoverProgress();
+    return 0.0f;
+}
+
+float TolvenEffectPage::PagePainter::pressAmount (const juce::String& key) const
+{
+    const auto& knobs = page.knobs();
+    if (key.isEmpty())
+        return 0.0f;
+    if (key == knobs.pressed())
+        return knobs.pressProgress();
+    if (key == knobs.pressedBefore())
+        return 1.0f - knobs.pressProgress();
+    return 0.0f;
+}
+
+bool TolvenEffectPage::PagePainter::held (const juce::String& key) const
+{
+    return key.isNotEmpty() && (key == page.knobs().dragged() || key == page.knobs().wheeled());
+}
+
+float TolvenEffectPage::PagePainter::emphasis (const juce::String& key) const
+{
+    return held (key) ? 1.0f : juce::jmax (pressAmount (key), hoverAmount (key));
+}
+
+bool TolvenEffectPage::PagePainter::movedByKey (const juce::String& key, const juce::String& id) const
+{
+    if (!key.startsWith ("point:") && !key.startsWith ("handle:"))
+        return false;
+    if (!page.graph().paramsOfKey (key).contains (id))
+        return false;
+    // A point's drag moves a gain band's gain, not its Q.
+    juce::String field;
+    if (key.startsWith ("point:") && parseBandSettingId (id, &field) >= 0 && field == "q" &&
+        page.graph().bandHasGain (keyId (key).getIntValue()))
+        return false;
+    return true;
+}
+
+float TolvenEffectPage::PagePainter::valueEmphasis (const juce::String& id) const
+{
+    const auto row = "row:" + id, value = "value:" + id;
+    if (held (row) || held (value))
+        return 1.0f;
+    return juce::jmax (juce::jmax (pressAmount (row), hoverAmount (row)),
+                       juce::jmax (pressAmount (value), hoverAmount (value)));
+}
+
+float TolvenEffectPage::PagePainter::rowShadeOf (const OwnSetting& s) const
+{
+    const auto& knobs = page.knobs();
+    const bool moved =
+        movedByKey (knobs.dragged(), s.id) || movedByKey (knobs.pressed(), s.id) || movedByKey (knobs.hovered(), s.id);
+    return juce::jmax (moved ? 1.0f : 0.0f, valueEmphasis (s.id));
+}
+
+void TolvenEffectPage::PagePainter::paintItem (juce::Graphics& g, const LaidElement& e)
+{
+    const float w = page.pageWidth();
+    const float y0 = e.top - page.layout().scrollTop();
 
     switch (e.type)
     {
     case LaidElement::sentence:
+        if (e.height <= 0.0f && e.textBounds.isEmpty())
+            break;
         if (!e.lines.isEmpty())
         {
-            g.setColour (c (ink));
-            g.setFont (page.font (14.0f, 400));
+            const auto font = page.font (14.0f, 400);
+            g.setFont (font);
+            g.setColour (colour (softInk));
             for (int i = 0; i < e.lines.size(); ++i)
-                drawTextLine (g, e.lines[i], e.textBounds.getX(), e.textBounds.getY() + dy + 15.0f + 20.0f * (float)i);
+                drawTextOptical (g, e.lines[i], 18.0f, y0 + 20.0f + capHeight (font) / 2.0f + 20.0f * (float)i);
         }
         else if (!e.textBounds.isEmpty())
         {
-            const auto box = e.textBounds.translated (0.0f, dy);
-            g.setColour (page.explainerOpen ? c (ink) : c (softInk));
-            drawRoundedFrame (g, box, 7.0f, 1.0f, false);
-            g.setFont (page.font (11.0f, 600));
-            drawTextInBox (g, "i", box, juce::Justification::centred);
+            const float t = page.explainerOpen ? 1.0f : emphasis ("explainer");
+            drawInfoIcon (g, e.textBounds.translated (0.0f, -page.layout().scrollTop()),
+                          colour (softInk).interpolatedWith (colour (ink), t));
         }
         break;
+
     case LaidElement::follow:
     {
-        g.setFont (page.font (14.0f, 400));
-        g.setColour (c (softInk));
-        const float lineY = e.lines.isEmpty() ? 0.0f : e.top + dy + 10.0f + 15.0f;
-        if (!e.lines.isEmpty())
-            drawTextLine (g, e.lines[0], 18.0f, lineY);
-        g.setColour (c (3));
-        g.setFont (page.font (14.0f, 500));
-        drawTextLine (g, useSettingsText (page.facts.dawName), e.textBounds.getX(), e.textBounds.getY() + dy + 15.0f);
+        auto font = page.font (14.0f, 400);
+        const auto lead = e.lines.isEmpty() ? leadSentence : e.lines[0];
+        g.setFont (fontForText (font, lead));
+        g.setColour (colour (softInk));
+        drawTextOptical (g, lead, 18.0f, y0 + 20.0f + capHeight (font) / 2.0f);
+
+        const auto link = useSettingsText (page.facts.dawName);
+        const auto linkFont = page.font (14.0f, 500);
+        const auto ink =
+            colour (linkInk).interpolatedWith (colour (effectpage::ink), juce::jmax (0.6f, emphasis ("follow")));
+        const auto box = e.textBounds.translated (0.0f, -page.layout().scrollTop());
+        const float baseline = box.getCentreY() + capHeight (linkFont) / 2.0f;
+        g.setFont (linkFont);
+        g.setColour (ink);
+        drawTextLine (g, link, box.getX(), baseline);
+        const float left = roundGlyphBearing (linkFont, link);
+        const float length = textWidth (linkFont, link) - left - rightSideBearing (linkFont, link);
+        const auto& grid = pixelGrid();
+        const float onRow = grid.fromDeviceY (std::round (baseline * grid.scale + grid.originY));
+        fillCrispHorizontal (g, box.getX() + left, onRow + 2.0f, length, 1.0f);
         break;
     }
+
+    case LaidElement::graph:
+        paintGraph (g);
+        break;
+
     case LaidElement::settingRow:
-    {
-        if (e.index < 0 || e.index >= (int)page.facts.settings.size())
-            break;
-        const auto& s = page.facts.settings[(size_t)e.index];
-        if (e.hasControl)
-        {
-            const auto cell = e.controlBounds.translated (0.0f, dy);
-            if (e.textBounds.getX() <= 18.5f)
-            {
-                g.setColour (c (softInk));
-                g.setFont (page.font (14.0f, 500));
-                drawTextLine (g, juce::String (e.band + 1) + separator, 18.0f, e.top + dy + 20.0f);
-            }
-            g.setColour (c (ink));
-            g.setFont (fontForText (page.font (14.0f, 500), s.text));
-            drawTextLine (g, s.text, cell.getX(), e.top + dy + 20.0f);
-        }
-        else
-        {
-            g.setColour (c (ink));
-            g.setFont (page.font (14.0f, 500));
-            drawTextLine (g, s.name, 18.0f, e.top + dy + 20.0f);
-            const auto box = e.controlBounds.translated (0.0f, dy);
-            g.setColour (c (softInk));
-            g.setFont (fontForText (page.font (14.0f, 500), s.text));
-            drawTextRightAligned (g, s.text, box.getRight() - 8.0f, e.top + dy + 20.0f,
-                                  textWidth (g.getCurrentFont(), s.text));
-        }
-        if (page.graph()
-                .paramsOfKey (page.knobs().dragged().isNotEmpty() ? page.knobs().dragged() : page.knobs().pressed())
-                .contains (s.id))
-        {
-            g.setColour (c (curveColour));
-            fillCrispRect (g, {2.0f, e.top + dy + 6.0f, 2.0f, 18.0f});
-        }
+        paintSettingRow (g, e);
         break;
-    }
+
     case LaidElement::head:
     {
         const auto columns = page.layout().bandColumns();
-        g.setColour (c (softInk));
-        g.setFont (page.font (12.0f, 600));
-        const float baseline = e.top + dy + e.height - 8.0f;
-        drawTextLine (g, "Band", 18.0f, baseline);
-        drawTextLine (g, "Frequency", columns[0], baseline);
-        drawTextLine (g, "Gain", columns[1], baseline);
-        drawTextLine (g, "Q", columns[2], baseline);
+        const auto font = page.font (12.0f, 400);
+        g.setColour (colour (softInk));
+        const float baseline = y0 + e.height - 12.0f + capHeight (font) / 2.0f;
+        g.setFont (fontForText (font, "Band"));
+        drawTextOptical (g, "Band", 18.0f, baseline);
+        const std::pair<const char*, float> heads[] = {
+            {"Frequency", columns[1]}, {"Gain", columns[2]}, {"Q", columns[3]}};
+        for (const auto& [text, right] : heads)
+        {
+            const auto shown = fontForText (font, text);
+            g.setFont (shown);
+            drawTextRightAligned (g, text, right, baseline, textWidth (shown, text));
+        }
         break;
     }
+
     case LaidElement::fold:
     {
-        g.setColour (c (3));
-        g.setFont (page.font (14.0f, 400));
-        const auto label = page.layout().foldLabel (e.key);
-        drawTextLine (g, label, 18.0f, e.top + dy + 20.0f);
-        const float x = 18.0f + e.textBounds.getWidth() + 8.0f, y = e.top + dy + 15.0f;
-        juce::Path mark;
-        if (page.layout().foldOpen (e.key))
-            mark.addTriangle (x, y - 2.0f, x + 8.0f, y - 2.0f, x + 4.0f, y + 3.0f);
-        else
-            mark.addTriangle (x + 2.0f, y - 4.0f, x + 2.0f, y + 4.0f, x + 7.0f, y);
-        g.fillPath (mark);
+        const auto key = "fold:" + e.key;
+        const float amount = emphasis (key);
+        const float m = y0 + 15.0f;
+        if (amount > 0.0f)
+        {
+            g.setColour (colour (pressAmount (key) > 0.0f ? rowShadePressed : rowShade)
+                             .withMultipliedAlpha (juce::jmin (1.0f, amount)));
+            fillCrispRect (g, page.layout().rowHighlight (e).translated (0.0f, -page.layout().scrollTop()));
+        }
+        g.setColour (colour (line));
+        fillCrispHorizontal (g, 18.0f, y0, w - 36.0f, 1.0f);
+        const auto font = page.font (14.0f, 400);
+        const auto ink = colour (softInk).interpolatedWith (colour (effectpage::ink), amount);
+        g.setFont (font);
+        g.setColour (ink);
+        drawTextOptical (g, page.layout().foldLabel (e.key), 18.0f, m + capHeight (font) / 2.0f);
+        const juce::Rectangle<float> mark (w - 36.0f, std::round (m - 6.0f), 12.0f, 12.0f);
+        page.layout().foldOpen (e.key) ? drawLineChevronUp (g, mark, ink) : drawLineChevronDown (g, mark, ink);
         break;
     }
+
     case LaidElement::action:
     {
         const auto label = page.layout().actionLabel (e.key);
         if (label.isNotEmpty() && e.key != "remove")
         {
-            g.setColour (c (ink));
-            g.setFont (page.font (16.0f, 500));
-            drawTextLine (g, label, 18.0f, e.top + dy + 25.0f);
+            const auto font = page.font (16.0f, 500);
+            g.setFont (font);
+            g.setColour (colour (ink));
+            drawTextOptical (g, label, 18.0f, y0 + 19.5f + capHeight (font) / 2.0f);
         }
-        const auto box = e.controlBounds.translated (0.0f, dy);
-        const float hovered =
-            lookOf (e.key, page.knobs().hovered(), page.knobs().hoveredBefore(), page.knobs().hoverProgress());
-        const float pressed =
-            lookOf (e.key, page.knobs().pressed(), page.knobs().pressedBefore(), page.knobs().pressProgress());
-        if (hovered > 0.0f)
-        {
-            g.setColour (c (rowShade).withMultipliedAlpha (hovered));
-            fillRoundedBox (g, box, 6.0f, false);
-        }
-        if (pressed > 0.0f)
-        {
-            g.setColour (c (rowShadePressed).withMultipliedAlpha (pressed));
-            fillRoundedBox (g, box, 6.0f, false);
-        }
-        g.setColour (c (16));
-        drawRoundedFrame (g, box, 6.0f, 1.0f, false);
-        g.setColour (c (ink));
+        const auto b = e.controlBounds.translated (0.0f, -page.layout().scrollTop());
+        ButtonLook look;
+        look.hover = hoverAmount (e.key);
+        look.press = held (e.key) ? 1.0f : pressAmount (e.key);
+        const auto ink = paintButtonState (g, b, buttonColoursOf (page.colours), look);
         const auto text = page.layout().actionButtonText (e.key);
+        g.setColour (ink);
         if (page.layout().opensMenu (e.key))
         {
-            g.setFont (page.font (14.0f, 500));
-            drawTextLine (g, text, box.getX() + 9.0f, box.getY() + 20.0f);
-            const float x = box.getRight() - 9.0f - 8.0f, y = box.getCentreY();
-            juce::Path mark;
-            mark.addTriangle (x, y - 2.0f, x + 8.0f, y - 2.0f, x + 4.0f, y + 3.0f);
-            g.fillPath (mark);
+            const auto font = page.font (14.0f, 500);
+            g.setFont (font);
+            drawTextLine (g, elideMiddle (text, font, b.getWidth() - 18.0f - 8.0f - 10.0f), b.getX() + 9.0f,
+                          b.getCentreY() + capHeight (font) / 2.0f);
+            drawSmallChevronDown (g, {b.getRight() - 9.0f - 10.0f, std::round (b.getCentreY() - 6.0f), 10.0f, 12.0f},
+                                  ink);
         }
         else
         {
-            g.setFont (page.font (14.0f, 600));
-            drawTextInBox (g, text, box, juce::Justification::centred);
+            const auto font = page.font (14.0f, 600);
+            g.setFont (font);
+            drawTextInBox (g, elideMiddle (text, font, b.getWidth() - 24.0f), b, juce::Justification::centred);
         }
-        break;
-    }
-    default:
+        g.setColour (colour (line));
+        fillCrispHorizontal (g, 18.0f, y0 + e.height - 1.0f, w - 36.0f, 1.0f);
         break;
     }
 
-    if (key.isNotEmpty() && key == page.keys().focused())
-    {
-        auto ring = e.type == LaidElement::action   ? e.controlBounds.translated (0.0f, dy)
-                    : e.hasControl                  ? e.controlBounds.translated (0.0f, dy)
-                    : e.type == LaidElement::follow ? e.textBounds.translated (0.0f, dy).expanded (4.0f, 2.0f)
-                                                    : page.layout().rowHighlight (e).translated (0.0f, dy);
-        g.setColour (c (focusRing));
-        drawRoundedFrame (g, ring.expanded (1.0f), 6.0f, 2.0f, false);
+    default:
+        break;
     }
-    if (page.keys().focused() == "explainer" && e.type == LaidElement::sentence && !e.textBounds.isEmpty() &&
-        e.lines.isEmpty())
+}
+
+void TolvenEffectPage::PagePainter::paintSettingRow (juce::Graphics& g, const LaidElement& e)
+{
+    if (e.index < 0 || e.index >= (int)page.facts.settings.size())
+        return;
+    const auto& settings = page.facts.settings;
+    const auto& s = settings[(size_t)e.index];
+    const auto& knobs = page.knobs();
+    const float w = page.pageWidth();
+    const float scrollY = page.layout().scrollTop();
+    const float y0 = e.top - scrollY;
+    const float m = y0 + 15.5f;
+
+    const bool changing = knobs.dragged() == "value:" + s.id || knobs.dragged() == "row:" + s.id ||
+                          knobs.wheeledParam() == s.id || movedByKey (knobs.dragged(), s.id) ||
+                          movedByKey (knobs.pressed(), s.id);
+    const int weight = changing ? 600 : 500;
+    const auto valueFont = page.font (14.0f, weight);
+    const float n = m + capHeight (valueFont) / 2.0f;
+
+    juce::String field;
+    const bool bandCell = e.hasControl;
+    if (bandCell)
+        parseBandSettingId (s.id, &field);
+    const bool typeCell = bandCell && field == "type";
+
+    if (!typeCell)
     {
-        g.setColour (c (focusRing));
-        drawRoundedFrame (g, e.textBounds.translated (0.0f, dy).expanded (3.0f), 9.0f, 2.0f, false);
+        // A band line is shaded as one, by its first cell after the type.
+        float shade = rowShadeOf (s);
+        bool firstOfLine = true;
+        if (bandCell)
+            for (const auto& other : page.layout().laidOut())
+                if (other.type == LaidElement::settingRow && other.hasControl && other.band == e.band &&
+                    other.index >= 0 && other.index < (int)settings.size())
+                {
+                    juce::String otherField;
+                    parseBandSettingId (settings[(size_t)other.index].id, &otherField);
+                    shade = juce::jmax (shade, rowShadeOf (settings[(size_t)other.index]));
+                    if (otherField != "type" && &other != &e && other.textBounds.getX() < e.textBounds.getX())
+                        firstOfLine = false;
+                }
+        if (firstOfLine)
+        {
+            if (shade > 0.0f)
+            {
+                g.setColour (colour (rowShade).withMultipliedAlpha (juce::jmin (1.0f, shade)));
+                fillCrispRect (g, page.layout().rowHighlight (e).translated (0.0f, -scrollY));
+            }
+            g.setColour (colour (line));
+            fillCrispHorizontal (g, 18.0f, y0, w - 36.0f, 1.0f);
+        }
     }
+
+    if (typeCell)
+    {
+        juce::String frequency;
+        for (const auto& other : page.layout().laidOut())
+            if (other.type == LaidElement::settingRow && other.hasControl && other.band == e.band && other.index >= 0 &&
+                other.index < (int)settings.size())
+            {
+                juce::String otherField;
+                parseBandSettingId (settings[(size_t)other.index].id, &otherField);
+                if (otherField == "hz")
+                    frequency = settings[(size_t)other.index].text;
+            }
+        const auto columns = page.layout().bandColumns();
+        const float f = textWidth (valueFont, frequency);
+        const auto text =
+            elideMiddle (juce::String (e.band + 1) + separator + s.text, valueFont, columns[1] - 18.0f - f - 12.0f);
+        g.setFont (valueFont);
+        g.setColour (colour (ink));
+        drawTextOptical (g, text, 18.0f, n);
+        return;
+    }
+
+    float right = w - 18.0f;
+    if (bandCell)
+    {
+        right = e.controlBounds.getRight();
+    }
+    else
+    {
+        const auto nameFont = page.font (14.0f, 500);
+        g.setFont (nameFont);
+        g.setColour (colour (ink));
+        drawTextOptical (g, s.name, 18.0f, m + capHeight (nameFont) / 2.0f);
+    }
+
+    const auto shown = fontForText (valueFont, s.text);
+    const auto valueKey = "value:" + s.id;
+    const float v = juce::jmax (held (valueKey) ? 1.0f : 0.0f, hoverAmount (valueKey));
+    if (v > 0.0f)
+    {
+        const auto ink = textInkExtent (shown, s.text);
+        const float left = std::floor (right - (ink.second - ink.first) - 6.0f);
+        g.setColour (colour (strongLine).withMultipliedAlpha (v));
+        strokeCrispRect (g, {left, std::round (m - 12.0f), std::ceil (right + 6.0f) - left, 24.0f}, 1.0f, false);
+    }
+    g.setFont (shown);
+    g.setColour (colour (ink));
+    drawTextRightAligned (g, s.text, right, n, textWidth (shown, s.text));
+}
+
+void TolvenEffectPage::PagePainter::paintOver (juce::Graphics& g)
+{
+    ScopedPixelGrid grid (g, page.component);
+    const float scrollY = page.layout().scrollTop();
+
+    if (const auto panelBox = page.layout().explainerBounds(); !panelBox.isEmpty())
+    {
+        g.setColour (colour (background));
+        fillCrispRect (g, panelBox);
+        g.setColour (colour (panel).getAlpha() == 0 ? colour (line) : colour (panel));
+        fillFrame (g, panelBox, 1.0f);
+        const auto font = page.font (14.0f, 400);
+        g.setColour (colour (ink));
+        const auto lines = wrapWords (page.explainerText(), font, panelBox.getWidth() - 24.0f);
+        for (int i = 0; i < lines.size(); ++i)
+        {
+            g.setFont (fontForText (font, lines[i]));
+            drawTextOptical (g, lines[i], panelBox.getX() + 12.0f,
+                             panelBox.getY() + 22.0f + capHeight (font) / 2.0f + 20.0f * (float)i);
+        }
+    }
+
+    const auto& key = page.keys().focused();
+    if (key.isEmpty())
+        return;
+    juce::Rectangle<float> box;
+    int style = outsideWithGap;
+    if (key == "explainer" || key == "follow")
+    {
+        for (const auto& e : page.layout().laidOut())
+            if (e.type == (key == "follow" ? LaidElement::follow : LaidElement::sentence))
+                box = e.textBounds.translated (0.0f, -scrollY);
+    }
+    else if (isActionKey (key))
+    {
+        box = page.layout().actionControlBounds (key);
+        style = outsideTouching;
+    }
+    else if (key.startsWith ("point:"))
+    {
+        for (const auto& p : page.graph().eqPoints())
+            if (p.index == keyId (key).getIntValue())
+                box = juce::Rectangle<float> (14.0f, 14.0f).withCentre ({p.x, p.y});
+    }
+    else if (key.startsWith ("handle:"))
+    {
+        box = juce::Rectangle<float> (12.0f, 12.0f).withCentre (page.graph().handlePosition (keyId (key)));
+    }
+    else if (key.startsWith ("row:") || key.startsWith ("fold:"))
+    {
+        style = inside;
+        box = page.layout().keyBounds (key);
+        for (const auto& e : page.layout().laidOut())
+            if (e.hasControl && page.keys().elementKey (e) == key)
+                box = e.controlBounds.translated (0.0f, 2.0f - scrollY).withTrimmedBottom (4.0f);
+    }
+    if (!box.isEmpty())
+        drawFocusRing (g, box, buttonColoursOf (page.colours), style);
 }
 
 void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
@@ -345,54 +536,69 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
 
     if (page.isEqPage())
     {
-        const auto box = page.graph().graphBounds();
+        const auto G = page.graph().graphBounds();
+        const juce::Rectangle<float> P (G.getX() + 36.0f, G.getY(), juce::jmax (0.0f, G.getWidth() - 36.0f),
+                                        G.getHeight());
+        const std::pair<double, const char*> frequencies[] = {{50.0, "50"},   {100.0, "100"},  {200.0, "200"},
+                                                              {500.0, "500"}, {1000.0, "1k"},  {2000.0, "2k"},
+                                                              {5000.0, "5k"}, {10000.0, "10k"}};
+        for (const auto& [hz, label] : frequencies)
+        {
+            const float x = std::round (page.graph().xForFrequency (hz));
+            g.setColour (c (line));
+            fillCrispVertical (g, x, G.getY(), G.getHeight(), 1.0f);
+            g.setColour (c (softInk));
+            drawTextLine (g, label, inkCentredX (labelFont, label, x + 0.5f), frame.getBottom() - 7.0f);
+        }
+        const float labelHeight = std::ceil (labelFont.getHeight());
+        for (int gain : {12, 6, 0, -6, -12})
+        {
+            const float y = std::round (G.getY() + G.getHeight() / 2.0f - ((float)gain / 18.0f) * G.getHeight() / 2.0f);
+            g.setColour (c (gain == 0 ? strongLine : line));
+            fillCrispHorizontal (g, P.getX(), y, G.getRight() - P.getX(), 1.0f);
+            const auto text = gain > 0 ? "+" + juce::String (gain)
+                              : gain == 0
+                                  ? juce::String ("0")
+                                  : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + juce::String (-gain);
+            const auto font = fontForText (labelFont, text);
+            const float width = std::ceil (textWidth (font, text));
+            const float top = std::round (y - labelHeight / 2.0f);
+            if (top >= G.getY() + 1.0f && top + labelHeight <= G.getBottom() - 1.0f &&
+                G.getX() + 30.0f - width >= G.getX() + 3.0f)
+            {
+                g.setFont (font);
+                g.setColour (c (softInk));
+                drawTextRightAligned (g, text, G.getX() + 30.0f, y + 0.5f + capHeight (font) / 2.0f,
+                                      textWidth (font, text));
+                g.setFont (labelFont);
+            }
+        }
         g.setColour (c (strongLine));
         drawRoundedFrame (g, frame, -1.0f, 1.0f, true);
-        for (double gain : {12.0, 6.0, -6.0, -12.0})
-        {
-            g.setColour (c (line));
-            fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.graph().yForGain (gain)),
-                                 box.getWidth() - 36.0f, 1.0f);
-            g.setColour (c (softInk));
-            drawTextRightAligned (g,
-                                  (gain > 0 ? "+" : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"))) +
-                                      juce::String ((int)std::abs (gain)),
-                                  box.getX() + 30.0f, std::round (page.graph().yForGain (gain)) + 4.0f, 0.0f);
-        }
-        for (double hz : {100.0, 1000.0, 10000.0})
-        {
-            g.setColour (c (line));
-            fillCrispVertical (g, std::round (page.graph().xForFrequency (hz)), box.getY(), box.getHeight(), 1.0f);
-        }
-        g.setColour (c (strongLine));
-        fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.graph().yForGain (0.0)), box.getWidth() - 36.0f,
-                             1.0f);
         {
             juce::Graphics::ScopedSaveState state (g);
-            clipToCrispRect (g, box);
+            clipToCrispRect (g, P);
+            eqLine.clear();
+            for (const auto& point : page.graph().curve())
+                eqLine.emplace_back (point.x, juce::jlimit (G.getY() - 2.0f, G.getBottom() - 0.8f, point.y));
             g.setColour (c (curveColour));
-            strokeCurve (g, 0, page.graph().curve(), 1.5f);
+            strokeCurve (g, 0, eqLine, 1.6f);
         }
+        const auto& knobs = page.knobs();
         for (const auto& p : page.graph().eqPoints())
         {
             const auto key = "point:" + juce::String (p.index);
-            const bool big = key == page.knobs().dragged() || key == page.knobs().pressed() ||
-                             key == page.knobs().hovered() || key == page.keys().focused() ||
-                             key == page.knobs().wheeled();
-            const float size = big ? 18.0f : 16.0f;
-            const auto dot = juce::Rectangle<float> (size, size).withCentre ({p.x, p.y});
-            g.setColour (c (key == page.knobs().dragged() || key == page.knobs().pressed() ? ink : background));
-            g.fillEllipse (dot);
+            const bool held = key == knobs.pressed() || key == knobs.dragged();
+            const bool big = held || key == knobs.hovered() || key == page.keys().focused();
+            const float size = big ? 16.0f : 14.0f;
+            const auto square = juce::Rectangle<float> (size, size).withCentre ({p.x, p.y});
+            g.setColour (c (held ? ink : background));
+            g.fillRect (square);
             g.setColour (c (ink));
-            g.drawEllipse (dot.reduced (0.5f), 1.0f);
+            drawRoundedFrame (g, square, -1.0f, 1.4f, false);
             g.setFont (page.font (11.0f, 600));
-            g.setColour (c (key == page.knobs().dragged() || key == page.knobs().pressed() ? background : ink));
-            drawTextInBox (g, p.label, dot, juce::Justification::centred);
-            if (key == page.keys().focused())
-            {
-                g.setColour (c (focusRing));
-                g.drawEllipse (dot.expanded (2.0f), 2.0f);
-            }
+            g.setColour (c (held ? background : ink));
+            drawTextInkCentred (g, p.label, square);
         }
         paintValueReadout (g);
         return;

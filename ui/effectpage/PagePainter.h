@@ -15,11 +15,25 @@ public:
     explicit PagePainter (PageView view);
 
     void paint (juce::Graphics& g);
+    /** The open explainer panel and the keyboard focus ring, over everything else. */
+    void paintOver (juce::Graphics& g);
 
 private:
     PageView page;
 
-    void paintElement (juce::Graphics& g, const LaidElement& element);
+    juce::Colour colour (int index) const;
+    float hoverAmount (const juce::String& key) const;
+    float pressAmount (const juce::String& key) const;
+    bool held (const juce::String& key) const;
+    float emphasis (const juce::String& key) const;
+    /** The graph's control under the key moves this setting. */
+    bool movedByKey (const juce::String& key, const juce::String& id) const;
+    float valueEmphasis (const juce::String& id) const;
+    float rowShadeOf (const OwnSetting& setting) const;
+
+    void paintShifted (juce::Graphics& g, const LaidElement& element, float offset, float opacity);
+    void paintItem (juce::Graphics& g, const LaidElement& element);
+    void paintSettingRow (juce::Graphics& g, const LaidElement& element);
     void paintGraph (juce::Graphics& g);
     void paintValueReadout (juce::Graphics& g);
     void strokeCurve (juce::Graphics& g, size_t slot, const std::vector<juce::Point<float>>& points, float width);
@@ -36,6 +50,7 @@ private:
     std::vector<StrokedCurve> strokedCurves;
     // The stretch of a curve that a narrow repaint crosses, and its outline; kept to reuse their room.
     juce::Path stretchLine, stretchOutline;
+    std::vector<juce::Point<float>> eqLine;
 
     JUCE_DECLARE_NON_COPYABLE (PagePainter)
 };

@@ -758,7 +758,15 @@ juce::String TolvenEffectPage::keyboardHelp (const juce::String& key) const
 
 void TolvenEffectPage::paint (juce::Graphics& g)
 {
+    // A window given back after it was minimised starts the stopped animation again here.
+    if (!pageGraph->animating())
+        pageGraph->updateAnimation();
     pagePainter->paint (g);
+}
+
+void TolvenEffectPage::paintOverChildren (juce::Graphics& g)
+{
+    pagePainter->paintOver (g);
 }
 
 const TolvenEffectPage::Element* TolvenEffectPage::screenReaderElement (const juce::String& key) const

@@ -258,6 +258,7 @@ public:
     void parentHierarchyChanged() override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     /** Reverb, dragging and wheel steps that the mouse and keys share. */

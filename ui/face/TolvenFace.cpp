@@ -161,7 +161,9 @@ TolvenFace::TolvenFace()
         if (hintLines->changeTip (text))
             repaint();
     };
-    chainList.faceTakesPoint = [] (juce::Point<float>) { return false; };
+    // Where the list has no part, a zone of the face's own under it takes the pointer.
+    chainList.faceTakesPoint = [this] (juce::Point<float> point)
+    { return chainList.hasNoPartAt (point - chainList.getPosition().toFloat()) && zoneForPointer (point) != nullptr; };
 
     addChildComponent (effectPage);
     effectPage.setInFace (true);
@@ -589,6 +591,16 @@ void TolvenFace::setPage (std::optional<FacePage> content)
         animationClock->startTween (pageSlide, 0.0f);
     }
 
+    // The list page left keeps its focus for a return by Back.
+    const bool listShown = page && page->hasList && !page->showsEffect();
+    if (listShown && (changed || listChanged || closed))
+    {
+        if (const auto key = chainList.focusKey(); key.isNotEmpty())
+            listFocusKeys[page->listId] = key;
+        else
+            listFocusKeys.erase (page->listId);
+    }
+
     if (closed)
     {
         auto* child = page->showsEffect() ? (juce::Component*)&effectPage : (juce::Component*)&chainList;
@@ -634,6 +646,15 @@ void TolvenFace::setPage (std::optional<FacePage> content)
             chainList.setRows (std::move (rows));
             if (listChanged)
                 chainList.scrollBy (-1.0e9f);
+
+            // Back to a list page: its focus goes back to the part it was on.
+            if (const auto kept = listFocusKeys.find (page->listId);
+                backGuard && (changed || listChanged) && kept != listFocusKeys.end())
+            {
+                chainList.clearFocus();
+                chainList.restoreFocusKey (kept->second);
+                listFocusKeys.erase (kept);
+            }
         }
     }
 

@@ -611,6 +611,8 @@ private:
     bool explainersOpen[2] = {false, false};
     bool noticeFolded = false;
     bool backGuard = false;
+    // The list's focus key of each list page left, by list id: Back puts it back.
+    std::map<juce::String, juce::String> listFocusKeys;
     TimedCallback unshiftTimer{[this]
                                {
                                    unshiftTimer.stop();

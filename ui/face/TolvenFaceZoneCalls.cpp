@@ -92,8 +92,8 @@ void TolvenFace::ZoneCalls::listRowClicked (const ListRow& row, ListRowPart part
 
     if (part == ListRowPart::folder)
     {
-        if (clicked.failureFolder.isNotEmpty() && face.calls.onOpenStepFolder)
-            face.calls.onOpenStepFolder (clicked.failureFolder);
+        if (clicked.linkPath.isNotEmpty() && face.calls.onOpenStepFolder)
+            face.calls.onOpenStepFolder (clicked.linkPath);
         return;
     }
 

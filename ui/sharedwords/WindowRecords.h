@@ -311,8 +311,6 @@ struct ListRow
     bool presetListRow = false;
     int32_t noteStyle = 0; // 1 the effect page's explainer, 2 a help note of the headphone settings
     bool foldable = false;
-    juce::String failureDetail;
-    juce::String failureFolder;
     int32_t tone = 0;    // a device's name: 0 normal, 1 muted, 2 secondary, 3 and more faint
     bool folded = false; // a foldable note starts folded
 
@@ -360,8 +358,6 @@ struct ListRow
         visit ("presetListRow", self.presetListRow, NotInJson{});
         visit ("noteStyle", self.noteStyle, NotInJson{});
         visit ("foldable", self.foldable, NotInJson{});
-        visit ("failureDetail", self.failureDetail, NotInJson{});
-        visit ("failureFolder", self.failureFolder, NotInJson{});
         visit ("tone", self.tone, NotInJson{});
         visit ("folded", self.folded, NotInJson{});
     }

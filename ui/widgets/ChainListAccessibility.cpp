@@ -278,14 +278,15 @@ void TolvenChainList::ChainListAccessibility::syncElements()
             if (!r.button.isEmpty())
             {
                 make (i, Part::none, Role::staticText,
-                      row.text + (row.failureDetail.isNotEmpty() ? " " + row.failureDetail : juce::String()), {});
+                      row.text + (row.linkLabel.isNotEmpty() ? " " + row.linkLabel : juce::String()), {});
                 make (i, Part::row, Role::button, row.value, {});
                 if (!r.folder.isEmpty())
                     make (i, Part::folder, Role::button, "Show folder", {});
             }
             else if (row.title.isNotEmpty())
             {
-                make (i, Part::none, Role::staticText, row.title, {});
+                make (i, Part::none, Role::staticText, row.text.isNotEmpty() ? row.title + ", " + row.text : row.title,
+                      {});
             }
         }
         else if (row.kind == step)

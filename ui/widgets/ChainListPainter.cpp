@@ -263,7 +263,7 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
         {
             const auto area = pixelGrid().snapRect (r.text);
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (setupPicture (row.key), area, juce::RectanglePlacement::stretchToFit);
+            g.drawImage (setupPicture (row.title), area, juce::RectanglePlacement::stretchToFit);
             g.setColour (list.colours.line);
             strokeCrispRect (g, area, 1.0f, false);
         }

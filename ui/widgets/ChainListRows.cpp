@@ -179,7 +179,7 @@ void TolvenChainList::ChainListRows::layout()
 
         case picture:
         {
-            const auto image = setupPicture (row.key);
+            const auto image = setupPicture (row.title);
             if (image.isValid() && CW > 0.0f)
             {
                 const float drawn = std::round ((float)image.getHeight() * CW / (float)image.getWidth());
@@ -197,8 +197,7 @@ void TolvenChainList::ChainListRows::layout()
             if (r.lines.isEmpty())
                 r.lines.add (split.first);
             r.secondLines = split.rest.isEmpty() ? juce::StringArray() : wrapBalanced (split.rest, body, w);
-            r.thirdLines =
-                row.failureDetail.isEmpty() ? juce::StringArray() : wrapBalanced (row.failureDetail, body, w);
+            r.thirdLines = row.linkLabel.isEmpty() ? juce::StringArray() : wrapBalanced (row.linkLabel, body, w);
             const float T = (float)(r.lines.size() + r.secondLines.size() + r.thirdLines.size()) * 20.0f +
                             (r.secondLines.isEmpty() ? 0.0f : 6.0f) + (r.thirdLines.isEmpty() ? 0.0f : 6.0f);
             r.textLines = r.lines.size();
@@ -212,7 +211,7 @@ void TolvenChainList::ChainListRows::layout()
                 r.height = T + 58.0f;
             }
 
-            if (row.failureFolder.isNotEmpty())
+            if (row.linkPath.isNotEmpty())
             {
                 const float fx = r.button.isEmpty() ? X : r.button.getRight() + 8.0f;
                 r.folder = {fx, buttonTop, widthOf (bodySemibold, "Show folder") + 28.0f, 30.0f};

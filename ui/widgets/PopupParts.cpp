@@ -63,6 +63,18 @@ bool Window::keyPressed (const juce::KeyPress& key)
     return keys && keys (key);
 }
 
+void Window::setFill (juce::Colour colour)
+{
+    fill = colour;
+    repaint();
+}
+
+void Window::paint (juce::Graphics& g)
+{
+    if (fill)
+        g.fillAll (*fill);
+}
+
 void Window::inputAttemptWhenModal()
 {
     if (cancel)

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace quorlin::tolven::ui::popup
 {
@@ -48,8 +49,13 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void inputAttemptWhenModal() override;
 
+    /** An opaque window paints itself in this colour under its pop-up. */
+    void setFill (juce::Colour colour);
+    void paint (juce::Graphics& g) override;
+
 private:
     juce::Component& owner;
+    std::optional<juce::Colour> fill;
     std::function<bool (const juce::KeyPress&)> keys;
     std::function<void()> cancel;
 };

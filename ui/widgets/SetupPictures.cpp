@@ -224,7 +224,7 @@ StepVideoResult openStepVideo (const juce::String& key)
 }
 
 TolvenSetupPictureView::TolvenSetupPictureView (const ListRow& row, const ChainListColours& c)
-    : picture (setupPicture (row.key)),
+    : picture (setupPicture (row.title)),
       caption (row.number > 0 ? "Step " + juce::String (row.number) + ". " + row.value : row.value), colours (c)
 {
     setWantsKeyboardFocus (true);

@@ -137,6 +137,8 @@ void TolvenColourPicker::setColours (const FaceColours& next)
     if (changed)
     {
         applyFieldColours();
+        if (holder != nullptr)
+            holder->setFill (colours.background);
         repaint();
     }
 }
@@ -373,6 +375,7 @@ void TolvenColourPicker::openInWindow (juce::Rectangle<int> area, float scale)
     holder = popup::openPopupWindow (
         *this, area, scale, [this] (const juce::KeyPress& key) { return handleKey (key); }, [this] { close(); });
     holder->setOpaque (true);
+    holder->setFill (colours.background);
     ++openPickers;
     if (isShowing())
         grabKeyboardFocus();

@@ -193,7 +193,7 @@ void TolvenDropdown::setColours (const FaceColours& c)
 {
     colours = c;
     field->setColour (juce::TextEditor::textColourId, colours.ink);
-    field->setColour (juce::TextEditor::highlightColourId, colours.ink.withAlpha (0.3f));
+    field->setColour (juce::TextEditor::highlightColourId, colours.ink);
     field->setColour (juce::CaretComponent::caretColourId, colours.ink);
     field->setColour (juce::TextEditor::highlightedTextColourId, colours.background);
     field->setTextToShowWhenEmpty (hint, colours.textTertiary);

@@ -5,6 +5,7 @@
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
+#include "ui/widgets/SetupPictures.h"
 #include "ui/widgets/TolvenColourPicker.h"
 
 #include <gtest/gtest.h>
@@ -189,4 +190,18 @@ TEST_F (ControllerFaceActionsTest, TheCustomLookStartsFromTheFacesBackgroundAndO
     EXPECT_EQ (controller->look().colourPickerMade(), nullptr);
     test::runMessageLoopFor (40);
     EXPECT_NE (controller->look().colourPickerMade(), nullptr);
+}
+
+// Live's "Show where" shows the control-surface picture under the step's sentence.
+TEST_F (ControllerFaceActionsTest, ShowWhereShowsLivesControlSurfacePicture)
+{
+    start();
+    controller->windowFace().onStepButton (SetUpStep::Id::LiveControlSurface, {});
+    auto* shown = controller->setupPictureWindow();
+    ASSERT_NE (shown, nullptr) << "a new user's walk has Live's control-surface step";
+    auto* view = dynamic_cast<ui::TolvenSetupPictureView*> (shown->getContentComponent());
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (view->getCaption().contains ("control surface")) << view->getCaption();
+    EXPECT_FALSE (view->getCaption().contains ("live-control-surface"));
+    EXPECT_GT (view->getHeight(), 68 + 100) << "the picture is under the caption";
 }

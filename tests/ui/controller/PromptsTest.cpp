@@ -141,7 +141,7 @@ TEST_F (PromptsTest, TheSetUpPictureIsCentredAndCappedByTheDisplay)
     ListRow row;
     row.kind = 8;
     row.number = 2;
-    row.key = "live-control-surface-mac";
+    row.title = "live-control-surface-mac";
     row.value = "Open Live.";
 
     controller.showSetupPicture (row);

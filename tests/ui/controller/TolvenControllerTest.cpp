@@ -1380,6 +1380,41 @@ TEST_F (ControllerRig, AWindowUnfoldedToSayWhyItStaysOpenIsStoredFoldedAsBefore)
     EXPECT_FALSE ((bool)savedSettings()["minified"]);
 }
 
+// The settings page's background row opens the picker across the whole window it stands in,
+// and the window's every pixel is painted.
+TEST_F (ControllerRig, TheColourPickerFillsItsWindow)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    start();
+    controller->openSettings();
+    auto& face = controller->windowFace();
+    auto& content = controller->mainWindow().content();
+    content.addToDesktop (0);
+    content.setVisible (true);
+
+    face.onPickColour (ui::TolvenFace::ColourTarget::background, {19, 300, 366, 30});
+    auto* picker = controller->look().colourPickerMade();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getWidth(), 404);
+    EXPECT_EQ (picker->getHeight(), 256);
+    auto* window = picker->getParentComponent();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isOpaque());
+
+    const auto shot = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    const auto background = face.faceColours().background;
+    int unpainted = 0;
+    for (int x = 0; x < shot.getWidth(); x += 4)
+        for (int y : {40, shot.getHeight() / 2, shot.getHeight() - 3})
+            unpainted += shot.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+    EXPECT_EQ (unpainted, 0);
+    EXPECT_EQ (shot.getPixelAt (shot.getWidth() - 6, 8).toString(), background.toString())
+        << "the right end is the background";
+    controller->look().closeColourPicker();
+}
+
 TEST_F (ControllerRig, ThePressThatClosesTheColourPickerReachesNothingUnderIt)
 {
     if (std::getenv ("DISPLAY") == nullptr)

@@ -97,6 +97,82 @@ namespace
         EXPECT_NEAR (page.scrollThumb().getBottom(), 4.0f, 0.01f);
     }
 
+    // The EQ plot's frequency lines at 50 Hz to 10 kHz, each with its label under the plot, and
+    // its points as squares outlined in ink.
+    TEST_F (PagePaint, TheEqPlotHasEightLabelledLinesAndSquarePoints)
+    {
+        show (eqFacts ({0, 3}));
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        const juce::Colour lines (0xffff0000), ink (0xff00ff00), labels (0xff0000ff);
+        colours.entryAt (1) = lines;
+        colours.entryAt (2) = ink;
+        colours.entryAt (4) = labels;
+        page.setColours (colours);
+        Canvas canvas (408, 700);
+        canvas.paintComponent (page, 1.0f);
+        const auto& image = canvas.image;
+        const auto box = page.graphBounds();
+
+        // Along a row just under the plot's top, away from the gain lines and the points.
+        const int y = juce::roundToInt (box.getY() + 3.0f);
+        int columns = 0;
+        for (int x = juce::roundToInt (box.getX()); x < juce::roundToInt (box.getRight()); ++x)
+            columns += image.getPixelAt (x, y) == lines ? 1 : 0;
+        EXPECT_EQ (columns, 8);
+
+        for (const double hz : {50.0, 1000.0, 10000.0})
+        {
+            const int x = juce::roundToInt (page.xForFrequency (hz));
+            int ink = 0;
+            for (int dy = 4; dy < 20; ++dy)
+                for (int dx = -8; dx <= 8; ++dx)
+                    ink += image.getPixelAt (x + dx, juce::roundToInt (box.getBottom()) + dy).getBlue() > 100 ? 1 : 0;
+            EXPECT_GT (ink, 0) << hz << " Hz has its label";
+        }
+
+        const auto points = page.eqPoints();
+        ASSERT_FALSE (points.empty());
+        for (const auto& p : points)
+            EXPECT_EQ (image.getPixelAt (juce::roundToInt (p.x - 6.5f), juce::roundToInt (p.y - 6.5f)).getGreen(), 255)
+                << "the point's corner is outlined";
+    }
+
+    // The pointer over a setting's value frames the value's box.
+    TEST_F (PagePaint, AHoveredValueIsFramed)
+    {
+        const auto facts = factsOfKind (OwnEffectKind::compressor);
+        show (facts);
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        const juce::Colour frame (0xffff0000);
+        colours.entryAt (10) = frame;
+        page.setColours (colours);
+        ASSERT_FALSE (facts.settings.empty());
+        const auto box = page.controlBounds (facts.settings.front().id);
+        ASSERT_FALSE (box.isEmpty());
+
+        const auto framed = [&]
+        {
+            Canvas canvas (408, 600);
+            canvas.paintComponent (page, 1.0f);
+            int red = 0;
+            for (int y = juce::roundToInt (box.getY()) - 2; y < juce::roundToInt (box.getBottom()) + 2; ++y)
+                for (int x = juce::roundToInt (box.getX()); x < 408; ++x)
+                    red += canvas.image.getPixelAt (x, y) == frame ? 1 : 0;
+            return red;
+        };
+        EXPECT_EQ (framed(), 0);
+        const auto at = juce::Point<float> (box.getRight() - 10.0f, box.getCentreY());
+        page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                          juce::Time::getCurrentTime(), 0, false));
+        clock.advance (400.0);
+        EXPECT_GT (framed(), 20);
+    }
+
     TEST_F (PagePaint, GridAndFrameFillWholeDevicePixelsAtEveryScale)
     {
         show (eqFacts ({0, 3}));
@@ -339,12 +415,17 @@ namespace
             peer->setMinimised (true);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
             page.updateAnimation();
-            if (peer->isMinimised())
+            const bool minimised = peer->isMinimised();
+            if (minimised)
             {
                 EXPECT_FALSE (page.isAnimating());
             }
             peer->setMinimised (false);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            // Given back, the window's first paint sets the graph moving again.
+            Canvas canvas (408, 700);
+            canvas.paintComponent (page, 1.0f);
+            EXPECT_TRUE (page.isAnimating());
         }
 
         show (factsOfKind (OwnEffectKind::compressor));

@@ -233,6 +233,48 @@ TEST_F (ShownFaceTest, FaceObjectPagesSlideInByTheirOrder)
     EXPECT_TRUE (controller.calls.contains ("onFadeOutDone"));
 }
 
+// A list page left for another page and come back to by Back has its focus where it was.
+TEST_F (ShownFaceTest, FaceObjectBackToAListPageFocusesThePartItWasOn)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto listPage = [] (const juce::String& id, int rowCount)
+    {
+        auto page = facePageFor (-1, 0, id);
+        page.effect = ui::FacePage::Effect::none;
+        page.hasList = true;
+        page.listId = id;
+        page.identity = id;
+        for (int i = 0; i < rowCount; ++i)
+        {
+            ListRow row;
+            row.kind = 5;
+            row.title = id + " " + juce::String (i);
+            row.value = "On";
+            page.rows.push_back (row);
+        }
+        return page;
+    };
+    face->setPage (listPage ("presets", 3));
+    auto& chainList = face->chainListChild();
+    chainList.focusFirst();
+    ASSERT_TRUE (chainList.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    const auto key = chainList.focusKey();
+    ASSERT_EQ (key, "1:row");
+
+    face->setPage (listPage ("units", 2));
+    EXPECT_TRUE (chainList.focusKey().isEmpty()) << "another page starts unfocused";
+
+    controller.during = [&]
+    {
+        if (controller.last() == "onPageBack")
+            face->setPage (listPage ("presets", 3));
+    };
+    fire ("back");
+    controller.during = nullptr;
+    EXPECT_TRUE (controller.calls.contains ("onPageBack")) << controller.calls.joinIntoString ("|");
+    EXPECT_EQ (chainList.focusKey(), key);
+}
+
 TEST_F (ShownFaceTest, FaceObjectAListPageShowsItsRowsInTheChainList)
 {
     face->showState (faceStateFile ("chain.json"));
@@ -320,7 +362,7 @@ TEST_F (FaceFixture, FaceRelaysAFolderClickWithoutAFolderDoesNothing)
     face->listRowClicked (row, TolvenFace::ListRowPart::folder, {10, 10}, {});
     EXPECT_TRUE (controller.calls.isEmpty());
 
-    row.failureFolder = "/home/me/Scripts";
+    row.linkPath = "/home/me/Scripts";
     face->listRowClicked (row, TolvenFace::ListRowPart::folder, {10, 10}, {});
     EXPECT_EQ (controller.last(), "onOpenStepFolder /home/me/Scripts");
 }

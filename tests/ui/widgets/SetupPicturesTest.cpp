@@ -85,7 +85,7 @@ namespace
     {
         ListRow row;
         row.value = "Open Live.";
-        row.key = "no-such-step";
+        row.title = "no-such-step";
         TolvenSetupPictureView alone (row, paletteFor (Appearance::dark));
         EXPECT_EQ (alone.getCaption(), "Open Live.");
         alone.sizeToPicture (1000, 1000);
@@ -95,10 +95,10 @@ namespace
         EXPECT_NEAR (alone.getWidth(), 236, 1);
 
         row.number = 2;
-        row.key = "live-control-surface-mac";
+        row.title = "live-control-surface-mac";
         TolvenSetupPictureView view (row, paletteFor (Appearance::dark));
         EXPECT_EQ (view.getCaption(), "Step 2. Open Live.");
-        const auto picture = setupPicture (row.key);
+        const auto picture = setupPicture (row.title);
         ASSERT_TRUE (picture.isValid());
 
         const int narrow = picture.getWidth() / 2 + 36;
@@ -339,7 +339,7 @@ namespace
         ListRow row;
         row.number = 1;
         row.value = "Open Live's preferences.";
-        row.key = "live-control-surface-mac";
+        row.title = "live-control-surface-mac";
         auto colours = paletteFor (Appearance::dark);
         TolvenSetupPictureView view (row, colours);
         view.sizeToPicture (600, 600);

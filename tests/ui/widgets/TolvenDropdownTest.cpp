@@ -58,6 +58,31 @@ namespace
         int escapes = 0;
     };
 
+    // Selected search text stands in the background colour on a block of the text colour.
+    TEST_F (DropdownTest, SelectedSearchTextReadsOnTheTextColour)
+    {
+        const auto colours = stockFaceColours (Appearance::dark);
+        dropdown.setColours (colours);
+        dropdown.setSearch ({});
+        auto& field = dropdown.searchField();
+        field.setText ("Pro-Q", juce::dontSendNotification);
+        field.selectAll();
+        const auto shot = field.createComponentSnapshot (field.getLocalBounds(), true, 1.0f);
+        // Unfocused, the editor halves the highlight: still the text colour, half covering.
+        int highlighted = 0;
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+            {
+                const auto p = shot.getPixelAt (x, y);
+                highlighted += p.getAlpha() >= 100 && std::abs (p.getRed() - colours.ink.getRed()) <= 3 &&
+                                       std::abs (p.getGreen() - colours.ink.getGreen()) <= 3 &&
+                                       std::abs (p.getBlue() - colours.ink.getBlue()) <= 3
+                                   ? 1
+                                   : 0;
+            }
+        EXPECT_GT (highlighted, 40);
+    }
+
     TEST_F (DropdownTest, EmptyMenusAreSmallAndInert)
     {
         dropdown.setItems ({}, 50);
