@@ -13,6 +13,7 @@
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/controller/LocalRelease.h"
+#include "tests/ui/controller/ShownNotices.h"
 #include "ui/controller/TolvenController.h"
 #include "updates/SignatureChecks.h"
 #include "updates/UpdateConfig.h"
@@ -506,6 +507,58 @@ TEST_F (ActionsRig, TheInterfaceMenuKeepsEveryDevicesPlace)
     EXPECT_TRUE (controller->settingsOpen());
 }
 
+// A notice's "Open Settings", the step to choose input and output and the interface menu's
+// "Input and output separately" open the settings page as it is, with no row lit; the driver's
+// request for the settings lights the DAW buffer row.
+TEST_F (ActionsRig, OpenSettingsOpensThePlainPageAndOnlyTheDriversRequestLightsTheDawBuffer)
+{
+    start ({device ("Duo", 2, 2)});
+    auto& face = controller->windowFace();
+    Notice openSettings;
+    openSettings.id = 1;
+    openSettings.action = 4;
+    const struct
+    {
+        const char* what;
+        bool separate;
+        std::function<void()> press;
+    } cases[] = {
+        {"a notice's Open Settings", false, [&] { face.onNotice (openSettings); }},
+        {"Choose your input and output", true, [&] { face.onStepButton (SetUpStep::Id::Interface, {5, 5}); }},
+        {"Input and output separately",
+         false,
+         [&]
+         {
+             face.onStepButton (SetUpStep::Id::Interface, {5, 5});
+             ASSERT_FALSE (menuRows.empty());
+             for (const auto& row : menuRows)
+                 if (row.text == "Input and output separately")
+                     menuAnswer (row.id);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        session->setSeparateDevices (c.separate);
+        if (face.isSettingsOpen())
+            face.onSettings();
+        ASSERT_FALSE (face.isSettingsOpen());
+        c.press();
+        EXPECT_TRUE (controller->settingsOpen());
+        EXPECT_TRUE (face.isSettingsOpen());
+        EXPECT_EQ (face.highlightedSetting(), -1);
+    }
+
+    face.onSettings();
+    controller->openSettings();
+    ASSERT_TRUE (face.isSettingsOpen());
+    const auto& shown = face.shownSettings();
+    const auto lit = face.highlightedSetting();
+    ASSERT_GE (lit, 0);
+    ASSERT_LT (lit, (int)shown.size());
+    EXPECT_EQ (shown[(size_t)lit].setting.id, 18) << "the DAW buffer row";
+}
+
 TEST_F (ActionsRig, TryItDoneWithoutAnOpenGuideOnlySavesAndRefreshes)
 {
     start();
@@ -683,6 +736,21 @@ TEST_F (ActionsRig, TheChooserStartsInDocumentsWhenNothingElseIsThere)
     EXPECT_TRUE (controller->buttons().projectQuestion().start.isAChildOf (home.home()));
     EXPECT_EQ (controller->buttons().projectQuestion().pattern, "*.song");
     EXPECT_EQ (fileTitle, "Choose your Studio Pro song");
+}
+
+// The project line's "Pick another ... project" opens the followed DAW's page, where its project
+// is picked, not a file question.
+TEST_F (ActionsRig, PickAnotherProjectOpensTheFollowedDawsPage)
+{
+    start();
+    follow->useDaw ("cubase");
+    ASSERT_NE (follow->projectStatus().kind, ProjectKind::None);
+    controller->windowFace().onChangeProject();
+    EXPECT_EQ (filesAsked, 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 3);
+    EXPECT_EQ (controller->dawPage().daw(), "cubase");
+    ASSERT_TRUE (controller->windowFace().shownPage().has_value());
+    EXPECT_EQ (controller->windowFace().shownPage()->identity, "daw|cubase");
 }
 
 TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)
@@ -969,5 +1037,54 @@ TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
     EXPECT_EQ (words.action, 3);
 
     press();
+    EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
+}
+
+// The notice of the ready update pressed while a track plays: the window first says playing
+// stops, at the front of its notices, and only the second press opens the installer.
+TEST_F (PlayingTrackRig, InstallOnTheNoticeWhileATrackPlaysAsksFirstAtTheFront)
+{
+    ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
+    make();
+    session->setDawLink ("live");
+    const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (copy, nullptr);
+    rig.chains.load ("Vocal", {copy});
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+    test::LocalHttpServer server;
+    test::serveRelease (server);
+    juce::StringArray started;
+    TolvenFollow follow (*session, {});
+    ui::TolvenController::Setup setup;
+    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+    rig.folder.getChildFile ("tolven-window.json").replaceWithText (R"({"setUpDone": true})");
+    test::addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
+    ui::TolvenController controller (*session, follow, setup);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return controller.updates().status().kind == updates::UpdateStatus::installerReady; }, 60000));
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.anyTrackPlaying(); }, 30000));
+    controller.refresh();
+
+    const Notice* ready = test::shownNoticeOf (controller, 51);
+    ASSERT_NE (ready, nullptr) << test::noticeListOf (controller);
+    EXPECT_EQ (ready->text, "HALVERIN 1.2.0 is ready.");
+    EXPECT_EQ (ready->button, "Install");
+
+    controller.windowFace().onNotice (Notice (*ready));
+    EXPECT_TRUE (started.isEmpty()) << "the installer would end the sound unwarned";
+    const auto& notices = controller.windowWords().notices;
+    ASSERT_FALSE (notices.empty());
+    const auto warning = notices.front();
+    EXPECT_EQ (warning.id, 51) << test::noticeListOf (controller);
+    EXPECT_EQ (warning.text, "HALVERIN stops playing while 1.2.0 installs.");
+    EXPECT_EQ (warning.button, "Install anyway");
+
+    controller.refresh();
+    EXPECT_EQ (controller.windowWords().notices.front().text, warning.text) << "it stays while Vocal plays";
+
+    controller.windowFace().onNotice (warning);
     EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
 }
