@@ -1001,19 +1001,27 @@ TEST_F (ActionsRig, AClickOnTheTipsRowOnScreenSwitchesTheTips)
 
 namespace
 {
-using PlayingTrackRig = test::TestGainSession;
+/** A session in which Live's armed Vocal plays a Test Gain copy. */
+struct PlayingTrackRig : test::TestGainSession
+{
+    void playVocal()
+    {
+        ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
+        make();
+        session->setDawLink ("live");
+        const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
+        ASSERT_NE (copy, nullptr);
+        rig.chains.load ("Vocal", {copy});
+        rig.arm (*session, {test::audioLane ("Vocal")});
+        ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    }
+};
 } // namespace
 
 TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
 {
-    ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
-    make();
-    session->setDawLink ("live");
-    const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
-    ASSERT_NE (copy, nullptr);
-    rig.chains.load ("Vocal", {copy});
-    rig.arm (*session, {test::audioLane ("Vocal")});
-    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    playVocal();
+    ASSERT_FALSE (HasFatalFailure());
 
     test::LocalHttpServer server;
     test::serveRelease (server);
@@ -1044,14 +1052,8 @@ TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
 // stops, at the front of its notices, and only the second press opens the installer.
 TEST_F (PlayingTrackRig, InstallOnTheNoticeWhileATrackPlaysAsksFirstAtTheFront)
 {
-    ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
-    make();
-    session->setDawLink ("live");
-    const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
-    ASSERT_NE (copy, nullptr);
-    rig.chains.load ("Vocal", {copy});
-    rig.arm (*session, {test::audioLane ("Vocal")});
-    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    playVocal();
+    ASSERT_FALSE (HasFatalFailure());
 
     test::LocalHttpServer server;
     test::serveRelease (server);

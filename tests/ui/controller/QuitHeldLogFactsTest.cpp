@@ -10,22 +10,31 @@
 
 namespace quorlin::tolven::test
 {
+namespace
+{
+    /** Studio One leaves HALVERIN's MUTE press on the armed Vocal unanswered. */
+    void holdVocalMuted (StudioOneMutes& daw)
+    {
+        daw.startWithVocalArmed (StudioOneMutes::Takes::notAtAll);
+        ASSERT_FALSE (::testing::Test::HasFatalFailure());
+        const auto& entries = daw.link().muteLedger()->entryMap();
+        ASSERT_TRUE (daw.stepsUntil (
+            [&]
+            {
+                const auto vocal = entries.find ("mc:vocal");
+                return vocal != entries.end() && vocal->second.repressPending;
+            },
+            100));
+    }
+} // namespace
 
 // Studio One leaves HALVERIN's MUTE press on the armed Vocal unanswered and the user quits: the
 // log names the one track held muted in doubt in the singular.
 TEST (QuitHeldLogFacts, TheQuitsLineForOneTrackHeldSpeaksOfOne)
 {
     StudioOneMutes daw;
-    daw.startWithVocalArmed (StudioOneMutes::Takes::notAtAll);
+    holdVocalMuted (daw);
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
-    const auto& entries = daw.link().muteLedger()->entryMap();
-    ASSERT_TRUE (daw.stepsUntil (
-        [&]
-        {
-            const auto vocal = entries.find ("mc:vocal");
-            return vocal != entries.end() && vocal->second.repressPending;
-        },
-        100));
 
     daw.controller->controllerCommand (ui::TolvenController::quitCommand);
     ASSERT_EQ (daw.controller->windowFacts().quitHeldTracks, juce::StringArray ("Vocal"));
@@ -39,16 +48,8 @@ TEST (QuitHeldLogFacts, TheQuitsLineForOneTrackHeldSpeaksOfOne)
 TEST (QuitHeldLogFacts, TheQuitsQuestionShowsFirstAfterMoreSteppedToAnotherNotice)
 {
     StudioOneMutes daw;
-    daw.startWithVocalArmed (StudioOneMutes::Takes::notAtAll);
+    holdVocalMuted (daw);
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
-    const auto& entries = daw.link().muteLedger()->entryMap();
-    ASSERT_TRUE (daw.stepsUntil (
-        [&]
-        {
-            const auto vocal = entries.find ("mc:vocal");
-            return vocal != entries.end() && vocal->second.repressPending;
-        },
-        100));
     // A settings file that couldn't be read: one more notice that asks to be read.
     const auto damaged = daw.rig.folder.getChildFile ("damaged.json");
     ASSERT_TRUE (damaged.replaceWithText ("{"));
