@@ -775,6 +775,12 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
     }
 
     std::vector<MenuItem> items;
+    // The pill's name heads its menu.
+    if (pill.title.isNotEmpty())
+    {
+        items.push_back (item (pill.title, 0, false));
+        items.push_back (separator());
+    }
     for (size_t i = 0; i < pill.commands.size(); ++i)
         items.push_back (item (pill.commands[i].second, (int)i + 1));
 
