@@ -205,6 +205,11 @@ void ControllerWindow::makeHost()
             hooks.onShownChanged (shown);
     };
     callbacks.onMoved = [this] { moved(); };
+    callbacks.onWheel = [this] (float)
+    {
+        if (hooks.onWheel)
+            hooks.onWheel();
+    };
     callbacks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift)
     { return hooks.onKey && hooks.onKey (key, shift); };
 

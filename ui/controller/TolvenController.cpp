@@ -407,6 +407,8 @@ void TolvenController::applyWindowSettings()
         chainDropdown.close();
         popups.closePopups();
     };
+    // A menu stays by its row: the list scrolling under it takes it away.
+    hooks.onWheel = [this] { popups.closePopups(); };
     hooks.colourPickerOpen = [this] { return theLook.pickTarget().has_value(); };
     hooks.closeColourPicker = [this] { theLook.closeColourPicker(); };
     hooks.onShownChanged = [this] (bool onScreen)

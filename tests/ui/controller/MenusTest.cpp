@@ -424,6 +424,18 @@ TEST_F (MenusTest, MenusFromTheDropdownsRowsOpenOnTheDropdownsWindow)
     }
 }
 
+// The wheel over the window scrolls the list under an open row menu: the menu goes.
+TEST_F (MenusTest, TheWheelOverTheWindowClosesAnOpenMenu)
+{
+    open (rowAt (300.0f));
+    ASSERT_TRUE (controller->popUps().choicesOpen());
+    auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
+    ASSERT_TRUE ((bool)main->callbacks.onWheel);
+    main->callbacks.onWheel (-40.0f);
+    EXPECT_FALSE (controller->popUps().choicesOpen());
+    EXPECT_TRUE (chosen.empty());
+}
+
 TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
 {
     controller->foldToStrip (true);
