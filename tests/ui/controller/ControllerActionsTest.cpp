@@ -1,5 +1,6 @@
 #include "app/SupportReport.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/TolvenLog.h"
 #include "follow/TolvenFollow.h"
 #include "links/scripts/FlScriptInstall.h"
 #include "links/scripts/WithinTime.h"
@@ -962,6 +963,25 @@ TEST_F (ActionsRig, AStalledFlScriptFileDoesntHoldTheMessageThreadWhenInstallIsP
     EXPECT_TRUE (returnedBeforeTheWriter) << "the message thread waited for the stalled file";
     EXPECT_EQ (installs->load(), 0) << "a folder that doesn't answer isn't written over";
     EXPECT_TRUE (controller->windowFacts().waitingDaws.contains ("fl-studio"));
+}
+
+// The program's own window says in the log which engine draws it.
+TEST_F (ActionsRig, TheWindowTellsWhichEngineDrawsIt)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+    const auto logs = home.home().getChildFile ("logs");
+    TolvenLog programLog{logs, 1048576};
+    auto* before = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (&programLog);
+    auto setup = rigSetup();
+    setup.makeWindowHost = nullptr;
+    start (std::move (setup));
+    controller->showWindow (true);
+    juce::Logger::setCurrentLogger (before);
+    ASSERT_TRUE (controller->mainWindow().hasHost());
+    const auto lines = logs.getChildFile (TolvenLog::currentFileName).loadFileAsString();
+    EXPECT_TRUE (lines.contains ("TOLVEN: window: drawn by ")) << lines;
 }
 
 TEST_F (ActionsRig, AClickOnTheTipsRowOnScreenSwitchesTheTips)
