@@ -630,6 +630,28 @@ TEST_F (ActionsRig, StartWithDawKeepsAFailedWriteAsTheErrorAndReadsTheStateBack)
     }
 }
 
+// A failed start-with-DAW change stays told until the state is found changed from outside when
+// the window shows again.
+TEST_F (ActionsRig, AFailedStartWithDawGoesWhenTheWindowShowsItChangedMeanwhile)
+{
+    auto setup = rigSetup();
+    auto readBack = LoginItemState::off;
+    setup.writeLoginItem = [] (bool) { return LoginItemState::failed; };
+    setup.readLoginItem = [&readBack] { return readBack; };
+    start (std::move (setup));
+    controller->windowFace().onStepButton (SetUpStep::Id::StartAtLogin, {});
+    ASSERT_TRUE (controller->windowFacts().startAtLoginProblem.isNotEmpty());
+
+    controller->showWindow (true);
+    EXPECT_TRUE (controller->windowFacts().startAtLoginProblem.isNotEmpty()) << "nothing changed meanwhile";
+
+    // Switched on in the system's own settings while the window was away.
+    readBack = LoginItemState::on;
+    controller->showWindow (true);
+    EXPECT_TRUE (controller->windowFacts().startAtLoginProblem.isEmpty());
+    EXPECT_TRUE (controller->windowFacts().startsAtLogin);
+}
+
 TEST_F (ActionsRig, NoticeButtonsPutAwayWhatTheySay)
 {
     start();
