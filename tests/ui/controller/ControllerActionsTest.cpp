@@ -915,6 +915,22 @@ TEST_F (UpdatesRig, AReadyUpdateIsToldOncePerVersionWhileTheWindowIsHidden)
     EXPECT_FALSE (area.isEmpty());
 }
 
+// Closing the window tells a ready update through the tray at once.
+TEST_F (UpdatesRig, AReadyUpdateIsToldAsTheWindowCloses)
+{
+    start (updatesSetup());
+    ASSERT_NE (tray, nullptr);
+    tray->acceptNotifications = true;
+    ASSERT_TRUE (waitForKind (updates::UpdateStatus::installerReady));
+    controller->showWindow (true);
+    controller->afterStart();
+    controller->refresh();
+    ASSERT_TRUE (tray->notifications.empty()) << "told while the window shows";
+
+    controller->windowFace().onClose();
+    EXPECT_EQ (tray->notifications.size(), 1u);
+}
+
 TEST_F (UpdatesRig, ATrayWithoutBalloonsIsAskedAgainQuietly)
 {
     start (updatesSetup());
