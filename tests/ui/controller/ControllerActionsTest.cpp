@@ -1059,10 +1059,23 @@ TEST_F (ActionsRig, AClickOnTheTipsRowOnScreenSwitchesTheTips)
 
 namespace
 {
-/** A session in which Live's armed Vocal plays a Test Gain copy. */
+/** A session in which Live's armed Vocal plays a Test Gain copy, under a controller whose
+    update 1.2.0 is ready; the installers started are the test's list. */
 struct PlayingTrackRig : test::TestGainSession
 {
-    void playVocal()
+    test::LocalHttpServer server;
+    juce::StringArray started;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        test::TestGainSession::TearDown();
+    }
+
+    void startWithReadyUpdate()
     {
         ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
         make();
@@ -1072,33 +1085,32 @@ struct PlayingTrackRig : test::TestGainSession
         rig.chains.load ("Vocal", {copy});
         rig.arm (*session, {test::audioLane ("Vocal")});
         ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+        test::serveRelease (server);
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        setup.windowSettingsFile.replaceWithText (R"({"setUpDone": true})");
+        test::addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] { return controller->updates().status().kind == updates::UpdateStatus::installerReady; }, 60000));
+        // The follower takes the armed tracks over: the DAW arms the track again.
+        rig.arm (*session, {test::audioLane ("Vocal")});
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller->anyTrackPlaying(); }, 30000));
     }
 };
 } // namespace
 
 TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
 {
-    playVocal();
+    startWithReadyUpdate();
     ASSERT_FALSE (HasFatalFailure());
 
-    test::LocalHttpServer server;
-    test::serveRelease (server);
-    juce::StringArray started;
-    TolvenFollow follow (*session, {});
-    ui::TolvenController::Setup setup;
-    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
-    test::addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
-    ui::TolvenController controller (*session, follow, setup);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&] { return controller.updates().status().kind == updates::UpdateStatus::installerReady; }, 60000));
-    // The follower takes the armed tracks over: the DAW arms the track again.
-    rig.arm (*session, {test::audioLane ("Vocal")});
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.anyTrackPlaying(); }, 30000));
-
-    const auto press = [&] { controller.windowFace().onSettingClicked (settingRow (14), {}); };
+    const auto press = [&] { controller->windowFace().onSettingClicked (settingRow (14), {}); };
     press();
     EXPECT_TRUE (started.isEmpty());
-    const auto words = updates::updateStatusText (controller.updates().status(), false);
+    const auto words = updates::updateStatusText (controller->updates().status(), false);
     EXPECT_EQ (words.button, "Install anyway");
     EXPECT_EQ (words.action, 3);
 
@@ -1110,41 +1122,27 @@ TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
 // stops, at the front of its notices, and only the second press opens the installer.
 TEST_F (PlayingTrackRig, InstallOnTheNoticeWhileATrackPlaysAsksFirstAtTheFront)
 {
-    playVocal();
+    startWithReadyUpdate();
     ASSERT_FALSE (HasFatalFailure());
+    controller->refresh();
 
-    test::LocalHttpServer server;
-    test::serveRelease (server);
-    juce::StringArray started;
-    TolvenFollow follow (*session, {});
-    ui::TolvenController::Setup setup;
-    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
-    rig.folder.getChildFile ("tolven-window.json").replaceWithText (R"({"setUpDone": true})");
-    test::addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
-    ui::TolvenController controller (*session, follow, setup);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&] { return controller.updates().status().kind == updates::UpdateStatus::installerReady; }, 60000));
-    rig.arm (*session, {test::audioLane ("Vocal")});
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.anyTrackPlaying(); }, 30000));
-    controller.refresh();
-
-    const Notice* ready = test::shownNoticeOf (controller, 51);
-    ASSERT_NE (ready, nullptr) << test::noticeListOf (controller);
+    const Notice* ready = test::shownNoticeOf (*controller, 51);
+    ASSERT_NE (ready, nullptr) << test::noticeListOf (*controller);
     EXPECT_EQ (ready->text, "HALVERIN 1.2.0 is ready.");
     EXPECT_EQ (ready->button, "Install");
 
-    controller.windowFace().onNotice (Notice (*ready));
+    controller->windowFace().onNotice (Notice (*ready));
     EXPECT_TRUE (started.isEmpty()) << "the installer would end the sound unwarned";
-    const auto& notices = controller.windowWords().notices;
+    const auto& notices = controller->windowWords().notices;
     ASSERT_FALSE (notices.empty());
     const auto warning = notices.front();
-    EXPECT_EQ (warning.id, 51) << test::noticeListOf (controller);
+    EXPECT_EQ (warning.id, 51) << test::noticeListOf (*controller);
     EXPECT_EQ (warning.text, "HALVERIN stops playing while 1.2.0 installs.");
     EXPECT_EQ (warning.button, "Install anyway");
 
-    controller.refresh();
-    EXPECT_EQ (controller.windowWords().notices.front().text, warning.text) << "it stays while Vocal plays";
+    controller->refresh();
+    EXPECT_EQ (controller->windowWords().notices.front().text, warning.text) << "it stays while Vocal plays";
 
-    controller.windowFace().onNotice (warning);
+    controller->windowFace().onNotice (warning);
     EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
 }
