@@ -26,7 +26,8 @@ struct UpdateStatus
     int kind = nothingKnown;
     juce::String currentVersion;
     juce::String version;
-    bool installWhenReady = false; // set by the controller
+    bool installWhenReady = false;    // set by the controller
+    bool installWhilePlaying = false; // set by the controller: Install was pressed while a track plays
     FailureKind failure = FailureKind::none;
     juce::int64 bytes = 0;
     juce::String page;

@@ -52,9 +52,10 @@ public:
         bounds.setPosition (x, yBelow);
         return true;
     }
-    void showMenu (std::vector<quorlin::platform::TolvenMenuItem>, float, float, std::function<void (int)>) override
+    void showMenu (std::vector<quorlin::platform::TolvenMenuItem>, float x, float y, std::function<void (int)>) override
     {
         ++menus;
+        menuAt = {x, y};
     }
     quorlin::platform::TolvenWindowState state() const override
     {
@@ -74,6 +75,7 @@ public:
     juce::Point<double> cursor;
     bool visible = false, activated = false;
     int shows = 0, moves = 0, menus = 0;
+    juce::Point<float> menuAt; // the last native menu's point in the window
 };
 
 /** A window-host maker for the controller's set-up that makes fake hosts on the screen as it is

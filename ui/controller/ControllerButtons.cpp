@@ -95,7 +95,7 @@ void ControllerButtons::noticeButton (const Notice& notice)
             theSetup.openMicrophoneSettings();
         return;
     case settingsButton:
-        context.openSettings();
+        context.setSettingsOpen (true);
         return;
     case playAnywayButton:
         session.clearMonitorProblem();
@@ -359,7 +359,7 @@ void ControllerButtons::stepButton (SetUpStep::Id id, juce::Point<int> at)
             return;
         }
         session.setSeparateDevices (true);
-        context.openSettings();
+        context.setSettingsOpen (true);
         return;
     case Id::DawLink:
         if (facts.scriptOldMarker && follow.linkState() == LiveLinkState::otherScriptVersion)
@@ -438,7 +438,7 @@ void ControllerButtons::interfaceMenu (juce::Point<int> at)
             if (chosen == count + 1)
             {
                 session.setSeparateDevices (true);
-                context.openSettings();
+                context.setSettingsOpen (true);
                 context.refresh();
                 return;
             }

@@ -57,7 +57,8 @@ public:
         std::function<TolvenFace&()> face;
         // Whether the new window shows.
         std::function<bool()> newWindow;
-        std::function<void()> openSettings;
+        // Opens or closes the plain settings page, the face's with it.
+        std::function<void (bool open)> setSettingsOpen;
         std::function<void()> quit;
         std::function<bool (bool compare)> setCompare;
         std::function<void (const juce::String& dawId)> followDaw;

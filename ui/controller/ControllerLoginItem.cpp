@@ -9,8 +9,16 @@ ControllerLoginItem::ControllerLoginItem (Context c) : context (std::move (c)) {
 
 void ControllerLoginItem::readState()
 {
-    if (context.read)
-        state = context.read();
+    if (!context.read)
+        return;
+
+    // Changed from outside since the last failed change: that failure no longer stands.
+    if (const auto now = context.read(); now != state)
+    {
+        writeFailed = false;
+        writeError = LoginItemState::off;
+        state = now;
+    }
 }
 
 void ControllerLoginItem::set (bool on)

@@ -41,6 +41,8 @@ public:
     void putNoticeAway (const Notice& notice);
     /** The face's More: the next notice comes forward. */
     void showNextNotice();
+    /** The first notice shows again, not the one stepped to. */
+    void clearShownNotice() { shownNotice.clear(); }
     /** "HALVERIN stays open" comes forward when it is there. */
     void stillOpenNoticeFirst();
     /** Every refresh: the notices into the log, and the stepped-to notice kept while it may. */

@@ -561,6 +561,7 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
         return;
     }
 
+    context.closeChainDropdown();
     openPage = 6;
     returnPreset.clear();
     pageSend = -1;
@@ -575,6 +576,7 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
 void ControllerPages::openReverbPage()
 {
     endPageGesture();
+    context.closeChainDropdown();
     openPage = 7;
     returnPreset.clear();
     pageSend = -1;

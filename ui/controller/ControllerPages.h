@@ -67,6 +67,8 @@ public:
         std::function<bool (int tip)> mayShowTip;
         // The panel's face while the window is the panel, else none.
         std::function<TolvenFace*()> panelFace;
+        // Closes the chain drop-down when it is open.
+        std::function<void()> closeChainDropdown;
     };
 
     explicit ControllerPages (Context context);

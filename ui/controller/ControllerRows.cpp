@@ -577,10 +577,7 @@ void ControllerRows::closeReplacedRowPage (const TrackRef& track, size_t row)
     // The row's effect page has nothing left to show: the row plays the plug-in now.
     if (thePages.openPageNumber() == 5 && thePages.send() < 0 && thePages.row() == row &&
         isSameTrack (thePages.track(), track))
-    {
-        context.storeEditorStates();
-        thePages.closePage();
-    }
+        thePages.closePresetEdit(); // a page opened from a preset's ends its edit too
 }
 
 void ControllerRows::listRowClicked (const ListRow& row, int part, juce::Point<int> at)
@@ -778,6 +775,12 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
     }
 
     std::vector<MenuItem> items;
+    // The pill's name heads its menu.
+    if (pill.title.isNotEmpty())
+    {
+        items.push_back (item (pill.title, 0, false));
+        items.push_back (separator());
+    }
     for (size_t i = 0; i < pill.commands.size(); ++i)
         items.push_back (item (pill.commands[i].second, (int)i + 1));
 

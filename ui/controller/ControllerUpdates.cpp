@@ -44,6 +44,7 @@ void ControllerUpdates::notePlaying()
     trackPlays = context.trackPlaying();
     if (heldForPlaying && !trackPlays)
         heldForPlaying = false;
+    shown.installWhilePlaying = heldForPlaying;
 }
 
 void ControllerUpdates::start()
@@ -132,6 +133,7 @@ void ControllerUpdates::changed()
     status.installWhenReady = asked;
     status.installerOpening = installerOpened;
     status.lanePlaying = ready && trackPlays;
+    status.installWhilePlaying = heldForPlaying;
     const auto attention = updates::updateAttention (status, confirmed);
     asked = attention.keepWaiting;
     if (!asked)
@@ -160,7 +162,7 @@ void ControllerUpdates::installUpdate()
     if (context.trackPlaying() && !heldForPlaying)
     {
         heldForPlaying = true;
-        shown.lanePlaying = true;
+        shown.lanePlaying = shown.installWhilePlaying = true;
         context.refresh();
         return;
     }

@@ -205,6 +205,11 @@ void ControllerWindow::makeHost()
             hooks.onShownChanged (shown);
     };
     callbacks.onMoved = [this] { moved(); };
+    callbacks.onWheel = [this] (float)
+    {
+        if (hooks.onWheel)
+            hooks.onWheel();
+    };
     callbacks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift)
     { return hooks.onKey && hooks.onKey (key, shift); };
 
@@ -216,6 +221,12 @@ void ControllerWindow::makeHost()
         return;
 
     attachContent();
+    // Which engine draws the window, told once per change.
+    if (auto* peer = windowContent->getPeer())
+        if (const auto engines = peer->getAvailableRenderingEngines(); !engines.isEmpty())
+            logOnChange ("window renderer",
+                         "TOLVEN: window: drawn by " +
+                             engines[juce::jlimit (0, engines.size() - 1, peer->getCurrentRenderingEngine())]);
     host->hide();
 
     if (positionKnown)

@@ -1,6 +1,7 @@
 #include "ui/controller/TolvenController.h"
 
 #include "app/platform/SystemOpen.h"
+#include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
 #include "ui/windowtexts/Notices.h"
 #include "ui/windowtexts/WindowTextsBuild.h"
@@ -21,6 +22,20 @@ namespace
         while (!folder.isDirectory() && folder.getParentDirectory() != folder)
             folder = folder.getParentDirectory();
         return folder.isDirectory() ? folder : juce::File();
+    }
+
+    /** The action first notes which face it came from, so the menus it opens stand over that
+        face's window. */
+    template <typename... Args>
+    void markFace (ControllerPopups& popups, bool dropDown, std::function<void (Args...)>& callback)
+    {
+        if (!callback)
+            return;
+        callback = [&popups, dropDown, inner = std::move (callback)] (Args... args)
+        {
+            popups.markActionInSecondFace (dropDown);
+            inner (std::forward<Args> (args)...);
+        };
     }
 } // namespace
 
@@ -61,8 +76,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onStepButton = [this] (SetUpStep::Id id, juce::Point<int> at) { theButtons.stepButton (id, at); };
     wired.onChooseProject = [this] { theButtons.chooseProjectFile(); };
     wired.onChangeProjectAlternate = [this] { theButtons.followFoundProject(); };
-    // Another project than the one followed: the same file question as the DAW page's.
-    wired.onChangeProject = [this] { theButtons.chooseProjectFile(); };
+    wired.onChangeProject = [this] { openFollowedDawPage(); };
     wired.onNoticeLink = [this] (const juce::String& text)
     {
         settings.rowNotesPutAway.addIfNotAlreadyThere (text);
@@ -151,6 +165,28 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     };
     // "Use <DAW>'s settings": the row plays the DAW's own values again.
     wired.effectPageChild().onFollow = [this] { thePages.followDawOnPage(); };
+
+    markFace (popups, dropDown, wired.onSource);
+    markFace (popups, dropDown, wired.onSourceStep);
+    markFace (popups, dropDown, wired.onPresetsMenu);
+    markFace (popups, dropDown, wired.onSourceMenu);
+    markFace (popups, dropDown, wired.onMakePreset);
+    markFace (popups, dropDown, wired.onChoosePreset);
+    markFace (popups, dropDown, wired.onAddPlugin);
+    markFace (popups, dropDown, wired.onAddMenu);
+    markFace (popups, dropDown, wired.onAddSend);
+    markFace (popups, dropDown, wired.onAddInputEffect);
+    markFace (popups, dropDown, wired.onRowSwitch);
+    markFace (popups, dropDown, wired.onRowName);
+    markFace (popups, dropDown, wired.onRowButton);
+    markFace (popups, dropDown, wired.onRowMenu);
+    markFace (popups, dropDown, wired.onRowContextMenu);
+    markFace (popups, dropDown, wired.onRowSecond);
+    markFace (popups, dropDown, wired.onRowMoved);
+    markFace (popups, dropDown, wired.onListRowClicked);
+    markFace (popups, dropDown, wired.effectPageChild().onOpenWindow);
+    markFace (popups, dropDown, wired.effectPageChild().onDawAction);
+    markFace (popups, dropDown, wired.effectPageChild().onActionMenu);
 
     if (dropDown)
         return;
@@ -296,6 +332,21 @@ void TolvenController::toggleSettingsPage()
 
     if (window->hasHost())
         window->fitToScreen();
+}
+
+void TolvenController::openFollowedDawPage()
+{
+    const auto dawId = follow.activeLink().dawId();
+    if (follow.projectStatus().kind == ProjectKind::None || findControllerDaw (dawId) == nullptr)
+    {
+        // A DAW without a page of its own (Live) picks its project in the file question.
+        theButtons.chooseProjectFile();
+        return;
+    }
+
+    thePages.openDawPage (dawId);
+    if (thePages.openPageNumber() == 3 && theDawPage.daw() == dawId)
+        thePages.showOpenPage();
 }
 
 bool TolvenController::mayShowExplainer (Explainer explainer)

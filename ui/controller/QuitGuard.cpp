@@ -23,6 +23,12 @@ juce::String QuitGuard::dawPlayingThroughDriver() const
     return {};
 }
 
+void QuitGuard::clearShownNotice()
+{
+    if (context.clearShownNotice)
+        context.clearShownNotice();
+}
+
 void QuitGuard::quitAsked()
 {
     // The list is read every two seconds: a DAW that opened the driver just now counts too.
@@ -34,6 +40,7 @@ void QuitGuard::quitAsked()
         context.collector.setQuitDriverUser (daw);
         context.extras.quitHeldTracks.clear();
         context.extras.quitHeldDaw.clear();
+        clearShownNotice();
         context.showWhy();
         context.refresh();
         // The answer to the Quit comes first, in front of the notices that were there before it.
@@ -66,6 +73,7 @@ void QuitGuard::quitAsked()
                 dawNames.isEmpty() ? context.follow.activeLink().dawName() : TolvenFollow::joinWithAnd (dawNames);
 
             closeAfterCancel = !context.windowShown();
+            clearShownNotice();
             context.showWhy();
             context.refresh();
             return;
@@ -84,6 +92,7 @@ void QuitGuard::cancel()
 {
     context.extras.quitHeldTracks.clear();
     context.extras.quitHeldDaw.clear();
+    clearShownNotice();
     juce::Logger::writeToLog ("HALVERIN: Quit cancelled; HALVERIN stays open");
 
     if (context.foldBack)
@@ -106,6 +115,7 @@ void QuitGuard::cancelBecause (const juce::String& why)
     context.extras.quitHeldTracks.clear();
     context.extras.quitHeldDaw.clear();
     closeAfterCancel = false;
+    clearShownNotice();
     juce::Logger::writeToLog ("HALVERIN: Quit cancelled (" + why + "); HALVERIN stays open");
 }
 

@@ -43,6 +43,8 @@ public:
         // A window unfolded to ask folds back: the user said no (false), or it quits (true).
         std::function<void (bool quitting)> foldBack;
         std::function<void()> refresh;
+        // Forgets the notice the user stepped to with More, so the quit's notice shows first.
+        std::function<void()> clearShownNotice;
     };
 
     explicit QuitGuard (Context context);
@@ -56,6 +58,7 @@ public:
 
 private:
     juce::String dawPlayingThroughDriver() const;
+    void clearShownNotice();
 
     Context context;
     // Cancelling hides the window again: it was hidden when the quit asked first.

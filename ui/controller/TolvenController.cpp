@@ -112,7 +112,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
       quitGuard ({session, follow, factsCollector.extras(), factsCollector, theSetup.quit, [this] { return shown; },
                   [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { notices.stillOpenNoticeFirst(); },
                   [this] (bool quitting) { foldBackAfterQuit (quitting); },
-                  [this] { refresh(); }}),
+                  [this] { refresh(); }, [this] { notices.clearShownNotice(); }}),
       presetActions (
           {session, popups, undo, [this]() -> TolvenFace& { return *face; },
            [this] { return thePages.openPageNumber(); }, [this] { return thePages.pagePreset(); },
@@ -160,7 +160,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                  [this] (const Pill& pill, PillCommand command) { theRows.pillCommand (pill, command); },
                  [this] { storeEditorStates(); }, [this] { refresh(); },
                  [this] (const TrackRef& track, size_t row) { return theRows.pluginChoicesFor (track, row); },
-                 [this] (int tip) { return !noteTipShown ((Explainer)tip); }, [this] { return panelFace.get(); }}),
+                 [this] (int tip) { return !noteTipShown ((Explainer)tip); }, [this] { return panelFace.get(); },
+                 [this] { chainDropdown.close(); }}),
       theSettingsActions (
           {theSetup,
            settings,
@@ -214,7 +215,13 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    factsCollector,
                    [this]() -> TolvenFace& { return *face; },
                    [this] { return newWindow; },
-                   [this] { openSettings(); },
+                   [this] (bool open)
+                   {
+                       settingsPageOpen = open;
+                       face->setSettingsOpen (open);
+                       if (window->hasHost())
+                           window->fitToScreen();
+                   },
                    [this] { controllerCommand (quitCommand); },
                    [this] (bool compare) { return setCompare (compare); },
                    [this] (const juce::String& dawId) { followDaw (dawId); },
@@ -400,6 +407,8 @@ void TolvenController::applyWindowSettings()
         chainDropdown.close();
         popups.closePopups();
     };
+    // A menu stays by its row: the list scrolling under it takes it away.
+    hooks.onWheel = [this] { popups.closePopups(); };
     hooks.colourPickerOpen = [this] { return theLook.pickTarget().has_value(); };
     hooks.closeColourPicker = [this] { theLook.closeColourPicker(); };
     hooks.onShownChanged = [this] (bool onScreen)
@@ -544,7 +553,7 @@ void TolvenController::refresh()
     // Lately includes now: a DAW playing through the driver this moment has used it lately.
     facts.dawUsedDriverLately = facts.dawUsesDriver || holderUnseen ||
                                 (processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs);
-    processes.driverDawId = facts.driverDawId;
+    processes.deviceHolderDawId = facts.processDawId;
 
     completeFacts (facts);
     theDawPage.addDawPageSteps (facts);
@@ -666,6 +675,7 @@ void TolvenController::showWindow (bool evenIfClosed)
         windowClosedFlag = false;
         saveWindowSettings();
     }
+    loginItem.readState();
 
     if (!window->show (evenIfClosed))
         return;
@@ -706,6 +716,9 @@ void TolvenController::windowClosed()
         windowClosedFlag = true;
         saveWindowSettings();
     }
+
+    // A ready update may be told through the tray now.
+    updater.notifyReady();
 }
 
 void TolvenController::foldToStrip (bool strip)

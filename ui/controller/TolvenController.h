@@ -206,6 +206,8 @@ private:
     /** The window facts of the chain the main face's state names; none unless it shows one track. */
     const LaneFacts* openChainFacts() const;
     void toggleSettingsPage();
+    /** The project line's link: the followed DAW's page, where another project is picked. */
+    void openFollowedDawPage();
     bool setCompare (bool compare);
     bool mayShowExplainer (Explainer explainer);
     /** True when the explainer tip is to stay closed, false when it opens this time: counted once

@@ -114,9 +114,6 @@ void addFileAndUpdateNotices (NoticeBuild& b)
     if (!update.known)
         return;
 
-    // The controller marks an install the user asked for while a track plays.
-    const bool installWhilePlaying = update.installWhenReady && update.lanePlaying;
-
     if (update.kind == updates::UpdateStatus::installerReady && update.version.isNotEmpty() && !update.installerOpening)
     {
         Notice notice;
@@ -124,7 +121,7 @@ void addFileAndUpdateNotices (NoticeBuild& b)
         notice.action = 10;
         notice.minor = true;
 
-        if (installWhilePlaying)
+        if (update.installWhilePlaying)
         {
             notice.text = "HALVERIN stops playing while " + update.version + " installs.";
             notice.button = "Install anyway";

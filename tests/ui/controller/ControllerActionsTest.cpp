@@ -1,5 +1,6 @@
 #include "app/SupportReport.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/TolvenLog.h"
 #include "follow/TolvenFollow.h"
 #include "links/scripts/FlScriptInstall.h"
 #include "links/scripts/WithinTime.h"
@@ -13,6 +14,7 @@
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/controller/LocalRelease.h"
+#include "tests/ui/controller/ShownNotices.h"
 #include "ui/controller/TolvenController.h"
 #include "updates/SignatureChecks.h"
 #include "updates/UpdateConfig.h"
@@ -506,6 +508,58 @@ TEST_F (ActionsRig, TheInterfaceMenuKeepsEveryDevicesPlace)
     EXPECT_TRUE (controller->settingsOpen());
 }
 
+// A notice's "Open Settings", the step to choose input and output and the interface menu's
+// "Input and output separately" open the settings page as it is, with no row lit; the driver's
+// request for the settings lights the DAW buffer row.
+TEST_F (ActionsRig, OpenSettingsOpensThePlainPageAndOnlyTheDriversRequestLightsTheDawBuffer)
+{
+    start ({device ("Duo", 2, 2)});
+    auto& face = controller->windowFace();
+    Notice openSettings;
+    openSettings.id = 1;
+    openSettings.action = 4;
+    const struct
+    {
+        const char* what;
+        bool separate;
+        std::function<void()> press;
+    } cases[] = {
+        {"a notice's Open Settings", false, [&] { face.onNotice (openSettings); }},
+        {"Choose your input and output", true, [&] { face.onStepButton (SetUpStep::Id::Interface, {5, 5}); }},
+        {"Input and output separately",
+         false,
+         [&]
+         {
+             face.onStepButton (SetUpStep::Id::Interface, {5, 5});
+             ASSERT_FALSE (menuRows.empty());
+             for (const auto& row : menuRows)
+                 if (row.text == "Input and output separately")
+                     menuAnswer (row.id);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        session->setSeparateDevices (c.separate);
+        if (face.isSettingsOpen())
+            face.onSettings();
+        ASSERT_FALSE (face.isSettingsOpen());
+        c.press();
+        EXPECT_TRUE (controller->settingsOpen());
+        EXPECT_TRUE (face.isSettingsOpen());
+        EXPECT_EQ (face.highlightedSetting(), -1);
+    }
+
+    face.onSettings();
+    controller->openSettings();
+    ASSERT_TRUE (face.isSettingsOpen());
+    const auto& shown = face.shownSettings();
+    const auto lit = face.highlightedSetting();
+    ASSERT_GE (lit, 0);
+    ASSERT_LT (lit, (int)shown.size());
+    EXPECT_EQ (shown[(size_t)lit].setting.id, 18) << "the DAW buffer row";
+}
+
 TEST_F (ActionsRig, TryItDoneWithoutAnOpenGuideOnlySavesAndRefreshes)
 {
     start();
@@ -574,6 +628,28 @@ TEST_F (ActionsRig, StartWithDawKeepsAFailedWriteAsTheErrorAndReadsTheStateBack)
         EXPECT_EQ (asked.back(), c.held != LoginItemState::on);
         TearDown();
     }
+}
+
+// A failed start-with-DAW change stays told until the state is found changed from outside when
+// the window shows again.
+TEST_F (ActionsRig, AFailedStartWithDawGoesWhenTheWindowShowsItChangedMeanwhile)
+{
+    auto setup = rigSetup();
+    auto readBack = LoginItemState::off;
+    setup.writeLoginItem = [] (bool) { return LoginItemState::failed; };
+    setup.readLoginItem = [&readBack] { return readBack; };
+    start (std::move (setup));
+    controller->windowFace().onStepButton (SetUpStep::Id::StartAtLogin, {});
+    ASSERT_TRUE (controller->windowFacts().startAtLoginProblem.isNotEmpty());
+
+    controller->showWindow (true);
+    EXPECT_TRUE (controller->windowFacts().startAtLoginProblem.isNotEmpty()) << "nothing changed meanwhile";
+
+    // Switched on in the system's own settings while the window was away.
+    readBack = LoginItemState::on;
+    controller->showWindow (true);
+    EXPECT_TRUE (controller->windowFacts().startAtLoginProblem.isEmpty());
+    EXPECT_TRUE (controller->windowFacts().startsAtLogin);
 }
 
 TEST_F (ActionsRig, NoticeButtonsPutAwayWhatTheySay)
@@ -683,6 +759,21 @@ TEST_F (ActionsRig, TheChooserStartsInDocumentsWhenNothingElseIsThere)
     EXPECT_TRUE (controller->buttons().projectQuestion().start.isAChildOf (home.home()));
     EXPECT_EQ (controller->buttons().projectQuestion().pattern, "*.song");
     EXPECT_EQ (fileTitle, "Choose your Studio Pro song");
+}
+
+// The project line's "Pick another ... project" opens the followed DAW's page, where its project
+// is picked, not a file question.
+TEST_F (ActionsRig, PickAnotherProjectOpensTheFollowedDawsPage)
+{
+    start();
+    follow->useDaw ("cubase");
+    ASSERT_NE (follow->projectStatus().kind, ProjectKind::None);
+    controller->windowFace().onChangeProject();
+    EXPECT_EQ (filesAsked, 0);
+    EXPECT_EQ (controller->pages().openPageNumber(), 3);
+    EXPECT_EQ (controller->dawPage().daw(), "cubase");
+    ASSERT_TRUE (controller->windowFace().shownPage().has_value());
+    EXPECT_EQ (controller->windowFace().shownPage()->identity, "daw|cubase");
 }
 
 TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)
@@ -824,6 +915,22 @@ TEST_F (UpdatesRig, AReadyUpdateIsToldOncePerVersionWhileTheWindowIsHidden)
     EXPECT_FALSE (area.isEmpty());
 }
 
+// Closing the window tells a ready update through the tray at once.
+TEST_F (UpdatesRig, AReadyUpdateIsToldAsTheWindowCloses)
+{
+    start (updatesSetup());
+    ASSERT_NE (tray, nullptr);
+    tray->acceptNotifications = true;
+    ASSERT_TRUE (waitForKind (updates::UpdateStatus::installerReady));
+    controller->showWindow (true);
+    controller->afterStart();
+    controller->refresh();
+    ASSERT_TRUE (tray->notifications.empty()) << "told while the window shows";
+
+    controller->windowFace().onClose();
+    EXPECT_EQ (tray->notifications.size(), 1u);
+}
+
 TEST_F (UpdatesRig, ATrayWithoutBalloonsIsAskedAgainQuietly)
 {
     start (updatesSetup());
@@ -896,6 +1003,25 @@ TEST_F (ActionsRig, AStalledFlScriptFileDoesntHoldTheMessageThreadWhenInstallIsP
     EXPECT_TRUE (controller->windowFacts().waitingDaws.contains ("fl-studio"));
 }
 
+// The program's own window says in the log which engine draws it.
+TEST_F (ActionsRig, TheWindowTellsWhichEngineDrawsIt)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+    const auto logs = home.home().getChildFile ("logs");
+    TolvenLog programLog{logs, 1048576};
+    auto* before = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (&programLog);
+    auto setup = rigSetup();
+    setup.makeWindowHost = nullptr;
+    start (std::move (setup));
+    controller->showWindow (true);
+    juce::Logger::setCurrentLogger (before);
+    ASSERT_TRUE (controller->mainWindow().hasHost());
+    const auto lines = logs.getChildFile (TolvenLog::currentFileName).loadFileAsString();
+    EXPECT_TRUE (lines.contains ("TOLVEN: window: drawn by ")) << lines;
+}
+
 TEST_F (ActionsRig, AClickOnTheTipsRowOnScreenSwitchesTheTips)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -933,41 +1059,90 @@ TEST_F (ActionsRig, AClickOnTheTipsRowOnScreenSwitchesTheTips)
 
 namespace
 {
-using PlayingTrackRig = test::TestGainSession;
+/** A session in which Live's armed Vocal plays a Test Gain copy, under a controller whose
+    update 1.2.0 is ready; the installers started are the test's list. */
+struct PlayingTrackRig : test::TestGainSession
+{
+    test::LocalHttpServer server;
+    juce::StringArray started;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        test::TestGainSession::TearDown();
+    }
+
+    void startWithReadyUpdate()
+    {
+        ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
+        make();
+        session->setDawLink ("live");
+        const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
+        ASSERT_NE (copy, nullptr);
+        rig.chains.load ("Vocal", {copy});
+        rig.arm (*session, {test::audioLane ("Vocal")});
+        ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+        test::serveRelease (server);
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        setup.windowSettingsFile.replaceWithText (R"({"setUpDone": true})");
+        test::addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] { return controller->updates().status().kind == updates::UpdateStatus::installerReady; }, 60000));
+        // The follower takes the armed tracks over: the DAW arms the track again.
+        rig.arm (*session, {test::audioLane ("Vocal")});
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller->anyTrackPlaying(); }, 30000));
+    }
+};
 } // namespace
 
 TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
 {
-    ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
-    make();
-    session->setDawLink ("live");
-    const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
-    ASSERT_NE (copy, nullptr);
-    rig.chains.load ("Vocal", {copy});
-    rig.arm (*session, {test::audioLane ("Vocal")});
-    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    startWithReadyUpdate();
+    ASSERT_FALSE (HasFatalFailure());
 
-    test::LocalHttpServer server;
-    test::serveRelease (server);
-    juce::StringArray started;
-    TolvenFollow follow (*session, {});
-    ui::TolvenController::Setup setup;
-    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
-    test::addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
-    ui::TolvenController controller (*session, follow, setup);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&] { return controller.updates().status().kind == updates::UpdateStatus::installerReady; }, 60000));
-    // The follower takes the armed tracks over: the DAW arms the track again.
-    rig.arm (*session, {test::audioLane ("Vocal")});
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.anyTrackPlaying(); }, 30000));
-
-    const auto press = [&] { controller.windowFace().onSettingClicked (settingRow (14), {}); };
+    const auto press = [&] { controller->windowFace().onSettingClicked (settingRow (14), {}); };
     press();
     EXPECT_TRUE (started.isEmpty());
-    const auto words = updates::updateStatusText (controller.updates().status(), false);
+    const auto words = updates::updateStatusText (controller->updates().status(), false);
     EXPECT_EQ (words.button, "Install anyway");
     EXPECT_EQ (words.action, 3);
 
     press();
+    EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
+}
+
+// The notice of the ready update pressed while a track plays: the window first says playing
+// stops, at the front of its notices, and only the second press opens the installer.
+TEST_F (PlayingTrackRig, InstallOnTheNoticeWhileATrackPlaysAsksFirstAtTheFront)
+{
+    startWithReadyUpdate();
+    ASSERT_FALSE (HasFatalFailure());
+    controller->refresh();
+
+    const Notice* ready = test::shownNoticeOf (*controller, 51);
+    ASSERT_NE (ready, nullptr) << test::noticeListOf (*controller);
+    EXPECT_EQ (ready->text, "HALVERIN 1.2.0 is ready.");
+    EXPECT_EQ (ready->button, "Install");
+
+    controller->windowFace().onNotice (Notice (*ready));
+    EXPECT_TRUE (started.isEmpty()) << "the installer would end the sound unwarned";
+    const auto& notices = controller->windowWords().notices;
+    ASSERT_FALSE (notices.empty());
+    const auto warning = notices.front();
+    EXPECT_EQ (warning.id, 51) << test::noticeListOf (*controller);
+    EXPECT_EQ (warning.text, "HALVERIN stops playing while 1.2.0 installs.");
+    EXPECT_EQ (warning.button, "Install anyway");
+
+    controller->refresh();
+    EXPECT_EQ (controller->windowWords().notices.front().text, warning.text) << "it stays while Vocal plays";
+
+    controller->windowFace().onNotice (warning);
     EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
 }

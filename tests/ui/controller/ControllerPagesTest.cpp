@@ -152,6 +152,26 @@ namespace
         EXPECT_EQ (movedY, panelY + 60.0);
     }
 
+    // A row's name or the reverb's clicked in the chain drop-down opens its page: the drop-down
+    // goes, so no page stands set behind a folded window.
+    TEST_F (ControllerPagesTest, ARowsOrTheReverbsPageFromTheDropdownClosesIt)
+    {
+        FaceRow plugin;
+        plugin.name = "Pro-Q 3";
+        plugin.pill.row = 0;
+        FaceRow reverb;
+        reverb.name = "Reverb";
+        reverb.isReverb = true;
+        for (const auto* row : {&plugin, &reverb})
+        {
+            SCOPED_TRACE (row->name);
+            controller->chainPanel().open();
+            ASSERT_TRUE (controller->chainPanel().isOpen());
+            controller->dropDownFace().onRowName (*row);
+            EXPECT_FALSE (controller->chainPanel().isOpen());
+        }
+    }
+
     // The driver's panel asks for the settings page of a program that runs with it scrolled
     // down: it opens again at its top, the DAW buffer row in view and lit.
     TEST_F (ControllerPagesTest, TheSettingsRequestOpensThePageAtItsTopWithTheDawBufferRowLit)

@@ -66,6 +66,44 @@ TEST_F (DawCloseFacts, LiveClosedWithReaperOpenIsFollowedByReaperNext)
     EXPECT_EQ (notice (74), nullptr) << noticeIds();
 }
 
+// REAPER plays through an interface of HALVERIN's list while Bitwig Studio is open too: when Live
+// closes, REAPER is the one proposed, and followed once Live has been gone a while; when Live
+// stays open but never answers, it is left for REAPER after 20 seconds.
+TEST_F (DawCloseFacts, TheDawHoldingTheDriversDeviceIsFollowedWhenLiveIsGoneOrSilent)
+{
+    for (const bool liveCloses : {true, false})
+    {
+        SCOPED_TRACE (liveCloses ? "Live closes" : "Live stays open and silent");
+        auto babyface = device ("Babyface");
+        babyface.heldBy = "reaper.exe";
+        *rig.list = {babyface};
+        programs = {livePath, reaperPath, bitwigPath};
+        start();
+        look();
+        EXPECT_EQ (follow->activeLink().dawId(), "live");
+        EXPECT_TRUE (facts().processNote.isEmpty());
+
+        if (liveCloses)
+        {
+            programs = {reaperPath, bitwigPath};
+            look();
+            EXPECT_EQ (follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
+            EXPECT_EQ (facts().processNote, "REAPER");
+            const auto* next = notice (74);
+            ASSERT_NE (next, nullptr) << noticeIds();
+            EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+            EXPECT_EQ (notice (58), nullptr) << "REAPER isn't one more DAW to choose: " << noticeIds();
+        }
+
+        clockMs += 20000.0;
+        look();
+        EXPECT_EQ (follow->activeLink().dawId(), "reaper");
+        EXPECT_EQ (facts().followsNowName, "REAPER");
+        TearDown();
+        SetUp();
+    }
+}
+
 // REAPER, followed, says it may be closing and falls quiet: while it played through HALVERIN's
 // driver a moment ago the window says it is closing; otherwise it says nothing of it.
 TEST_F (DawCloseFacts, ADawOnTheDriverThatMayBeClosingIsToldClosing)

@@ -374,6 +374,68 @@ TEST_F (MenusTest, TheChainDropdownOpensOnlyFromTheStripAndTheClosingClickDoesNo
     EXPECT_FALSE (controller->chainPanel().isOpen());
 }
 
+// The drop-down's rows and its chain's menus open their menus on the drop-down's window, at the
+// point of the drop-down's face where they were clicked, whatever the main face did before.
+TEST_F (MenusTest, MenusFromTheDropdownsRowsOpenOnTheDropdownsWindow)
+{
+    controller->foldToStrip (true);
+    controller->chainPanel().open();
+    auto* panel = static_cast<test::FakeWindowHost*> (controller->chainPanel().windowHost());
+    ASSERT_NE (panel, nullptr);
+    auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
+    auto& face = controller->dropDownFace();
+
+    FaceRow removable;
+    removable.name = "Pro-Q 3";
+    removable.look = 6;
+    removable.pill.laneIndex = 0;
+    removable.pill.row = 0;
+    FaceRow send;
+    send.name = "Send A";
+    send.ownSendIndex = 0;
+    send.pill.commands = {{PillCommand::removeReplacement, "Remove"}};
+    FaceRow input;
+    input.name = "Gate";
+    input.inputEffectIndex = 0;
+    const struct
+    {
+        const char* what;
+        std::function<void (juce::Point<int>)> click;
+    } cases[] = {
+        {"a row's context menu", [&] (juce::Point<int> at) { face.onRowContextMenu (removable, at); }},
+        {"an own send's menu", [&] (juce::Point<int> at) { face.onRowMenu (send, at); }},
+        {"an input effect's menu", [&] (juce::Point<int> at) { face.onRowMenu (input, at); }},
+        {"the presets menu", [&] (juce::Point<int> at) { face.onPresetsMenu (at); }},
+    };
+    const auto scale = (float)controller->mainWindow().scaleInForce();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // The main face's last action was its own.
+        controller->windowFace().onRowMenu (send, {300, 20});
+        test::runMessageLoopFor (20);
+        const int mainBefore = main->menus, panelBefore = panel->menus;
+
+        c.click ({40, 150});
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return panel->menus > panelBefore; }, 10000))
+            << "no menu on the drop-down's window";
+        EXPECT_EQ (main->menus, mainBefore) << "the menu stands on the other window";
+        EXPECT_EQ (panel->menuAt, juce::Point<float> (40.0f * scale, 150.0f * scale));
+    }
+}
+
+// The wheel over the window scrolls the list under an open row menu: the menu goes.
+TEST_F (MenusTest, TheWheelOverTheWindowClosesAnOpenMenu)
+{
+    open (rowAt (300.0f));
+    ASSERT_TRUE (controller->popUps().choicesOpen());
+    auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
+    ASSERT_TRUE ((bool)main->callbacks.onWheel);
+    main->callbacks.onWheel (-40.0f);
+    EXPECT_FALSE (controller->popUps().choicesOpen());
+    EXPECT_TRUE (chosen.empty());
+}
+
 TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
 {
     controller->foldToStrip (true);

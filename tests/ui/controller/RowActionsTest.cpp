@@ -195,12 +195,17 @@ TEST_F (RowMenus, APlainRowMenuOffersEveryCommandInOrderAndLeavingOutIsHeard)
 
     face().onRowMenu (*row, {10, 10});
     ASSERT_EQ (menus, 1);
-    juce::StringArray expected;
+    // The pill's name heads the menu, greyed, over a separator.
+    ASSERT_TRUE (row->pill.title.isNotEmpty());
+    juce::StringArray expected{row->pill.title, "-"};
     for (const auto& [command, text] : row->pill.commands)
         expected.add (text);
     EXPECT_EQ (texts(), expected);
-    for (size_t i = 0; i < shown.size(); ++i)
-        EXPECT_EQ (shown[i].id, (int)i + 1);
+    ASSERT_EQ (shown.size(), (size_t)expected.size());
+    EXPECT_EQ (shown[0].id, 0);
+    EXPECT_FALSE (shown[0].enabled);
+    for (size_t i = 2; i < shown.size(); ++i)
+        EXPECT_EQ (shown[i].id, (int)i - 1);
 
     const int leaveOut = idOf ("Leave out while recording");
     ASSERT_GT (leaveOut, 0) << texts().joinIntoString (", ");
@@ -250,7 +255,7 @@ TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
         face().onRowContextMenu (asked, {5, 5});
         if (c.items.isEmpty())
         {
-            juce::StringArray commands;
+            juce::StringArray commands{asked.pill.title, "-"};
             for (const auto& [command, text] : asked.pill.commands)
                 commands.add (text);
             EXPECT_EQ (texts(), commands) << c.look;

@@ -220,6 +220,29 @@ TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
     EXPECT_EQ (choicesAsked, 1);
 }
 
+// The own effect's page, opened from a preset's page, replaced with a plug-in: the page has
+// nothing left to show and closes, and the preset's edit ends with it.
+TEST_F (StandIns, ReplacingTheOpenPagesOwnEffectClosesThePageAndItsPresetEdit)
+{
+    auto row = compressorRow();
+    ASSERT_TRUE (row.has_value());
+    const auto stem = session->presets().add ("Lead", {}, {});
+    controller->pages().openPresetPage (stem);
+    ASSERT_EQ (session->editedPresetKey(), stem);
+    controller->pages().openDevicePage (test::armedTrack ("Vocal").track, 0);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+    ASSERT_EQ (session->editedPresetKey(), stem) << "opened from the preset's page, the edit stays";
+
+    face().onPageReplace ({});
+    ASSERT_EQ (choicesAsked, 1);
+    chooseNamed (gain.name);
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
+    EXPECT_TRUE (session->editedPresetKey().isEmpty());
+}
+
 TEST_F (StandIns, AProblemNamingAPlugInNotReadyStaysWhileOthersGoAfterEightSeconds)
 {
     const auto waitFor = [&] (double ms)

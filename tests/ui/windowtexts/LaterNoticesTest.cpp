@@ -437,8 +437,14 @@ TEST (NewsNotices, Update)
     EXPECT_EQ (list[1].button, "Install");
     EXPECT_EQ (list[1].title, "Update ready");
 
+    // Asked to install while the download ran, and a track plays: still the plain form.
     f.update.installWhenReady = true;
     f.update.lanePlaying = true;
+    list = windowNotice (f);
+    ASSERT_EQ (idsOf (list), std::vector<int> ({48, 51}));
+
+    // Install pressed while a track plays.
+    f.update.installWhilePlaying = true;
     list = windowNotice (f);
     ASSERT_EQ (idsOf (list), std::vector<int> ({51, 48}));
     EXPECT_EQ (list[0].text, "HALVERIN stops playing while 1.4.0 installs.");

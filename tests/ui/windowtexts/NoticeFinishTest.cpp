@@ -284,7 +284,7 @@ TEST (FinishedList, MinorNoticesMoveAfterTheLastProjectQuestion)
     f.update.known = true;
     f.update.kind = quorlin::updates::UpdateStatus::installerReady;
     f.update.version = "1.4.0";
-    f.update.installWhenReady = f.update.lanePlaying = true; // 51 "Install anyway" at the front
+    f.update.installWhilePlaying = f.update.lanePlaying = true; // 51 "Install anyway" at the front
     f.candidateFiles = {"A", "B"};
     const auto list = windowNotice (f);
     EXPECT_EQ (idsOf (list), std::vector<int> ({51, 62, 40, 59}));
@@ -377,7 +377,7 @@ TEST (FinishedList, QuitQuestionFirstAfterEveryInsertion)
     f.update.known = true;
     f.update.kind = quorlin::updates::UpdateStatus::installerReady;
     f.update.version = "1.4.0";
-    f.update.installWhenReady = f.update.lanePlaying = true;
+    f.update.installWhilePlaying = f.update.lanePlaying = true;
     f.takes = {take ("a", 6)};
     EXPECT_EQ (idsOf (windowNotice (f)), std::vector<int> ({64, 53, 51}));
 }

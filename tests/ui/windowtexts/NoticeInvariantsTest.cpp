@@ -352,6 +352,7 @@ private:
         f.update.failure = (quorlin::updates::FailureKind)upTo (5);
         f.update.installWhenReady = coin();
         f.update.lanePlaying = coin();
+        f.update.installWhilePlaying = coin();
         f.update.installerOpening = coin (0.2);
 
         for (int i = 0, n = coin (0.2) ? 1 + upTo (2) : 0; i < n; ++i)

@@ -316,9 +316,9 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
     const auto state = follow.linkState();
     holderLook.linkAnswering = state == LiveLinkState::connected || state == LiveLinkState::followsOtherCopy;
     holderLook.runningDaws = live;
-    holderLook.driverDawId = driverDawId;
-    holderLook.deviceHolderDawId = holderDaw;
-    holderLook.now = juce::Time::currentTimeMillis();
+    holderLook.driverDawId = holderDaw;
+    holderLook.deviceHolderDawId = deviceHolderDawId;
+    holderLook.now = now;
     const auto pick = noteDriverHolder (driverHolder, holderLook);
 
     const auto holderName = pick.followDawId.isNotEmpty() || driverHolder.pickName.isEmpty()

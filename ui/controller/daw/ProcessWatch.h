@@ -121,8 +121,8 @@ public:
     // When the followed DAW let go of the session's interface (0: it holds one, or it is
     // forgotten); the refresh sets it, a look clears it once the DAW plainly runs on.
     double letGoAt = 0.0;
-    // The DAW that holds the program's driver, as the last window facts named it.
-    juce::String driverDawId;
+    // The DAW that holds another of the session's interfaces, as the last window facts named it.
+    juce::String deviceHolderDawId;
     DriverHolder driverHolder;
 
 private:
