@@ -152,8 +152,19 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     const auto gainY = (float)frame->second + 25.0f;
     window.drag ({360, gainY}, {360, gainY + 40});
     const auto below = frame->second + 20;
+    // The pointer leaves the settings for the page's margin, where it lights nothing, and the
+    // line is read once the frame a hovered value shows has faded: the settings' band the same
+    // in two grabs in a row.
+    window.hover ({3, gainY + 40});
+    const juce::Rectangle<float> settings (19, (float)below, 366, (float)(600 - below));
+    Grab previous;
     const auto dragged = grabWhen (window, "64-gain-dragged",
-                                   [&] (const Grab& g) { return newLine (g, closed, below).has_value(); });
+                                   [&] (const Grab& g)
+                                   {
+                                       const bool still = previous.isValid() && differing (g, previous, settings) == 0;
+                                       previous = g;
+                                       return still && newLine (g, closed, below).has_value();
+                                   });
     const auto follow = newLine (dragged, closed, below);
     ASSERT_TRUE (follow.has_value()) << "no line under the settings after the drag\n" << log();
     const auto lowered = playedAt (3.0, 0.5);
