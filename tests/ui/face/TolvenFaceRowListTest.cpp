@@ -864,7 +864,9 @@ namespace quorlin::tolven::test
 // secondary text colour; a project question row has no icon and lights only while hovered.
 TEST_F (FaceListTop, AnAddRowsButtonShadesUnderThePointer)
 {
+    // With no devices the add row names itself beside its button.
     auto state = faceStateFile ("chain.json");
+    state.rows.clear();
     state.chooseText = "Choose the Live Set";
     face->showState (state);
     const auto& c = face->faceColours();
