@@ -24,6 +24,16 @@ struct MutePress : ControllerLinkFixture
 
     void monitor (std::vector<LinkTrack> tracks) { link->tellAppState (std::move (tracks), {}, {}); }
 
+    /** Vocal is pressed and held muted; the stop's give-back lamp never answers. */
+    void stopLeavingVocalMuted()
+    {
+        connect ("studio-one");
+        dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+        monitor ({{2, "Vocal", "mc:vocal", false}});
+        dawSends (0, {lamp (0x12, 0x7f)});
+        link->stop();
+    }
+
     std::vector<Bytes> mutePresses (int unit) const
     {
         std::vector<Bytes> found;
@@ -200,16 +210,9 @@ TEST_F (MutePress, UnansweredPressesTripOnceWithOneRePress)
     EXPECT_EQ (mutePresses (0).size(), 4u) << "one press more, then none";
     EXPECT_EQ (
         log.starting ("HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run").size(), 1);
-
-    // The units as they stood follow the reason, one line each.
-    const auto lines = log.starting ("HALVERIN: ");
-    const int reason =
-        lines.indexOf ("HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run");
-    ASSERT_GE (reason, 0);
-    EXPECT_EQ (lines[reason + 1],
-               "HALVERIN: HALVERIN, written as a Mackie Control: Kick|Snare|Vocal*|Bass|Keys|Gtr|Pad|FX");
 }
 
+// The units as they stood follow the reason of a trip, one line each.
 TEST_F (MutePress, TheTripTellsEveryUnitInUnitOrder)
 {
     connect ("studio-one", 2);
@@ -271,11 +274,7 @@ TEST_F (MutePress, AStripRedrawnAfterThePressKeepsItsNameAndKey)
 // confirmed, names nothing of it again for the next DAW.
 TEST_F (MutePress, AStopNamesOnlyWhatItLeftMuted)
 {
-    connect ("studio-one");
-    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
-    monitor ({{2, "Vocal", "mc:vocal", false}});
-    dawSends (0, {lamp (0x12, 0x7f)});
-    link->stop(); // the give-back lamp never answers
+    stopLeavingVocalMuted();
     ASSERT_EQ (link->namesLeftMuted(), juce::StringArray{"Vocal"});
 
     link->start();
@@ -285,11 +284,7 @@ TEST_F (MutePress, AStopNamesOnlyWhatItLeftMuted)
 
 TEST_F (MutePress, LeftMutedTracksSurviveASwitchOfDaw)
 {
-    connect ("studio-one");
-    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
-    monitor ({{2, "Vocal", "mc:vocal", false}});
-    dawSends (0, {lamp (0x12, 0x7f)});
-    link->stop(); // the give-back lamp never answers
+    stopLeavingVocalMuted();
     const auto carried = link->heldPresses();
     ASSERT_EQ (carried.size(), 1);
 

@@ -8,6 +8,24 @@ namespace
 {
 const juce::StringArray eight{"Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"};
 
+/** A Studio One link on which Vocal, armed on strip 3, is pressed and held muted. */
+struct VocalHeld : ControllerLinkFixture
+{
+    TemporaryHome home;
+
+    void TestBody() override {}
+
+    void start (ControllerDawLink::Options o)
+    {
+        o.heldMutesFile = home.dataFolder().getChildFile ("held.json");
+        make ("studio-one", o);
+        link->start();
+        dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+        link->tellAppState ({{2, "Vocal", "mc:vocal", false}}, {}, {});
+        dawSends (0, {lamp (0x12, 0x7f)});
+    }
+};
+
 struct RenameCase
 {
     const char* what;
@@ -31,18 +49,8 @@ TEST (StudioOneStripRename, OneStripsNewNameIsARenameAndABankSwitchIsNot)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        struct Rig : ControllerLinkFixture
-        {
-            void TestBody() override {}
-        } rig;
-        TemporaryHome home;
-        auto o = rig.defaults();
-        o.heldMutesFile = home.dataFolder().getChildFile ("held.json");
-        rig.make ("studio-one", o);
-        rig.link->start();
-        rig.dawSends (0, {ControllerLinkFixture::names (eight), ControllerLinkFixture::lamp (0x02, 0x7f)});
-        rig.link->tellAppState ({{2, "Vocal", "mc:vocal", false}}, {}, {});
-        rig.dawSends (0, {ControllerLinkFixture::lamp (0x12, 0x7f)});
+        VocalHeld rig;
+        rig.start (rig.defaults());
         ASSERT_EQ (rig.link->muteFacts().heldNames, juce::StringArray{"Vocal"});
 
         rig.now += 500;
@@ -67,20 +75,11 @@ TEST (StudioOneStripRename, OneStripsNewNameIsARenameAndABankSwitchIsNot)
 // guard allows one switch a window, so those two would trip it).
 TEST (StudioOneStripRename, ARenameMovesTheGuardsEntryWithTheLedgers)
 {
-    struct Rig : ControllerLinkFixture
-    {
-        void TestBody() override {}
-    } rig;
-    TemporaryHome home;
+    VocalHeld rig;
     auto o = rig.defaults();
-    o.heldMutesFile = home.dataFolder().getChildFile ("held.json");
     o.guardHoldMs = 1;
     o.guardMostChanges = 1;
-    rig.make ("studio-one", o);
-    rig.link->start();
-    rig.dawSends (0, {ControllerLinkFixture::names (eight), ControllerLinkFixture::lamp (0x02, 0x7f)});
-    rig.link->tellAppState ({{2, "Vocal", "mc:vocal", false}}, {}, {});
-    rig.dawSends (0, {ControllerLinkFixture::lamp (0x12, 0x7f)});
+    rig.start (o);
     ASSERT_EQ (rig.link->muteFacts().heldNames, juce::StringArray{"Vocal"});
 
     rig.now += 500;
