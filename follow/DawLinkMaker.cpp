@@ -174,7 +174,10 @@ std::shared_ptr<DawLink> DawLinkMaker::makeControllerLink (const juce::String& d
     // A watch handed in (a test's view of the machine) stands in for the look at the processes.
     if (portsAllowed)
     {
-        o.otherHostsWatch = theOptions.otherHostsWatch ? theOptions.otherHostsWatch : otherControllerHostsWatch (id);
+        o.otherHostsWatch =
+            theOptions.otherHostsWatch
+                ? theOptions.otherHostsWatch
+                : otherControllerHostsWatch (id, [] { return platform::logicSurfacePreferencesFile(); });
         o.otherHostsWatchMs = 2000;
     }
     else if (theOptions.otherHostsWatch)

@@ -49,7 +49,7 @@ public:
         std::function<bool()> driverSourceHook;
         std::function<bool()> busyCheck;
         std::function<bool()> hostCheck;
-        std::function<juce::StringArray()> otherHostsWatch;
+        std::function<std::vector<OtherControllerHost>()> otherHostsWatch;
         int stripReviewMs = 40;
         std::function<juce::uint32()> linkClock;
         int linkTimes[3]{-1, -1, -1};

@@ -28,22 +28,36 @@ namespace
     }
 } // namespace
 
-std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId)
+std::function<std::vector<OtherControllerHost>()> otherControllerHostsWatch (const juce::String& dawId,
+                                                                             std::function<juce::File()> logicPrefs)
 {
-    return [dawId]
+    return [dawId, logicPrefs = std::move (logicPrefs)]
     {
-        juce::StringArray names;
+        std::vector<OtherControllerHost> hosts;
         const auto running = platform::processSnapshot();
 
         if (!running)
-            return names;
+            return hosts;
 
         for (const auto& other : dawTable())
-            if (other.sharesSurfacePorts && other.id != dawId && !other.processNames.isEmpty()
-                && platform::anyNameBegins (*running, other.processNames))
-                names.add (other.shortName);
+        {
+            if (!other.sharesSurfacePorts || other.id == dawId || other.processNames.isEmpty() ||
+                !platform::anyNameBegins (*running, other.processNames))
+                continue;
 
-        return names;
+            OtherControllerHost host{other.id, other.shortName, true, false};
+
+            // Logic Pro talks on the ports only when its set-up lists one of the program's units.
+            if (other.id == "logic" && logicPrefs)
+            {
+                host.shares = listsOwnUnit (readLogicSurfacePrefsFile (logicPrefs()));
+                host.lists = true;
+            }
+
+            hosts.push_back (host);
+        }
+
+        return hosts;
     };
 }
 
@@ -482,6 +496,9 @@ void ControllerDawLink::timerCallback (int timerId)
             reviewNow();
         break;
     }
+    case nameSettleTimer:
+        settleNames();
+        break;
     case sharingTimer:
         if (running)
         {
@@ -516,6 +533,25 @@ void ControllerDawLink::settleNamesLater (int delayMs)
 void ControllerDawLink::nameRowsChanged()
 {
     sharingWatch.namesChanged (atLeastOne (nowMs()));
+}
+
+void ControllerDawLink::settleNames()
+{
+    if (!stripNames.anyPending() && !stripNames.namesHeld())
+    {
+        stopTimer (nameSettleTimer);
+        return;
+    }
+
+    const auto before = trackNames();
+    stripNames.clearNamesHeld();
+    readEveryDisplay();
+
+    if (!stripNames.anyPending() && !stripNames.namesHeld())
+        stopTimer (nameSettleTimer);
+
+    if (trackNames() != before && running)
+        reviewNow();
 }
 
 int ControllerDawLink::unitAtPlace (int place) const
@@ -701,6 +737,11 @@ LiveArmReport ControllerDawLink::stripsReport() const
 
     const bool confirmed = portSharing().state == PortSharing::confirmed;
 
+    // Until the sharing is confirmed the strips may be another program's: a DAW whose script
+    // will tell its tracks gets none from them meanwhile.
+    if (!confirmed && (cubase != nullptr || fl != nullptr))
+        return report;
+
     if (project != juce::File() && projectKindOfDaw (row.id) != ProjectKind::None)
         report.project = projectRead.getFullPathName();
 
@@ -797,6 +838,41 @@ LiveArmReport ControllerDawLink::stripsReport() const
     return report;
 }
 
+juce::String ControllerDawLink::unitText (int u) const
+{
+    if (u < 0 || u >= builtUnitCount())
+        return {};
+
+    const auto& unit = surface (u);
+    const int model = unit.displayModel;
+    juce::String text = controllerUnitName (u) + (unit.online ? "" : " (offline)");
+
+    if (!row.hui)
+        text << ", written as "
+             << (model == 0                       ? "nothing yet"
+                 : model == 0x11 || model == 0x15 ? "an Extender"
+                                                  : "a Mackie Control");
+
+    text << ": ";
+    juce::StringArray cells;
+
+    for (int k = 0; k < 8; ++k)
+        cells.add (stripNames.nameAt (u, k) + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
+                   (unit.lamps[(size_t)(16 + k)] != 0 ? "(M)" : ""));
+
+    return text + cells.joinIntoString ("|");
+}
+
+juce::StringArray ControllerDawLink::unitTexts() const
+{
+    juce::StringArray texts;
+
+    for (int j = 0; j < builtUnitCount(); ++j)
+        texts.add (unitText (unitAtPlace (j)));
+
+    return texts;
+}
+
 juce::StringArray ControllerDawLink::describe() const
 {
     juce::StringArray lines;
@@ -808,28 +884,10 @@ juce::StringArray ControllerDawLink::describe() const
                    (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
                                                              : juce::String (armedThisRun ? "yes" : "no")));
 
-    for (int j = 0; j < builtUnitCount(); ++j)
-    {
-        const int u = unitAtPlace (j);
-        const auto& unit = surface (u);
-        const int model = unit.displayModel;
-        juce::String text = controllerUnitName (u) + (unit.online ? "" : " (offline)");
+    const auto texts = unitTexts();
 
-        if (!row.hui)
-            text << ", written as "
-                 << (model == 0                       ? "nothing yet"
-                     : model == 0x11 || model == 0x15 ? "an Extender"
-                                                      : "a Mackie Control");
-
-        text << ": ";
-        juce::StringArray cells;
-
-        for (int k = 0; k < 8; ++k)
-            cells.add (stripNames.nameAt (u, k) + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
-                       (unit.lamps[(size_t)(16 + k)] != 0 ? "(M)" : ""));
-
-        lines.add ("unit " + juce::String (j + 1) + ": " + text + cells.joinIntoString ("|"));
-    }
+    for (int j = 0; j < texts.size(); ++j)
+        lines.add ("unit " + juce::String (j + 1) + ": " + texts[j]);
 
     if (dawSide != nullptr)
         dawSide->describeSurface (lines);
@@ -1135,11 +1193,16 @@ void ControllerDawLink::dawProgramEnded()
     if (muteLedger() != nullptr)
         muteLedger()->dropPending();
 
-    const bool changed = tracker.changed();
     tracker.reset();
 
-    if (changed && running)
+    if (tracker.changed() && running)
+    {
+        tracker.clearChanged();
         reviewNow();
+    }
+
+    if (dawSide != nullptr)
+        dawSide->noteKeptArmed();
 }
 
 } // namespace quorlin::tolven
@@ -1280,8 +1343,9 @@ void ControllerDawLink::acknowledgeSavedMutes()
 StripsLook ControllerDawLink::stripsLook() const
 {
     StripsLook look;
-    const bool confirmed = portSharing().state == PortSharing::confirmed;
     juce::StringArray shown;
+    const auto now = nowMs();
+    const auto recentMs = (juce::int64)juce::jmax (0, theOptions.answerWaitMs + 500);
 
     for (int j = 0; j < builtUnitCount(); ++j)
     {
@@ -1292,8 +1356,14 @@ StripsLook ControllerDawLink::stripsLook() const
         {
             const int p = 8 * j + k;
             const bool lit = unit.lamps[(size_t)k] != 0;
-            const bool kept = confirmed && !lit && dawSide != nullptr && dawSide->keptArmedAt (unitIndex, k, p);
-            auto name = kept ? tracker.chosen()->name : stripNames.nameAt (unitIndex, k);
+            // Just after a press the strip is taken as it was at the press, whatever the DAW
+            // redraws on it meanwhile.
+            const auto& press = stripNames.pressAt (unitIndex, k);
+            const bool recent = press.at != 0 && (juce::int64) (juce::uint32) (now - press.at) < recentMs &&
+                                !stripNames.unitBlank (unitIndex);
+            const bool kept =
+                !lit && (recent ? press.heldArmed : dawSide != nullptr && dawSide->keptArmedAt (unitIndex, k, p));
+            auto name = !kept ? stripNames.nameAt (unitIndex, k) : recent ? press.heldName : tracker.chosen()->name;
             const bool armed = lit || kept;
 
             if (name.isEmpty() && armed)
@@ -1345,6 +1415,10 @@ std::pair<int, int> ControllerDawLink::pressMuteAt (int position, const juce::St
     for (const auto& message : mutePressMessages (strip))
         sendToUnit (unit, message);
 
+    // The strip keeps its name a while: the DAW may redraw it right after the press.
+    const bool kept = dawSide != nullptr && dawSide->keptArmedAt (unit, strip, position);
+    stripNames.notePress (unit, strip, {atLeastOne (nowMs()), kept, kept ? tracker.chosen()->name : juce::String()});
+
     auto what = name;
 
     if (fullTrackName)
@@ -1355,6 +1429,11 @@ std::pair<int, int> ControllerDawLink::pressMuteAt (int position, const juce::St
                               " (" + what + ") to " + (mute ? "mute" : "unmute") + " it in " + row.shortName +
                               "; ports " + portSharingText());
     return {unit, strip};
+}
+
+bool ControllerDawLink::renameGuarded (const juce::String& oldKey, const LinkTrack& renamed)
+{
+    return gate.renameKey (oldKey, renamed, nowMs());
 }
 
 std::pair<int, int> ControllerDawLink::unitAndStripAt (int position) const

@@ -108,8 +108,8 @@ public:
         std::function<juce::String()> flWindowTitle;
         int scriptHelloMs = 1000;  // FL Studio's script: the hello's period
         int scriptAnswerMs = 5000; // how long after its last message the script still answers
-        /** The short names of other running programs that talk on the same ports. */
-        std::function<juce::StringArray()> otherHostsWatch;
+        /** The other control-surface DAWs that run, and whether each talks on the same ports. */
+        std::function<std::vector<OtherControllerHost>()> otherHostsWatch;
         int otherHostsWatchMs = 0; // how long names must stand still before the sharing is confirmed
         int answerWaitMs = 1000, muteSettleMs = 300, rePressGapMs = 2000;
         int muteReviewMs = 100;   // the mute look's period while the ledger is busy
@@ -228,6 +228,11 @@ public:
     juce::String portSharingText() const;
     /** Lines for the support report. */
     juce::StringArray describe() const;
+    /** One unit as the log and the support report tell it: its name, how the DAW writes it, and
+        its strips' names with their REC/RDY (*) and MUTE ((M)) lamps. */
+    juce::String unitText (int unit) const;
+    /** `unitText` of every unit, in unit order. */
+    juce::StringArray unitTexts() const override;
     /** Logic Pro's unit order (one unit index per place) and the lines that tell it. */
     std::pair<std::vector<int>, juce::String> unitOrderFacts() const;
     /** The name of the track kept as armed through Logic Pro's interface swap; else empty. */
@@ -383,8 +388,12 @@ private:
     bool mutesTracks = false;
     std::vector<MackieUnit> units; // or, for Pro Tools, the HUI units
     std::vector<HuiUnit> huiUnits;
-    StripNames stripNames{*this, row.shortName, row.needsCellGaps, theOptions.times[0],
-                          theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault};
+    StripNames stripNames{*this,
+                          row.shortName,
+                          row.needsCellGaps,
+                          theOptions.times[0],
+                          theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault,
+                          theOptions.guardHoldMs};
     ControllerLinkPorts linkPorts{
         *this, {theOptions.portMaker, theOptions.midiTraceFile, theOptions.midiTraceLimit, row.shortName}};
     // Read-only views of the ports' state for the link's code and its sides.
@@ -458,6 +467,7 @@ private:
     void takeAnswers() override { pullIncoming(); }
     StripsLook look() const override { return stripsLook(); }
     juce::String nameAt (int position) const override { return trackNames()[position]; }
+    bool renameGuarded (const juce::String& oldKey, const LinkTrack& renamed) override;
     // The units as the strip names read them.
     int displayCount() const override { return builtUnitCount(); }
     const UnitSurface& displayOf (int unit) const override { return surface (unit); }
@@ -465,14 +475,19 @@ private:
     bool namesOnUpperRow() const override;
     void settleNamesLater (int delayMs) override;
     void nameRowsChanged() override;
+    bool showsNothing() const override { return logicShowsNothing(); }
+    /** Timer 6: the names that waited or were held after a press are read again. */
+    void settleNames();
     void pullIncoming();
     void passAppState();
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };
 
-/** The short names of the other control-surface DAWs that run and would talk on the same ports
-    as a link for this DAW id. */
-std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId);
+/** The other control-surface DAWs than this DAW id that run, each with whether it talks on the
+    same ports: Logic Pro only when its control-surface preferences (read from the file the
+    function gives, when there is one) list one of the program's units, not an old one. */
+std::function<std::vector<OtherControllerHost>()>
+otherControllerHostsWatch (const juce::String& dawId, std::function<juce::File()> logicPreferencesFile = {});
 
 } // namespace quorlin::tolven

@@ -42,6 +42,11 @@ public:
     juce::String tripToTell() const;
     /** The user put the notice of the trip away: that trip stays out of the notices. */
     void dismissTrip() { dismissedTrip = guard.tripName(); }
+    /** The track under the old key was renamed: its guard entry goes to the new key. */
+    bool renameKey (const juce::String& oldKey, const LinkTrack& renamed, juce::uint32 now)
+    {
+        return guard.renameKey (oldKey, renamed, now);
+    }
     /** Forgets the guard's tracks, as a stopped link does; a trip stays. */
     void clearEntries() { guard.clearEntries(); }
 

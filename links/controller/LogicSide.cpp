@@ -148,8 +148,7 @@ bool ControllerDawLink::LogicSide::listsOwnUnits() const
     if (!owner.theOptions.logicPreferencesFile)
         return false;
 
-    const auto entries = readLogicSurfacePrefsFile (owner.theOptions.logicPreferencesFile());
-    return std::any_of (entries.begin(), entries.end(), [] (const LogicSurfaceEntry& e) { return e.ours && !e.old; });
+    return listsOwnUnit (readLogicSurfacePrefsFile (owner.theOptions.logicPreferencesFile()));
 }
 
 juce::String ControllerDawLink::LogicSide::setUpAdvice()
@@ -418,12 +417,6 @@ bool ControllerDawLink::LogicSide::takeTimer (int timerId)
         return true;
     }
 
-    if (timerId == nameSettleTimer)
-    {
-        settleNames();
-        return true;
-    }
-
     if (timerId == litTimer)
     {
         noteLitWithoutBlink();
@@ -681,18 +674,6 @@ void ControllerDawLink::LogicSide::noteRecording()
     owner.traceLine (now ? juce::String ("Logic Pro records: an armed strip stays armed until it stops")
                          : "Logic Pro stopped recording: an armed strip that doesn't blink again within " +
                                juce::String (owner.theOptions.times[2]) + " ms isn't armed");
-}
-
-void ControllerDawLink::LogicSide::settleNames()
-{
-    const auto before = owner.trackNames();
-    owner.readEveryDisplay();
-
-    if (!owner.stripNames.anyPending())
-        owner.stopTimer (nameSettleTimer);
-
-    if (owner.trackNames() != before && owner.running)
-        owner.reviewNow();
 }
 
 bool ControllerDawLink::LogicSide::showsNothing() const

@@ -104,8 +104,6 @@ private:
     void feedArms();
     /** Holds every armed strip while Logic Pro records. */
     void noteRecording();
-    /** Timer 6: the changed names that waited are taken once they have stood. */
-    void settleNames();
 };
 
 } // namespace quorlin::tolven

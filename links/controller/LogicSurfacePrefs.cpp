@@ -1,5 +1,6 @@
 #include "links/controller/LogicSurfacePrefs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorlin::tolven
@@ -149,6 +150,11 @@ juce::String logicUnitsText (const std::vector<LogicSurfaceEntry>& entries, int 
     }
 
     return parts.joinIntoString ("; ");
+}
+
+bool listsOwnUnit (const std::vector<LogicSurfaceEntry>& entries)
+{
+    return std::any_of (entries.begin(), entries.end(), [] (const LogicSurfaceEntry& e) { return e.ours && !e.old; });
 }
 
 } // namespace quorlin::tolven

@@ -26,6 +26,9 @@ struct LogicSurfaceEntry
 std::vector<LogicSurfaceEntry> readLogicSurfacePrefsFile (const juce::File& file);
 std::vector<LogicSurfaceEntry> readLogicSurfacePrefs (const uint8_t* bytes, size_t size);
 
+/** Some entry is one of the program's units, not an old one. */
+bool listsOwnUnit (const std::vector<LogicSurfaceEntry>& entries);
+
 /** Per entry: 0 the program's unit, 1 an old or repeated unit, 2 another controller, 3 no
     Mackie unit. */
 std::vector<int> logicSurfaceClasses (const std::vector<LogicSurfaceEntry>& entries, int unitCount);

@@ -1,5 +1,7 @@
 #include "links/controller/PortSharingWatch.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven
 {
 namespace
@@ -35,9 +37,11 @@ void PortSharingWatch::connected (juce::uint32 now)
 
 void PortSharingWatch::refreshOtherHosts()
 {
-    otherHosts = settings.otherHosts ? settings.otherHosts() : juce::StringArray();
+    otherHosts = settings.otherHosts ? settings.otherHosts() : std::vector<OtherControllerHost>();
 
-    if (logicQueryMark && settings.otherHosts && !otherHosts.contains ("Logic Pro"))
+    if (logicQueryMark && settings.otherHosts &&
+        std::none_of (otherHosts.begin(), otherHosts.end(),
+                      [] (const OtherControllerHost& host) { return host.id == "logic"; }))
         logicQueryMark = false;
 }
 
@@ -48,13 +52,15 @@ PortSharing PortSharingWatch::state (bool connectedNow) const
     if (!connectedNow)
         return sharing;
 
-    if (!otherHosts.isEmpty())
-    {
-        sharing.state = PortSharing::shared;
-        sharing.hostName = otherHosts[0];
-        sharing.text = otherHosts[0] + " runs";
-        return sharing;
-    }
+    for (const auto& host : otherHosts)
+        if (host.shares)
+        {
+            sharing.state = PortSharing::shared;
+            sharing.hostName = host.name;
+            sharing.text = host.name + (host.lists ? " runs, its set-up lists HALVERIN" : " runs");
+            sharing.listsUnits = host.lists;
+            return sharing;
+        }
 
     if (logicQueryMark)
     {

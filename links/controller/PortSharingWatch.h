@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -23,6 +24,15 @@ struct PortSharing
     bool listsUnits = false;
 };
 
+/** Another control-surface DAW found running, and whether it talks on the program's ports:
+    Logic Pro only when its control-surface set-up lists one of the program's units. */
+struct OtherControllerHost
+{
+    juce::String id, name; // the DAW id and its short name
+    bool shares = false;   // it talks on the program's ports
+    bool lists = false;    // its set-up was read and lists the program's units
+};
+
 /** Whether another program talks on the control-surface ports too: the other DAWs found
     running, a Logic Control query that came, and how long the name rows stood still since the
     DAW connected. The link's arms and presses count only once the sharing is confirmed.
@@ -33,7 +43,7 @@ public:
     struct Settings
     {
         juce::String dawName;                          // the DAW's short name, for the log
-        std::function<juce::StringArray()> otherHosts; // empty: nothing is looked for
+        std::function<std::vector<OtherControllerHost>()> otherHosts; // empty: nothing is looked for
         int settleMs = 0;                              // how long names must stand still
     };
 
@@ -67,7 +77,7 @@ public:
 
 private:
     Settings settings;
-    juce::StringArray otherHosts;
+    std::vector<OtherControllerHost> otherHosts;
     bool confirmedMark = false, wasShared = false, logicQueryMark = false;
     juce::String lastText;
     juce::uint32 connectedTime = 0, namesAt = 0;

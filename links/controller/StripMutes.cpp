@@ -105,6 +105,9 @@ StripMutes::Review StripMutes::review (const juce::String& projectPath, juce::in
                                 ? " changed the arm of " + f.tripTrack + " when HALVERIN pressed its MUTE"
                                 : " kept changing " + f.tripTrack + " while HALVERIN muted it";
         log (reason + "; no more presses this run");
+
+        for (const auto& text : surface.unitTexts())
+            juce::Logger::writeToLog ("HALVERIN: " + text);
         result.trippedNow = true;
     }
 
@@ -136,7 +139,8 @@ void StripMutes::carryRenames (const StripsLook& before, const StripsLook& after
     for (int i = 0; i < count; ++i)
         changed += before.keys[i] != after.keys[i] ? 1 : 0;
 
-    // A rename changes one strip's name; a bank switch or a reorder changes more than one.
+    // A rename changes one strip's name; a bank switch or a reorder changes more than one, and
+    // the armed, muted track that a bank brings onto the strip is not the one pressed.
     if (changed != 1)
         return;
 
@@ -154,7 +158,10 @@ void StripMutes::carryRenames (const StripsLook& before, const StripsLook& after
         if (newName.isEmpty())
             newName = newKey.fromFirstOccurrenceOf ("mc:", false, false);
 
-        if (book->renameTrack (oldKey, newKey, newName))
+        const bool guardMoved = surface.renameGuarded (oldKey, {i, newName, newKey, false});
+        const bool ledgerMoved = book->renameTrack (oldKey, newKey, newName);
+
+        if (guardMoved || ledgerMoved)
             log (" renamed the armed track on strip " + juce::String (i + 1) + " to " + newName +
                  ": the same track, so its mute stays as it is");
     }
@@ -168,6 +175,9 @@ bool StripMutes::answered (const GiveBack& press) const
 void StripMutes::giveBackAtStop (bool connected, bool confirmed, const juce::String& sharingText, juce::uint32 now,
                                  int waitMs)
 {
+    // What an earlier stop left unanswered was told then: a stop names only its own.
+    leftMuted.clear();
+
     if (book == nullptr)
         return;
 

@@ -36,6 +36,10 @@ public:
         virtual StripsLook look() const = 0;
         /** The track name the strip position shows. */
         virtual juce::String nameAt (int position) const = 0;
+        /** Moves the toggle guard's entry of a renamed track to its new key; true when it moved. */
+        virtual bool renameGuarded (const juce::String& oldKey, const LinkTrack& renamed) = 0;
+        /** One line a unit, in unit order, for the log. */
+        virtual juce::StringArray unitTexts() const = 0;
     };
 
     /** One JSON object a line: the tracks left muted, for the next link of this DAW. */

@@ -14,9 +14,10 @@ namespace
     }
 } // namespace
 
-StripNames::StripNames (Displays& displaysToRead, juce::String name, bool cellGaps, int settle, bool lower)
+StripNames::StripNames (Displays& displaysToRead, juce::String name, bool cellGaps, int settle, bool lower,
+                        int pressHold)
     : displays (displaysToRead), dawName (std::move (name)), needsCellGaps (cellGaps), settleMs (settle),
-      lowerRow (lower)
+      lowerRow (lower), pressHoldMs (juce::jmax (0, pressHold))
 {
 }
 
@@ -41,6 +42,22 @@ const juce::String& StripNames::nameAt (int unit, int strip) const
         return none;
 
     return strips[(size_t)unit].names[(size_t)strip];
+}
+
+void StripNames::notePress (int unit, int strip, Press press)
+{
+    if (unit >= 0 && unit < (int)strips.size() && strip >= 0 && strip < 8)
+        strips[(size_t)unit].presses[(size_t)strip] = std::move (press);
+}
+
+const StripNames::Press& StripNames::pressAt (int unit, int strip) const
+{
+    static const Press none;
+
+    if (unit < 0 || unit >= (int)strips.size() || strip < 0 || strip >= 8)
+        return none;
+
+    return strips[(size_t)unit].presses[(size_t)strip];
 }
 
 juce::StringArray StripNames::inPlaceOrder() const
@@ -104,6 +121,15 @@ void StripNames::readUnitDisplay (int unit)
     if (unit < 0 || unit >= displays.displayCount() || unit >= (int)strips.size())
         return;
 
+    // While the DAW shows nothing at all, a press has nothing left to hold.
+    if (displays.showsNothing())
+        for (auto& unitStrips : strips)
+            for (auto& press : unitStrips.presses)
+            {
+                press.at = 0;
+                press.heldArmed = false;
+            }
+
     const auto& u = displays.displayOf (unit);
     const int r = nameRowOf (unit);
     const bool otherRow = r != (lowerRow ? 1 : 0);
@@ -138,7 +164,27 @@ void StripNames::readUnitDisplay (int unit)
 
     const bool settles = displays.settlesNames() && settleMs > 0 && allNamed;
     const auto now = atLeastOne (displays.nowMs());
-    bool waiting = false;
+    const bool blank = unitBlank (unit);
+    bool waiting = false, heldHere = false;
+
+    auto shownName = [&] (int k)
+    {
+        auto name = displayCell (u.display, r, k);
+        return needsCellGaps && isNumberCell (name) ? juce::String() : name;
+    };
+    auto pressedRecently = [&] (int k)
+    {
+        const auto at = s.presses[(size_t)k].at;
+        return at != 0 && (juce::int64) (juce::uint32) (now - at) < pressHoldMs;
+    };
+
+    // Right after the program's MUTE press the DAW may redraw the pressed strip ("Mute On"): the
+    // track is the same, so its name and key stay. A display that names other strips anew too
+    // is a bank or a reorder, which the hold must not split into a rename of the pressed track.
+    bool othersRenamed = false;
+
+    for (int k = 0; k < 8; ++k)
+        othersRenamed = othersRenamed || (!pressedRecently (k) && shownName (k) != s.names[(size_t)k]);
 
     for (int k = 0; k < 8; ++k)
     {
@@ -151,6 +197,13 @@ void StripNames::readUnitDisplay (int unit)
 
         auto& current = s.names[(size_t)k];
         auto& pending = s.pending[(size_t)k];
+
+        if (!blank && !othersRenamed && pressedRecently (k) && name != current)
+        {
+            pending = {};
+            held = heldHere = true;
+            continue;
+        }
 
         if (!settles || name == current || current.isEmpty() || name.isEmpty())
         {
@@ -197,8 +250,10 @@ void StripNames::readUnitDisplay (int unit)
         }
     }
 
-    if (waiting)
+    if (settles && (waiting || heldHere))
         displays.settleNamesLater (juce::jmax (10, settleMs / 4));
+    else if (held)
+        displays.settleNamesLater (100);
 }
 
 bool StripNames::isBlankMaster (int unit, int strip) const
@@ -223,12 +278,12 @@ bool StripNames::displaysShowValuesOnly() const
     return !anyName && anyNumber;
 }
 
-bool StripNames::firstUnitBlank() const
+bool StripNames::unitBlank (int unit) const
 {
-    if (displays.displayCount() == 0)
+    if (unit < 0 || unit >= displays.displayCount())
         return false;
 
-    const auto& display = displays.displayOf (0).display;
+    const auto& display = displays.displayOf (unit).display;
 
     for (int r = 0; r < 2; ++r)
         if (displayRow (display, r).trim().isNotEmpty())

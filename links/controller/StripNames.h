@@ -35,11 +35,16 @@ public:
         virtual void settleNamesLater (int delayMs) = 0;
         /** The name rows differ from those shown before. */
         virtual void nameRowsChanged() = 0;
+        /** The DAW blanks every unit and lights no SELECT, as Logic Pro does while it swaps its
+            interface: no press is held then. */
+        virtual bool showsNothing() const { return false; }
     };
 
     /** `needsCellGaps`: a row whose cells run into each other is a message, not names.
-        `settleMs`: how long a changed name must stand when the side settles names. */
-    StripNames (Displays& displays, juce::String dawName, bool needsCellGaps, int settleMs, bool lowerRow);
+        `settleMs`: how long a changed name must stand when the side settles names.
+        `pressHoldMs`: how long after a MUTE press a strip keeps its name. */
+    StripNames (Displays& displays, juce::String dawName, bool needsCellGaps, int settleMs, bool lowerRow,
+                int pressHoldMs = 0);
 
     /** The units were built again: every name is forgotten, then read. */
     void unitsMade (int count);
@@ -62,7 +67,27 @@ public:
     /** No cell of any unit looks like a name, and some cell shows a number. */
     bool displaysShowValuesOnly() const;
     /** The first unit's display shows nothing on either row; false with no unit. */
-    bool firstUnitBlank() const;
+    bool firstUnitBlank() const { return unitBlank (0); }
+    /** The unit's display shows nothing on either row; false for no such unit. */
+    bool unitBlank (int unit) const;
+
+    /** What the program's last MUTE press on a strip left: its time (0 none), and whether the
+        strip was the one kept as armed then, with the kept name. */
+    struct Press
+    {
+        juce::uint32 at = 0;
+        bool heldArmed = false;
+        juce::String heldName;
+    };
+
+    /** The program pressed MUTE on the strip: a DAW that redraws it right after ("Mute On")
+        doesn't rename it for a while. */
+    void notePress (int unit, int strip, Press press);
+    /** The last press on a strip; none for no such strip. */
+    const Press& pressAt (int unit, int strip) const;
+    /** A changed name was held back because of a recent press. */
+    bool namesHeld() const noexcept { return held; }
+    void clearNamesHeld() noexcept { held = false; }
 
     /** Keeps the name rows as shown now, and tells when they changed: the sharing waits for
         them to stand still. */
@@ -81,6 +106,7 @@ private:
     {
         std::array<juce::String, 8> names, values;
         std::array<PendingName, 8> pending; // Logic Pro: a changed name not believed yet
+        std::array<Press, 8> presses;
     };
 
     Displays& displays;
@@ -91,6 +117,8 @@ private:
     std::vector<Strips> strips;
     juce::StringArray nameRowTexts;
     bool otherRowSaid = false;
+    int pressHoldMs = 0;
+    bool held = false;
 
     int nameRowOf (int unit) const;
 };

@@ -192,7 +192,7 @@ TEST_F (MakeLinkTest, TheFollowersOptionsReachTheControllerLink)
     o.guardMostChanges = 3;
     o.ptslPort = 31416;
     o.ptslHeldFile = folder.getChildFile ("mine.json");
-    o.otherHostsWatch = [] { return juce::StringArray ("other"); };
+    o.otherHostsWatch = [] { return std::vector<OtherControllerHost>{{"other", "Other", true, false}}; };
     o.flWindowTitle = [] { return juce::String ("Song - FL Studio"); };
     TolvenFollow follow (*session, o);
 
@@ -208,7 +208,8 @@ TEST_F (MakeLinkTest, TheFollowersOptionsReachTheControllerLink)
     EXPECT_EQ (c.ptslPort, 31416);
     EXPECT_EQ (c.heldFile, folder.getChildFile ("mine.json"));
     EXPECT_EQ (c.logicSetUpsFile, juce::File()) << "only while the program's MIDI ports are allowed";
-    EXPECT_EQ (c.otherHostsWatch(), juce::StringArray ("other"));
+    ASSERT_EQ (c.otherHostsWatch().size(), 1u);
+    EXPECT_EQ (c.otherHostsWatch()[0].name, "Other");
     EXPECT_EQ (c.flWindowTitle(), "Song - FL Studio");
     EXPECT_EQ (c.unitCount, 2) << "the session's controllerUnits";
 
@@ -245,17 +246,24 @@ TEST_F (MakeLinkTest, TheSharingWatchNamesAnotherDawOnThePortsWhileItsCopyRuns)
     TolvenFollow follow (*session, o);
     const auto watch = follow.controllerDawLink()->options().otherHostsWatch;
     ASSERT_TRUE ((bool)watch);
-    EXPECT_EQ (watch(), juce::StringArray());
+    const auto namesFound = [&watch]
+    {
+        juce::StringArray found;
+        for (const auto& host : watch())
+            found.add (host.name);
+        return found;
+    };
+    EXPECT_EQ (namesFound(), juce::StringArray());
 
     {
         // Cubase talks on ports of its own; Studio One on the same as Logic Pro.
         test::RunningProgram cubase (home.home(), "Cubase14.exe", 30);
         test::RunningProgram studio (home.home(), "Studio Pro", 30);
         ASSERT_TRUE (cubase.started() && studio.started());
-        EXPECT_EQ (watch(), juce::StringArray ("Studio Pro"));
+        EXPECT_EQ (namesFound(), juce::StringArray ("Studio Pro"));
     }
 
-    EXPECT_EQ (watch(), juce::StringArray());
+    EXPECT_EQ (namesFound(), juce::StringArray());
 }
 
 TEST_F (MakeLinkTest, TheLiveLinkTakesThePortOnlyWhenPositive)

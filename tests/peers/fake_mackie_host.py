@@ -131,8 +131,8 @@ class Host:
         answers["serial"] = bytes(serial).decode("ascii")
         return answers
 
-    def names(self, unit, names):
-        text = "".join(name[:6].ljust(7) for name in names).ljust(56)
+    def names(self, unit, names, width=6):
+        text = "".join(name[:width].ljust(7) for name in names).ljust(56)
         self.sysex(unit, 0x12, [0x00] + [ord(c) for c in text])
 
     def lamp(self, unit, note, velocity):
@@ -145,11 +145,11 @@ class Host:
 class Harness:
     """HALVERIN's link_harness as a child: its JSON lines are kept as they come."""
 
-    def __init__(self, path, daw, units, extra=()):
+    def __init__(self, path, daw, units, extra=(), env=None):
         import subprocess
         import threading
         self.process = subprocess.Popen([path, "--daw", daw, "--units", str(units)] + list(extra),
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self.events = []
         self.lock = threading.Lock()
         threading.Thread(target=self.read, daemon=True).start()
@@ -398,7 +398,52 @@ def held_names(path):
         return None
 
 
-def mute_scenario(harness_path, held, ignore):
+def logic_runs_scenario(harness_path, lists):
+    """Studio One is followed while Logic Pro runs: Logic Pro talks on HALVERIN's ports only when its
+    control-surface set-up (in the harness's home) lists one of HALVERIN's units."""
+    import os
+    import shutil
+    import subprocess
+    import tempfile
+    import child_dies_with_us
+    import make_logic_prefs
+    from fake_fl_studio import wait_for as wait_until
+    folder = tempfile.mkdtemp()
+    prefs = os.path.join(folder, "Library", "Preferences", "com.apple.logic.pro.cs")
+    os.makedirs(os.path.dirname(prefs))
+    make_logic_prefs.main(["make_logic_prefs.py", prefs, "Mackie Control:XYZTVN1" if lists else "Mackie Control:MCU001"])
+    copy = os.path.join(folder, "Logic Pro")
+    shutil.copy("/bin/sleep", copy)
+    sleeper = subprocess.Popen([copy, "120"], preexec_fn=child_dies_with_us.preexec())
+    try:
+        harness = Harness(harness_path, "studio-one", 1, env=dict(os.environ, HOME=folder))
+        check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+        host = Host(1)
+        say(phase="link", **host.handshake(0))
+        mutes = MuteAnswers(host, True)
+        pump = mutes.pump
+        host.names(0, ["Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"])
+        host.lamp(0, 0x02, 0x7F)
+        if lists:
+            line = "Logic Pro talks on HALVERIN's ports too (Logic Pro runs, its set-up lists HALVERIN)"
+            check("shared", harness.wait(log_line(line), pump=pump, timeout=30))
+            harness.command("tell 2 mc:vocal Vocal")
+            wait_until(lambda: False, pump, timeout=1.0)
+            check("nothing armed", harness.count(armed_report) == 0)
+            check("nothing pressed", not mutes.presses, presses=mutes.presses)
+        else:
+            check("arms count", harness.wait(log_line("its arms count now"), pump=pump, timeout=30))
+            check("armed", harness.wait(armed_report, pump=pump))
+            harness.command("tell 2 mc:vocal Vocal")
+            check("pressed", wait_until(lambda: mutes.lit[2], pump), presses=mutes.presses)
+        harness.quit()
+    finally:
+        sleeper.kill()
+        sleeper.wait()
+        shutil.rmtree(folder)
+
+
+def mute_scenario(harness_path, held, ignore, mute_on=False):
     import os
     from fake_fl_studio import wait_for as wait_until
     harness = Harness(harness_path, "studio-one", 1, ["--held", held])
@@ -425,8 +470,22 @@ def mute_scenario(harness_path, held, ignore):
 
     check("pressed and held", wait_until(lambda: mutes.lit[2] and held_names(held) == ["Vocal"], pump),
           presses=mutes.presses, held=held_names(held))
+    if mute_on:
+        # The host shows the strip's mute where its name was, right after the press.
+        after = harness.count(lambda e: True)
+        host.names(0, ["Kick", "Snare", "Mute On", "Bass", "Keys", "Gtr", "Pad", "FX"], width=7)
+        wait_until(lambda: False, pump, timeout=0.5)
+        with harness.lock:
+            ids = [[t["id"] for t in e["tracks"] if t["armed"]] for e in harness.events[after:]
+                   if e.get("event") == "arm_report"]
+        check("redrawn strip keeps its key", all(i == ["mc:vocal"] for i in ids), reports=ids)
+        check("still held", mutes.lit[2] and mutes.presses.get(2) == 1 and held_names(held) == ["Vocal"],
+              presses=mutes.presses, held=held_names(held))
+        harness.quit()
+        return
     wait_until(lambda: False, pump, timeout=1.0)
     check("pressed once", mutes.presses.get(2) == 1, presses=mutes.presses)
+
 
     harness.command("monitor")
     check("given back", wait_until(lambda: not mutes.lit[2] and not os.path.exists(held), pump),
@@ -448,7 +507,7 @@ def mute_scenario(harness_path, held, ignore):
 def main(argv):
     import argparse
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["handshake", "arm", "hold", "mute"])
+    parser.add_argument("scenario", choices=["handshake", "arm", "hold", "mute", "logic-runs"])
     parser.add_argument("--harness", required=True)
     parser.add_argument("--daw", default="studio-one")
     parser.add_argument("--units", type=int, default=1)
@@ -456,6 +515,9 @@ def main(argv):
     parser.add_argument("--seconds", type=float, default=120.0)
     parser.add_argument("--held")
     parser.add_argument("--ignore-presses", action="store_true")
+    parser.add_argument("--mute-on", action="store_true", help="mute: the host redraws the pressed strip as Mute On")
+    parser.add_argument("--logic-set-up", choices=["lists", "other"],
+                        help="logic-runs: what Logic Pro's control-surface set-up lists")
     parser.add_argument("--answer-mutes", action="store_true")
     parser.add_argument("--names", help="hold: the eight strips' names, commas between")
     parser.add_argument("--arms", help="hold: a file naming the armed track")
@@ -472,7 +534,9 @@ def main(argv):
     elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
     elif args.scenario == "mute":
-        mute_scenario(args.harness, args.held, args.ignore_presses)
+        mute_scenario(args.harness, args.held, args.ignore_presses, args.mute_on)
+    elif args.scenario == "logic-runs":
+        logic_runs_scenario(args.harness, args.logic_set_up == "lists")
     else:
         arm_scenario(args.harness, args.daw, args.pro_tools)
     return 0

@@ -1,4 +1,7 @@
 #include "tests/links/controller/ControllerLinkFixture.h"
+#include "tests/links/controller/LogicPrefsWriter.h"
+#include "tests/support/RunningProgram.h"
+#include "tests/support/TemporaryHome.h"
 
 using namespace quorlin::tolven;
 
@@ -110,7 +113,7 @@ TEST_F (ArmReport, SelectedButUnarmedAndSoloMuteVolume)
 
 TEST_F (ArmReport, AnotherHostOnThePortsArmsNothing)
 {
-    juce::StringArray others{"Pro Tools"};
+    std::vector<OtherControllerHost> others{{"pro-tools", "Pro Tools", true, false}};
     auto o = defaults();
     o.otherHostsWatch = [&others] { return others; };
     o.otherHostsWatchMs = 2000;
@@ -131,6 +134,65 @@ TEST_F (ArmReport, AnotherHostOnThePortsArmsNothing)
     EXPECT_EQ (link->portSharing().state, PortSharing::confirmed);
     EXPECT_EQ (reports.back().armedCount, 1);
     EXPECT_EQ (log.starting ("HALVERIN: Studio Pro: only Studio Pro talks on HALVERIN's ports").size(), 1);
+}
+
+// Logic Pro runs beside the followed Studio One: it talks on HALVERIN's ports only when its own
+// control-surface set-up lists one of HALVERIN's units.
+TEST_F (ArmReport, ARunningLogicProSharesThePortsOnlyWhenItsSetUpListsTheUnits)
+{
+    test::TemporaryHome home;
+    test::RunningProgram logic (home.home(), "Logic Pro", 120);
+    ASSERT_TRUE (logic.started());
+    const auto prefs = home.home().getChildFile ("com.apple.logic.pro.cs");
+
+    for (const bool lists : {false, true})
+    {
+        SCOPED_TRACE (lists ? "its set-up lists HALVERIN" : "its set-up lists another controller");
+        test::writeLogicPrefs (prefs, {lists ? "Mackie Control:XYZTVN1" : "Mackie Control:MCU001"});
+        reports.clear();
+        auto o = defaults();
+        o.otherHostsWatch = otherControllerHostsWatch ("studio-one", [prefs] { return prefs; });
+        o.otherHostsWatchMs = 2000;
+        connect ("studio-one", 1, &o);
+        dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+        now += 2000;
+        link->timerCallback (ControllerDawLink::sharingTimer);
+        link->tellAppState ({{2, "Vocal", "mc:vocal", false}}, {}, {});
+
+        int presses = 0;
+        for (const auto& bytes : record->sentTo (0))
+            presses += bytes.size() == 3 && bytes[0] == 0x90 && bytes[1] == 0x12 && bytes[2] == 0x7f ? 1 : 0;
+
+        const auto sharing = link->portSharing();
+        EXPECT_EQ (sharing.state, lists ? PortSharing::shared : PortSharing::confirmed);
+        EXPECT_EQ (sharing.listsUnits, lists);
+        EXPECT_EQ (reports.back().armedCount, lists ? 0 : 1);
+        EXPECT_EQ (presses, lists ? 0 : 1);
+
+        if (lists)
+            EXPECT_EQ (link->portSharingText(), "shared with Logic Pro (Logic Pro runs, its set-up lists HALVERIN)");
+        link->stop();
+        record->clearSent();
+    }
+}
+
+// Cubase's names and arms come from its script: until the sharing of the ports is confirmed the
+// strips give no tracks at all, not even a selected one.
+TEST_F (ArmReport, AnUnconfirmedCubaseLinkReportsNoTracks)
+{
+    auto o = defaults();
+    o.otherHostsWatchMs = 2000;
+    connect ("cubase", 1, &o);
+    dawSends (0, {names (eight, 56), lamp (0x18 + 2, 0x7f), lamp (0x02, 0x7f)});
+    ASSERT_EQ (link->portSharing().state, PortSharing::settling);
+    ASSERT_FALSE (reports.empty());
+    EXPECT_TRUE (reports.back().tracks.empty());
+
+    now += 2000;
+    link->timerCallback (ControllerDawLink::sharingTimer);
+    ASSERT_EQ (link->portSharing().state, PortSharing::confirmed);
+    ASSERT_EQ (reports.back().tracks.size(), 1u);
+    EXPECT_EQ (reports.back().tracks[0].id, "mc:vocal");
 }
 
 TEST_F (ArmReport, DescribeOfAStoppedLink)
@@ -398,10 +460,10 @@ TEST_F (SurfaceStrips, LogicShowingNamesAfterNameValueIsToldUntilPutAway)
 
 TEST_F (SurfaceStrips, LogicKeepsTheArmedTrackThroughAnInterfaceSwap)
 {
-    // What ends the keep: the link's stop, or another project file.
-    for (const bool byStop : {true, false})
+    // What ends the keep: the link's stop, another project file, or the end of Logic Pro's process.
+    for (const juce::String end : {"stop", "project file", "the DAW's end"})
     {
-        SCOPED_TRACE (byStop ? "stop" : "project file");
+        SCOPED_TRACE (end);
         log.take();
         connect ("logic");
         dawSends (0, {names (eight), lamp (0x18 + 2, 0x7f)});
@@ -427,10 +489,12 @@ TEST_F (SurfaceStrips, LogicKeepsTheArmedTrackThroughAnInterfaceSwap)
         EXPECT_EQ (log.starting ("HALVERIN: Logic Pro swapped its interface: Vocal is kept as armed").size(), 1);
 
         const auto ended = "HALVERIN: Logic Pro: Vocal is no longer kept as armed (1.1 2a)";
-        if (byStop)
+        if (end == "stop")
             link->stop();
-        else
+        else if (end == "project file")
             link->setProjectFile (juce::File ("/songs/Other.logicx"));
+        else
+            link->dawProgramEnded();
         EXPECT_EQ (link->keptArmedName(), "");
         EXPECT_EQ (log.starting (ended).size(), 1);
         link->stop();

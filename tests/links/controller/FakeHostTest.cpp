@@ -104,6 +104,24 @@ TEST_F (FakeHostMute, MonitoredStripIsPressedHeldAndGivenBack)
     folder.getFile().deleteRecursively();
 }
 
+TEST_F (FakeHostMute, AStripRedrawnAfterThePressKeepsItsKey)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto held = folder.getFile().getChildFile ("studio-one-held.json");
+    const auto lines = run ({"mute", "--held", held.getFullPathName(), "--mute-on"});
+    expectChecksPass (lines, 6);
+    folder.getFile().deleteRecursively();
+}
+
+// Logic Pro runs beside the followed Studio One; only a set-up that lists HALVERIN's units shares
+// the ports.
+TEST_F (FakeHost, ARunningLogicProSharesOnlyWhenItsSetUpListsTheUnits)
+{
+    expectChecksPass (run ({"logic-runs", "--logic-set-up", "other"}), 4);
+    expectChecksPass (run ({"logic-runs", "--logic-set-up", "lists"}), 4);
+}
+
 TEST_F (FakeHostMute, AHostThatIgnoresPressesGetsOneRePress)
 {
     const juce::TemporaryFile held (".json");

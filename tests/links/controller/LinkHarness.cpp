@@ -25,6 +25,7 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/platform/KnownFolders.h"
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/controller/ControllerPortKeeper.h"
@@ -249,7 +250,8 @@ std::shared_ptr<DawLink> makeHarnessLink (const juce::String& dawId, const juce:
     o.portMaker = [keeper] { return keeper->handle(); };
     if (!row->processNames.isEmpty())
         o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
-    o.otherHostsWatch = otherControllerHostsWatch (dawId);
+    o.otherHostsWatch =
+        otherControllerHostsWatch (dawId, [] { return quorlin::platform::logicSurfacePreferencesFile(); });
     o.otherHostsWatchMs = 2000;
     o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
     o.heldFile = juce::File (argument (args, "--held-file", {}));

@@ -24,6 +24,16 @@ struct MutePress : ControllerLinkFixture
 
     void monitor (std::vector<LinkTrack> tracks) { link->tellAppState (std::move (tracks), {}, {}); }
 
+    /** Vocal is pressed and held muted; the stop's give-back lamp never answers. */
+    void stopLeavingVocalMuted()
+    {
+        connect ("studio-one");
+        dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+        monitor ({{2, "Vocal", "mc:vocal", false}});
+        dawSends (0, {lamp (0x12, 0x7f)});
+        link->stop();
+    }
+
     std::vector<Bytes> mutePresses (int unit) const
     {
         std::vector<Bytes> found;
@@ -202,13 +212,79 @@ TEST_F (MutePress, UnansweredPressesTripOnceWithOneRePress)
         log.starting ("HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run").size(), 1);
 }
 
-TEST_F (MutePress, LeftMutedTracksSurviveASwitchOfDaw)
+// The units as they stood follow the reason of a trip, one line each.
+TEST_F (MutePress, TheTripTellsEveryUnitInUnitOrder)
+{
+    connect ("studio-one", 2);
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    dawSends (1, {names ({"Str", "Horns"}, 0, 0x15)});
+    monitor ({{2, "Vocal", "mc:vocal", false}});
+
+    for (int step = 0; step < 40 && !link->muteLedger()->isTripped(); ++step)
+    {
+        now += 250;
+        link->timerCallback (ControllerDawLink::muteTimer);
+    }
+
+    const auto lines = log.starting ("HALVERIN: ");
+    const int reason =
+        lines.indexOf ("HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run");
+    ASSERT_GE (reason, 0);
+    EXPECT_EQ (lines[reason + 1],
+               "HALVERIN: HALVERIN, written as a Mackie Control: Kick|Snare|Vocal*|Bass|Keys|Gtr|Pad|FX");
+    EXPECT_EQ (lines[reason + 2], "HALVERIN: HALVERIN 2, written as an Extender: Str|Horns||||||");
+}
+
+// Right after the press Studio One shows the strip's mute on its display for a moment: the strip
+// keeps its name and key while the press is held, so the track stays the one pressed.
+TEST_F (MutePress, AStripRedrawnAfterThePressKeepsItsNameAndKey)
 {
     connect ("studio-one");
     dawSends (0, {names (eight), lamp (0x02, 0x7f)});
     monitor ({{2, "Vocal", "mc:vocal", false}});
-    dawSends (0, {lamp (0x12, 0x7f)});
-    link->stop(); // the give-back lamp never answers
+    ASSERT_EQ (mutePresses (0).size(), 2u);
+
+    MidiBytes muteOn{0xf0, 0x00, 0x00, 0x66, 0x14, 0x12, 14};
+    for (auto c : juce::String ("Mute On"))
+        muteOn.push_back ((uint8_t)c);
+    muteOn.push_back (0xf7);
+    now += 50;
+    dawSends (0, {lamp (0x12, 0x7f), muteOn});
+
+    EXPECT_EQ (link->trackNames()[2], "Vocal");
+    EXPECT_EQ (link->stripsLook().keys[2], "mc:vocal");
+    ASSERT_FALSE (reports.empty());
+    ASSERT_EQ (reports.back().tracks.size(), 1u);
+    EXPECT_EQ (reports.back().tracks[0].id, "mc:vocal");
+    EXPECT_EQ (link->muteFacts().heldNames, juce::StringArray{"Vocal"});
+
+    // The names are read again while held; the hold lasts the guard's hold after the press.
+    now += 1000;
+    link->timerCallback (ControllerDawLink::nameSettleTimer);
+    link->timerCallback (ControllerDawLink::muteTimer);
+    EXPECT_EQ (link->trackNames()[2], "Vocal");
+    EXPECT_EQ (mutePresses (0).size(), 2u) << "no give-back for a redrawn strip";
+
+    now += 2000;
+    link->timerCallback (ControllerDawLink::nameSettleTimer);
+    EXPECT_EQ (link->trackNames()[2], "Mute On") << "after the hold the display is believed again";
+}
+
+// A stop that couldn't give back names what it left muted; the next stop, on ports never
+// confirmed, names nothing of it again for the next DAW.
+TEST_F (MutePress, AStopNamesOnlyWhatItLeftMuted)
+{
+    stopLeavingVocalMuted();
+    ASSERT_EQ (link->namesLeftMuted(), juce::StringArray{"Vocal"});
+
+    link->start();
+    link->stop();
+    EXPECT_TRUE (link->namesLeftMuted().isEmpty());
+}
+
+TEST_F (MutePress, LeftMutedTracksSurviveASwitchOfDaw)
+{
+    stopLeavingVocalMuted();
     const auto carried = link->heldPresses();
     ASSERT_EQ (carried.size(), 1);
 

@@ -117,7 +117,7 @@ struct StudioOneMutes
         // Logic Pro's REC/RDY is taken as lit or not, without its blink timing.
         o.linkTimes[2] = 0;
         // No other program on this machine talks on HALVERIN's ports.
-        o.otherHostsWatch = [] { return juce::StringArray(); };
+        o.otherHostsWatch = [] { return std::vector<OtherControllerHost>(); };
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->appStarted();
         ASSERT_NE (follow->controllerDawLink(), nullptr);

@@ -92,7 +92,7 @@ struct SurfaceDaw : TestGainSession
             options.linkTimes[i] = linkTimes[i];
         options.emptyPlanWaitMs = emptyPlanWaitMs;
         options.otherHostsWatch =
-            otherDawsLooked ? otherControllerHostsWatch (dawId) : [] { return juce::StringArray(); };
+            otherDawsLooked ? otherControllerHostsWatch (dawId) : [] { return std::vector<OtherControllerHost>(); };
         if (dawId == "fl-studio")
         {
             // FL Studio's project look, over a folder of the private home that holds no project.
