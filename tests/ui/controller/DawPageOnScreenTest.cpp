@@ -14,7 +14,7 @@ namespace
 // Face points of the narrow window at scale 1: the settings page of a fresh home that follows
 // REAPER (no interface: the audio rows, then the DAW's "Follows" row), and the DAW page it opens.
 const juce::Point<float> reaperScriptRow{200.0f, 523.0f};
-const juce::Point<float> installStep{150.0f, 294.0f};
+const juce::Point<float> nextButton{358.0f, 624.0f};
 const juce::Point<float> scriptRowUnderStep{200.0f, 280.0f};
 const juce::Point<float> backButton{50.0f, 74.0f};
 const juce::Rectangle<float> pageTitle{120.0f, 60.0f, 164.0f, 28.0f};
@@ -97,13 +97,19 @@ TEST (DawPageOnScreen, TheScriptRowOpensTheDawPageWhoseInstallStepPutsTheScriptI
     EXPECT_GT (pixelsDiffering (page, settings, pageTitle), 40) << "the header names REAPER";
     EXPECT_GT (pixelsDiffering (page, settings, pageBody), 400) << "the steps replace the settings rows";
 
-    // The install step opens with the script's row under it; its click installs.
-    const auto stepOpened = [&] (const Grab& now) { return pixelsDiffering (now, page, pageBody) > 200; };
-    clickUntil (
-        window, installStep, [&] { return stepOpened (grabWhen (window, {}, [] (const Grab&) { return true; })); },
-        "the install step");
-    const auto step = grabWhen (window, "daw-page-03-install-step", stepOpened);
-    EXPECT_GT (pixelsDiffering (step, page, pageBody), 200) << "the install step didn't open";
+    // The first steps open with their pictures: Next walks to the install step, which opens
+    // with the script's row under it; its click installs.
+    auto shown = page;
+    for (const char* name : {"daw-page-03-audio-device-step", "daw-page-03-install-step"})
+    {
+        const auto before = shown;
+        const auto moved = [&] (const Grab& now) { return pixelsDiffering (now, before, pageBody) > 200; };
+        clickUntil (
+            window, nextButton, [&] { return moved (grabWhen (window, {}, [] (const Grab&) { return true; })); },
+            "Next");
+        shown = grabWhen (window, name, moved);
+        EXPECT_GT (pixelsDiffering (shown, before, pageBody), 200) << name;
+    }
     const auto script = home.home().getChildFile (".config/REAPER/Scripts/Quorlin/HALVERIN.lua");
     EXPECT_TRUE (clickUntil (
         window, scriptRowUnderStep, [&] { return script.existsAsFile(); }, "the script's row"))
