@@ -377,15 +377,26 @@ TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
     const auto at = shown.getScreenPosition() + area.getCentre().roundToInt();
 
     // The display is shared: the window is raised before each press, and pressed again only
-    // while the copy still plays.
+    // when no press reached it (another test's window was on top). A press that reached it but
+    // is slow to be handled on a loaded machine is waited for, as a second would switch it back.
+    struct PressWatch : juce::MouseListener
+    {
+        int downs = 0;
+        void mouseDown (const juce::MouseEvent&) override { ++downs; }
+    } presses;
+    shown.addMouseListener (&presses, true);
     bool off = false;
-    for (int attempt = 0; attempt < 3 && !off; ++attempt)
+    for (int attempt = 0; attempt < 3 && !off && presses.downs == 0; ++attempt)
     {
         ASSERT_TRUE (test::runTool ({"xdotool", "windowraise", window}));
         ASSERT_TRUE (
             test::runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
-        off = test::runMessageLoopUntil ([&] { return vocalRow (0)->switchedOff; }, 3000);
+        off = test::runMessageLoopUntil ([&] { return presses.downs > 0 && vocalRow (0)->switchedOff; }, 5000);
     }
+    if (!off && presses.downs > 0)
+        off = test::runMessageLoopUntil ([&] { return vocalRow (0)->switchedOff; }, 20000);
+    shown.removeMouseListener (&presses);
+    EXPECT_EQ (presses.downs, 1);
     shown.removeFromDesktop();
     ASSERT_TRUE (off) << "the press didn't reach the switch at " << at.toString();
 
