@@ -6,7 +6,6 @@
 #include "links/controller/ProToolsSide.h"
 
 #include "app/base/OneShotTimer.h"
-#include "app/platform/ProcessQueries.h"
 #include "links/controller/MixChanges.h"
 #include "readers/ProjectFiles.h"
 
@@ -20,46 +19,7 @@ namespace
     {
         return time == 0 ? 1u : time;
     }
-
-    // The name the DAW shows for one of the program's units.
-    juce::String unitName (int unit)
-    {
-        return unit == 0 ? juce::String ("HALVERIN") : "HALVERIN " + juce::String (unit + 1);
-    }
 } // namespace
-
-std::function<std::vector<OtherControllerHost>()> otherControllerHostsWatch (const juce::String& dawId,
-                                                                             std::function<juce::File()> logicPrefs)
-{
-    return [dawId, logicPrefs = std::move (logicPrefs)]
-    {
-        std::vector<OtherControllerHost> hosts;
-        const auto running = platform::processSnapshot();
-
-        if (!running)
-            return hosts;
-
-        for (const auto& other : dawTable())
-        {
-            if (!other.sharesSurfacePorts || other.id == dawId || other.processNames.isEmpty() ||
-                !platform::anyNameBegins (*running, other.processNames))
-                continue;
-
-            OtherControllerHost host{other.id, other.shortName, true, false};
-
-            // Logic Pro talks on the ports only when its set-up lists one of the program's units.
-            if (other.id == "logic" && logicPrefs)
-            {
-                host.shares = listsOwnUnit (readLogicSurfacePrefsFile (logicPrefs()));
-                host.lists = true;
-            }
-
-            hosts.push_back (host);
-        }
-
-        return hosts;
-    };
-}
 
 //==============================================================================
 ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
@@ -379,7 +339,7 @@ void ControllerDawLink::traceRecRdyChanges (int unit, const std::array<int, 32>&
         if ((before[(size_t)strip] == 0) == off)
             continue;
 
-        const auto lamp = "REC/RDY strip " + juce::String (strip + 1) + " of " + unitName (unit);
+        const auto lamp = "REC/RDY strip " + juce::String (strip + 1) + " of " + controllerUnitName (unit);
 
         if (const auto line = dawSide != nullptr ? dawSide->recRdyTraceLine (lamp, lamps[(size_t)strip]) : std::nullopt)
             traceLine (*line);
@@ -533,25 +493,6 @@ void ControllerDawLink::settleNamesLater (int delayMs)
 void ControllerDawLink::nameRowsChanged()
 {
     sharingWatch.namesChanged (atLeastOne (nowMs()));
-}
-
-void ControllerDawLink::settleNames()
-{
-    if (!stripNames.anyPending() && !stripNames.namesHeld())
-    {
-        stopTimer (nameSettleTimer);
-        return;
-    }
-
-    const auto before = trackNames();
-    stripNames.clearNamesHeld();
-    readEveryDisplay();
-
-    if (!stripNames.anyPending() && !stripNames.namesHeld())
-        stopTimer (nameSettleTimer);
-
-    if (trackNames() != before && running)
-        reviewNow();
 }
 
 int ControllerDawLink::unitAtPlace (int place) const
@@ -836,41 +777,6 @@ LiveArmReport ControllerDawLink::stripsReport() const
 
     report.holdFirstHeldTrack();
     return report;
-}
-
-juce::String ControllerDawLink::unitText (int u) const
-{
-    if (u < 0 || u >= builtUnitCount())
-        return {};
-
-    const auto& unit = surface (u);
-    const int model = unit.displayModel;
-    juce::String text = controllerUnitName (u) + (unit.online ? "" : " (offline)");
-
-    if (!row.hui)
-        text << ", written as "
-             << (model == 0                       ? "nothing yet"
-                 : model == 0x11 || model == 0x15 ? "an Extender"
-                                                  : "a Mackie Control");
-
-    text << ": ";
-    juce::StringArray cells;
-
-    for (int k = 0; k < 8; ++k)
-        cells.add (stripNames.nameAt (u, k) + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
-                   (unit.lamps[(size_t)(16 + k)] != 0 ? "(M)" : ""));
-
-    return text + cells.joinIntoString ("|");
-}
-
-juce::StringArray ControllerDawLink::unitTexts() const
-{
-    juce::StringArray texts;
-
-    for (int j = 0; j < builtUnitCount(); ++j)
-        texts.add (unitText (unitAtPlace (j)));
-
-    return texts;
 }
 
 juce::StringArray ControllerDawLink::describe() const
@@ -1338,115 +1244,6 @@ void ControllerDawLink::acknowledgeSavedMutes()
         dawSide->acknowledgeSavedMutes();
 
     tellIfMuteFactsChanged (before);
-}
-
-StripsLook ControllerDawLink::stripsLook() const
-{
-    StripsLook look;
-    juce::StringArray shown;
-    const auto now = nowMs();
-    const auto recentMs = (juce::int64)juce::jmax (0, theOptions.answerWaitMs + 500);
-
-    for (int j = 0; j < builtUnitCount(); ++j)
-    {
-        const int unitIndex = unitAtPlace (j);
-        const auto& unit = surface (unitIndex);
-
-        for (int k = 0; k < 8; ++k)
-        {
-            const int p = 8 * j + k;
-            const bool lit = unit.lamps[(size_t)k] != 0;
-            // Just after a press the strip is taken as it was at the press, whatever the DAW
-            // redraws on it meanwhile.
-            const auto& press = stripNames.pressAt (unitIndex, k);
-            const bool recent = press.at != 0 && (juce::int64) (juce::uint32) (now - press.at) < recentMs &&
-                                !stripNames.unitBlank (unitIndex);
-            const bool kept =
-                !lit && (recent ? press.heldArmed : dawSide != nullptr && dawSide->keptArmedAt (unitIndex, k, p));
-            auto name = !kept ? stripNames.nameAt (unitIndex, k) : recent ? press.heldName : tracker.chosen()->name;
-            const bool armed = lit || kept;
-
-            if (name.isEmpty() && armed)
-                name = "Track " + juce::String (p + 1);
-
-            juce::String key;
-
-            if (name.isNotEmpty())
-            {
-                int repeats = 0;
-
-                for (const auto& earlier : shown)
-                    if (earlier == name)
-                        ++repeats;
-
-                key = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String());
-            }
-
-            shown.add (name);
-            look.keys.add (key);
-            look.muteLit.push_back (unit.lamps[(size_t)(16 + k)] != 0);
-            look.armed.push_back (armed);
-            look.armEventAt.push_back (!row.hui && !kept ? units[(size_t)unitIndex].recOffTimes[(size_t)k] : 0u);
-        }
-    }
-
-    const auto connectedAt = sharingWatch.connectedAt(), namesAt = sharingWatch.namesChangedAt();
-    look.namesChangedAt = namesAt;
-    look.hostEventAt = connectedAt == 0                            ? namesAt
-                       : namesAt == 0                              ? connectedAt
-                       : (juce::int32) (namesAt - connectedAt) > 0 ? namesAt
-                                                                   : connectedAt;
-    return look;
-}
-
-void ControllerDawLink::pressMute (int position, const juce::String& name, bool mute)
-{
-    mutes.press (position, name, mute);
-}
-
-std::pair<int, int> ControllerDawLink::pressMuteAt (int position, const juce::String& name, bool mute)
-{
-    if (ports == nullptr || position < 0 || position >= builtUnitCount() * 8)
-        return {-1, -1};
-
-    const int unit = unitAtPlace (position / 8);
-    const int strip = position % 8;
-
-    for (const auto& message : mutePressMessages (strip))
-        sendToUnit (unit, message);
-
-    // The strip keeps its name a while: the DAW may redraw it right after the press.
-    const bool kept = dawSide != nullptr && dawSide->keptArmedAt (unit, strip, position);
-    stripNames.notePress (unit, strip, {atLeastOne (nowMs()), kept, kept ? tracker.chosen()->name : juce::String()});
-
-    auto what = name;
-
-    if (fullTrackName)
-        if (const auto full = fullTrackName (name); full.isNotEmpty() && full != name)
-            what = full + ", " + name + " on the strip";
-
-    juce::Logger::writeToLog ("HALVERIN: pressed MUTE on strip " + juce::String (strip + 1) + " of " + unitName (unit) +
-                              " (" + what + ") to " + (mute ? "mute" : "unmute") + " it in " + row.shortName +
-                              "; ports " + portSharingText());
-    return {unit, strip};
-}
-
-bool ControllerDawLink::renameGuarded (const juce::String& oldKey, const LinkTrack& renamed)
-{
-    return gate.renameKey (oldKey, renamed, nowMs());
-}
-
-std::pair<int, int> ControllerDawLink::unitAndStripAt (int position) const
-{
-    return {unitAtPlace (position / 8), position % 8};
-}
-
-bool ControllerDawLink::muteLampShows (int unit, int strip, bool mute) const
-{
-    if (unit < 0 || unit >= (int)units.size())
-        return false;
-
-    return (units[(size_t)unit].lamps[(size_t)(16 + strip)] != 0) == mute;
 }
 
 void ControllerDawLink::reviewMutes()

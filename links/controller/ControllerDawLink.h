@@ -17,6 +17,7 @@
 #include "links/controller/MackieUnit.h"
 #include "links/controller/MuteHeldFile.h"
 #include "links/controller/MuteLedger.h"
+#include "links/controller/OtherControllerHosts.h"
 #include "links/controller/PortSharingWatch.h"
 #include "links/controller/ProToolsSideChains.h"
 #include "links/controller/ReportSignature.h"
@@ -483,11 +484,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };
-
-/** The other control-surface DAWs than this DAW id that run, each with whether it talks on the
-    same ports: Logic Pro only when its control-surface preferences (read from the file the
-    function gives, when there is one) list one of the program's units, not an old one. */
-std::function<std::vector<OtherControllerHost>()>
-otherControllerHostsWatch (const juce::String& dawId, std::function<juce::File()> logicPreferencesFile = {});
 
 } // namespace quorlin::tolven
