@@ -4,6 +4,7 @@
 #include "follow/DawLinkMaker.h"
 #include "follow/DawTable.h"
 #include "follow/ManualDawLink.h"
+#include "follow/ReportedChain.h"
 #include "model/records/TrackNameMatching.h"
 #include "readers/BitwigTrackMatching.h"
 #include "readers/ProjectFiles.h"
@@ -964,13 +965,7 @@ void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
             track.pan = change.pan;
 
             if (change.sendsGiven)
-                for (const auto& send : change.sends)
-                    for (auto& own : track.sends)
-                        if (own.returnIndex == send.returnIndex)
-                        {
-                            own.amount = send.amount;
-                            own.amountText = send.amountText;
-                        }
+                takeSendLevels (track, change);
 
             const auto [left, right] = ui::trackGains (track);
             session.setTrackGains (track.id, track.index, left, right);
@@ -1470,36 +1465,6 @@ TrackRef TolvenFollow::refOf (const PlanTrack& track)
 TrackRef TolvenFollow::refOfReported (const LiveTrack& track) const
 {
     return refOf (lastReport.project, track.name, track.index, track.id);
-}
-
-std::vector<ChainSend> TolvenFollow::chainSendsOf (const LiveTrack& track)
-{
-    std::vector<ChainSend> sends;
-
-    for (const auto& send : track.sends)
-    {
-        ChainSend s;
-        s.targetId = send.returnIndex;
-        s.targetName = send.returnName;
-        s.levelDb = ui::parseDbText (send.amountText, send.amount);
-        if (send.flagAGiven)
-            s.preFader = send.flagA;
-        s.isOn = send.flagB;
-        sends.push_back (std::move (s));
-    }
-
-    return sends;
-}
-
-std::vector<ReportedDevice> TolvenFollow::reportedDevicesOf (const LiveTrack& track)
-{
-    std::vector<ReportedDevice> devices;
-
-    for (const auto& device : track.devices)
-        devices.push_back (
-            {device.name, device.className, (uint8_t)(device.on ? 1 : 0), device.depth, device.pluginName});
-
-    return devices;
 }
 
 void TolvenFollow::after (int delayMs, std::function<void()> call)

@@ -455,9 +455,6 @@ private:
     static TrackRef refOf (const PlanTrack& track);
     /** A reported track in the last report's project. */
     TrackRef refOfReported (const LiveTrack& track) const;
-    static std::vector<ReportedDevice> reportedDevicesOf (const LiveTrack& track);
-    /** One send per reported send, in report order; the level from its text, else its knob. */
-    static std::vector<ChainSend> chainSendsOf (const LiveTrack& track);
     /** A Cubase insert plays when its first flag is set and its second (the bypass) clear. */
     static bool cubaseInsertOn (const LiveInsert& insert) { return insert.flagA && !insert.flagB; }
     void noteRenumbered (const AppliedTrack& entry, const LiveTrack& reported);

@@ -6,6 +6,7 @@
 #include "follow/FollowText.h"
 #include "follow/LinkHelpers.h"
 #include "follow/ManualDawLink.h"
+#include "follow/ReportedChain.h"
 #include "links/scripts/ScriptMessages.h"
 #include "session/TolvenSession.h"
 #include "ui/sharedwords/FollowPlanner.h"
