@@ -421,21 +421,6 @@ namespace
         }
     }
 
-    // The devices Live names an untyped MIDI track after: its instruments, racks of them and
-    // plug-ins (Live doesn't say which plug-ins play notes; on a MIDI track most do).
-    bool namesItsMidiTrack (const ChainDevice& device)
-    {
-        static const char* const instruments[] = {
-            "OriginalSimpler",  "MultiSampler",   "Operator",           "InstrumentImpulse",     "UltraAnalog",
-            "LoungeLizard",     "StringStudio",   "Collision",          "InstrumentGroupDevice", "DrumGroupDevice",
-            "InstrumentVector", "InstrumentMeld", "MxDeviceInstrument",
-        };
-
-        return device.kindTag == "PluginDevice" || device.kindTag == "AuPluginDevice" ||
-               std::any_of (std::begin (instruments), std::end (instruments),
-                            [&device] (const char* name) { return device.kindTag == name; });
-    }
-
     // The last part of a patch path, with either kind of slash.
     juce::String lastPathPart (const juce::String& path)
     {
@@ -685,15 +670,7 @@ void LiveSetChainReader::elementClosed()
         if (track.kind == "MidiTrack" || track.kind == "InstrumentTrack")
             markInstrumentRoles (track, isLiveMidiEffect);
 
-        if (namedByInstrument)
-        {
-            const auto instrument = std::find_if (track.devices.begin(), track.devices.end(),
-                                                  [] (const ChainDevice& d) { return d.role == roleInstrument; });
-
-            if (instrument != track.devices.end() && namesItsMidiTrack (*instrument))
-                track.name = juce::String (trackNumber) + "-" +
-                             (instrument->userName.isNotEmpty() ? instrument->userName : instrument->name);
-        }
+        instrumentNaming.nameTrack (track);
 
         inTrack = false;
         deviceLists.clear();
@@ -754,8 +731,7 @@ void LiveSetChainReader::beginTrack (bool isMain)
     inTrack = true;
     askedDecided = false;
     effectiveNameSeen = false;
-    namedByInstrument = false;
-    trackNumber = numberedTracks;
+    instrumentNaming.beginTrack (numberedTracks);
     trackLevel = openElements.size();
     deviceLists.clear();
     deviceFrames.clear();
@@ -775,7 +751,7 @@ void LiveSetChainReader::decideAskedTrack()
             track.name = track.otherName.isNotEmpty() ? track.otherName
                          : track.isMain               ? juce::String (track.kind == "MainTrack" ? "Main" : "Master")
                                         : liveDefaultTrackName (track.kind, numberedTracks, track.sendTargetId);
-            namedByInstrument = track.otherName.isEmpty() && track.kind == "MidiTrack";
+            instrumentNaming.tookDefaultName (track);
         }
 
         track.readInFull = isAskedTrack();
@@ -1361,7 +1337,7 @@ bool LiveSetChainReader::isAskedTrack() const
     const auto asked = options.trackName.trim();
     const auto nameMatch = asked.isNotEmpty() &&
                            (sameName (track.name, options.trackName) || sameName (track.otherName, options.trackName) ||
-                            (namedByInstrument && asked.startsWith (juce::String (trackNumber) + "-")));
+                            instrumentNaming.mayBeAskedAs (asked));
 
     if (options.isReturn)
         return (track.sendTargetId >= 0 && nameMatch) ||
@@ -1496,26 +1472,6 @@ juce::String auCodeText (const juce::String& value)
     }
 
     return fourCharacterCode (code);
-}
-
-juce::String liveDefaultTrackName (const juce::String& kind, int number, int returnPlace)
-{
-    if (kind == "ReturnTrack")
-    {
-        // A, B ... Z, then AA, AB ...
-        juce::String letters;
-
-        for (auto place = juce::jmax (0, returnPlace) + 1; place > 0; place = (place - 1) / 26)
-            letters = juce::String::charToString ((juce::juce_wchar) ('A' + (place - 1) % 26)) + letters;
-
-        return letters + "-Return";
-    }
-
-    const auto word = kind == "AudioTrack"   ? "Audio"
-                      : kind == "MidiTrack"  ? "MIDI"
-                      : kind == "GroupTrack" ? "Group"
-                                             : "";
-    return *word != 0 ? juce::String (number) + "-" + word : juce::String();
 }
 
 bool isLiveMidiEffect (const ChainDevice& device)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/ChainRecords.h"
+#include "readers/LiveTrackNames.h"
 #include "readers/ReadOptions.h"
 #include "readers/XmlTagReader.h"
 
@@ -229,10 +230,7 @@ private:
     std::vector<size_t> deviceLists;
     std::vector<DeviceFrame> deviceFrames;
     bool effectiveNameSeen = false;
-    // A Live 8 MIDI track without a typed name, which Live names after its instrument once that
-    // is known, by the track's number.
-    bool namedByInstrument = false;
-    int trackNumber = 0;
+    LiveInstrumentNaming instrumentNaming;
     bool manualTempoSeen = false;
     std::optional<double> firstTempoEvent; // Live 8 keeps the tempo only as its arranger automation
     struct NameHash
@@ -254,11 +252,6 @@ juce::String liveDeviceDisplayName (const juce::String& liveClass);
 /** An Audio Unit code from the decimal number Live stores: four printable characters, else "0x"
     and eight lower-case hex digits of its low 32 bits; empty when the text is no whole number. */
 juce::String auCodeText (const juce::String& value);
-
-/** The name Live shows for a track that has no typed one, from its kind text: "3-Audio",
-    "3-MIDI" or "3-Group" for the third numbered track, "B-Return" for the second Return track
-    (returnPlace 1); empty for a kind Live doesn't name so. */
-juce::String liveDefaultTrackName (const juce::String& kind, int number, int returnPlace);
 
 /** True for Live's MIDI effects: a kind tag that starts with "Midi", or "MxDeviceMidiEffect". */
 bool isLiveMidiEffect (const ChainDevice& device);

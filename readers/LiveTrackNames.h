@@ -1,0 +1,52 @@
+#pragma once
+
+// The names Live shows for the tracks a Live 8 Set leaves unnamed, made up apart from the Set reader's walk.
+
+#include "model/records/ChainRecords.h"
+
+#include <juce_core/juce_core.h>
+
+namespace quorlin::tolven
+{
+
+/** The name Live shows for a track that has no typed one, from its kind text: "3-Audio",
+    "3-MIDI" or "3-Group" for the third numbered track, "B-Return" for the second Return track
+    (returnPlace 1); empty for a kind Live doesn't name so. */
+juce::String liveDefaultTrackName (const juce::String& kind, int number, int returnPlace);
+
+/** Live 8 writes no name for a MIDI track the user didn't name, and shows it by its number and
+    its instrument ("2-Operator"), known only once the track's devices are read. Owned by the
+    Live Set reader, one track at a time; the reader's thread. */
+class LiveInstrumentNaming
+{
+public:
+    /** A track begins, with its number among the tracks Live numbers. */
+    void beginTrack (int number) noexcept
+    {
+        namedByInstrument = false;
+        trackNumber = number;
+    }
+
+    /** The track took Live's default name: a MIDI track with no other name is named later. */
+    void tookDefaultName (const TrackChain& track)
+    {
+        namedByInstrument = track.otherName.isEmpty() && track.kind == "MidiTrack";
+    }
+
+    /** A track to be named after its instrument may be asked for by that name: its number leads it. */
+    bool mayBeAskedAs (const juce::String& asked) const
+    {
+        return namedByInstrument && asked.startsWith (juce::String (trackNumber) + "-");
+    }
+
+    /** Once the track's devices are read: names it after its instrument, when it has one Live names it after. */
+    void nameTrack (TrackChain& track) const;
+
+private:
+    // A Live 8 MIDI track without a typed name, which Live names after its instrument once that
+    // is known, by the track's number.
+    bool namedByInstrument = false;
+    int trackNumber = 0;
+};
+
+} // namespace quorlin::tolven
