@@ -28,17 +28,9 @@ TEST (HeldMuteFacts, AQuitBeforeTheDawAnswersTheMutePressKeepsTheMuteForTheNextS
     {
         SCOPED_TRACE (c.what);
         StudioOneMutes daw;
-        daw.startWithVocalArmed (StudioOneMutes::Takes::notAtAll);
-        ASSERT_FALSE (::testing::Test::HasFatalFailure());
         // Unanswered, the press waits until the names stand still to be made once more.
-        const auto& entries = daw.link().muteLedger()->entryMap();
-        ASSERT_TRUE (daw.stepsUntil (
-            [&]
-            {
-                const auto vocal = entries.find ("mc:vocal");
-                return vocal != entries.end() && vocal->second.repressPending;
-            },
-            100));
+        daw.holdVocalMuted();
+        ASSERT_FALSE (::testing::Test::HasFatalFailure());
         ASSERT_EQ (daw.mutePressesOn (2), 1);
 
         const auto& facts = daw.controller->windowFacts();

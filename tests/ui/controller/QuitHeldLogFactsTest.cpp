@@ -10,30 +10,12 @@
 
 namespace quorlin::tolven::test
 {
-namespace
-{
-    /** Studio One leaves HALVERIN's MUTE press on the armed Vocal unanswered. */
-    void holdVocalMuted (StudioOneMutes& daw)
-    {
-        daw.startWithVocalArmed (StudioOneMutes::Takes::notAtAll);
-        ASSERT_FALSE (::testing::Test::HasFatalFailure());
-        const auto& entries = daw.link().muteLedger()->entryMap();
-        ASSERT_TRUE (daw.stepsUntil (
-            [&]
-            {
-                const auto vocal = entries.find ("mc:vocal");
-                return vocal != entries.end() && vocal->second.repressPending;
-            },
-            100));
-    }
-} // namespace
-
 // Studio One leaves HALVERIN's MUTE press on the armed Vocal unanswered and the user quits: the
 // log names the one track held muted in doubt in the singular.
 TEST (QuitHeldLogFacts, TheQuitsLineForOneTrackHeldSpeaksOfOne)
 {
     StudioOneMutes daw;
-    holdVocalMuted (daw);
+    daw.holdVocalMuted();
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
 
     daw.controller->controllerCommand (ui::TolvenController::quitCommand);
@@ -48,7 +30,7 @@ TEST (QuitHeldLogFacts, TheQuitsLineForOneTrackHeldSpeaksOfOne)
 TEST (QuitHeldLogFacts, TheQuitsQuestionShowsFirstAfterMoreSteppedToAnotherNotice)
 {
     StudioOneMutes daw;
-    holdVocalMuted (daw);
+    daw.holdVocalMuted();
     ASSERT_FALSE (::testing::Test::HasFatalFailure());
     // A settings file that couldn't be read: one more notice that asks to be read.
     const auto damaged = daw.rig.folder.getChildFile ("damaged.json");

@@ -179,6 +179,22 @@ struct StudioOneMutes
             dawShows (eightStrips, {2});
     }
 
+    /** Started as `startWithVocalArmed` with Studio One leaving the presses unanswered, until the
+        unanswered press on Vocal waits to be made once more (once the names stand still). */
+    void holdVocalMuted()
+    {
+        startWithVocalArmed (Takes::notAtAll);
+        ASSERT_FALSE (::testing::Test::HasFatalFailure());
+        const auto& entries = link().muteLedger()->entryMap();
+        ASSERT_TRUE (stepsUntil (
+            [&]
+            {
+                const auto vocal = entries.find ("mc:vocal");
+                return vocal != entries.end() && vocal->second.repressPending;
+            },
+            100));
+    }
+
     size_t pressesTaken = 0;
     std::array<bool, 8> muteLamps{};
 
