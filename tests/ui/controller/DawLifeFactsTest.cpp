@@ -13,6 +13,21 @@ namespace
 {
 using DawStartFacts = OpenDaws;
 using DawCloseFacts = OpenDaws;
+
+// Live is gone from the programs that run, REAPER among them: Live is still followed a while, and
+// the window says REAPER is followed next. The notice that says so; null when none is shown.
+const Notice* liveClosesForReaper (OpenDaws& daws, const juce::StringArray& programsLeft)
+{
+    daws.programs = programsLeft;
+    daws.look();
+    EXPECT_EQ (daws.follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
+    EXPECT_EQ (daws.facts().processNote, "REAPER");
+    const auto* next = daws.notice (74);
+    EXPECT_NE (next, nullptr) << daws.noticeIds();
+    if (next != nullptr)
+        EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+    return next;
+}
 } // namespace
 
 // In its first seconds HALVERIN says nothing of Live not being open: Live may be opening with it.
@@ -50,13 +65,8 @@ TEST_F (DawCloseFacts, LiveClosedWithReaperOpenIsFollowedByReaperNext)
     EXPECT_TRUE (facts().processNote.isEmpty());
     EXPECT_EQ (notice (74), nullptr) << noticeIds();
 
-    programs = {reaperPath};
-    look();
-    EXPECT_EQ (follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
-    EXPECT_EQ (facts().processNote, "REAPER");
-    const auto* next = notice (74);
-    ASSERT_NE (next, nullptr) << noticeIds();
-    EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+    const auto* next = liveClosesForReaper (*this, {reaperPath});
+    ASSERT_NE (next, nullptr);
     EXPECT_EQ (next->title, "Live closed");
     EXPECT_TRUE (next->minor);
 
@@ -85,13 +95,7 @@ TEST_F (DawCloseFacts, TheDawHoldingTheDriversDeviceIsFollowedWhenLiveIsGoneOrSi
 
         if (liveCloses)
         {
-            programs = {reaperPath, bitwigPath};
-            look();
-            EXPECT_EQ (follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
-            EXPECT_EQ (facts().processNote, "REAPER");
-            const auto* next = notice (74);
-            ASSERT_NE (next, nullptr) << noticeIds();
-            EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+            ASSERT_NE (liveClosesForReaper (*this, {reaperPath, bitwigPath}), nullptr);
             EXPECT_EQ (notice (58), nullptr) << "REAPER isn't one more DAW to choose: " << noticeIds();
         }
 
