@@ -5,7 +5,7 @@
 namespace quorlin::tolven::test
 {
 
-/** A track of a project as the chain model's tests name it. */
+/** A track of a project as the tests name it. */
 inline TrackRef trackOf (const juce::File& project, const juce::String& name, int index, const juce::String& id = {})
 {
     TrackRef ref;

@@ -3,6 +3,7 @@
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "stockdevices/live/LiveSetTranslation.h"
 
+#include "tests/model/TrackChainsRefs.h"
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/SkipUnlessCi.h"
@@ -608,11 +609,7 @@ TEST (LiveSetDevices, TheChainModelsReaderHandsTheAskedTracksDevicesOn)
                       "</Tracks></LiveSet></Ableton>";
     ASSERT_TRUE (file.replaceWithText (text));
 
-    TrackRef ref;
-    ref.projectFile = file;
-    ref.name = "Vox";
-    ref.index = 0;
-    const auto handOver = readLiveChainFromSet (ref);
+    const auto handOver = readLiveChainFromSet (test::trackOf (file, "Vox", 0));
     ASSERT_TRUE (handOver.message.isEmpty()) << handOver.message;
 
     const auto& devices = handOver.chain.devices;

@@ -2,6 +2,7 @@
 
 #include "readers/ChainReaders.h"
 
+#include "tests/model/TrackChainsRefs.h"
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/SkipUnlessCi.h"
 #include "tests/support/TemporaryHome.h"
@@ -451,11 +452,7 @@ TEST (LiveSetReader, Live8MidiTracksWithoutATypedNameAreNamedAfterTheirInstrumen
     test::TemporaryHome home;
     const auto file = home.home().getChildFile ("Live 8 Jam.als");
     ASSERT_TRUE (file.replaceWithText (text));
-    TrackRef ref;
-    ref.projectFile = file;
-    ref.name = "2-Operator";
-    ref.index = 1;
-    const auto handOver = readLiveChainFromSet (ref);
+    const auto handOver = readLiveChainFromSet (test::trackOf (file, "2-Operator", 1));
     EXPECT_EQ (handOver.message, "");
     EXPECT_EQ (handOver.chain.name, "2-Operator");
     EXPECT_EQ (handOver.projectTrackName, "");
