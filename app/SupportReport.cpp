@@ -3,6 +3,7 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/LocalTimeText.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/base/TolvenLog.h"
@@ -219,16 +220,8 @@ juce::var redactSecrets (const juce::var& value, const juce::String& memberName)
 {
     if (auto* object = value.getDynamicObject())
     {
-        // The members copied at once and redacted in place: setProperty looks through every
-        // member set before it.
-        auto* copy = new juce::DynamicObject();
-        auto& members = copy->getProperties();
-        members = object->getProperties();
-
-        for (int i = 0; i < members.size(); ++i)
-            *members.getVarPointerAt (i) = redactSecrets (*members.getVarPointerAt (i), members.getName (i).toString());
-
-        return juce::var (copy);
+        return withMembersMapped (*object, [] (const juce::Identifier& name, const juce::var& member)
+                                  { return redactSecrets (member, name.toString()); });
     }
 
     if (auto* array = value.getArray())

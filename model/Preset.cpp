@@ -2,6 +2,7 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/Utf8Text.h"
 #include "model/PresetNameMatch.h"
 #include "model/StandInTable.h"
@@ -88,16 +89,8 @@ juce::var withFileDecimalPlaces (const juce::var& value)
 
     if (auto* object = value.getDynamicObject())
     {
-        // The members copied at once and cut in place: setProperty looks through every member
-        // set before it.
-        auto* cut = new juce::DynamicObject();
-        auto& members = cut->getProperties();
-        members = object->getProperties();
-
-        for (int i = 0; i < members.size(); ++i)
-            *members.getVarPointerAt (i) = withFileDecimalPlaces (*members.getVarPointerAt (i));
-
-        return juce::var (cut);
+        return withMembersMapped (*object, [] (const juce::Identifier&, const juce::var& member)
+                                  { return withFileDecimalPlaces (member); });
     }
 
     return value;

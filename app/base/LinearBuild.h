@@ -39,4 +39,20 @@ private:
     square of an element's attributes, which the parser keeps below TreeLimits::mostAttributes. */
 std::vector<std::pair<juce::String, juce::String>> attributesOf (const juce::XmlElement& element);
 
+/** A copy of the object whose members keep their names and order, each value mapped by
+    map (name, value). The members are copied at once and mapped in place: setProperty looks
+    through every member set before it. */
+template <typename Map>
+juce::var withMembersMapped (juce::DynamicObject& object, Map&& map)
+{
+    auto* copy = new juce::DynamicObject();
+    auto& members = copy->getProperties();
+    members = object.getProperties();
+
+    for (int i = 0; i < members.size(); ++i)
+        *members.getVarPointerAt (i) = map (members.getName (i), *members.getVarPointerAt (i));
+
+    return juce::var (copy);
+}
+
 } // namespace quorlin::tolven
