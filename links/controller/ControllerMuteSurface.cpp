@@ -86,8 +86,7 @@ StripsLook ControllerDawLink::stripsLook() const
             // Just after a press the strip is taken as it was at the press, whatever the DAW
             // redraws on it meanwhile.
             const auto& press = stripNames.pressAt (unitIndex, k);
-            const bool recent = press.at != 0 && (juce::int64) (juce::uint32) (now - press.at) < recentMs &&
-                                !stripNames.unitBlank (unitIndex);
+            const bool recent = press.within (now, recentMs) && !stripNames.unitBlank (unitIndex);
             const bool kept =
                 !lit && (recent ? press.heldArmed : dawSide != nullptr && dawSide->keptArmedAt (unitIndex, k, p));
             auto name = !kept ? stripNames.nameAt (unitIndex, k) : recent ? press.heldName : tracker.chosen()->name;

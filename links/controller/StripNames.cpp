@@ -172,11 +172,7 @@ void StripNames::readUnitDisplay (int unit)
         auto name = displayCell (u.display, r, k);
         return needsCellGaps && isNumberCell (name) ? juce::String() : name;
     };
-    auto pressedRecently = [&] (int k)
-    {
-        const auto at = s.presses[(size_t)k].at;
-        return at != 0 && (juce::int64) (juce::uint32) (now - at) < pressHoldMs;
-    };
+    auto pressedRecently = [&] (int k) { return s.presses[(size_t)k].within (now, pressHoldMs); };
 
     // Right after the program's MUTE press the DAW may redraw the pressed strip ("Mute On"): the
     // track is the same, so its name and key stay. A display that names other strips anew too

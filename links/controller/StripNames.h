@@ -78,6 +78,12 @@ public:
         juce::uint32 at = 0;
         bool heldArmed = false;
         juce::String heldName;
+
+        /** The press came less than this long before now (the clock may wrap). */
+        bool within (juce::uint32 now, juce::int64 ms) const noexcept
+        {
+            return at != 0 && (juce::int64) (juce::uint32) (now - at) < ms;
+        }
     };
 
     /** The program pressed MUTE on the strip: a DAW that redraws it right after ("Mute On")
