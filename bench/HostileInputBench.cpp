@@ -143,6 +143,24 @@ void smallDocumentWithNamesAlive (benchmark::State& state, bool json)
             benchmark::DoNotOptimize (parseXml (text));
     }
 }
+
+// Each round reads a document of names the pool has never held, made untimed from the next
+// unused number on, among the names alive.
+template <typename MakeDocument>
+void newNamesEachRound (benchmark::State& state, MakeDocument&& makeDocument)
+{
+    const auto alive = namesAlive ((int)state.range (0));
+    int next = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const juce::String document = makeDocument (next);
+        // The names of the last round go, as the pool's own collection drops them in time.
+        juce::StringPool::getGlobalPool().garbageCollect();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (parseXml (document));
+    }
+}
 } // namespace
 
 static void smallXmlNamesAlive (benchmark::State& state)
@@ -162,20 +180,14 @@ BENCHMARK (smallJsonNamesAlive)->Arg (1000)->Arg (100000)->Unit (benchmark::kMic
 // with the names alive.
 static void smallXmlNewNamesAlive (benchmark::State& state)
 {
-    const auto alive = namesAlive ((int)state.range (0));
-    int next = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        juce::String text = "<d";
-        for (int i = 0; i < 8; ++i)
-            text << " alive5n" << next++ << "=\"1\"";
-        text << "/>";
-        // The names of the last round go, as the pool's own collection drops them in time.
-        juce::StringPool::getGlobalPool().garbageCollect();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize (parseXml (text));
-    }
+    newNamesEachRound (state,
+                       [] (int& next)
+                       {
+                           juce::String text = "<d";
+                           for (int i = 0; i < 8; ++i)
+                               text << " alive5n" << next++ << "=\"1\"";
+                           return text + "/>";
+                       });
 }
 BENCHMARK (smallXmlNewNamesAlive)->Arg (1000)->Arg (100000)->Unit (benchmark::kMicrosecond);
 
@@ -183,21 +195,16 @@ BENCHMARK (smallXmlNewNamesAlive)->Arg (1000)->Arg (100000)->Unit (benchmark::kM
 // pooled before, sorted among the names alive.
 static void xmlNewNamesAtTheLimit (benchmark::State& state)
 {
-    const auto alive = namesAlive ((int)state.range (0));
-    int next = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        juce::MemoryOutputStream text;
-        text << "<r>";
-        for (int i = 1; i < TreeLimits::mostNames; ++i)
-            text << "<alive5m" << next++ << "/>";
-        text << "</r>";
-        const auto document = text.toString();
-        juce::StringPool::getGlobalPool().garbageCollect();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize (parseXml (document));
-    }
+    newNamesEachRound (state,
+                       [] (int& next)
+                       {
+                           juce::MemoryOutputStream text;
+                           text << "<r>";
+                           for (int i = 1; i < TreeLimits::mostNames; ++i)
+                               text << "<alive5m" << next++ << "/>";
+                           text << "</r>";
+                           return text.toString();
+                       });
 }
 BENCHMARK (xmlNewNamesAtTheLimit)->Arg (1000)->Arg (100000)->Unit (benchmark::kMillisecond);
 
