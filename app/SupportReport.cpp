@@ -61,26 +61,17 @@ namespace
         return text.toUTF8();
     }
 
-    std::u32string codePoints (const juce::String& text)
-    {
-        std::u32string points;
-
-        for (auto p = text.getCharPointer(); !p.isEmpty();)
-            points += (char32_t)p.getAndAdvance();
-
-        return points;
-    }
-
-    juce::String fromCodePoints (const std::u32string& points, size_t start, size_t end)
-    {
-        const auto* data = reinterpret_cast<const juce::juce_wchar*> (points.data());
-        return {juce::CharPointer_UTF32 (data + start), juce::CharPointer_UTF32 (data + end)};
-    }
-
     void appendText (std::u32string& points, const juce::String& text)
     {
         for (auto p = text.getCharPointer(); !p.isEmpty();)
             points += (char32_t)p.getAndAdvance();
+    }
+
+    std::u32string codePoints (const juce::String& text)
+    {
+        std::u32string points;
+        appendText (points, text);
+        return points;
     }
 
     bool isLetterOrDigit (char32_t c)
@@ -355,7 +346,7 @@ juce::String redactLogLine (const juce::String& line)
 
         if (i > runStart)
         {
-            if (looksLikeKey (fromCodePoints (points, runStart, i)))
+            if (looksLikeKey (textOfCodePoints (std::u32string_view (points).substr (runStart, i - runStart))))
                 appendText (result, removed);
             else
                 result.append (points, runStart, i - runStart);
@@ -367,7 +358,7 @@ juce::String redactLogLine (const juce::String& line)
         runStart = i + 1;
     }
 
-    return fromCodePoints (result, 0, result.size());
+    return textOfCodePoints (result);
 }
 
 juce::String renameProductWord (const juce::String& line)
@@ -390,7 +381,7 @@ juce::String renameProductWord (const juce::String& line)
     }
 
     result.append (points, from, points.size() - from);
-    return fromCodePoints (result, 0, result.size());
+    return textOfCodePoints (result);
 }
 
 bool moduleInArmedChain (const juce::var& module, const juce::String& armedChainText)

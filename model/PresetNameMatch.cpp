@@ -1,5 +1,7 @@
 #include "model/PresetNameMatch.h"
 
+#include "app/base/Utf8Text.h"
+
 namespace quorlin::tolven
 {
 namespace

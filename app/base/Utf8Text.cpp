@@ -10,6 +10,12 @@ juce::String textOfCodePoints (std::vector<juce::juce_wchar>& codePoints)
     return juce::String (juce::CharPointer_UTF32 (codePoints.data()));
 }
 
+juce::String textOfCodePoints (std::u32string_view points)
+{
+    const auto* start = reinterpret_cast<const juce::juce_wchar*> (points.data());
+    return {juce::CharPointer_UTF32 (start), juce::CharPointer_UTF32 (start + points.size())};
+}
+
 namespace
 {
     // The code point of the UTF-8 sequence at `i`, which then stands after it; none for a

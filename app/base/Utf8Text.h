@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorlin::tolven
@@ -43,6 +44,10 @@ inline juce::String textOfUtf8Bytes (const char* text)
 
 /** Decoded code points as text; the vector gets a terminating zero. */
 juce::String textOfCodePoints (std::vector<juce::juce_wchar>& codePoints);
+
+/** The code points as one String, made at once: a String grown a character at a time copies
+    itself at every character. */
+juce::String textOfCodePoints (std::u32string_view points);
 
 /** A text file from outside, read as textOfUtf8Bytes reads bytes, a UTF-8 byte-order mark left
     out; empty when the file can't be read. In place of juce::File::loadFileAsString, whose

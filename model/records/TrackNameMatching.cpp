@@ -1,5 +1,6 @@
 #include "model/records/TrackNameMatching.h"
 
+#include "app/base/Utf8Text.h"
 #include "effects/NameFolding.h"
 #include "model/records/TrackNameTokens.h"
 

@@ -1,5 +1,7 @@
 #include "model/records/TrackNameTokens.h"
 
+#include "app/base/Utf8Text.h"
+
 #include <cwctype>
 #include <locale.h>
 
@@ -76,12 +78,6 @@ juce::String lowerText (const juce::String& text)
         lower += (char32_t)lowerLetter (*p);
 
     return textOfCodePoints (lower);
-}
-
-juce::String textOfCodePoints (const std::u32string& points)
-{
-    const auto* start = reinterpret_cast<const juce::juce_wchar*> (points.data());
-    return {juce::CharPointer_UTF32 (start), juce::CharPointer_UTF32 (start + points.size())};
 }
 
 bool isVowel (juce::juce_wchar c)

@@ -21,9 +21,6 @@ juce::juce_wchar upperLetter (juce::juce_wchar c);
 /** lowerLetter of every character. */
 juce::String lowerText (const juce::String& text);
 
-/** The code points as one String, made at once. */
-juce::String textOfCodePoints (const std::u32string& points);
-
 /** a, e, i, o, u and their lower-case accented forms (not y). */
 bool isVowel (juce::juce_wchar c);
 
