@@ -418,18 +418,26 @@ void trackNameLongWordInBoth (benchmark::State& state)
 }
 BENCHMARK (trackNameLongWordInBoth)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
 
+// A JSON object of the given members, each named by the prefix and its number, each the same.
+juce::String objectOfMembers (int count, const char* prefix, const char* member)
+{
+    juce::MemoryOutputStream out;
+    out << "{";
+
+    for (int i = 0; i < count; ++i)
+        out << (i == 0 ? "" : ",") << "\"" << prefix << i << "\": " << member;
+
+    out << "}";
+    return out.toUTF8();
+}
+
 // A chain-sources file of the given tracks, each track's choice read once, as the rows are made.
 void chainSourcesOfEveryTrack (benchmark::State& state)
 {
     BenchFolder data;
-    juce::MemoryOutputStream out;
-    out << "{";
-
-    for (int i = 0; i < (int)state.range (0); ++i)
-        out << (i == 0 ? "" : ",") << "\"name:track " << i << "\": {\"source\": \"preset\", \"preset\": \"p\"}";
-
-    out << "}";
-    data.folder.getChildFile (ChainSources::fileName).replaceWithText (out.toUTF8());
+    data.folder.getChildFile (ChainSources::fileName)
+        .replaceWithText (
+            objectOfMembers ((int)state.range (0), "name:track ", "{\"source\": \"preset\", \"preset\": \"p\"}"));
     const ChainSources sources (data.folder, true);
 
     for (auto _ : state)
@@ -443,14 +451,11 @@ BENCHMARK (chainSourcesOfEveryTrack)->Arg (400)->Arg (4'000)->Unit (benchmark::k
 void standInsOfEveryDevice (benchmark::State& state)
 {
     BenchFolder data;
-    juce::MemoryOutputStream out;
-    out << "{\"/music/Song.als\": {";
-
-    for (int i = 0; i < (int)state.range (0); ++i)
-        out << (i == 0 ? "" : ",") << "\"device " << i << "\": {\"class\": \"own:reverb\", \"plugin\": \"Reverb\"}";
-
-    out << "}}";
-    data.folder.getChildFile (StandInTable::deviceStandInsFileName).replaceWithText (out.toUTF8());
+    data.folder.getChildFile (StandInTable::deviceStandInsFileName)
+        .replaceWithText (
+            "{\"/music/Song.als\": " +
+            objectOfMembers ((int)state.range (0), "device ", "{\"class\": \"own:reverb\", \"plugin\": \"Reverb\"}") +
+            "}");
     const auto table = loadStandInFile (data.folder, StandInTable::deviceStandInsFileName, true);
     const juce::File project ("/music/Song.als");
 
