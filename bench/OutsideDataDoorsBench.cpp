@@ -1,16 +1,20 @@
 // Doors where outside data repeats one shape many times, each once kept busy for the square of its
 // size by a search or a copy inside a loop: each is timed at a count and at ten times it in one
 // run, and the table at the end prints the ratio, which stays near ten when the door is linear.
+// A JSON file holds at most 4096 members in an object and 8192 distinct names (TreeLimits): the
+// files' counts stay inside, so the doors are timed, not the refusal.
 
 #include "app/SupportReport.h"
 #include "app/base/JsonWriter.h"
 #include "app/base/LinearText.h"
 #include "bench/BenchComparisons.h"
+#include "engine/PrintTake.h"
 #include "follow/ProjectWatch.h"
 #include "links/controller/MuteHeldFile.h"
 #include "model/ChainSources.h"
 #include "model/InputChainStore.h"
 #include "model/PresetLibrary.h"
+#include "model/StandInTable.h"
 #include "model/records/InstalledVst3Index.h"
 #include "model/records/TrackNameMatching.h"
 #include "readers/FlProjectFinder.h"
@@ -85,7 +89,7 @@ void supportReportSettingsKeys (benchmark::State& state)
 {
     timeSupportReport (state, "started\n", 0, (int)state.range (0));
 }
-BENCHMARK (supportReportSettingsKeys)->Arg (20'000)->Arg (200'000)->Unit (benchmark::kMillisecond);
+BENCHMARK (supportReportSettingsKeys)->Arg (400)->Arg (4'000)->Unit (benchmark::kMillisecond);
 
 void supportReportDataFiles (benchmark::State& state)
 {
@@ -142,7 +146,7 @@ void ownPresetSettings (benchmark::State& state)
             benchmark::DoNotOptimize (JsonWriter::indented (presetToJson (presets[0])));
     }
 }
-BENCHMARK (ownPresetSettings)->Arg (20'000)->Arg (200'000)->Unit (benchmark::kMillisecond);
+BENCHMARK (ownPresetSettings)->Arg (400)->Arg (4'000)->Unit (benchmark::kMillisecond);
 
 // A session of the given tracks, each sending to the one after it, found by its target id.
 void proToolsSends (benchmark::State& state)
@@ -277,7 +281,7 @@ void chainSourcesDropMissing (benchmark::State& state)
             state.SkipWithError ("the gone presets' tracks were kept");
     }
 }
-BENCHMARK (chainSourcesDropMissing)->Arg (2'000)->Arg (20'000)->Unit (benchmark::kMillisecond);
+BENCHMARK (chainSourcesDropMissing)->Arg (400)->Arg (4'000)->Unit (benchmark::kMillisecond);
 
 // The watched folders of the given distinct projects, each named once more, kept once each.
 void watchFoldersOnce (benchmark::State& state)
@@ -351,26 +355,142 @@ void vst3FolderWalk (benchmark::State& state)
 }
 BENCHMARK (vst3FolderWalk)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
 
+// A recorded take whose samples follow the given chunks of no use to the print, each a few bytes.
+void takeOfManyChunks (benchmark::State& state)
+{
+    BenchFolder data;
+    const auto take = data.folder.getChildFile ("Take.wav");
+    juce::MemoryOutputStream chunks;
+    const auto chunk = [&] (const char* type, const void* bytes, juce::uint32 length)
+    {
+        chunks.write (type, 4);
+        chunks.writeInt ((int)length);
+        chunks.write (bytes, length);
+    };
+
+    const juce::uint16 format[] = {1, 1, 48000, 0, 96000 & 0xffff, 96000 >> 16, 2, 16}; // PCM, mono, 48 kHz, 16 bits
+    chunks.write ("WAVE", 4);
+    chunk ("fmt ", format, 16);
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+        chunk ("abcd", "xy", 2);
+
+    const juce::int16 samples[] = {1, 2};
+    chunk ("data", samples, 4);
+
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt ((int)chunks.getDataSize());
+    wav << chunks.getMemoryBlock();
+    take.replaceWithData (wav.getData(), wav.getDataSize());
+
+    for (auto _ : state)
+        if (takeLengthInSamples (take) != 2)
+            state.SkipWithError ("the take's samples were not found");
+}
+BENCHMARK (takeOfManyChunks)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
+
+// A project whose tracks share a few names, saved with the same tracks: the first is asked for,
+// and the order of the others settles which of the saved ones it is.
+void trackNamesAmbiguous (benchmark::State& state)
+{
+    const char* const shared[] = {"Vocal", "Lead Guitar", "Bass", "Drums Room"};
+    juce::StringArray names;
+
+    for (int i = 0; i < (int)state.range (0); ++i)
+        names.add (shared[i % 4]);
+
+    for (auto _ : state)
+        if (findTrackByName (names, 0, names).index != 0)
+            state.SkipWithError ("the first track was not settled by the order");
+}
+BENCHMARK (trackNamesAmbiguous)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
+// A DAW track and a saved one, each named by one long word, the two apart in their last letter:
+// every shorter piece of the one is an abbreviation of the other.
+void trackNameLongWordInBoth (benchmark::State& state)
+{
+    const auto word = "Vocal" + juce::String::repeatedString ("l", (int)state.range (0));
+
+    for (auto _ : state)
+        if (isAbbreviatedName (word + "x", word + "s"))
+            state.SkipWithError ("a name was taken for an abbreviation of a longer one");
+}
+BENCHMARK (trackNameLongWordInBoth)->Arg (10'000)->Arg (100'000)->Unit (benchmark::kMillisecond);
+
+// A JSON object of the given members, each named by the prefix and its number, each the same.
+juce::String objectOfMembers (int count, const char* prefix, const char* member)
+{
+    juce::MemoryOutputStream out;
+    out << "{";
+
+    for (int i = 0; i < count; ++i)
+        out << (i == 0 ? "" : ",") << "\"" << prefix << i << "\": " << member;
+
+    out << "}";
+    return out.toUTF8();
+}
+
+// A chain-sources file of the given tracks, each track's choice read once, as the rows are made.
+void chainSourcesOfEveryTrack (benchmark::State& state)
+{
+    BenchFolder data;
+    data.folder.getChildFile (ChainSources::fileName)
+        .replaceWithText (
+            objectOfMembers ((int)state.range (0), "name:track ", "{\"source\": \"preset\", \"preset\": \"p\"}"));
+    const ChainSources sources (data.folder, true);
+
+    for (auto _ : state)
+        for (int i = 0; i < (int)state.range (0); ++i)
+            if (sources.sourceOf ("name:track " + juce::String (i)).kind != ChainSource::presetChoice)
+                state.SkipWithError ("a track's choice was not read");
+}
+BENCHMARK (chainSourcesOfEveryTrack)->Arg (400)->Arg (4'000)->Unit (benchmark::kMillisecond);
+
+// A stand-in table of one project of the given devices, each device's stand-in looked up once.
+void standInsOfEveryDevice (benchmark::State& state)
+{
+    BenchFolder data;
+    data.folder.getChildFile (StandInTable::deviceStandInsFileName)
+        .replaceWithText (
+            "{\"/music/Song.als\": " +
+            objectOfMembers ((int)state.range (0), "device ", "{\"class\": \"own:reverb\", \"plugin\": \"Reverb\"}") +
+            "}");
+    const auto table = loadStandInFile (data.folder, StandInTable::deviceStandInsFileName, true);
+    const juce::File project ("/music/Song.als");
+
+    for (auto _ : state)
+        for (int i = 0; i < (int)state.range (0); ++i)
+            if (!findStandIn (table, project, "device " + juce::String (i)).has_value())
+                state.SkipWithError ("a device's stand-in was not found");
+}
+BENCHMARK (standInsOfEveryDevice)->Arg (400)->Arg (4'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
     addComparison ({"supportReportLongLogLine/100000", "supportReportLongLogLine/10000", "ten times one log line"});
-    addComparison ({"supportReportSettingsKeys/200000", "supportReportSettingsKeys/20000",
+    addComparison ({"supportReportSettingsKeys/4000", "supportReportSettingsKeys/400",
                     "ten times the members of one settings file"});
     addComparison ({"supportReportDataFiles/5000", "supportReportDataFiles/500", "ten times the data folder's files"});
     addComparison ({"roomWorksLongLine/1000000", "roomWorksLongLine/100000", "ten times one line of a bank"});
-    addComparison ({"ownPresetSettings/200000", "ownPresetSettings/20000", "ten times an own effect's settings"});
+    addComparison ({"ownPresetSettings/4000", "ownPresetSettings/400", "ten times an own effect's settings"});
     addComparison ({"proToolsSends/10000", "proToolsSends/1000", "ten times a session's tracks and sends"});
     addComparison ({"muteHeldFileRead/20000", "muteHeldFileRead/2000", "ten times the held tracks"});
     addComparison ({"trackNameOneLongWord/100000", "trackNameOneLongWord/10000", "ten times one word of a track name"});
     addComparison ({"inputChainsLoad/20000", "inputChainsLoad/2000", "ten times the inputs of the input chains"});
-    addComparison ({"chainSourcesDropMissing/20000", "chainSourcesDropMissing/2000",
-                    "ten times the tracks of the chain sources"});
+    addComparison ({"chainSourcesDropMissing/4000", "chainSourcesDropMissing/400", "ten times the sources' tracks"});
     addComparison ({"watchFoldersOnce/20000", "watchFoldersOnce/2000", "ten times the folders a look watches"});
     addComparison ({"flRegistryProjects/20000", "flRegistryProjects/2000", "ten times the projects the registry names"});
     addComparison ({"logicSlotsOnOneStrip/20000", "logicSlotsOnOneStrip/2000", "ten times the slots of one strip"});
     addComparison ({"vst3FolderWalk/10000", "vst3FolderWalk/1000", "ten times the modules of a plug-in folder"});
     addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
+    addComparison ({"takeOfManyChunks/100000", "takeOfManyChunks/10000", "ten times the chunks of a take"});
+    addComparison ({"trackNamesAmbiguous/10000", "trackNamesAmbiguous/1000", "ten times the tracks of a few names"});
+    addComparison (
+        {"trackNameLongWordInBoth/100000", "trackNameLongWordInBoth/10000", "ten times one word in two names"});
+    addComparison ({"chainSourcesOfEveryTrack/4000", "chainSourcesOfEveryTrack/400", "ten times the tracks asked for"});
+    addComparison ({"standInsOfEveryDevice/4000", "standInsOfEveryDevice/400", "ten times the devices asked for"});
     return 0;
 }();
 } // namespace

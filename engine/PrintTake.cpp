@@ -494,9 +494,12 @@ namespace
         {
             const auto start = source->getPosition();
             const auto got = source->read (destination, maxBytes);
-            for (const auto at : renamed)
-                for (juce::int64 i = juce::jmax (at, start); i < juce::jmin (at + 4, start + got); ++i)
-                    static_cast<char*> (destination)[i - start] = "JUNK"[i - at];
+            // The renamed chunks lie in the file's order: only those whose name meets this read
+            // are looked at, as the reader reads a take of many chunks a few bytes at a time.
+            for (auto at = std::lower_bound (renamed.begin(), renamed.end(), start - 3);
+                 at != renamed.end() && *at < start + got; ++at)
+                for (juce::int64 i = juce::jmax (*at, start); i < juce::jmin (*at + 4, start + got); ++i)
+                    static_cast<char*> (destination)[i - start] = "JUNK"[i - *at];
             return got;
         }
 

@@ -38,6 +38,16 @@ ChainSources::ChainSources (const juce::File& dataFolder, bool readOnlyStore)
 
     if (root.getDynamicObject() == nullptr)
         root = new juce::DynamicObject();
+
+    indexEntries();
+}
+
+void ChainSources::indexEntries()
+{
+    entries.clear();
+
+    for (const auto& member : root.getDynamicObject()->getProperties())
+        entries.emplace (member.name.toString(), member.value);
 }
 
 ChainSource ChainSources::sourceOf (const juce::String& key) const
@@ -45,10 +55,12 @@ ChainSource ChainSources::sourceOf (const juce::String& key) const
     if (key.isEmpty())
         return {};
 
-    const auto entry = root.getProperty (juce::Identifier (key), juce::var());
+    const auto found = entries.find (key);
 
-    if (entry.getDynamicObject() == nullptr)
+    if (found == entries.end() || found->second.getDynamicObject() == nullptr)
         return {};
+
+    const auto& entry = found->second;
 
     const auto source = entry.getProperty ("source", juce::var()).toString();
     const auto stem = entry.getProperty ("preset", juce::var()).toString();
@@ -80,6 +92,7 @@ void ChainSources::setSource (const juce::String& key, const ChainSource& source
     if (source.kind == ChainSource::automatic)
     {
         object->removeProperty (juce::Identifier (key));
+        entries.erase (key);
     }
     else
     {
@@ -92,6 +105,7 @@ void ChainSources::setSource (const juce::String& key, const ChainSource& source
             entry->setProperty ("preset", source.preset);
 
         object->setProperty (juce::Identifier (key), juce::var (entry));
+        entries[key] = juce::var (entry);
     }
 
     write();
@@ -107,8 +121,9 @@ void ChainSources::dropMissingPresets (const juce::StringArray& existingStems)
     bool dropped = false;
 
     // The kept entries into a new object in their order: a remove of each gone one moves every
-    // entry after it. setProperty's look through the keys set before stays bounded, as the file
-    // read holds at most TreeLimits::mostMembers of them.
+    // entry after it. setProperty's look through the keys set before stays bounded: the file
+    // read holds at most TreeLimits::mostMembers of them, and only the user's own choices of
+    // this run come on top (JUCE has no public append without that look).
     for (const auto& member : members)
     {
         const auto stem = member.value.getProperty ("preset", juce::var()).toString();
@@ -122,6 +137,7 @@ void ChainSources::dropMissingPresets (const juce::StringArray& existingStems)
     if (dropped)
     {
         root = juce::var (keptObject.release());
+        indexEntries();
         write();
     }
 }

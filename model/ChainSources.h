@@ -3,6 +3,7 @@
 #include "model/Preset.h"
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace quorlin::tolven
@@ -72,10 +73,13 @@ public:
 
 private:
     void write() const;
+    void indexEntries();
 
     juce::File file;
     bool readOnly;
     juce::var root;
+    // The root's entries by key: getProperty looks through every member, once for each track.
+    std::unordered_map<juce::String, juce::var> entries;
 
     JUCE_DECLARE_NON_COPYABLE (ChainSources)
 };

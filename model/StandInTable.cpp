@@ -21,11 +21,7 @@ namespace
 
     juce::DynamicObject* projectObject (const StandInTable& table, const juce::File& projectFile)
     {
-        if (projectFile == juce::File())
-            return nullptr;
-
-        auto* root = objectOf (table.root());
-        return root != nullptr ? objectOf (root->getProperty (projectFile.getFullPathName())) : nullptr;
+        return projectFile == juce::File() ? nullptr : table.projectOf (projectFile.getFullPathName());
     }
 
     // Projects left without entries don't count.
@@ -47,6 +43,57 @@ StandInTable::StandInTable (juce::File file, juce::var root, bool reportOnlyTabl
 {
     if (objectOf (tableRoot) == nullptr)
         tableRoot = new juce::DynamicObject();
+
+    indexEntries();
+}
+
+void StandInTable::indexEntries()
+{
+    projects.clear();
+
+    if (auto* root = objectOf (tableRoot))
+        for (const auto& project : root->getProperties())
+        {
+            auto& indexed = projects[project.name.toString()];
+            indexed.project = project.value;
+
+            if (auto* keys = objectOf (project.value))
+                for (const auto& entry : keys->getProperties())
+                    indexed.entries.emplace (entry.name.toString(), entry.value);
+        }
+}
+
+const juce::var* StandInTable::entryOf (const juce::String& projectPath, const juce::String& entryKey) const
+{
+    const auto project = projects.find (projectPath);
+
+    if (project == projects.end())
+        return nullptr;
+
+    const auto entry = project->second.entries.find (entryKey);
+    return entry != project->second.entries.end() ? &entry->second : nullptr;
+}
+
+juce::DynamicObject* StandInTable::projectOf (const juce::String& projectPath) const
+{
+    const auto project = projects.find (projectPath);
+    return project != projects.end() ? objectOf (project->second.project) : nullptr;
+}
+
+void StandInTable::entrySet (const juce::String& projectPath, const juce::var& project, const juce::String& entryKey,
+                             const juce::var& entry)
+{
+    auto& indexed = projects[projectPath];
+    indexed.project = project;
+    indexed.entries[entryKey] = entry;
+}
+
+void StandInTable::entryRemoved (const juce::String& projectPath, const juce::String& entryKey, bool projectGone)
+{
+    if (projectGone)
+        projects.erase (projectPath);
+    else if (const auto project = projects.find (projectPath); project != projects.end())
+        project->second.entries.erase (entryKey);
 }
 
 int StandInTable::count() const
@@ -57,6 +104,7 @@ int StandInTable::count() const
 void StandInTable::reload()
 {
     tableRoot = readJsonTable (tableFile, !reportOnly);
+    indexEntries();
 }
 
 void StandInTable::save()
@@ -90,12 +138,10 @@ juce::var readJsonTable (const juce::File& file, bool setAsideAllowed)
 std::optional<StandIn> findStandIn (const StandInTable& table, const juce::File& projectFile,
                                     const juce::String& entryKey)
 {
-    auto* project = projectObject (table, projectFile);
-
-    if (project == nullptr || entryKey.isEmpty())
-        return std::nullopt;
-
-    auto* entry = objectOf (project->getProperty (entryKey));
+    const auto* found = projectFile == juce::File() || entryKey.isEmpty()
+                            ? nullptr
+                            : table.entryOf (projectFile.getFullPathName(), entryKey);
+    auto* entry = found != nullptr ? objectOf (*found) : nullptr;
 
     if (entry == nullptr || entry->getProperty (classKey).toString().isEmpty())
         return std::nullopt;
@@ -115,17 +161,15 @@ void putStandIn (StandInTable& table, const juce::File& projectFile, const juce:
     if (projectFile == juce::File() || entryKey.isEmpty() || standIn.pluginClass.isEmpty())
         return;
 
-    if (objectOf (table.root()) == nullptr)
-        table.root() = new juce::DynamicObject();
-
-    auto* root = objectOf (table.root());
     const auto projectKey = projectFile.getFullPathName();
-    auto* project = objectOf (root->getProperty (projectKey));
+    juce::var projectValue (table.projectOf (projectKey));
+    auto* project = objectOf (projectValue);
 
     if (project == nullptr)
     {
         project = new juce::DynamicObject();
-        root->setProperty (projectKey, juce::var (project));
+        projectValue = juce::var (project);
+        objectOf (table.root())->setProperty (projectKey, projectValue);
     }
 
     auto* entry = new juce::DynamicObject();
@@ -135,6 +179,7 @@ void putStandIn (StandInTable& table, const juce::File& projectFile, const juce:
     entry->setProperty (moduleKey, standIn.module);
     entry->setProperty (stateKey, stateToBase64 (standIn.state));
     project->setProperty (entryKey, juce::var (entry));
+    table.entrySet (projectKey, projectValue, entryKey, juce::var (entry));
 
     table.save();
 }
@@ -155,13 +200,16 @@ void removeStandIn (StandInTable& table, const juce::File& projectFile, const ju
 {
     auto* project = projectObject (table, projectFile);
 
-    if (project == nullptr || entryKey.isEmpty() || !project->hasProperty (entryKey))
+    if (project == nullptr || entryKey.isEmpty() || table.entryOf (projectFile.getFullPathName(), entryKey) == nullptr)
         return;
 
     project->removeProperty (entryKey);
+    const bool projectGone = project->getProperties().isEmpty();
 
-    if (project->getProperties().isEmpty())
+    if (projectGone)
         objectOf (table.root())->removeProperty (projectFile.getFullPathName());
+
+    table.entryRemoved (projectFile.getFullPathName(), entryKey, projectGone);
 
     table.save();
 }

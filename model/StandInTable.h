@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <unordered_map>
 
 namespace quorlin::tolven
 {
@@ -40,7 +41,6 @@ public:
 
     const juce::File& file() const noexcept { return tableFile; }
     const juce::var& root() const noexcept { return tableRoot; }
-    juce::var& root() noexcept { return tableRoot; }
     bool isReportOnly() const noexcept { return reportOnly; }
 
     /** The number of entries over all projects. */
@@ -52,10 +52,32 @@ public:
     /** Writes the table, or deletes its file when no entry is left. */
     void save();
 
+    /** The project's entry under the key, or nullptr. */
+    const juce::var* entryOf (const juce::String& projectPath, const juce::String& entryKey) const;
+
+    /** The project's object, or nullptr. */
+    juce::DynamicObject* projectOf (const juce::String& projectPath) const;
+
+    /** Keep the look-ups in step with a change made to the root's objects. */
+    void entrySet (const juce::String& projectPath, const juce::var& project, const juce::String& entryKey,
+                   const juce::var& entry);
+    void entryRemoved (const juce::String& projectPath, const juce::String& entryKey, bool projectGone);
+
 private:
+    void indexEntries();
+
+    // The root's projects and their entries by key: getProperty looks through every member,
+    // and a table is looked up once for each track and device.
+    struct ProjectEntries
+    {
+        juce::var project;
+        std::unordered_map<juce::String, juce::var> entries;
+    };
+
     juce::File tableFile;
     juce::var tableRoot{new juce::DynamicObject()};
     bool reportOnly = false;
+    std::unordered_map<juce::String, ProjectEntries> projects;
 
     JUCE_DECLARE_NON_COPYABLE (StandInTable)
 };

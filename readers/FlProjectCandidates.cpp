@@ -7,8 +7,8 @@
 #include "readers/ShellLink.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quorlin::tolven
 {
@@ -31,26 +31,23 @@ namespace
     }
 
     // The paths of a list's files, told apart as samePath tells them, for adding each file once: a
-    // walk of the list for every file costs the square of a long registry's files.
+    // walk of the list for every file costs the square of a long registry's files. Each path is
+    // kept in upper case, as equalsIgnoreCase compares, and hashed: a sorted set's search costs a
+    // factor of the list's logarithm more.
     class PathsOnce
     {
     public:
         explicit PathsOnce (const juce::Array<juce::File>& files)
         {
             for (const auto& file : files)
-                paths.insert (file.getFullPathName());
+                paths.insert (file.getFullPathName().toUpperCase());
         }
 
         /** True when the file's path was not there yet. */
-        bool add (const juce::File& file) { return paths.insert (file.getFullPathName()).second; }
+        bool add (const juce::File& file) { return paths.insert (file.getFullPathName().toUpperCase()).second; }
 
     private:
-        struct IgnoringCase
-        {
-            bool operator() (const juce::String& a, const juce::String& b) const { return a.compareIgnoreCase (b) < 0; }
-        };
-
-        std::set<juce::String, IgnoringCase> paths;
+        std::unordered_set<juce::String> paths;
     };
 
     // The new files, then the earlier ones that are not among them.
@@ -161,7 +158,7 @@ juce::Array<juce::File> flProjectCandidates (const std::vector<FlStoredText>& st
     };
 
     std::vector<Ranked> ranked;
-    std::map<juce::String, int> keyOrder; // each key path's place among those first seen
+    std::unordered_map<juce::String, int> keyOrder; // each key path's place among those first seen
 
     for (size_t p = 0; p < storedTexts.size(); ++p)
     {

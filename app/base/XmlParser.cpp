@@ -99,7 +99,8 @@ namespace
 
             auto element = std::make_unique<juce::XmlElement> (*tag);
 
-            // Expat has refused a repeated attribute, so each set appends.
+            // Expat has refused a repeated attribute, so each set appends; its look through the
+            // ones set before stays short, as an element holds at most TreeLimits::mostAttributes.
             for (auto a = attributes; a[0] != nullptr; a += 2)
             {
                 const auto* attributeName = self.names.add (textOfUtf8Bytes (a[0]));

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <unordered_map>
 
 namespace quorlin::tolven
 {
@@ -75,6 +78,7 @@ juce::StringArray latin1Variants (const juce::String& word)
             plain += (char32_t)c;
     }
 
+    // At most three spellings: each add's look through the list is two names long at most.
     juce::StringArray variants;
     variants.add (word);
     variants.addIfNotAlreadyThere (textOfCodePoints (german));
@@ -99,96 +103,276 @@ bool pieceMatchesWord (const juce::String& piece, const juce::String& word, bool
     return false;
 }
 
-bool isAbbreviatedName (const juce::String& a, const juce::String& b)
+namespace
 {
-    if (sameTrackName (a, b))
-        return false;
-
-    const auto tokensA = trackNameTokens (foldName (a));
-    const auto tokensB = trackNameTokens (foldName (b));
-
-    if (tokensA.size() < 1 || tokensA.size() > 16 || tokensB.size() < 1 || tokensB.size() > 32)
-        return false;
-
-    const bool isLong = isLongName (a);
-
-    // A piece longer than every spelling of a word matches none of them, so no piece of token d
-    // is cut longer: a long one-word name would otherwise try each of its lengths.
-    std::vector<int> longestPiece;
-
-    for (const auto& word : tokensB)
+    std::u32string codePointsOf (const juce::String& text)
     {
-        int longest = 0;
+        std::u32string points;
 
-        for (const auto& variant : latin1Variants (word))
-            longest = std::max (longest, variant.length());
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            points += (char32_t)*p;
 
-        longestPiece.push_back (longest);
+        return points;
     }
 
-    // Token k of a, with r the part of it not yet matched, against token d of b: a's tokens cut
-    // into consecutive pieces, longest first, that match b's tokens one after another.
-    std::function<bool (int, juce::String, int)> matchPieces = [&] (int k, juce::String rest, int d) -> bool
+    bool isDigitToken (const std::u32string& token)
     {
-        while (rest.isEmpty())
-        {
-            if (++k >= tokensA.size())
-                return d == tokensB.size() || isLong;
+        // A token is all digits or all letters: the cut falls where digits meet letters.
+        return token[0] >= '0' && token[0] <= '9';
+    }
 
-            rest = tokensA[k];
+    // A name as the abbreviation rule reads it, made once for every name it is weighed against.
+    struct NameForm
+    {
+        explicit NameForm (const juce::String& name)
+            : folded (foldedNameWords (name)), trimmedLength (name.trim().length()), isLong (isLongName (name))
+        {
+            for (const auto& token : trackNameTokens (foldName (name)))
+            {
+                Token t;
+                t.text = codePointsOf (token);
+                t.digits = isDigitToken (t.text);
+
+                for (const auto& variant : latin1Variants (token))
+                {
+                    t.spellings.push_back (codePointsOf (variant));
+                    t.longest = std::max (t.longest, (int)t.spellings.back().size());
+                }
+
+                tokens.push_back (std::move (t));
+            }
         }
 
-        if (d >= tokensB.size())
-            return false;
-
-        for (int i = std::min (rest.length(), longestPiece[(size_t)d]); i >= 1; --i)
+        struct Token
         {
-            const bool last = isLong && k == tokensA.size() - 1 && i == rest.length();
+            std::u32string text;
+            std::vector<std::u32string> spellings; // the token, then its other Latin-1 spellings
+            bool digits = false;
+            int longest = 0;
+        };
 
-            if (pieceMatchesWord (rest.substring (0, i), tokensB[d], last) &&
-                matchPieces (k, rest.substring (i), d + 1))
-                return true;
-        }
-
-        return false;
+        juce::String folded;
+        int trimmedLength;
+        bool isLong;
+        std::vector<Token> tokens;
     };
 
-    return matchPieces (0, tokensA[0], 0);
+    bool startsWith (const char32_t* text, size_t length, const std::u32string& start)
+    {
+        return start.size() <= length && std::equal (start.begin(), start.end(), text);
+    }
+
+    // How far the piece rule's walk of the spelling takes the text: every piece of the text up to
+    // that length passes the walk (a piece's walk is the text's, stopped at the piece's end).
+    int walkReach (const char32_t* text, int length, const std::u32string& spelling)
+    {
+        const auto w = (int)spelling.size();
+        int i = 0, j = 0;
+
+        while (j < length && i < w)
+        {
+            if (spelling[(size_t)i] == text[j])
+            {
+                ++i;
+                ++j;
+            }
+            else if (i != 0 && isVowel ((juce::juce_wchar)spelling[(size_t)i]))
+                ++i;
+            else
+                break;
+        }
+
+        return j;
+    }
+
+    // a is an abbreviated or re-spaced form of b, and not the same folded name.
+    bool isAbbreviatedForm (const NameForm& a, const NameForm& b)
+    {
+        if (a.folded.isNotEmpty() && a.folded == b.folded)
+            return false;
+
+        const auto sizeA = (int)a.tokens.size();
+        const auto sizeB = (int)b.tokens.size();
+
+        if (sizeA < 1 || sizeA > 16 || sizeB < 1 || sizeB > 32)
+            return false;
+
+        // Token k of a from `offset` against token d of b: a's tokens cut into consecutive pieces
+        // that match b's tokens one after another. Each place is weighed once, and the pieces
+        // that match at a place are found by one walk of each spelling, so a long one-word name
+        // costs its length, not its square.
+        std::vector<int> startOfToken;
+        int letters = 0;
+
+        for (const auto& token : a.tokens)
+        {
+            startOfToken.push_back (letters);
+            letters += (int)token.text.size();
+        }
+
+        std::unordered_map<long long, bool> known;
+
+        std::function<bool (int, int, int)> matchPieces = [&] (int k, int offset, int d) -> bool
+        {
+            if (offset == (int)a.tokens[(size_t)k].text.size())
+            {
+                if (++k >= sizeA)
+                    return d == sizeB || a.isLong;
+
+                offset = 0;
+            }
+
+            if (d >= sizeB)
+                return false;
+
+            const auto place = ((long long)(startOfToken[(size_t)k] + offset)) * (sizeB + 1) + d;
+
+            if (const auto found = known.find (place); found != known.end())
+                return found->second;
+
+            const auto& token = a.tokens[(size_t)k];
+            const auto* rest = token.text.data() + offset;
+            const auto restLength = (int)token.text.size() - offset;
+            const auto& word = b.tokens[(size_t)d];
+            const auto most = std::min (restLength, word.longest);
+            const bool lastToken = a.isLong && k == sizeA - 1;
+
+            // fits[i]: the piece of length i stands for the word.
+            std::vector<char> fits ((size_t)most + 1, 0);
+
+            if (token.digits || word.digits)
+            {
+                if (startsWith (rest, (size_t)restLength, word.text) && (int)word.text.size() <= most)
+                    fits[word.text.size()] = 1;
+
+                if (lastToken && token.digits && restLength <= most &&
+                    startsWith (word.text.data(), word.text.size(), std::u32string (rest, (size_t)restLength)))
+                    fits[(size_t)restLength] = 1;
+            }
+            else
+            {
+                for (const auto& spelling : word.spellings)
+                {
+                    if ((int)spelling.size() <= most && startsWith (rest, (size_t)restLength, spelling))
+                        fits[spelling.size()] = 1;
+
+                    const auto reach = std::min (most, walkReach (rest, most, spelling));
+
+                    for (int i = 1; i <= reach; ++i)
+                    {
+                        const bool last = lastToken && i == restLength;
+                        const bool scored =
+                            i >= 3 || (i == 2 && !(isVowel ((juce::juce_wchar)rest[1]) && !last)) || (i == 1 && last);
+
+                        if (scored)
+                            fits[(size_t)i] = 1;
+                    }
+                }
+            }
+
+            bool result = false;
+
+            for (int i = most; i >= 1 && !result; --i)
+                result = fits[(size_t)i] != 0 && matchPieces (k, offset + i, d + 1);
+
+            known[place] = result;
+            return result;
+        };
+
+        return matchPieces (0, 0, 0);
+    }
+
+    // The saved names, each read once, with their positions by folded name and by the first
+    // letter an abbreviation of them can start with: each name looked for weighs only those.
+    class SavedNames
+    {
+    public:
+        explicit SavedNames (const juce::StringArray& names)
+        {
+            forms.reserve ((size_t)names.size());
+
+            for (int i = 0; i < names.size(); ++i)
+            {
+                forms.emplace_back (names[i]);
+                const auto& form = forms.back();
+
+                if (form.folded.isNotEmpty())
+                    byFolded[form.folded].push_back (i);
+
+                // An abbreviation's first piece matches the first word, so it starts with one of
+                // that word's spellings' first letters.
+                if (!form.tokens.empty())
+                {
+                    std::vector<char32_t> firsts;
+
+                    for (const auto& spelling : form.tokens.front().spellings)
+                        if (std::find (firsts.begin(), firsts.end(), spelling[0]) == firsts.end())
+                            firsts.push_back (spelling[0]);
+
+                    for (const auto first : firsts)
+                        byFirstLetter[first].push_back (i);
+                }
+            }
+        }
+
+        TrackNameCandidates candidates (const juce::String& name) const
+        {
+            TrackNameCandidates result;
+            const NameForm form (name);
+
+            if (form.trimmedLength == 0)
+                return result;
+
+            static const std::vector<int> none;
+            const auto exactFound = form.folded.isNotEmpty() ? byFolded.find (form.folded) : byFolded.end();
+            const auto& exact = exactFound != byFolded.end() ? exactFound->second : none;
+
+            // A short name that is exact somewhere takes only its exact positions.
+            if (!exact.empty() && form.trimmedLength < 6)
+            {
+                result.positions = exact;
+                result.unique = result.positions.size() == 1;
+                return result;
+            }
+
+            std::vector<int> abbreviated;
+
+            if (!form.tokens.empty())
+                if (const auto bucket = byFirstLetter.find (form.tokens.front().text[0]); bucket != byFirstLetter.end())
+                    for (const auto i : bucket->second)
+                        if (isAbbreviatedForm (form, forms[(size_t)i]))
+                            abbreviated.push_back (i);
+
+            if (!exact.empty() && abbreviated.empty())
+            {
+                result.positions = exact;
+            }
+            else
+            {
+                std::merge (exact.begin(), exact.end(), abbreviated.begin(), abbreviated.end(),
+                            std::back_inserter (result.positions));
+                result.abbreviatedOnly = exact.empty();
+            }
+
+            result.unique = result.positions.size() == 1;
+            return result;
+        }
+
+    private:
+        std::vector<NameForm> forms;
+        std::unordered_map<juce::String, std::vector<int>> byFolded;
+        std::unordered_map<char32_t, std::vector<int>> byFirstLetter;
+    };
+} // namespace
+
+bool isAbbreviatedName (const juce::String& a, const juce::String& b)
+{
+    return isAbbreviatedForm (NameForm (a), NameForm (b));
 }
 
 TrackNameCandidates trackNameCandidates (const juce::StringArray& savedNames, const juce::String& name)
 {
-    TrackNameCandidates result;
-    const auto trimmed = name.trim();
-
-    if (trimmed.isEmpty())
-        return result;
-
-    std::vector<int> exact, abbreviated;
-
-    for (int i = 0; i < savedNames.size(); ++i)
-    {
-        if (sameTrackName (name, savedNames[i]))
-            exact.push_back (i);
-        else if (isAbbreviatedName (name, savedNames[i]))
-            abbreviated.push_back (i);
-    }
-
-    if (!exact.empty() && (trimmed.length() < 6 || abbreviated.empty()))
-    {
-        result.positions = exact;
-        result.abbreviatedOnly = false;
-    }
-    else
-    {
-        result.positions = exact;
-        result.positions.insert (result.positions.end(), abbreviated.begin(), abbreviated.end());
-        std::sort (result.positions.begin(), result.positions.end());
-        result.abbreviatedOnly = exact.empty();
-    }
-
-    result.unique = result.positions.size() == 1;
-    return result;
+    return SavedNames (savedNames).candidates (name);
 }
 
 TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position, const juce::StringArray& savedNames)
@@ -198,7 +382,20 @@ TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position,
     if (position < 0 || position >= dawNames.size() || dawNames[position].trim().isEmpty())
         return result;
 
-    const auto own = trackNameCandidates (savedNames, dawNames[position]);
+    const SavedNames saved (savedNames);
+    // Each distinct DAW name weighed once: a project of many tracks of one name asks the same.
+    std::unordered_map<juce::String, std::vector<int>> byName;
+    const auto positionsOf = [&] (const juce::String& name) -> const std::vector<int>&
+    {
+        auto found = byName.find (name);
+
+        if (found == byName.end())
+            found = byName.emplace (name, saved.candidates (name).positions).first;
+
+        return found->second;
+    };
+
+    const auto own = saved.candidates (dawNames[position]);
     result.candidates = own.positions;
 
     if (own.positions.empty())
@@ -214,12 +411,12 @@ TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position,
 
     // Several saved tracks fit: the DAW's other names, in order, may leave only one of them
     // where this name stands.
-    std::vector<std::vector<int>> fits;
+    std::vector<const std::vector<int>*> fits;
     size_t ownEntry = 0;
 
     for (int j = 0; j < dawNames.size(); ++j)
     {
-        auto positions = j == position ? own.positions : trackNameCandidates (savedNames, dawNames[j]).positions;
+        const auto& positions = j == position ? own.positions : positionsOf (dawNames[j]);
 
         if (positions.empty())
             continue;
@@ -227,7 +424,7 @@ TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position,
         if (j == position)
             ownEntry = fits.size();
 
-        fits.push_back (std::move (positions));
+        fits.push_back (&positions);
     }
 
     const auto count = fits.size();
@@ -237,8 +434,8 @@ TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position,
     for (size_t j = 0; j < count && settled; ++j)
     {
         const int after = j == 0 ? -1 : low[j - 1];
-        const auto found = std::upper_bound (fits[j].begin(), fits[j].end(), after);
-        settled = found != fits[j].end();
+        const auto found = std::upper_bound (fits[j]->begin(), fits[j]->end(), after);
+        settled = found != fits[j]->end();
 
         if (settled)
             low[j] = *found;
@@ -247,8 +444,8 @@ TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position,
     for (size_t j = count; j-- > 0 && settled;)
     {
         const int before = j + 1 == count ? savedNames.size() : high[j + 1];
-        const auto found = std::lower_bound (fits[j].begin(), fits[j].end(), before);
-        settled = found != fits[j].begin();
+        const auto found = std::lower_bound (fits[j]->begin(), fits[j]->end(), before);
+        settled = found != fits[j]->begin();
 
         if (settled)
             high[j] = *std::prev (found);
@@ -258,15 +455,12 @@ TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position,
     {
         const int from = ownEntry == 0 ? -1 : low[ownEntry - 1];
         const int to = ownEntry + 1 == count ? savedNames.size() : high[ownEntry + 1];
-        std::vector<int> inside;
+        const auto first = std::upper_bound (fits[ownEntry]->begin(), fits[ownEntry]->end(), from);
+        const auto end = std::lower_bound (first, fits[ownEntry]->end(), to);
 
-        for (const auto p : fits[ownEntry])
-            if (p > from && p < to)
-                inside.push_back (p);
-
-        if (inside.size() == 1)
+        if (end - first == 1)
         {
-            result.index = inside.front();
+            result.index = *first;
             result.how = 3;
             result.status = 0;
             return result;

@@ -200,6 +200,29 @@ TEST_F (StandInTableTest, RemovingTheLastEntryDeletesTheFile)
     EXPECT_EQ (countReturnStandIns (data), 1);
 }
 
+TEST_F (StandInTableTest, LookUpsFollowEveryChangeAndAReload)
+{
+    auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+    const auto room = standIn ("Room", "own:reverb");
+    const auto plate = standIn ("Plate", "own:reverb", {1});
+
+    putStandIn (table, jam, "name:A", room);
+    putStandIn (table, jam, "name:A", plate); // replaced in place
+    expectSame (findStandIn (table, jam, "name:A"), plate);
+
+    removeStandIn (table, jam, "name:A");
+    EXPECT_FALSE (findStandIn (table, jam, "name:A").has_value());
+    putStandIn (table, jam, "name:A", room); // into the project made anew
+    expectSame (findStandIn (table, jam, "name:A"), room);
+    EXPECT_EQ (standInKeys (table, jam), juce::StringArray ("name:A"));
+
+    auto another = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+    putStandIn (another, other, "name:B", plate);
+    table.reload();
+    expectSame (findStandIn (table, other, "name:B"), plate);
+    expectSame (findStandIn (table, jam, "name:A"), room);
+}
+
 TEST_F (StandInTableTest, KeepingAnUnchangedStateWritesNothing)
 {
     const auto file = fileOf (StandInTable::deviceStandInsFileName);

@@ -13,6 +13,7 @@ namespace
 {
 juce::var deviceJson (const ChainDevice& device, const juce::String& trackName)
 {
+    // A fixed dozen keys a device: each setProperty's look through those set before stays short.
     auto* object = new juce::DynamicObject();
     object->setProperty ("kind", device.kind);
     object->setProperty ("kindTag", device.kindTag);
