@@ -104,6 +104,15 @@ void ChainSources::setSource (const juce::String& key, const ChainSource& source
         if (source.kind == ChainSource::presetChoice)
             entry->setProperty ("preset", source.preset);
 
+        // A store of every track ever chosen for grows for years: past what its read takes,
+        // the oldest choice goes, rather than the whole file on the next start.
+        if (entries.count (key) == 0 && object->getProperties().size() >= TreeLimits::mostStoredKeys)
+        {
+            const auto oldest = object->getProperties().getName (0);
+            entries.erase (oldest.toString());
+            object->removeProperty (oldest);
+        }
+
         object->setProperty (juce::Identifier (key), juce::var (entry));
         entries[key] = juce::var (entry);
     }

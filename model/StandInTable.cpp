@@ -1,6 +1,7 @@
 #include "model/StandInTable.h"
 
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/SettingsFileStore.h"
 #include "model/records/StateBase64.h"
 
@@ -35,6 +36,29 @@ namespace
                     entries += keys->getProperties().size();
 
         return entries;
+    }
+    void dropOldestEntry (StandInTable& table)
+    {
+        auto* root = objectOf (table.root());
+
+        for (int i = 0; i < root->getProperties().size(); ++i)
+        {
+            const auto projectPath = root->getProperties().getName (i).toString();
+            auto* project = table.projectOf (projectPath);
+
+            if (project == nullptr || project->getProperties().isEmpty())
+                continue;
+
+            const auto entryKey = project->getProperties().getName (0).toString();
+            project->removeProperty (entryKey);
+            const bool projectGone = project->getProperties().isEmpty();
+
+            if (projectGone)
+                root->removeProperty (projectPath);
+
+            table.entryRemoved (projectPath, entryKey, projectGone);
+            return;
+        }
     }
 } // namespace
 
@@ -162,6 +186,12 @@ void putStandIn (StandInTable& table, const juce::File& projectFile, const juce:
         return;
 
     const auto projectKey = projectFile.getFullPathName();
+
+    // The tables gather every project's entries for years: past what their read takes, the
+    // oldest project's first entry goes, rather than the whole file on the next start.
+    if (table.entryOf (projectKey, entryKey) == nullptr && table.count() >= TreeLimits::mostStoredKeys)
+        dropOldestEntry (table);
+
     juce::var projectValue (table.projectOf (projectKey));
     auto* project = objectOf (projectValue);
 

@@ -4,6 +4,7 @@
 
 #include "session/TolvenSession.h"
 
+#include "app/base/LinearBuild.h"
 #include "app/base/OneShotTimer.h"
 #include "app/base/TolvenLog.h"
 #include "engine/MidiInputNames.h"
@@ -549,6 +550,11 @@ void TolvenSession::setTrackInput (const juce::String& name, TrackInput input)
 
     if (input.kept)
     {
+        // Kept for every track ever given an input: past what the settings' read takes, the
+        // oldest goes, rather than the whole settings file on the next start.
+        if (rebuilt->getProperties().size() >= TreeLimits::mostStoredKeys)
+            rebuilt->getProperties().remove (rebuilt->getProperties().getName (0));
+
         auto* entry = new juce::DynamicObject();
         entry->setProperty ("input", std::max (0, input.channel));
         entry->setProperty ("stereo", input.stereo);

@@ -1,5 +1,6 @@
 #include "model/ChainSources.h"
 
+#include "app/base/LinearBuild.h"
 #include "app/base/SettingsFileStore.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
@@ -313,4 +314,32 @@ TEST (ChainOriginTest, WordsForEachOrigin)
     EXPECT_EQ (chainSourceText ({ChainOrigin::byDefault, "v", "Vox"}), "Vox, your default preset");
     EXPECT_EQ (chainSourceText ({ChainOrigin::dry, {}, {}}), "Dry, no preset for this track");
     EXPECT_EQ (chainSourceText ({42, {}, {}}), "Dry, no preset for this track");
+}
+
+TEST_F (ChainSourcesTest, AStoreAtItsMostKeysLetsTheOldestGoAndStaysReadable)
+{
+    // Years of choices, written the way the store writes them.
+    juce::String text ("{");
+    for (int i = 0; i < TreeLimits::mostStoredKeys; ++i)
+        text << (i == 0 ? "" : ",") << "\"song-" << i << ".als|id:1\":{\"source\":\"track\"}";
+    ASSERT_TRUE (file.replaceWithText (text + "}"));
+
+    {
+        ChainSources sources (data, false);
+        ASSERT_EQ (sources.count(), TreeLimits::mostStoredKeys);
+        sources.setSource ("song-1.als|id:1", {ChainSource::smart, {}});
+        for (int i = 0; i < 40; ++i)
+            sources.setSource ("new-" + juce::String (i) + ".als|id:1", {ChainSource::presetChoice, "vox-123456"});
+        EXPECT_EQ (sources.count(), TreeLimits::mostStoredKeys);
+    }
+
+    const ChainSources again (data, false);
+    EXPECT_EQ (again.count(), TreeLimits::mostStoredKeys);
+    EXPECT_EQ (describe (again.sourceOf ("new-39.als|id:1")), "2:vox-123456");
+    // The oldest went first; a choice changed in place keeps its age.
+    EXPECT_EQ (again.sourceOf ("song-0.als|id:1").kind, ChainSource::automatic);
+    EXPECT_EQ (again.sourceOf ("song-1.als|id:1").kind, ChainSource::automatic);
+    EXPECT_EQ (again.sourceOf ("song-39.als|id:1").kind, ChainSource::automatic);
+    EXPECT_EQ (again.sourceOf ("song-40.als|id:1").kind, ChainSource::trackPlugins);
+    EXPECT_TRUE (data.findChildFiles (juce::File::findFiles, false, "*.unreadable-*").isEmpty());
 }

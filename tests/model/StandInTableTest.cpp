@@ -1,5 +1,6 @@
 #include "model/StandInTable.h"
 
+#include "app/base/LinearBuild.h"
 #include "app/base/SettingsFileStore.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
@@ -346,4 +347,32 @@ TEST_F (StandInTableTest, AFailedWriteIsReportedAndTheChangeStaysInMemory)
         std::find_if (failures.begin(), failures.end(), [&] (const SaveFailure& f) { return f.path == path; });
     ASSERT_NE (failure, failures.end());
     EXPECT_EQ (failure->what, "the plug-ins you chose in place of your DAW's own effects");
+}
+
+TEST_F (StandInTableTest, ATableAtItsMostKeysLetsTheOldestGoAndStaysReadable)
+{
+    // Years of projects, one entry each, written the way the table writes them.
+    const auto file = fileOf (StandInTable::ownEffectSettingsFileName);
+    juce::String text ("{");
+    for (int i = 0; i < TreeLimits::mostStoredKeys; ++i)
+        text << (i == 0 ? "" : ",") << "\"/music/song-" << i << ".als\":{\"id:" << i
+             << "||Reverb:Reverb#0\":{\"return\":\"\",\"plugin\":\"Reverb\",\"class\":\"own:reverb\","
+                "\"module\":\"\",\"state\":\"\"}}";
+    ASSERT_TRUE (file.replaceWithText (text + "}"));
+
+    const auto own = standIn ("HALVERIN's Reverb", "own:reverb", {'{', '}'});
+    {
+        auto table = loadStandInFile (data, StandInTable::ownEffectSettingsFileName);
+        ASSERT_EQ (table.count(), TreeLimits::mostStoredKeys);
+        for (int i = 0; i < 40; ++i)
+            putStandIn (table, juce::File ("/music/new-" + juce::String (i) + ".als"), "id:1||Reverb:Reverb#0", own);
+        EXPECT_EQ (table.count(), TreeLimits::mostStoredKeys);
+    }
+
+    const auto table = loadStandInFile (data, StandInTable::ownEffectSettingsFileName);
+    EXPECT_EQ (table.count(), TreeLimits::mostStoredKeys);
+    expectSame (findStandIn (table, juce::File ("/music/new-39.als"), "id:1||Reverb:Reverb#0"), own);
+    EXPECT_FALSE (findStandIn (table, juce::File ("/music/song-39.als"), "id:39||Reverb:Reverb#0").has_value());
+    EXPECT_TRUE (findStandIn (table, juce::File ("/music/song-40.als"), "id:40||Reverb:Reverb#0").has_value());
+    EXPECT_TRUE (setAsideCopies().isEmpty());
 }

@@ -1,5 +1,7 @@
 #include "tests/session/SessionRig.h"
 
+#include "app/base/LinearBuild.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
@@ -462,6 +464,35 @@ TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)
 
     session->setTrackInput ("   ", {1, false, true});
     EXPECT_EQ (session->trackInputCount(), 1);
+}
+
+TEST (KeptTrackInputsTest, SettingsAtTheMostTrackInputsLetTheOldestGoAndStayReadable)
+{
+    test::SessionRig rig;
+    *rig.list = {device ("Babyface")};
+
+    // Years of tracks given their own input, in the settings as the session writes them.
+    juce::String inputs;
+    for (int i = 0; i < TreeLimits::mostStoredKeys; ++i)
+        inputs << (i == 0 ? "" : ",") << "\"take " << i << "\":{\"input\":1,\"stereo\":false}";
+    const auto file = rig.folder.getChildFile (SessionSettings::fileName);
+    ASSERT_TRUE (file.replaceWithText ("{\"trackInputs\":{" + inputs + "}}"));
+
+    {
+        TolvenSession session (rig.sourceSetup());
+        ASSERT_EQ (session.trackInputCount(), TreeLimits::mostStoredKeys);
+        session.setInput (1, false);
+        for (int i = 0; i < 40; ++i)
+            session.setTrackInput ("New " + juce::String (i), {3, true, true});
+        EXPECT_EQ (session.trackInputCount(), TreeLimits::mostStoredKeys);
+    }
+
+    const TolvenSession again (rig.sourceSetup());
+    EXPECT_EQ (again.trackInputCount(), TreeLimits::mostStoredKeys);
+    EXPECT_EQ (again.trackInputFor ("new 39").channel, 3);
+    EXPECT_FALSE (again.trackInputFor ("take 39").kept);
+    EXPECT_TRUE (again.trackInputFor ("take 40").kept);
+    EXPECT_EQ (again.audioSetup().input, 1) << "the rest of the settings read too";
 }
 
 TEST (ArmedTracksSwapTest, ArmingThroughLogicsInterfaceSwapWaitsForTheLostInterface)
