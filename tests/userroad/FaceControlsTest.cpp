@@ -279,8 +279,7 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
             }
         return false;
     };
-    ASSERT_TRUE (waitFor ([&] { return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() && onlyTheNames(); }))
-        << "another Live program runs on this machine, or other notices show\n" << log();
+    ASSERT_TRUE (waitFor (onlyTheNames)) << "other notices show\n" << log();
     const auto cardShows = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (6), background, 40) > 60; };
     const auto main = grabWhen (window, "70-notices-on-the-main-page", cardShows);
     ASSERT_TRUE (cardShows (main)) << "no notice card\n" << log();
@@ -679,14 +678,13 @@ TEST_F (FaceControlsWithLive, ACrashedRowsTryAgainLoadsItOnceMore)
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("the last run ended in Halverin Test Gain") == 1; })) << log();
     EXPECT_EQ (linesContaining ("TOLVEN: start,"), crashedRuns + 1);
-    // Only that notice: a Live program running elsewhere on the machine would put the driver's first.
+    // Only that notice (the program counts only this case's Live, not one elsewhere on the machine).
     const auto onlyTheCrash = [&]
     {
         const auto said = log().fromLastOccurrenceOf ("window says: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
         return said.startsWith ("Halverin Test Gain closed HALVERIN unexpectedly the last time") && !said.contains ("|");
     };
-    ASSERT_TRUE (waitFor ([&] { return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() && onlyTheCrash(); }))
-        << "another Live program runs on this machine, or other notices show\n" << log();
+    ASSERT_TRUE (waitFor (onlyTheCrash)) << "other notices show\n" << log();
     window.hover ({200, 700});
     const auto leftOut = grabWhen (window, "98-left-out-after-the-crash", [] (const Grab& g)
                                    { return g.pixelsNear (didNotLoad, warm, 60) > 20 && g.pixelsNear (tryAgain.reduced (8), warm, 60) > 300; });

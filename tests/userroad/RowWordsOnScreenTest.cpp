@@ -163,13 +163,8 @@ TEST_F (RowWordsOnScreen, AFailedInputEffectsOwnTryAgainBringsItBack)
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect") == 1; }))
         << log();
-    // No notice: a Live program running elsewhere on the machine would bring the driver's.
-    ASSERT_TRUE (waitFor (
-        [&] {
-            return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() && lastNoticeLine() == noNotice;
-        }))
-        << "another Live program runs on this machine, or a notice stands\n"
-        << log();
+    // No notice (the program counts only this case's Live, not one elsewhere on the machine).
+    ASSERT_TRUE (waitFor ([&] { return lastNoticeLine() == noNotice; })) << "a notice stands\n" << log();
 
     // The Input tab: the row has no switch, and its own Try again stands at its right.
     window.hover ({200, 740});
@@ -233,15 +228,14 @@ TEST_F (RowWordsOnScreen, TheOtherDawsOldNameAnsweredIsNotToldAgainAtTheNextStar
         const auto window = FaceWindow::find (program->processId());
         ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
         ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-        // That notice alone: a Live program running elsewhere on the machine would add the driver's.
+        // That notice alone (the program counts only this case's Live).
         ASSERT_TRUE (waitFor (
             [&]
             {
                 const auto said = lastNoticeLine();
-                return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() &&
-                       said.contains ("REAPER and Cubase are " + told) && !said.contains ("|");
+                return said.contains ("REAPER and Cubase are " + told) && !said.contains ("|");
             }))
-            << "another Live program runs on this machine, or other notices show\n"
+            << "other notices show\n"
             << log();
         window.hover ({200, 120});
         const auto asked = grabWhen (window, "r7-20-other-daws-old-name", cardShows);

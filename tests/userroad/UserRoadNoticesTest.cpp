@@ -132,16 +132,15 @@ TEST_F (UserRoadNotices, ACrashedPlugInIsLeftOutAndTheNoticesTryAgainByKeysBring
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("the last run ended in Halverin Test Gain") == 1; })) << log();
-    // Only that notice: a Live program running elsewhere on the machine would put the driver's first.
+    // Only that notice (the program counts only this case's Live, not one elsewhere on the machine).
     ASSERT_TRUE (waitFor (
         [&]
         {
             const auto said = windowSays();
-            return tool ({"pgrep", "-x", "Live"}).trim().isEmpty() &&
-                   said.startsWith ("Halverin Test Gain closed HALVERIN unexpectedly the last time") &&
+            return said.startsWith ("Halverin Test Gain closed HALVERIN unexpectedly the last time") &&
                    !said.contains ("|");
         }))
-        << "another Live program runs on this machine, or other notices show\n"
+        << "other notices show\n"
         << log();
     EXPECT_TRUE (log().contains ("Halverin Test Gain (VST3 plug-in, not loaded: Halverin Test Gain was loading when "
                                  "HALVERIN closed unexpectedly"))
