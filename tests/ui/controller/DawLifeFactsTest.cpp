@@ -3,6 +3,12 @@
 // HALVERIN's driver that may be closing. Each made by its cause in a controller over a real
 // session: the programs its process watch finds, the devices' users, the link's goodbye.
 
+#include "driver/platform/Registry.h"
+#include "engine/DriverInterfaces.h"
+#include "engine/driverlink/AppLinkExchange.h"
+#include "engine/driverlink/ProcessClaim.h"
+#include "tests/engine/driverlink/DriverLinkTestNames.h"
+#include "tests/support/TemporaryRegistry.h"
 #include "tests/ui/controller/OpenDawsRig.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +108,64 @@ TEST_F (DawCloseFacts, TheDawHoldingTheDriversDeviceIsFollowedWhenLiveIsGoneOrSi
         TearDown();
         SetUp();
     }
+}
+
+// The same, with the holder as the driver tells it: HALVERIN's driver runs the Babyface in
+// REAPER's process and says so in its block, the registry lists the Babyface's ASIO driver, and
+// the session reads its interfaces from there, as the program does.
+TEST_F (DawCloseFacts, TheDawTheDriverSaysHoldsItsInterfaceIsFollowedWhenLiveCloses)
+{
+    namespace registry = quorlin::platform::registry;
+    TemporaryRegistry temporaryRegistry;
+    registry::allowMachineWrites (true);
+    ASSERT_EQ (registry::createKey (registry::Hive::localMachine,
+                                    std::string (driverInterfaceList::asioKey) + "\\Babyface"),
+               registry::Status::ok);
+    registry::allowMachineWrites (false);
+    ASSERT_EQ (registry::writeValue (registry::Hive::currentUser, driverInterfaceList::driverKey,
+                                     registry::Value::makeString ("Target", "Babyface")),
+               registry::Status::ok);
+
+    // What the driver writes of itself once REAPER opened it on the Babyface.
+    const auto names = uniqueLinkNames();
+    DriverLink driverSide (names);
+    std::string error;
+    ASSERT_TRUE (driverSide.open (error)) << error;
+    auto& header = driverSide.block()->header;
+    LinkFormat format;
+    format.sampleRate = 48000.0;
+    format.blockSize = 64;
+    format.appInputs = format.realInputs = format.realOutputs = 2;
+    appLink::store (header.driverPid, currentProcessId());
+    appLink::writeText (header.driverExe, sizeof (header.driverExe), "reaper.exe");
+    appLinkExchange::publishFormat (header, format);
+    appLink::store (header.running, 1);
+    adjustSetup = [block = names.block] (TolvenSession::Setup& s)
+    {
+        s.listInterfaces = [block]
+        {
+            const auto listed = driverInterfaceList::driverInterfaces (block);
+            return std::vector<DeviceInfo> (listed.begin(), listed.end());
+        };
+    };
+
+    programs = {livePath, reaperPath, bitwigPath};
+    start();
+    look();
+    ASSERT_EQ (follow->activeLink().dawId(), "live");
+    EXPECT_EQ (facts().processDawId, "reaper") << "the driver's holder";
+
+    programs = {reaperPath, bitwigPath};
+    look();
+    const auto* next = notice (74);
+    ASSERT_NE (next, nullptr) << noticeIds();
+    EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+    EXPECT_EQ (notice (58), nullptr) << "REAPER isn't one more DAW to choose: " << noticeIds();
+
+    clockMs += 20000.0;
+    look();
+    EXPECT_EQ (follow->activeLink().dawId(), "reaper");
+    EXPECT_EQ (facts().followsNowName, "REAPER");
 }
 
 // REAPER, followed, says it may be closing and falls quiet: while it played through HALVERIN's
