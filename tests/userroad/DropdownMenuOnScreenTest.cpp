@@ -41,13 +41,11 @@ namespace
 
 TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensBesideItsRowAndItsItemIsCarriedOut)
 {
-    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
-    ASSERT_TRUE (script.start());
-    auto program = startProgram (script);
-    const auto window = FaceWindow::find (program->processId());
-    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    auto run = startWithTestGain();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
+    auto& script = *run.script;
     const auto whole = window.settledGeometry();
 
     // The header's third button folds the window to its strip.

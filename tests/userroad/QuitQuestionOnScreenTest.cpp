@@ -17,17 +17,6 @@ namespace
         program's name), and its control surface is the fake host on the JACK dummy server's MIDI. */
     struct QuitQuestionOnScreen : LiveRoad
     {
-        std::unique_ptr<ChildProgram> studioOneRuns() const
-        {
-            const auto studio = home.home().getChildFile ("bin/Studio Pro");
-            EXPECT_TRUE (studio.getParentDirectory().createDirectory());
-            EXPECT_TRUE (juce::File ("/bin/sleep").copyFileTo (studio));
-            EXPECT_TRUE (studio.setExecutePermission (true));
-            auto running = std::make_unique<ChildProgram> (studio, juce::StringArray{"200"}, environment());
-            EXPECT_TRUE (running->start());
-            return running;
-        }
-
         /** Studio One's surface holding Vocal armed; it takes no MUTE press. */
         std::unique_ptr<ChildProgram> surfaceTakesNoMute() const
         {

@@ -18,7 +18,31 @@ namespace quorlin::tolven::test
 namespace
 {
 using DawStartFacts = OpenDaws;
-using DawCloseFacts = OpenDaws;
+struct DawCloseFacts : OpenDaws
+{
+    /** Live closes while REAPER holds the interface and Bitwig Studio is open: REAPER is named
+        next, not offered as one more DAW to choose. */
+    void liveClosesBesideReaperAndBitwig()
+    {
+        programs = {reaperPath, bitwigPath};
+        look();
+        EXPECT_EQ (follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
+        EXPECT_EQ (facts().processNote, "REAPER");
+        const auto* next = notice (74);
+        ASSERT_NE (next, nullptr) << noticeIds();
+        EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+        EXPECT_EQ (notice (58), nullptr) << "REAPER isn't one more DAW to choose: " << noticeIds();
+    }
+
+    /** 20 seconds on, REAPER is the DAW followed. */
+    void reaperFollowedAWhileLater()
+    {
+        clockMs += 20000.0;
+        look();
+        EXPECT_EQ (follow->activeLink().dawId(), "reaper");
+        EXPECT_EQ (facts().followsNowName, "REAPER");
+    }
+};
 } // namespace
 
 // In its first seconds HALVERIN says nothing of Live not being open: Live may be opening with it.
@@ -90,21 +114,8 @@ TEST_F (DawCloseFacts, TheDawHoldingTheDriversDeviceIsFollowedWhenLiveIsGoneOrSi
         EXPECT_TRUE (facts().processNote.isEmpty());
 
         if (liveCloses)
-        {
-            programs = {reaperPath, bitwigPath};
-            look();
-            EXPECT_EQ (follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
-            EXPECT_EQ (facts().processNote, "REAPER");
-            const auto* next = notice (74);
-            ASSERT_NE (next, nullptr) << noticeIds();
-            EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
-            EXPECT_EQ (notice (58), nullptr) << "REAPER isn't one more DAW to choose: " << noticeIds();
-        }
-
-        clockMs += 20000.0;
-        look();
-        EXPECT_EQ (follow->activeLink().dawId(), "reaper");
-        EXPECT_EQ (facts().followsNowName, "REAPER");
+            liveClosesBesideReaperAndBitwig();
+        reaperFollowedAWhileLater();
         TearDown();
         SetUp();
     }
@@ -155,17 +166,8 @@ TEST_F (DawCloseFacts, TheDawTheDriverSaysHoldsItsInterfaceIsFollowedWhenLiveClo
     ASSERT_EQ (follow->activeLink().dawId(), "live");
     EXPECT_EQ (facts().processDawId, "reaper") << "the driver's holder";
 
-    programs = {reaperPath, bitwigPath};
-    look();
-    const auto* next = notice (74);
-    ASSERT_NE (next, nullptr) << noticeIds();
-    EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
-    EXPECT_EQ (notice (58), nullptr) << "REAPER isn't one more DAW to choose: " << noticeIds();
-
-    clockMs += 20000.0;
-    look();
-    EXPECT_EQ (follow->activeLink().dawId(), "reaper");
-    EXPECT_EQ (facts().followsNowName, "REAPER");
+    liveClosesBesideReaperAndBitwig();
+    reaperFollowedAWhileLater();
 }
 
 // REAPER, followed, says it may be closing and falls quiet: while it played through HALVERIN's
