@@ -20,17 +20,28 @@ namespace
 using DawStartFacts = OpenDaws;
 struct DawCloseFacts : OpenDaws
 {
-    /** Live closes while REAPER holds the interface and Bitwig Studio is open: REAPER is named
-        next, not offered as one more DAW to choose. */
-    void liveClosesBesideReaperAndBitwig()
+    /** Live closes, these programs left open: REAPER is named next, once Live has been gone a
+        while. The notice that says so, or null. */
+    const Notice* liveClosesLeaving (const juce::StringArray& left)
     {
-        programs = {reaperPath, bitwigPath};
+        programs = left;
         look();
         EXPECT_EQ (follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
         EXPECT_EQ (facts().processNote, "REAPER");
         const auto* next = notice (74);
-        ASSERT_NE (next, nullptr) << noticeIds();
-        EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+        EXPECT_NE (next, nullptr) << noticeIds();
+        if (next != nullptr)
+        {
+            EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+        }
+        return next;
+    }
+
+    /** Live closes while REAPER holds the interface and Bitwig Studio is open: REAPER is named
+        next, not offered as one more DAW to choose. */
+    void liveClosesBesideReaperAndBitwig()
+    {
+        liveClosesLeaving ({reaperPath, bitwigPath});
         EXPECT_EQ (notice (58), nullptr) << "REAPER isn't one more DAW to choose: " << noticeIds();
     }
 
@@ -80,13 +91,8 @@ TEST_F (DawCloseFacts, LiveClosedWithReaperOpenIsFollowedByReaperNext)
     EXPECT_TRUE (facts().processNote.isEmpty());
     EXPECT_EQ (notice (74), nullptr) << noticeIds();
 
-    programs = {reaperPath};
-    look();
-    EXPECT_EQ (follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
-    EXPECT_EQ (facts().processNote, "REAPER");
-    const auto* next = notice (74);
-    ASSERT_NE (next, nullptr) << noticeIds();
-    EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+    const auto* next = liveClosesLeaving ({reaperPath});
+    ASSERT_NE (next, nullptr);
     EXPECT_EQ (next->title, "Live closed");
     EXPECT_TRUE (next->minor);
 
