@@ -20,6 +20,47 @@ namespace
 using DawStartFacts = OpenDaws;
 struct DawCloseFacts : OpenDaws
 {
+    TemporaryRegistry temporaryRegistry;
+    const LinkNames driverNames = uniqueLinkNames();
+    std::unique_ptr<DriverLink> driverSide;
+
+    /** HALVERIN's driver runs the Babyface in REAPER's process and says so in its block, as the
+        driver writes it; the registry lists the Babyface's ASIO driver, and the session made next
+        reads its interfaces from there, as the program does. */
+    void reaperOpensTheDriverOnTheBabyface()
+    {
+        namespace registry = quorlin::platform::registry;
+        registry::allowMachineWrites (true);
+        ASSERT_EQ (registry::createKey (registry::Hive::localMachine,
+                                        std::string (driverInterfaceList::asioKey) + "\\Babyface"),
+                   registry::Status::ok);
+        registry::allowMachineWrites (false);
+        ASSERT_EQ (registry::writeValue (registry::Hive::currentUser, driverInterfaceList::driverKey,
+                                         registry::Value::makeString ("Target", "Babyface")),
+                   registry::Status::ok);
+
+        driverSide = std::make_unique<DriverLink> (driverNames);
+        std::string error;
+        ASSERT_TRUE (driverSide->open (error)) << error;
+        auto& header = driverSide->block()->header;
+        LinkFormat format;
+        format.sampleRate = 48000.0;
+        format.blockSize = 64;
+        format.appInputs = format.realInputs = format.realOutputs = 2;
+        appLink::store (header.driverPid, currentProcessId());
+        appLink::writeText (header.driverExe, sizeof (header.driverExe), "reaper.exe");
+        appLinkExchange::publishFormat (header, format);
+        appLink::store (header.running, 1);
+        adjustSetup = [block = driverNames.block] (TolvenSession::Setup& s)
+        {
+            s.listInterfaces = [block]
+            {
+                const auto listed = driverInterfaceList::driverInterfaces (block);
+                return std::vector<DeviceInfo> (listed.begin(), listed.end());
+            };
+        };
+    }
+
     /** Live closes, these programs left open: REAPER is named next, once Live has been gone a
         while. The notice that says so, or null. */
     const Notice* liveClosesLeaving (const juce::StringArray& left)
@@ -127,45 +168,11 @@ TEST_F (DawCloseFacts, TheDawHoldingTheDriversDeviceIsFollowedWhenLiveIsGoneOrSi
     }
 }
 
-// The same, with the holder as the driver tells it: HALVERIN's driver runs the Babyface in
-// REAPER's process and says so in its block, the registry lists the Babyface's ASIO driver, and
-// the session reads its interfaces from there, as the program does.
+// The same, with the holder as the driver tells it in its block.
 TEST_F (DawCloseFacts, TheDawTheDriverSaysHoldsItsInterfaceIsFollowedWhenLiveCloses)
 {
-    namespace registry = quorlin::platform::registry;
-    TemporaryRegistry temporaryRegistry;
-    registry::allowMachineWrites (true);
-    ASSERT_EQ (registry::createKey (registry::Hive::localMachine,
-                                    std::string (driverInterfaceList::asioKey) + "\\Babyface"),
-               registry::Status::ok);
-    registry::allowMachineWrites (false);
-    ASSERT_EQ (registry::writeValue (registry::Hive::currentUser, driverInterfaceList::driverKey,
-                                     registry::Value::makeString ("Target", "Babyface")),
-               registry::Status::ok);
-
-    // What the driver writes of itself once REAPER opened it on the Babyface.
-    const auto names = uniqueLinkNames();
-    DriverLink driverSide (names);
-    std::string error;
-    ASSERT_TRUE (driverSide.open (error)) << error;
-    auto& header = driverSide.block()->header;
-    LinkFormat format;
-    format.sampleRate = 48000.0;
-    format.blockSize = 64;
-    format.appInputs = format.realInputs = format.realOutputs = 2;
-    appLink::store (header.driverPid, currentProcessId());
-    appLink::writeText (header.driverExe, sizeof (header.driverExe), "reaper.exe");
-    appLinkExchange::publishFormat (header, format);
-    appLink::store (header.running, 1);
-    adjustSetup = [block = names.block] (TolvenSession::Setup& s)
-    {
-        s.listInterfaces = [block]
-        {
-            const auto listed = driverInterfaceList::driverInterfaces (block);
-            return std::vector<DeviceInfo> (listed.begin(), listed.end());
-        };
-    };
-
+    reaperOpensTheDriverOnTheBabyface();
+    ASSERT_FALSE (HasFatalFailure());
     programs = {livePath, reaperPath, bitwigPath};
     start();
     look();
@@ -174,6 +181,34 @@ TEST_F (DawCloseFacts, TheDawTheDriverSaysHoldsItsInterfaceIsFollowedWhenLiveClo
 
     liveClosesBesideReaperAndBitwig();
     reaperFollowedAWhileLater();
+}
+
+// REAPER opened HALVERIN's driver while Live is followed: the window says so, and Follow REAPER,
+// on its notice or on the set-up step, follows REAPER.
+TEST_F (DawCloseFacts, FollowOnTheNoticeOrStepOfADawOnTheDriverFollowsIt)
+{
+    for (const bool byStep : {false, true})
+    {
+        SCOPED_TRACE (byStep ? "the set-up step" : "the notice");
+        reaperOpensTheDriverOnTheBabyface();
+        ASSERT_FALSE (HasFatalFailure());
+        programs = {livePath, reaperPath};
+        start();
+        look();
+        ASSERT_EQ (follow->activeLink().dawId(), "live");
+        const auto* other = notice (32);
+        ASSERT_NE (other, nullptr) << noticeIds();
+        EXPECT_EQ (other->button, "Follow REAPER");
+
+        if (byStep)
+            controller->windowFace().onStepButton (SetUpStep::Id::FollowDriverDaw, {});
+        else
+            controller->windowFace().onNotice (Notice (*other));
+        controller->refresh();
+        EXPECT_EQ (follow->activeLink().dawId(), "reaper");
+        TearDown();
+        SetUp();
+    }
 }
 
 // REAPER, followed, says it may be closing and falls quiet: while it played through HALVERIN's
