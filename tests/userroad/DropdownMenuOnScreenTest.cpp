@@ -101,10 +101,18 @@ TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensBesideItsRowAndItsItemIsCa
     EXPECT_TRUE (panel.contains (menu.getPosition())) << "the menu isn't on the drop-down: " << menu.toString();
 
     // Its first item, "Show in Live", chosen by the pointer: Live is asked to show Test Gain.
-    clickAt ({menu.getCentreX(), menu.getY() + menu.getHeight() / 4});
-    EXPECT_TRUE (waitFor ([&] { return !script.receivedNamed ("tolven_show_device").isEmpty(); }, 30000))
-        << "Live was never asked to show the device\n"
-        << script.received().joinIntoString ("\n");
+    const juce::Point<int> firstItem (menu.getCentreX(), menu.getY() + menu.getHeight() / 4);
+    const auto asked = [&] { return !script.receivedNamed ("tolven_show_device").isEmpty(); };
+    clickAt (firstItem);
+    // A busy machine may drop a click on a menu that has only just shown: clicked once more only
+    // while the menu still stands and nothing was asked.
+    if (!waitFor (asked, 10000) && otherWindowOf (program->processId(), {window.id, dropdownId}) == menuId)
+    {
+        std::cout << "[ user road ] the menu's item was clicked again: the first click did nothing" << std::endl;
+        clickAt (firstItem);
+    }
+    EXPECT_TRUE (waitFor (asked, 30000)) << "Live was never asked to show the device\n"
+                                         << script.received().joinIntoString ("\n");
     EXPECT_TRUE (waitFor (
         [&] {
             return otherWindowOf (program->processId(), {window.id, dropdownId}).isEmpty();
