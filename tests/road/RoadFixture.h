@@ -393,6 +393,18 @@ struct RoadTest : ::testing::Test
         return program;
     }
 
+    /** Studio One runs: a copy of sleep by its program's name. */
+    std::unique_ptr<ChildProgram> studioOneRuns() const
+    {
+        const auto studio = home.home().getChildFile ("bin/Studio Pro");
+        EXPECT_TRUE (studio.getParentDirectory().createDirectory());
+        EXPECT_TRUE (juce::File ("/bin/sleep").copyFileTo (studio));
+        EXPECT_TRUE (studio.setExecutePermission (true));
+        auto running = std::make_unique<ChildProgram> (studio, juce::StringArray{"200"}, environment());
+        EXPECT_TRUE (running->start());
+        return running;
+    }
+
     /** The program started as the person starts it, its MIDI traced; null when it never opened
         its ports for the DAW of this short name. */
     std::unique_ptr<ChildProgram> startTracedProgram (const juce::String& dawShortName) const

@@ -73,18 +73,6 @@ bool writeSong (const juce::File& file, const Vst3ClassId& classId, float gain)
     and arms "Vocal", as Studio One does, and answers each MUTE press with its lamp. */
 struct RoadStudioOne : RoadTest
 {
-    /** Studio One runs: a copy of sleep by its program's name. */
-    std::unique_ptr<ChildProgram> studioOneRuns() const
-    {
-        const auto studio = home.home().getChildFile ("bin/Studio Pro");
-        EXPECT_TRUE (studio.getParentDirectory().createDirectory());
-        EXPECT_TRUE (juce::File ("/bin/sleep").copyFileTo (studio));
-        EXPECT_TRUE (studio.setExecutePermission (true));
-        auto running = std::make_unique<ChildProgram> (studio, juce::StringArray{"200"}, environment());
-        EXPECT_TRUE (running->start());
-        return running;
-    }
-
     /** Studio One's side of its control surface, holding its tracks armed and answering MUTE
         presses with their lamps, with these options of the fake host's. */
     std::unique_ptr<ChildProgram> surfaceHolds (const juce::StringArray& options = {}) const

@@ -115,6 +115,20 @@ struct LiveRoad : test::road::RoadTest
     UtilityRun startWithTheUtility()
     {
         test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
+        return startRun ("Utility (Live device, loaded", "the Utility never loaded");
+    }
+
+    /** The same over a Set that holds Test Gain alone, once its chain plays. */
+    UtilityRun startWithTestGain()
+    {
+        test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+        return startRun (vocalPlaysLoadedChain, "Vocal's chain never played");
+    }
+
+    /** Live's script with Vocal armed, the program on it, and its window once the log says
+        `loaded`; the window's `id` is empty, with `never` in the test's report, when that never came. */
+    UtilityRun startRun (const juce::String& loaded, const juce::String& never)
+    {
         UtilityRun run;
         run.script = std::make_unique<test::FakeLiveScript> (test::FakeLiveScript::freePort(), vocalArmed());
         if (!run.script->start())
@@ -126,9 +140,9 @@ struct LiveRoad : test::road::RoadTest
         run.window = FaceWindow::find (run.program->processId());
         if (run.window.id.isEmpty())
             ADD_FAILURE() << "no window\n" << log();
-        else if (!waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; }))
+        else if (!waitFor ([&] { return linesContaining (loaded) > 0; }))
         {
-            ADD_FAILURE() << "the Utility never loaded\n" << log();
+            ADD_FAILURE() << never << "\n" << log();
             run.window.id.clear();
         }
         return run;

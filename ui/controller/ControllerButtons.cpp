@@ -137,8 +137,9 @@ void ControllerButtons::noticeButton (const Notice& notice)
             context.refresh();
         return;
     case followDriverDawButton:
-        if (facts.driverDawId.isNotEmpty())
-            context.followDaw (facts.driverDawId);
+        // The DAW that opened the driver while another is followed, not one the driver refused.
+        if (facts.processDawId.isNotEmpty())
+            context.followDaw (facts.processDawId);
         return;
     case followNamedDawButton:
         if (notice.daw.isNotEmpty())
@@ -368,8 +369,8 @@ void ControllerButtons::stepButton (SetUpStep::Id id, juce::Point<int> at)
             thePages.openDawPage (follow.activeLink().dawId());
         return;
     case Id::FollowDriverDaw:
-        if (facts.driverDawId.isNotEmpty())
-            context.followDaw (facts.driverDawId);
+        if (facts.processDawId.isNotEmpty())
+            context.followDaw (facts.processDawId);
         return;
     case Id::ChooseDaw:
         if (facts.otherDawIds.size() == 1)

@@ -44,6 +44,8 @@ void ControllerUpdates::notePlaying()
     trackPlays = context.trackPlaying();
     if (heldForPlaying && !trackPlays)
         heldForPlaying = false;
+    // A track that stops or starts between the updater's changes shows in the words at once.
+    shown.lanePlaying = shown.kind == updates::UpdateStatus::installerReady && trackPlays;
     shown.installWhilePlaying = heldForPlaying;
 }
 

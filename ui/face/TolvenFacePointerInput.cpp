@@ -68,8 +68,10 @@ void TolvenFace::PointerInput::showRowMenuAt (juce::Point<float> point)
         return;
     const bool rowPart = isRowZoneKind (zone->kind) || zone->kind == zoneKind::send || zone->kind == zoneKind::reverb;
     const auto row = *face.rows.rowAt (zone->index);
+    // The menu opens at the point in the window, which in the panel lies above the face's own.
+    const auto inWindow = point.translated (0.0f, -face.panelHeaderHeight()).roundToInt();
     if (rowPart && face.rows.rowOffersMenu (row, zone->index))
-        (face.calls.onRowContextMenu ? face.calls.onRowContextMenu : face.calls.onRowMenu) (row, point.roundToInt());
+        (face.calls.onRowContextMenu ? face.calls.onRowContextMenu : face.calls.onRowMenu) (row, inWindow);
 }
 
 juce::String TolvenFace::PointerInput::scrollRegionAt (juce::Point<float> windowPoint) const

@@ -1118,6 +1118,32 @@ TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
     EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
 }
 
+// Install pressed while Vocal plays, and then Vocal stops: the update's row no longer says
+// playing will stop, and the next press opens the installer at once.
+TEST_F (PlayingTrackRig, ATrackThatStopsAfterTheFirstPressTakesTheWarningAway)
+{
+    startWithReadyUpdate();
+    ASSERT_FALSE (HasFatalFailure());
+    const auto press = [&] { controller->windowFace().onSettingClicked (settingRow (14), {}); };
+    press();
+    ASSERT_EQ (updates::updateStatusText (controller->updates().status(), false).button, "Install anyway");
+
+    rig.arm (*session, {});
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return !controller->anyTrackPlaying();
+        },
+        30000));
+    const auto words = updates::updateStatusText (controller->updates().status(), false);
+    EXPECT_EQ (words.button, "Install now");
+    EXPECT_EQ (words.action, 2);
+
+    press();
+    EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
+}
+
 // The notice of the ready update pressed while a track plays: the window first says playing
 // stops, at the front of its notices, and only the second press opens the installer.
 TEST_F (PlayingTrackRig, InstallOnTheNoticeWhileATrackPlaysAsksFirstAtTheFront)

@@ -3,6 +3,12 @@
 // HALVERIN's driver that may be closing. Each made by its cause in a controller over a real
 // session: the programs its process watch finds, the devices' users, the link's goodbye.
 
+#include "driver/platform/Registry.h"
+#include "engine/DriverInterfaces.h"
+#include "engine/driverlink/AppLinkExchange.h"
+#include "engine/driverlink/ProcessClaim.h"
+#include "tests/engine/driverlink/DriverLinkTestNames.h"
+#include "tests/support/TemporaryRegistry.h"
 #include "tests/ui/controller/OpenDawsRig.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +18,83 @@ namespace quorlin::tolven::test
 namespace
 {
 using DawStartFacts = OpenDaws;
-using DawCloseFacts = OpenDaws;
-
-// Live is gone from the programs that run, REAPER among them: Live is still followed a while, and
-// the window says REAPER is followed next. The notice that says so; null when none is shown.
-const Notice* liveClosesForReaper (OpenDaws& daws, const juce::StringArray& programsLeft)
+struct DawCloseFacts : OpenDaws
 {
-    daws.programs = programsLeft;
-    daws.look();
-    EXPECT_EQ (daws.follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
-    EXPECT_EQ (daws.facts().processNote, "REAPER");
-    const auto* next = daws.notice (74);
-    EXPECT_NE (next, nullptr) << daws.noticeIds();
-    if (next != nullptr)
-        EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
-    return next;
-}
+    TemporaryRegistry temporaryRegistry;
+    const LinkNames driverNames = uniqueLinkNames();
+    std::unique_ptr<DriverLink> driverSide;
+
+    /** HALVERIN's driver runs the Babyface in REAPER's process and says so in its block, as the
+        driver writes it; the registry lists the Babyface's ASIO driver, and the session made next
+        reads its interfaces from there, as the program does. */
+    void reaperOpensTheDriverOnTheBabyface()
+    {
+        namespace registry = quorlin::platform::registry;
+        registry::allowMachineWrites (true);
+        ASSERT_EQ (registry::createKey (registry::Hive::localMachine,
+                                        std::string (driverInterfaceList::asioKey) + "\\Babyface"),
+                   registry::Status::ok);
+        registry::allowMachineWrites (false);
+        ASSERT_EQ (registry::writeValue (registry::Hive::currentUser, driverInterfaceList::driverKey,
+                                         registry::Value::makeString ("Target", "Babyface")),
+                   registry::Status::ok);
+
+        driverSide = std::make_unique<DriverLink> (driverNames);
+        std::string error;
+        ASSERT_TRUE (driverSide->open (error)) << error;
+        auto& header = driverSide->block()->header;
+        LinkFormat format;
+        format.sampleRate = 48000.0;
+        format.blockSize = 64;
+        format.appInputs = format.realInputs = format.realOutputs = 2;
+        appLink::store (header.driverPid, currentProcessId());
+        appLink::writeText (header.driverExe, sizeof (header.driverExe), "reaper.exe");
+        appLinkExchange::publishFormat (header, format);
+        appLink::store (header.running, 1);
+        adjustSetup = [block = driverNames.block] (TolvenSession::Setup& s)
+        {
+            s.listInterfaces = [block]
+            {
+                const auto listed = driverInterfaceList::driverInterfaces (block);
+                return std::vector<DeviceInfo> (listed.begin(), listed.end());
+            };
+        };
+    }
+
+    /** Live closes, these programs left open: REAPER is named next, once Live has been gone a
+        while. The notice that says so, or null. */
+    const Notice* liveClosesLeaving (const juce::StringArray& left)
+    {
+        programs = left;
+        look();
+        EXPECT_EQ (follow->activeLink().dawId(), "live") << "not before Live has been gone a while";
+        EXPECT_EQ (facts().processNote, "REAPER");
+        const auto* next = notice (74);
+        EXPECT_NE (next, nullptr) << noticeIds();
+        if (next != nullptr)
+        {
+            EXPECT_EQ (next->text, "Live closed. HALVERIN follows REAPER in a moment.");
+        }
+        return next;
+    }
+
+    /** Live closes while REAPER holds the interface and Bitwig Studio is open: REAPER is named
+        next, not offered as one more DAW to choose. */
+    void liveClosesBesideReaperAndBitwig()
+    {
+        liveClosesLeaving ({reaperPath, bitwigPath});
+        EXPECT_EQ (notice (58), nullptr) << "REAPER isn't one more DAW to choose: " << noticeIds();
+    }
+
+    /** 20 seconds on, REAPER is the DAW followed. */
+    void reaperFollowedAWhileLater()
+    {
+        clockMs += 20000.0;
+        look();
+        EXPECT_EQ (follow->activeLink().dawId(), "reaper");
+        EXPECT_EQ (facts().followsNowName, "REAPER");
+    }
+};
 } // namespace
 
 // In its first seconds HALVERIN says nothing of Live not being open: Live may be opening with it.
@@ -65,7 +132,7 @@ TEST_F (DawCloseFacts, LiveClosedWithReaperOpenIsFollowedByReaperNext)
     EXPECT_TRUE (facts().processNote.isEmpty());
     EXPECT_EQ (notice (74), nullptr) << noticeIds();
 
-    const auto* next = liveClosesForReaper (*this, {reaperPath});
+    const auto* next = liveClosesLeaving ({reaperPath});
     ASSERT_NE (next, nullptr);
     EXPECT_EQ (next->title, "Live closed");
     EXPECT_TRUE (next->minor);
@@ -94,15 +161,51 @@ TEST_F (DawCloseFacts, TheDawHoldingTheDriversDeviceIsFollowedWhenLiveIsGoneOrSi
         EXPECT_TRUE (facts().processNote.isEmpty());
 
         if (liveCloses)
-        {
-            ASSERT_NE (liveClosesForReaper (*this, {reaperPath, bitwigPath}), nullptr);
-            EXPECT_EQ (notice (58), nullptr) << "REAPER isn't one more DAW to choose: " << noticeIds();
-        }
+            liveClosesBesideReaperAndBitwig();
+        reaperFollowedAWhileLater();
+        TearDown();
+        SetUp();
+    }
+}
 
-        clockMs += 20000.0;
+// The same, with the holder as the driver tells it in its block.
+TEST_F (DawCloseFacts, TheDawTheDriverSaysHoldsItsInterfaceIsFollowedWhenLiveCloses)
+{
+    reaperOpensTheDriverOnTheBabyface();
+    ASSERT_FALSE (HasFatalFailure());
+    programs = {livePath, reaperPath, bitwigPath};
+    start();
+    look();
+    ASSERT_EQ (follow->activeLink().dawId(), "live");
+    EXPECT_EQ (facts().processDawId, "reaper") << "the driver's holder";
+
+    liveClosesBesideReaperAndBitwig();
+    reaperFollowedAWhileLater();
+}
+
+// REAPER opened HALVERIN's driver while Live is followed: the window says so, and Follow REAPER,
+// on its notice or on the set-up step, follows REAPER.
+TEST_F (DawCloseFacts, FollowOnTheNoticeOrStepOfADawOnTheDriverFollowsIt)
+{
+    for (const bool byStep : {false, true})
+    {
+        SCOPED_TRACE (byStep ? "the set-up step" : "the notice");
+        reaperOpensTheDriverOnTheBabyface();
+        ASSERT_FALSE (HasFatalFailure());
+        programs = {livePath, reaperPath};
+        start();
         look();
+        ASSERT_EQ (follow->activeLink().dawId(), "live");
+        const auto* other = notice (32);
+        ASSERT_NE (other, nullptr) << noticeIds();
+        EXPECT_EQ (other->button, "Follow REAPER");
+
+        if (byStep)
+            controller->windowFace().onStepButton (SetUpStep::Id::FollowDriverDaw, {});
+        else
+            controller->windowFace().onNotice (Notice (*other));
+        controller->refresh();
         EXPECT_EQ (follow->activeLink().dawId(), "reaper");
-        EXPECT_EQ (facts().followsNowName, "REAPER");
         TearDown();
         SetUp();
     }

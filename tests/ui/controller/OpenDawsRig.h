@@ -93,6 +93,8 @@ struct OpenDaws : TestGainSession
     std::function<void (TolvenFollow::Options&)> followOptions;
     // Cleared: start returns within the program's first seconds, while it still says it starts.
     bool pastTheFirstSeconds = true;
+    // Set: changes the controller's Setup last, before the controller is made.
+    std::function<void (ui::TolvenController::Setup&)> setupChange;
 
     void TearDown() override
     {
@@ -136,6 +138,8 @@ struct OpenDaws : TestGainSession
         s.processLookMs = 3600000;
         s.quit = [this] { ++quits; };
         s.runInBackground = background;
+        if (setupChange)
+            setupChange (s);
         controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
         if (!pastTheFirstSeconds)
             return;

@@ -137,4 +137,48 @@ TEST_F (ScriptBehindFacts, TheCurrentScriptInTheFolderNeedsOnlyARestart)
     EXPECT_EQ (said->text, "REAPER still runs an earlier HALVERIN script, so nothing plays here. Restart REAPER once.");
 }
 
+
+// Live is installed while HALVERIN runs, and Bitwig Studio starts: the look that follows puts
+// HALVERIN's script for Live in place on the message thread (no background runner), and the
+// window reads Live's script again at once. Before, its settings page asked to install it.
+TEST_F (ScriptBehindFacts, AScriptPutInPlaceOnTheMessageThreadIsReadAgainAtOnce)
+{
+    const auto userLibrary = rig.home.home().getChildFile ("Live User Library");
+    const auto program = rig.home.home().getChildFile ("program/HALVERIN");
+    ASSERT_TRUE (program.createDirectory());
+    ASSERT_TRUE (program.getChildFile ("__init__.py").replaceWithText ("VERSION = \"tolven-0.15.2\"\n"));
+    setupChange = [userLibrary, program] (ui::TolvenController::Setup& s)
+    {
+        s.liveScriptOnDisk = [userLibrary] { return quorlin::platform::liveScriptOnDisk (userLibrary); };
+        s.dawScriptPlaces = [places = s.dawScriptPlaces, userLibrary, program]
+        {
+            auto given = places();
+            given.liveUserLibrary = userLibrary;
+            given.liveScript = program;
+            return given;
+        };
+    };
+    // The settings page's row of Live's script, as the face shows it.
+    const auto scriptRow = [&]
+    {
+        for (const auto& row : controller->windowFace().shownSettings())
+            if (row.setting.id == 5)
+                return row.title + ": " + row.text;
+        return juce::String ("no script row");
+    };
+    start();
+    look();
+    EXPECT_FALSE (facts().liveScriptInstalled) << "Live isn't installed yet";
+    EXPECT_EQ (scriptRow(), "In Live: Install the script");
+
+    ASSERT_TRUE (userLibrary.createDirectory());
+    programs = {bitwigPath};
+    look();
+    EXPECT_TRUE (userLibrary.getChildFile ("Remote Scripts/HALVERIN/__init__.py").existsAsFile());
+    EXPECT_TRUE (facts().liveScriptInstalled);
+    EXPECT_TRUE (facts().liveScriptCurrent);
+    // Bitwig Studio, the one DAW open, is followed by now.
+    EXPECT_EQ (follow->activeLink().dawId(), "bitwig");
+}
+
 } // namespace quorlin::tolven::test

@@ -91,8 +91,9 @@ struct SurfaceDaw : TestGainSession
         for (int i = 0; i < 3; ++i)
             options.linkTimes[i] = linkTimes[i];
         options.emptyPlanWaitMs = emptyPlanWaitMs;
-        options.otherHostsWatch =
-            otherDawsLooked ? otherControllerHostsWatch (dawId) : [] { return std::vector<OtherControllerHost>(); };
+        // Looked: the program's own look, Logic Pro's set-up read where the program reads it.
+        if (!otherDawsLooked)
+            options.otherHostsWatch = [] { return std::vector<OtherControllerHost>(); };
         if (dawId == "fl-studio")
         {
             // FL Studio's project look, over a folder of the private home that holds no project.
@@ -296,6 +297,46 @@ TEST_F (PortSharingFacts, AnotherDawOnTheSurfacePortsIsToldWithTheOfferToFollowI
     EXPECT_EQ (query->text, "Logic Pro is open too and uses the same ports as HALVERIN, so HALVERIN doesn't follow "
                             "Logic Pro's tracks now. Quit Logic Pro.");
     EXPECT_TRUE (query->button.isEmpty());
+}
+
+// Logic Pro runs beside the followed Studio One, its control-surface set-up listing HALVERIN's
+// unit: the window says Logic Pro uses HALVERIN's ports and asks to quit it. Its set-up listing
+// another controller only, Logic Pro is left alone and the window says nothing of it.
+TEST_F (PortSharingFacts, ALogicProSetUpWithHalverinsUnitsIsToldWhileStudioOneIsFollowed)
+{
+    for (const bool lists : {true, false})
+    {
+        SCOPED_TRACE (lists ? "its set-up lists HALVERIN" : "its set-up lists another controller");
+        RunningProgram logic (rig.home.home(), "Logic Pro", 120);
+        ASSERT_TRUE (logic.started());
+        dawId = "studio-one";
+        start ({lists ? "Mackie Control:XYZTVN1" : "Mackie Control:MCU001"});
+        logicSends ({Bytes::names (eightTracks)});
+        ASSERT_EQ (follow->linkState(), LiveLinkState::connected);
+        later (0, ControllerDawLink::hostLookTimer);
+        later (2000, ControllerDawLink::sharingTimer);
+        ASSERT_EQ (link()->portSharing().state, lists ? PortSharing::shared : PortSharing::confirmed);
+
+        const auto& facts = controller->windowFacts();
+        const auto* shared = shownNotice (70);
+        if (lists)
+        {
+            EXPECT_EQ (facts.logicSetUpText, "Logic Pro");
+            EXPECT_TRUE (facts.logicSetUpFlag);
+            ASSERT_NE (shared, nullptr) << noticeList();
+            EXPECT_EQ (shared->title, "Logic Pro is open too");
+            EXPECT_EQ (shared->text, "Logic Pro is open too and uses the same ports as HALVERIN, so HALVERIN doesn't "
+                                     "follow Studio Pro's tracks now. Quit Logic Pro, or follow it instead.");
+            EXPECT_EQ (shared->button, "Follow Logic Pro");
+        }
+        else
+        {
+            EXPECT_TRUE (facts.logicSetUpText.isEmpty());
+            EXPECT_EQ (shared, nullptr) << noticeList();
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 // Cubase runs HALVERIN's MIDI Remote script of an earlier version: nothing plays, and the window

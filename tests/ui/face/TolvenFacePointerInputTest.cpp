@@ -56,6 +56,30 @@ TEST_F (FacePointer, TheLevelSlidersEndsGiveTheirLevelsAndTheReleaseRepeatsTheLa
     EXPECT_EQ (face->shownState().levelPosition, 1.0);
 }
 
+// A right-click on a row opens its menu at the point clicked in the window, in the main face as
+// in the drop-down's panel, whose window starts below the face's hidden header.
+TEST_F (FacePointer, ARightClickOnARowGivesTheMenuThePointInTheWindow)
+{
+    for (const bool panel : {false, true})
+    {
+        SCOPED_TRACE (panel ? "the panel" : "the main face");
+        face->setPanelMode (panel);
+        face->showState (faceStateFile ("chain.json"));
+        controller.calls.clear();
+        const auto row = zone ("name:0").bounds;
+        const auto inWindow = row.getCentre().translated (0.0f, -face->panelHeaderHeight());
+        const auto now = juce::Time::getCurrentTime();
+        face->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), inWindow,
+                                           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+                                           juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, face.get(),
+                                           face.get(), now, inWindow, now, 1, false));
+        ASSERT_EQ (controller.calls.size(), 1) << controller.calls.joinIntoString (",");
+        EXPECT_TRUE (controller.calls[0].endsWith (" " + juce::String (juce::roundToInt (inWindow.x)) + "," +
+                                                   juce::String (juce::roundToInt (inWindow.y))))
+            << controller.calls[0];
+    }
+}
+
 TEST_F (FacePointer, AResizeFromTheCornerIsNoClick)
 {
     juce::Point<float> corner;

@@ -274,6 +274,14 @@ void ScriptFolders::takeScriptsPut (const DawScriptsPut& result)
 
     context.extras.scriptsPutText = scriptsPutText (scriptsPutThisRun);
     context.saveSettings();
+
+    // With a background runner the look that brought the result reads Live's script itself.
+    if (context.setup.runInBackground)
+        return;
+
+    if (context.setup.liveScriptOnDisk)
+        takeLiveScript (context.setup.liveScriptOnDisk());
+    noteScriptBehind();
 }
 
 void ScriptFolders::moveOldScripts (const DawNameMove& move)

@@ -1,0 +1,128 @@
+// The chain drop-down's row menu, on the screen: the window folded to its strip, the strip's chain
+// zone opens the drop-down under it, a right-click on Test Gain's row there opens the row's menu
+// beside that row (not on the folded main window), and the item chosen in it is carried out.
+
+#include "tests/userroad/LiveRoadFixture.h"
+
+namespace quorlin::tolven::test::userroad
+{
+namespace
+{
+    const juce::Colour background (0xff060606);
+
+    /** A window of the program's other than the main one, mapped now; empty when none is. */
+    juce::String otherWindowOf (pid_t program, const juce::StringArray& known)
+    {
+        for (const auto& line : juce::StringArray::fromLines (
+                 tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)program)})))
+            if (const auto id = line.trim(); id.isNotEmpty() && !known.contains (id))
+                return id;
+        return {};
+    }
+
+    /** The place of an X window on the screen. */
+    juce::Rectangle<int> placeOf (const juce::String& id)
+    {
+        FaceWindow window;
+        window.id = id;
+        return window.geometry();
+    }
+
+    /** Moves the real pointer to a screen point and clicks that button there. */
+    void clickAt (juce::Point<int> screenPoint, int button = 1)
+    {
+        tool ({"xdotool", "mousemove", "--sync", juce::String (screenPoint.x), juce::String (screenPoint.y)});
+        juce::Thread::sleep (300);
+        tool ({"xdotool", "click", juce::String (button)});
+    }
+
+    using DropdownMenuOnScreen = LiveRoad;
+} // namespace
+
+TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensBesideItsRowAndItsItemIsCarriedOut)
+{
+    auto run = startWithTestGain();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
+    auto& script = *run.script;
+    const auto whole = window.settledGeometry();
+
+    // The header's third button folds the window to its strip.
+    window.click ({336, 25});
+    ASSERT_TRUE (waitFor ([&] { return window.settledGeometry().getHeight() < whole.getHeight() / 2; }, 30000))
+        << "the window never folded\n"
+        << log();
+    const auto strip = window.settledGeometry();
+    grabWhen (window, "d1-folded-to-the-strip", [] (const Grab&) { return true; });
+
+    // The strip's chain zone, 84 from its right end: the drop-down opens under the strip.
+    window.activate();
+    clickAt ({strip.getRight() - 84, strip.getY() + 25});
+    juce::String dropdownId;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            dropdownId = otherWindowOf (program->processId(), {window.id});
+            return dropdownId.isNotEmpty();
+        },
+        30000))
+        << "the drop-down never opened\n"
+        << log();
+    FaceWindow dropdown;
+    dropdown.id = dropdownId;
+    const auto panel = dropdown.settledGeometry();
+    std::cout << "[ user road ] strip " << strip.toString() << ", drop-down " << panel.toString() << std::endl;
+    // Test Gain's row drawn in the drop-down, its name in ink.
+    const auto rowName = juce::Rectangle<float> (57, 126, 160, 20);
+    const auto shown = grabWhen (dropdown, "d2-dropdown-open",
+                                 [&] (const Grab& g) { return g.pixelsOtherThan (rowName, background, 40) > 40; });
+    ASSERT_GT (shown.pixelsOtherThan (rowName, background, 40), 40) << "the drop-down shows no row";
+
+    // A right-click on Test Gain's row in the drop-down: its menu opens where the row was clicked.
+    const juce::Point<int> rowPoint (panel.getX() + 100, panel.getY() + 136);
+    clickAt (rowPoint, 3);
+    juce::String menuId;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            menuId = otherWindowOf (program->processId(), {window.id, dropdownId});
+            return menuId.isNotEmpty();
+        },
+        30000))
+        << "no menu opened\n"
+        << log();
+    const auto menu = placeOf (menuId);
+    std::cout << "[ user road ] menu " << menu.toString() << std::endl;
+    screen ("d3-row-menu-beside-its-row");
+    keepScreen ("d3-row-menu-beside-its-row");
+    EXPECT_LT (std::abs (menu.getX() - rowPoint.x), 40) << "the menu opened away from its row: " << menu.toString();
+    EXPECT_LT (std::abs (menu.getY() - rowPoint.y), 40) << "the menu opened away from its row: " << menu.toString();
+    EXPECT_TRUE (panel.contains (menu.getPosition())) << "the menu isn't on the drop-down: " << menu.toString();
+
+    // Its first item, "Show in Live", chosen by the pointer: Live is asked to show Test Gain.
+    const juce::Point<int> firstItem (menu.getCentreX(), menu.getY() + menu.getHeight() / 4);
+    const auto asked = [&] { return !script.receivedNamed ("tolven_show_device").isEmpty(); };
+    clickAt (firstItem);
+    // A busy machine may drop a click on a menu that has only just shown: clicked once more only
+    // while the menu still stands and nothing was asked.
+    if (!waitFor (asked, 10000) && otherWindowOf (program->processId(), {window.id, dropdownId}) == menuId)
+    {
+        std::cout << "[ user road ] the menu's item was clicked again: the first click did nothing" << std::endl;
+        clickAt (firstItem);
+    }
+    EXPECT_TRUE (waitFor (asked, 30000)) << "Live was never asked to show the device\n"
+                                         << script.received().joinIntoString ("\n");
+    EXPECT_TRUE (waitFor (
+        [&] {
+            return otherWindowOf (program->processId(), {window.id, dropdownId}).isEmpty();
+        }))
+        << "the menu stayed open";
+    screen ("d4-item-chosen");
+    keepScreen ("d4-item-chosen");
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+} // namespace quorlin::tolven::test::userroad

@@ -1,0 +1,86 @@
+// The quit question in front, on the screen: Studio One holds Vocal armed on HALVERIN's surface
+// and never answers HALVERIN's MUTE press, the person quits by keys, and the window asks first,
+// in front of the notice that was there. Ctrl+Q once more answers it: the program quits.
+
+#include "tests/support/JackDummyServer.h"
+#include "tests/userroad/LiveRoadFixture.h"
+
+namespace quorlin::tolven::test::userroad
+{
+namespace
+{
+    const juce::Colour background (0xff060606), warningBright (0xfffbbe3c);
+    // The notices' place in the narrow window, under the list, and the front card's first button.
+    const juce::Rectangle<float> noticeArea (19, 520, 366, 170), cardButton (33, 651, 44, 28);
+
+    /** The road's home with Studio One in place of Live: Studio One runs (a copy of sleep by its
+        program's name), and its control surface is the fake host on the JACK dummy server's MIDI. */
+    struct QuitQuestionOnScreen : LiveRoad
+    {
+        /** Studio One's surface holding Vocal armed; it takes no MUTE press. */
+        std::unique_ptr<ChildProgram> surfaceTakesNoMute() const
+        {
+            const auto peers = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
+                                   .getSiblingFile ("peers");
+            auto surface = std::make_unique<ChildProgram> (
+                juce::File ("/usr/bin/python3"),
+                juce::StringArray{peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold", "--harness",
+                                  "none", "--seconds", "200"},
+                environment());
+            EXPECT_TRUE (surface->start());
+            return surface;
+        }
+
+        /** The last list of notices the program wrote to its log; empty before any. */
+        juce::String lastNoticesSaid() const
+        {
+            const auto lines = juce::StringArray::fromLines (log());
+            for (int i = lines.size(); --i >= 0;)
+                if (lines[i].contains ("TOLVEN: window says: "))
+                    return lines[i].fromFirstOccurrenceOf ("TOLVEN: window says: ", false, false);
+            return {};
+        }
+    };
+} // namespace
+
+TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFrontAndCtrlQAgainQuits)
+{
+    test::JackDummyServer server;
+    ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
+    const auto running = studioOneRuns();
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "studio-one", "followArmedTrack": true})"));
+    const auto program = startTracedProgram ("Studio Pro");
+    ASSERT_NE (program, nullptr);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+
+    // Vocal is armed and played; HALVERIN mutes it in Studio One, which never shows the mute.
+    const auto surface = surfaceTakesNoMute();
+    const auto unanswered = "didn't take the MUTE press on Vocal";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (unanswered) > 0; }, 60000)) << log() << surface->output();
+    const auto before = grabWhen (window, "q1-vocal-muted-in-doubt", [] (const Grab&) { return true; });
+
+    // Ctrl+Q: the program stays and asks first, its question the first of the notices.
+    const auto asks = "HALVERIN: Quit asked while Vocal is held muted in doubt: asks first";
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (asks) > 0 || !program->isRunning(); }) && program->isRunning())
+        << log();
+    const auto question = "Vocal is muted in Studio Pro. HALVERIN muted it earlier while it played it, and it can't "
+                          "unmute it safely now. Unmute it in Studio Pro after HALVERIN quits.";
+    EXPECT_TRUE (waitFor ([&] { return lastNoticesSaid().startsWith (question); })) << lastNoticesSaid();
+    const auto asked = grabWhen (window, "q2-quit-question-in-front",
+                                 [&] (const Grab& g) { return differing (g, before, noticeArea) > 400; });
+    EXPECT_GT (differing (asked, before, noticeArea), 400) << "the notices' place shows no other card";
+    EXPECT_GT (asked.pixelsOtherThan (noticeArea, background, 40), 400) << "no notice card shows";
+    EXPECT_GT (asked.pixelsNear (cardButton.reduced (4), warningBright, 40), 300)
+        << "the front card's first button isn't the question's Quit, filled in the warning colour";
+
+    // Ctrl+Q again is the answer Quit: the program ends.
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+    EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
+}
+
+} // namespace quorlin::tolven::test::userroad
