@@ -38,7 +38,9 @@ TEST_F (PickerAndPictures, TheRingColoursPickerOpensFromItsSwatchFillsItsWindowA
     window.hover ({200, 400});
     tool ({"xdotool", "click", "--repeat", "80", "--delay", "20", "5"});
     const auto scrolled = grabWhen (window, "e2-02-settings-end",
-                                    [&] (const Grab& g) { return g.pixelsNear ({340, 100, 50, 500}, pink, 20) > 100; });
+                                    [&] (const Grab& g) {
+                                        return g.pixelsNear ({340, 100, 50, 500}, pink, 20) > 100;
+                                    });
     std::optional<juce::Point<float>> swatch;
     for (int y = 100; y < 600 && !swatch; ++y)
         if (scrolled.pixelsNear ({340, (float)y, 50, 1}, pink, 20) > 8 &&
@@ -82,7 +84,8 @@ TEST_F (PickerAndPictures, TheRingColoursPickerOpensFromItsSwatchFillsItsWindowA
         [&]
         {
             opened = grabPicker();
-            return opened.isValid() && opened.getWidth() == 404 && opened.getPixelAt (380, 108) != opened.getPixelAt (30, 108);
+            return opened.isValid() && opened.getWidth() == 404 &&
+                   opened.getPixelAt (380, 108) != opened.getPixelAt (30, 108);
         });
     ASSERT_TRUE (opened.isValid());
     grabFolder().createDirectory();
@@ -102,7 +105,8 @@ TEST_F (PickerAndPictures, TheRingColoursPickerOpensFromItsSwatchFillsItsWindowA
     const auto at = place.getPosition() + juce::Point<int> (300, 60);
     tool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"});
     ASSERT_TRUE (waitFor ([&] { return windowFile.loadFileAsString().contains ("\"custom\""); }, 20000))
-        << windowFile.loadFileAsString() << "\n" << log();
+        << windowFile.loadFileAsString() << "\n"
+        << log();
     const auto kept = juce::JSON::parse (windowFile.loadFileAsString());
     EXPECT_EQ (kept["accent"].toString(), "custom");
     EXPECT_TRUE (kept["customAccent"].toString().isNotEmpty()) << windowFile.loadFileAsString();
@@ -111,4 +115,153 @@ TEST_F (PickerAndPictures, TheRingColoursPickerOpensFromItsSwatchFillsItsWindowA
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+// Face points of the narrow window at scale 1: the settings page of a fresh home that follows
+// REAPER (no interface: the audio rows, then the DAW's "Follows" row), and the DAW page it opens.
+const juce::Point<float> reaperScriptRow{200.0f, 523.0f};
+const juce::Rectangle<float> pageTitle{120.0f, 60.0f, 164.0f, 28.0f};
+
+/** A fresh home that follows REAPER, the program on its settings page and REAPER's page opened
+    from its row by the pointer. */
+struct ReaperPage : ::testing::Test
+{
+    test::TemporaryHome home;
+    PrivateDisplay display;
+    std::unique_ptr<test::ChildProgram> program;
+    FaceWindow window;
+    Grab page;
+
+    juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.start (1280, 1024)) << display.failure();
+        ASSERT_TRUE (home.dataFolder().createDirectory());
+        ASSERT_TRUE (
+            home.dataFolder().getChildFile ("tolven-settings.json").replaceWithText (R"({"dawLink": "reaper"})"));
+    }
+
+    void openThePage()
+    {
+        program = std::make_unique<test::ChildProgram> (test::ChildProgram::builtProgram ("HALVERIN"),
+                                                        juce::StringArray{"--settings", "audio"}, home.environment());
+        ASSERT_TRUE (program->start());
+        window = FaceWindow::find (program->processId());
+        ASSERT_TRUE (window.id.isNotEmpty()) << log();
+        ASSERT_EQ (window.settledGeometry().getWidth(), 404) << "the narrow window at scale 1";
+        ASSERT_TRUE (test::waitUntil ([&] { return log().contains ("TOLVEN: window: "); }, screenWaitMs)) << log();
+        const auto settings = grabWhen (window, {}, [] (const Grab&) { return true; });
+        page = clickUntilShows (window, reaperScriptRow, "e3-01-reaper-page",
+                                [&] (const Grab& g) { return differing (g, settings, pageTitle) > 40; });
+        ASSERT_GT (differing (page, settings, pageTitle), 40) << "the row opened no page";
+    }
+
+    /** The program's windows on the display other than the main one. */
+    juce::StringArray otherWindows() const
+    {
+        juce::StringArray ids;
+        for (const auto& line :
+             juce::StringArray::fromLines (tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                                  juce::String ((int)program->processId()), "--name", ""})))
+            if (line.trim().isNotEmpty() && line.trim() != window.id)
+                ids.add (line.trim());
+        return ids;
+    }
+
+    void TearDown() override
+    {
+        if (program != nullptr)
+        {
+            program->askToQuit();
+            EXPECT_EQ (program->waitForExit (20000), 0) << log();
+        }
+    }
+};
+} // namespace
+
+// REAPER's first step shows its picture in the list; its click opens the picture larger in a
+// window of its own.
+TEST_F (ReaperPage, TheFirstStepsPictureShowsInTheListAndOpensInItsOwnWindow)
+{
+    openThePage();
+    // The picture stands under the step's first line: a framed box, drawn across the list.
+    const juce::Rectangle<float> picture (30, 180, 340, 200);
+    ASSERT_GT (page.pixelsOtherThan (picture, background, 10), 2000) << "no picture under the first step";
+
+    // A window the program had not shown before the click: the view.
+    const auto before = otherWindows();
+    const auto newWindow = [&]
+    {
+        for (const auto& id : otherWindows())
+            if (!before.contains (id))
+                return id;
+        return juce::String();
+    };
+    for (int attempt = 0; attempt < 3 && newWindow().isEmpty(); ++attempt)
+    {
+        window.click (picture.getCentre());
+        test::waitUntil ([&] { return newWindow().isNotEmpty(); }, 8000);
+    }
+    ASSERT_TRUE (newWindow().isNotEmpty()) << "the picture's click opened no view\n" << log();
+    FaceWindow view;
+    view.id = newWindow();
+    const auto place = view.settledGeometry();
+    EXPECT_GT (place.getWidth(), 300);
+    EXPECT_GT (place.getHeight(), 150);
+
+    // The view shows the picture: the grab of its window holds more than a plain fill.
+    const auto shot = home.home().getChildFile ("view.png");
+    juce::Image shown;
+    std::set<juce::uint32> colours;
+    test::waitUntil (
+        [&]
+        {
+            tool ({"import", "-window", view.id, shot.getFullPathName()});
+            shown = juce::ImageFileFormat::loadFrom (shot);
+            colours.clear();
+            for (int y = 0; shown.isValid() && y < shown.getHeight(); y += 3)
+                for (int x = 0; x < shown.getWidth(); x += 3)
+                    colours.insert (shown.getPixelAt (x, y).getARGB());
+            return colours.size() > 20;
+        },
+        screenWaitMs);
+    grabFolder().createDirectory();
+    shot.copyFileTo (grabFolder().getChildFile ("e3-02-set-up-picture-view.png"));
+    EXPECT_GT (colours.size(), 20u) << "the view shows no picture";
+}
+
+// The script's copy fails where REAPER's scripts folder can't be made: its row tells so with the
+// folder's line under it and "Show folder" beside the install button.
+TEST_F (ReaperPage, AFailedScriptCopyShowsItsFolderLineAndShowFolder)
+{
+    const auto scripts = home.home().getChildFile (".config/REAPER/Scripts");
+    ASSERT_TRUE (scripts.createDirectory());
+    ASSERT_TRUE (scripts.getChildFile ("Quorlin").replaceWithText ("a file where the script's folder goes"));
+    openThePage();
+
+    // Next walks to the install step, whose script row's click tries the copy.
+    const juce::Point<float> nextButton{358.0f, 624.0f};
+    const juce::Rectangle<float> pageBody{10.0f, 110.0f, 384.0f, 250.0f};
+    auto shown = page;
+    for (const char* name : {"e3-10-audio-device-step", "e3-11-install-step"})
+    {
+        const auto before = shown;
+        shown = clickUntilShows (window, nextButton, name,
+                                 [&] (const Grab& g) { return differing (g, before, pageBody) > 200; });
+        ASSERT_GT (differing (shown, before, pageBody), 200) << name;
+    }
+    const auto install = shown;
+    const juce::Rectangle<float> stepArea{10.0f, 250.0f, 384.0f, 200.0f};
+    const auto failed = clickUntilShows (window, {200.0f, 280.0f}, "e3-12-copy-failed",
+                                         [&] (const Grab& g) { return differing (g, install, stepArea) > 300; });
+    ASSERT_GT (differing (failed, install, stepArea), 300) << "the failed copy changed nothing on the step";
+
+    // Under the sentences, the folder's line and, beside the install button, "Show folder".
+    EXPECT_GT (failed.pixelsOtherThan ({40, 312, 200, 18}, background, 40), 100) << "no folder line";
+    const juce::Point<float> showFolder{211.0f, 358.0f};
+    EXPECT_GT (failed.pixelsOtherThan (juce::Rectangle<float> (80, 24).withCentre (showFolder), background, 40), 100)
+        << "no Show folder button";
 }
