@@ -133,8 +133,21 @@ struct ReaperPage : ::testing::Test
     std::unique_ptr<test::ChildProgram> program;
     FaceWindow window;
     Grab page;
+    juce::File opened = home.home().getChildFile ("opened.txt");
 
     juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+
+    /** What the system's opener opens goes to a browser of the case's own, which notes it. */
+    juce::StringPairArray environment() const
+    {
+        auto environment = home.environment();
+        const auto browser = home.home().getChildFile ("browser");
+        browser.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.getFullPathName() + "'\n", false,
+                                 false, "\n");
+        browser.setExecutePermission (true);
+        environment.set ("BROWSER", browser.getFullPathName());
+        return environment;
+    }
 
     void SetUp() override
     {
@@ -147,7 +160,7 @@ struct ReaperPage : ::testing::Test
     void openThePage()
     {
         program = std::make_unique<test::ChildProgram> (test::ChildProgram::builtProgram ("HALVERIN"),
-                                                        juce::StringArray{"--settings", "audio"}, home.environment());
+                                                        juce::StringArray{"--settings", "audio"}, environment());
         ASSERT_TRUE (program->start());
         window = FaceWindow::find (program->processId());
         ASSERT_TRUE (window.id.isNotEmpty()) << log();
@@ -234,8 +247,9 @@ TEST_F (ReaperPage, TheFirstStepsPictureShowsInTheListAndOpensInItsOwnWindow)
 }
 
 // The script's copy fails where REAPER's scripts folder can't be made: its row tells so with the
-// folder's line under it and "Show folder" beside the install button.
-TEST_F (ReaperPage, AFailedScriptCopyShowsItsFolderLineAndShowFolder)
+// folder's line under it, and "Show folder" beside the install button opens that folder with the
+// system's opener.
+TEST_F (ReaperPage, AFailedScriptCopyShowsItsFolderLineAndShowFolderOpensIt)
 {
     const auto scripts = home.home().getChildFile (".config/REAPER/Scripts");
     ASSERT_TRUE (scripts.createDirectory());
@@ -264,4 +278,13 @@ TEST_F (ReaperPage, AFailedScriptCopyShowsItsFolderLineAndShowFolder)
     const juce::Point<float> showFolder{211.0f, 358.0f};
     EXPECT_GT (failed.pixelsOtherThan (juce::Rectangle<float> (80, 24).withCentre (showFolder), background, 40), 100)
         << "no Show folder button";
+
+    // Its click hands the folder to the system's opener: the nearest folder there is, Scripts.
+    for (int attempt = 0; attempt < 3 && !opened.existsAsFile(); ++attempt)
+    {
+        window.click (showFolder);
+        test::waitUntil ([&] { return opened.existsAsFile(); }, 8000);
+    }
+    ASSERT_TRUE (opened.existsAsFile()) << "Show folder opened nothing\n" << log();
+    EXPECT_EQ (opened.loadFileAsString().trim(), scripts.getFullPathName());
 }
