@@ -49,7 +49,7 @@ inline std::optional<std::pair<int, int>> graphFrame (const Grab& grab,
     if (grab.pixelsOtherThan ({19, 59, 70, 30}, background, 40) < 40)
         return std::nullopt;
     int top = -1, bottom = -1;
-    for (int y = 100; y < 650; ++y)
+    for (int y = 100; y < 700; ++y)
         if (!near (grab.at (19, (float)y), background, 16) && !near (grab.at (384, (float)y), background, 16))
         {
             top = top < 0 ? y : top;
