@@ -16,6 +16,38 @@ const juce::Colour background (0xff060606);
 /** The settings button, first of the header's four at the right. */
 const juce::Point<float> settingsButton (268, 25);
 
+/** The program's windows on the display other than its main one. */
+juce::StringArray otherWindows (pid_t program, const FaceWindow& main)
+{
+    juce::StringArray ids;
+    for (const auto& line : juce::StringArray::fromLines (tool (
+             {"xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String ((int)program), "--name", ""})))
+        if (line.trim().isNotEmpty() && line.trim() != main.id)
+            ids.add (line.trim());
+    return ids;
+}
+
+/** Clicks a face point until the program shows a window it had not shown before (a click it was
+    slow to answer gets another); that window, or none after three clicks. */
+FaceWindow clickUntilAWindowOpens (pid_t program, const FaceWindow& main, juce::Point<float> at)
+{
+    const auto before = otherWindows (program, main);
+    FaceWindow opened;
+    const auto found = [&]
+    {
+        for (const auto& id : otherWindows (program, main))
+            if (!before.contains (id))
+                opened.id = id;
+        return opened.id.isNotEmpty();
+    };
+    for (int attempt = 0; attempt < 3 && !found(); ++attempt)
+    {
+        main.click (at);
+        test::waitUntil (found, 8000);
+    }
+    return opened;
+}
+
 struct PickerAndPictures : LiveRoad
 {
 };
@@ -51,23 +83,8 @@ TEST_F (PickerAndPictures, TheRingColoursPickerOpensFromItsSwatchFillsItsWindowA
     ASSERT_TRUE (swatch.has_value()) << "no own-colour swatch at the page's end";
 
     // Its click opens the picker in a window of its own.
-    const auto pid = juce::String ((int)run.program->processId());
-    const auto picker = [&]
-    {
-        for (const auto& id : juce::StringArray::fromLines (
-                 tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid", pid, "--name", ""})))
-            if (id.trim().isNotEmpty() && id.trim() != window.id)
-                return id.trim();
-        return juce::String();
-    };
-    for (int attempt = 0; attempt < 3 && picker().isEmpty(); ++attempt)
-    {
-        window.click (*swatch);
-        waitFor ([&] { return picker().isNotEmpty(); }, 8000);
-    }
-    ASSERT_TRUE (picker().isNotEmpty()) << "the swatch opened no picker\n" << log();
-    FaceWindow pickerWindow;
-    pickerWindow.id = picker();
+    const auto pickerWindow = clickUntilAWindowOpens (run.program->processId(), window, *swatch);
+    ASSERT_TRUE (pickerWindow.id.isNotEmpty()) << "the swatch opened no picker\n" << log();
     const auto place = pickerWindow.settledGeometry();
     EXPECT_EQ (place.getWidth(), 404);
     EXPECT_EQ (place.getHeight(), 256);
@@ -172,18 +189,6 @@ struct ReaperPage : ::testing::Test
         ASSERT_GT (differing (page, settings, pageTitle), 40) << "the row opened no page";
     }
 
-    /** The program's windows on the display other than the main one. */
-    juce::StringArray otherWindows() const
-    {
-        juce::StringArray ids;
-        for (const auto& line :
-             juce::StringArray::fromLines (tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                                  juce::String ((int)program->processId()), "--name", ""})))
-            if (line.trim().isNotEmpty() && line.trim() != window.id)
-                ids.add (line.trim());
-        return ids;
-    }
-
     void TearDown() override
     {
         if (program != nullptr)
@@ -205,22 +210,8 @@ TEST_F (ReaperPage, TheFirstStepsPictureShowsInTheListAndOpensInItsOwnWindow)
     ASSERT_GT (page.pixelsOtherThan (picture, background, 10), 2000) << "no picture under the first step";
 
     // A window the program had not shown before the click: the view.
-    const auto before = otherWindows();
-    const auto newWindow = [&]
-    {
-        for (const auto& id : otherWindows())
-            if (!before.contains (id))
-                return id;
-        return juce::String();
-    };
-    for (int attempt = 0; attempt < 3 && newWindow().isEmpty(); ++attempt)
-    {
-        window.click (picture.getCentre());
-        test::waitUntil ([&] { return newWindow().isNotEmpty(); }, 8000);
-    }
-    ASSERT_TRUE (newWindow().isNotEmpty()) << "the picture's click opened no view\n" << log();
-    FaceWindow view;
-    view.id = newWindow();
+    const auto view = clickUntilAWindowOpens (program->processId(), window, picture.getCentre());
+    ASSERT_TRUE (view.id.isNotEmpty()) << "the picture's click opened no view\n" << log();
     const auto place = view.settledGeometry();
     EXPECT_GT (place.getWidth(), 300);
     EXPECT_GT (place.getHeight(), 150);
