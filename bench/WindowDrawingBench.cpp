@@ -4,10 +4,10 @@
 
 #include "bench/BenchComparisons.h"
 #include "bench/FrameShare.h"
-#include "ui/theme/TextStyles.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
-#include "ui/widgets/Icons.h"
+#include "ui/theme/TextStyles.h"
 
 #include <benchmark/benchmark.h>
 

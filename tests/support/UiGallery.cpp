@@ -11,13 +11,13 @@
 // `--page <sample>` shows an effect page in its place, one of the samples of EffectPageSamples.
 
 #include "tests/support/EffectPageSamples.h"
-#include "ui/theme/TextStyles.h"
-#include "ui/theme/Theme.h"
-#include "ui/theme/TolvenLookAndFeel.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
-#include "ui/widgets/Icons.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/theme/Theme.h"
+#include "ui/theme/TolvenLookAndFeel.h"
 #include "ui/widgets/TolvenChainList.h"
 #include "ui/widgets/TolvenColourPicker.h"
 #include "ui/widgets/TolvenDropdown.h"

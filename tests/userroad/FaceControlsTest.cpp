@@ -22,52 +22,6 @@ const juce::Colour background (0xff060606), ink (0xffffffff), secondary (0xffa8a
 /** The second list row of the plug-ins tab: the Utility after Test Gain, its name from x 57. */
 const juce::Rectangle<float> utilityName (57, 432.0f + 1.0f + 39.0f / 2.0f - 10.0f, 160, 20);
 
-/** The own effect's page: "‹ Back" in the bar under the header and the response graph's frame
-    across the text column; the frame's top and bottom y, or nothing while no frame shows. */
-std::optional<std::pair<int, int>> graphFrame (const Grab& grab)
-{
-    if (grab.pixelsOtherThan ({19, 59, 70, 30}, background, 40) < 40)
-        return std::nullopt;
-    int top = -1, bottom = -1;
-    for (int y = 100; y < 650; ++y)
-        if (!near (grab.at (19, (float)y), background, 16) && !near (grab.at (384, (float)y), background, 16))
-        {
-            top = top < 0 ? y : top;
-            bottom = y;
-        }
-        else if (top >= 0 && bottom - top > 100)
-            break;
-        else
-            top = bottom = -1;
-    if (top < 0 || bottom - top < 100)
-        return std::nullopt;
-    return std::pair{top, bottom};
-}
-
-/** Runs of columns with drawn pixels in a band, split at gaps of at least `gap` empty columns:
-    each as (first x, last x). */
-std::vector<std::pair<int, int>> inkRuns (const Grab& grab, juce::Rectangle<int> band, int gap)
-{
-    std::vector<std::pair<int, int>> runs;
-    int empty = gap;
-    for (int x = band.getX(); x < band.getRight(); ++x)
-    {
-        const bool drawn = grab.pixelsOtherThan ({(float)x, (float)band.getY(), 1.0f, (float)band.getHeight()},
-                                                 background, 40) > 0;
-        if (!drawn)
-        {
-            ++empty;
-            continue;
-        }
-        if (empty >= gap || runs.empty())
-            runs.push_back ({x, x});
-        else
-            runs.back().second = x;
-        empty = 0;
-    }
-    return runs;
-}
-
 /** The page header's explainer mark: the small square run right after the title (the first run
     past the back button), about 14 wide. */
 std::optional<juce::Point<float>> explainerMark (const Grab& grab)

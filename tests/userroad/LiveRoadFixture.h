@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,54 @@ inline std::pair<int, int> inkSpan (const Grab& grab, juce::Rectangle<int> band,
             last = x;
         }
     return {first, last};
+}
+
+/** The own effect's page: "‹ Back" in the bar under the header and the response graph's frame
+    across the text column; the frame's top and bottom y, or nothing while no frame shows. */
+inline std::optional<std::pair<int, int>> graphFrame (const Grab& grab,
+                                                      juce::Colour background = juce::Colour (0xff060606))
+{
+    if (grab.pixelsOtherThan ({19, 59, 70, 30}, background, 40) < 40)
+        return std::nullopt;
+    int top = -1, bottom = -1;
+    for (int y = 100; y < 700; ++y)
+        if (!near (grab.at (19, (float)y), background, 16) && !near (grab.at (384, (float)y), background, 16))
+        {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+        else if (top >= 0 && bottom - top > 100)
+            break;
+        else
+            top = bottom = -1;
+    if (top < 0 || bottom - top < 100)
+        return std::nullopt;
+    return std::pair{top, bottom};
+}
+
+/** Runs of columns with drawn pixels in a band, split at gaps of at least `gap` empty columns:
+    each as (first x, last x). */
+inline std::vector<std::pair<int, int>> inkRuns (const Grab& grab, juce::Rectangle<int> band, int gap,
+                                                 juce::Colour background = juce::Colour (0xff060606))
+{
+    std::vector<std::pair<int, int>> runs;
+    int empty = gap;
+    for (int x = band.getX(); x < band.getRight(); ++x)
+    {
+        const bool drawn =
+            grab.pixelsOtherThan ({(float)x, (float)band.getY(), 1.0f, (float)band.getHeight()}, background, 40) > 0;
+        if (!drawn)
+        {
+            ++empty;
+            continue;
+        }
+        if (empty >= gap || runs.empty())
+            runs.push_back ({x, x});
+        else
+            runs.back().second = x;
+        empty = 0;
+    }
+    return runs;
 }
 
 /** The pixels of a rectangle of a whole-screen grab that are near this colour. */
@@ -112,10 +161,14 @@ struct LiveRoad : test::road::RoadTest
         FaceWindow window;
     };
 
-    UtilityRun startWithTheUtility()
+    UtilityRun startWithTheUtility() { return startWithLiveDevice (utilityDevice (1.0), "Utility"); }
+
+    /** The same over Test Gain and then this Live device of the Set, once the program has loaded
+        it under its shown name. */
+    UtilityRun startWithLiveDevice (const juce::String& device, const juce::String& shownName)
     {
-        test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
-        return startRun ("Utility (Live device, loaded", "the Utility never loaded");
+        test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + device);
+        return startRun (shownName + " (Live device, loaded", shownName + " never loaded");
     }
 
     /** The same over a Set that holds Test Gain alone, once its chain plays. */

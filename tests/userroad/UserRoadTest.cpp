@@ -358,30 +358,6 @@ namespace secondRow
     const juce::Rectangle<float> name (57, middle - 10, 160, 20);
 } // namespace secondRow
 
-/** The own effect's page: "‹ Back" in the bar under the header and the response graph's frame,
-    the whole width of the text column, from its left edge at x 19; the frame's top and bottom y,
-    or nothing while no frame shows. */
-std::optional<std::pair<int, int>> graphFrame (const Grab& grab)
-{
-    if (grab.pixelsOtherThan ({19, 59, 70, 30}, colour::background, 40) < 40)
-        return std::nullopt;
-    int top = -1, bottom = -1;
-    for (int y = 100; y < 700; ++y)
-        if (!near (grab.at (19, (float)y), colour::background, 16) &&
-            !near (grab.at (384, (float)y), colour::background, 16))
-        {
-            top = top < 0 ? y : top;
-            bottom = y;
-        }
-        else if (top >= 0 && bottom - top > 100)
-            break;
-        else
-            top = bottom = -1;
-    if (top < 0 || bottom - top < 100)
-        return std::nullopt;
-    return std::pair{top, bottom};
-}
-
 /** A value the own effect's settings file keeps for the Set's Utility, by its parameter id (the
     state is the values as JSON, in base64); nothing while it keeps none. */
 std::optional<double> keptUtilityValue (const juce::File& dataFolder, const juce::String& id)

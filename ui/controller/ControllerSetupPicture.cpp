@@ -13,7 +13,7 @@ namespace
     {
     public:
         SetupPictureWindow (const juce::String& title, juce::Colour background, std::function<void()> close)
-            : juce::DocumentWindow (title, background, juce::DocumentWindow::closeButton, true),
+            : juce::DocumentWindow (title, background, juce::DocumentWindow::closeButton, false),
               onClose (std::move (close))
         {
             setUsingNativeTitleBar (true);
@@ -75,6 +75,8 @@ void ControllerSetupPicture::show (const ListRow& row)
     window->setContentOwned (view.release(), true);
     window->setTopLeftPosition (area.getX() + area.getWidth() / 2 - window->getWidth() / 2,
                                 area.getY() + area.getHeight() / 2 - window->getHeight() / 2);
+    // On the desktop only at its size: X keeps a fixed-size window at the size its peer had first.
+    window->addToDesktop();
     window->setVisible (true);
     window->toFront (true);
     shown->grabKeyboardFocus();

@@ -345,8 +345,12 @@ void TolvenController::openFollowedDawPage()
     }
 
     thePages.openDawPage (dawId);
-    if (thePages.openPageNumber() == 3 && theDawPage.daw() == dawId)
-        thePages.showOpenPage();
+    if (thePages.openPageNumber() != 3 || theDawPage.daw() != dawId)
+        return;
+
+    thePages.showOpenPage();
+    // Asked to change the project, the page goes straight on to its project row's question.
+    face->chainListChild().pressRowWithTag ((int)ListRow::Link::songOrProject);
 }
 
 bool TolvenController::mayShowExplainer (Explainer explainer)

@@ -10,6 +10,7 @@
 #include "ui/effectpage/PageKnobs.h"
 #include "ui/effectpage/PageLayout.h"
 #include "ui/facepieces/ChainListColours.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -20,7 +21,6 @@
 #include "ui/theme/TextLines.h"
 #include "ui/theme/TextStyles.h"
 #include "ui/theme/Theme.h"
-#include "ui/widgets/Icons.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,6 @@
 #include "ui/face/TolvenFaceHeaderBar.h"
 
 #include "app/platform/WindowHostKeys.h"
-#include "ui/theme/TextStyles.h"
 #include "ui/face/TolvenFaceRoles.h"
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/AnimatedRepaint.h"
@@ -11,20 +10,21 @@
 #include "ui/facepieces/FaceRowLayout.h"
 #include "ui/facepieces/FaceText.h"
 #include "ui/facepieces/FaceWords.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/facepieces/LevelRow.h"
 #include "ui/facepieces/NearlyEqual.h"
 #include "ui/facepieces/ProjectLine.h"
 #include "ui/facepieces/ZoneOrders.h"
-#include "ui/windowtexts/Notices.h"
+#include "ui/sharedwords/LevelWords.h"
+#include "ui/sharedwords/NumberWords.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
-#include "ui/widgets/Icons.h"
-#include "ui/sharedwords/LevelWords.h"
-#include "ui/sharedwords/NumberWords.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/windowtexts/Notices.h"
 #include <cmath>
 
 namespace quorlin::tolven::ui

@@ -1,7 +1,6 @@
 #include "ui/face/TolvenFaceNoticeCard.h"
 
 #include "app/platform/WindowHostKeys.h"
-#include "ui/theme/TextStyles.h"
 #include "ui/face/TolvenFaceRoles.h"
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/AnimatedRepaint.h"
@@ -10,21 +9,22 @@
 #include "ui/facepieces/FaceRing.h"
 #include "ui/facepieces/FaceRowLayout.h"
 #include "ui/facepieces/FaceWords.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/facepieces/LevelRow.h"
 #include "ui/facepieces/NearlyEqual.h"
 #include "ui/facepieces/ProjectLine.h"
 #include "ui/facepieces/RingSpoken.h"
 #include "ui/facepieces/ZoneOrders.h"
-#include "ui/windowtexts/Notices.h"
+#include "ui/sharedwords/LevelWords.h"
+#include "ui/sharedwords/NumberWords.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
-#include "ui/widgets/Icons.h"
-#include "ui/sharedwords/LevelWords.h"
-#include "ui/sharedwords/NumberWords.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/windowtexts/Notices.h"
 #include <cmath>
 #include <optional>
 
@@ -240,6 +240,7 @@ void TolvenFace::NoticeCard::drawNoticeCard (juce::Graphics& g)
     const auto marks = face.pointer();
     p.titleHovered = marks.hoverKind == (int)zoneKind::noticeTitle;
     p.closeHovered = marks.hoverKind == (int)zoneKind::noticeClose;
+    p.closePressed = p.closeHovered && marks.pressKind == (int)zoneKind::noticeClose;
     p.firstHovered = marks.hoverKind == (int)zoneKind::notice;
     p.firstPressed = p.firstHovered && marks.pressKind == (int)zoneKind::notice;
     p.secondHovered = marks.hoverKind == (int)zoneKind::noticeSecond;

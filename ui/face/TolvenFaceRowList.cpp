@@ -7,7 +7,6 @@
 #include "ui/face/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
-#include "ui/theme/TextStyles.h"
 #include "ui/face/TolvenFaceHintLines.h"
 #include "ui/face/TolvenFaceNoticeCard.h"
 #include "ui/face/TolvenFacePageHeaderBar.h"
@@ -24,20 +23,21 @@
 #include "ui/facepieces/FaceRowLayout.h"
 #include "ui/facepieces/FaceText.h"
 #include "ui/facepieces/FaceWords.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/facepieces/LevelRow.h"
 #include "ui/facepieces/NearlyEqual.h"
 #include "ui/facepieces/ProjectLine.h"
 #include "ui/facepieces/ZoneOrders.h"
-#include "ui/windowtexts/Notices.h"
+#include "ui/sharedwords/LevelWords.h"
+#include "ui/sharedwords/NumberWords.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
-#include "ui/widgets/Icons.h"
-#include "ui/sharedwords/LevelWords.h"
-#include "ui/sharedwords/NumberWords.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/windowtexts/Notices.h"
 #include <cmath>
 
 namespace quorlin::tolven::ui

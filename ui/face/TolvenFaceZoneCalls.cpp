@@ -2,7 +2,6 @@
 #include "ui/face/TolvenFacePointerInput.h"
 
 #include "app/platform/WindowHostKeys.h"
-#include "ui/theme/TextStyles.h"
 #include "ui/face/TolvenFaceAccessibleZones.h"
 #include "ui/face/TolvenFaceAnimationClock.h"
 #include "ui/face/TolvenFaceHeaderBar.h"
@@ -22,20 +21,21 @@
 #include "ui/facepieces/FaceRing.h"
 #include "ui/facepieces/FaceRowLayout.h"
 #include "ui/facepieces/FaceWords.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/facepieces/LevelRow.h"
 #include "ui/facepieces/NearlyEqual.h"
 #include "ui/facepieces/ProjectLine.h"
 #include "ui/facepieces/SettingsPage.h"
 #include "ui/facepieces/ZoneOrders.h"
-#include "ui/windowtexts/Notices.h"
+#include "ui/sharedwords/NumberWords.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
-#include "ui/widgets/Icons.h"
-#include "ui/sharedwords/NumberWords.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/windowtexts/Notices.h"
 #include <cmath>
 
 namespace quorlin::tolven::ui

@@ -1,8 +1,11 @@
 #include "ui/facepieces/NoticeCard.h"
 
+#include "ui/facepieces/ChainListColours.h"
 #include "ui/facepieces/FaceLayoutHelpers.h"
 #include "ui/facepieces/FaceText.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/facepieces/ShortReplaceNote.h"
+#include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
 
@@ -398,27 +401,23 @@ void drawNoticeCard (juce::Graphics& g, const NoticeLayout& l, const NoticeCardP
     if (!l.closeBox.isEmpty())
     {
         const auto box = moved (l.closeBox);
+        auto ink = c.textSecondary;
         if (p.closeHovered)
         {
-            g.setColour (c.surfacePressed);
-            fillCrispRect (g, box);
+            ButtonLook look;
+            look.bare = true;
+            look.hover = 1.0f;
+            look.press = p.closePressed ? 1.0f : 0.0f;
+            paintButtonState (g, box, buttonColoursOf (chainListColours (c)), look);
+            ink = c.ink;
         }
-        g.setColour (p.closeHovered ? c.ink : c.textSecondary);
-        const auto cross = box.reduced (6.0f);
-        g.drawLine ({cross.getTopLeft(), cross.getBottomRight()}, 1.4f);
-        g.drawLine ({cross.getBottomLeft(), cross.getTopRight()}, 1.4f);
+        drawCloseIcon (g, box, ink);
     }
     if (!l.foldBox.isEmpty())
     {
         const auto box = moved (l.foldBox);
-        const bool down = l.compact || l.folded;
-        const auto mid = box.getCentre();
-        juce::Path chevron;
-        chevron.startNewSubPath (mid.x - 4.0f, mid.y + (down ? -2.0f : 2.0f));
-        chevron.lineTo (mid.x, mid.y + (down ? 2.0f : -2.0f));
-        chevron.lineTo (mid.x + 4.0f, mid.y + (down ? -2.0f : 2.0f));
-        g.setColour (p.titleHovered ? c.ink : loud ? tone : c.textStrong);
-        g.strokePath (chevron, juce::PathStrokeType (1.4f));
+        const auto ink = p.titleHovered ? c.ink : loud ? tone : c.textStrong;
+        l.compact || l.folded ? drawChevronDown (g, box, ink) : drawChevronUp (g, box, ink);
     }
 
     // 11-12. The title and the text.

@@ -83,8 +83,8 @@ struct NoticeCardPaint
     float contentTop = 0.0f;
     float scroll = 0.0f, maxScroll = 0.0f;
     bool pinned = false;
-    bool titleHovered = false, closeHovered = false, firstHovered = false, firstPressed = false, secondHovered = false,
-         nextHovered = false;
+    bool titleHovered = false, closeHovered = false, closePressed = false, firstHovered = false, firstPressed = false,
+         secondHovered = false, nextHovered = false;
     bool walkClaimsAction = false;
     /** Where the zone layout put the buttons, in face coordinates; empty when absent. */
     juce::Rectangle<float> firstZone, secondZone, nextZone;

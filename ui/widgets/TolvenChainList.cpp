@@ -1,7 +1,6 @@
 #include "ui/widgets/TolvenChainList.h"
 
-#include "ui/theme/TextStyles.h"
-#include "ui/windowtexts/Notices.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/LineFitting.h"
@@ -9,6 +8,7 @@
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
 #include "ui/widgets/ChainListAccessibility.h"
 #include "ui/widgets/ChainListKeys.h"
 #include "ui/widgets/ChainListNotes.h"
@@ -17,8 +17,8 @@
 #include "ui/widgets/ChainListRows.h"
 #include "ui/widgets/ChainListScroll.h"
 #include "ui/widgets/ChainListShared.h"
-#include "ui/widgets/Icons.h"
 #include "ui/widgets/SetupPictures.h"
+#include "ui/windowtexts/Notices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -761,19 +761,37 @@ TEST_F (ActionsRig, TheChooserStartsInDocumentsWhenNothingElseIsThere)
     EXPECT_EQ (fileTitle, "Choose your Studio Pro song");
 }
 
-// The project line's "Pick another ... project" opens the followed DAW's page, where its project
-// is picked, not a file question.
-TEST_F (ActionsRig, PickAnotherProjectOpensTheFollowedDawsPage)
+// The project line's "Pick another ... project" opens the followed DAW's page and presses its
+// project row there: with no song known yet, that row's question is the file chooser. The walk of
+// one step at a time has no project row, and the page opens with nothing pressed.
+TEST_F (ActionsRig, PickAnotherProjectOpensTheFollowedDawsPageAtItsProjectRow)
 {
     start();
-    follow->useDaw ("cubase");
+    follow->useDaw ("studio-one");
     ASSERT_NE (follow->projectStatus().kind, ProjectKind::None);
-    controller->windowFace().onChangeProject();
-    EXPECT_EQ (filesAsked, 0);
+    auto& face = controller->windowFace();
+    face.onChangeProject();
     EXPECT_EQ (controller->pages().openPageNumber(), 3);
-    EXPECT_EQ (controller->dawPage().daw(), "cubase");
-    ASSERT_TRUE (controller->windowFace().shownPage().has_value());
-    EXPECT_EQ (controller->windowFace().shownPage()->identity, "daw|cubase");
+    EXPECT_EQ (controller->dawPage().daw(), "studio-one");
+    ASSERT_TRUE (face.shownPage().has_value());
+    EXPECT_EQ (face.shownPage()->identity, "daw|studio-one");
+    EXPECT_EQ (filesAsked, 0) << "the walk's page has no project row to press";
+
+    ListRow everyStep;
+    everyStep.kind = 4;
+    everyStep.action = (int32_t)ListRow::Link::everyStepOnOnePage;
+    face.onListRowClicked (everyStep, ui::TolvenFace::ListRowPart::name, {});
+    face.onChangeProject();
+    ASSERT_EQ (filesAsked, 1);
+    EXPECT_EQ (controller->buttons().projectQuestion().pattern, "*.song");
+
+    // The keys rest on the project row, the one pressed.
+    const auto& list = face.chainListChild();
+    const auto key = list.focusKey();
+    ASSERT_TRUE (key.endsWith (":row")) << key;
+    const auto index = key.upToFirstOccurrenceOf (":", false, false).getIntValue();
+    ASSERT_TRUE (juce::isPositiveAndBelow (index, (int)list.rows().size()));
+    EXPECT_EQ (list.rows()[(size_t)index].title, "Song");
 }
 
 TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)

@@ -5,10 +5,10 @@
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/face/FaceFixture.h"
-#include "ui/theme/TextStyles.h"
+#include "ui/facepieces/Icons.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
-#include "ui/widgets/Icons.h"
+#include "ui/theme/TextStyles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,9 @@
 #include "ui/facepieces/NoticeCard.h"
+#include "tests/support/Canvas.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/facepieces/FaceText.h"
+#include "ui/facepieces/Icons.h"
+#include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
 
 #include <gtest/gtest.h>
@@ -193,5 +197,40 @@ TEST (NoticeCard, EveryFieldTheLayoutReadsChangesItsKey)
         changedSource.notice = &changedNotice;
         changes[i](changedSource, changedNotice);
         EXPECT_NE (ui::noticeSourceKey (changedSource), base) << "change " << i;
+    }
+}
+
+// The card's put-away cross and fold mark are the window's own icons, at every display scale: the
+// card equals one whose two boxes were painted over with the card's fill and the icons alone.
+TEST (NoticeCard, TheCrossAndTheFoldMarkAreTheSharedIcons)
+{
+    auto notice = noticeOf (5);
+    notice.canPutAway = true;
+    const auto card = cardFor (notice);
+    ASSERT_FALSE (card.closeBox.isEmpty());
+    ASSERT_FALSE (card.foldBox.isEmpty());
+    ASSERT_FALSE (card.compact);
+    ASSERT_EQ (card.tone, 1);
+
+    const auto colours = ui::stockFaceColours (ui::Appearance::dark);
+    ui::NoticeCardPaint paint;
+    paint.area = card.card;
+    const auto fill = colours.background.interpolatedWith (colours.warning, 0.09f);
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f})
+    {
+        test::Canvas drawn (800, 400), icons (800, 400);
+        drawn.paint (scale, {}, [&] (juce::Graphics& g) { ui::drawNoticeCard (g, card, paint, colours); });
+        icons.paint (scale, {},
+                     [&] (juce::Graphics& g)
+                     {
+                         ui::drawNoticeCard (g, card, paint, colours);
+                         g.setColour (fill);
+                         ui::fillCrispRect (g, card.closeBox);
+                         ui::fillCrispRect (g, card.foldBox);
+                         ui::drawCloseIcon (g, card.closeBox, colours.textSecondary);
+                         ui::drawChevronUp (g, card.foldBox, colours.warning);
+                     });
+        EXPECT_EQ (test::differingPixels (drawn.image, icons.image), 0)
+            << "at scale " << scale << drawn.keep ("notice-card") << icons.keep ("notice-card-icons");
     }
 }

@@ -1,4 +1,4 @@
-#include "ui/widgets/Icons.h"
+#include "ui/facepieces/Icons.h"
 
 #include "tests/support/Canvas.h"
 #include "ui/theme/PixelGrid.h"

@@ -1,0 +1,142 @@
+#include "tests/userroad/LiveRoadFixture.h"
+
+#include <optional>
+
+// The own effects' pages as the running program draws them, opened from their chain row by a
+// real pointer on a display of the case's own, with the fake Live of the user's road.
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+
+namespace
+{
+const juce::Colour ink (0xffffffff);
+
+/** The second list row of the plug-ins tab: the Live device after Test Gain, its name from x 57. */
+const juce::Rectangle<float> secondRowName (57, 432.0f + 1.0f + 39.0f / 2.0f - 10.0f, 160, 20);
+
+/** How much brighter a is than b, summed over its channels. */
+int brighter (juce::Colour a, juce::Colour b)
+{
+    return (a.getRed() - b.getRed()) + (a.getGreen() - b.getGreen()) + (a.getBlue() - b.getBlue());
+}
+
+/** The upright lines across a graph's frame between the rows `top` and `bottom`: runs of columns
+    each lighter than the plot three columns to each side on nearly every row, as (first x, last x). */
+std::vector<std::pair<int, int>> uprightLines (const Grab& grab, int left, int right, int top, int bottom)
+{
+    std::vector<std::pair<int, int>> lines;
+    for (int x = left; x < right; ++x)
+    {
+        int lit = 0;
+        for (int y = top; y < bottom; ++y)
+        {
+            const auto here = grab.at ((float)x, (float)y);
+            lit += brighter (here, grab.at ((float)x - 3.0f, (float)y)) >= 6 &&
+                           brighter (here, grab.at ((float)x + 3.0f, (float)y)) >= 6
+                       ? 1
+                       : 0;
+        }
+        if (lit * 10 < (bottom - top) * 7)
+            continue;
+        if (!lines.empty() && lines.back().second >= x - 1)
+            lines.back().second = x;
+        else
+            lines.push_back ({x, x});
+    }
+    return lines;
+}
+
+struct EffectPagesOnScreen : LiveRoad
+{
+    /** Opens the page of the chain's second row by the pointer; the page's grab with its graph. */
+    Grab openSecondRowsPage (const FaceWindow& window, const juce::String& step)
+    {
+        grabWhen (window, step + "-chain", [] (const Grab& g) { return g.pixelsNear (secondRowName, ink, 60) > 40; });
+        return clickUntilShows (window, secondRowName.getCentre(), step + "-page",
+                                [] (const Grab& g) { return graphFrame (g).has_value(); });
+    }
+};
+} // namespace
+
+// Live's EQ Eight plays as the own EQ: its page's plot has the eight frequency lines, each named
+// under the plot from "50" to "10k".
+TEST_F (EffectPagesOnScreen, TheEqPagesPlotShowsItsEightLabelledFrequencyLines)
+{
+    auto run = startWithLiveDevice (R"(<Eq8 Id="12"><On><Manual Value="true"/></On></Eq8>)", "EQ Eight");
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto page = openSecondRowsPage (run.window, "e1-01-eq");
+    const auto frame = graphFrame (page);
+    ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a plot\n" << log();
+
+    // The lines stand over the plot, clear of the frame's sides and of the labels at its foot.
+    const auto lines = uprightLines (page, 24, 380, frame->first + 6, frame->second - 24);
+    juce::String where;
+    for (const auto& [first, last] : lines)
+        where << first << "-" << last << " ";
+    EXPECT_EQ (lines.size(), 8u) << "the plot's upright lines: " << where;
+
+    // One label under each line: the ink of the band at the frame's foot, in eight runs, each
+    // centred within a few pixels of its line.
+    const auto labels = inkRuns (page, {24, frame->second - 18, 356, 14}, 5);
+    juce::String labelled;
+    for (const auto& [first, last] : labels)
+        labelled << first << "-" << last << " ";
+    ASSERT_EQ (labels.size(), 8u) << "the label runs under the plot: " << labelled;
+    for (size_t i = 0; i < lines.size() && i < labels.size(); ++i)
+        EXPECT_NEAR ((labels[i].first + labels[i].second) / 2.0, (lines[i].first + lines[i].second) / 2.0, 3.0)
+            << "label " << i << " stands off its line: " << labelled << "/ " << where;
+
+    ASSERT_TRUE (run.window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
+
+// Live's Chorus-Ensemble plays as the own modulation: its page's graph moves, stands still while
+// the window is minimised, and moves again once the window is back on screen.
+TEST_F (EffectPagesOnScreen, AModulationPageMovesAgainAfterTheWindowIsMinimisedAndRestored)
+{
+    juce::String chorus = R"(<Chorus2 Id="12"><On><Manual Value="true"/></On>)";
+    for (auto [name, value] : {std::pair{"Rate", "2"}, std::pair{"Amount", "0.8"}, std::pair{"Feedback", "0"},
+                               std::pair{"InvertFeedback", "false"}, std::pair{"DryWet", "0.5"}, std::pair{"Mode", "0"},
+                               std::pair{"ChorusDelayTime", "5"}})
+        chorus << "<" << name << "><Manual Value=\"" << value << "\"/></" << name << ">";
+    auto run = startWithLiveDevice (chorus + "</Chorus2>", "Chorus-Ensemble");
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    const auto page = openSecondRowsPage (window, "e1-02-modulation");
+    const auto frame = graphFrame (page);
+    ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a graph\n" << log();
+    const juce::Rectangle<float> graph (20, (float)frame->first + 1.0f, 363, (float)(frame->second - frame->first - 1));
+
+    // The graph moves: two grabs in a row differ inside it.
+    const auto movesIn = [&] (const juce::String& step, Grab previous)
+    {
+        bool moved = false;
+        grabWhen (window, step,
+                  [&] (const Grab& g)
+                  {
+                      moved = previous.isValid() && differing (g, previous, graph) > 20;
+                      previous = g;
+                      return moved;
+                  });
+        return moved;
+    };
+    ASSERT_TRUE (movesIn ("e1-03-modulation-moving", page)) << "the modulation graph never moved";
+
+    // Minimised, the window leaves the screen.
+    tool ({"xdotool", "windowminimize", "--sync", window.id});
+    ASSERT_TRUE (window.waitUntilUnmapped()) << "the window was not minimised";
+    juce::Thread::sleep (1500);
+
+    // Restored through the window manager, the page is back and its graph moves again.
+    tool ({"xdotool", "windowactivate", "--sync", window.id});
+    ASSERT_TRUE (waitFor ([&] { return window.isMapped(); })) << "the window never came back";
+    const auto back =
+        grabWhen (window, "e1-04-modulation-restored", [] (const Grab& g) { return graphFrame (g).has_value(); });
+    ASSERT_TRUE (graphFrame (back).has_value()) << "the restored window shows no modulation page";
+    EXPECT_TRUE (movesIn ("e1-05-modulation-moving-again", back))
+        << "the modulation graph stood still after the restore";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}

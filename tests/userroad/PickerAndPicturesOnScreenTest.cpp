@@ -1,0 +1,281 @@
+#include "tests/userroad/LiveRoadFixture.h"
+
+#include <optional>
+#include <set>
+
+// The window's widgets that open from the settings and the DAW pages, worked by a real pointer in
+// the running program on a display of the case's own, with the fake Live of the user's road.
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+
+namespace
+{
+const juce::Colour background (0xff060606);
+
+/** The settings button, first of the header's four at the right. */
+const juce::Point<float> settingsButton (268, 25);
+
+/** The program's windows on the display other than its main one. */
+juce::StringArray otherWindows (pid_t program, const FaceWindow& main)
+{
+    juce::StringArray ids;
+    for (const auto& line : juce::StringArray::fromLines (tool (
+             {"xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String ((int)program), "--name", ""})))
+        if (line.trim().isNotEmpty() && line.trim() != main.id)
+            ids.add (line.trim());
+    return ids;
+}
+
+/** Clicks a face point until the program shows a window it had not shown before (a click it was
+    slow to answer gets another); that window, or none after three clicks. */
+FaceWindow clickUntilAWindowOpens (pid_t program, const FaceWindow& main, juce::Point<float> at)
+{
+    const auto before = otherWindows (program, main);
+    FaceWindow opened;
+    const auto found = [&]
+    {
+        for (const auto& id : otherWindows (program, main))
+            if (!before.contains (id))
+                opened.id = id;
+        return opened.id.isNotEmpty();
+    };
+    for (int attempt = 0; attempt < 3 && !found(); ++attempt)
+    {
+        main.click (at);
+        test::waitUntil (found, 8000);
+    }
+    return opened;
+}
+
+struct PickerAndPictures : LiveRoad
+{
+};
+} // namespace
+
+// The settings page's own-colour swatch opens the colour picker beside it, filling its window;
+// a colour taken from its shade area is the ring's own colour, kept in the window's settings.
+TEST_F (PickerAndPictures, TheRingColoursPickerOpensFromItsSwatchFillsItsWindowAndKeepsTheColourChosen)
+{
+    auto run = startWithTheUtility();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    const auto main = grabWhen (window, {}, [] (const Grab&) { return true; });
+    const juce::Rectangle<float> body (19, 100, 366, 500);
+    clickUntilShows (window, settingsButton, "e2-01-settings",
+                     [&] (const Grab& g) { return differing (g, main, body) > 2000; });
+
+    // The page's end, where the ring colour's swatches stand: the last, pink one is the own colour.
+    const juce::Colour pink (255, 122, 182);
+    window.hover ({200, 400});
+    tool ({"xdotool", "click", "--repeat", "80", "--delay", "20", "5"});
+    const auto scrolled = grabWhen (window, "e2-02-settings-end",
+                                    [&] (const Grab& g) {
+                                        return g.pixelsNear ({340, 100, 50, 500}, pink, 20) > 100;
+                                    });
+    std::optional<juce::Point<float>> swatch;
+    for (int y = 100; y < 600 && !swatch; ++y)
+        if (scrolled.pixelsNear ({340, (float)y, 50, 1}, pink, 20) > 8 &&
+            scrolled.pixelsNear ({340, (float)y + 8.0f, 50, 1}, pink, 20) > 8)
+            for (int x = 340; x < 390 && !swatch; ++x)
+                if (near (scrolled.at ((float)x, (float)y + 8.0f), pink, 20))
+                    swatch = juce::Point<float> ((float)x + 8.0f, (float)y + 8.0f);
+    ASSERT_TRUE (swatch.has_value()) << "no own-colour swatch at the page's end";
+
+    // Its click opens the picker in a window of its own.
+    const auto pickerWindow = clickUntilAWindowOpens (run.program->processId(), window, *swatch);
+    ASSERT_TRUE (pickerWindow.id.isNotEmpty()) << "the swatch opened no picker\n" << log();
+    const auto place = pickerWindow.settledGeometry();
+    EXPECT_EQ (place.getWidth(), 404);
+    EXPECT_EQ (place.getHeight(), 256);
+
+    // The picker fills its window: the shade area and the hue strip run to its right edge.
+    const auto shot = home.home().getChildFile ("picker.png");
+    const auto grabPicker = [&]
+    {
+        tool ({"import", "-window", pickerWindow.id, shot.getFullPathName()});
+        return juce::ImageFileFormat::loadFrom (shot);
+    };
+    juce::Image opened;
+    waitFor (
+        [&]
+        {
+            opened = grabPicker();
+            return opened.isValid() && opened.getWidth() == 404 &&
+                   opened.getPixelAt (380, 108) != opened.getPixelAt (30, 108);
+        });
+    ASSERT_TRUE (opened.isValid());
+    grabFolder().createDirectory();
+    shot.copyFileTo (grabFolder().getChildFile ("e2-03-colour-picker.png"));
+    const auto distinct = [&] (int y, int from, int to)
+    {
+        std::set<juce::uint32> colours;
+        for (int x = from; x < to; ++x)
+            colours.insert (opened.getPixelAt (x, y).getARGB());
+        return colours.size();
+    };
+    EXPECT_GT (distinct (108, 300, 390), 20u) << "the shade area stops short of the window's right";
+    EXPECT_GT (distinct (195, 300, 390), 20u) << "the hue strip stops short of the window's right";
+    EXPECT_EQ (opened.getPixelAt (395, 20), opened.getPixelAt (200, 20)) << "the window's right is left unpainted";
+
+    // A colour taken from the shade area: the ring's own, kept once the picker closes.
+    const auto at = place.getPosition() + juce::Point<int> (300, 60);
+    tool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"});
+    ASSERT_TRUE (waitFor ([&] { return windowFile.loadFileAsString().contains ("\"custom\""); }, 20000))
+        << windowFile.loadFileAsString() << "\n"
+        << log();
+    const auto kept = juce::JSON::parse (windowFile.loadFileAsString());
+    EXPECT_EQ (kept["accent"].toString(), "custom");
+    EXPECT_TRUE (kept["customAccent"].toString().isNotEmpty()) << windowFile.loadFileAsString();
+    tool ({"xdotool", "key", "--window", pickerWindow.id, "Escape"});
+    grabWhen (window, "e2-04-own-ring-colour", [] (const Grab&) { return true; });
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+// Face points of the narrow window at scale 1: the settings page of a fresh home that follows
+// REAPER (no interface: the audio rows, then the DAW's "Follows" row), and the DAW page it opens.
+const juce::Point<float> reaperScriptRow{200.0f, 523.0f};
+const juce::Rectangle<float> pageTitle{120.0f, 60.0f, 164.0f, 28.0f};
+
+/** A fresh home that follows REAPER, the program on its settings page and REAPER's page opened
+    from its row by the pointer. */
+struct ReaperPage : ::testing::Test
+{
+    test::TemporaryHome home;
+    PrivateDisplay display;
+    std::unique_ptr<test::ChildProgram> program;
+    FaceWindow window;
+    Grab page;
+    juce::File opened = home.home().getChildFile ("opened.txt");
+
+    juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+
+    /** What the system's opener opens goes to a browser of the case's own, which notes it. */
+    juce::StringPairArray environment() const
+    {
+        auto environment = home.environment();
+        const auto browser = home.home().getChildFile ("browser");
+        browser.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.getFullPathName() + "'\n", false,
+                                 false, "\n");
+        browser.setExecutePermission (true);
+        environment.set ("BROWSER", browser.getFullPathName());
+        return environment;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.start (1280, 1024)) << display.failure();
+        ASSERT_TRUE (home.dataFolder().createDirectory());
+        ASSERT_TRUE (
+            home.dataFolder().getChildFile ("tolven-settings.json").replaceWithText (R"({"dawLink": "reaper"})"));
+    }
+
+    void openThePage()
+    {
+        program = std::make_unique<test::ChildProgram> (test::ChildProgram::builtProgram ("HALVERIN"),
+                                                        juce::StringArray{"--settings", "audio"}, environment());
+        ASSERT_TRUE (program->start());
+        window = FaceWindow::find (program->processId());
+        ASSERT_TRUE (window.id.isNotEmpty()) << log();
+        ASSERT_EQ (window.settledGeometry().getWidth(), 404) << "the narrow window at scale 1";
+        ASSERT_TRUE (test::waitUntil ([&] { return log().contains ("TOLVEN: window: "); }, screenWaitMs)) << log();
+        const auto settings = grabWhen (window, {}, [] (const Grab&) { return true; });
+        page = clickUntilShows (window, reaperScriptRow, "e3-01-reaper-page",
+                                [&] (const Grab& g) { return differing (g, settings, pageTitle) > 40; });
+        ASSERT_GT (differing (page, settings, pageTitle), 40) << "the row opened no page";
+    }
+
+    void TearDown() override
+    {
+        if (program != nullptr)
+        {
+            program->askToQuit();
+            EXPECT_EQ (program->waitForExit (20000), 0) << log();
+        }
+    }
+};
+} // namespace
+
+// REAPER's first step shows its picture in the list; its click opens the picture larger in a
+// window of its own.
+TEST_F (ReaperPage, TheFirstStepsPictureShowsInTheListAndOpensInItsOwnWindow)
+{
+    openThePage();
+    // The picture stands under the step's first line: a framed box, drawn across the list.
+    const juce::Rectangle<float> picture (30, 180, 340, 200);
+    ASSERT_GT (page.pixelsOtherThan (picture, background, 10), 2000) << "no picture under the first step";
+
+    // A window the program had not shown before the click: the view.
+    const auto view = clickUntilAWindowOpens (program->processId(), window, picture.getCentre());
+    ASSERT_TRUE (view.id.isNotEmpty()) << "the picture's click opened no view\n" << log();
+    const auto place = view.settledGeometry();
+    EXPECT_GT (place.getWidth(), 300);
+    EXPECT_GT (place.getHeight(), 150);
+
+    // The view shows the picture: the grab of its window holds more than a plain fill.
+    const auto shot = home.home().getChildFile ("view.png");
+    juce::Image shown;
+    std::set<juce::uint32> colours;
+    test::waitUntil (
+        [&]
+        {
+            tool ({"import", "-window", view.id, shot.getFullPathName()});
+            shown = juce::ImageFileFormat::loadFrom (shot);
+            colours.clear();
+            for (int y = 0; shown.isValid() && y < shown.getHeight(); y += 3)
+                for (int x = 0; x < shown.getWidth(); x += 3)
+                    colours.insert (shown.getPixelAt (x, y).getARGB());
+            return colours.size() > 20;
+        },
+        screenWaitMs);
+    grabFolder().createDirectory();
+    shot.copyFileTo (grabFolder().getChildFile ("e3-02-set-up-picture-view.png"));
+    EXPECT_GT (colours.size(), 20u) << "the view shows no picture";
+}
+
+// The script's copy fails where REAPER's scripts folder can't be made: its row tells so with the
+// folder's line under it, and "Show folder" beside the install button opens that folder with the
+// system's opener.
+TEST_F (ReaperPage, AFailedScriptCopyShowsItsFolderLineAndShowFolderOpensIt)
+{
+    const auto scripts = home.home().getChildFile (".config/REAPER/Scripts");
+    ASSERT_TRUE (scripts.createDirectory());
+    ASSERT_TRUE (scripts.getChildFile ("Quorlin").replaceWithText ("a file where the script's folder goes"));
+    openThePage();
+
+    // Next walks to the install step, whose script row's click tries the copy.
+    const juce::Point<float> nextButton{358.0f, 624.0f};
+    const juce::Rectangle<float> pageBody{10.0f, 110.0f, 384.0f, 250.0f};
+    auto shown = page;
+    for (const char* name : {"e3-10-audio-device-step", "e3-11-install-step"})
+    {
+        const auto before = shown;
+        shown = clickUntilShows (window, nextButton, name,
+                                 [&] (const Grab& g) { return differing (g, before, pageBody) > 200; });
+        ASSERT_GT (differing (shown, before, pageBody), 200) << name;
+    }
+    const auto install = shown;
+    const juce::Rectangle<float> stepArea{10.0f, 250.0f, 384.0f, 200.0f};
+    const auto failed = clickUntilShows (window, {200.0f, 280.0f}, "e3-12-copy-failed",
+                                         [&] (const Grab& g) { return differing (g, install, stepArea) > 300; });
+    ASSERT_GT (differing (failed, install, stepArea), 300) << "the failed copy changed nothing on the step";
+
+    // Under the sentences, the folder's line and, beside the install button, "Show folder".
+    EXPECT_GT (failed.pixelsOtherThan ({40, 312, 200, 18}, background, 40), 100) << "no folder line";
+    const juce::Point<float> showFolder{211.0f, 358.0f};
+    EXPECT_GT (failed.pixelsOtherThan (juce::Rectangle<float> (80, 24).withCentre (showFolder), background, 40), 100)
+        << "no Show folder button";
+
+    // Its click hands the folder to the system's opener: the nearest folder there is, Scripts.
+    for (int attempt = 0; attempt < 3 && !opened.existsAsFile(); ++attempt)
+    {
+        window.click (showFolder);
+        test::waitUntil ([&] { return opened.existsAsFile(); }, 8000);
+    }
+    ASSERT_TRUE (opened.existsAsFile()) << "Show folder opened nothing\n" << log();
+    EXPECT_EQ (opened.loadFileAsString().trim(), scripts.getFullPathName());
+}
