@@ -288,6 +288,26 @@ TEST (ChainLoader, APluginThatIgnoresWhatItIsGivenIsFoundOutByTheReadBack)
                               "given 2 bytes of other settings: it didn't take them.");
 }
 
+TEST (ChainLoader, APluginThatIgnoresTheFirstBytesOfANewCopysStateDidntTakeThem)
+{
+    juce::MemoryBlock fresh, controller;
+    savedStatesAt (1.0f, fresh, controller);
+
+    // How a new copy's state begins, too short for the test gain to read: it plays its defaults
+    // because it refused them, which is no proof that it holds them.
+    const juce::MemoryBlock start (fresh.getData(), 3);
+    const auto device = gainDevice (start);
+    auto result = loadChainStage1 (device, installedGain(), asDaw());
+    ASSERT_NE (result.processor, nullptr) << result.detail;
+    ASSERT_EQ (result.freshState, fresh);
+
+    compareReadBack (*result.processor, device, result.freshState, result);
+    EXPECT_EQ (result.outcome, 2);
+    EXPECT_TRUE (result.readBackIsFreshState);
+    EXPECT_EQ (result.detail, "Read back once after the load, it saves exactly what a new copy saves, though it was "
+                              "given 3 bytes of other settings: it didn't take them.");
+}
+
 TEST (ChainLoader, AStateSavedForTheAaxVersionIsGivenOnlyInTheVst3sShape)
 {
     juce::MemoryBlock processor, controller;
