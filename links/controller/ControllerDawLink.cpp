@@ -193,10 +193,11 @@ void ControllerDawLink::stop()
     if (!running)
         return;
 
+    // The lists go before the give-back: a strip review in its wait mutes nothing more.
+    gate.clearEntries();
     giveBackAtStop();
     if (dawSide != nullptr)
         dawSide->stop();
-    gate.clearEntries();
     stopTimer (appStateTimer);
     tracker.reset();
     if (dawSide != nullptr)

@@ -47,8 +47,14 @@ public:
     {
         return guard.renameKey (oldKey, renamed, now);
     }
-    /** Forgets the guard's tracks, as a stopped link does; a trip stays. */
-    void clearEntries() { guard.clearEntries(); }
+    /** Forgets the guard's tracks and the monitored list, as a stopped link does: a list told
+        before the stop mutes nothing after the next start. The ready and known lists and a trip
+        stay. */
+    void clearEntries()
+    {
+        guard.clearEntries();
+        keptMonitoring.clear();
+    }
 
 private:
     ToggleGuard guard;

@@ -50,6 +50,18 @@ TEST (FollowerListGate, ATripSaysSoOnceEmptiesTheReadyListAndStaysOutOfTheNotice
     EXPECT_EQ (gate.tripName(), "Vocal") << "a stop keeps the trip";
 }
 
+TEST (FollowerListGate, AStopForgetsTheMonitoredTracksAndKeepsTheOtherLists)
+{
+    FollowerListGate gate (3000, 30000, 6);
+    gate.keep ({vocal}, {bass}, juce::StringArray ("Vocal"));
+    ASSERT_EQ (gate.pass (0).letThrough.size(), 1u);
+
+    gate.clearEntries();
+    EXPECT_TRUE (gate.pass (10).letThrough.empty()) << "the list told before the stop mutes nothing after it";
+    EXPECT_EQ (gate.ready().size(), 1u);
+    EXPECT_EQ (gate.know(), juce::StringArray ("Vocal"));
+}
+
 TEST (FollowerListGate, SaysWhenAHeldBackSwitchIsDue)
 {
     FollowerListGate gate (3000, 30000, 6);
