@@ -260,19 +260,25 @@ inline juce::MemoryBlock testGainPreset (const Vst3ClassId& classId, float gain)
     return preset.getMemoryBlock();
 }
 
-/** The Live Set as Live saves it (gzip XML): "Vocal" with these devices and "Dry" with none. */
-inline void writeLiveSet (const juce::File& file, const juce::String& vocalDevices)
+/** The Live Set as Live saves it (gzip XML): "Vocal" with these devices and "Dry" with none,
+    and when given, the Return "A-Reverb" with its devices. */
+inline void writeLiveSet (const juce::File& file, const juce::String& vocalDevices,
+                          const std::optional<juce::String>& returnDevices = std::nullopt)
 {
-    auto track = [] (int id, const juce::String& name, const juce::String& devices)
+    auto track = [] (const char* kind, int id, const juce::String& name, const juce::String& devices)
     {
-        return "<AudioTrack Id=\"" + juce::String (id) + "\"><Name><EffectiveName Value=\"" + name +
+        return juce::String ("<") + kind + " Id=\"" + juce::String (id) + "\"><Name><EffectiveName Value=\"" + name +
                "\"/><UserName Value=\"\"/></Name><DeviceChain><DeviceChain><Devices>" + devices +
-               "</Devices></DeviceChain></DeviceChain></AudioTrack>";
+               "</Devices></DeviceChain></DeviceChain></" + kind + ">";
     };
+
+    auto tracks = track ("AudioTrack", 1, "Vocal", vocalDevices) + track ("AudioTrack", 3, "Dry", {});
+    if (returnDevices.has_value())
+        tracks += track ("ReturnTrack", 5, "A-Reverb", *returnDevices);
 
     const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton MajorVersion=\"5\" "
                       "MinorVersion=\"12.0_12049\" Creator=\"Ableton Live 12.0.5\"><LiveSet><Tracks>" +
-                      track (1, "Vocal", vocalDevices) + track (3, "Dry", {}) + "</Tracks></LiveSet></Ableton>\n";
+                      tracks + "</Tracks></LiveSet></Ableton>\n";
 
     file.getParentDirectory().createDirectory();
     file.deleteFile();
