@@ -81,3 +81,19 @@ TEST_F (RoadReturns, AReturnsVolumeMovedWhilePlayingIsHeardAtOnce)
     const auto down = std::pow (10.0, -6.0 / 20.0);
     expectPlays (runTheDaw (3.0, vocalGain + vocalGain * returnGain * down));
 }
+
+// The sends Live tells of a selected track that isn't armed have their Returns read ahead; once
+// the track is armed, the Return plays with it.
+TEST_F (RoadReturns, ASelectedTracksReturnIsReadAheadAndHeardOnceItIsArmed)
+{
+    ASSERT_NO_FATAL_FAILURE (startLive());
+    script->order (tracksOrder (false, true));
+    const auto readAhead = "TOLVEN: holds 1 plug-in for Return track A-Reverb (not armed: loaded when it is armed";
+    ASSERT_TRUE (waitFor ([&] { return log().contains (readAhead); })) << log();
+    EXPECT_EQ (linesContaining (vocalPlaysLoadedChain), 0) << "nothing armed yet";
+
+    script->order (tracksOrder (true, true));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    expectPlays (runTheDaw (3.0, vocalGain + vocalGain * returnGain));
+    EXPECT_EQ (linesContaining (returnLoads), 1) << log();
+}
