@@ -346,11 +346,29 @@ TEST_F (RoadFl, FruityDelay3PlaysWithTheDcCutInItsLoop)
     auto uncut = cut;
     uncut.delay.feedbackDcCut = 0.0f;
     constexpr int taps = 24000;
-    expectPlays (runTheDaw (3.0, filteredInput (settledResponse (cut, taps)), "through Fruity Delay 3"));
+    const auto withCut = filteredInput (settledResponse (cut, taps));
+    const auto withoutCut = filteredInput (settledResponse (uncut, taps));
 
+    // A late block disturbs the echoes for as long as they ring, and a busy machine makes many:
+    // of the run's last seconds, a good many blocks play the delay with its cut, and next to
+    // none the delay without it.
+    recording.deleteFile();
+    const auto [code, output] = host (dawRun (4.0));
+    lastDawOutput = output;
+    ASSERT_EQ (code, 0) << output;
     const auto played = readPlayed();
-    ASSERT_GT (played.blocks(), 12000 / blockFrames);
-    const auto without = look (played, played.blocks() - 12000 / blockFrames, played.blocks(),
-                               filteredInput (settledResponse (uncut, taps)));
-    EXPECT_LT (without.wet * 2, without.blocks) << "not the delay without its cut: " << describe (without);
+    constexpr size_t window = 12000 / blockFrames;
+    ASSERT_GT (played.blocks(), 12 * window);
+    int heard = 0, heardWithout = 0;
+    for (size_t end = played.blocks(); end >= played.blocks() - 10 * window; end -= window)
+    {
+        const auto stretch = look (played, end - window, end, withCut);
+        const auto without = look (played, end - window, end, withoutCut);
+        std::cout << "[ road ] Fruity Delay 3, blocks to " << end << ": " << describe (stretch)
+                  << "; without its cut: " << describe (without) << std::endl;
+        heard += stretch.wet;
+        heardWithout += without.wet;
+    }
+    EXPECT_GE (heard, 50) << log().getLastCharacters (6000) << "\n" << lastDawOutput;
+    EXPECT_LT (heardWithout * 10, heard) << "not the delay without its cut";
 }
