@@ -7,7 +7,7 @@ printed is one JSON object.
 usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
        fake_mackie_host.py hold --harness none [--seconds N] [--answer-mutes] [--names A,B,...] [--arms FILE]
-                           [--blink] [--armed A,B,...] [--muted A,B,...] [--values]
+                           [--blink] [--armed A,B,...] [--muted A,B,...] [--values] [--mute-on]
        fake_mackie_host.py mute --harness LINK_HARNESS --held HELD_FILE [--ignore-presses]
 
 "hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" (or the tracks
@@ -18,7 +18,8 @@ empty: none), read again whenever it changes; with --blink their REC/RDY lamps b
 Pro shows an armed track. --muted lights the MUTE lamps of these tracks from the start, as when
 the person muted them in the DAW. With --values the displays show the strips' values instead of
 their names, as Logic Pro does in its Value display mode, one value moving every five seconds as a
-fader would; a NAME/VALUE press changes nothing.
+fader would; a NAME/VALUE press changes nothing. With --answer-mutes and --mute-on the pressed strip
+shows "Mute On" where its name was for a second after each answered press, as Studio One redraws it.
 
 "mute" lets HALVERIN press MUTE on the monitored armed strip of a Studio One-style host, which
 toggles the strip's MUTE lamp a moment after each press, or never with --ignore-presses.
@@ -295,9 +296,11 @@ def arm_scenario(harness_path, daw, pro_tools):
 VALUES = ["-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"]
 
 
-def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, armed=None, muted=(), values=False):
+def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, armed=None, muted=(), values=False,
+                  mute_on=False):
     host = Host(1)
     mutes = MuteAnswers(host, True, tell=True) if answer_mutes else None
+    redrawn_until, answered = 0.0, 0
     say(phase="program", **host.handshake(0))
     names = names or ["Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"]
     shown = VALUES if values else names
@@ -343,7 +346,8 @@ def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, arm
             if not on or not blink:
                 # The names and MUTE lamps too: JACK drops a cycle's messages to a client that
                 # missed that cycle, and a slow (sanitized) program misses the first burst.
-                host.names(0, shown)
+                if shown is not None:
+                    host.names(0, shown)
                 for strip, lamp in enumerate(held):
                     host.lamp(0, 0x10 + strip, 0x7F if lamp else 0x00)
             on = not blink or not on
@@ -354,6 +358,18 @@ def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, arm
         if mutes is not None:
             # Studio One's side of MUTE: each press toggles the strip's lamp, and is told.
             mutes.pump()
+            if mute_on and sum(mutes.presses.values()) > answered:
+                answered = sum(mutes.presses.values())
+                strip = mutes.last
+                host.names(0, [("Mute On" if lit else "Mute Off") if i == strip else name
+                               for i, (name, lit) in enumerate(zip(names, mutes.lit))], width=7)
+                redrawn_until = time.time() + 1.0
+                shown = None
+                say(phase="redrawn", strip=strip)
+            elif shown is None and time.time() >= redrawn_until:
+                shown = VALUES if values else names
+                host.names(0, shown)
+                say(phase="names again")
             time.sleep(0.02)
             continue
         # What the program sends back (its MUTE presses among them) is taken and dropped.
@@ -371,6 +387,7 @@ class MuteAnswers:
         self.host, self.answer, self.tell = host, answer, tell
         self.presses = {}
         self.lit = [False] * 8
+        self.last = -1
 
     def pump(self):
         while True:
@@ -383,6 +400,7 @@ class MuteAnswers:
                 continue
             strip = message.note - 0x10
             self.presses[strip] = self.presses.get(strip, 0) + 1
+            self.last = strip
             if self.answer:
                 self.lit[strip] = not self.lit[strip]
                 self.host.lamp(0, message.note, 0x7F if self.lit[strip] else 0x00)
@@ -515,7 +533,8 @@ def main(argv):
     parser.add_argument("--seconds", type=float, default=120.0)
     parser.add_argument("--held")
     parser.add_argument("--ignore-presses", action="store_true")
-    parser.add_argument("--mute-on", action="store_true", help="mute: the host redraws the pressed strip as Mute On")
+    parser.add_argument("--mute-on", action="store_true",
+                        help="mute, hold: the host redraws the pressed strip as Mute On")
     parser.add_argument("--logic-set-up", choices=["lists", "other"],
                         help="logic-runs: what Logic Pro's control-surface set-up lists")
     parser.add_argument("--answer-mutes", action="store_true")
@@ -530,7 +549,7 @@ def main(argv):
     if args.scenario == "hold":
         hold_scenario(args.seconds, args.answer_mutes, args.names.split(",") if args.names else None, args.arms,
                       args.blink, args.armed.split(",") if args.armed else None,
-                      args.muted.split(",") if args.muted else (), args.values)
+                      args.muted.split(",") if args.muted else (), args.values, args.mute_on)
     elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
     elif args.scenario == "mute":

@@ -77,14 +77,20 @@ std::vector<int> monitorSets (ChildProgram& cubase, int channel)
     armed. */
 struct RoadCubase : RoadTest
 {
-    void playTheProject (const juce::String& app, const juce::File& project)
+    std::unique_ptr<test::JackDummyServer> server;
+    std::unique_ptr<ChildProgram> daw, program, cubase;
+    juce::File arms = home.home().getChildFile ("armed.txt");
+
+    /** The DAW, the program and Cubase's script running over this project, Vocal armed; the
+        script's bank is these tracks. */
+    void startCubase (const juce::String& app, const juce::File& project, const juce::MemoryBlock& bytes,
+                      const juce::String& bankTracks = "Vocal,Dry,Bright")
     {
-        test::JackDummyServer server;
-        ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
+        server = std::make_unique<test::JackDummyServer>();
+        ASSERT_TRUE (server->problem().isEmpty()) << server->problem();
         if (!juce::File ("/usr/bin/node").existsAsFile())
             GTEST_SKIP() << "needs Debian's nodejs (scripts/setup.sh installs it)";
 
-        const auto bytes = projectFile (gainClass, 0.25f, app);
         ASSERT_TRUE (project.getParentDirectory().createDirectory());
         ASSERT_TRUE (project.replaceWithData (bytes.getData(), bytes.getSize()));
 
@@ -93,8 +99,8 @@ struct RoadCubase : RoadTest
         ASSERT_TRUE (running.getParentDirectory().createDirectory());
         ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (running));
         ASSERT_TRUE (running.setExecutePermission (true));
-        ChildProgram daw (running, {"200"}, environment());
-        ASSERT_TRUE (daw.start());
+        daw = std::make_unique<ChildProgram> (running, juce::StringArray{"200"}, environment());
+        ASSERT_TRUE (daw->start());
 
         // The person picked the project in the program's window in an earlier run: the script
         // tells no plug-ins of a track that the follower could compare with saved projects.
@@ -110,10 +116,9 @@ struct RoadCubase : RoadTest
         home.dataFolder()
             .getChildFile ("tolven-settings.json")
             .replaceWithText (juce::JSON::toString (juce::var (settings)));
-        const auto program = startTracedProgram ("Cubase");
+        program = startTracedProgram ("Cubase");
         ASSERT_NE (program, nullptr);
 
-        const auto arms = home.home().getChildFile ("armed.txt");
         ASSERT_TRUE (arms.replaceWithText ("Vocal"));
         const auto peers =
             juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
@@ -121,26 +126,42 @@ struct RoadCubase : RoadTest
                                 .getSiblingFile ("Resources")
                                 .getChildFile ("DAW Scripts/Quorlin_HALVERIN.js");
         auto bank = environment();
-        bank.set ("CUBASE_HOST_TRACKS", "Vocal,Dry,Bright");
+        bank.set ("CUBASE_HOST_TRACKS", bankTracks);
         // Test Gain's window has the focus on Vocal, as the project holds it there.
         bank.set ("CUBASE_HOST_PLUGIN", "Halverin Test Gain,Halverin Tests");
-        ChildProgram cubase (juce::File ("/usr/bin/python3"),
-                             {peers.getChildFile ("fake_cubase.py").getFullPathName(), "--script",
+        cubase = std::make_unique<ChildProgram> (
+            juce::File ("/usr/bin/python3"),
+            juce::StringArray{peers.getChildFile ("fake_cubase.py").getFullPathName(), "--script",
                               script.getFullPathName(), "--hold", "200", "--arms", arms.getFullPathName()},
-                             bank);
-        ASSERT_TRUE (cubase.start());
+            bank);
+        ASSERT_TRUE (cubase->start());
 
         ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; }))
-            << log() << cubase.output() << midiTrace().loadFileAsString().getLastCharacters (6000);
+            << log() << cubase->output() << midiTrace().loadFileAsString().getLastCharacters (6000);
         EXPECT_TRUE (log().contains (project.getFileName())) << log();
+    }
+
+    void TearDown() override
+    {
+        if (cubase != nullptr)
+            cubase->kill();
+        if (daw != nullptr)
+            daw->kill();
+    }
+
+    void playTheProject (const juce::String& app, const juce::File& project)
+    {
+        ASSERT_NO_FATAL_FAILURE (startCubase (app, project, projectFile (gainClass, 0.25f, app)));
+        if (program == nullptr)
+            return; // skipped
 
         // Test Gain's saved 0.25, read from the project, and Vocal's fader in Cubase at -3 dB.
         const auto vocal = 0.25 * std::pow (10.0, -3.0 / 20.0);
         expectPlays (runTheDaw (3.0, vocal));
 
         // Cubase's own Monitor on Vocal is off while the program plays it.
-        ASSERT_TRUE (waitFor ([&] { return !monitorSets (cubase, 0).empty(); })) << cubase.output() << log();
-        EXPECT_EQ (monitorSets (cubase, 0), std::vector<int> ({0})) << cubase.output();
+        ASSERT_TRUE (waitFor ([&] { return !monitorSets (*cubase, 0).empty(); })) << cubase->output() << log();
+        EXPECT_EQ (monitorSets (*cubase, 0), std::vector<int> ({0})) << cubase->output();
 
         // The support report, made while both run: a session of its own without ports, so it
         // names the link and the project in use, not what the running program plays.
@@ -189,11 +210,8 @@ struct RoadCubase : RoadTest
         // Once the program has quit, Vocal's Monitor is on again in Cubase.
         program->askToQuit();
         EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
-        ASSERT_TRUE (waitFor ([&] { return monitorSets (cubase, 0).size() >= 2; })) << cubase.output();
-        EXPECT_EQ (monitorSets (cubase, 0).back(), 1) << cubase.output();
-
-        cubase.kill();
-        daw.kill();
+        ASSERT_TRUE (waitFor ([&] { return monitorSets (*cubase, 0).size() >= 2; })) << cubase->output();
+        EXPECT_EQ (monitorSets (*cubase, 0).back(), 1) << cubase->output();
     }
 };
 
@@ -205,4 +223,43 @@ TEST_F (RoadCubase, AnArmedCubaseTracksChainPlaysFromThePickedProject)
 TEST_F (RoadCubase, AnArmedNuendoTracksChainPlaysFromThePickedProject)
 {
     playTheProject ("Nuendo", home.home().getChildFile ("Documents/Nuendo Projects/Road/Road.npr"));
+}
+
+// AutoPan at its default Width of 75 % pans by the linear law: at every moment the sides add up to
+// the input, and each swings from 0.125 to 0.875 of it.
+TEST_F (RoadCubase, AutoPanAtItsDefaultWidthSwingsSidesThatAddUpToTheInput)
+{
+    const auto autoPan =
+        test::cubaseNamedValueState ({{"bypass", 0}, {"temposync", 0}, {"rate", 2}, {"width", 75}, {"shape", 1}});
+    const auto bytes = test::cubaseProjectOf (
+        {withInserts (channel ("Vocal"),
+                      {insert ("Halverin Test Gain", classIdToHex (gainClass), test::littleEndianFloat (0.25f))}),
+         withInserts (channel ("Pan"), {insert ("AutoPan", "1CA6E894E4624F73ADEB29CD01DDE9EE", autoPan)})},
+        "Cubase Version 13.0.41 Build 123");
+    const auto project = home.home().getChildFile ("Documents/Cubase Projects/Road/Road.cpr");
+    ASSERT_NO_FATAL_FAILURE (startCubase ("Cubase", project, bytes, "Vocal,Pan"));
+    if (program == nullptr)
+        return; // skipped
+
+    ASSERT_TRUE (arms.replaceWithText ("Pan"));
+    ASSERT_TRUE (waitFor (
+        [&] { return linesContaining ("TOLVEN: armed Pan on input 1, plays: AutoPan (Cubase device, loaded") > 0; }))
+        << log();
+
+    // Two seconds of its 2 Hz swing, long after the DAW started.
+    const auto found = runTheDawForSideGains (3.0);
+    ASSERT_FALSE (found.gains.empty());
+
+    double low = 1.0, high = 0.0, worstSum = 0.0;
+    for (const auto& [left, right] : found.gains)
+    {
+        worstSum = std::max (worstSum, std::abs (left + right - 1.0));
+        low = std::min (low, left);
+        high = std::max (high, left);
+    }
+    std::cout << "[ road ] AutoPan: " << found.gains.size() << " of " << found.blocks << " blocks at latency "
+              << found.latency << ", left " << low << " to " << high << std::endl;
+    EXPECT_LT (worstSum, 0.01) << "the sides add up to the input";
+    EXPECT_NEAR (low, 0.125, 0.02);
+    EXPECT_NEAR (high, 0.875, 0.02);
 }

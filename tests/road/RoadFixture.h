@@ -55,10 +55,10 @@ inline double knownInput (int64_t frame)
 using Expected = std::function<double (int64_t inputFrame)>;
 
 /** An own effect's answer to an impulse on both sides, taken long after it started so that
-    nothing of its start is in it; the left side. */
-inline std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
+    nothing of its start is in it; the left side, this many taps of it. */
+inline std::vector<float> settledResponse (const LiveDeviceStandIn& standIn, int taps = 1024)
 {
-    constexpr int settle = 48000, taps = 1024;
+    constexpr int settle = 48000;
     juce::AudioBuffer<float> impulse (2, settle + taps);
     impulse.clear();
     impulse.setSample (0, settle, 1.0f);
@@ -224,6 +224,76 @@ inline std::optional<double> gainOfBlock (const Played& played, size_t block)
     return std::nullopt;
 }
 
+/** The gains at which one block's two sides are input 1 at this latency, by least squares, when
+    both fit them to 5e-3 of full scale (an LFO moves a gain a little within a block). */
+inline std::optional<std::pair<double, double>> sideGainsOfBlock (const Played& played, size_t block, int64_t latency)
+{
+    const auto f0 = block * blockFrames;
+    if (latency < 0 || latency > (int64_t)f0)
+        return std::nullopt;
+
+    double left = 0.0, right = 0.0, power = 0.0;
+    for (size_t f = f0; f < f0 + blockFrames; ++f)
+    {
+        const auto x = knownInput ((int64_t)f - latency);
+        left += x * monitorShare (played, f, true);
+        right += x * monitorShare (played, f, false);
+        power += x * x;
+    }
+    if (power <= 0.0)
+        return std::nullopt;
+    left /= power;
+    right /= power;
+
+    for (size_t f = f0; f < f0 + blockFrames; ++f)
+    {
+        const auto x = knownInput ((int64_t)f - latency);
+        if (std::abs (monitorShare (played, f, true) - left * x) > 5e-3 ||
+            std::abs (monitorShare (played, f, false) - right * x) > 5e-3)
+            return std::nullopt;
+    }
+    return std::pair{left, right};
+}
+
+/** What an effect that moves the sides' gains played over the blocks [from, to): each block's
+    pair of gains at the latency most of them fit; the blocks a busy machine made late fit none. */
+struct SideGains
+{
+    int64_t latency = -1;
+    int blocks = 0;
+    std::vector<std::pair<double, double>> gains; // of the blocks that fit
+};
+
+inline SideGains sideGains (const Played& played, size_t from, size_t to)
+{
+    SideGains found;
+    found.blocks = (int)(to - from);
+
+    std::vector<int64_t> candidates;
+    for (size_t block = from, tries = 0; block < to && tries < 8; block += 16, ++tries)
+        for (int64_t latency = 0; latency < 32768 && latency <= (int64_t)(block * blockFrames); ++latency)
+            if (sideGainsOfBlock (played, block, latency).has_value())
+            {
+                if (std::find (candidates.begin(), candidates.end(), latency) == candidates.end())
+                    candidates.push_back (latency);
+                break;
+            }
+
+    for (const auto latency : candidates)
+    {
+        std::vector<std::pair<double, double>> gains;
+        for (size_t block = from; block < to; ++block)
+            if (const auto pair = sideGainsOfBlock (played, block, latency))
+                gains.push_back (*pair);
+        if (gains.size() > found.gains.size())
+        {
+            found.latency = latency;
+            found.gains = std::move (gains);
+        }
+    }
+    return found;
+}
+
 inline std::string describe (const Stretch& stretch)
 {
     return "latency " + std::to_string (stretch.latency) + " frames; blocks " + stretch.map;
@@ -260,19 +330,25 @@ inline juce::MemoryBlock testGainPreset (const Vst3ClassId& classId, float gain)
     return preset.getMemoryBlock();
 }
 
-/** The Live Set as Live saves it (gzip XML): "Vocal" with these devices and "Dry" with none. */
-inline void writeLiveSet (const juce::File& file, const juce::String& vocalDevices)
+/** The Live Set as Live saves it (gzip XML): "Vocal" with these devices and "Dry" with none,
+    and when given, the Return "A-Reverb" with its devices. */
+inline void writeLiveSet (const juce::File& file, const juce::String& vocalDevices,
+                          const std::optional<juce::String>& returnDevices = std::nullopt)
 {
-    auto track = [] (int id, const juce::String& name, const juce::String& devices)
+    auto track = [] (const char* kind, int id, const juce::String& name, const juce::String& devices)
     {
-        return "<AudioTrack Id=\"" + juce::String (id) + "\"><Name><EffectiveName Value=\"" + name +
+        return juce::String ("<") + kind + " Id=\"" + juce::String (id) + "\"><Name><EffectiveName Value=\"" + name +
                "\"/><UserName Value=\"\"/></Name><DeviceChain><DeviceChain><Devices>" + devices +
-               "</Devices></DeviceChain></DeviceChain></AudioTrack>";
+               "</Devices></DeviceChain></DeviceChain></" + kind + ">";
     };
+
+    auto tracks = track ("AudioTrack", 1, "Vocal", vocalDevices) + track ("AudioTrack", 3, "Dry", {});
+    if (returnDevices.has_value())
+        tracks += track ("ReturnTrack", 5, "A-Reverb", *returnDevices);
 
     const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton MajorVersion=\"5\" "
                       "MinorVersion=\"12.0_12049\" Creator=\"Ableton Live 12.0.5\"><LiveSet><Tracks>" +
-                      track (1, "Vocal", vocalDevices) + track (3, "Dry", {}) + "</Tracks></LiveSet></Ableton>\n";
+                      tracks + "</Tracks></LiveSet></Ableton>\n";
 
     file.getParentDirectory().createDirectory();
     file.deleteFile();
@@ -504,6 +580,26 @@ struct RoadTest : ::testing::Test
         ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; })) << log();
         const auto none = runTheDaw (2.0, 0.0);
         EXPECT_EQ (none.alone, none.blocks) << describe (none);
+    }
+
+    /** The DAW runs for these seconds through an effect that moves the sides' gains: each block's
+        gains over its last two seconds, most blocks fitting them. */
+    SideGains runTheDawForSideGains (double seconds)
+    {
+        recording.deleteFile();
+        const auto [code, output] = host (dawRun (seconds));
+        lastDawOutput = output;
+        EXPECT_EQ (code, 0) << output;
+
+        const auto played = readPlayed();
+        if (played.blocks() < 96000 / blockFrames)
+        {
+            ADD_FAILURE() << "the interface's own clock played too little";
+            return {};
+        }
+        auto found = sideGains (played, played.blocks() - 96000 / blockFrames, played.blocks());
+        EXPECT_GE (found.gains.size() * 2, (size_t)found.blocks) << "latency " << found.latency << "\n" << log();
+        return found;
     }
 
     /** The DAW runs for these seconds with the monitor expected at this gain (0: silent) on the

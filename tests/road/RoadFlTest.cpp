@@ -21,10 +21,26 @@ const test::ToldRows brightEq{{"Band 1 level", "0.0 dB"},  {"Band 2 level", "0.0
                               {"Band 4 level", "+9.0 dB"}, {"Band 5 level", "0.0 dB"}, {"Band 6 level", "0.0 dB"},
                               {"Band 7 level", "0.0 dB"},  {"Main level", "0.0 dB"}};
 
+/** One more insert after Bright: its name, its plug-in on the first slot and what FL's script
+    shows of that. */
+struct MoreInsert
+{
+    const char* name;
+    const char* plugin;
+    test::ToldRows told;
+};
+
+/** Fruity PanOMatic on "Pan": its LFO on PAN at 80 % speed, half its amount. */
+const MoreInsert panner{
+    "Pan", "Fruity PanOMatic", {{"LFO amount", "50%"}, {"LFO speed", "80%"}, {"LFO target", "PAN"}}};
+
+/** Fruity Delay 3 on "Echo", its echoes and its dry signal at half. */
+const MoreInsert echo{"Echo", "Fruity Delay 3", {{"Output wet", "50%"}, {"Output dry", "50%"}}};
+
 /** The project as FL saves it: Master, "Vocal" with Test Gain (wrapped, its state one
     little-endian float) on its first slot, "Dry" with nothing and "Bright" with Fruity
-    Parametric EQ 2. */
-fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain)
+    Parametric EQ 2; and the one more insert, when given, after them. */
+fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain, const MoreInsert* more = nullptr)
 {
     fl::Bytes gainState;
     juce::MemoryOutputStream state;
@@ -48,11 +64,14 @@ fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain)
         .insert ("Dry")
         .insert ("Bright")
         .plugin (0, "Fruity Parametric EQ 2");
+    if (more != nullptr)
+        events.insert (more->name).plugin (0, more->plugin);
     return events.project();
 }
 
-/** The mixer FL's script sees, as tests/peers/fake_fl_studio.py reads it. */
-juce::String mixerOf()
+/** The mixer FL's script sees, as tests/peers/fake_fl_studio.py reads it, with the one more
+    insert when given. */
+juce::String mixerOf (const MoreInsert* more = nullptr)
 {
     auto slot = [] (const char* name)
     {
@@ -69,17 +88,28 @@ juce::String mixerOf()
     slots->setProperty ("1", slot ("Halverin Test Gain"));
     slots->setProperty ("3", slot ("Fruity Parametric EQ 2"));
 
-    juce::Array<juce::var> rows;
-    for (const auto& told : brightEq)
-        rows.add (juce::Array<juce::var> ({told.name, 0.5, told.text}));
     auto* params = new juce::DynamicObject();
-    params->setProperty ("3:0", rows);
+    const auto tell = [params] (const char* where, const test::ToldRows& told)
+    {
+        juce::Array<juce::var> rows;
+        for (const auto& row : told)
+            rows.add (juce::Array<juce::var> ({row.name, 0.5, row.text}));
+        params->setProperty (where, rows);
+    };
+    tell ("3:0", brightEq);
+    juce::Array<juce::var> names ({"Master", "Vocal", "Dry", "Bright"});
+    if (more != nullptr)
+    {
+        slots->setProperty ("4", slot (more->plugin));
+        tell ("4:0", more->told);
+        names.add (more->name);
+    }
 
     auto* mixer = new juce::DynamicObject();
     // FL's program title names no file: the project's name is read from its window.
     mixer->setProperty ("prog", "FL Studio 2024");
     mixer->setProperty ("title", "Road");
-    mixer->setProperty ("names", juce::Array<juce::var> ({"Master", "Vocal", "Dry", "Bright"}));
+    mixer->setProperty ("names", names);
     mixer->setProperty ("slots", juce::var (slots));
     mixer->setProperty ("params", juce::var (params));
     return juce::JSON::toString (juce::var (mixer));
@@ -101,79 +131,116 @@ std::vector<int> muteSets (ChildProgram& flStudio, int insert)
 
 /** FL Studio with the program's shipped script, played by tests/peers' fake FL Studio over a JACK
     server on its dummy backend. */
-using RoadFl = RoadTest;
+struct RoadFl : RoadTest
+{
+    std::unique_ptr<test::JackDummyServer> server;
+    std::unique_ptr<ChildProgram> flWindow, program, flStudio;
+    juce::File project =
+        home.home().getChildFile (".wine/drive_c/users/me/Documents/Image-Line/FL Studio/Projects/Road.flp");
+    juce::File arms = home.home().getChildFile ("armed.txt");
+
+    /** FL's window, the program and FL's script running over this project and mixer, Vocal
+        armed and playing. */
+    void startFl (const fl::Bytes& bytes, const juce::String& mixerText)
+    {
+        server = std::make_unique<test::JackDummyServer>();
+        if (server->problem().isNotEmpty())
+            GTEST_SKIP() << server->problem();
+
+        // FL runs under Wine: its drive C is a folder of the home, the project in FL's folder there
+        // and a shortcut to it in the Recent folder.
+        const auto driveC = home.home().getChildFile (".wine/drive_c");
+        ASSERT_TRUE (project.getParentDirectory().createDirectory());
+        ASSERT_TRUE (project.replaceWithData (bytes.data(), bytes.size()));
+
+        test::lnk::ShellLink shortcut;
+        shortcut.unicodeBase = windowsProject;
+        shortcut.ansiBase = windowsProject;
+        const auto link = shortcut.bytes();
+        const auto recent = home.home().getChildFile (".config/Microsoft/Windows/Recent/Road.flp.lnk");
+        ASSERT_TRUE (recent.getParentDirectory().createDirectory());
+        ASSERT_TRUE (recent.replaceWithData (link.data(), link.size()));
+
+        auto environment = this->environment();
+        environment.set ("HALVERIN_DRIVE_MAP", "C=" + driveC.getFullPathName());
+
+        // FL's window, titled with the project, of a process by FL's program name.
+        const auto flProgram = home.home().getChildFile ("bin/FL64.exe");
+        ASSERT_TRUE (flProgram.getParentDirectory().createDirectory());
+        ASSERT_TRUE (ChildProgram::builtProgram ("window_helper").copyFileTo (flProgram));
+        ASSERT_TRUE (flProgram.setExecutePermission (true));
+        flWindow = std::make_unique<ChildProgram> (flProgram, juce::StringArray{flTitle, "visible"}, environment);
+        ASSERT_TRUE (flWindow->start());
+
+        home.dataFolder()
+            .getChildFile ("tolven-settings.json")
+            .replaceWithText (R"({"dawLink": "fl-studio", "followArmedTrack": true})");
+        environment.set ("HALVERIN_MIDI_TRACE", "1");
+        program =
+            std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, environment);
+        ASSERT_TRUE (program->start());
+        ASSERT_TRUE (waitFor (
+            [&] { return midiTrace().loadFileAsString().contains ("HALVERIN opens its ports for FL Studio"); }))
+            << log();
+
+        // FL's script, the shipped one, bound to the program's ports; "Vocal" armed.
+        ASSERT_TRUE (arms.replaceWithText ("Vocal"));
+        const auto mixer = home.home().getChildFile ("mixer.json");
+        ASSERT_TRUE (mixer.replaceWithText (mixerText));
+        const auto peers =
+            juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+        const auto script = ChildProgram::builtProgram ("HALVERIN")
+                                .getSiblingFile ("Resources")
+                                .getChildFile ("FL Scripts/HALVERIN/device_HALVERIN.py");
+        flStudio = std::make_unique<ChildProgram> (
+            juce::File ("/usr/bin/python3"),
+            juce::StringArray{peers.getChildFile ("fake_fl_studio.py").getFullPathName(), "road", "--script",
+                              script.getFullPathName(), "--mixer", mixer.getFullPathName(), "--arms",
+                              arms.getFullPathName()},
+            environment);
+        ASSERT_TRUE (flStudio->start());
+
+        ASSERT_TRUE (
+            waitFor ([&] { return log().contains ("HALVERIN: FL Studio's project is " + project.getFullPathName()); }))
+            << log() << flStudio->output();
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; }))
+            << log() << flStudio->output();
+    }
+
+    /** FL with the one more insert, that insert armed and its plug-in loaded. */
+    void playTheMoreInsert (const MoreInsert& more)
+    {
+        ASSERT_NO_FATAL_FAILURE (startFl (projectFile (gainClass, 0.25f, &more), mixerOf (&more)));
+        if (program == nullptr)
+            return; // skipped
+
+        ASSERT_TRUE (arms.replaceWithText (more.name));
+        const auto loaded = juce::String ("TOLVEN: armed ") + more.name + " on input 1, plays: " + more.plugin +
+                            " (FL Studio effect, loaded";
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (loaded) > 0; })) << log() << flStudio->output();
+    }
+
+    void TearDown() override
+    {
+        if (flStudio != nullptr)
+            flStudio->kill();
+        if (flWindow != nullptr)
+            flWindow->kill();
+    }
+};
 
 TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
 {
-    test::JackDummyServer server;
-    if (server.problem().isNotEmpty())
-        GTEST_SKIP() << server.problem();
-
-    // FL runs under Wine: its drive C is a folder of the home, the project in FL's folder there
-    // and a shortcut to it in the Recent folder.
-    const auto driveC = home.home().getChildFile (".wine/drive_c");
-    const auto project = driveC.getChildFile ("users/me/Documents/Image-Line/FL Studio/Projects/Road.flp");
-    ASSERT_TRUE (project.getParentDirectory().createDirectory());
-    const auto bytes = projectFile (gainClass, 0.25f);
-    ASSERT_TRUE (project.replaceWithData (bytes.data(), bytes.size()));
-
-    test::lnk::ShellLink shortcut;
-    shortcut.unicodeBase = windowsProject;
-    shortcut.ansiBase = windowsProject;
-    const auto link = shortcut.bytes();
-    const auto recent = home.home().getChildFile (".config/Microsoft/Windows/Recent/Road.flp.lnk");
-    ASSERT_TRUE (recent.getParentDirectory().createDirectory());
-    ASSERT_TRUE (recent.replaceWithData (link.data(), link.size()));
-
-    auto environment = this->environment();
-    environment.set ("HALVERIN_DRIVE_MAP", "C=" + driveC.getFullPathName());
-
-    // FL's window, titled with the project, of a process by FL's program name.
-    const auto flProgram = home.home().getChildFile ("bin/FL64.exe");
-    ASSERT_TRUE (flProgram.getParentDirectory().createDirectory());
-    ASSERT_TRUE (ChildProgram::builtProgram ("window_helper").copyFileTo (flProgram));
-    ASSERT_TRUE (flProgram.setExecutePermission (true));
-    ChildProgram flWindow (flProgram, {flTitle, "visible"}, environment);
-    ASSERT_TRUE (flWindow.start());
-
-    home.dataFolder()
-        .getChildFile ("tolven-settings.json")
-        .replaceWithText (R"({"dawLink": "fl-studio", "followArmedTrack": true})");
-    environment.set ("HALVERIN_MIDI_TRACE", "1");
-    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment);
-    ASSERT_TRUE (program.start());
-    ASSERT_TRUE (
-        waitFor ([&] { return midiTrace().loadFileAsString().contains ("HALVERIN opens its ports for FL Studio"); }))
-        << log();
-
-    // FL's script, the shipped one, bound to the program's ports; "Vocal" armed.
-    const auto arms = home.home().getChildFile ("armed.txt");
-    ASSERT_TRUE (arms.replaceWithText ("Vocal"));
-    const auto mixer = home.home().getChildFile ("mixer.json");
-    ASSERT_TRUE (mixer.replaceWithText (mixerOf()));
-    const auto peers =
-        juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
-    const auto script = ChildProgram::builtProgram ("HALVERIN")
-                            .getSiblingFile ("Resources")
-                            .getChildFile ("FL Scripts/HALVERIN/device_HALVERIN.py");
-    ChildProgram flStudio (juce::File ("/usr/bin/python3"),
-                           {peers.getChildFile ("fake_fl_studio.py").getFullPathName(), "road", "--script",
-                            script.getFullPathName(), "--mixer", mixer.getFullPathName(), "--arms",
-                            arms.getFullPathName()},
-                           environment);
-    ASSERT_TRUE (flStudio.start());
-
-    ASSERT_TRUE (
-        waitFor ([&] { return log().contains ("HALVERIN: FL Studio's project is " + project.getFullPathName()); }))
-        << log() << flStudio.output();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log() << flStudio.output();
+    ASSERT_NO_FATAL_FAILURE (startFl (projectFile (gainClass, 0.25f), mixerOf()));
+    if (program == nullptr)
+        return; // skipped
 
     // Test Gain's saved 0.25, read from the project FL's title names.
     expectPlays (runTheDaw (3.0, 0.25));
 
     // FL's script mutes Vocal in FL's mixer while the program plays it.
-    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 1).empty(); })) << flStudio.output() << log();
-    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1})) << flStudio.output();
+    ASSERT_TRUE (waitFor ([&] { return !muteSets (*flStudio, 1).empty(); })) << flStudio->output() << log();
+    EXPECT_EQ (muteSets (*flStudio, 1), std::vector<int> ({1})) << flStudio->output();
 
     // The support report, made while both run: a session of its own without ports, so it names
     // the link and the project in use, and through the held file and the log the armed insert
@@ -193,13 +260,13 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     expectPlays (runTheDaw (2.0, 1.0));
     // Dry is muted in FL while it plays here, and Vocal, no longer armed, sounds in FL again
     // though its copy is kept ready.
-    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 2).empty() && muteSets (flStudio, 1).size() >= 2; }))
-        << flStudio.output() << log();
-    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1, 0})) << flStudio.output();
+    ASSERT_TRUE (waitFor ([&] { return !muteSets (*flStudio, 2).empty() && muteSets (*flStudio, 1).size() >= 2; }))
+        << flStudio->output() << log();
+    EXPECT_EQ (muteSets (*flStudio, 1), std::vector<int> ({1, 0})) << flStudio->output();
 
     ASSERT_NO_FATAL_FAILURE (expectSilenceOnceNothingIsArmed ([&] { return arms.replaceWithText (""); }));
-    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 2).size() >= 2; })) << flStudio.output();
-    EXPECT_EQ (muteSets (flStudio, 2), std::vector<int> ({1, 0})) << "nothing armed, nothing held muted";
+    ASSERT_TRUE (waitFor ([&] { return muteSets (*flStudio, 2).size() >= 2; })) << flStudio->output();
+    EXPECT_EQ (muteSets (*flStudio, 2), std::vector<int> ({1, 0})) << "nothing armed, nothing held muted";
 
     // Fruity Parametric EQ 2 plays as the own EQ with the values FL's script tells.
     ASSERT_TRUE (arms.replaceWithText ("Bright"));
@@ -215,7 +282,7 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     ASSERT_GT (awayFromDry (response), 0.05)
         << "the EQ's values must change the sound for the test to tell them from dry";
     expectPlays (runTheDaw (3.0, filteredInput (response), "through Fruity Parametric EQ 2"));
-    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 3).empty(); })) << flStudio.output() << log();
+    ASSERT_TRUE (waitFor ([&] { return !muteSets (*flStudio, 3).empty(); })) << flStudio->output() << log();
 
     // Armed again, Vocal plays the copy it kept.
     const auto playedBefore = linesContaining (vocalPlaysLoadedChain);
@@ -225,18 +292,83 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
 
     // Vocal is muted in FL again; Bright, no longer armed, is given back.
-    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 3 && muteSets (flStudio, 3).size() >= 2; }))
-        << flStudio.output();
+    ASSERT_TRUE (waitFor ([&] { return muteSets (*flStudio, 1).size() >= 3 && muteSets (*flStudio, 3).size() >= 2; }))
+        << flStudio->output();
 
     // Once the program has quit, FL's script gives back what it held muted.
-    program.askToQuit();
-    EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
-    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 4; })) << flStudio.output();
-    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1, 0, 1, 0})) << flStudio.output();
-    EXPECT_EQ (muteSets (flStudio, 2), std::vector<int> ({1, 0})) << flStudio.output();
-    EXPECT_EQ (muteSets (flStudio, 3), std::vector<int> ({1, 0})) << flStudio.output();
-    EXPECT_EQ (muteSets (flStudio, 0), std::vector<int>()) << "the master is never muted";
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+    ASSERT_TRUE (waitFor ([&] { return muteSets (*flStudio, 1).size() >= 4; })) << flStudio->output();
+    EXPECT_EQ (muteSets (*flStudio, 1), std::vector<int> ({1, 0, 1, 0})) << flStudio->output();
+    EXPECT_EQ (muteSets (*flStudio, 2), std::vector<int> ({1, 0})) << flStudio->output();
+    EXPECT_EQ (muteSets (*flStudio, 3), std::vector<int> ({1, 0})) << flStudio->output();
+    EXPECT_EQ (muteSets (*flStudio, 0), std::vector<int>()) << "the master is never muted";
+}
 
-    flStudio.kill();
-    flWindow.kill();
+// Fruity PanOMatic with its LFO on PAN swings a balance: at every moment one side plays the input
+// in full and the other is turned down, by at most the amount.
+TEST_F (RoadFl, PanOMaticOnPanSwingsABalance)
+{
+    ASSERT_NO_FATAL_FAILURE (playTheMoreInsert (panner));
+    if (program == nullptr)
+        return; // skipped
+
+    const auto told = test::toldRows ("FlEffect", panner.plugin, panner.told);
+    ASSERT_GT (told.standIn.tremolo.rate, 1.0f) << "two seconds hold more than a turn";
+
+    const auto found = runTheDawForSideGains (3.0);
+    ASSERT_FALSE (found.gains.empty());
+
+    double low = 1.0, worstLouder = 0.0;
+    for (const auto& [left, right] : found.gains)
+    {
+        worstLouder = std::max (worstLouder, std::abs (std::max (left, right) - 1.0));
+        low = std::min ({low, left, right});
+    }
+    std::cout << "[ road ] PanOMatic: " << found.gains.size() << " of " << found.blocks << " blocks at latency "
+              << found.latency << ", the quieter side down to " << low << std::endl;
+    EXPECT_LT (worstLouder, 0.01) << "one side always plays in full";
+    EXPECT_NEAR (low, 0.5, 0.02);
+}
+
+// Fruity Delay 3's loop cuts what is steady: the echoes play as the own delay with its DC cut,
+// not as the same delay without it.
+TEST_F (RoadFl, FruityDelay3PlaysWithTheDcCutInItsLoop)
+{
+    ASSERT_NO_FATAL_FAILURE (playTheMoreInsert (echo));
+    if (program == nullptr)
+        return; // skipped
+
+    // The own delay as FL's values set it, with the loop's cut at 5 Hz, and without it; the cut's
+    // slow tail is long, so the responses are too.
+    auto cut = test::toldRows ("FlEffect", echo.plugin, echo.told).standIn;
+    cut.delay.feedbackDcCut = 5.0f;
+    auto uncut = cut;
+    uncut.delay.feedbackDcCut = 0.0f;
+    constexpr int taps = 24000;
+    const auto withCut = filteredInput (settledResponse (cut, taps));
+    const auto withoutCut = filteredInput (settledResponse (uncut, taps));
+
+    // A late block disturbs the echoes for as long as they ring, and a busy machine makes many:
+    // of the run's last seconds, a good many blocks play the delay with its cut, and next to
+    // none the delay without it.
+    recording.deleteFile();
+    const auto [code, output] = host (dawRun (4.0));
+    lastDawOutput = output;
+    ASSERT_EQ (code, 0) << output;
+    const auto played = readPlayed();
+    constexpr size_t window = 12000 / blockFrames;
+    ASSERT_GT (played.blocks(), 12 * window);
+    int heard = 0, heardWithout = 0;
+    for (size_t end = played.blocks(); end >= played.blocks() - 10 * window; end -= window)
+    {
+        const auto stretch = look (played, end - window, end, withCut);
+        const auto without = look (played, end - window, end, withoutCut);
+        std::cout << "[ road ] Fruity Delay 3, blocks to " << end << ": " << describe (stretch)
+                  << "; without its cut: " << describe (without) << std::endl;
+        heard += stretch.wet;
+        heardWithout += without.wet;
+    }
+    EXPECT_GE (heard, 50) << log().getLastCharacters (6000) << "\n" << lastDawOutput;
+    EXPECT_LT (heardWithout * 10, heard) << "not the delay without its cut";
 }

@@ -92,10 +92,24 @@ struct RoadStudioOne : RoadTest
         return daw;
     }
 
+    /** The song with Test Gain at 0.25 on Vocal, first in Studio One's recent list. */
+    void songFirstInRecentList() const
+    {
+        const auto song = home.home().getChildFile ("Documents/Studio Pro/Songs/Road/Road.song");
+        ASSERT_TRUE (writeSong (song, gainClass, 0.25f));
+        const auto list =
+            juce::File (environment()["XDG_DATA_HOME"]).getChildFile ("Fender/Studio Pro 7/RecentDocuments.settings");
+        ASSERT_TRUE (list.getParentDirectory().createDirectory());
+        ASSERT_TRUE (list.replaceWithText ("<Settings><Section path=\"Recent\"><Attributes url=\"file://" +
+                                           song.getFullPathName() + "\"/></Section></Settings>"));
+    }
+
     /** The program starts, then Studio One (`opens` runs in between, as the person opens a song
-        there), and Vocal is armed: the program plays it as told and mutes it in Studio One once
-        until it quits. */
-    void playVocal (const juce::String& plays, double gain, const std::function<void()>& opens = {})
+        there; the surface with these options), and Vocal is armed: the program plays it as told
+        and mutes it in Studio One once until it quits. `pressed` runs once the press is seen. */
+    void playVocal (const juce::String& plays, double gain, const std::function<void()>& opens = {},
+                    const juce::StringArray& surfaceOptions = {},
+                    const std::function<void (ChildProgram& surface)>& pressed = {})
     {
         test::JackDummyServer server;
         ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
@@ -111,7 +125,7 @@ struct RoadStudioOne : RoadTest
         if (opens)
             opens();
 
-        const auto surface = surfaceHolds();
+        const auto surface = surfaceHolds (surfaceOptions);
         auto& daw = *surface;
         ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: " + plays) > 0; }))
             << log() << daw.output() << midiTrace().loadFileAsString().getLastCharacters (6000);
@@ -125,6 +139,10 @@ struct RoadStudioOne : RoadTest
         const auto muteLine = "HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to mute it in Studio Pro";
         ASSERT_TRUE (waitFor ([&] { return linesContaining (muteLine) > 0 && !vocalPresses (daw).empty(); }))
             << log() << daw.output();
+        if (pressed)
+        {
+            ASSERT_NO_FATAL_FAILURE (pressed (daw));
+        }
 
         expectPlays (runTheDaw (2.0, gain));
 
@@ -193,13 +211,7 @@ TEST_F (RoadStudioOne, TwoArmedTracksPlayEachTheirOwnWayAndOnlyTheUnmutedOneIsPr
     const auto program = startTracedProgram ("Studio Pro");
     ASSERT_NE (program, nullptr);
 
-    const auto song = home.home().getChildFile ("Documents/Studio Pro/Songs/Road/Road.song");
-    ASSERT_TRUE (writeSong (song, gainClass, 0.25f));
-    const auto list =
-        juce::File (environment()["XDG_DATA_HOME"]).getChildFile ("Fender/Studio Pro 7/RecentDocuments.settings");
-    ASSERT_TRUE (list.getParentDirectory().createDirectory());
-    ASSERT_TRUE (list.replaceWithText ("<Settings><Section path=\"Recent\"><Attributes url=\"file://" +
-                                       song.getFullPathName() + "\"/></Section></Settings>"));
+    ASSERT_NO_FATAL_FAILURE (songFirstInRecentList());
 
     // Both armed on the surface; the person had muted Dry there before.
     const auto surface =
@@ -244,4 +256,15 @@ TEST_F (RoadStudioOne, TwoArmedTracksPlayEachTheirOwnWayAndOnlyTheUnmutedOneIsPr
 
     daw.kill();
     running->kill();
+}
+
+// Studio One shows "Mute On" on the pressed strip for a moment after the program's MUTE press:
+// the strip keeps its name and track, so Vocal plays its chain on, held muted by that one press.
+TEST_F (RoadStudioOne, AStripRedrawnAsMuteOnAfterThePressKeepsPlayingItsTrack)
+{
+    const auto namesAgain = [this] (ChildProgram& surface)
+    { ASSERT_TRUE (waitFor ([&] { return surface.output().contains ("\"names again\""); })) << surface.output(); };
+    playVocal (
+        "Halverin Test Gain", 0.25, [this] { songFirstInRecentList(); }, {"--mute-on"}, namesAgain);
+    EXPECT_EQ (linesContaining ("Mute On"), 0) << log();
 }

@@ -14,12 +14,15 @@ using test::FakeLiveScript;
 
 namespace
 {
+/** A device parameter as a Set holds it. */
+juce::String manual (const juce::String& name, const juce::String& value)
+{
+    return "<" + name + "><Manual Value=\"" + value + "\"/></" + name + ">";
+}
+
 /** Live's EQ Eight as a Set holds it: the first band a bell of +6 dB at 1 kHz, the others off. */
 juce::String eqEightDevice()
 {
-    auto manual = [] (const juce::String& name, const juce::String& value)
-    { return "<" + name + "><Manual Value=\"" + value + "\"/></" + name + ">"; };
-
     juce::String bands;
     for (int band = 0; band < 8; ++band)
         bands << "<Bands." << band << "><ParameterA>" << manual ("IsOn", band == 0 ? "true" : "false")
@@ -28,6 +31,13 @@ juce::String eqEightDevice()
 
     return "<Eq8 Id=\"9\">" + manual ("On", "true") + "<UserName Value=\"\"/>" + manual ("Scale", "1") +
            manual ("GlobalGain", "0") + bands + "</Eq8>";
+}
+
+/** Live's Multiband Dynamics as a Set holds it: its mid band up 6 dB, no band compressing. */
+juce::String multibandDevice()
+{
+    return "<MultibandDynamics Id=\"9\">" + manual ("On", "true") + "<UserName Value=\"\"/>" + manual ("GainMid", "6") +
+           "</MultibandDynamics>";
 }
 
 /** REAPER's project as it saves it: "Vocal" with Test Gain of this class, its state in REAPER's
@@ -425,6 +435,41 @@ TEST_F (RoadTest, TheValuesLivesScriptTellsOfAStockDevicePlayOverTheSets)
     auto told = standInFromLiveSetDevice (*juce::parseXML (eqEightDevice()), 120.0, nullptr);
     told.eq.bands[0].gain = -6.0f;
     expectPlays (runTheDaw (3.0, filteredInput (settledResponse (told)), "through EQ Eight as Live tells it"));
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}
+
+// Multiband Dynamics plays with the device's own voicing of its crossovers.
+TEST_F (RoadTest, LivesMultibandDynamicsPlaysWithItsDevicesVoicing)
+{
+    writeLiveSet (set, multibandDevice());
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram (script);
+    ASSERT_TRUE (waitFor (
+        [&] {
+            return linesContaining ("TOLVEN: armed Vocal on input 1, plays: Multiband Dynamics (Live device, loaded") >
+                   0;
+        }))
+        << log();
+
+    // The Set's settings with the voicing the device plays at, and the same without it.
+    auto voiced = standInFromLiveSetDevice (*juce::parseXML (multibandDevice()), 120.0, nullptr);
+    voiced.multiband.voicingAmount = 0.85f;
+    auto plain = voiced;
+    plain.multiband.voicingAmount = 0.0f;
+    const auto response = settledResponse (voiced);
+    ASSERT_GT (awayFromDry (response), 0.05) << "the raised mid band must change the sound";
+
+    expectPlays (runTheDaw (3.0, filteredInput (response), "through Multiband Dynamics"));
+
+    const auto played = readPlayed();
+    ASSERT_GT (played.blocks(), 12000 / blockFrames);
+    const auto unvoiced =
+        look (played, played.blocks() - 12000 / blockFrames, played.blocks(), filteredInput (settledResponse (plain)));
+    EXPECT_LT (unvoiced.wet * 2, unvoiced.blocks) << "not the device without its voicing: " << describe (unvoiced);
 
     program->askToQuit();
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();

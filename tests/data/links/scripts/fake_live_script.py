@@ -5,6 +5,7 @@ It answers every hello on its port with a state made from its arguments and take
 object a line on standard input:
   {"arm": "Vocal"}            arms that track alone ("" or null disarms all); a state event follows
   {"tracks": [...]}           replaces the track objects; a state event follows
+  {"returns": [...]}          the Return objects every state tells from then on; a state event follows
   {"main_out": {...}}         the armed track's output routing ("type", "ch") every state
                               tells from then on; a state event follows
   {"silence": true|false}     stops or resumes answering hellos
@@ -54,6 +55,7 @@ def main():
     peer = None
     late = []  # (time, message)
     main_out = None
+    returns = None
 
     def say(line):
         sys.stdout.write(line + "\n")
@@ -74,6 +76,8 @@ def main():
             message["trouble"] = args.trouble
         if main_out is not None:
             message["main_out"] = main_out
+        if returns is not None:
+            message["returns"] = returns
         return message
 
     say("ready %d" % args.port)
@@ -147,6 +151,10 @@ def main():
                 send(state({"event": "tolven_tracks"}))
             if "main_out" in order:
                 main_out = order["main_out"]
+                serial += 1
+                send(state({"event": "tolven_tracks"}))
+            if "returns" in order:
+                returns = order["returns"]
                 serial += 1
                 send(state({"event": "tolven_tracks"}))
             if "silence" in order:
