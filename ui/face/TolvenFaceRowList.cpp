@@ -80,13 +80,14 @@ void TolvenFace::RowList::rebuildDisplayRows()
     {
         for (const auto& row : face.state.rows)
             add (row, displayKindOf (row), 0, -1);
-        // A dry preset still says it has no plug-ins.
+        // A dry preset still says it has no plug-ins; a chain that opens the add menu says it
+        // with its add row alone.
         if (face.state.rows.empty() && face.state.emptyChainText.isNotEmpty() &&
-            (!face.state.presetPlays || face.state.dry))
+            ((!face.state.presetPlays && !face.state.addMenu) || face.state.dry))
             add (namedRow (face.state.emptyChainText), 5, 0, -1);
         if (face.state.chooseText.isNotEmpty())
             add (namedRow (face.state.chooseText), 4, (int)zoneKind::chooseProject, -1);
-        if (face.state.presetPlays || (addable && face.state.sourceKind != 2))
+        if (face.state.presetPlays || face.state.addMenu || (addable && face.state.sourceKind != 2))
             add (namedRow ("Add a plug-in"), 4, (int)zoneKind::add, -1);
     }
     else if (tab == 1)
@@ -1076,10 +1077,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
     }
     else if (layout.kind == 5)
     {
-        const auto font = faceFont (14.0f, 400);
-        g.setFont (font);
-        g.setColour (face.colours.textSecondary);
-        g.drawFittedText (layout.nameText, layout.nameBox.toNearestInt(), juce::Justification::centredLeft, 2);
+        drawWrapped (g, layout.nameText, face.colours.textSecondary, layout.nameBox);
     }
     else
     {

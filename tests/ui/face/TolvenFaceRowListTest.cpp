@@ -367,6 +367,28 @@ TEST_F (FaceFixture, DisplayRowsOfEachTab)
     ASSERT_FALSE (face->displayKinds().empty());
     EXPECT_EQ (face->displayKinds()[0], 5);
 
+    // A chain that opens the add menu shows its add row alone, which opens the menu; played dry,
+    // it says it has no plug-ins above it.
+    for (const bool played : {false, true})
+    {
+        auto menu = faceStateFile ("preset-empty.json");
+        menu.presetPlays = false;
+        menu.presetName.clear();
+        menu.sourceKind = 0;
+        menu.emptyChainText = "No plug-ins.";
+        menu.addMenu = true;
+        menu.dry = played;
+        face->showState (menu);
+        names.clear();
+        for (const auto& row : face->displayRows())
+            names.add (row.name);
+        EXPECT_EQ (names.joinIntoString ("|"), played ? "No plug-ins.|Add a plug-in" : "Add a plug-in");
+    }
+    controller.calls.clear();
+    fire ("add");
+    ASSERT_EQ (controller.calls.size(), 1);
+    EXPECT_TRUE (controller.calls[0].startsWith ("onAddMenu ")) << controller.calls[0];
+
     // Without a followed track the list is empty.
     face->showState (faceStateDefaults());
     EXPECT_TRUE (face->displayRows().empty());
