@@ -1,0 +1,213 @@
+#include "tests/userroad/LiveRoadFixture.h"
+
+#include <cmath>
+#include <iostream>
+
+// The face's last steps in the running program, on a display of the case's own with the fake
+// Live: the hear switch reached by Tab and switched by the keys, heard; the add row's shade under
+// the pointer; a row drag whose rows a refresh takes away under it, ended with them. Grabs go to
+// build/user-road/ as "r10-NN-step.png".
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+using test::ChildProgram;
+using test::FakeLiveScript;
+
+namespace
+{
+const juce::Colour background (0xff060606), ink (0xffffffff);
+
+/** The header's status pill, with its dot and word, where the hear switch stands. */
+const juce::Rectangle<float> statusPill (96, 10, 90, 30);
+
+using FaceStepsWithLive = LiveRoad;
+
+/** Pixels of a face rectangle at the background, to a few steps. */
+int atBackground (const Grab& g, juce::Rectangle<float> area)
+{
+    return g.pixelsNear (area, background, 4);
+}
+} // namespace
+
+// Tab walks the header to the status pill, which a screen reader reads as HALVERIN's switch;
+// Return switches it: HALVERIN stops playing the track and the DAW is heard in its place, the
+// pill says so, and Return again brings HALVERIN's sound back.
+TEST_F (FaceStepsWithLive, TabReachesTheHearSwitchAndTheKeysSwitchWhatIsHeard)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgramForReader (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    EXPECT_NEAR (heardGain(), 0.5, 0.01) << "Vocal's Test Gain isn't heard before the switch\n" << log();
+    window.hover ({200, 740});
+    const auto before = grabWhen (window, "r10-01-hear-switch-at-rest",
+                                  [] (const Grab& g) { return g.pixelsOtherThan (statusPill, background, 40) > 20; });
+
+    // Tab until the screen reader is moved to the switch: the trace's newest focus line.
+    const auto readerOnHear = [&]
+    {
+        juce::String last;
+        for (const auto& line : juce::StringArray::fromLines (readerTrace().loadFileAsString()))
+            if (line.startsWith ("focus: "))
+                last = line;
+        return last.startsWith ("focus: HALVERIN");
+    };
+    bool reached = false;
+    for (int tab = 0; tab < 60 && !reached; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        reached = waitFor (readerOnHear, 700);
+    }
+    ASSERT_TRUE (reached) << "Tab never reached the hear switch\n"
+                          << readerTrace().loadFileAsString().getLastCharacters (2000);
+    const auto ringed = grabWhen (window, "r10-02-hear-switch-by-tab",
+                                  [&] (const Grab& g) { return differing (g, before, statusPill.expanded (4)) > 20; });
+    EXPECT_GT (differing (ringed, before, statusPill.expanded (4)), 20) << "no focus ring on the hear switch";
+
+    // One press, never a second: the pill shows when it arrived.
+    ASSERT_TRUE (window.keys ({"Return"}));
+    const auto off = grabWhen (window, "r10-03-hear-switched-off-by-return",
+                               [&] (const Grab& g) { return differing (g, ringed, statusPill) > 20; });
+    ASSERT_GT (differing (off, ringed, statusPill), 20) << "the pill never changed after Return\n" << log();
+    const auto heardOff = heardGain();
+    std::cout << "[ face steps ] heard with HALVERIN switched off: " << heardOff << std::endl;
+    EXPECT_GT (std::abs (heardOff - 0.5), 0.1) << "HALVERIN's chain still heard with the switch off\n" << log();
+
+    ASSERT_TRUE (window.keys ({"Return"}));
+    ASSERT_TRUE (waitFor ([&] { return std::abs (heardGain() - 0.5) < 0.01; }, 30000))
+        << "Return again didn't bring HALVERIN's sound back\n"
+        << log();
+    grabWhen (window, "r10-04-hear-switched-on-again",
+              [&] (const Grab& g) { return differing (g, off, statusPill) > 20; });
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** Test Gain's row, and the add row's button under it with its "+" in the middle. */
+const juce::Rectangle<float> addButton (19, 437, 30, 30), plusMark (28, 446, 12, 12);
+} // namespace
+
+// The chain's add row under Test Gain: its button is bare at rest and shaded under the pointer.
+TEST_F (FaceStepsWithLive, TheAddRowsButtonIsShadedUnderThePointer)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    // The button's frame without its "+": at rest it is the background.
+    const auto ring = [] (const Grab& g)
+    { return atBackground (g, addButton.reduced (3)) - atBackground (g, plusMark); };
+    const int frame = (int)(addButton.reduced (3).getWidth() * addButton.reduced (3).getHeight() -
+                            plusMark.getWidth() * plusMark.getHeight());
+    window.hover ({200, 740});
+    const auto rest = grabWhen (
+        window, "r10-10-add-row-at-rest",
+        [&] (const Grab& g) { return g.pixelsOtherThan (plusMark, background, 40) > 10 && ring (g) > frame * 9 / 10; });
+    ASSERT_GT (rest.pixelsOtherThan (plusMark, background, 40), 10) << "no add row under Test Gain\n" << log();
+    EXPECT_GT (ring (rest), frame * 9 / 10) << "the add row's button is shaded with the pointer away";
+
+    window.hover (addButton.getCentre());
+    const auto hovered =
+        grabWhen (window, "r10-11-add-row-hovered", [&] (const Grab& g) { return ring (g) < frame / 4; });
+    EXPECT_LT (ring (hovered), frame / 4) << "the add row's button isn't shaded under the pointer";
+
+    window.hover ({200, 740});
+    const auto left =
+        grabWhen (window, "r10-12-add-row-left", [&] (const Grab& g) { return ring (g) > frame * 9 / 10; });
+    EXPECT_GT (ring (left), frame * 9 / 10) << "the shade stayed after the pointer left";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** Vocal's two rows, Test Gain's and the Utility's; on each, the part of the name only Test Gain's
+    long name reaches. */
+constexpr float gainRow = 412.0f, utilityRow = 452.0f;
+const juce::Rectangle<float> firstLongName (115, 404, 30, 16), secondLongName (115, 444, 30, 16),
+    rowsBand (19, 392, 366, 80);
+
+/** The real pointer at a face point of the window, a button held or not. */
+void pointerTo (const FaceWindow& window, juce::Point<float> face)
+{
+    const auto place = window.geometry();
+    const auto s = window.scale();
+    tool ({"xdotool", "mousemove", juce::String (place.getX() + juce::roundToInt (face.x * s)),
+           juce::String (place.getY() + juce::roundToInt (face.y * s))});
+}
+
+/** Live's order that arms Vocal or disarms it. */
+juce::String vocalArmedOrder (bool armed)
+{
+    return juce::String (R"({"tracks": [{"index": 0, "name": "Vocal", "id": "t0", "armed": )") +
+           (armed ? "true" : "false") +
+           R"(, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true},)"
+           R"({"index": 1, "name": "Dry", "id": "t1", "armed": false, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})";
+}
+} // namespace
+
+// Test Gain's row held in a drag while Live disarms Vocal: the rows go from under the pointer.
+// The drag ends with them; the release moves nothing, and once Vocal is armed again its rows
+// stand in the Set's order and the program quits cleanly.
+TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
+{
+    auto run = startWithTheUtility();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    window.hover ({200, 740});
+    // Test Gain first, the Utility under it; swapped, Test Gain's name reads on the second row.
+    const auto firstIsTestGain = [&] (const Grab& g, bool first)
+    {
+        return g.pixelsNear (first ? firstLongName : secondLongName, ink, 90) > 10 &&
+               g.pixelsNear (first ? secondLongName : firstLongName, ink, 90) < 5;
+    };
+    const auto inOrder = [&] (const Grab& g) { return firstIsTestGain (g, true); };
+    const auto before = grabWhen (window, "r10-20-rows-before-the-drag", inOrder);
+    ASSERT_TRUE (inOrder (before)) << "no Test Gain and Utility rows\n" << log();
+
+    // Pressed on Test Gain's name and moved down onto the Utility's row, held there.
+    ASSERT_TRUE (window.activate());
+    pointerTo (window, {120, gainRow});
+    juce::Thread::sleep (200);
+    tool ({"xdotool", "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step)
+    {
+        pointerTo (window, {120, gainRow + 5.0f * (float)step});
+        juce::Thread::sleep (40);
+    }
+    const auto lifted = [&] (const Grab& g) { return firstIsTestGain (g, false); };
+    const auto held = grabWhen (window, "r10-21-row-held-in-a-drag", lifted);
+    EXPECT_TRUE (lifted (held)) << "the held row didn't move with the pointer";
+
+    // Live disarms Vocal while the button is still down: its rows go.
+    const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
+    run.script->order (vocalArmedOrder (false));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; })) << log();
+    const auto gone = [&] (const Grab& g) { return g.pixelsNear (rowsBand, ink, 90) < 20; };
+    const auto shortened = grabWhen (window, "r10-22-rows-gone-under-the-drag", gone);
+    EXPECT_TRUE (gone (shortened)) << "the rows stayed after Vocal was disarmed\n" << log();
+
+    // Moved on and let go below where the Utility was.
+    pointerTo (window, {120, utilityRow + 20.0f});
+    juce::Thread::sleep (100);
+    tool ({"xdotool", "mouseup", "1"});
+    EXPECT_TRUE (window.isMapped()) << "the window went away\n" << log();
+
+    // Armed again, Vocal's rows are back in the Set's order: nothing moved.
+    run.script->order (vocalArmedOrder (true));
+    window.hover ({200, 740});
+    const auto after = grabWhen (window, "r10-23-rows-back-in-their-order", inOrder);
+    EXPECT_TRUE (inOrder (after)) << "Vocal's rows aren't back in the Set's order after the release\n" << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
