@@ -211,3 +211,74 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
 }
+
+namespace
+{
+/** The rows of the wide window's ring column left of the meter (x 19 to 270, window pixels) from
+    the name line's foot down to the level row, as runs of rows that hold ink: [first, last] each. */
+std::vector<std::pair<int, int>> inkRunsOfTheRingColumn (const Grab& g)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 90; y < 560 && g.face.isValid() && y < g.face.getHeight(); ++y)
+    {
+        bool inked = false;
+        for (int x = 19; x < 270 && !inked; ++x)
+            inked = !near (g.face.getPixelAt (x, y), background, 40);
+        if (!inked)
+            continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.push_back ({y, y});
+    }
+    return runs;
+}
+} // namespace
+
+// The wide window with the tall card of the DAW names' move: the ring, the caption under it and
+// the card stand apart in the ring column, on the first notice and on the next.
+TEST_F (FaceStepsWithLive, TheWideWindowsTallCardLeavesTheCaptionClearOfTheRing)
+{
+    ASSERT_TRUE (windowFile.replaceWithText (
+        R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"], "windowShape": "wide",)"
+        R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper"]})"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    window.hover ({300, 300});
+    // Test Gain's row in the list column, once the window shows the chain.
+    const auto rowName = juce::Rectangle<float> (387, 180, 100, 12) * (404.0f / 740.0f);
+
+    // The ring (with the meter beside it), the caption, the card: three runs, with room between.
+    const auto apart = [&rowName] (const Grab& g)
+    {
+        const auto runs = inkRunsOfTheRingColumn (g);
+        return g.face.getWidth() > 700 && g.pixelsNear (rowName, ink, 90) > 10 && runs.size() == 3 &&
+               runs[2].second - runs[2].first > 100 && runs[1].first - runs[0].second >= 4 &&
+               runs[2].first - runs[1].second >= 4;
+    };
+    const auto describe = [] (const Grab& g)
+    {
+        juce::String text;
+        for (const auto& [first, last] : inkRunsOfTheRingColumn (g))
+            text << first << ".." << last << " ";
+        return text;
+    };
+    const auto first = grabWhen (window, "r10-30-wide-tall-card", apart);
+    EXPECT_TRUE (apart (first)) << "ring, caption and card don't stand apart: " << describe (first) << "\n" << log();
+
+    // Next shows the other notice; the card changes once, and stands as the first did.
+    const juce::Point<float> next (285.0f * 404.0f / 740.0f, 525.0f * 404.0f / 740.0f);
+    window.click (next);
+    const auto card = juce::Rectangle<float> (19, 390, 293, 165) * (404.0f / 740.0f);
+    const auto second = grabWhen (window, "r10-31-wide-tall-card-next",
+                                  [&] (const Grab& g) { return differing (g, first, card) > 100 && apart (g); });
+    EXPECT_GT (differing (second, first, card), 100) << "Next showed no other notice";
+    EXPECT_TRUE (apart (second)) << "ring, caption and card don't stand apart: " << describe (second);
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
