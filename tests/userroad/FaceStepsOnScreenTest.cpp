@@ -282,3 +282,55 @@ TEST_F (FaceStepsWithLive, TheWideWindowsTallCardLeavesTheCaptionClearOfTheRing)
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+namespace
+{
+/** The header's status dot in the wide window (window pixels): its middle and its left side. */
+juce::Colour dotMiddle (const Grab& g)
+{
+    return g.face.getPixelAt (110, 25);
+}
+
+bool dotHollowAndGrey (const Grab& g)
+{
+    const auto side = g.face.getPixelAt (106, 25);
+    const bool grey =
+        std::abs (side.getRed() - side.getBlue()) < 12 && std::abs (side.getGreen() - side.getBlue()) < 12;
+    return near (dotMiddle (g), background, 12) && !near (side, background, 40) && grey;
+}
+} // namespace
+
+// With no track armed a notice colours the status dot; the card folded away by its mark leaves
+// the dot hollow and grey, as it is with no notice.
+TEST_F (FaceStepsWithLive, ANoticePutAwayLeavesTheStatusDotHollowAndGrey)
+{
+    ASSERT_TRUE (windowFile.replaceWithText (
+        R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"], "windowShape": "wide",)"
+        R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live"]})"));
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry"});
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    window.hover ({300, 300});
+
+    const auto cardTitle = juce::Rectangle<float> (57, 405, 140, 12) * (404.0f / 740.0f);
+    const auto coloured = [&] (const Grab& g)
+    {
+        return g.face.getWidth() > 700 && g.pixelsOtherThan (cardTitle, background, 40) > 20 &&
+               !near (dotMiddle (g), background, 40);
+    };
+    const auto told = grabWhen (window, "r10-40-notice-colours-the-dot", coloured);
+    ASSERT_TRUE (coloured (told)) << "no notice colouring the status dot\n" << log();
+
+    // The card's fold mark at the right of its title.
+    window.click (juce::Point<float> (289, 413) * (404.0f / 740.0f));
+    const auto away = grabWhen (window, "r10-41-notice-put-away-hollow-grey-dot", dotHollowAndGrey);
+    EXPECT_TRUE (dotHollowAndGrey (away)) << "the dot isn't hollow and grey with the notice put away: middle "
+                                          << dotMiddle (away).toDisplayString (false) << "\n"
+                                          << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
