@@ -155,9 +155,10 @@ juce::String vocalArmedOrder (bool armed)
 }
 } // namespace
 
-// Test Gain's row held in a drag while Live disarms Vocal: the rows go from under the pointer.
-// The drag ends with them; the release moves nothing, and once Vocal is armed again its rows
-// stand in the Set's order and the program quits cleanly.
+// Test Gain's row held in a drag while Live arms Dry beside Vocal (the rows move under the
+// tracks' headings), and again while Live disarms Vocal (the rows go from under the pointer).
+// Each time the drag ends with the rows it held: the release moves nothing, and back on Vocal
+// alone its rows stand in the Set's order. The program quits cleanly.
 TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
 {
     auto run = startWithTheUtility();
@@ -174,39 +175,55 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
     const auto before = grabWhen (window, "r10-20-rows-before-the-drag", inOrder);
     ASSERT_TRUE (inOrder (before)) << "no Test Gain and Utility rows\n" << log();
 
-    // Pressed on Test Gain's name and moved down onto the Utility's row, held there.
-    ASSERT_TRUE (window.activate());
-    pointerTo (window, {120, gainRow});
-    juce::Thread::sleep (200);
-    tool ({"xdotool", "mousedown", "1"});
-    for (int step = 1; step <= 10; ++step)
+    const struct
     {
-        pointerTo (window, {120, gainRow + 5.0f * (float)step});
-        juce::Thread::sleep (40);
+        const char* name;
+        bool dryArmed; // else Vocal disarmed
+    } refreshes[] = {{"r10-21-dry-armed", true}, {"r10-24-vocal-disarmed", false}};
+    for (const auto& refresh : refreshes)
+    {
+        SCOPED_TRACE (refresh.name);
+        // Pressed on Test Gain's name and moved down onto the Utility's row, held there.
+        window.hover ({200, 740});
+        ASSERT_TRUE (window.activate());
+        pointerTo (window, {120, gainRow});
+        juce::Thread::sleep (200);
+        tool ({"xdotool", "mousedown", "1"});
+        for (int step = 1; step <= 10; ++step)
+        {
+            pointerTo (window, {120, gainRow + 5.0f * (float)step});
+            juce::Thread::sleep (40);
+        }
+        const auto lifted = [&] (const Grab& g) { return firstIsTestGain (g, false); };
+        const auto held = grabWhen (window, juce::String (refresh.name) + "-row-held", lifted);
+        EXPECT_TRUE (lifted (held)) << "the held row didn't move with the pointer";
+
+        // Live's change while the button is still down.
+        const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
+        if (refresh.dryArmed)
+            ASSERT_NO_FATAL_FAILURE (armDryToo (*run.script));
+        else
+        {
+            run.script->order (vocalArmedOrder (false));
+            ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; }))
+                << log();
+        }
+        const auto moved = [&] (const Grab& g) { return differing (g, held, rowsBand) > 200; };
+        const auto changed = grabWhen (window, juce::String (refresh.name) + "-under-the-drag", moved);
+        EXPECT_TRUE (moved (changed)) << "the rows stayed where they were after Live's change\n" << log();
+
+        // Moved on and let go below where the Utility was.
+        pointerTo (window, {120, utilityRow + 20.0f});
+        juce::Thread::sleep (100);
+        tool ({"xdotool", "mouseup", "1"});
+        EXPECT_TRUE (window.isMapped()) << "the window went away\n" << log();
+
+        // Back on Vocal alone, its rows stand in the Set's order: nothing moved.
+        run.script->order (vocalArmedOrder (true));
+        window.hover ({200, 740});
+        const auto after = grabWhen (window, juce::String (refresh.name) + "-rows-back-in-their-order", inOrder);
+        EXPECT_TRUE (inOrder (after)) << "Vocal's rows aren't in the Set's order after the release\n" << log();
     }
-    const auto lifted = [&] (const Grab& g) { return firstIsTestGain (g, false); };
-    const auto held = grabWhen (window, "r10-21-row-held-in-a-drag", lifted);
-    EXPECT_TRUE (lifted (held)) << "the held row didn't move with the pointer";
-
-    // Live disarms Vocal while the button is still down: its rows go.
-    const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
-    run.script->order (vocalArmedOrder (false));
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; })) << log();
-    const auto gone = [&] (const Grab& g) { return g.pixelsNear (rowsBand, ink, 90) < 20; };
-    const auto shortened = grabWhen (window, "r10-22-rows-gone-under-the-drag", gone);
-    EXPECT_TRUE (gone (shortened)) << "the rows stayed after Vocal was disarmed\n" << log();
-
-    // Moved on and let go below where the Utility was.
-    pointerTo (window, {120, utilityRow + 20.0f});
-    juce::Thread::sleep (100);
-    tool ({"xdotool", "mouseup", "1"});
-    EXPECT_TRUE (window.isMapped()) << "the window went away\n" << log();
-
-    // Armed again, Vocal's rows are back in the Set's order: nothing moved.
-    run.script->order (vocalArmedOrder (true));
-    window.hover ({200, 740});
-    const auto after = grabWhen (window, "r10-23-rows-back-in-their-order", inOrder);
-    EXPECT_TRUE (inOrder (after)) << "Vocal's rows aren't back in the Set's order after the release\n" << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
