@@ -20,7 +20,39 @@ const juce::Colour background (0xff060606), ink (0xffffffff);
 /** The header's status pill, with its dot and word, where the hear switch stands. */
 const juce::Rectangle<float> statusPill (96, 10, 90, 30);
 
-using FaceStepsWithLive = LiveRoad;
+struct FaceStepsWithLive : LiveRoad
+{
+    struct VocalRun
+    {
+        std::unique_ptr<FakeLiveScript> script;
+        std::unique_ptr<ChildProgram> program;
+        FaceWindow window;
+    };
+
+    /** Live's script with Vocal armed, the program on it (with the screen reader's trace when
+        asked) and its window once Vocal's Test Gain has loaded; the window's `id` is empty, with
+        the reason in the test's report, when that never came. */
+    VocalRun startOnVocal (bool forReader = false)
+    {
+        VocalRun run;
+        run.script = std::make_unique<FakeLiveScript> (FakeLiveScript::freePort(), vocalArmed());
+        if (!run.script->start())
+        {
+            ADD_FAILURE() << "Live's script did not start";
+            return run;
+        }
+        run.program = forReader ? startProgramForReader (*run.script) : startProgram (*run.script);
+        run.window = FaceWindow::find (run.program->processId());
+        if (run.window.id.isEmpty())
+            ADD_FAILURE() << "no window\n" << log();
+        else if (!waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; }))
+        {
+            ADD_FAILURE() << "Vocal's Test Gain never loaded\n" << log();
+            run.window.id.clear();
+        }
+        return run;
+    }
+};
 
 /** Pixels of a face rectangle at the background, to a few steps. */
 int atBackground (const Grab& g, juce::Rectangle<float> area)
@@ -34,12 +66,10 @@ int atBackground (const Grab& g, juce::Rectangle<float> area)
 // pill says so, and Return again brings HALVERIN's sound back.
 TEST_F (FaceStepsWithLive, TabReachesTheHearSwitchAndTheKeysSwitchWhatIsHeard)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
-    ASSERT_TRUE (script.start());
-    auto program = startProgramForReader (script);
-    const auto window = FaceWindow::find (program->processId());
-    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    auto run = startOnVocal (true);
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
     EXPECT_NEAR (heardGain(), 0.5, 0.01) << "Vocal's Test Gain isn't heard before the switch\n" << log();
     window.hover ({200, 740});
     const auto before = grabWhen (window, "r10-01-hear-switch-at-rest",
@@ -95,12 +125,10 @@ const juce::Rectangle<float> addButton (19, 437, 30, 30), plusMark (28, 446, 12,
 // The chain's add row under Test Gain: its button is bare at rest and shaded under the pointer.
 TEST_F (FaceStepsWithLive, TheAddRowsButtonIsShadedUnderThePointer)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
-    ASSERT_TRUE (script.start());
-    auto program = startProgram (script);
-    const auto window = FaceWindow::find (program->processId());
-    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    auto run = startOnVocal();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
 
     // The button's frame without its "+": at rest it is the background.
     const auto ring = [] (const Grab& g)
@@ -259,12 +287,10 @@ TEST_F (FaceStepsWithLive, TheWideWindowsTallCardLeavesTheCaptionClearOfTheRing)
     ASSERT_TRUE (windowFile.replaceWithText (
         R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"], "windowShape": "wide",)"
         R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper"]})"));
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
-    ASSERT_TRUE (script.start());
-    auto program = startProgram (script);
-    const auto window = FaceWindow::find (program->processId());
-    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    auto run = startOnVocal();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
     window.hover ({300, 300});
     // Test Gain's row in the list column, once the window shows the chain.
     const auto rowName = juce::Rectangle<float> (387, 180, 100, 12) * (404.0f / 740.0f);
