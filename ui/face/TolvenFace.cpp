@@ -1319,7 +1319,9 @@ void TolvenFace::paintLayers (juce::Graphics& g)
                 layer ("settings");
             }
             ringReadout->drawLevelRow (g);
-            drawBottomLine (g);
+            // A card over the page is drawn after the page, over it.
+            if (!noticeOverlapsChildren())
+                drawBottomLine (g);
         }
         else if (state.steps.empty())
         {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quorlin::tolven::test
 {
 namespace
@@ -560,12 +562,14 @@ TEST_F (NoticeFace, ATallCardOverAnOpenPageIsDrawnOverThePage)
     ASSERT_FALSE (over.isEmpty());
     ASSERT_TRUE (face->noticeOverlapsChildren());
 
-    int cards = 0;
-    face->paintSpy = [&cards] (const char* name) { cards += juce::String (name) == "notice" ? 1 : 0; };
+    // The card is drawn once, after the face's own layers (the outline is the last), over the page.
+    juce::StringArray layers;
+    face->paintSpy = [&layers] (const char* name) { layers.add (name); };
     Canvas whole (face->getWidth(), face->getHeight());
     whole.paintComponent (*face, 1.0f);
     face->paintSpy = nullptr;
-    EXPECT_EQ (cards, 2) << "the card is not drawn again over the page";
+    EXPECT_EQ (std::count (layers.begin(), layers.end(), juce::String ("notice")), 1) << layers.joinIntoString (",");
+    EXPECT_GT (layers.indexOf ("notice"), layers.indexOf ("outline")) << layers.joinIntoString (",");
     Canvas alone (face->getWidth(), face->getHeight());
     alone.paint (1.0f, {},
                  [&] (juce::Graphics& g)
