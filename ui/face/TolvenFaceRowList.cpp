@@ -1035,7 +1035,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
         // The project question reads as a line of its own, lit under the pointer.
         const auto font = faceFont (16.0f, 500);
         g.setFont (font);
-        drawTextLine (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
+        drawTextOptical (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
                       hovered ? face.colours.ink : face.colours.textTertiary);
     }
     else if (layout.kind == 4)
@@ -1063,7 +1063,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
             const auto font = faceFont (14.0f, 400);
             const auto c = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f;
             g.setFont (font);
-            drawTextLine (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f,
+            drawTextOptical (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f,
                           face.colours.textSecondary);
         }
         if (!layout.buttonBox.isEmpty())
@@ -1086,7 +1086,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
         const auto font = faceFont (12.0f, 600);
         const auto baseline = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f + capHeight (font) / 2.0f;
         g.setFont (font);
-        drawTextLine (g, layout.nameText, layout.nameBox.getX(), baseline, face.colours.ink);
+        drawTextOptical (g, layout.nameText, layout.nameBox.getX(), baseline, face.colours.ink);
         if (layout.valueText.isNotEmpty())
         {
             const auto small = faceFont (14.0f, 400);
@@ -1155,7 +1155,7 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     const auto font = faceFont (16.0f, 500);
     const auto c = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f;
     g.setFont (font);
-    drawTextLine (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f, nameColour);
+    drawTextOptical (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f, nameColour);
 
     const bool active = rowIsActive (n);
     const bool secondShows =
@@ -1170,7 +1170,7 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     if (!layout.detailBox.isEmpty())
     {
         const auto x = layout.detailBox.getX() - (!layout.noteBox.isEmpty() && !noteShows ? 11.0f : 0.0f);
-        drawTextLine (g, layout.detailText, x, baseline, colours.textSecondary);
+        drawTextOptical (g, layout.detailText, x, baseline, colours.textSecondary);
     }
 
     if (!layout.sliderBox.isEmpty())
