@@ -196,8 +196,9 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
     // Test Gain first, the Utility under it; swapped, Test Gain's name reads on the second row.
     const auto firstIsTestGain = [&] (const Grab& g, bool first)
     {
-        return g.pixelsNear (first ? firstLongName : secondLongName, ink, 90) > 10 &&
-               g.pixelsNear (first ? secondLongName : firstLongName, ink, 90) < 5;
+        // White only: the Utility's grey "Stand-in" runs under the same columns.
+        return g.pixelsNear (first ? firstLongName : secondLongName, ink, 40) > 10 &&
+               g.pixelsNear (first ? secondLongName : firstLongName, ink, 40) < 5;
     };
     const auto inOrder = [&] (const Grab& g) { return firstIsTestGain (g, true); };
     const auto before = grabWhen (window, "r10-20-rows-before-the-drag", inOrder);
