@@ -168,6 +168,7 @@ FaceState faceStateFromJson (const juce::String& json)
     s.presetPlays = (bool)v.getProperty ("presetPlays", false);
     s.presetName = v.getProperty ("presetName", "").toString();
     s.canAddPlugin = (bool)v.getProperty ("canAddPlugin", false);
+    s.addMenu = (bool)v.getProperty ("addMenu", false);
     s.canAddSend = (bool)v.getProperty ("canAddSend", false);
     s.saveToPreset = (bool)v.getProperty ("saveToPreset", false);
     s.makePreset = (bool)v.getProperty ("makePreset", false);

@@ -1231,8 +1231,7 @@ void TolvenFace::drawBottomLine (juce::Graphics& g)
     if (noticeCard->noticeShows())
     {
         // A card fading in after a change is drawn at the fade's opacity.
-        const OpacityScope fade (g, juce::jmin (noticeFade.value, 1.0f));
-        noticeCard->drawNoticeCard (g);
+        drawNoticeOverChildren (g);
         return;
     }
     hintLines->drawTipLine (g);
@@ -1320,7 +1319,9 @@ void TolvenFace::paintLayers (juce::Graphics& g)
                 layer ("settings");
             }
             ringReadout->drawLevelRow (g);
-            drawBottomLine (g);
+            // A card over the page is drawn after the page, over it.
+            if (!noticeOverlapsChildren())
+                drawBottomLine (g);
         }
         else if (state.steps.empty())
         {
@@ -1348,7 +1349,25 @@ void TolvenFace::paintOverChildren (juce::Graphics& g)
 {
     const ScopedPixelGrid grid (g, *this);
     setPixelGridFor (*this);
+    if (noticeOverlapsChildren())
+        drawNoticeOverChildren (g);
     zoneFocus->drawFocusRing (g);
+}
+
+bool TolvenFace::noticeOverlapsChildren() const
+{
+    if (wide || !page.has_value() || !noticeCard->noticeShows())
+        return false;
+    const auto area = noticeCard->noticeCardArea();
+    const auto meets = [&area] (const juce::Component& child)
+    { return child.isVisible() && child.getBounds().toFloat().intersects (area); };
+    return meets (chainList) || meets (effectPage);
+}
+
+void TolvenFace::drawNoticeOverChildren (juce::Graphics& g)
+{
+    const OpacityScope fade (g, juce::jmin (noticeFade.value, 1.0f));
+    noticeCard->drawNoticeCard (g);
 }
 
 void TolvenFace::drawResizeGrip (juce::Graphics& g)

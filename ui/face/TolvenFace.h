@@ -121,6 +121,9 @@ public:
     /** The clip mark's notice is due: the mark is set while monitoring and its time runs. */
     bool clipNoticeShown() const;
     bool noticeShows() const;
+    /** The card reaches over the chain list or the effect page while a page is open, so it is
+        drawn again over them. */
+    bool noticeOverlapsChildren() const;
     /** How tall the card may be. */
     float noticeRoom (const NoticeLayout& layout) const;
     /** Where the card stands on the face; empty when none shows. */
@@ -308,6 +311,8 @@ public:
         to each mark. */
     void paintLayers (juce::Graphics& g);
     void paintOverChildren (juce::Graphics& g) override;
+    /** The card at the notice fade's opacity: on the bottom line, and again over the children. */
+    void drawNoticeOverChildren (juce::Graphics& g);
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     /** The accessibility tree walks the face's children through this: the stand-ins come up to
         date first. */

@@ -359,23 +359,23 @@ void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const 
         face.settings.scrollSettingsBy (amount);
         return;
     }
-    const auto card = face.card.noticeCardArea();
-    const auto stops = face.card.noticeScrollStops();
-    if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
-    {
-        face.card.scrollNotice (amount);
-        return;
-    }
-    // Over the page's own header: the page under it scrolls.
+    // An open page takes the wheel wherever it is, its own header included.
     if (face.page)
     {
         auto& child = face.page->showsEffect() ? (juce::Component&)face.effectPage : (juce::Component&)face.chainList;
         child.mouseWheelMove (e.getEventRelativeTo (&child), wheel);
         return;
     }
-    if (face.walk.walkViewport().contains (p))
+    if (!face.state.steps.empty() && !face.panelMode && !face.strip)
     {
         face.walk.scrollWalkBy (amount);
+        return;
+    }
+    const auto card = face.card.noticeCardArea();
+    const auto stops = face.card.noticeScrollStops();
+    if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
+    {
+        face.card.scrollNotice (amount);
         return;
     }
     if (face.listViewport.contains (p))

@@ -80,13 +80,14 @@ void TolvenFace::RowList::rebuildDisplayRows()
     {
         for (const auto& row : face.state.rows)
             add (row, displayKindOf (row), 0, -1);
-        // A dry preset still says it has no plug-ins.
+        // A dry preset still says it has no plug-ins; a chain that opens the add menu says it
+        // with its add row alone.
         if (face.state.rows.empty() && face.state.emptyChainText.isNotEmpty() &&
-            (!face.state.presetPlays || face.state.dry))
+            ((!face.state.presetPlays && !face.state.addMenu) || face.state.dry))
             add (namedRow (face.state.emptyChainText), 5, 0, -1);
         if (face.state.chooseText.isNotEmpty())
             add (namedRow (face.state.chooseText), 4, (int)zoneKind::chooseProject, -1);
-        if (face.state.presetPlays || (addable && face.state.sourceKind != 2))
+        if (face.state.presetPlays || face.state.addMenu || (addable && face.state.sourceKind != 2))
             add (namedRow ("Add a plug-in"), 4, (int)zoneKind::add, -1);
     }
     else if (tab == 1)
@@ -1034,7 +1035,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
         // The project question reads as a line of its own, lit under the pointer.
         const auto font = faceFont (16.0f, 500);
         g.setFont (font);
-        drawTextLine (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
+        drawTextOptical (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
                       hovered ? face.colours.ink : face.colours.textTertiary);
     }
     else if (layout.kind == 4)
@@ -1062,7 +1063,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
             const auto font = faceFont (14.0f, 400);
             const auto c = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f;
             g.setFont (font);
-            drawTextLine (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f,
+            drawTextOptical (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f,
                           face.colours.textSecondary);
         }
         if (!layout.buttonBox.isEmpty())
@@ -1076,10 +1077,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
     }
     else if (layout.kind == 5)
     {
-        const auto font = faceFont (14.0f, 400);
-        g.setFont (font);
-        g.setColour (face.colours.textSecondary);
-        g.drawFittedText (layout.nameText, layout.nameBox.toNearestInt(), juce::Justification::centredLeft, 2);
+        drawWrapped (g, layout.nameText, face.colours.textSecondary, layout.nameBox);
     }
     else
     {
@@ -1088,7 +1086,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
         const auto font = faceFont (12.0f, 600);
         const auto baseline = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f + capHeight (font) / 2.0f;
         g.setFont (font);
-        drawTextLine (g, layout.nameText, layout.nameBox.getX(), baseline, face.colours.ink);
+        drawTextOptical (g, layout.nameText, layout.nameBox.getX(), baseline, face.colours.ink);
         if (layout.valueText.isNotEmpty())
         {
             const auto small = faceFont (14.0f, 400);
@@ -1157,7 +1155,7 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     const auto font = faceFont (16.0f, 500);
     const auto c = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f;
     g.setFont (font);
-    drawTextLine (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f, nameColour);
+    drawTextOptical (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f, nameColour);
 
     const bool active = rowIsActive (n);
     const bool secondShows =
@@ -1172,7 +1170,7 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     if (!layout.detailBox.isEmpty())
     {
         const auto x = layout.detailBox.getX() - (!layout.noteBox.isEmpty() && !noteShows ? 11.0f : 0.0f);
-        drawTextLine (g, layout.detailText, x, baseline, colours.textSecondary);
+        drawTextOptical (g, layout.detailText, x, baseline, colours.textSecondary);
     }
 
     if (!layout.sliderBox.isEmpty())

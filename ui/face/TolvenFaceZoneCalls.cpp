@@ -278,7 +278,12 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
             face.calls.onOpenDropdown (zone.bounds);
         break;
     case zoneKind::add:
-        if (face.calls.onAddPlugin)
+        if (face.state.addMenu)
+        {
+            if (face.calls.onAddMenu)
+                face.calls.onAddMenu (menuPoint (zone, false));
+        }
+        else if (face.calls.onAddPlugin)
             face.calls.onAddPlugin (face.state.presetPlays ? face.state.presetName : juce::String());
         break;
     case zoneKind::stepButton:

@@ -276,6 +276,13 @@ juce::TextLayout wrappedFull (const juce::String& text, juce::Colour colour, flo
     return wrappedLayout (text, colour, balanced);
 }
 
+void drawWrapped (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> box)
+{
+    const auto layout = wrappedLayout (text, colour, box.getWidth());
+    const auto top = box.getY() + std::round (juce::jmax (0.0f, (box.getHeight() - layout.getHeight()) / 2.0f));
+    layout.draw (g, {box.getX(), top, box.getWidth(), layout.getHeight()});
+}
+
 float balancedWidth (const juce::String& keyPrefix, const juce::String& text, float width, const LayOut& layOut)
 {
     static std::map<juce::String, float> cache;

@@ -60,6 +60,10 @@ juce::TextLayout wrappedTitleLayout (const juce::String& text, juce::Colour colo
 /** `wrappedLayout` at its balanced width. */
 juce::TextLayout wrappedFull (const juce::String& text, juce::Colour colour, float width);
 
+/** The text wrapped by words to the box's width in the body style and colour, standing in the
+    middle of the box's height while it is shorter. */
+void drawWrapped (juce::Graphics& g, const juce::String& text, juce::Colour colour, juce::Rectangle<float> box);
+
 /** An attributed string set for the 20 px pitch in that font: top-left, wrapped by word. */
 juce::AttributedString pitchedString (const juce::Font& font, float pitch = 20.0f);
 

@@ -113,6 +113,7 @@ struct FaceState
     bool presetPlays = false;
     juce::String presetName;
     bool canAddPlugin = false;
+    bool addMenu = false; // the add row opens the add menu for the open chain
     bool hintTrackMode = false;
     bool hintOtherMode = false;
     // The add row's "Save as preset": one saves the track's own chain for Vadav to find by the

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quorlin::tolven::test
 {
 namespace
@@ -533,5 +535,55 @@ TEST_F (NoticeFace, TheWalksOwnActionKeepsTheCardsButtonPlain)
         else
             EXPECT_GT (lit, button.getWidth() * button.getHeight() / 2) << canvas.keep ("lone-card-button");
     }
+}
+
+// With an effect's page open the page ends where a tall card starts; a page that reaches over
+// the card has the card drawn again over it, so the part of it there shows as the card drawn
+// alone does.
+TEST_F (NoticeFace, ATallCardOverAnOpenPageIsDrawnOverThePage)
+{
+    face->showState (longNotice (withNotice (5), true));
+    ui::FacePage page;
+    page.title = "Gate";
+    page.identity = "Gate";
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    face->setSize (face->modeWidth(), face->modeHeight());
+    const auto card = face->noticeCardArea();
+    ASSERT_FALSE (card.isEmpty());
+    auto& child = face->effectPageChild();
+    ASSERT_TRUE (child.isVisible());
+    EXPECT_LE ((float)child.getBottom(), card.getY()) << "the page runs under the card";
+    EXPECT_FALSE (face->noticeOverlapsChildren());
+
+    // The page's own top, where it draws its controls, laid over the card.
+    child.setBounds (child.getX(), (int)card.getY(), child.getWidth(), face->getHeight() - (int)card.getY());
+    const auto over = card.toNearestInt().getIntersection (child.getBounds()).reduced (2);
+    ASSERT_FALSE (over.isEmpty());
+    ASSERT_TRUE (face->noticeOverlapsChildren());
+
+    // The card is drawn once, after the face's own layers (the outline is the last), over the page.
+    juce::StringArray layers;
+    face->paintSpy = [&layers] (const char* name) { layers.add (name); };
+    Canvas whole (face->getWidth(), face->getHeight());
+    whole.paintComponent (*face, 1.0f);
+    face->paintSpy = nullptr;
+    EXPECT_EQ (std::count (layers.begin(), layers.end(), juce::String ("notice")), 1) << layers.joinIntoString (",");
+    EXPECT_GT (layers.indexOf ("notice"), layers.indexOf ("outline")) << layers.joinIntoString (",");
+    Canvas alone (face->getWidth(), face->getHeight());
+    alone.paint (1.0f, {},
+                 [&] (juce::Graphics& g)
+                 {
+                     g.fillAll (face->faceColours().background);
+                     face->drawNoticeOverChildren (g);
+                 });
+    int differ = 0;
+    for (int y = over.getY(); y < over.getBottom(); ++y)
+        for (int x = over.getX(); x < over.getRight(); ++x)
+            differ += distance (whole.image.getPixelAt (x, y), alone.image.getPixelAt (x, y)) > 24 ? 1 : 0;
+    EXPECT_LT (differ, over.getWidth() * over.getHeight() / 50) << whole.keep ("card-over-page");
+
+    face->setWide (true);
+    EXPECT_FALSE (face->noticeOverlapsChildren()) << "the wide window's card stands in the ring column";
 }
 } // namespace quorlin::tolven::test

@@ -189,6 +189,61 @@ TEST_F (FacePointer, FaceScrollAWheelOverAPagesHeaderScrollsItsList)
     EXPECT_GT (list.getScroll(), 0.0f);
 }
 
+// A press on the face takes the keys from the effect page and closes its explainer; one on the
+// explainer's own button leaves it open for its release.
+TEST_F (FacePointer, APressClearsTheEffectPagesFocusAndClosesItsExplainer)
+{
+    ui::FacePage page;
+    page.title = "Gate";
+    page.identity = "Gate1";
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    auto& effect = face->effectPageChild();
+    ASSERT_TRUE (effect.hasExplanation());
+    ASSERT_TRUE (hasZone ("pageexplainer"));
+
+    effect.toggleExplainer();
+    effect.focusFirst();
+    ASSERT_TRUE (effect.explanationOpen());
+    ASSERT_TRUE (effect.hasZoneFocus());
+    const auto mute = zone ("mute").bounds.getCentre();
+    press (mute);
+    EXPECT_FALSE (effect.explanationOpen()) << "the press left the explainer open";
+    EXPECT_FALSE (effect.hasZoneFocus()) << "the press left the page's keyboard focus";
+    release (mute);
+
+    effect.toggleExplainer();
+    ASSERT_TRUE (effect.explanationOpen());
+    press (zone ("pageexplainer").bounds.getCentre());
+    EXPECT_TRUE (effect.explanationOpen()) << "a press on the explainer's button closed it before its release";
+}
+
+// With an effect's page open the wheel goes to the page, even over a notice card that can
+// scroll, and the card stays where it was.
+TEST_F (FacePointer, FaceScrollAnOpenPageTakesTheWheelBeforeTheNoticeCard)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.title = "Your plug-in moved";
+    for (int i = 0; i < 30; ++i)
+        state.notice.text << " Line " << i << " of what HALVERIN noticed about this plug-in and its folder.";
+    face->showState (state);
+    ui::FacePage page;
+    page.title = "Gate";
+    page.identity = "Gate1";
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    const auto card = face->noticeCardArea();
+    ASSERT_FALSE (card.isEmpty());
+    ASSERT_FALSE (face->noticeScrollStops().empty());
+    ASSERT_GT (face->noticeScrollStops().back(), 0.5f);
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -0.5f;
+    face->mouseWheelMove (at (card.getCentre()), wheel);
+    EXPECT_EQ (face->noticeScrollPosition(), 0.0f) << "the card took the wheel from the open page";
+}
+
 TEST_F (FacePointer, FaceScrollTheListsScrollBarShowsOnlyWhenItCanScroll)
 {
     const auto paintAt = [&] (int x, int y)

@@ -1,6 +1,7 @@
 // The top of the face's list: the band of tabs with the selected one opening onto the list, and
 // the source switch under it, a square framed row whose chosen segment is filled in the ink.
 
+#include "tests/support/Canvas.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
@@ -366,6 +367,28 @@ TEST_F (FaceFixture, DisplayRowsOfEachTab)
     EXPECT_EQ (names.joinIntoString ("|"), "This preset has no plug-ins yet.|Add a plug-in");
     ASSERT_FALSE (face->displayKinds().empty());
     EXPECT_EQ (face->displayKinds()[0], 5);
+
+    // A chain that opens the add menu shows its add row alone, which opens the menu; played dry,
+    // it says it has no plug-ins above it.
+    for (const bool played : {false, true})
+    {
+        auto menu = faceStateFile ("preset-empty.json");
+        menu.presetPlays = false;
+        menu.presetName.clear();
+        menu.sourceKind = 0;
+        menu.emptyChainText = "No plug-ins.";
+        menu.addMenu = true;
+        menu.dry = played;
+        face->showState (menu);
+        names.clear();
+        for (const auto& row : face->displayRows())
+            names.add (row.name);
+        EXPECT_EQ (names.joinIntoString ("|"), played ? "No plug-ins.|Add a plug-in" : "Add a plug-in");
+    }
+    controller.calls.clear();
+    fire ("add");
+    ASSERT_EQ (controller.calls.size(), 1);
+    EXPECT_TRUE (controller.calls[0].startsWith ("onAddMenu ")) << controller.calls[0];
 
     // Without a followed track the list is empty.
     face->showState (faceStateDefaults());
@@ -896,5 +919,42 @@ TEST_F (FaceListTop, AnAddRowsButtonShadesUnderThePointer)
     hover (chooseName.getCentre());
     image = paint();
     EXPECT_LT (distance (strongest (image, chooseName, c.background), c.ink), 30);
+}
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// A device row's name is set flush left by its ink: the first inked column is the name box's left
+// edge, whatever the first letter's side bearing.
+TEST_F (FaceFixture, RowDrawingNamesStartTheirInkAtTheNameBox)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setSize (face->modeWidth(), face->modeHeight());
+    Canvas canvas (face->getWidth(), face->getHeight());
+    canvas.paintComponent (*face, 1.0f);
+    const auto background = face->faceColours().background;
+    int checked = 0;
+    for (const auto& layout : face->rowLayoutList())
+    {
+        if (layout.nameText.isEmpty() || layout.nameBox.isEmpty() || (layout.kind != 0 && layout.kind != 4))
+            continue;
+        SCOPED_TRACE (layout.nameText);
+        const auto left = juce::roundToInt (layout.nameBox.getX());
+        int first = -1;
+        for (int x = left - 4; x < left + 6 && first < 0; ++x)
+            for (int y = (int)layout.top + 8; y < (int)(layout.top + layout.height) - 8 && first < 0; ++y)
+            {
+                const auto c = canvas.image.getPixelAt (x, y);
+                if (std::abs (c.getRed() - background.getRed()) + std::abs (c.getGreen() - background.getGreen()) +
+                        std::abs (c.getBlue() - background.getBlue()) >
+                    90)
+                    first = x;
+            }
+        // A round first letter ("G", "C") is let out a hair past the edge.
+        EXPECT_LE (first, left) << canvas.keep ("row-name-ink");
+        EXPECT_GE (first, left - 1) << canvas.keep ("row-name-ink");
+        ++checked;
+    }
+    EXPECT_GE (checked, 3);
 }
 } // namespace quorlin::tolven::test
