@@ -64,8 +64,13 @@ void ControllerNotices::keepShownNotice()
         return;
 
     // A quiet notice the user stepped to gives way once more notices need action than then.
-    if (noticeStillShown (texts.notices, shownNotice, shownNoticeCount) || !findNotice (texts.notices, shownNotice))
+    // Brought to the front, it keeps its place in the list for the card's count.
+    int place = 0;
+    if (noticeStillShown (texts.notices, shownNotice, shownNoticeCount) ||
+        !findNotice (texts.notices, shownNotice, &place))
         shownNotice.clear();
+    else
+        texts.currentNotice = place;
 }
 
 void ControllerNotices::stillOpenNoticeFirst()

@@ -49,8 +49,12 @@ TEST (QuitHeldLogFacts, TheQuitsQuestionShowsFirstAfterMoreSteppedToAnotherNotic
     ASSERT_GE (controller.windowWords().notices.size(), 2u) << noticeIds();
 
     const auto first = front();
+    EXPECT_EQ (controller.windowFace().shownState().noticeIndex, 0);
     controller.windowFace().onMore();
     ASSERT_NE (front().text, first.text) << noticeIds();
+    // The card counts the notice stepped to by its place in the list: "2 of …".
+    EXPECT_EQ (controller.windowFace().shownState().noticeIndex, 1);
+    EXPECT_EQ (controller.windowFace().shownState().noticeCount, (int)controller.windowWords().notices.size());
 
     controller.controllerCommand (ui::TolvenController::quitCommand);
     ASSERT_EQ (controller.windowFacts().quitHeldTracks, juce::StringArray ("Vocal"));
