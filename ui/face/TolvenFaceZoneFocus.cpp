@@ -100,9 +100,11 @@ void TolvenFace::ZoneFocus::switchModeFocus (const juce::String& before, FocusMe
     face.effectPage.clearFocus();
     focusKind = 0;
     focusIndex = -1;
+    // A list page given its row back on Back keeps that focus alone.
+    const bool rowGivenBack = childHoldsFocus();
 
     const auto remembered = modeFocus.find (now);
-    if (restore && remembered != modeFocus.end() && remembered->second.kind != 0)
+    if (restore && !rowGivenBack && remembered != modeFocus.end() && remembered->second.kind != 0)
     {
         const auto [kind, index] = remembered->second;
         for (const auto& zone : face.inViewZones)
@@ -125,7 +127,7 @@ void TolvenFace::ZoneFocus::switchModeFocus (const juce::String& before, FocusMe
                     break;
                 }
     }
-    if (focusKind == 0 && toPage)
+    if (focusKind == 0 && toPage && !rowGivenBack)
         for (const auto& zone : face.inViewZones)
             if (zone.kind == zoneKind::back)
             {

@@ -273,6 +273,7 @@ TEST_F (ShownFaceTest, FaceObjectBackToAListPageFocusesThePartItWasOn)
     controller.during = nullptr;
     EXPECT_TRUE (controller.calls.contains ("onPageBack")) << controller.calls.joinIntoString ("|");
     EXPECT_EQ (chainList.focusKey(), key);
+    EXPECT_EQ (face->focusedZone(), nullptr) << "the row given back holds the focus alone, not the back button too";
 }
 
 TEST_F (ShownFaceTest, FaceObjectAListPageShowsItsRowsInTheChainList)
