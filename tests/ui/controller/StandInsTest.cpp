@@ -220,6 +220,35 @@ TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
     EXPECT_EQ (choicesAsked, 1);
 }
 
+// The row's kind picks the list: an instrument's row offers the instruments alone, any other
+// row the effects.
+TEST_F (StandIns, AnInstrumentsRowOffersTheInstrumentsAndAnEffectsRowTheEffects)
+{
+    auto row = compressorRow();
+    ASSERT_TRUE (row.has_value());
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    const auto device = entry->deviceOfRow (0);
+    ASSERT_GE (device, 0);
+    const auto role = entry->chain.devices[(size_t)device].role;
+
+    const auto replace = [&]
+    {
+        face().onRowContextMenu (*row, {20, 20});
+        choose (idOf (juce::String (juce::CharPointer_UTF8 ("Replace\xe2\x80\xa6"))));
+    };
+    entry->chain.devices[(size_t)device].role = roleInstrument;
+    replace();
+    ASSERT_EQ (choicesAsked, 1);
+    EXPECT_EQ (choiceTitle, "Use one of your instruments");
+    EXPECT_EQ (choiceNames, juce::StringArray ("Keys 3")) << "no effect";
+
+    entry->chain.devices[(size_t)device].role = role;
+    replace();
+    ASSERT_EQ (choicesAsked, 2);
+    EXPECT_EQ (choiceTitle, "Use one of your plug-ins");
+    EXPECT_EQ (choiceNames, listedEffects());
+}
+
 // The own effect's page, opened from a preset's page, replaced with a plug-in: the page has
 // nothing left to show and closes, and the preset's edit ends with it.
 TEST_F (StandIns, ReplacingTheOpenPagesOwnEffectClosesThePageAndItsPresetEdit)
