@@ -102,6 +102,7 @@ void ControllerPages::openDevicePage (const TrackRef& track, size_t row)
         return;
 
     endPageGesture();
+    context.closeChainDropdown();
     // Opened from a preset's page, the edit stays and going back returns there.
     const auto fromPreset = openPage == 2 ? pagePresetName : juce::String();
     unfoldForPage();
