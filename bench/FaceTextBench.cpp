@@ -65,6 +65,7 @@ void chainListLayout (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     ui::TolvenChainList list;
+    list.setInFace (true);
     list.setMargins (18.0f, 2.0f);
     list.setSize (360, 600);
     std::vector<ListRow> rows;

@@ -100,6 +100,7 @@ public:
     ListGallery()
     {
         setWantsKeyboardFocus (true);
+        list.setInFace (true);
         list.setMargins (18.0f, 2.0f);
         list.setColours (ui::paletteFor (ui::themeAppearance()));
         list.onRowClicked = [] (const ListRow&, ui::TolvenChainList::RowPart part, juce::Point<int>)

@@ -120,7 +120,14 @@ void TolvenChainList::ChainListKeys::focusMoved()
 
 void TolvenChainList::ChainListKeys::focusFirst()
 {
-    const int index = nextFocusable (-1, 1);
+    int index = -1;
+    // The face's list reads its notes first: they say what the rest of the page means.
+    if (list.inFace)
+        for (int i = 0; i < (int)list.rowLayout().laidOut().size() && index < 0; ++i)
+            if (isFocusable (i) && list.listRows[(size_t)list.rowLayout().laidOut()[(size_t)i].index].kind == note)
+                index = i;
+    if (index < 0)
+        index = nextFocusable (-1, 1);
 
     if (index >= 0)
         focusOn (index, keyboardParts (index).front());

@@ -230,7 +230,8 @@ void TolvenChainList::ChainListRows::layout()
         case device:
         default:
         {
-            const float m = y + 19.5f, t = m - 10.0f, top = m - 15.0f;
+            const float measure = list.inFace ? 40.0f : 26.0f;
+            const float m = y + measure / 2.0f - 0.5f, t = m - 10.0f, top = m - 15.0f;
             float x = R;
             bool taken = false;
 
@@ -287,7 +288,7 @@ void TolvenChainList::ChainListRows::layout()
             r.textLines = std::max (1, r.lines.size());
             if (aw > 0.0f)
                 r.action = {r.second.getRight() + 8.0f, r.second.getY() - 5.0f, aw, 30.0f};
-            r.height = bottom - t + 20.0f;
+            r.height = bottom - t + measure - 20.0f;
 
             if (row.hasSwitch)
                 r.toggle = {list.ML, m - 6.5f, 22.0f, 13.0f};
@@ -449,7 +450,7 @@ std::pair<int, Part> TolvenChainList::ChainListRows::partAt (juce::Point<float> 
     return {-1, Part::none};
 }
 
-bool TolvenChainList::ChainListRows::hasNoPartAt (juce::Point<float> point) const
+bool TolvenChainList::ChainListRows::isDragArea (juce::Point<float> point) const
 {
     const auto [row, part] = partAt (point);
     return part == Part::none;

@@ -63,6 +63,7 @@ TolvenChainList::TolvenChainList()
                                                      colours,
                                                      ML,
                                                      MR,
+                                                     faceList,
                                                      *this,
                                                      [this]() -> const ChainListRows& { return *chainRows; },
                                                      [this]() -> const ChainListNotes& { return *chainNotes; },
@@ -128,6 +129,13 @@ void TolvenChainList::setMargins (float left, float right)
 {
     ML = left;
     MR = right;
+    chainRows->layout();
+    repaint();
+}
+
+void TolvenChainList::setInFace (bool inFace)
+{
+    faceList = inFace;
     chainRows->layout();
     repaint();
 }
@@ -222,9 +230,9 @@ std::pair<int, TolvenChainList::Part> TolvenChainList::partAt (juce::Point<float
     return chainRows->partAt (point);
 }
 
-bool TolvenChainList::hasNoPartAt (juce::Point<float> point) const
+bool TolvenChainList::isDragArea (juce::Point<float> point) const
 {
-    return chainRows->hasNoPartAt (point);
+    return chainRows->isDragArea (point);
 }
 
 std::vector<TolvenChainList::RowBounds> TolvenChainList::rowBounds() const

@@ -90,13 +90,16 @@ public:
     void clearDrag();
     void setColours (const ChainListColours& colours);
     void setMargins (float left, float right);
+    /** Marks the list as the face's own: its rows stand 40 tall (26 elsewhere) and the notes
+        take the keyboard focus first. */
+    void setInFace (bool inFace);
     void foldNotes();
     void scrollBy (float delta);
     void wheelScroll (float delta);
     void revealOpenStep();
     void scrollRowIntoView (int laidRow);
     bool pressRowWithTag (int tag);
-    bool hasNoPartAt (juce::Point<float> point) const;
+    bool isDragArea (juce::Point<float> point) const;
     std::vector<RowBounds> rowBounds() const;
 
     void focusFirst();
@@ -176,6 +179,7 @@ private:
         const ChainListColours& colours;
         const float& ML;
         const float& MR;
+        const bool& inFace;
         const juce::Component& component;
         std::function<const ChainListRows&()> rowLayout;
         std::function<const ChainListNotes&()> notes;
@@ -201,6 +205,7 @@ private:
     std::vector<ListRow> listRows;
     ChainListColours colours;
     float ML = 0.0f, MR = 0.0f;
+    bool faceList = false;
     const ListView view;
 
     // The parts, each with its own state and file pair; the list hands each the view it reads.

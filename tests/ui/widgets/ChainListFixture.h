@@ -90,6 +90,7 @@ struct ListFixture : ::testing::Test
 {
     ListFixture()
     {
+        list.setInFace (true);
         list.setMargins (18.0f, 2.0f);
         list.onRowClicked = [this] (const ListRow& row, RowPart part, juce::Point<int>) {
             clicks.push_back ({row.title, part});

@@ -69,5 +69,29 @@ namespace
         EXPECT_EQ (clicks.size(), 1u);
     }
 
+    // The face's list stands its rows taller and reads a page's note before its devices.
+    TEST_F (ListFixture, TheFacesListStandsTallerAndFocusesItsNoteFirst)
+    {
+        list.setSize (360, 400);
+        auto device = deviceRow ("Pro-Q 3");
+        device.canOpen = true;
+        auto folded = rowOf (7, "What the chain does.");
+        folded.foldable = true;
+        folded.folded = true;
+
+        for (const auto& [inFace, height, first] : {std::tuple{false, 26.0f, 0}, std::tuple{true, 40.0f, 1}})
+        {
+            SCOPED_TRACE (inFace ? "in the face" : "elsewhere");
+            list.setInFace (inFace);
+            list.setRows ({device, folded});
+            EXPECT_FLOAT_EQ (laid (0).height, height);
+            EXPECT_FLOAT_EQ (laid (1).y, height);
+
+            list.clearFocus();
+            list.focusFirst();
+            EXPECT_EQ (list.focusedRow(), first);
+        }
+    }
+
 } // namespace
 } // namespace quorlin::tolven::ui

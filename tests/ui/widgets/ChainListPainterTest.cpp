@@ -21,6 +21,7 @@ namespace
         for (const float scale : {1.0f, 1.5f})
         {
             TolvenChainList list;
+            list.setInFace (true);
             list.setMargins (18.0f, 2.0f);
             list.setSize (200, 100);
             std::vector<ListRow> rows (20);
@@ -45,6 +46,7 @@ namespace
     TEST (TolvenChainListPaint, TheFocusRingShowsOnTheFocusedPart)
     {
         TolvenChainList list;
+        list.setInFace (true);
         list.setMargins (18.0f, 2.0f);
         list.setSize (300, 100);
         ListRow row;
@@ -81,6 +83,7 @@ namespace
         for (const bool open : {true, false})
         {
             TolvenChainList list;
+            list.setInFace (true);
             list.setMargins (18.0f, 2.0f);
             list.setSize (200, 100);
             ListRow heading;
