@@ -406,6 +406,58 @@ void trackNamesAmbiguous (benchmark::State& state)
 }
 BENCHMARK (trackNamesAmbiguous)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
 
+// A project of many distinct names, long and alike in their start, saved with the same tracks,
+// whose first name is shared with its last: each other name is weighed against every saved name
+// that starts as it does before the order settles the first.
+void trackNamesDistinctAlike (benchmark::State& state)
+{
+    const char* const consonants = "bcdfghjklmnpqrstvwxz";
+    juce::StringArray names ("Vocal");
+
+    for (int i = 0; i + 2 < (int)state.range (0); ++i)
+    {
+        juce::String code;
+
+        for (int n = i, k = 0; k < 4; ++k, n /= 20)
+            code << juce::String::charToString ((juce::juce_wchar)consonants[n % 20]);
+
+        names.add ("Strings Ensemble Long " + code);
+    }
+
+    names.add ("Vocal");
+
+    for (auto _ : state)
+        if (findTrackByName (names, 0, names).index != 0)
+            state.SkipWithError ("the first track was not settled by the order");
+}
+BENCHMARK (trackNamesDistinctAlike)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
+// As above, but every name's first word starts with the same twenty letters and has another
+// after it: each piece of a name's start fits every saved first word, so the order's walks stop
+// at their stated steps, and the first is left unsettled.
+void trackNamesBuiltToBranch (benchmark::State& state)
+{
+    const char* const consonants = "bcdfghjklmnpqrstvwxz";
+    juce::StringArray names ("Vocal");
+
+    for (int i = 0; i + 2 < (int)state.range (0); ++i)
+    {
+        juce::String code;
+
+        for (int n = i, k = 0; k < 4; ++k, n /= 20)
+            code << juce::String::charToString ((juce::juce_wchar)consonants[n % 20]);
+
+        names.add (juce::String::repeatedString ("b", 20) + code + " Legato");
+    }
+
+    names.add ("Vocal");
+
+    for (auto _ : state)
+        if (findTrackByName (names, 0, names).status != 2)
+            state.SkipWithError ("the first track was settled past the walks' steps");
+}
+BENCHMARK (trackNamesBuiltToBranch)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
 // A DAW track and a saved one, each named by one long word, the two apart in their last letter:
 // every shorter piece of the one is an abbreviation of the other.
 void trackNameLongWordInBoth (benchmark::State& state)
@@ -487,6 +539,10 @@ BENCHMARK (standInsOfEveryDevice)->Arg (400)->Arg (4'000)->Unit (benchmark::kMil
     addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
     addComparison ({"takeOfManyChunks/100000", "takeOfManyChunks/10000", "ten times the chunks of a take"});
     addComparison ({"trackNamesAmbiguous/10000", "trackNamesAmbiguous/1000", "ten times the tracks of a few names"});
+    addComparison ({"trackNamesDistinctAlike/10000", "trackNamesDistinctAlike/1000",
+                    "ten times the distinct names of a project"});
+    addComparison ({"trackNamesBuiltToBranch/10000", "trackNamesBuiltToBranch/1000",
+                    "ten times the names of a project built to branch"});
     addComparison (
         {"trackNameLongWordInBoth/100000", "trackNameLongWordInBoth/10000", "ten times one word in two names"});
     addComparison ({"chainSourcesOfEveryTrack/4000", "chainSourcesOfEveryTrack/400", "ten times the tracks asked for"});
