@@ -518,6 +518,28 @@ void standInsOfEveryDevice (benchmark::State& state)
 }
 BENCHMARK (standInsOfEveryDevice)->Arg (400)->Arg (4'000)->Unit (benchmark::kMillisecond);
 
+// A chain of tracks, each with its own chosen preset of a library as large: every track's
+// preset is found by its stem.
+void chosenPresetOfEveryTrack (benchmark::State& state)
+{
+    std::vector<Preset> presets ((size_t)state.range (0));
+
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        presets[i].stem = "preset-" + juce::String ((int)i);
+        presets[i].name = "Preset " + juce::String ((int)i);
+    }
+
+    const PresetStems stems (presets);
+
+    for (auto _ : state)
+        for (const auto& preset : presets)
+            if (resolveChainSource ({ChainSource::presetChoice, preset.stem}, {}, presets, stems, {}).kind !=
+                ChainOrigin::chosen)
+                state.SkipWithError ("a track's chosen preset was not found");
+}
+BENCHMARK (chosenPresetOfEveryTrack)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -539,14 +561,16 @@ BENCHMARK (standInsOfEveryDevice)->Arg (400)->Arg (4'000)->Unit (benchmark::kMil
     addComparison ({"presetFolderOrder/5000", "presetFolderOrder/500", "ten times the presets of a folder in order"});
     addComparison ({"takeOfManyChunks/100000", "takeOfManyChunks/10000", "ten times the chunks of a take"});
     addComparison ({"trackNamesAmbiguous/10000", "trackNamesAmbiguous/1000", "ten times the tracks of a few names"});
-    addComparison ({"trackNamesDistinctAlike/10000", "trackNamesDistinctAlike/1000",
-                    "ten times the distinct names of a project"});
+    addComparison (
+        {"trackNamesDistinctAlike/10000", "trackNamesDistinctAlike/1000", "ten times the distinct names of a project"});
     addComparison ({"trackNamesBuiltToBranch/10000", "trackNamesBuiltToBranch/1000",
                     "ten times the names of a project built to branch"});
     addComparison (
         {"trackNameLongWordInBoth/100000", "trackNameLongWordInBoth/10000", "ten times one word in two names"});
     addComparison ({"chainSourcesOfEveryTrack/4000", "chainSourcesOfEveryTrack/400", "ten times the tracks asked for"});
     addComparison ({"standInsOfEveryDevice/4000", "standInsOfEveryDevice/400", "ten times the devices asked for"});
+    addComparison (
+        {"chosenPresetOfEveryTrack/10000", "chosenPresetOfEveryTrack/1000", "ten times the tracks and their presets"});
     return 0;
 }();
 } // namespace
