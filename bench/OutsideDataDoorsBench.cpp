@@ -5,7 +5,9 @@
 // files' counts stay inside, so the doors are timed, not the refusal.
 
 #include "app/SupportReport.h"
+#include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/LinearText.h"
 #include "bench/BenchComparisons.h"
 #include "engine/PrintTake.h"
@@ -540,6 +542,19 @@ void chosenPresetOfEveryTrack (benchmark::State& state)
 }
 BENCHMARK (chosenPresetOfEveryTrack)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
 
+// One JSON object up to the members' limit, each member new: JUCE's NamedValueSet::set, the
+// only public way to add one, looks through the members before, so this one stays a square,
+// bounded by TreeLimits::mostMembers.
+void jsonObjectOfMembers (benchmark::State& state)
+{
+    const auto text = objectOfMembers ((int)state.range (0), "member ", "0.5");
+
+    for (auto _ : state)
+        if (parseJson (text).getDynamicObject() == nullptr)
+            state.SkipWithError ("the object was not read");
+}
+BENCHMARK (jsonObjectOfMembers)->Arg (409)->Arg (TreeLimits::mostMembers)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -571,6 +586,7 @@ BENCHMARK (chosenPresetOfEveryTrack)->Arg (1'000)->Arg (10'000)->Unit (benchmark
     addComparison ({"standInsOfEveryDevice/4000", "standInsOfEveryDevice/400", "ten times the devices asked for"});
     addComparison (
         {"chosenPresetOfEveryTrack/10000", "chosenPresetOfEveryTrack/1000", "ten times the tracks and their presets"});
+    addComparison ({"jsonObjectOfMembers/4096", "jsonObjectOfMembers/409", "ten times the members of one object"});
     return 0;
 }();
 } // namespace
