@@ -408,25 +408,33 @@ void trackNamesAmbiguous (benchmark::State& state)
 }
 BENCHMARK (trackNamesAmbiguous)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
 
-// A project of many distinct names, long and alike in their start, saved with the same tracks,
-// whose first name is shared with its last: each other name is weighed against every saved name
-// that starts as it does before the order settles the first.
-void trackNamesDistinctAlike (benchmark::State& state)
+// "Vocal", then the given count less two of the start and a code of four consonants, each its
+// own, then the end after the code, then "Vocal".
+juce::StringArray codedNames (int count, const juce::String& start, const juce::String& end)
 {
     const char* const consonants = "bcdfghjklmnpqrstvwxz";
     juce::StringArray names ("Vocal");
 
-    for (int i = 0; i + 2 < (int)state.range (0); ++i)
+    for (int i = 0; i + 2 < count; ++i)
     {
         juce::String code;
 
         for (int n = i, k = 0; k < 4; ++k, n /= 20)
             code << juce::String::charToString ((juce::juce_wchar)consonants[n % 20]);
 
-        names.add ("Strings Ensemble Long " + code);
+        names.add (start + code + end);
     }
 
     names.add ("Vocal");
+    return names;
+}
+
+// A project of many distinct names, long and alike in their start, saved with the same tracks,
+// whose first name is shared with its last: each other name is looked for among saved names that
+// all start as it does before the order settles the first.
+void trackNamesDistinctAlike (benchmark::State& state)
+{
+    const auto names = codedNames ((int)state.range (0), "Strings Ensemble Long ", {});
 
     for (auto _ : state)
         if (findTrackByName (names, 0, names).index != 0)
@@ -439,20 +447,7 @@ BENCHMARK (trackNamesDistinctAlike)->Arg (1'000)->Arg (10'000)->Unit (benchmark:
 // at their stated steps, and the first is left unsettled.
 void trackNamesBuiltToBranch (benchmark::State& state)
 {
-    const char* const consonants = "bcdfghjklmnpqrstvwxz";
-    juce::StringArray names ("Vocal");
-
-    for (int i = 0; i + 2 < (int)state.range (0); ++i)
-    {
-        juce::String code;
-
-        for (int n = i, k = 0; k < 4; ++k, n /= 20)
-            code << juce::String::charToString ((juce::juce_wchar)consonants[n % 20]);
-
-        names.add (juce::String::repeatedString ("b", 20) + code + " Legato");
-    }
-
-    names.add ("Vocal");
+    const auto names = codedNames ((int)state.range (0), juce::String::repeatedString ("b", 20), " Legato");
 
     for (auto _ : state)
         if (findTrackByName (names, 0, names).status != 2)

@@ -139,6 +139,8 @@ namespace
                     t.longest = std::max (t.longest, (int)t.spellings.back().size());
                 }
 
+                startOfToken.push_back (letters);
+                letters += (int)t.text.size();
                 tokens.push_back (std::move (t));
             }
         }
@@ -155,6 +157,8 @@ namespace
         int trimmedLength;
         bool isLong;
         std::vector<Token> tokens;
+        std::vector<int> startOfToken; // each token's place in the tokens' letters
+        int letters = 0;
     };
 
     bool startsWith (const char32_t* text, size_t length, const std::u32string& start)
@@ -201,15 +205,7 @@ namespace
         // that match b's tokens one after another. Each place is weighed once, and the pieces
         // that match at a place are found by one walk of each spelling, so a long one-word name
         // costs its length, not its square.
-        std::vector<int> startOfToken;
-        int letters = 0;
-
-        for (const auto& token : a.tokens)
-        {
-            startOfToken.push_back (letters);
-            letters += (int)token.text.size();
-        }
-
+        const auto& startOfToken = a.startOfToken;
         std::unordered_map<long long, bool> known;
 
         std::function<bool (int, int, int)> matchPieces = [&] (int k, int offset, int d) -> bool
@@ -504,14 +500,8 @@ namespace
             if (sizeA < 1 || sizeA > 16)
                 return true;
 
-            std::vector<int> startOfToken;
-            int letters = 0;
-
-            for (const auto& token : a.tokens)
-            {
-                startOfToken.push_back (letters);
-                letters += (int)token.text.size();
-            }
+            const auto& startOfToken = a.startOfToken;
+            const auto letters = a.letters;
 
             // (token node, place in a's letters) weighed, and the token nodes a ends at.
             std::unordered_map<long long, char> weighed;
