@@ -5,7 +5,9 @@
 // files' counts stay inside, so the doors are timed, not the refusal.
 
 #include "app/SupportReport.h"
+#include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/LinearText.h"
 #include "bench/BenchComparisons.h"
 #include "engine/PrintTake.h"
@@ -406,6 +408,53 @@ void trackNamesAmbiguous (benchmark::State& state)
 }
 BENCHMARK (trackNamesAmbiguous)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
 
+// "Vocal", then the given count less two of the start and a code of four consonants, each its
+// own, then the end after the code, then "Vocal".
+juce::StringArray codedNames (int count, const juce::String& start, const juce::String& end)
+{
+    const char* const consonants = "bcdfghjklmnpqrstvwxz";
+    juce::StringArray names ("Vocal");
+
+    for (int i = 0; i + 2 < count; ++i)
+    {
+        juce::String code;
+
+        for (int n = i, k = 0; k < 4; ++k, n /= 20)
+            code << juce::String::charToString ((juce::juce_wchar)consonants[n % 20]);
+
+        names.add (start + code + end);
+    }
+
+    names.add ("Vocal");
+    return names;
+}
+
+// A project of many distinct names, long and alike in their start, saved with the same tracks,
+// whose first name is shared with its last: each other name is looked for among saved names that
+// all start as it does before the order settles the first.
+void trackNamesDistinctAlike (benchmark::State& state)
+{
+    const auto names = codedNames ((int)state.range (0), "Strings Ensemble Long ", {});
+
+    for (auto _ : state)
+        if (findTrackByName (names, 0, names).index != 0)
+            state.SkipWithError ("the first track was not settled by the order");
+}
+BENCHMARK (trackNamesDistinctAlike)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
+// As above, but every name's first word starts with the same twenty letters and has another
+// after it: each piece of a name's start fits every saved first word, so the order's walks stop
+// at their stated steps, and the first is left unsettled.
+void trackNamesBuiltToBranch (benchmark::State& state)
+{
+    const auto names = codedNames ((int)state.range (0), juce::String::repeatedString ("b", 20), " Legato");
+
+    for (auto _ : state)
+        if (findTrackByName (names, 0, names).status != 2)
+            state.SkipWithError ("the first track was settled past the walks' steps");
+}
+BENCHMARK (trackNamesBuiltToBranch)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
 // A DAW track and a saved one, each named by one long word, the two apart in their last letter:
 // every shorter piece of the one is an abbreviation of the other.
 void trackNameLongWordInBoth (benchmark::State& state)
@@ -466,6 +515,41 @@ void standInsOfEveryDevice (benchmark::State& state)
 }
 BENCHMARK (standInsOfEveryDevice)->Arg (400)->Arg (4'000)->Unit (benchmark::kMillisecond);
 
+// A chain of tracks, each with its own chosen preset of a library as large: every track's
+// preset is found by its stem.
+void chosenPresetOfEveryTrack (benchmark::State& state)
+{
+    std::vector<Preset> presets ((size_t)state.range (0));
+
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        presets[i].stem = "preset-" + juce::String ((int)i);
+        presets[i].name = "Preset " + juce::String ((int)i);
+    }
+
+    const PresetStems stems (presets);
+
+    for (auto _ : state)
+        for (const auto& preset : presets)
+            if (resolveChainSource ({ChainSource::presetChoice, preset.stem}, {}, presets, stems, {}).kind !=
+                ChainOrigin::chosen)
+                state.SkipWithError ("a track's chosen preset was not found");
+}
+BENCHMARK (chosenPresetOfEveryTrack)->Arg (1'000)->Arg (10'000)->Unit (benchmark::kMillisecond);
+
+// One JSON object up to the members' limit, each member new: JUCE's NamedValueSet::set, the
+// only public way to add one, looks through the members before, so this one stays a square,
+// bounded by TreeLimits::mostMembers.
+void jsonObjectOfMembers (benchmark::State& state)
+{
+    const auto text = objectOfMembers ((int)state.range (0), "member ", "0.5");
+
+    for (auto _ : state)
+        if (parseJson (text).getDynamicObject() == nullptr)
+            state.SkipWithError ("the object was not read");
+}
+BENCHMARK (jsonObjectOfMembers)->Arg (409)->Arg (TreeLimits::mostMembers)->Unit (benchmark::kMillisecond);
+
 [[maybe_unused]] const int comparisonsAdded = []
 {
     using quorlin::tolven::bench::addComparison;
@@ -488,9 +572,16 @@ BENCHMARK (standInsOfEveryDevice)->Arg (400)->Arg (4'000)->Unit (benchmark::kMil
     addComparison ({"takeOfManyChunks/100000", "takeOfManyChunks/10000", "ten times the chunks of a take"});
     addComparison ({"trackNamesAmbiguous/10000", "trackNamesAmbiguous/1000", "ten times the tracks of a few names"});
     addComparison (
+        {"trackNamesDistinctAlike/10000", "trackNamesDistinctAlike/1000", "ten times the distinct names of a project"});
+    addComparison ({"trackNamesBuiltToBranch/10000", "trackNamesBuiltToBranch/1000",
+                    "ten times the names of a project built to branch"});
+    addComparison (
         {"trackNameLongWordInBoth/100000", "trackNameLongWordInBoth/10000", "ten times one word in two names"});
     addComparison ({"chainSourcesOfEveryTrack/4000", "chainSourcesOfEveryTrack/400", "ten times the tracks asked for"});
     addComparison ({"standInsOfEveryDevice/4000", "standInsOfEveryDevice/400", "ten times the devices asked for"});
+    addComparison (
+        {"chosenPresetOfEveryTrack/10000", "chosenPresetOfEveryTrack/1000", "ten times the tracks and their presets"});
+    addComparison ({"jsonObjectOfMembers/4096", "jsonObjectOfMembers/409", "ten times the members of one object"});
     return 0;
 }();
 } // namespace

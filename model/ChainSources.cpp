@@ -13,18 +13,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    const Preset* presetWithStem (const std::vector<Preset>& presets, const juce::String& stem)
-    {
-        if (stem.isEmpty())
-            return nullptr;
-
-        for (const auto& preset : presets)
-            if (preset.stem == stem)
-                return &preset;
-
-        return nullptr;
-    }
-
     ChainOrigin originOf (int kind, const Preset& preset)
     {
         return {kind, preset.stem, preset.name};
@@ -172,10 +160,11 @@ juce::String chainSourceKey (const juce::String& prefix, const juce::String& nam
 }
 
 ChainOrigin resolveChainSource (const ChainSource& source, const ChainOriginFacts& facts,
-                                const std::vector<Preset>& presets, const juce::String& defaultStem)
+                                const std::vector<Preset>& presets, const PresetStems& stems,
+                                const juce::String& defaultStem)
 {
     if (source.kind == ChainSource::presetChoice)
-        if (const auto* chosen = presetWithStem (presets, source.preset))
+        if (const auto* chosen = stems.find (presets, source.preset))
             return originOf (ChainOrigin::chosen, *chosen);
 
     if (facts.followOwn && facts.inProject && source.kind != ChainSource::smart &&
@@ -194,7 +183,7 @@ ChainOrigin resolveChainSource (const ChainSource& source, const ChainOriginFact
     if (match.index >= 0 && match.index < (int)presets.size())
         return originOf (ChainOrigin::byName, presets[(size_t)match.index]);
 
-    if (const auto* fallback = presetWithStem (presets, defaultStem))
+    if (const auto* fallback = stems.find (presets, defaultStem))
         return originOf (ChainOrigin::byDefault, *fallback);
 
     return {};

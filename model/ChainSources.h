@@ -89,9 +89,10 @@ private:
 juce::String chainSourceKey (const juce::String& prefix, const juce::String& name, const juce::String& id);
 
 /** The track's origin: a chosen preset that exists, its own plug-ins, a preset by its name,
-    the default preset, or dry, the first that applies. */
+    the default preset, or dry, the first that applies. The stems index the presets. */
 ChainOrigin resolveChainSource (const ChainSource& source, const ChainOriginFacts& facts,
-                                const std::vector<Preset>& presets, const juce::String& defaultStem);
+                                const std::vector<Preset>& presets, const PresetStems& stems,
+                                const juce::String& defaultStem);
 
 /** The words for an origin: "The track's own plug-ins", "<preset>, from the track's name", ... */
 juce::String chainSourceText (const ChainOrigin& origin);

@@ -297,6 +297,31 @@ bool presetFromJson (const juce::var& json, Preset& preset)
     return true;
 }
 
+PresetStems::PresetStems (const std::vector<Preset>& presets)
+{
+    places.reserve (presets.size());
+
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].stem.isNotEmpty())
+            places.emplace (presets[i].stem, (int)i);
+}
+
+int PresetStems::placeOf (const juce::String& stem) const
+{
+    const auto found = stem.isEmpty() ? places.end() : places.find (stem);
+    return found != places.end() ? found->second : -1;
+}
+
+const Preset* PresetStems::find (const std::vector<Preset>& presets, const juce::String& stem) const
+{
+    const auto place = placeOf (stem);
+
+    if (place < 0 || place >= (int)presets.size() || presets[(size_t)place].stem != stem)
+        return nullptr;
+
+    return &presets[(size_t)place];
+}
+
 juce::String newPresetStem (const juce::String& name, const juce::File& presetFolder,
                             const std::vector<Preset>& presets)
 {

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace quorlin::tolven
@@ -33,6 +34,25 @@ struct Preset
     juce::String name;
     juce::StringArray nameWords;
     std::vector<PresetPlugin> plugins;
+};
+
+/** The places of a list of presets by stem (the first of a stem), made again by whoever
+    changes the list's stems or order: a look-up by stem for every track costs no walk of the
+    list. */
+class PresetStems
+{
+public:
+    PresetStems() = default;
+    explicit PresetStems (const std::vector<Preset>& presets);
+
+    /** The place of the preset with the stem, or -1. */
+    int placeOf (const juce::String& stem) const;
+
+    /** The preset of the list with the stem, or nullptr; the list is the one indexed. */
+    const Preset* find (const std::vector<Preset>& presets, const juce::String& stem) const;
+
+private:
+    std::unordered_map<juce::String, int> places;
 };
 
 /** The preset files' JSON form ("format": "Quorlin TOLVEN preset"), the stem of a new file,

@@ -169,6 +169,13 @@ juce::File PresetLibrary::presetFolder() const
 void PresetLibrary::reload()
 {
     loadPresetFolder (presetFolder(), presetList, defaultPreset, !readOnly);
+    indexStems();
+}
+
+void PresetLibrary::indexStems()
+{
+    // Made again at each change of the list, once a user's action: the look-ups are per track.
+    presetStems = PresetStems (presetList);
 }
 
 const Preset* PresetLibrary::find (const juce::String& stem) const
@@ -185,14 +192,7 @@ Preset* PresetLibrary::findPreset (const juce::String& stem)
 
 int PresetLibrary::indexOf (const juce::String& stem) const
 {
-    if (stem.isEmpty())
-        return -1;
-
-    for (size_t i = 0; i < presetList.size(); ++i)
-        if (presetList[i].stem == stem)
-            return (int)i;
-
-    return -1;
+    return presetStems.placeOf (stem);
 }
 
 juce::String PresetLibrary::uniqueName (const juce::String& wantedName, const juce::String& stemToLeaveOut) const
@@ -228,6 +228,7 @@ juce::String PresetLibrary::add (const juce::String& name, std::vector<PresetPlu
     preset.nameWords = std::move (nameWords);
     preset.plugins = std::move (plugins);
     presetList.push_back (std::move (preset));
+    indexStems();
 
     writePreset (presetList.back());
     writeOrder();
@@ -266,6 +267,7 @@ juce::String PresetLibrary::duplicate (const juce::String& stem)
     copy.plugins = presetList[(size_t)index].plugins;
 
     const auto inserted = presetList.insert (presetList.begin() + index + 1, std::move (copy));
+    indexStems();
     writePreset (*inserted);
     writeOrder();
     changed();
@@ -280,6 +282,7 @@ bool PresetLibrary::remove (const juce::String& stem)
         return false;
 
     presetList.erase (presetList.begin() + index);
+    indexStems();
 
     if (defaultPreset == stem)
         defaultPreset.clear();
@@ -305,6 +308,7 @@ bool PresetLibrary::move (int fromIndex, int toIndex)
     auto preset = std::move (presetList[(size_t)fromIndex]);
     presetList.erase (presetList.begin() + fromIndex);
     presetList.insert (presetList.begin() + toIndex, std::move (preset));
+    indexStems();
 
     writeOrder();
     changed();

@@ -41,6 +41,8 @@ public:
 
     const std::vector<Preset>& presets() const noexcept { return presetList; }
     const juce::String& defaultStem() const noexcept { return defaultPreset; }
+    /** The presets' places by stem, in step with presets(). */
+    const PresetStems& stems() const noexcept { return presetStems; }
 
     /** The preset folder; empty when there is no data folder. */
     juce::File presetFolder() const;
@@ -72,11 +74,13 @@ private:
     void writeOrder() const;
     void deletePresetFile (const juce::String& stem) const;
     void changed() const;
+    void indexStems();
 
     juce::File data;
     bool readOnly;
     bool toTrash;
     std::vector<Preset> presetList;
+    PresetStems presetStems;
     juce::String defaultPreset;
 
     JUCE_DECLARE_NON_COPYABLE (PresetLibrary)

@@ -839,7 +839,8 @@ ChainOrigin TolvenSession::chainSourceOf (const TrackRef& track, std::optional<i
     // What plays is what the window says was chosen: while it shows the track plug-ins, the
     // chain mode for every track.
     auto origin =
-        resolveChainSource (storedChainSourceOf (track), facts, presetLibrary->presets(), presetLibrary->defaultStem());
+        resolveChainSource (storedChainSourceOf (track), facts, presetLibrary->presets(), presetLibrary->stems(),
+                            presetLibrary->defaultStem());
 
     // A track the DAW lists by name but no saved project holds plays no guessed preset.
     if (track.projectFile == juce::File() && trackNames.contains (track.name) &&

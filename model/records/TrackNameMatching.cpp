@@ -139,6 +139,8 @@ namespace
                     t.longest = std::max (t.longest, (int)t.spellings.back().size());
                 }
 
+                startOfToken.push_back (letters);
+                letters += (int)t.text.size();
                 tokens.push_back (std::move (t));
             }
         }
@@ -155,6 +157,8 @@ namespace
         int trimmedLength;
         bool isLong;
         std::vector<Token> tokens;
+        std::vector<int> startOfToken; // each token's place in the tokens' letters
+        int letters = 0;
     };
 
     bool startsWith (const char32_t* text, size_t length, const std::u32string& start)
@@ -201,15 +205,7 @@ namespace
         // that match b's tokens one after another. Each place is weighed once, and the pieces
         // that match at a place are found by one walk of each spelling, so a long one-word name
         // costs its length, not its square.
-        std::vector<int> startOfToken;
-        int letters = 0;
-
-        for (const auto& token : a.tokens)
-        {
-            startOfToken.push_back (letters);
-            letters += (int)token.text.size();
-        }
-
+        const auto& startOfToken = a.startOfToken;
         std::unordered_map<long long, bool> known;
 
         std::function<bool (int, int, int)> matchPieces = [&] (int k, int offset, int d) -> bool
@@ -282,14 +278,22 @@ namespace
         return matchPieces (0, 0, 0);
     }
 
-    // The saved names, each read once, with their positions by folded name and by the first
-    // letter an abbreviation of them can start with: each name looked for weighs only those.
+    // The steps a look-up's other names may take in all, per name of its two lists: a real
+    // project's names take a few dozen each.
+    constexpr long long stepsPerName = 1024;
+
+    // The saved names, each read once, with their positions by folded name, and their tokens in
+    // a tree (names that start alike share their first tokens' nodes) whose nodes keep their next
+    // tokens' spellings in a tree of letters: a name looked for walks only the branches its own
+    // letters take, as the abbreviation rule of isAbbreviatedForm walks one saved name, however
+    // many saved names start as it does.
     class SavedNames
     {
     public:
         explicit SavedNames (const juce::StringArray& names)
         {
             forms.reserve ((size_t)names.size());
+            tokenNodes.emplace_back();
 
             for (int i = 0; i < names.size(); ++i)
             {
@@ -299,29 +303,36 @@ namespace
                 if (form.folded.isNotEmpty())
                     byFolded[form.folded].push_back (i);
 
-                // An abbreviation's first piece matches the first word, so it starts with one of
-                // that word's spellings' first letters.
-                if (!form.tokens.empty())
-                {
-                    std::vector<char32_t> firsts;
+                // No abbreviation stands for a name of more than 32 tokens.
+                if (form.tokens.empty() || form.tokens.size() > 32)
+                    continue;
 
-                    for (const auto& spelling : form.tokens.front().spellings)
-                        if (std::find (firsts.begin(), firsts.end(), spelling[0]) == firsts.end())
-                            firsts.push_back (spelling[0]);
+                int node = 0;
 
-                    for (const auto first : firsts)
-                        byFirstLetter[first].push_back (i);
-                }
+                for (const auto& token : form.tokens)
+                    node = tokenChild (node, token);
+
+                tokenNodes[(size_t)node].endingHere.push_back (i);
             }
+
+            for (auto& node : tokenNodes)
+                node.childByText.clear();
+
+            for (size_t n = 0; n < tokenNodes.size(); ++n)
+                for (const auto child : tokenNodes[n].children)
+                    addSpellings ((int)n, child);
+
+            rankNames (0);
         }
 
-        TrackNameCandidates candidates (const juce::String& name) const
+        /** The name's positions; false when the steps ran out first (none are taken then). */
+        bool candidates (const juce::String& name, TrackNameCandidates& result, long long* steps = nullptr) const
         {
-            TrackNameCandidates result;
+            result = {};
             const NameForm form (name);
 
             if (form.trimmedLength == 0)
-                return result;
+                return true;
 
             static const std::vector<int> none;
             const auto exactFound = form.folded.isNotEmpty() ? byFolded.find (form.folded) : byFolded.end();
@@ -332,16 +343,13 @@ namespace
             {
                 result.positions = exact;
                 result.unique = result.positions.size() == 1;
-                return result;
+                return true;
             }
 
             std::vector<int> abbreviated;
 
-            if (!form.tokens.empty())
-                if (const auto bucket = byFirstLetter.find (form.tokens.front().text[0]); bucket != byFirstLetter.end())
-                    for (const auto i : bucket->second)
-                        if (isAbbreviatedForm (form, forms[(size_t)i]))
-                            abbreviated.push_back (i);
+            if (!abbreviationsOf (form, exact, abbreviated, steps))
+                return false;
 
             if (!exact.empty() && abbreviated.empty())
             {
@@ -355,13 +363,295 @@ namespace
             }
 
             result.unique = result.positions.size() == 1;
+            return true;
+        }
+
+        TrackNameCandidates candidates (const juce::String& name) const
+        {
+            TrackNameCandidates result;
+            candidates (name, result);
             return result;
         }
 
     private:
+        // A node of the tokens' tree: the saved names that go through it have its path as their
+        // first tokens.
+        struct TokenNode
+        {
+            const NameForm::Token* token = nullptr; // the last token of the path
+            std::vector<int> children;
+            std::unordered_map<std::u32string, int> childByText; // while the tree is made
+            std::vector<int> endingHere;
+            int firstRank = 0, endRank = 0; // the names of the subtree in rankedNames
+            int letterRoot = -1;            // the children's spellings
+        };
+
+        // A node of a tree of letters: the children whose spellings go through it, those of them
+        // with tokens after theirs, and the spellings that end here.
+        struct LetterNode
+        {
+            std::vector<std::pair<char32_t, int>> next;
+            std::vector<int> through, continuing, ending;
+            int depth = 0;
+        };
+
+        int tokenChild (int node, const NameForm::Token& token)
+        {
+            if (const auto found = tokenNodes[(size_t)node].childByText.find (token.text);
+                found != tokenNodes[(size_t)node].childByText.end())
+                return found->second;
+
+            const auto child = (int)tokenNodes.size();
+            tokenNodes.emplace_back();
+            tokenNodes.back().token = &token;
+            tokenNodes[(size_t)node].children.push_back (child);
+            tokenNodes[(size_t)node].childByText.emplace (token.text, child);
+            return child;
+        }
+
+        int letterChild (int node, char32_t c)
+        {
+            for (const auto& [letter, child] : letterNodes[(size_t)node].next)
+                if (letter == c)
+                    return child;
+
+            const auto child = (int)letterNodes.size();
+            const auto depth = letterNodes[(size_t)node].depth + 1;
+            letterNodes.emplace_back();
+            letterNodes.back().depth = depth;
+            letterNodes[(size_t)node].next.emplace_back (c, child);
+            return child;
+        }
+
+        int nextOf (int node, char32_t c) const
+        {
+            for (const auto& [letter, child] : letterNodes[(size_t)node].next)
+                if (letter == c)
+                    return child;
+
+            return -1;
+        }
+
+        void addSpellings (int parent, int child)
+        {
+            if (tokenNodes[(size_t)parent].letterRoot < 0)
+            {
+                tokenNodes[(size_t)parent].letterRoot = (int)letterNodes.size();
+                letterNodes.emplace_back();
+            }
+
+            const bool continues = !tokenNodes[(size_t)child].children.empty();
+
+            for (const auto& spelling : tokenNodes[(size_t)child].token->spellings)
+            {
+                int node = tokenNodes[(size_t)parent].letterRoot;
+
+                for (const auto c : spelling)
+                {
+                    node = letterChild (node, c);
+                    auto& letters = letterNodes[(size_t)node];
+
+                    // A child's spellings are added one after another: each is listed once.
+                    if (letters.through.empty() || letters.through.back() != child)
+                    {
+                        letters.through.push_back (child);
+
+                        if (continues)
+                            letters.continuing.push_back (child);
+                    }
+                }
+
+                letterNodes[(size_t)node].ending.push_back (child);
+            }
+        }
+
+        void rankNames (int root)
+        {
+            std::vector<std::pair<int, bool>> stack{{root, false}};
+
+            while (!stack.empty())
+            {
+                const auto [node, done] = stack.back();
+                stack.pop_back();
+                auto& tokenNode = tokenNodes[(size_t)node];
+
+                if (done)
+                {
+                    tokenNode.endRank = (int)rankedNames.size();
+                    continue;
+                }
+
+                tokenNode.firstRank = (int)rankedNames.size();
+                rankedNames.insert (rankedNames.end(), tokenNode.endingHere.begin(), tokenNode.endingHere.end());
+                stack.emplace_back (node, true);
+
+                for (auto c = tokenNode.children.rbegin(); c != tokenNode.children.rend(); ++c)
+                    stack.emplace_back (*c, false);
+            }
+        }
+
+        // The saved names the form is an abbreviated or re-spaced form of, as isAbbreviatedForm
+        // weighs each, in order.
+        bool abbreviationsOf (const NameForm& a, const std::vector<int>& exact, std::vector<int>& found,
+                              long long* steps) const
+        {
+            const auto sizeA = (int)a.tokens.size();
+
+            if (sizeA < 1 || sizeA > 16)
+                return true;
+
+            const auto& startOfToken = a.startOfToken;
+            const auto letters = a.letters;
+
+            // (token node, place in a's letters) weighed, and the token nodes a ends at.
+            std::unordered_map<long long, char> weighed;
+            std::vector<int> ends;
+            std::vector<std::pair<int, std::pair<int, int>>> work{{0, {0, 0}}};
+            const auto spend = [&] (long long cost)
+            {
+                if (steps == nullptr)
+                    return true;
+
+                *steps -= cost;
+                return *steps >= 0;
+            };
+
+            const auto pieceFits = [&] (int child, int k, int end)
+            {
+                if (end == (int)a.tokens[(size_t)k].text.size())
+                {
+                    if (k + 1 >= sizeA)
+                    {
+                        // Kept apart from the places weighed by a place no token reaches.
+                        if (weighed.emplace ((long long)letters * (long long)tokenNodes.size() + child, 1).second)
+                            ends.push_back (child);
+
+                        return;
+                    }
+
+                    ++k;
+                    end = 0;
+                }
+
+                const auto place = (long long)(startOfToken[(size_t)k] + end) * (long long)tokenNodes.size() + child;
+
+                if (weighed.emplace (place, 1).second)
+                    work.push_back ({child, {k, end}});
+            };
+
+            while (!work.empty())
+            {
+                const auto [node, at] = work.back();
+                const auto [k, offset] = at;
+                work.pop_back();
+                const auto& tokenNode = tokenNodes[(size_t)node];
+
+                if (tokenNode.letterRoot < 0)
+                    continue;
+
+                const auto& token = a.tokens[(size_t)k];
+                const auto* rest = token.text.data() + offset;
+                const auto restLength = (int)token.text.size() - offset;
+                const bool lastToken = a.isLong && k == sizeA - 1;
+                const bool endsA = k == sizeA - 1;
+
+                // The letters walked as the abbreviation rule walks each spelling: a letter
+                // matched, else a vowel of the spelling (not its first) passed over.
+                struct Step
+                {
+                    int node, j;
+                    bool matched; // arrived by a matched letter
+                };
+
+                std::vector<Step> walk{{tokenNode.letterRoot, 0, false}};
+
+                while (!walk.empty())
+                {
+                    const auto [at, j, matched] = walk.back();
+                    walk.pop_back();
+                    const auto& letterNode = letterNodes[(size_t)at];
+
+                    if (!spend (1))
+                        return false;
+
+                    if (j >= 1 && letterNode.depth == j)
+                    {
+                        // Spellings that the piece is, whole: the digit rule's and the plain equal.
+                        for (const auto child : letterNode.ending)
+                            pieceFits (child, k, offset + j);
+                    }
+
+                    // Every spelling through a node arrived at by a match reaches j; nodes passed to
+                    // over a vowel hold only spellings their last such node has weighed.
+                    if (matched)
+                    {
+                        const bool last = lastToken && j == restLength;
+                        const bool finishes = endsA && j == restLength;
+                        const auto& children = finishes ? letterNode.through : letterNode.continuing;
+                        bool scored;
+
+                        if (token.digits)
+                            scored = last;
+                        else
+                            scored = j >= 3 || (j == 2 && !(isVowel ((juce::juce_wchar)rest[1]) && !last)) ||
+                                     (j == 1 && last);
+
+                        if (scored)
+                        {
+                            if (!spend ((long long)children.size()))
+                                return false;
+
+                            for (const auto child : children)
+                                if (j <= tokenNodes[(size_t)child].token->longest)
+                                    pieceFits (child, k, offset + j);
+                        }
+                    }
+
+                    if (j >= restLength)
+                        continue;
+
+                    if (const auto next = nextOf (at, rest[j]); next >= 0)
+                        walk.push_back ({next, j + 1, true});
+
+                    if (letterNode.depth != 0 && !token.digits)
+                        for (const auto& [letter, child] : letterNode.next)
+                            if (letter != rest[j] && isVowel ((juce::juce_wchar)letter))
+                                walk.push_back ({child, j, false});
+                }
+            }
+
+            for (const auto node : ends)
+            {
+                const auto& tokenNode = tokenNodes[(size_t)node];
+
+                if (!spend (1 + (long long)(tokenNode.endRank - tokenNode.firstRank)))
+                    return false;
+
+                if (a.isLong)
+                    found.insert (found.end(), rankedNames.begin() + tokenNode.firstRank,
+                                  rankedNames.begin() + tokenNode.endRank);
+                else
+                    found.insert (found.end(), tokenNode.endingHere.begin(), tokenNode.endingHere.end());
+            }
+
+            std::sort (found.begin(), found.end());
+            found.erase (std::unique (found.begin(), found.end()), found.end());
+
+            // The same folded name is no abbreviation.
+            if (!exact.empty())
+                found.erase (std::remove_if (found.begin(), found.end(),
+                                             [&] (int i)
+                                             { return std::binary_search (exact.begin(), exact.end(), i); }),
+                             found.end());
+
+            return true;
+        }
+
         std::vector<NameForm> forms;
         std::unordered_map<juce::String, std::vector<int>> byFolded;
-        std::unordered_map<char32_t, std::vector<int>> byFirstLetter;
+        std::vector<TokenNode> tokenNodes;
+        std::vector<LetterNode> letterNodes;
+        std::vector<int> rankedNames;
     };
 } // namespace
 
@@ -385,14 +675,24 @@ TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position,
     const SavedNames saved (savedNames);
     // Each distinct DAW name weighed once: a project of many tracks of one name asks the same.
     std::unordered_map<juce::String, std::vector<int>> byName;
-    const auto positionsOf = [&] (const juce::String& name) -> const std::vector<int>&
+    // The other names' walks have a stated number of steps a name: names built to send every
+    // walk down every branch settle nothing by the order, where real projects take a few dozen.
+    auto steps = stepsPerName * ((long long)dawNames.size() + savedNames.size());
+    const auto positionsOf = [&] (const juce::String& name) -> const std::vector<int>*
     {
         auto found = byName.find (name);
 
         if (found == byName.end())
-            found = byName.emplace (name, saved.candidates (name).positions).first;
+        {
+            TrackNameCandidates weighed;
 
-        return found->second;
+            if (!saved.candidates (name, weighed, &steps))
+                return nullptr;
+
+            found = byName.emplace (name, std::move (weighed.positions)).first;
+        }
+
+        return &found->second;
     };
 
     const auto own = saved.candidates (dawNames[position]);
@@ -416,15 +716,21 @@ TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position,
 
     for (int j = 0; j < dawNames.size(); ++j)
     {
-        const auto& positions = j == position ? own.positions : positionsOf (dawNames[j]);
+        const auto* positions = j == position ? &own.positions : positionsOf (dawNames[j]);
 
-        if (positions.empty())
+        if (positions == nullptr)
+        {
+            result.status = 2;
+            return result;
+        }
+
+        if (positions->empty())
             continue;
 
         if (j == position)
             ownEntry = fits.size();
 
-        fits.push_back (&positions);
+        fits.push_back (positions);
     }
 
     const auto count = fits.size();

@@ -287,7 +287,7 @@ TEST (ChainOriginTest, TheFirstStepThatAppliesDecides)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto origin = resolveChainSource (c.source, c.facts, presets, c.defaultStem);
+        const auto origin = resolveChainSource (c.source, c.facts, presets, PresetStems (presets), c.defaultStem);
         EXPECT_EQ (origin.kind, c.kind);
         EXPECT_EQ (origin.presetStem, c.stem);
 

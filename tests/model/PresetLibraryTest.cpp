@@ -2,6 +2,7 @@
 
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "model/ChainSources.h"
 #include "model/platform/Trash.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
@@ -254,6 +255,54 @@ TEST_F (PresetLibraryTest, MovingAndClampingIndexes)
     EXPECT_FALSE (library.move (1, 1));
     EXPECT_FALSE (library.move (2, 7)); // clamped onto itself
     EXPECT_EQ (namesOf (PresetLibrary (data, false, true)), juce::StringArray ("A", "B", "C"));
+}
+
+// Every change of the list's order or stems leaves each stem naming its own preset, in the
+// library and in the choice a track's chain is resolved from.
+TEST_F (PresetLibraryTest, LookUpsByStemFollowEveryChange)
+{
+    PresetLibrary library (data, false, true);
+    const auto a = library.add ("A", {}, {});
+    const auto b = library.add ("B", {}, {});
+    const auto c = library.add ("C", {}, {});
+
+    const auto expectEveryStem = [&] (const char* after)
+    {
+        SCOPED_TRACE (after);
+
+        for (size_t i = 0; i < library.presets().size(); ++i)
+        {
+            const auto& preset = library.presets()[i];
+            EXPECT_EQ (library.indexOf (preset.stem), (int)i);
+            ASSERT_NE (library.find (preset.stem), nullptr);
+            EXPECT_EQ (library.find (preset.stem)->name, preset.name);
+
+            const auto origin = resolveChainSource ({ChainSource::presetChoice, preset.stem}, {}, library.presets(),
+                                                    library.stems(), library.defaultStem());
+            EXPECT_EQ (origin.kind, ChainOrigin::chosen);
+            EXPECT_EQ (origin.presetName, preset.name);
+        }
+    };
+
+    const auto copy = library.duplicate (a);
+    expectEveryStem ("a duplicate");
+    EXPECT_EQ (library.indexOf (b), 2);
+
+    EXPECT_TRUE (library.move (0, 3));
+    expectEveryStem ("a move");
+    EXPECT_EQ (library.indexOf (a), 3);
+
+    EXPECT_TRUE (library.remove (copy));
+    expectEveryStem ("a removal");
+    EXPECT_EQ (library.find (copy), nullptr);
+    EXPECT_EQ (resolveChainSource ({ChainSource::presetChoice, copy}, {}, library.presets(), library.stems(), {}).kind,
+               ChainOrigin::dry);
+
+    const auto d = PresetLibrary (data, false, true).add ("D", {}, {});
+    library.reload();
+    expectEveryStem ("a reload");
+    EXPECT_EQ (library.indexOf (d), 3);
+    EXPECT_EQ (library.indexOf (c), 1);
 }
 
 TEST_F (PresetLibraryTest, PluginChangesAreWrittenAndToldOnlyWhenTheyChangeSomething)

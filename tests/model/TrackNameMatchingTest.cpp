@@ -183,3 +183,32 @@ TEST (TrackNameMatching, FindingASavedTrackByName)
     EXPECT_FALSE (c.abbreviatedOnly);
     EXPECT_TRUE (trackNameCandidates (names ({"Guitar Lead"}), "Gtr Lead").abbreviatedOnly);
 }
+
+// Names built so that every piece of each one's start fits every saved name's first word: the
+// other names' walks stop at their stated steps, so the order settles nothing, and the asked
+// name still has its own positions.
+TEST (TrackNameMatching, NamesBuiltToBranchSettleNothingByTheOrder)
+{
+    const auto projectOf = [] (int others)
+    {
+        const char* const consonants = "bcdfghjklmnpqrstvwxz";
+        juce::StringArray project ("Vocal");
+
+        for (int i = 0; i < others; ++i)
+            project.add (juce::String::repeatedString ("b", 20) + consonants[i % 20] + consonants[i / 20] +
+                         " Legato");
+
+        project.add ("Vocal");
+        return project;
+    };
+
+    const auto many = projectOf (400);
+    const auto m = findTrackByName (many, 0, many);
+    EXPECT_EQ (m.status, 2);
+    EXPECT_EQ (m.index, -1);
+    EXPECT_EQ (m.candidates, (std::vector<int>{0, 401}));
+
+    // The same names, fewer of them, are weighed in full and settle it.
+    const auto few = projectOf (20);
+    EXPECT_EQ (findTrackByName (few, 0, few).index, 0);
+}
