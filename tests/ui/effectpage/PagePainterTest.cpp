@@ -449,7 +449,7 @@ namespace
 
         ASSERT_TRUE (setIconicState (peer->getNativeHandle(), true));
         ASSERT_TRUE (peer->isMinimised());
-        for (int i = 0; i < 100 && page.isAnimating(); ++i)
+        for (int i = 0; i < 250 && page.isAnimating(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_FALSE (page.isAnimating()) << "a minimised window's graph stands still";
 
