@@ -48,14 +48,19 @@ namespace quorlin::tolven::ui
 {
 using namespace faceroles;
 
-TolvenFace::ModeFocusSwitch::ModeFocusSwitch (TolvenFace& f)
-    : face (f), before (f.zoneFocus->modeName()), memo{f.zoneFocus->focusMemo()}
+juce::String TolvenFace::viewKey() const
 {
+    return zoneFocus->viewKey();
 }
 
-TolvenFace::ModeFocusSwitch::~ModeFocusSwitch()
+TolvenFace::FocusPlace TolvenFace::focusPlace() const
 {
-    face.zoneFocus->switchModeFocus (before, memo);
+    return zoneFocus->focusPlace();
+}
+
+void TolvenFace::restoreFocusPlace (const juce::String& oldViewKey, const FocusPlace& oldPlace)
+{
+    zoneFocus->restoreFocusPlace (oldViewKey, oldPlace);
 }
 
 bool& TolvenFace::roundedCorners()
@@ -330,7 +335,7 @@ void TolvenFace::setSettingsOpen (bool open)
     if (opening == settingsOpen)
         return;
 
-    const ModeFocusSwitch focusSwitch (*this);
+    const FocusKeeper keeper (*this);
     settingsOpen = opening;
     if (opening)
     {
@@ -350,7 +355,7 @@ void TolvenFace::setStrip (bool newStrip)
 {
     if (newStrip == strip)
         return;
-    const ModeFocusSwitch focusSwitch (*this);
+    const FocusKeeper keeper (*this);
 
     strip = newStrip;
     if (strip)
@@ -561,15 +566,14 @@ void TolvenFace::setPage (std::optional<FacePage> content)
 {
     if (strip || panelMode)
         content.reset();
-    const ModeFocusSwitch focusSwitch (*this);
+    if (!page && !content)
+        return;
+    const FocusKeeper keeper (*this);
     if (content && content->choices.size() < 2)
     {
         content->choices.clear();
         content->hasChoices = false;
     }
-
-    if (!page && !content)
-        return;
 
     const bool opened = !page && content;
     const bool closed = page && !content;
@@ -590,16 +594,6 @@ void TolvenFace::setPage (std::optional<FacePage> content)
         slideDirection = 0;
         pageSlide.snapTo (1.0f);
         animationClock->startTween (pageSlide, 0.0f);
-    }
-
-    // The list page left keeps its focus for a return by Back.
-    const bool listShown = page && page->hasList && !page->showsEffect();
-    if (listShown && (changed || listChanged || closed))
-    {
-        if (const auto key = chainList.focusKey(); key.isNotEmpty())
-            listFocusKeys[page->listId] = key;
-        else
-            listFocusKeys.erase (page->listId);
     }
 
     if (closed)
@@ -647,15 +641,6 @@ void TolvenFace::setPage (std::optional<FacePage> content)
             chainList.setRows (std::move (rows));
             if (listChanged)
                 chainList.scrollBy (-1.0e9f);
-
-            // Back to a list page: its focus goes back to the part it was on.
-            if (const auto kept = listFocusKeys.find (page->listId);
-                backGuard && (changed || listChanged) && kept != listFocusKeys.end())
-            {
-                chainList.clearFocus();
-                chainList.restoreFocusKey (kept->second);
-                listFocusKeys.erase (kept);
-            }
         }
     }
 
@@ -924,6 +909,7 @@ void TolvenFace::pressZone (const juce::String& key)
 {
     if (const auto* zone = findZone (key))
     {
+        const juce::ScopedValueSetter<bool> pressing (readerPress, true);
         const Zone copy = *zone;
         zoneCalls->fire (copy, copy.bounds.getCentre().translated (0.0f, -panelHeaderHeight()).roundToInt());
     }

@@ -13,6 +13,7 @@
 #include "ui/facepieces/FaceLayouts.h"
 #include "ui/facepieces/FacePage.h"
 #include "ui/facepieces/FacePointer.h"
+#include "ui/facepieces/FaceQueries.h"
 #include "ui/facepieces/FaceRing.h"
 #include "ui/facepieces/FaceZones.h"
 #include "ui/facepieces/FramePacing.h"
@@ -393,6 +394,18 @@ public:
     /** Set by a key: the ring shows and the screen reader follows the focus. */
     bool showsKeyboardFocus() const noexcept;
 
+    /** Where the keyboard focus stands in one view: the face's zone, or the chain list's focus
+        key of the row part it holds. A new place holds none. */
+    struct FocusPlace
+    {
+        int zoneKind = 0;
+        int zoneIndex = -1;
+        juce::String rowKey;
+    };
+    /** "chain", "strip", "settings", "page:" and the open page's key, or "main". */
+    juce::String viewKey() const;
+    FocusPlace focusPlace() const;
+
     /** Where the focus ring goes and in which placement; empty when it does not show. */
     struct FocusRingPlan
     {
@@ -567,15 +580,11 @@ private:
 
     void showScrollIndicator();
     std::vector<juce::Rectangle<float>> snapRects() const;
-    /** Keeps the focus of the mode being left and gives the new one its own, once the change ends. */
-    struct ModeFocusSwitch
-    {
-        explicit ModeFocusSwitch (TolvenFace& f);
-        ~ModeFocusSwitch();
-        TolvenFace& face;
-        juce::String before;
-        FocusMemo memo;
-    };
+    /** Made by the setters that change the view: the view left keeps its focus place, the new
+        one gets its own back once the change is done. */
+    using FocusKeeper = ui::FocusKeeper<TolvenFace>;
+    friend FocusKeeper;
+    void restoreFocusPlace (const juce::String& oldViewKey, const FocusPlace& oldPlace);
     void drawOutline (juce::Graphics& g);
     /** The grip in the bottom-right corner, lit while a resize runs or the corner is pointed at. */
     void drawResizeGrip (juce::Graphics& g);
@@ -616,8 +625,8 @@ private:
     bool explainersOpen[2] = {false, false};
     bool noticeFolded = false;
     bool backGuard = false;
-    // The list's focus key of each list page left, by list id: Back puts it back.
-    std::map<juce::String, juce::String> listFocusKeys;
+    // A screen reader's press runs: the reader's focus follows where it leads.
+    bool readerPress = false;
     TimedCallback unshiftTimer{[this]
                                {
                                    unshiftTimer.stop();

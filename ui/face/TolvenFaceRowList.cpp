@@ -1122,7 +1122,7 @@ bool TolvenFace::RowList::rowIsActive (int row) const
     if (face.hoveredRow() == row || (isRowKind (pointer.hoverKind) && pointer.hoverIndex == row))
         return true;
     const auto focus = face.keyboardFocus();
-    if (face.showsKeyboardFocus() && isRowKind (focus.kind) && focus.index == row)
+    if (face.showsKeyboardFocus() && isRowKind (focus.zoneKind) && focus.zoneIndex == row)
         return true;
     // A screen reader on the row's second button: the buttons show, as they do for the pointer.
     return face.readerKey() == "second:" + juce::String (row);

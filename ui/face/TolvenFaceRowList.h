@@ -59,7 +59,7 @@ public:
         // The pointer's hovered row, and the hover and press a drag takes over.
         std::function<int()> hoveredRow;
         std::function<void()> forgetPointer;
-        std::function<FocusMemo()> keyboardFocus;
+        std::function<FocusPlace()> keyboardFocus;
         // The key of the zone a screen reader is on.
         std::function<juce::String()> readerKey;
         std::function<float (const juce::String&)> fadeValue;

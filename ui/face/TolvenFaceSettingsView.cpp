@@ -180,8 +180,8 @@ float TolvenFace::SettingsView::tippedRowBottom() const
     int index = -1;
     if (face.tipLine().isEmpty())
         index = highlightedSetting();
-    else if (const auto focused = face.focused(); face.tipHeld() && focused.kind == (int)zoneKind::setting)
-        index = focused.index;
+    else if (const auto focused = face.focused(); face.tipHeld() && focused.zoneKind == (int)zoneKind::setting)
+        index = focused.zoneIndex;
     else
     {
         const auto p = face.lastPointer();

@@ -33,7 +33,7 @@ public:
         // where the pointer last was.
         std::function<juce::String()> tipLine;
         std::function<bool()> tipHeld;
-        std::function<FocusMemo()> focused;
+        std::function<FocusPlace()> focused;
         std::function<juce::Point<float>()> lastPointer;
         // A switch knob's slide, by its key.
         std::function<float (const juce::String&)> fadeValue;

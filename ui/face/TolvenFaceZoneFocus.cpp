@@ -75,7 +75,7 @@ juce::String TolvenFace::ZoneFocus::currentZoneKey() const
     return zone != nullptr ? face.zoneKey (*zone) : juce::String();
 }
 
-juce::String TolvenFace::ZoneFocus::modeName() const
+juce::String TolvenFace::ZoneFocus::viewKey() const
 {
     if (face.panelMode)
         return "chain";
@@ -84,60 +84,77 @@ juce::String TolvenFace::ZoneFocus::modeName() const
     if (face.settingsOpen)
         return "settings";
     if (face.page.has_value())
-        return "page:" + face.page->title;
+        return "page:" + face.page->key();
     return "main";
 }
 
-void TolvenFace::ZoneFocus::switchModeFocus (const juce::String& before, FocusMemo memo)
+TolvenFace::FocusPlace TolvenFace::ZoneFocus::focusPlace() const
 {
-    const auto now = modeName();
-    if (now == before)
-        return;
-    modeFocus[before] = memo;
-    const bool toPage = now == "settings" || now.startsWith ("page:");
-    const bool restore = face.backGuard || !toPage;
+    FocusPlace place{focusKind, focusIndex, {}};
+    if (face.page.has_value() && !face.page->showsEffect() && face.chainList.focusedRow() >= 0)
+        place.rowKey = face.chainList.focusKey();
+    return place;
+}
 
+void TolvenFace::ZoneFocus::restoreFocusPlace (const juce::String& oldViewKey, const FocusPlace& oldPlace)
+{
+    const auto now = viewKey();
+    if (now == oldViewKey)
+        return;
+    focusPlaces[oldViewKey] = oldPlace;
+
+    face.chainList.clearFocus();
     face.effectPage.clearFocus();
     focusKind = 0;
     focusIndex = -1;
-    // A list page given its row back on Back keeps that focus alone.
-    const bool rowGivenBack = childHoldsFocus();
 
-    const auto remembered = modeFocus.find (now);
-    if (restore && !rowGivenBack && remembered != modeFocus.end() && remembered->second.kind != 0)
+    // Back gives any view its place again; the main views always get theirs, a page never
+    // when it is opened afresh.
+    const bool toPage = now == "settings" || now.startsWith ("page:");
+    const auto kept = focusPlaces.find (now);
+    bool givenBack = false;
+    if ((face.backGuard || !toPage) && kept != focusPlaces.end())
     {
-        const auto [kind, index] = remembered->second;
-        for (const auto& zone : face.inViewZones)
+        const auto place = kept->second;
+        const bool listShown = face.page.has_value() && !face.page->showsEffect();
+        if (place.rowKey.isNotEmpty() && listShown)
+            givenBack = face.chainList.restoreFocusKey (place.rowKey);
+        if (!givenBack && place.zoneKind != 0)
         {
-            const bool hit = face.zoneAt (zone.bounds.getCentre()) == &zone ||
-                             face.zoneAt ({zone.bounds.getX() + 60.0f, zone.bounds.getCentreY()}) == &zone;
-            if ((int)zone.kind == kind && zone.index == index && hit)
+            for (const auto& zone : face.inViewZones)
             {
-                focusKind = kind;
-                focusIndex = index;
-                break;
-            }
-        }
-        if (focusKind == 0)
-            for (const auto& zone : face.outOfViewZones)
-                if ((int)zone.kind == kind && zone.index == index)
+                const bool hit = face.zoneAt (zone.bounds.getCentre()) == &zone ||
+                                 face.zoneAt ({zone.bounds.getX() + 60.0f, zone.bounds.getCentreY()}) == &zone;
+                if ((int)zone.kind == place.zoneKind && zone.index == place.zoneIndex && hit)
                 {
-                    const Zone copy = zone;
-                    setFocusZone (&copy);
+                    focusKind = place.zoneKind;
+                    focusIndex = place.zoneIndex;
                     break;
                 }
+            }
+            if (focusKind == 0)
+                for (const auto& zone : face.outOfViewZones)
+                    if ((int)zone.kind == place.zoneKind && zone.index == place.zoneIndex)
+                    {
+                        const Zone copy = zone;
+                        setFocusZone (&copy);
+                        break;
+                    }
+            givenBack = focusKind != 0;
+        }
     }
-    if (focusKind == 0 && toPage && !rowGivenBack)
+    if (!givenBack && toPage)
         for (const auto& zone : face.inViewZones)
             if (zone.kind == zoneKind::back)
             {
                 focusKind = (int)zone.kind;
                 focusIndex = zone.index;
+                break;
             }
 
     if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
         face.tips.showFocusTip (zone->help);
-    if (focusKind != 0)
+    if (keyboardFocusShown || face.readerPress)
         face.askScreenReaderFocus();
     face.actions.repaintFace();
 }

@@ -69,8 +69,10 @@ public:
         // The look and accent the visiting order of the settings page's choices follows.
         const std::optional<BackgroundInForce>& ownBackground;
         const FaceAccent& accent;
-        // A Back press runs: the mode left gives its remembered focus back.
+        // A Back press runs: the view left gives its remembered focus back.
         const bool& backGuard;
+        // A screen reader's press runs: the reader's focus follows the keyboard's.
+        const bool& readerPress;
         // The open page's children, which take the keys while they hold the focus.
         TolvenEffectPage& effectPage;
         TolvenChainList& chainList;
@@ -129,16 +131,17 @@ public:
     void dropGoneFocusTip();
     /** Set by a key: the ring shows and the screen reader follows the focus. */
     bool showsKeyboardFocus() const noexcept { return keyboardFocusShown; }
-    /** The focused zone's kind and index, as a mode remembers them. */
-    FocusMemo focusMemo() const noexcept { return {focusKind, focusIndex}; }
+    /** The focused zone's kind and index, and the chain list's focus key while it shows a page. */
+    FocusPlace focusPlace() const;
     /** A press hides the ring: the pointer leads now. True when it showed. */
     bool hideKeyboardFocus() noexcept { return std::exchange (keyboardFocusShown, false); }
     std::optional<FocusRingPlan> focusRingPlan() const;
     void drawFocusRing (juce::Graphics& g);
     bool childHoldsFocus() const;
-    /** "chain", "strip", "settings", "page:<title>" or "main": the mode a focus is remembered for. */
-    juce::String modeName() const;
-    void switchModeFocus (const juce::String& before, FocusMemo memo);
+    /** "chain", "strip", "settings", "page:<key>" or "main": the view a focus is remembered for. */
+    juce::String viewKey() const;
+    /** After a change of view: keeps the old view's place and gives the new view its own. */
+    void restoreFocusPlace (const juce::String& oldViewKey, const FocusPlace& oldPlace);
     /** The keyboard's focus ring shows on a zone of the kind. */
     bool keyboardFocusOn (std::uint32_t kind) const noexcept { return keyboardFocusShown && focusKind == (int)kind; }
 
@@ -146,7 +149,8 @@ private:
     /** Scrolls whatever holds an off-view zone until it shows; the zone in view after, or nullptr. */
     const Zone* scrollIntoView (std::uint32_t kind, int index, juce::Rectangle<float> bounds);
     bool moveRowFocus (const Zone& zone, int direction);
-    std::map<juce::String, FocusMemo> modeFocus;
+    /** The place last left in each view, by view key. */
+    std::map<juce::String, FocusPlace> focusPlaces;
     int focusKind = 0, focusIndex = -1;
     bool keyboardFocusShown = false;
     juce::String focusTip;

@@ -28,13 +28,6 @@ struct FocusOrderFacts
     std::function<bool (const FaceZone&)> dropped;
 };
 
-/** The focus a mode of the face had when it was left (kind 0: none). */
-struct FocusMemo
-{
-    int kind = 0;
-    int index = -1;
-};
-
 /** The zones Tab visits, in visiting order: in-view zones, then off-view ones, sorted by the
     keyboard order through the one stable insertion sort. */
 std::vector<const FaceZone*> focusOrder (const std::vector<FaceZone>& inView, const std::vector<FaceZone>& offView,

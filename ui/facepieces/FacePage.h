@@ -47,6 +47,8 @@ struct FacePage
     std::vector<std::vector<ListRow>> walkSections;
 
     bool showsEffect() const noexcept { return effect != Effect::none; }
+    /** The page's key in the face's view key: its identity, else its title. */
+    juce::String key() const { return identity.isNotEmpty() ? identity : title; }
 };
 
 } // namespace quorlin::tolven::ui

@@ -1,4 +1,5 @@
 #include "tests/ui/effectpage/EffectPageFixture.h"
+#include "tests/ui/effectpage/IconicWindow.h"
 
 #include "tests/support/Canvas.h"
 #include "tests/support/ChildProgram.h"
@@ -430,6 +431,35 @@ namespace
 
         show (factsOfKind (OwnEffectKind::compressor));
         EXPECT_FALSE (page.isAnimating());
+        page.removeFromDesktop();
+    }
+
+    // Minimising stops the graph at its next tick; a window given back is painted before anything
+    // else reaches the page, so the paint is what sets the graph moving again.
+    TEST_F (PagePaint, AModulationPageGivenBackAfterAMinimiseMovesAgainAtItsFirstPaint)
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+        show (factsOfKind (OwnEffectKind::modulation));
+        page.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        page.setVisible (true);
+        ASSERT_TRUE (page.isAnimating());
+        auto* peer = page.getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        ASSERT_TRUE (setIconicState (peer->getNativeHandle(), true));
+        ASSERT_TRUE (peer->isMinimised());
+        for (int i = 0; i < 250 && page.isAnimating(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_FALSE (page.isAnimating()) << "a minimised window's graph stands still";
+
+        ASSERT_TRUE (setIconicState (peer->getNativeHandle(), false));
+        ASSERT_FALSE (peer->isMinimised());
+        ASSERT_FALSE (page.isAnimating()) << "nothing but the paint reaches the page";
+
+        Canvas canvas (408, 700);
+        canvas.paintComponent (page, 1.0f);
+        EXPECT_TRUE (page.isAnimating());
         page.removeFromDesktop();
     }
 

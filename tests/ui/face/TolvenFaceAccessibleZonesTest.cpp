@@ -246,6 +246,51 @@ TEST_F (ShownAccessibleFace, ScreenReadersReachTheZonesAndTheFocusRequestWaitsFo
     runMessageLoopFor (50);
 }
 
+// The settings page opened three ways: the reader's focus follows it to the page's back button
+// only when the keys lead or a screen reader pressed, never after a click.
+TEST_F (ShownAccessibleFace, AChangeOfViewMovesTheReadersFocusOnlyForTheKeysOrAScreenReader)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->onSettings = [this] { face->setSettingsOpen (!face->isSettingsOpen()); };
+    const auto pressStandIn = [&] (const juce::String& key)
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                if (auto* handler = zone->getAccessibilityHandler())
+                    return handler->getActions().invoke (juce::AccessibilityActionType::press);
+        return false;
+    };
+
+    const struct
+    {
+        const char* how;
+        std::function<void()> open;
+        bool readerAsked;
+    } cases[] = {
+        {"a click", [&] { fire ("settings"); }, false},
+        {"a screen reader's press", [&] { ASSERT_TRUE (pressStandIn ("settings")); }, true},
+        {"the keys",
+         [&]
+         {
+             ASSERT_TRUE (face->focusZoneNamed ("settings"));
+             runMessageLoopFor (50);
+             ASSERT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+         },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        runMessageLoopFor (50);
+        ASSERT_FALSE (face->screenReaderFocusPending());
+        c.open();
+        ASSERT_TRUE (face->isSettingsOpen());
+        EXPECT_EQ (face->currentZoneKey(), "back");
+        EXPECT_EQ (face->screenReaderFocusPending(), c.readerAsked);
+        face->setSettingsOpen (false);
+    }
+}
+
 // ---- The texts it paints and the changes it tells ---------------------------------------------
 
 namespace

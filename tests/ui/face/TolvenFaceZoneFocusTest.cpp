@@ -617,3 +617,53 @@ TEST_F (FaceKeys, AccessibleEachModeKeepsItsFocusAndBackRestoresTheMainPages)
     EXPECT_EQ (face->currentZoneKey(), "close");
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// Two pages of one title (two presets of one name, two copies of one plug-in) are two views: the
+// next one starts on its back button, and Back gives the first its row again.
+TEST_F (FaceKeys, TwoPagesOfOneTitleAreTwoViews)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto listPage = [] (const juce::String& identity)
+    {
+        ui::FacePage page;
+        page.title = "Warm vocal";
+        page.identity = identity;
+        page.hasList = true;
+        page.listId = identity;
+        for (int i = 0; i < 3; ++i)
+        {
+            ListRow row;
+            row.kind = 5;
+            row.title = "Step " + juce::String (i);
+            row.value = "On";
+            page.rows.push_back (row);
+        }
+        return page;
+    };
+    face->setPage (listPage ("preset|a"));
+    EXPECT_EQ (face->viewKey(), "page:preset|a");
+    auto& chainList = face->chainListChild();
+    chainList.focusFirst();
+    ASSERT_TRUE (chainList.keyPressed (KeyPress (KeyPress::downKey)));
+    const auto key = chainList.focusKey();
+    ASSERT_FALSE (key.isEmpty());
+    EXPECT_EQ (face->focusPlace().rowKey, key);
+
+    face->setPage (listPage ("preset|b"));
+    EXPECT_EQ (face->viewKey(), "page:preset|b");
+    EXPECT_TRUE (chainList.focusKey().isEmpty());
+    EXPECT_EQ (face->currentZoneKey(), "back") << "the focus is not lost on the way";
+
+    controller.during = [&]
+    {
+        if (controller.last() == "onPageBack")
+            face->setPage (listPage ("preset|a"));
+    };
+    fire ("back");
+    controller.during = nullptr;
+    EXPECT_EQ (chainList.focusKey(), key);
+    EXPECT_EQ (face->currentZoneKey(), "") << "the row given back holds the focus alone";
+}
+} // namespace quorlin::tolven::test

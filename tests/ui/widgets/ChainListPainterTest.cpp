@@ -110,3 +110,78 @@ namespace
 
 } // namespace
 } // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    /** The pixels of the area in exactly the colour. */
+    int pixelsOf (const juce::Image& image, juce::Rectangle<float> area, juce::Colour colour)
+    {
+        int n = 0;
+        const auto box = area.getSmallestIntegerContainer().getIntersection (image.getBounds());
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                n += image.getPixelAt (x, y) == colour ? 1 : 0;
+        return n;
+    }
+
+    // A dragged device's grip stays lit after the pointer leaves it; at rest it is the idle colour.
+    TEST_F (ListFixture, ADraggedRowsGripStaysLitOffTheGrip)
+    {
+        list.setSize (360, 400);
+        std::vector<ListRow> rows;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto row = deviceRow ("Device " + juce::String (i));
+            row.draggable = true;
+            rows.push_back (row);
+        }
+        list.setRows (std::move (rows));
+        const auto grip = laid (2).grip;
+        ASSERT_FALSE (grip.isEmpty());
+        const auto paintGrip = [&]
+        {
+            test::Canvas canvas (360, 400);
+            canvas.paintComponent (list, 1.0f);
+            return std::pair (pixelsOf (canvas.image, grip, list.getColours().text),
+                              pixelsOf (canvas.image, grip, list.getColours().detailText));
+        };
+
+        const auto [litAtRest, idleAtRest] = paintGrip();
+        EXPECT_EQ (litAtRest, 0);
+        EXPECT_GT (idleAtRest, 0);
+
+        list.mouseDown (mouseAt (list, grip.getCentre()));
+        list.mouseDrag (mouseAt (list, {200.0f, laid (0).y + 5.0f}));
+        const auto [litDragged, idleDragged] = paintGrip();
+        EXPECT_GT (litDragged, 0);
+        EXPECT_EQ (idleDragged, 0);
+        list.mouseUp (mouseAt (list, {200.0f, laid (0).y + 5.0f}));
+    }
+
+    // A failure of one short sentence, with no rest and no note, shows warning text and its button only.
+    TEST_F (ListFixture, AOneSentenceFailureShowsOnlyWarningTextAndItsButton)
+    {
+        auto failure = rowOf (9, "The script");
+        failure.text = "HALVERIN couldn't copy it.";
+        failure.value = "Try again";
+        list.setSize (360, 400);
+        list.setRows ({failure});
+        const auto& r = laid (0);
+        ASSERT_EQ (r.lines.size(), 1);
+        EXPECT_TRUE (r.secondLines.isEmpty());
+        EXPECT_TRUE (r.thirdLines.isEmpty());
+        EXPECT_FLOAT_EQ (r.text.getHeight(), 20.0f);
+        EXPECT_FALSE (r.button.isEmpty());
+        EXPECT_TRUE (r.folder.isEmpty());
+
+        test::Canvas canvas (360, 400);
+        canvas.paintComponent (list, 1.0f);
+        const auto& colours = list.getColours();
+        EXPECT_GT (pixelsOf (canvas.image, r.text, colours.warning), 0) << canvas.keep ("failure-one-line");
+        for (const auto other : {colours.text, colours.textSecondary, colours.detailText})
+            EXPECT_EQ (pixelsOf (canvas.image, r.text, other), 0) << canvas.keep ("failure-one-line");
+    }
+} // namespace
+} // namespace quorlin::tolven::ui
