@@ -74,31 +74,14 @@ struct FaceControlsWithLive : LiveRoad
         never came. */
     UtilityRun startWithTheNameNotices()
     {
-        UtilityRun run;
         const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
         EXPECT_TRUE (windowFile.replaceWithText (
             R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"],)"
             R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper", "cubase"]})"));
         test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
-        run.script = std::make_unique<FakeLiveScript> (FakeLiveScript::freePort(), vocalArmed());
-        if (!run.script->start())
-        {
-            ADD_FAILURE() << "Live's script did not start";
-            return run;
-        }
-        run.program = startProgramForReader (*run.script);
-        run.window = FaceWindow::find (run.program->processId());
+        auto run = startRun (vocalPlaysLoadedChain, "Vocal's chain never played", true);
         if (run.window.id.isEmpty())
-        {
-            ADD_FAILURE() << "no window\n" << log();
             return run;
-        }
-        if (!waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; }))
-        {
-            ADD_FAILURE() << "Vocal's chain never played\n" << log();
-            run.window.id.clear();
-            return run;
-        }
         // Only the two notices about the name: Live's program doesn't run here, but a Live program
         // running elsewhere on the machine makes the program tell that Live doesn't play through its
         // driver, and playing here could bring a dropout's notice.
