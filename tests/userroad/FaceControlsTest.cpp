@@ -69,6 +69,41 @@ std::optional<NewLine> newLine (const Grab& now, const Grab& before, int from)
 /** The face's controls on the road's home with Live. */
 struct FaceControlsWithLive : LiveRoad
 {
+    /** A run traced for a screen reader whose window shows Live's two notices about the new name
+        and no other; the window's `id` is empty, with the reason in the test's report, when that
+        never came. */
+    UtilityRun startWithTheNameNotices()
+    {
+        const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+        EXPECT_TRUE (windowFile.replaceWithText (
+            R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"],)"
+            R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper", "cubase"]})"));
+        test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+        auto run = startRun (vocalPlaysLoadedChain, "Vocal's chain never played", true);
+        if (run.window.id.isEmpty())
+            return run;
+        // Only the two notices about the name: Live's program doesn't run here, but a Live program
+        // running elsewhere on the machine makes the program tell that Live doesn't play through its
+        // driver, and playing here could bring a dropout's notice.
+        const auto onlyTheNames = [&]
+        {
+            const auto lines = juce::StringArray::fromLines (log());
+            for (int i = lines.size(); --i >= 0;)
+                if (lines[i].contains ("window says: "))
+                {
+                    const auto said = lines[i].fromFirstOccurrenceOf ("window says: ", false, false);
+                    return said.startsWith ("Live lists HALVERIN's script") && said.contains ("REAPER and Cubase") &&
+                           !said.contains ("driver");
+                }
+            return false;
+        };
+        if (!waitFor (onlyTheNames))
+        {
+            ADD_FAILURE() << "other notices show\n" << log();
+            run.window.id.clear();
+        }
+        return run;
+    }
 };
 } // namespace
 
@@ -198,6 +233,9 @@ int ringDiffers (const Grab& now, const Grab& before)
 /** "1 of 2 · Next" at the card's right foot. */
 const juce::Rectangle<float> cardPager (300, 655, 80, 20);
 
+/** A folded notice's title line, left of its "Got it". */
+const juce::Rectangle<float> foldedTitle (50, 662, 180, 20);
+
 /** A minor notice alone folds to one line at the card's foot, its "Got it" at the right. */
 const juce::Rectangle<float> foldedButton (292, 656, 58, 32);
 const juce::Rectangle<float> cardBand (19, 645, 366, 48);
@@ -209,31 +247,10 @@ const juce::Rectangle<float> cardBand (19, 645, 366, 48);
 TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndByThePointer)
 {
     const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
-    ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"],)"
-                                             R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper", "cubase"]})"));
-    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
-    ASSERT_TRUE (script.start());
-    auto program = startProgramForReader (script);
-    const auto window = FaceWindow::find (program->processId());
-    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    // Only the two notices about the name: Live's program doesn't run here, but a Live program
-    // running elsewhere on the machine makes the program tell that Live doesn't play through its
-    // driver, and playing here could bring a dropout's notice.
-    const auto onlyTheNames = [&]
-    {
-        const auto lines = juce::StringArray::fromLines (log());
-        for (int i = lines.size(); --i >= 0;)
-            if (lines[i].contains ("window says: "))
-            {
-                const auto said = lines[i].fromFirstOccurrenceOf ("window says: ", false, false);
-                return said.startsWith ("Live lists HALVERIN's script") && said.contains ("REAPER and Cubase") &&
-                       !said.contains ("driver");
-            }
-        return false;
-    };
-    ASSERT_TRUE (waitFor (onlyTheNames)) << "other notices show\n" << log();
+    auto run = startWithTheNameNotices();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
     const auto cardShows = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (6), background, 40) > 60; };
     const auto main = grabWhen (window, "70-notices-on-the-main-page", cardShows);
     ASSERT_TRUE (cardShows (main)) << "no notice card\n" << log();
@@ -299,6 +316,66 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     EXPECT_FALSE (toTell->contains ("live")) << windowFile.loadFileAsString();
     EXPECT_TRUE (toTell->contains ("reaper")) << windowFile.loadFileAsString();
     EXPECT_TRUE ((bool)saved["otherDawNamesSaid"]) << windowFile.loadFileAsString();
+}
+
+// Of Live's two notices about the new name, the card shows the first as "1 of 2 · Next"; Next
+// clicked by the pointer steps to the second, and the card reads "2 of 2", as its pager tells a
+// screen reader.
+TEST_F (FaceControlsWithLive, NextOnTheNoticeCardStepsToTheSecondNoticeWhichReadsTwoOfTwo)
+{
+    auto run = startWithTheNameNotices();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    const auto pagerShows = [] (const Grab& g) { return g.pixelsOtherThan (cardPager, background, 40) > 30; };
+    const auto first = grabWhen (window, "n1-first-of-two-notices", pagerShows);
+    ASSERT_TRUE (pagerShows (first)) << "no pager: one notice only\n" << log();
+
+    // "Next" is the pager's last word, at its right end; the count stands left of it.
+    const auto runs = inkRuns (first, cardPager.toNearestInt(), 3);
+    ASSERT_FALSE (runs.empty());
+    const auto nextRight = (float)runs.back().second;
+    const juce::Rectangle<float> count (cardPager.getX(), cardPager.getY(), nextRight - 30.0f - cardPager.getX(),
+                                        cardPager.getHeight());
+    window.click ({nextRight - 8.0f, cardPager.getCentreY()});
+    // The second is a minor notice: it shows folded to its title line, without the pager.
+    // The band above the card's foot, which only a whole card's text covers.
+    const juce::Rectangle<float> cardBody (19, 540, 366, 90);
+    const auto isFolded = [&] (const Grab& g)
+    {
+        return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40 &&
+               g.pixelsOtherThan (cardBody, background, 40) < 20;
+    };
+    const auto folded = grabWhen (window, "n2-next-shows-the-second-folded", isFolded);
+    ASSERT_TRUE (isFolded (folded)) << "Next did not step to the folded second notice\n" << log();
+
+    // Its title opens it whole, with the pager at its foot.
+    window.hover ({200, 120});
+    window.click (foldedTitle.getCentre());
+    const auto opened = [&] (const Grab& g)
+    { return g.pixelsOtherThan (cardBody, background, 40) > 200 && pagerShows (g); };
+    const auto second = grabWhen (window, "n3-the-second-opened-reads-2-of-2", opened);
+    ASSERT_TRUE (opened (second)) << "the second notice never opened with its pager\n" << log();
+    EXPECT_GT (differing (second, first, count), 10) << "the count reads as it did\n" << log();
+
+    // Tab walks the window to the pager, and a screen reader reads it there.
+    const auto readsTwoOfTwo = [] (const juce::String& line) { return line.startsWith ("focus: Next, 2 of 2"); };
+    const auto traced = [&]
+    {
+        const auto lines = juce::StringArray::fromLines (readerTrace().loadFileAsString());
+        return std::any_of (lines.begin(), lines.end(), readsTwoOfTwo);
+    };
+    for (int tab = 0; tab < 60 && !traced(); ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        waitFor (traced, 400);
+    }
+    const auto reads = readerLine (readsTwoOfTwo);
+    EXPECT_TRUE (reads.isNotEmpty()) << "the pager never read 2 of 2\n"
+                                     << readerTrace().loadFileAsString().getLastCharacters (2000);
+    std::cout << "[ user road ] the pager after Next: " << reads << std::endl;
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
 }
 
 // The wide window keeps the notice card in the ring's column, clear of the list beside it.

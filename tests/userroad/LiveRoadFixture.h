@@ -178,9 +178,10 @@ struct LiveRoad : test::road::RoadTest
         return startRun (vocalPlaysLoadedChain, "Vocal's chain never played");
     }
 
-    /** Live's script with Vocal armed, the program on it, and its window once the log says
-        `loaded`; the window's `id` is empty, with `never` in the test's report, when that never came. */
-    UtilityRun startRun (const juce::String& loaded, const juce::String& never)
+    /** Live's script with Vocal armed, the program on it (traced for a screen reader when
+        `traced`), and its window once the log says `loaded`; the window's `id` is empty, with
+        `never` in the test's report, when that never came. */
+    UtilityRun startRun (const juce::String& loaded, const juce::String& never, bool traced = false)
     {
         UtilityRun run;
         run.script = std::make_unique<test::FakeLiveScript> (test::FakeLiveScript::freePort(), vocalArmed());
@@ -189,7 +190,7 @@ struct LiveRoad : test::road::RoadTest
             ADD_FAILURE() << "Live's script did not start";
             return run;
         }
-        run.program = startProgram (*run.script);
+        run.program = traced ? startProgramForReader (*run.script) : startProgram (*run.script);
         run.window = FaceWindow::find (run.program->processId());
         if (run.window.id.isEmpty())
             ADD_FAILURE() << "no window\n" << log();

@@ -45,8 +45,14 @@ void ChainDropdown::open()
         return;
 
     quorlin::platform::TolvenWindowHost::Callbacks callbacks;
-    // The holder is a child of the host's window and takes the pointer and the wheel itself.
-    callbacks.onMouse = [] (quorlin::platform::TolvenMouse, float, float, bool) {};
+    // The holder is a child of the host's window and takes the pointer and the wheel itself,
+    // but for the context press: that opens the row menu of the face at its point.
+    callbacks.onMouse =
+        [this, token = alive.watch()] (quorlin::platform::TolvenMouse kind, float x, float y, bool secondary)
+    {
+        if (token && secondary && kind == quorlin::platform::TolvenMouse::down)
+            context.panelFace().showRowMenuAt (juce::Point<float> (x, y) / (float)context.window().scaleInForce());
+    };
     callbacks.isDragArea = [] (float, float) { return false; };
     const auto pressedOutside = [this, token = alive.watch()]
     {

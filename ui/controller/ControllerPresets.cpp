@@ -43,8 +43,7 @@ namespace
         openPart = 1,
         removePart = 2,
         menuPart = 3,
-        actionPart = 4,
-        rowPart = 5
+        actionPart = 4
     };
 
     const juce::String nameWordsTitle ("Use for tracks named");
@@ -101,7 +100,7 @@ bool ControllerPresets::rowClicked (const ListRow& row, int part, juce::Point<in
             return true;
         if (part == menuPart)
             presetMenu (index, at);
-        else if (part == namePart || part == rowPart)
+        else if (part == namePart)
             context.openPresetPage (library.presets()[(size_t)index].stem);
         return true;
     }
@@ -432,7 +431,6 @@ void ControllerPresets::wire (TolvenFace& wired)
 {
     wired.onSavePreset = [this] { requestPresetFromFace (false); };
     wired.onMakePreset = [this] { requestPresetFromFace (true); };
-    wired.onChoosePreset = [this] { openDefaultPreset(); };
     wired.onRowMoved = [this] (const FaceRow& row, int to) { movePresetRow (row, to); };
     // The end of the page's slide ends an edit that its back press left pending.
     wired.onPageClosed = [this] { endPresetEdit(); };

@@ -64,7 +64,7 @@ public:
     explicit ControllerPresets (Context context);
     ~ControllerPresets();
 
-    /** The save and make-preset buttons, the preset chooser, row moves and the page's slide. */
+    /** The save and make-preset buttons, row moves and the page's slide. */
     void wire (TolvenFace& wired);
     /** A row of page 1 or 2 clicked; false when neither page is open. */
     bool rowClicked (const ListRow& row, int part, juce::Point<int> at);
@@ -86,10 +86,11 @@ public:
     void pendEditEnd();
     /** The pending end, a moment later while the page slides away. */
     void endPresetEditSoon();
+    /** The preset chooser: the default preset's page, asking which tracks get it. */
+    void openDefaultPreset();
 
 private:
     void requestPresetFromFace (bool playIt);
-    void openDefaultPreset();
     juce::String presetStemNamed (const juce::String& nameOrStem) const;
 
     Context context;

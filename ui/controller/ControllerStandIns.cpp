@@ -29,7 +29,7 @@ namespace
 {
     constexpr double problemShownMs = 8000.0;
     constexpr int subEntryBase = 1000;
-    const juce::String ownGroup ("HALVERIN's own");
+    const juce::String ownGroup ("HALVERIN's own"), pluginsGroup ("Your plug-ins");
 
     /** By name, then by maker, both in natural order; the positions keep the list as it was. */
     template <typename NameOf, typename MakerOf>
@@ -114,11 +114,12 @@ const SourceMenuRow* sourceMenuEntryOf (const std::vector<SourceMenuRow>& entrie
 
 void ControllerStandIns::prependOwnEffects (std::vector<TolvenPrompt::Choice>& choices, bool sendOrder)
 {
-    // The prompt draws no group headings: an own effect's maker column reads the group instead.
     std::vector<TolvenPrompt::Choice> own;
     const auto& words = ownEffectWords();
     for (const auto index : ownEffectMenuOrder (sendOrder))
-        own.push_back ({words[(size_t)index].second, ownGroup, ownEffectChoiceBase + index});
+        own.push_back ({words[(size_t)index].second, {}, ownEffectChoiceBase + index, ownGroup});
+    for (auto& choice : choices)
+        choice.group = pluginsGroup;
     choices.insert (choices.begin(), own.begin(), own.end());
 }
 

@@ -78,7 +78,8 @@ public:
     void addToShownChain();
     /** A refusal the user must read, shown for 8 s (kept while it names a plug-in not ready yet). */
     void tellStandInProblem (const juce::String& text);
-    /** The own effects first, under "HALVERIN's own" (reverb and delay first in send order). */
+    /** The own effects first, under "HALVERIN's own" (reverb and delay first in send order),
+        the plug-ins after them under "Your plug-ins". */
     static void prependOwnEffects (std::vector<TolvenPrompt::Choice>& choices, bool sendOrder);
     /** 2 the installed list is complete; 0 it is being searched now; 1 otherwise. */
     int installedListState();

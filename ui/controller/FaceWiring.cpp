@@ -130,6 +130,8 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
                                           false, {}, {}, false);
     };
     wired.onPageBack = [this] { thePages.pageBack(); };
+    // The DAW page's walk: the step before, the next, or the one whose dot was chosen.
+    wired.onWalk = [this] (TolvenFace::WalkMove move, int index) { theDawPage.moveSetupStep ((int)move, index); };
     wired.onListRowMoved = [this] (int from, int to) { theRows.moveListRow (from, to); };
     wired.onUndo = [this] { undo.undoLast(); };
     // The face dropped the undo line for want of room: the offer is made final.
@@ -171,7 +173,6 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     markFace (popups, dropDown, wired.onPresetsMenu);
     markFace (popups, dropDown, wired.onSourceMenu);
     markFace (popups, dropDown, wired.onMakePreset);
-    markFace (popups, dropDown, wired.onChoosePreset);
     markFace (popups, dropDown, wired.onAddPlugin);
     markFace (popups, dropDown, wired.onAddMenu);
     markFace (popups, dropDown, wired.onAddSend);
@@ -197,8 +198,9 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onResizeEnd = [this] { windowDrag.endScaleDrag(); };
     wired.onPageStep = [this] (int delta) { theRows.onPageStep (delta); };
     wired.onPageRemove = [this] { theRows.onPageRemove(); };
-    // The DAW page's walk: the step before, the next, or the one whose dot was chosen.
-    wired.onWalk = [this] (TolvenFace::WalkMove move, int index) { theDawPage.moveSetupStep ((int)move, index); };
+    // The default preset opens on the main window only; the drop-down's link is left without it.
+    wired.onChoosePreset = [this] { presetActions.openDefaultPreset(); };
+    markFace (popups, false, wired.onChoosePreset);
     wired.onPageReplace = [this] (juce::Point<int>) { theRows.replaceOnPage(); };
 
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };

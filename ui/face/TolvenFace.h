@@ -465,9 +465,10 @@ public:
     /** The readout's font: 60, made smaller for a figure wider than "8.8". */
     static juce::Font readoutFont (const juce::String& figure);
 
-    /** The row menu of the row under a face point, as a right click opens it: nothing where no
-        row is, or for a row that offers no menu. */
-    void showRowMenuAt (juce::Point<float> point);
+    /** The row menu of the row under a point of the window (the face's own, less the panel's
+        hidden header), as a right click opens it: nothing where no row is, or for a row that
+        offers no menu. */
+    void showRowMenuAt (juce::Point<float> windowPoint);
 
 private:
     // The parts, each with its own state; made first, gone last.

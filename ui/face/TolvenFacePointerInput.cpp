@@ -61,17 +61,17 @@ void TolvenFace::PointerInput::forgetHoverAndPress() noexcept
     hoveredRow = -1;
 }
 
-void TolvenFace::PointerInput::showRowMenuAt (juce::Point<float> point)
+void TolvenFace::PointerInput::showRowMenuAt (juce::Point<float> windowPoint)
 {
-    const auto* zone = face.zoneAt (point);
+    // The window starts below the panel's hidden header; the menu opens at the window's point.
+    const auto* zone = face.zoneAt (windowPoint.translated (0.0f, face.panelHeaderHeight()));
     if (zone == nullptr || !face.rows.validRow (zone->index) || !face.calls.onRowMenu)
         return;
     const bool rowPart = isRowZoneKind (zone->kind) || zone->kind == zoneKind::send || zone->kind == zoneKind::reverb;
     const auto row = *face.rows.rowAt (zone->index);
-    // The menu opens at the point in the window, which in the panel lies above the face's own.
-    const auto inWindow = point.translated (0.0f, -face.panelHeaderHeight()).roundToInt();
+    const auto& open = face.calls.onRowContextMenu ? face.calls.onRowContextMenu : face.calls.onRowMenu;
     if (rowPart && face.rows.rowOffersMenu (row, zone->index))
-        (face.calls.onRowContextMenu ? face.calls.onRowContextMenu : face.calls.onRowMenu) (row, inWindow);
+        open (row, windowPoint.roundToInt());
 }
 
 juce::String TolvenFace::PointerInput::scrollRegionAt (juce::Point<float> windowPoint) const
@@ -170,12 +170,15 @@ void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
     face.effectPage.clearFocus();
     const auto p = facePoint (e);
     face.updateRingHover (p);
-    // A right click opens the row's menu and is no press: nothing fires on its release.
-    if (e.mods.isPopupMenu())
+    // A right click opens the row's menu and is no press: nothing fires on its release. In the
+    // panel the drop-down's host hears the press (a Ctrl press too) and opens the menu itself.
+    const bool secondary = e.mods.isPopupMenu() || (face.panelMode && e.mods.isCtrlDown());
+    if (secondary)
     {
         pressKind = 0;
         pressIndex = -1;
-        showRowMenuAt (p);
+        if (!face.panelMode)
+            showRowMenuAt (e.position);
         return;
     }
     const auto* zone = zoneForPointer (p);

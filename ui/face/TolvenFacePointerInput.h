@@ -139,9 +139,10 @@ public:
     void mouseUp (const juce::MouseEvent& e);
     void mouseDrag (const juce::MouseEvent& e);
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
-    /** The row menu of the row under a face point, as a right click opens it: nothing where no
-        row is, or for a row that offers no menu. */
-    void showRowMenuAt (juce::Point<float> point);
+    /** The row menu of the row under a point of the window (the face's own, less the panel's
+        hidden header), as a right click opens it: nothing where no row is, or for a row that
+        offers no menu. */
+    void showRowMenuAt (juce::Point<float> windowPoint);
     void clearHover();
     /** A row's drag takes the pointer over: nothing shows hovered or pressed under it. */
     void forgetHoverAndPress() noexcept;

@@ -193,6 +193,10 @@ void TolvenPrompt::askChoice (const juce::String& newTitle, std::vector<Choice> 
     buttonText = newButtonText;
     noChoicesText = newNoChoicesText;
     choices = std::move (newChoices);
+    groups.clear();
+    for (const auto& choice : choices)
+        if (choice.group.isNotEmpty())
+            groups.addIfNotAlreadyThere (choice.group);
     applyFieldColours();
     field->setTitle (title + ", search");
     field->setDescription ("Type to narrow the list. Up and Down move through it, Return takes the one marked.");
@@ -263,10 +267,22 @@ juce::String TolvenPrompt::countText() const
     if (!choiceMode || choices.empty())
         return {};
     const auto n = static_cast<int> (choices.size());
-    const auto m = rowCount();
+    const auto m = selectableCount();
     if (m == n)
         return juce::String (n) + (n == 1 ? " plug-in" : " plug-ins");
     return juce::String (m) + " of " + juce::String (n);
+}
+
+int TolvenPrompt::selectableCount() const
+{
+    return (int)std::count_if (visible.begin(), visible.end(), [] (int entry) { return entry >= 0; });
+}
+
+juce::String TolvenPrompt::headingAt (int row) const
+{
+    if (row < 0 || row >= rowCount() || visible[(size_t)row] >= 0)
+        return {};
+    return groups[-1 - visible[(size_t)row]];
 }
 
 bool TolvenPrompt::takeEnabled() const
@@ -320,7 +336,22 @@ void TolvenPrompt::narrowChoices()
 
     visible.clear();
     for (const auto& p : passing)
-        visible.push_back (p.second);
+        if (choices[(size_t)p.second].group.isEmpty())
+            visible.push_back (p.second);
+    // Each group under its heading, in the order the entries came; a group the search empties
+    // shows no heading.
+    for (int g = 0; g < groups.size(); ++g)
+    {
+        bool headed = false;
+        for (const auto& p : passing)
+            if (choices[(size_t)p.second].group == groups[g])
+            {
+                if (!headed)
+                    visible.push_back (-1 - g);
+                headed = true;
+                visible.push_back (p.second);
+            }
+    }
     marked = q.isNotEmpty() ? nextSelectable (-1, 1) : -1;
     scroll = 0.0f;
     hoverRow = -1;
@@ -426,7 +457,7 @@ void TolvenPrompt::announce (bool afterTyping)
         return;
     juce::String s;
     if (afterTyping)
-        s = rowCount() > 0 ? countText() : noChoicesText;
+        s = selectableCount() > 0 ? countText() : noChoicesText;
     if (isSelectable (marked))
     {
         const auto& c = choices[(size_t)visible[(size_t)marked]];
@@ -463,6 +494,8 @@ void TolvenPrompt::updateElements()
     if (choiceMode)
         for (int i = 0; i < rowCount(); ++i)
         {
+            if (!isSelectable (i))
+                continue;
             const auto top = listArea.getY() + rowHeight * static_cast<float> (i) - scroll;
             if (top >= listArea.getY() - 0.5f && top + rowHeight <= listArea.getBottom() + 0.5f)
                 ids.push_back (i);
@@ -674,6 +707,12 @@ void TolvenPrompt::paint (juce::Graphics& g)
                 const auto r = listArea.getY() + rowHeight * static_cast<float> (i) - scroll;
                 if (r + rowHeight <= listArea.getY() || r >= listArea.getBottom())
                     continue;
+                if (const auto heading = headingAt (i); heading.isNotEmpty())
+                {
+                    g.setColour (colours.textSecondary);
+                    drawLine (g, heading, font (12.0f, 600), 12.0f, r, rowHeight);
+                    continue;
+                }
                 const auto& c = choices[(size_t)visible[(size_t)i]];
                 const bool isMarked = i == marked;
                 if (isMarked || i == hoverRow)

@@ -25,6 +25,7 @@ public:
         juce::String name;   // drawn on the left, matched by the search
         juce::String detail; // the maker: drawn on the right when it fits, matched too
         int id = 0;
+        juce::String group; // the heading it stands under; entries of no group come first
     };
 
     TolvenPrompt();
@@ -51,6 +52,8 @@ public:
     bool isFinished() const noexcept { return finished; }
     int markedRow() const noexcept { return marked; }
     const std::vector<int>& visibleRows() const noexcept { return visible; }
+    /** The group a row heads; empty for an entry's row. */
+    juce::String headingAt (int row) const;
     float scrollPosition() const noexcept { return scroll; }
     float maxScroll() const;
     float thumbLength() const;
@@ -93,7 +96,8 @@ private:
     std::unique_ptr<popup::FieldLook> fieldLook;
     std::unique_ptr<popup::Field> field;
     std::vector<Choice> choices;
-    std::vector<int> visible;
+    juce::StringArray groups; // the entries' groups, in the order they first come
+    std::vector<int> visible; // an entry's index, or -1 - g for the heading of group g
     int marked = -1;
     float scroll = 0.0f;
     int hoverRow = -1, hoverButton = -1, pressedButton = -1;
@@ -104,7 +108,8 @@ private:
     std::unique_ptr<popup::Window> holder;
 
     int rowCount() const { return static_cast<int> (visible.size()); }
-    bool isSelectable (int row) const { return row >= 0 && row < rowCount(); }
+    bool isSelectable (int row) const { return row >= 0 && row < rowCount() && visible[(size_t)row] >= 0; }
+    int selectableCount() const;
     int nextSelectable (int from, int step) const;
     void layOut();
     void placeField();

@@ -216,6 +216,25 @@ TEST_F (DawPageRig, TheSettingsMenusChangeTheSessionsChoicesForTheDaw)
     EXPECT_EQ (session->controllerUnits(), 3);
 }
 
+// The walk's buttons of either face move the DAW page's step.
+TEST_F (DawPageRig, EitherFacesWalkMovesTheDawPagesStep)
+{
+    start ("reaper");
+    controller->pages().openDawPage ("reaper");
+    const auto steps = dawPageStepList (controller->dawScriptStatus ("reaper"));
+    ASSERT_GE (steps.size(), 2u);
+
+    for (auto* face : {&controller->windowFace(), &controller->dropDownFace()})
+    {
+        SCOPED_TRACE (face == &controller->windowFace() ? "the main face" : "the drop-down's face");
+        controller->dawPage().moveSetupStep (2, 0);
+        ASSERT_EQ (controller->dawPage().selection().currentStepKey, steps[0].key);
+        ASSERT_TRUE ((bool)face->onWalk);
+        face->onWalk (ui::TolvenFace::WalkMove::next, 0);
+        EXPECT_EQ (controller->dawPage().selection().currentStepKey, steps[1].key);
+    }
+}
+
 TEST_F (DawPageRig, TheWalkMovesBetweenTheStepsAndTheEveryStepLayoutSwitches)
 {
     start ("reaper");

@@ -226,6 +226,23 @@ TEST_F (Presets, TheSettingsRowOpensThePresetsPageAndBackReturnsToTheSettings)
     EXPECT_EQ (controller->pages().openPageNumber(), 1);
 }
 
+// A preset's row of the presets page opens the preset by its name; the row as a whole, as the
+// keys or a screen reader may press it, opens nothing.
+TEST_F (Presets, APresetsRowOpensThePresetByItsName)
+{
+    const auto stem = library().add ("Clean", {}, {});
+    openPresetsFromSettings();
+    ASSERT_EQ (controller->pages().openPageNumber(), 1);
+    const auto row = pageRow ("Clean", 0);
+    ASSERT_TRUE (row.has_value()) << pageTitles().joinIntoString (" | ");
+
+    click (*row, ui::TolvenFace::ListRowPart::row);
+    EXPECT_EQ (controller->pages().openPageNumber(), 1);
+    click (*row, ui::TolvenFace::ListRowPart::name);
+    EXPECT_EQ (controller->pages().openPageNumber(), 2);
+    EXPECT_EQ (controller->pages().pagePreset(), stem);
+}
+
 TEST_F (Presets, AChainSavedAsAPresetHoldsItsPluginAndShowsOnThePresetsPage)
 {
     // A blank name names the preset after the track.
@@ -483,6 +500,18 @@ TEST_F (Presets, TheChoosePresetButtonOpensTheDefaultPresetAndAsksItsTracks)
     library().setDefault (second);
     face().onChoosePreset();
     EXPECT_EQ (controller->pages().pagePreset(), second);
+}
+
+// The preset chooser belongs to the main window: the drop-down's link is left without it, so a
+// click there opens no page behind the folded window.
+TEST_F (Presets, OnlyTheMainFaceOpensTheDefaultPreset)
+{
+    library().add ("First", {}, {});
+    auto& dropDown = controller->dropDownFace();
+    EXPECT_FALSE ((bool)dropDown.onChoosePreset);
+    ASSERT_TRUE ((bool)face().onChoosePreset);
+    face().onChoosePreset();
+    EXPECT_EQ (controller->pages().openPageNumber(), 2);
 }
 
 TEST_F (PresetsShown, ADeletedPresetIsHiddenWhileItCanBeTakenBackAndTheRowsCountPastIt)

@@ -1,3 +1,4 @@
+#include "tests/support/FakeWindowHost.h"
 #include "tests/ui/controller/RowActionsRig.h"
 #include "tests/ui/controller/ScreenGrab.h"
 
@@ -336,6 +337,61 @@ TEST_F (RowMenus, APlayingRowCountsInItsTabAndARightClickOnItsNameOpensItsMenu)
     EXPECT_EQ (menus, 1);
     EXPECT_FALSE (texts().isEmpty());
     EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the right click opened the row's page too";
+}
+
+namespace
+{
+/** The same with window hosts of the test's own, so the window folds and the drop-down opens. */
+struct DropdownRowMenus : RowMenus
+{
+    void adjustSetup (ui::TolvenController::Setup& setup) override
+    {
+        RowMenus::adjustSetup (setup);
+        setup.makeWindowHost = [] (int w, int h, bool onTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        {
+            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::make_unique<test::FakeWindowHost> (
+                w, h, onTop, std::move (callbacks), juce::Rectangle<double> (0.0, 0.0, 1280.0, 1000.0)));
+        };
+        setup.screenArea = [] { return juce::Rectangle<double> (0.0, 0.0, 1280.0, 1000.0); };
+        setup.displayScale = [] { return 1.0; };
+    }
+};
+} // namespace
+
+// The drop-down's host reports a context press on the plug-in's row (a right click, or a press
+// with Ctrl): the row's menu opens, once. A plain press it reports is the face's own business.
+TEST_F (DropdownRowMenus, AContextPressTheDropdownsHostReportsOpensTheRowsMenu)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+    controller->showWindow (true);
+    controller->foldToStrip (true);
+    controller->chainPanel().open();
+    auto* host = static_cast<test::FakeWindowHost*> (controller->chainPanel().windowHost());
+    ASSERT_NE (host, nullptr);
+    ASSERT_TRUE ((bool)host->callbacks.onMouse);
+
+    auto& panel = controller->dropDownFace();
+    controller->refresh();
+    const int index = shownPlugInRow (panel);
+    ASSERT_GE (index, 0);
+    const auto name = panel.zoneBounds ("name:" + juce::String (index));
+    ASSERT_FALSE (name.isEmpty()) << "no name zone on the drop-down's row";
+    // The host reports window points: the face's own, less its hidden header, at the scale.
+    const auto scale = (float)controller->mainWindow().scaleInForce();
+    const auto at = name.getCentre().translated (0.0f, -panel.panelHeaderHeight()) * scale;
+
+    using quorlin::platform::TolvenMouse;
+    host->callbacks.onMouse (TolvenMouse::move, at.x, at.y, false);
+    host->callbacks.onMouse (TolvenMouse::down, at.x, at.y, false);
+    host->callbacks.onMouse (TolvenMouse::up, at.x, at.y, false);
+    EXPECT_EQ (menus, 0) << "a plain press opened a menu";
+
+    host->callbacks.onMouse (TolvenMouse::down, at.x, at.y, true);
+    EXPECT_EQ (menus, 1);
+    EXPECT_FALSE (texts().isEmpty());
+    host->callbacks.onMouse (TolvenMouse::up, at.x, at.y, true);
+    EXPECT_EQ (menus, 1) << "the release opened it again";
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
 }
 
 TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)

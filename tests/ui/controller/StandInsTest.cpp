@@ -474,6 +474,44 @@ struct StandInSearch : StandIns
 };
 } // namespace
 
+// Asked with no row to stand at, the add row's choice opens in the program's prompt: the own
+// effects under "HALVERIN's own", the plug-ins under "Your plug-ins", each heading a row of its
+// own that can't be taken, and no own effect reads a maker.
+TEST_F (StandInSearch, ThePromptsChoiceShowsItsGroupsAsHeadings)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+    face().onAddPlugin ({});
+    auto* prompt = controller->popUps().openPrompt();
+    ASSERT_NE (prompt, nullptr) << "the choice opened no prompt";
+
+    juce::StringArray shownRows;
+    for (int row = 0; row < (int)prompt->visibleRows().size(); ++row)
+        shownRows.add (prompt->headingAt (row).isNotEmpty() ? "# " + prompt->headingAt (row) : juce::String ("entry"));
+    const auto own = ownEffectNames().size();
+    const auto plugins = listedEffects().size();
+    ASSERT_EQ ((int)shownRows.size(), own + plugins + 2) << shownRows.joinIntoString (", ");
+    EXPECT_EQ (shownRows[0], "# HALVERIN's own");
+    EXPECT_EQ (shownRows[own + 1], "# Your plug-ins");
+    EXPECT_EQ (prompt->countText(), juce::String (own + plugins) + " plug-ins") << "a heading is no plug-in";
+
+    // The keys pass the headings by: Down marks the first own effect, Up from the first plug-in
+    // goes to the last own effect.
+    prompt->handleKey (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (prompt->markedRow(), 1);
+    for (int i = 0; i < own; ++i)
+        prompt->handleKey (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (prompt->markedRow(), own + 2);
+    prompt->handleKey (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_EQ (prompt->markedRow(), own);
+
+    // A search keeps the heading of what it leaves and drops the other.
+    prompt->textField().setText (gain.name, true);
+    test::runMessageLoopUntil ([&] { return prompt->visibleRows().size() < 4; }, 10000);
+    ASSERT_EQ (prompt->visibleRows().size(), 2u);
+    EXPECT_EQ (prompt->headingAt (0), "Your plug-ins");
+    prompt->finish (false);
+}
+
 TEST_F (StandInSearch, ARowsSwapOpensThePlugInSearchAtItsRow)
 {
     auto row = compressorRow();

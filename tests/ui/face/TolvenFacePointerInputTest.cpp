@@ -57,7 +57,9 @@ TEST_F (FacePointer, TheLevelSlidersEndsGiveTheirLevelsAndTheReleaseRepeatsTheLa
 }
 
 // A right-click on a row opens its menu at the point clicked in the window, in the main face as
-// in the drop-down's panel, whose window starts below the face's hidden header.
+// in the drop-down's panel, whose window starts below the face's hidden header. The panel's
+// right-click reaches the face as its holder's host hands it on (showRowMenuAt); its own press
+// opens nothing, so the menu opens once.
 TEST_F (FacePointer, ARightClickOnARowGivesTheMenuThePointInTheWindow)
 {
     for (const bool panel : {false, true})
@@ -73,6 +75,11 @@ TEST_F (FacePointer, ARightClickOnARowGivesTheMenuThePointInTheWindow)
                                            juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
                                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, face.get(),
                                            face.get(), now, inWindow, now, 1, false));
+        if (panel)
+        {
+            EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+            face->showRowMenuAt (inWindow);
+        }
         ASSERT_EQ (controller.calls.size(), 1) << controller.calls.joinIntoString (",");
         EXPECT_TRUE (controller.calls[0].endsWith (" " + juce::String (juce::roundToInt (inWindow.x)) + "," +
                                                    juce::String (juce::roundToInt (inWindow.y))))
