@@ -496,7 +496,6 @@ bool ControllerPopups::popupKey (quorlin::platform::TolvenKey key, bool)
         dropdown.markEdge (key == TolvenKey::end);
         return true;
     case TolvenKey::contextMenu:
-        return false;
     case TolvenKey::tab:
     case TolvenKey::f10:
     case TolvenKey::other:

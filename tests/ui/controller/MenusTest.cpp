@@ -209,10 +209,15 @@ TEST_F (MenusTest, EscapeAndTheDropdownsOwnDismissCallNothing)
     popupHost()->callbacks.onEscape();
     ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->popUps().choicesOpen(); }, 10000));
 
-    // Keys the pop-up doesn't take close it and go on to the window.
-    open (rowAt (380.0f));
-    EXPECT_FALSE (controller->popUps().popupKey (TolvenKey::tab, false));
-    EXPECT_FALSE (controller->popUps().choicesOpen());
+    // Keys the pop-up doesn't take close it and go on to the window: the menu key's own menu
+    // never opens beside the pop-up.
+    auto* mainHost = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
+    for (const auto key : {TolvenKey::tab, TolvenKey::contextMenu})
+    {
+        open (rowAt (380.0f));
+        EXPECT_FALSE (mainHost->callbacks.onKey (key, false));
+        EXPECT_FALSE (controller->popUps().choicesOpen()) << (int)key;
+    }
     test::runMessageLoopFor (50);
     EXPECT_TRUE (chosen.empty());
 
