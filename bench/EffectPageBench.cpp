@@ -175,4 +175,23 @@ void EffectPageModulationRepaint (benchmark::State& state)
     bench::measureShareOf (state, 0.003, "budget_percent", 100.0, [&] { page.paint (g); });
 }
 BENCHMARK (EffectPageModulationRepaint);
+
+// The whole page drawn at twice its size, as a window moved to a sharper screen draws it, within
+// one frame of a 60 Hz screen.
+void EffectPageWholePaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    ui::TolvenEffectPage page;
+    page.setSize (408, 700);
+    page.showEffect (factsOf ((int)state.range (0), 48000.0));
+    juce::Image image (juce::Image::ARGB, 408 * 2, 700 * 2, true);
+    bench::measureShareOf (state, 1.0 / 60.0, "frame_percent", 100.0,
+                           [&]
+                           {
+                               juce::Graphics g (image);
+                               g.addTransform (juce::AffineTransform::scale (2.0f));
+                               page.paintEntireComponent (g, true);
+                           });
+}
+BENCHMARK (EffectPageWholePaint)->ArgNames ({"kind"})->DenseRange (2, 16);
 } // namespace
