@@ -639,7 +639,8 @@ void TolvenFace::setPage (std::optional<FacePage> content)
         {
             auto rows = page->rows;
             chainList.setRows (std::move (rows));
-            if (listChanged)
+            // A page opened afresh starts at its top, not where the last page's list was left.
+            if (listChanged || opened)
                 chainList.scrollBy (-1.0e9f);
         }
     }
