@@ -34,7 +34,7 @@ ui::FacePage listPageOf (const juce::String& title, const juce::String& identity
     {
         ListRow row;
         row.kind = 5;
-        row.title = "Step " + juce::String (i);
+        row.title = title + " " + juce::String (i);
         row.value = "On";
         page.rows.push_back (row);
     }

@@ -237,23 +237,7 @@ TEST_F (ShownFaceTest, FaceObjectPagesSlideInByTheirOrder)
 TEST_F (ShownFaceTest, FaceObjectBackToAListPageFocusesThePartItWasOn)
 {
     face->showState (faceStateFile ("chain.json"));
-    const auto listPage = [] (const juce::String& id, int rowCount)
-    {
-        auto page = facePageFor (-1, 0, id);
-        page.effect = ui::FacePage::Effect::none;
-        page.hasList = true;
-        page.listId = id;
-        page.identity = id;
-        for (int i = 0; i < rowCount; ++i)
-        {
-            ListRow row;
-            row.kind = 5;
-            row.title = id + " " + juce::String (i);
-            row.value = "On";
-            page.rows.push_back (row);
-        }
-        return page;
-    };
+    const auto listPage = [] (const juce::String& id, int rowCount) { return listPageOf (id, id, rowCount); };
     face->setPage (listPage ("presets", 3));
     auto& chainList = face->chainListChild();
     chainList.focusFirst();
