@@ -169,7 +169,7 @@ TolvenFace::TolvenFace()
     };
     // Where the list has no part, a zone of the face's own under it takes the pointer.
     chainList.faceTakesPoint = [this] (juce::Point<float> point)
-    { return chainList.isDragArea (point - chainList.getPosition().toFloat()) && zoneForPointer (point) != nullptr; };
+    { return chainList.hasNoPartAt (point - chainList.getPosition().toFloat()) && zoneForPointer (point) != nullptr; };
 
     addChildComponent (effectPage);
     effectPage.setInFace (true);
@@ -639,7 +639,8 @@ void TolvenFace::setPage (std::optional<FacePage> content)
         {
             auto rows = page->rows;
             chainList.setRows (std::move (rows));
-            if (listChanged)
+            // A page opened afresh starts at its top, not where the last page's list was left.
+            if (listChanged || opened)
                 chainList.scrollBy (-1.0e9f);
         }
     }
@@ -1153,7 +1154,7 @@ bool TolvenFace::isDragArea (juce::Point<int> windowPoint) const
     const auto point = windowPoint.toFloat().translated (0.0f, panelHeaderHeight());
     // The list's rows take their own presses; its empty places drag the window.
     if (chainList.isVisible() && chainList.getBounds().toFloat().contains (point))
-        return chainList.isDragArea (point - chainList.getPosition().toFloat());
+        return chainList.hasNoPartAt (point - chainList.getPosition().toFloat());
     if (effectPage.isVisible() && effectPage.getBounds().toFloat().contains (point))
         return effectPage.isDragArea (point - effectPage.getPosition().toFloat());
     const auto* zone = zoneForPointer (point);

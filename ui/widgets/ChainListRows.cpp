@@ -450,7 +450,7 @@ std::pair<int, Part> TolvenChainList::ChainListRows::partAt (juce::Point<float> 
     return {-1, Part::none};
 }
 
-bool TolvenChainList::ChainListRows::isDragArea (juce::Point<float> point) const
+bool TolvenChainList::ChainListRows::hasNoPartAt (juce::Point<float> point) const
 {
     const auto [row, part] = partAt (point);
     return part == Part::none;

@@ -22,7 +22,7 @@ public:
     explicit ChainListRows (Context c);
 
     std::pair<int, Part> partAt (juce::Point<float> point) const;
-    bool isDragArea (juce::Point<float> point) const;
+    bool hasNoPartAt (juce::Point<float> point) const;
     std::vector<RowBounds> rowBounds() const;
     void layout();
     float listWidth() const;

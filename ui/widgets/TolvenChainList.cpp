@@ -230,9 +230,9 @@ std::pair<int, TolvenChainList::Part> TolvenChainList::partAt (juce::Point<float
     return chainRows->partAt (point);
 }
 
-bool TolvenChainList::isDragArea (juce::Point<float> point) const
+bool TolvenChainList::hasNoPartAt (juce::Point<float> point) const
 {
-    return chainRows->isDragArea (point);
+    return chainRows->hasNoPartAt (point);
 }
 
 std::vector<TolvenChainList::RowBounds> TolvenChainList::rowBounds() const

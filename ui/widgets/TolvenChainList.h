@@ -99,7 +99,7 @@ public:
     void revealOpenStep();
     void scrollRowIntoView (int laidRow);
     bool pressRowWithTag (int tag);
-    bool isDragArea (juce::Point<float> point) const;
+    bool hasNoPartAt (juce::Point<float> point) const;
     std::vector<RowBounds> rowBounds() const;
 
     void focusFirst();

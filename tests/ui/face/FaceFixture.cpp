@@ -23,6 +23,24 @@ FaceState faceStateFile (const juce::String& name)
     return faceStateFromJson (file.loadFileAsString());
 }
 
+ui::FacePage listPageOf (const juce::String& title, const juce::String& identity, int rowCount)
+{
+    ui::FacePage page;
+    page.title = title;
+    page.identity = identity;
+    page.hasList = true;
+    page.listId = identity;
+    for (int i = 0; i < rowCount; ++i)
+    {
+        ListRow row;
+        row.kind = 5;
+        row.title = title + " " + juce::String (i);
+        row.value = "On";
+        page.rows.push_back (row);
+    }
+    return page;
+}
+
 FaceFixture::FaceFixture() : face (std::make_unique<ui::TolvenFace>())
 {
     controller.wire (*face);

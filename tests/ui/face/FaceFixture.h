@@ -16,6 +16,9 @@ namespace quorlin::tolven::test
 /** A face state read from a JSON file under tests/data/face. */
 FaceState faceStateFile (const juce::String& name);
 
+/** A list page of setting rows "<title> 0", "<title> 1" ... reading "On", its list id its identity. */
+ui::FacePage listPageOf (const juce::String& title, const juce::String& identity, int rowCount);
+
 /** A face on a manual frame clock, with every callback recorded. */
 class FaceFixture : public ::testing::Test
 {

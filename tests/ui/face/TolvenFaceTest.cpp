@@ -237,23 +237,7 @@ TEST_F (ShownFaceTest, FaceObjectPagesSlideInByTheirOrder)
 TEST_F (ShownFaceTest, FaceObjectBackToAListPageFocusesThePartItWasOn)
 {
     face->showState (faceStateFile ("chain.json"));
-    const auto listPage = [] (const juce::String& id, int rowCount)
-    {
-        auto page = facePageFor (-1, 0, id);
-        page.effect = ui::FacePage::Effect::none;
-        page.hasList = true;
-        page.listId = id;
-        page.identity = id;
-        for (int i = 0; i < rowCount; ++i)
-        {
-            ListRow row;
-            row.kind = 5;
-            row.title = id + " " + juce::String (i);
-            row.value = "On";
-            page.rows.push_back (row);
-        }
-        return page;
-    };
+    const auto listPage = [] (const juce::String& id, int rowCount) { return listPageOf (id, id, rowCount); };
     face->setPage (listPage ("presets", 3));
     auto& chainList = face->chainListChild();
     chainList.focusFirst();
@@ -723,6 +707,31 @@ TEST_F (FaceFixture, FaceObjectANoteOpenedOnOnePageIsFoldedOnTheNext)
     face->setPage (page);
     ASSERT_EQ (list.laidRows().size(), 2u);
     EXPECT_TRUE (list.laidRows()[1].closedNote) << "the note stayed open on the next page";
+}
+
+// A list page opened from the main view shows its first rows, wherever the last page's list was
+// left; the same page handed again (a refresh) keeps its place.
+TEST_F (FaceFixture, FaceObjectAListPageOpenedAfreshStartsAtItsTop)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto longPage = [] (const juce::String& title) { return listPageOf (title, title, 60); };
+    auto& list = face->chainListChild();
+    const auto firstShown = [&list]
+    {
+        const auto shown = list.rowBounds();
+        return shown.empty() ? -1 : shown.front().index;
+    };
+
+    face->setPage (longPage ("Presets"));
+    list.scrollBy (800.0f);
+    const auto scrolledTo = firstShown();
+    ASSERT_GT (scrolledTo, 0);
+    face->setPage (longPage ("Presets"));
+    EXPECT_EQ (firstShown(), scrolledTo) << "a refresh of the same page moved its list";
+
+    face->setPage (std::nullopt);
+    face->setPage (longPage ("Headphones"));
+    EXPECT_EQ (firstShown(), 0) << "the new page opened where the last one was scrolled to";
 }
 
 } // namespace quorlin::tolven::test

@@ -625,23 +625,7 @@ namespace quorlin::tolven::test
 TEST_F (FaceKeys, TwoPagesOfOneTitleAreTwoViews)
 {
     face->showState (faceStateFile ("chain.json"));
-    const auto listPage = [] (const juce::String& identity)
-    {
-        ui::FacePage page;
-        page.title = "Warm vocal";
-        page.identity = identity;
-        page.hasList = true;
-        page.listId = identity;
-        for (int i = 0; i < 3; ++i)
-        {
-            ListRow row;
-            row.kind = 5;
-            row.title = "Step " + juce::String (i);
-            row.value = "On";
-            page.rows.push_back (row);
-        }
-        return page;
-    };
+    const auto listPage = [] (const juce::String& identity) { return listPageOf ("Warm vocal", identity, 3); };
     face->setPage (listPage ("preset|a"));
     EXPECT_EQ (face->viewKey(), "page:preset|a");
     auto& chainList = face->chainListChild();
