@@ -327,6 +327,13 @@ void TolvenController::onPresetsMenu (juce::Point<int> point)
 
 void TolvenController::toggleSettingsPage()
 {
+    // On an open page the button is the page's way out, a preset's edit with it.
+    if (thePages.openPageNumber() != 0)
+    {
+        thePages.closePresetEdit();
+        return;
+    }
+
     settingsPageOpen = !face->isSettingsOpen();
     face->setSettingsOpen (settingsPageOpen);
     if (settingsPageOpen)

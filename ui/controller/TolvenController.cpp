@@ -239,7 +239,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                 { openEditor (slot, title); },
                 [this] { storeEditorStates(); }, [this] { refresh(); }}),
       windowDrag ({[this]() -> ControllerWindow& { return *window; }, [this]() -> TolvenFace& { return *face; },
-                   [this] { saveWindowSettings(); }}),
+                   [this] { saveWindowSettings(); }, [this] { popups.closePopups(); }}),
       notices ({settings, quitGuard, facts, texts,
                 [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
                 (double)theSetup.noticeLogDelayMs, [this] { saveWindowSettings(); }, [this] { refresh(); }}),

@@ -23,6 +23,9 @@ void WindowDrag::dragWindow (TolvenFace::WindowDrag kind)
         host->position (dragWindowStart.x, dragWindowStart.y);
         dragMouseStart = mouse;
         dragging = true;
+        // A menu by a row would stay behind as the window moves away under it.
+        if (context.closePopups)
+            context.closePopups();
         return;
     }
 

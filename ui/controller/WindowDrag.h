@@ -22,6 +22,7 @@ public:
         std::function<ControllerWindow&()> window;
         std::function<TolvenFace&()> face;
         std::function<void()> saveWindowSettings;
+        std::function<void()> closePopups;
     };
 
     explicit WindowDrag (Context context);

@@ -107,6 +107,39 @@ namespace
         EXPECT_FALSE (controller->windowFace().isSettingsOpen());
     }
 
+    // The settings button on an open page closes the page, with a preset's edit; only with no page
+    // open does it open or close the settings.
+    TEST_F (ControllerPagesTest, TheSettingsButtonOnAnOpenPageClosesThePage)
+    {
+        const auto stem = session->presets().add ("Lead", {}, {});
+        auto& face = controller->windowFace();
+        pages().openPresetPage (stem);
+        ASSERT_EQ (pages().openPageNumber(), 2);
+        ASSERT_TRUE (shown().has_value());
+
+        face.onSettings();
+        EXPECT_EQ (pages().openPageNumber(), 0);
+        EXPECT_FALSE (shown().has_value());
+        EXPECT_TRUE (session->editedPresetKey().isEmpty()) << "the preset's edit goes with its page";
+        EXPECT_FALSE (controller->settingsOpen()) << "the press only closed the page";
+        EXPECT_FALSE (face.isSettingsOpen());
+
+        // A list page reached from the settings closes the same way.
+        controller->openSettings();
+        ASSERT_TRUE (controller->settingsOpen());
+        pages().openPresetsPage();
+        ASSERT_EQ (pages().openPageNumber(), 1);
+        face.onSettings();
+        EXPECT_EQ (pages().openPageNumber(), 0);
+        EXPECT_FALSE (shown().has_value());
+
+        // With no page open the button switches the settings.
+        const bool settingsBefore = face.isSettingsOpen();
+        face.onSettings();
+        EXPECT_NE (face.isSettingsOpen(), settingsBefore);
+        EXPECT_EQ (controller->settingsOpen(), face.isSettingsOpen());
+    }
+
     // The chain drop-down belongs under the strip: whatever unfolds the window, the next refresh
     // closes it; while the strip stays, it follows the strip where it moved.
     TEST_F (ControllerPagesTest, TheChainDropdownGoesWithTheStripAndFollowsItWhileItStays)

@@ -441,6 +441,16 @@ TEST_F (MenusTest, TheWheelOverTheWindowClosesAnOpenMenu)
     EXPECT_TRUE (chosen.empty());
 }
 
+// A press that begins to drag the window leaves no menu standing at its old place.
+TEST_F (MenusTest, DraggingTheWindowClosesAnOpenMenu)
+{
+    open (rowAt (300.0f));
+    ASSERT_TRUE (controller->popUps().choicesOpen());
+    controller->windowFace().onWindowDrag (ui::TolvenFace::WindowDrag::begin);
+    EXPECT_FALSE (controller->popUps().choicesOpen());
+    EXPECT_TRUE (chosen.empty());
+}
+
 TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
 {
     controller->foldToStrip (true);
