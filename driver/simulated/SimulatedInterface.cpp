@@ -132,6 +132,7 @@ void SimulatedInterface::readControls()
     readNumber ("RateAnswer", rateAnswer);
     readNumber ("RateDelayMs", rateDelayMs);
     readNumber ("GetRateBlockMs", getRateBlockMs);
+    readNumber ("CallBackAfterStopMs", callBackAfterStopMs);
     readNumber ("Loopback", loopback);
     readNumber ("LoopbackDrop", loopbackDrop);
     readNumber ("StallAfterBursts", stallAfterBursts);
@@ -213,8 +214,9 @@ void SimulatedInterface::clockLoop()
                     {
                         const auto sample = simulatedInputSample (frame + n, bufferChannels[i].second);
                         buffers[i * 2 + static_cast<size_t> (index)][static_cast<size_t> (n)] =
-                            !clips ? sample : sample < 0 ? std::numeric_limits<int32_t>::min() + 1
-                                                         : std::numeric_limits<int32_t>::max();
+                            !clips       ? sample
+                            : sample < 0 ? std::numeric_limits<int32_t>::min() + 1
+                                         : std::numeric_limits<int32_t>::max();
                     }
         }
         if (auto* host = callbacks.load(); host != nullptr && host->bufferSwitch != nullptr)
@@ -224,7 +226,8 @@ void SimulatedInterface::clockLoop()
             const auto& out = buffers[static_cast<size_t> (loopOut) * 2 + static_cast<size_t> (index)];
             auto& in = buffers[static_cast<size_t> (loopIn) * 2 + static_cast<size_t> (1 - index)];
             constexpr int32_t halfScale = 1 << 30;
-            const bool loud = std::any_of (out.begin(), out.end(), [] (int32_t x) { return x > halfScale / 2 || x < -halfScale / 2; });
+            const bool loud = std::any_of (out.begin(), out.end(),
+                                           [] (int32_t x) { return x > halfScale / 2 || x < -halfScale / 2; });
             if (loud && !inBurst)
                 ++bursts;
             inBurst = loud;
@@ -254,6 +257,17 @@ void SimulatedInterface::clockLoop()
     }
     if (record != nullptr)
         std::fclose (record);
+
+    if (const int32_t late = lateCallMs.exchange (0, std::memory_order_acq_rel); late > 0)
+    {
+        // The stop that left this thread running returned long ago; the host gets one more call.
+        sleepMs (late);
+        if (auto* host = lateCallbacks.load (std::memory_order_acquire);
+            host != nullptr && host->bufferSwitch != nullptr)
+            host->bufferSwitch (index, ASIOTrue);
+        noteCall ("CalledBackAfterStop");
+        Release(); // the clock's own hold, taken by that stop: this may end the interface
+    }
 }
 
 void SimulatedInterface::stopClock()
@@ -303,6 +317,7 @@ ASIOBool SimulatedInterface::init (void*)
     readNumber ("OutputLatency", outputLatency);
     readNumber ("SampleType", sampleType);
     readNumber ("InputSignal", inputSignal);
+    readNumber ("OutputReady", outputReadyTaken);
     recordTo.clear();
     registry::readString (registry::Hive::currentUser, settingsKey, "RecordTo", recordTo);
     recordOutputs = 2;
@@ -349,6 +364,9 @@ ASIOError SimulatedInterface::start()
         return ASE_NotPresent;
     if (buffers.empty())
         return ASE_InvalidMode;
+    // A clock left by stop may still run: a second one would play the same buffers.
+    if (clockLeft.load (std::memory_order_acquire))
+        return ASE_InvalidMode;
     running = true;
     if (ownClock.load() != 0 && !clockThread.joinable())
     {
@@ -361,6 +379,17 @@ ASIOError SimulatedInterface::start()
 ASIOError SimulatedInterface::stop()
 {
     running = false;
+    if (const int32_t late = callBackAfterStopMs.load(); late > 0 && clockThread.joinable())
+    {
+        // The clock holds the interface, and so its buffers, until its last callback.
+        AddRef();
+        lateCallbacks.store (callbacks.load(), std::memory_order_release);
+        lateCallMs.store (late, std::memory_order_release);
+        clockLeft.store (true, std::memory_order_release);
+        clockStop.store (true, std::memory_order_release);
+        clockThread.detach();
+        return ASE_OK;
+    }
     stopClock();
     return ASE_OK;
 }
@@ -545,7 +574,10 @@ ASIOError SimulatedInterface::disposeBuffers()
 {
     running = false;
     stopClock();
-    buffers.clear();
+    // A clock left running by stop may still be inside a callback that reads them: they go
+    // with the interface.
+    if (!clockLeft.load (std::memory_order_acquire))
+        buffers.clear();
     callbacks = nullptr;
     return ASE_OK;
 }

@@ -53,7 +53,13 @@ public:
         clock plays, as pairs of 32-bit integers (native order), from the start; "RecordOutputs"
         (read at init, 1..64, 2 unless told): how many outputs, from output 1, each frame holds;
         "GetRateBlockMs": getSampleRate takes that long, and counts the calls it held in
-        "BlockedInGetRate" and those that came out in "ReturnedFromGetRate". */
+        "BlockedInGetRate" and those that came out in "ReturnedFromGetRate"; its own clock calls
+        back all the while;
+        "CallBackAfterStopMs": as a driver whose stop() doesn't wait for its callback thread,
+        stop() returns at once: a callback under way goes on, and the clock calls back once more
+        that long after stop returned, notes "CalledBackAfterStop" and ends. The interface lives
+        until then, its buffers with it;
+        "OutputReady" 1 (read at init): outputReady() answers ASE_OK. */
     static constexpr const char* settingsKey = "Software\\Quorlin\\Simulated Interface";
 
     static com::IClassFactory& factory();
@@ -87,7 +93,7 @@ public:
     asio::ASIOError disposeBuffers() override;
     asio::ASIOError controlPanel() override { return asio::ASE_OK; }
     asio::ASIOError future (int32_t, void*) override { return asio::ASE_NotPresent; }
-    asio::ASIOError outputReady() override { return asio::ASE_NotPresent; }
+    asio::ASIOError outputReady() override { return outputReadyTaken != 0 ? asio::ASE_OK : asio::ASE_NotPresent; }
 
 private:
     ~SimulatedInterface();
@@ -125,6 +131,8 @@ private:
     std::atomic<int32_t> rateAnswer{0};
     std::atomic<int32_t> rateDelayMs{0};
     std::atomic<int32_t> getRateBlockMs{0};
+    std::atomic<int32_t> callBackAfterStopMs{0};
+    int32_t outputReadyTaken = 0;
     std::atomic<int32_t> loopback{0};
     std::atomic<int32_t> loopbackDrop{0};
     std::atomic<int32_t> stallAfterBursts{0};
@@ -138,6 +146,11 @@ private:
     std::thread controlThread;
     std::thread clockThread;
     std::atomic<bool> clockStop{false};
+    // Set by a stop() that left the clock running: how long after it the last callback comes,
+    // and the callbacks it goes to.
+    std::atomic<int32_t> lateCallMs{0};
+    std::atomic<asio::ASIOCallbacks*> lateCallbacks{nullptr};
+    std::atomic<bool> clockLeft{false};
     std::mutex rateLock;
     std::thread rateThread; // a rate that arrives later
 };
