@@ -74,7 +74,9 @@ TolvenDrasp::TolvenDrasp() : link (std::make_unique<DriverLink> (userLinkNames()
     watch.hooks.onGone = [this] { letGo(); };
 }
 
-TolvenDrasp::~TolvenDrasp()
+TolvenDrasp::~TolvenDrasp() = default;
+
+bool TolvenDrasp::endObject()
 {
     releasing.store (true, std::memory_order_release);
     // No job of the runner may start or run on while the object ends; one that must be left
@@ -85,8 +87,7 @@ TolvenDrasp::~TolvenDrasp()
         stopBackWatch (true);
         if (!stopRateWatch())
         {
-            TolvenDrasp* self = this;
-            currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
+            leaveRelay ("release");
             if (realDriver != nullptr)
                 driverLog ("%s: HALVERIN's rate watch is still inside the interface's driver: its driver is left, not "
                            "called or released",
@@ -107,8 +108,7 @@ TolvenDrasp::~TolvenDrasp()
     stopSettingsWatch();
     stopHostThread();
     stopOwnClock();
-    TolvenDrasp* self = this;
-    currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
+    leaveRelay ("release");
     appLinkDetach();
     {
         const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
@@ -133,6 +133,9 @@ TolvenDrasp::~TolvenDrasp()
         realDriver = nullptr;
     }
     liveDriverCount().fetch_sub (1, std::memory_order_acq_rel);
+    // Released from inside a callback of the relay (a DAW that lets go inside its buffer switch):
+    // the switch returns into this object.
+    return !relayHeld.load (std::memory_order_acquire) && !onRelayCallback();
 }
 
 // IUnknown ----------------------------------------------------------------------------------
@@ -161,7 +164,9 @@ com::ULONG TolvenDrasp::Release()
 {
     // acq_rel: the thread that deletes must see every other holder's last writes.
     const int32_t count = refCount.fetch_sub (1, std::memory_order_acq_rel) - 1;
-    if (count == 0)
+    // A callback of the real driver that never left may still run in the object: it ends all
+    // the same, but its memory stays, on purpose never freed (the module is pinned then).
+    if (count == 0 && endObject())
         delete this;
     return static_cast<com::ULONG> (count);
 }

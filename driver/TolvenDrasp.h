@@ -90,6 +90,7 @@ public:
     struct Timings
     {
         int callOutLimitMs = 2000;    // calls inside the real driver, and the rate watch inside it
+        int relayOutLimitMs = 2000;   // the real driver's callbacks inside the relay
         int rateWatchPeriodMs = 2000; // the check thread's pass
         int settingsSettleMs = 200;   // after a change of the key, before it is read
         double slowProbeMs = 2000.0;  // a probe that takes longer ends the back watch
@@ -163,6 +164,9 @@ public:
 
 private:
     ~TolvenDrasp();
+    /** Ends the object's threads, buffers and real driver at its last Release; false when a
+        callback of the real driver may still run in it, which keeps its memory. */
+    bool endObject();
 
     asio::ASIOBool refuseInit (DriverRefusalCode code, const std::string& text);
     bool chooseMonitorBlock();
@@ -179,6 +183,11 @@ private:
 
     /** Blocks new calls into the real driver and waits for those inside; false after limitMs. */
     bool waitCallsOut (int limitMs);
+
+    /** Takes this object out of the relay and waits for the real driver's callbacks that may
+        still run in it, so that what they use can go; false when one is still inside after the
+        limit, which `relayHeld` then remembers and the log tells under the name. */
+    bool leaveRelay (const char* name);
 
     /** One buffer entry the DAW passed to createBuffers and the double buffer it got. */
     struct ChannelBinding
@@ -283,6 +292,11 @@ private:
     static void relaySampleRateDidChange (asio::ASIOSampleRate rate);
     static int32_t relayAsioMessage (int32_t selector, int32_t value, void* message, double* option);
     static std::atomic<TolvenDrasp*> currentRelayDriver;
+    /** Whether this thread is inside one of the four callbacks. */
+    static bool onRelayCallback() noexcept;
+    // The callbacks every real driver gets: static, so that a driver left running never reads
+    // them from a freed object.
+    static asio::ASIOCallbacks relayCallbacks;
 
     BufferSizeRange realBufferSizes;
     std::atomic<int32_t> refCount{1};
@@ -307,7 +321,8 @@ private:
     bool dawTimeInfo = false;
     std::atomic<bool> dawTakesReset{false};
     std::atomic<bool> realOutputReady{false}; // set again when the watch prepares the interface anew
-    asio::ASIOCallbacks relayCallbacks{};
+    // A callback of the real driver didn't leave the relay in time: the DAW's buffers are kept.
+    std::atomic<bool> relayHeld{false};
 
     std::vector<asio::ASIOBufferInfo> realChannels;
     std::vector<asio::ASIOSampleType> realSampleTypes;

@@ -2,19 +2,22 @@
 // interface, the DAW and HALVERIN.
 
 #include "driver/DriverLog.h"
+#include "driver/DriverThreads.h"
 #include "driver/LastGoodView.h"
 #include "driver/ProcessShared.h"
 #include "driver/SampleFormat.h"
-#include "driver/platform/Registry.h"
 #include "driver/TolvenDrasp.h"
+#include "driver/platform/Registry.h"
 #include "engine/driverlink/AppLinkExchange.h"
 #include "engine/driverlink/ProcessClaim.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <pthread.h>
 #include <sched.h>
@@ -30,9 +33,44 @@ using sampleFormat::mixIntoSample;
 using sampleFormat::readSampleAsFloat;
 
 std::atomic<TolvenDrasp*> TolvenDrasp::currentRelayDriver{nullptr};
+ASIOCallbacks TolvenDrasp::relayCallbacks{&TolvenDrasp::relayBufferSwitch, &TolvenDrasp::relaySampleRateDidChange,
+                                          &TolvenDrasp::relayAsioMessage, &TolvenDrasp::relayBufferSwitchTimeInfo};
 
 namespace
 {
+    // The real driver's stop() need not wait for a callback under way, and an abandoned driver
+    // is never stopped: a callback may have read `currentRelayDriver` just before it was cleared
+    // and still run in that object. Every callback counts itself here for as long as it runs;
+    // `leaveRelay` clears the pointer and then waits for the count. All four operations are
+    // sequentially consistent: the callback's increment and its read of the pointer, and the
+    // clear and the read of the count, are a store followed by a load on two variables, and only
+    // a single total order rules out that the waiter reads no callback while the callback still
+    // reads the old pointer. The callback's decrement releases and the waiter's read acquires,
+    // so all the callback did happens before what the waiter frees next.
+    std::atomic<int32_t> relayCallbacksInside{0};
+    // The callbacks of the relay this thread is inside: a DAW that disposes from inside its
+    // buffer switch doesn't wait for itself. Initial-exec, so that the audio thread's first
+    // look allocates nothing.
+    __attribute__ ((tls_model ("initial-exec"))) thread_local int32_t relayDepth = 0;
+
+    /** One callback of the real driver, counted as inside the relay while it lasts. */
+    class RelayEntry
+    {
+    public:
+        RelayEntry() noexcept
+        {
+            relayCallbacksInside.fetch_add (1);
+            ++relayDepth;
+        }
+        ~RelayEntry() noexcept
+        {
+            --relayDepth;
+            relayCallbacksInside.fetch_sub (1);
+        }
+        RelayEntry (const RelayEntry&) = delete;
+        RelayEntry& operator= (const RelayEntry&) = delete;
+    };
+
     constexpr int32_t selfTestCaptureLength = 20000;
     constexpr size_t selfTestListLimit = 512;
     constexpr float dryGainLimit = 3.9810717f; // +12 dB
@@ -104,6 +142,11 @@ void TolvenDrasp::askDawAbilities (ASIOCallbacks* callbacks)
 
 void TolvenDrasp::clearLists()
 {
+    // A callback that never left may still use the lists, and the DAW may still be at work on
+    // its halves inside a switch that never returned: they stay as they are, never freed under
+    // them (the object keeps its memory at release then).
+    if (relayHeld.load (std::memory_order_acquire))
+        return;
     channelBindings.clear();
     realChannels.clear();
     realSampleTypes.clear();
@@ -120,6 +163,15 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
         disposeBuffers();
 
     const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
+    // The lists of a callback that never left can't be made anew; once it left they can.
+    if (relayHeld.load (std::memory_order_acquire) && !leaveRelay ("createBuffers"))
+    {
+        copyCutError (errorText, sizeof (errorText),
+                      "a buffer of the interface never came back from the DAW: restart the DAW, then choose HALVERIN "
+                      "again");
+        driverLog ("error: %s", errorText);
+        return ASE_NotPresent;
+    }
     if (isGone())
         return createBuffersWhileGone (infos, count, size, callbacks);
     if (realDriver == nullptr)
@@ -186,10 +238,6 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
         }
     }
 
-    relayCallbacks.bufferSwitch = &TolvenDrasp::relayBufferSwitch;
-    relayCallbacks.sampleRateDidChange = &TolvenDrasp::relaySampleRateDidChange;
-    relayCallbacks.asioMessage = &TolvenDrasp::relayAsioMessage;
-    relayCallbacks.bufferSwitchTimeInfo = &TolvenDrasp::relayBufferSwitchTimeInfo;
     currentRelayDriver.store (this, std::memory_order_release);
 
     const auto realCount = static_cast<int32_t> (realChannels.size());
@@ -239,9 +287,9 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
     for (size_t i = 0; i < appInputList.size(); ++i)
         appInputPointers[i] = appInputScratch.data() + i * appLink::maxBlockSize;
 
-    realOutputReady.store (
-        callReal ([] (IASIO& driver) { return driver.outputReady(); }).value_or (ASE_NotPresent) == ASE_OK,
-        std::memory_order_relaxed);
+    realOutputReady.store (callReal ([] (IASIO& driver) { return driver.outputReady(); }).value_or (ASE_NotPresent) ==
+                               ASE_OK,
+                           std::memory_order_relaxed);
     ASIOSampleRate rate = 0.0;
     if (callReal ([&] (IASIO& driver) { return driver.getSampleRate (&rate); }).value_or (ASE_NotPresent) == ASE_OK)
     {
@@ -269,8 +317,8 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
     driverLog ("createBuffers: host channels=%ld big=%ld; real channels=%zu small=%ld type=%d outputReady=%d "
                "hostTimeInfo=%d sr=%.0f",
                static_cast<long> (count), static_cast<long> (size), realChannels.size(), static_cast<long> (n),
-               realSampleTypes.empty() ? -1 : static_cast<int> (realSampleTypes.front()), realOutputReady.load() ? 1 : 0,
-               dawTimeInfo ? 1 : 0, sampleRate.load (std::memory_order_relaxed));
+               realSampleTypes.empty() ? -1 : static_cast<int> (realSampleTypes.front()),
+               realOutputReady.load() ? 1 : 0, dawTimeInfo ? 1 : 0, sampleRate.load (std::memory_order_relaxed));
     return ASE_OK;
 }
 
@@ -375,11 +423,11 @@ ASIOError TolvenDrasp::disposeBuffers()
     if (buffersMade)
         result = watch.disposeReal();
     running.store (false, std::memory_order_release);
+    // A driver whose callback outlives its disposeBuffers still finds the lists and the link.
+    leaveRelay ("disposeBuffers");
     dawCallbacks.store (nullptr, std::memory_order_release);
     appLinkDetach();
     buffersMade = false;
-    TolvenDrasp* self = this;
-    currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
     clearLists();
     return result;
 }
@@ -690,7 +738,9 @@ void TolvenDrasp::hostLoop (std::shared_ptr<ThreadStop> flags)
 
 void TolvenDrasp::startOwnClock()
 {
-    if (clockThread.joinable() || !buffersMade || dawCallbacks.load (std::memory_order_acquire) == nullptr)
+    // Not beside a callback of the relay that never left: the DAW would get two switches at once.
+    if (clockThread.joinable() || !buffersMade || dawCallbacks.load (std::memory_order_acquire) == nullptr ||
+        relayHeld.load (std::memory_order_acquire))
         return;
     clockFlags = std::make_shared<ThreadStop>();
     const double rate =
@@ -781,22 +831,56 @@ void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags)
 
 // The relay ----------------------------------------------------------------------------------
 
+bool TolvenDrasp::onRelayCallback() noexcept
+{
+    return relayDepth > 0;
+}
+
+bool TolvenDrasp::leaveRelay (const char* name)
+{
+    TolvenDrasp* self = this;
+    currentRelayDriver.compare_exchange_strong (self, nullptr);
+    // Callbacks of another object's driver count too, and are waited for alike: they are short.
+    const auto start = std::chrono::steady_clock::now();
+    while (relayCallbacksInside.load() > relayDepth)
+    {
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds (timings.relayOutLimitMs))
+        {
+            // The callback may be held by the DAW or inside the real driver for good: the let-go
+            // goes on, and what the callback may still use is kept (clearLists, endObject),
+            // never freed.
+            relayHeld.store (true, std::memory_order_release);
+            driverThreads::pinModule();
+            driverLog ("%s: a callback of the interface's driver is still inside HALVERIN after %.0f s: the DAW's "
+                       "buffers are kept, not freed",
+                       name, timings.relayOutLimitMs / 1000.0);
+            return false;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    relayHeld.store (false, std::memory_order_release);
+    return true;
+}
+
 void TolvenDrasp::relayBufferSwitch (int32_t index, ASIOBool)
 {
-    if (auto* driver = currentRelayDriver.load (std::memory_order_acquire))
+    const RelayEntry entry;
+    if (auto* driver = currentRelayDriver.load())
         driver->smallBlockSwitch (index);
 }
 
 ASIOTime* TolvenDrasp::relayBufferSwitchTimeInfo (ASIOTime*, int32_t index, ASIOBool)
 {
-    if (auto* driver = currentRelayDriver.load (std::memory_order_acquire))
+    const RelayEntry entry;
+    if (auto* driver = currentRelayDriver.load())
         driver->smallBlockSwitch (index);
     return nullptr;
 }
 
 void TolvenDrasp::relaySampleRateDidChange (ASIOSampleRate rate)
 {
-    auto* driver = currentRelayDriver.load (std::memory_order_acquire);
+    const RelayEntry entry;
+    auto* driver = currentRelayDriver.load();
     if (driver == nullptr)
         return;
     driver->publishRate (rate, "the interface's callback", false);
@@ -812,7 +896,8 @@ void TolvenDrasp::relaySampleRateDidChange (ASIOSampleRate rate)
 
 int32_t TolvenDrasp::relayAsioMessage (int32_t selector, int32_t value, void* message, double* option)
 {
-    auto* driver = currentRelayDriver.load (std::memory_order_acquire);
+    const RelayEntry entry;
+    auto* driver = currentRelayDriver.load();
     if (driver == nullptr)
         return 0;
     auto passOn = [&]

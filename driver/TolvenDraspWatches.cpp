@@ -67,13 +67,18 @@ void TolvenDrasp::letGo()
     if (!realSampleTypes.empty())
         cachedSampleType = realSampleTypes.front();
 
-    TolvenDrasp* self = this;
-    currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
-    if (waitCallsOut (timings.callOutLimitMs) && cameOut)
+    // The real driver's stop() may return while its callback still runs here: the callbacks
+    // leave the relay before anything they use is stopped, released or handed to the own clock.
+    const bool relayLeft = leaveRelay ("the interface is gone");
+    if (relayLeft && waitCallsOut (timings.callOutLimitMs) && cameOut)
     {
         realDriver->stop();
         realDriver->disposeBuffers();
         realDriver->Release();
+    }
+    else if (!relayLeft)
+    {
+        driverLog ("the interface is gone: its driver is left, not released");
     }
     else
     {
@@ -101,8 +106,9 @@ void TolvenDrasp::letGo()
 
 void TolvenDrasp::abandonRealDriver (const char* name)
 {
-    TolvenDrasp* self = this;
-    currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
+    // The driver is never stopped, so it goes on calling back: one callback may have found this
+    // object just before, and the lists go as soon as this returns.
+    leaveRelay (name);
     if (realDriver != nullptr)
         driverLog (
             "%s: HALVERIN's rate watch is still inside the interface's driver: its driver is left, not called or "

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -39,6 +40,33 @@ struct WatchedDaw
     std::function<void (int)> onSwitch; // with the number of the switch, from 1
     int switches = 0;
 
+    // A DAW busy in one switch: the next one waits that long before it works on its halves.
+    // `holding` is relaxed: the test learns of the hold without being ordered after the switch,
+    // as the driver can't be either.
+    std::atomic<int> holdMs{0};
+    std::atomic<bool> holding{false};
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false}; // two switches ran at once
+    ASIOBufferInfo* infos = nullptr;
+    int infoCount = 0;
+    int32_t size = 0;
+
+    void enterSwitch (int32_t half)
+    {
+        if (inside.fetch_add (1) > 0)
+            overlapped = true;
+        if (const int ms = holdMs.exchange (0); ms > 0)
+        {
+            holding.store (true, std::memory_order_relaxed);
+            std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+            // As a DAW does, it reads its inputs and writes its outputs once it goes on.
+            for (int i = 0; i < infoCount; ++i)
+                std::memset (infos[i].buffers[half], 0, static_cast<size_t> (size) * 4);
+            holding.store (false, std::memory_order_relaxed);
+        }
+        inside.fetch_sub (1);
+    }
+
     void noteSwitch (int64_t position)
     {
         int number = 0;
@@ -67,13 +95,15 @@ struct WatchedDaw
 
 WatchedDaw* theDaw = nullptr;
 
-void dawSwitch (int32_t, ASIOBool)
+void dawSwitch (int32_t half, ASIOBool)
 {
+    theDaw->enterSwitch (half);
     theDaw->noteSwitch (-1);
 }
 
-ASIOTime* dawSwitchTimeInfo (ASIOTime* time, int32_t, ASIOBool)
+ASIOTime* dawSwitchTimeInfo (ASIOTime* time, int32_t half, ASIOBool)
 {
+    theDaw->enterSwitch (half);
     const auto& position = time->timeInfo.samplePosition;
     theDaw->noteSwitch (static_cast<int64_t> (static_cast<uint64_t> (position.hi) << 32 | position.lo));
     return time;
@@ -144,10 +174,31 @@ struct DriverWatchesTest : test::DriverFixture
         return made;
     }
 
-    void open()
+    void open (int32_t size = 1024)
     {
+        daw.infos = infos;
+        daw.infoCount = 3;
+        daw.size = size;
         ASSERT_EQ (driver->init (nullptr), ASIOTrue);
-        ASSERT_EQ (driver->createBuffers (infos, 3, 1024, &callbacks), ASE_OK);
+        ASSERT_EQ (driver->createBuffers (infos, 3, size, &callbacks), ASE_OK);
+    }
+
+    /** The driver made anew over an interface that calls back by itself, with the DAW's switch
+        inline on its callback: a DAW busy in its switch holds the callback. */
+    void remakeInline()
+    {
+        setInterfaceValue (Value::makeDword ("OwnClock", 1));
+        setDriverValue (Value::makeDword ("Inline", 1));
+        driver->Release();
+        driver = makeDriver();
+    }
+
+    /** Opens, starts and waits until the DAW plays. */
+    void openAndPlay (int32_t size = 1024)
+    {
+        ASSERT_NO_FATAL_FAILURE (open (size));
+        ASSERT_EQ (driver->start(), ASE_OK);
+        ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= 5; }));
     }
 
     std::string errorMessage()
@@ -463,61 +514,62 @@ TEST_F (DriverWatchesTest, AnUnpluggedInterfaceRunsTheDawOnTheOwnClockUntilItIsB
 
 TEST_F (DriverWatchesTest, ADawThatStopsInsideItsBufferSwitchEndsNothing)
 {
-    expectPinnedInFreshChild (
-        linkUser, [&]
-        {
-            struct Case
-            {
-                const char* what;
-                bool alsoRelease;
-            };
-            for (const Case c : {Case{"stop", false}, Case{"stop, dispose and release", true}})
-            {
-                SCOPED_TRACE (c.what);
-                // The own clock runs the DAW while the interface is gone.
-                lostWithLastView();
-                if (driver == nullptr)
-                    driver = makeDriver();
-                ASSERT_EQ (driver->init (nullptr), ASIOTrue);
-                ASSERT_EQ (driver->createBuffers (infos, 3, 1024, &callbacks), ASE_OK);
+    expectPinnedInFreshChild (linkUser,
+                              [&]
+                              {
+                                  struct Case
+                                  {
+                                      const char* what;
+                                      bool alsoRelease;
+                                  };
+                                  for (const Case c : {Case{"stop", false}, Case{"stop, dispose and release", true}})
+                                  {
+                                      SCOPED_TRACE (c.what);
+                                      // The own clock runs the DAW while the interface is gone.
+                                      lostWithLastView();
+                                      if (driver == nullptr)
+                                          driver = makeDriver();
+                                      ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+                                      ASSERT_EQ (driver->createBuffers (infos, 3, 1024, &callbacks), ASE_OK);
 
-                std::atomic<bool> done{false};
-                TolvenDrasp* inside = driver;
-                daw.onSwitch = [&, inside] (int number)
-                {
-                    if (number != 3)
-                        return;
-                    EXPECT_EQ (inside->stop(), ASE_OK);
-                    if (c.alsoRelease)
-                    {
-                        EXPECT_EQ (inside->disposeBuffers(), ASE_OK);
-                        EXPECT_EQ (inside->Release(), 0u);
-                    }
-                    done = true;
-                };
-                {
-                    const std::lock_guard<std::mutex> guard (daw.lock);
-                    daw.switches = 0;
-                }
-                ASSERT_EQ (driver->start(), ASE_OK);
-                ASSERT_TRUE (eventually ([&] { return done.load(); }));
-                if (c.alsoRelease)
-                {
-                    driver = nullptr;
-                }
-                else
-                {
-                    EXPECT_FALSE (driver->isRunning());
-                }
-                daw.onSwitch = nullptr;
-            }
-        });
+                                      std::atomic<bool> done{false};
+                                      TolvenDrasp* inside = driver;
+                                      daw.onSwitch = [&, inside] (int number)
+                                      {
+                                          if (number != 3)
+                                              return;
+                                          EXPECT_EQ (inside->stop(), ASE_OK);
+                                          if (c.alsoRelease)
+                                          {
+                                              EXPECT_EQ (inside->disposeBuffers(), ASE_OK);
+                                              EXPECT_EQ (inside->Release(), 0u);
+                                          }
+                                          done = true;
+                                      };
+                                      {
+                                          const std::lock_guard<std::mutex> guard (daw.lock);
+                                          daw.switches = 0;
+                                      }
+                                      ASSERT_EQ (driver->start(), ASE_OK);
+                                      ASSERT_TRUE (eventually ([&] { return done.load(); }));
+                                      if (c.alsoRelease)
+                                      {
+                                          driver = nullptr;
+                                      }
+                                      else
+                                      {
+                                          EXPECT_FALSE (driver->isRunning());
+                                      }
+                                      daw.onSwitch = nullptr;
+                                  }
+                              });
 }
 
 TEST_F (DriverWatchesTest, ARateWatchStuckInTheDriverIsLeftAtRelease)
 {
     expectPinnedInFreshChild (
-        linkUser, [&]
+        linkUser,
+        [&]
         {
             driver->timings.rateWatchPeriodMs = 50;
             open();
@@ -671,4 +723,110 @@ TEST_F (DriverWatchesTest, TheSelfTestListsEachCaptureAndMarksOneThatHeardNothin
     EXPECT_EQ (third, first) << line;
     EXPECT_EQ (line.back(), ' ') << line;
     EXPECT_EQ (log.find ("selftest echo through the app"), std::string::npos);
+}
+
+// A real driver's stop() need not wait for its callback thread, and an abandoned driver is never
+// stopped: a callback that found the driver object just before it let go may still run there.
+// An inline DAW holds such a callback in its buffer switch, and works on its halves once it goes
+// on.
+
+TEST_F (DriverWatchesTest, TheOwnClockTakesOverOnlyOnceACallbackUnderWayLeft)
+{
+    // Its stop returns at once, and it calls back once more 300 ms after.
+    setInterfaceValue (Value::makeDword ("OutputReady", 1));
+    setInterfaceValue (Value::makeDword ("CallBackAfterStopMs", 300));
+    setDriverValue (Value::makeDword ("DawBuffer", 128));
+    remakeInline();
+    driver->interfaceWatch().openingQuietMs = 0.0;
+    driver->timings.rateWatchPeriodMs = 100;
+    ASSERT_NO_FATAL_FAILURE (openAndPlay (128));
+
+    // The interface goes while the DAW is busy in a switch of the relay.
+    daw.holdMs = 600;
+    ASSERT_TRUE (eventually ([&] { return daw.holding.load (std::memory_order_relaxed); }));
+    setInterfaceValue (Value::makeDword ("Unplugged", 1));
+    setInterfaceValue (Value::makeDword ("ResetRequests", 1));
+    ASSERT_TRUE (eventually ([&] { return driver->ownClockRuns(); })) << driverLogText();
+    const int atLoss = daw.switchCount();
+    ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= atLoss + 10; }));
+    EXPECT_FALSE (daw.overlapped.load()) << "the own clock switched while the relay's switch was still inside the DAW";
+
+    // Its last callback finds nothing of the driver object.
+    ASSERT_TRUE (eventually ([] { return interfaceNumber ("CalledBackAfterStop") >= 1; }));
+    EXPECT_NE (driverLogText().find ("the interface is gone: let go; "), std::string::npos) << driverLogText();
+    EXPECT_EQ (driverLogText().find ("still inside HALVERIN"), std::string::npos) << driverLogText();
+}
+
+TEST_F (DriverWatchesTest, AnAbandonedDriversCallbackUnderWayKeepsTheDawsBuffersUntilItLeft)
+{
+    expectPinnedInFreshChild (
+        linkUser,
+        [&]
+        {
+            remakeInline();
+            driver->timings.rateWatchPeriodMs = 50;
+            driver->timings.callOutLimitMs = 100;
+            ASSERT_NO_FATAL_FAILURE (openAndPlay());
+
+            // The rate watch hangs in the interface's getSampleRate while it goes on calling back.
+            setInterfaceValue (Value::makeDword ("GetRateBlockMs", 5000));
+            ASSERT_TRUE (eventually ([] { return interfaceNumber ("BlockedInGetRate") >= 1; }));
+            daw.holdMs = 600;
+            ASSERT_TRUE (eventually ([&] { return daw.holding.load (std::memory_order_relaxed); }));
+
+            // The DAW disposes from another thread: the driver is abandoned, never stopped.
+            EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+            EXPECT_FALSE (daw.holding.load (std::memory_order_relaxed))
+                << "the buffers went while the DAW's switch still had them";
+            ASSERT_TRUE (eventually ([&] { return daw.inside.load() == 0; }));
+            EXPECT_NE (driverLogText().find ("disposeBuffers: HALVERIN's rate watch is still inside the interface's "
+                                             "driver: its driver is left, not called or released"),
+                       std::string::npos)
+                << driverLogText();
+
+            // The abandoned interface calls back on and reaches nobody.
+            const int after = daw.switchCount();
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            EXPECT_EQ (daw.switchCount(), after);
+        });
+}
+
+TEST_F (DriverWatchesTest, ACallbackThatNeverLeavesHoldsTheLetGoOnlyToItsLimit)
+{
+    expectPinnedInFreshChild (
+        linkUser,
+        [&]
+        {
+            remakeInline();
+            driver->interfaceWatch().openingQuietMs = 0.0;
+            driver->timings.rateWatchPeriodMs = 100;
+            driver->timings.relayOutLimitMs = 1000;
+            ASSERT_NO_FATAL_FAILURE (openAndPlay());
+
+            daw.holdMs = 6000;
+            ASSERT_TRUE (eventually ([&] { return daw.holding.load (std::memory_order_relaxed); }));
+            setInterfaceValue (Value::makeDword ("Unplugged", 1));
+            setInterfaceValue (Value::makeDword ("ResetRequests", 1));
+            for (const char* line :
+                 {"the interface is gone: a callback of the interface's driver is still inside "
+                  "HALVERIN after 1 s: the DAW's buffers are kept, not freed",
+                  "the interface is gone: its driver is left, not released", "the interface is gone: let go; "})
+                EXPECT_TRUE (logShows (line)) << line << "\n" << driverLogText();
+            // No second switch beside the one still inside the DAW.
+            EXPECT_FALSE (driver->ownClockRuns());
+
+            // The DAW opens again and then lets go of the driver object meanwhile: what the switch
+            // still uses stays.
+            EXPECT_TRUE (daw.holding.load (std::memory_order_relaxed));
+            EXPECT_EQ (driver->createBuffers (infos, 3, 1024, &callbacks), ASE_NotPresent);
+            EXPECT_EQ (errorMessage(), "a buffer of the interface never came back from the DAW: restart the DAW, then "
+                                       "choose HALVERIN again");
+            EXPECT_TRUE (logShows ("createBuffers: a callback of the interface's driver is still inside HALVERIN"));
+            EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+            EXPECT_EQ (driver->Release(), 0u);
+            driver = nullptr;
+            EXPECT_TRUE (logShows ("release: a callback of the interface's driver is still inside HALVERIN after 1 s"));
+            ASSERT_TRUE (eventually ([&] { return daw.inside.load() == 0; }));
+            EXPECT_FALSE (daw.overlapped.load());
+        });
 }
