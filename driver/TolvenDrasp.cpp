@@ -134,8 +134,13 @@ bool TolvenDrasp::endObject()
     }
     liveDriverCount().fetch_sub (1, std::memory_order_acq_rel);
     // Released from inside a callback of the relay (a DAW that lets go inside its buffer switch):
-    // the switch returns into this object.
-    return !relayHeld.load (std::memory_order_acquire) && !onRelayCallback();
+    // the switch returns into this object and this module.
+    if (onRelayCallback())
+    {
+        driverThreads::pinModule();
+        return false;
+    }
+    return !relayHeld.load (std::memory_order_acquire);
 }
 
 // IUnknown ----------------------------------------------------------------------------------

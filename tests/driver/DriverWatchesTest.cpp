@@ -830,3 +830,33 @@ TEST_F (DriverWatchesTest, ACallbackThatNeverLeavesHoldsTheLetGoOnlyToItsLimit)
             EXPECT_FALSE (daw.overlapped.load());
         });
 }
+
+TEST_F (DriverWatchesTest, ADawThatLetsGoInsideTheRelaysSwitchReturnsIntoAKeptObject)
+{
+    expectPinnedInFreshChild (linkUser,
+                              [&]
+                              {
+                                  // Its stop doesn't wait for the thread it is called on.
+                                  setInterfaceValue (Value::makeDword ("CallBackAfterStopMs", 100));
+                                  remakeInline();
+                                  std::atomic<bool> done{false};
+                                  TolvenDrasp* inside = driver;
+                                  daw.onSwitch = [&, inside] (int number)
+                                  {
+                                      if (number != 8)
+                                          return;
+                                      EXPECT_EQ (inside->stop(), ASE_OK);
+                                      EXPECT_EQ (inside->disposeBuffers(), ASE_OK);
+                                      EXPECT_EQ (inside->Release(), 0u);
+                                      done = true;
+                                  };
+                                  ASSERT_NO_FATAL_FAILURE (openAndPlay());
+                                  driver = nullptr;
+                                  ASSERT_TRUE (eventually ([&] { return done.load(); }));
+                                  // The switch returned through the object after its last Release.
+                                  ASSERT_TRUE (
+                                      eventually ([] { return interfaceNumber ("CalledBackAfterStop") >= 1; }));
+                                  EXPECT_EQ (daw.switchCount(), 8);
+                                  daw.onSwitch = nullptr;
+                              });
+}
