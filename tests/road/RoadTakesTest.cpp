@@ -45,9 +45,10 @@ struct RoadTakesTest : RoadTest
     /** The script started and the program following it, once Vocal plays its chain. */
     std::unique_ptr<test::ChildProgram> startFollowing (FakeLiveScript& script)
     {
+        const auto before = linesContaining (vocalPlaysLoadedChain);
         EXPECT_TRUE (script.start());
         auto program = startProgram (script);
-        EXPECT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+        EXPECT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > before; })) << log();
         return program;
     }
 
@@ -105,28 +106,56 @@ TEST_F (RoadTakesTest, ATakeRecordedInLiveIsPrintedAndItsClipPlaysThePrint)
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
 }
 
-// A Live whose script interface makes no clip of a file: the take is printed, and the sentence
-// says why the clip still plays it dry and what to do.
-TEST_F (RoadTakesTest, ALiveThatCantSwapAClipsFileLeavesThePrintBesideItWithASentence)
+// Where Live's script interface can't swap the clip's file (an older Live, or a take recorded in
+// the Arrangement), the take is printed and its sentence says why the clip still plays it dry and
+// what to do.
+TEST_F (RoadTakesTest, ATakeLiveCantSwapIsPrintedBesideItWithASentence)
 {
-    auto script = FakeLiveScript::shipped (FakeLiveScript::freePort(), {"Vocal", "Dry"},
-                                           {"--set", set.getFullPathName(), "--older-live"});
-    const auto program = startFollowing (script);
-    ASSERT_FALSE (HasFailure());
+    struct Case
+    {
+        const char* what;
+        bool olderLive, arrangement;
+        const char* sentence;
+    };
+    for (const auto& c :
+         {Case{"a Live before 12.0.5", true, false,
+               "This version of Live can't give a clip another file from a script (Live 12.0.5 and later can), so "
+               "drag Vocal 1 (printed).wav onto the clip in Live by hand."},
+          Case{"the Arrangement", false, true,
+               "Live's script interface can't give an Arrangement clip another file, so drag Vocal 1 (printed).wav "
+               "onto the clip in Live by hand."}})
+    {
+        SCOPED_TRACE (c.what);
+        juce::StringArray options{"--set", set.getFullPathName()};
+        if (c.olderLive)
+            options.add ("--older-live");
+        auto script = FakeLiveScript::shipped (FakeLiveScript::freePort(), {"Vocal", "Dry"}, options);
+        const auto program = startFollowing (script);
+        ASSERT_FALSE (HasFailure());
 
-    recordTake (script);
-    ASSERT_TRUE (waitFor (
-        [&]
+        if (c.arrangement)
         {
-            return linesContaining (
-                       "Vocal take 1 is printed, but Live still plays the dry take. This version of Live can't give a "
-                       "clip another file from a script (Live 12.0.5 and later can), so drag Vocal 1 (printed).wav "
-                       "onto the clip in Live by hand.") > 0;
-        }))
-        << log();
-    expectPrintedThroughTheGain();
+            script.order (R"({"arrange": true})");
+            ASSERT_TRUE (test::writeTestTake (dry, takeFrames));
+            script.order (R"({"arrange_clip": {"track": "Vocal", "name": "Vocal 1", "file": )" +
+                          juce::JSON::toString (dry.getFullPathName()) + "}}");
+            script.order (R"({"arrange": false})");
+        }
+        else
+            recordTake (script);
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                return linesContaining (juce::String ("Vocal take 1 is printed, but Live still plays the dry take. ") +
+                                        c.sentence) > 0;
+            }))
+            << log();
+        expectPrintedThroughTheGain();
 
-    program->askToQuit();
-    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+        program->askToQuit();
+        EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+        printed.deleteFile();
+        dry.deleteFile();
+    }
 }
 } // namespace

@@ -187,17 +187,21 @@ class Take(object):
 class Takes(object):
     """Watches the armed tracks for clips that Live records and swaps a take's file on request.
 
-    Live's script interface tells of a clip slot's recording clip (Clip.is_recording) and of the
-    file it recorded (Clip.file_path), but a clip's file can't be set: the clip is swapped by
-    making a new clip of the other file in its slot (ClipSlot.create_audio_clip, Live 12.0.5 on)
-    with the old clip's settings. Only Session View takes are watched: a take recorded in the
-    Arrangement is not told. Live's thread.
+    Live's script interface tells of a clip slot's recording clip (Clip.is_recording), of the
+    clips an Arrangement recording adds to a track (Track.arrangement_clips while
+    Song.record_mode is on) and of the file a clip plays (Clip.file_path), but a clip's file
+    can't be set: a Session View clip is swapped by making a new clip of the other file in its
+    slot (ClipSlot.create_audio_clip, Live 12.0.5 on) with the old clip's settings. An
+    Arrangement clip can't be swapped from a script. Live's thread.
     """
 
     def __init__(self, song, clock=None):
         import time
         self.song = song  # () -> Live's Song
         self.recording = {}  # (track index, slot index) -> the clip being recorded
+        self.arranging = False  # the Arrangement records
+        self.before = {}  # track index -> the files its Arrangement clips played when recording began
+        self.arranged = {}  # (track index, file) -> a clip the Arrangement recording added
         self.takes = {}
         self.order = []  # take keys, oldest first
         self.prefix = "%x" % int((clock or time.time)())  # keys stay new across a restart of Live
@@ -207,10 +211,13 @@ class Takes(object):
 
     def events(self):
         events = []
-        tracks = list(self.song().tracks)
+        song = self.song()
+        tracks = list(song.tracks)
+        arranging = bool(getattr(song, "record_mode", False)) and bool(getattr(song, "is_playing", False))
         for index, track in enumerate(tracks):
             if not getattr(track, "can_be_armed", False) or not track.arm or not getattr(track, "has_audio_input", False):
                 continue
+            self._arranged(index, track, arranging)
             for slot_index, slot in enumerate(getattr(track, "clip_slots", [])):
                 clip = slot.clip if slot.has_clip else None
                 if clip is not None and getattr(clip, "is_recording", False):
@@ -223,8 +230,27 @@ class Takes(object):
             del self.recording[place]
             if index < len(tracks) and getattr(clip, "is_audio_clip", False):
                 events.append(self._recorded(tracks[index], index, slot_index, clip))
+        if self.arranging and not arranging:
+            # The Arrangement stopped recording: its new clips are the takes.
+            for (index, _), clip in sorted(self.arranged.items(), key=lambda item: item[0]):
+                if index < len(tracks):
+                    events.append(self._recorded(tracks[index], index, -1, clip))
+            self.arranged = {}
+        self.arranging = arranging
         events.extend(self._changed(tracks))
         return events
+
+    def _arranged(self, index, track, arranging):
+        """Keeps the files of an armed track's Arrangement clips up to the recording, and then
+        notes the clips of other files that the recording adds."""
+        clips = [c for c in getattr(track, "arrangement_clips", []) if getattr(c, "is_audio_clip", False)]
+        files = [str(getattr(c, "file_path", "") or "") for c in clips]
+        if not arranging or index not in self.before:
+            self.before[index] = set(files)
+            return
+        for clip, path in zip(clips, files):
+            if path and path not in self.before[index]:
+                self.arranged[(index, path)] = clip
 
     def _clip_at(self, tracks, index, slot_index):
         slots = list(getattr(tracks[index], "clip_slots", [])) if index < len(tracks) else []
@@ -242,11 +268,12 @@ class Takes(object):
         while len(self.order) > 64:
             self.takes.pop(self.order.pop(0), None)
         rate = _number(getattr(clip, "sample_rate", 0)) or 0
+        session = slot_index >= 0
         return {"event": "tolven_take", "take": key, "track": {"index": index, "name": track.name},
-                "kind": "session", "slot": slot_index, "name": str(getattr(clip, "name", "")),
-                "file": take.dry, "file_too_long": too_long,
-                "start": _number(getattr(clip, "start_marker", 0)) or 0,
-                "end": _number(getattr(clip, "end_marker", 0)) or 0,
+                "kind": "session" if session else "arrangement", "slot": slot_index,
+                "name": str(getattr(clip, "name", "")), "file": take.dry, "file_too_long": too_long,
+                "start": _number(getattr(clip, "start_marker" if session else "start_time", 0)) or 0,
+                "end": _number(getattr(clip, "end_marker" if session else "end_time", 0)) or 0,
                 "length": _number(getattr(clip, "length", 0)) or 0, "rate": rate,
                 "samples": int(_number(getattr(clip, "sample_length", 0)) or 0),
                 "warping": bool(getattr(clip, "warping", False))}
@@ -284,6 +311,11 @@ class Takes(object):
         if not restore and (not isinstance(wanted, str) or not wanted):
             return {"ok": False, "error": "failed", "text": "HALVERIN named no printed file, so the clip stays as it is."}
         answer = {"file": take.current, "original": take.dry, "swapped": take.current != take.dry}
+        if take.slot < 0:
+            answer.update({"ok": False, "error": "not_possible",
+                           "text": "Live's script interface can't give an Arrangement clip another file, so drag "
+                                   + _file_name(wanted) + " onto the clip in Live by hand."})
+            return answer
 
         slots = list(getattr(take.track, "clip_slots", []))
         slot = slots[take.slot] if 0 <= take.slot < len(slots) else None
@@ -291,6 +323,14 @@ class Takes(object):
         if clip is None:
             answer.update({"ok": False, "error": "lost", "file": take.dry})
             return answer
+        playing = str(getattr(clip, "file_path", "") or "")
+        if playing not in (take.current, take.dry, take.printed):
+            # Somebody's other clip: it is never deleted for the take.
+            answer.update({"ok": False, "error": "not_found",
+                           "text": "Another clip is in the take's slot now, so HALVERIN leaves the slot alone."})
+            return answer
+        take.current = playing  # Live's undo may have come before the script looked
+        answer.update({"file": take.current, "swapped": take.current != take.dry})
         if restore and take.current == take.dry:
             answer.update({"ok": False, "error": "not_swapped"})
             return answer

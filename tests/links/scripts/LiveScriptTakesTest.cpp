@@ -89,10 +89,37 @@ TEST_F (LiveScriptTakesTest, ARecordedClipIsToldOnceItStopsRecording)
     EXPECT_EQ (take.rate, 48000.0);
 }
 
+// An Arrangement recording's new clip is the take, told once the recording stops; a clip that
+// was there before is none. Its file can't be swapped from a script.
+TEST_F (LiveScriptTakesTest, AnArrangementRecordingsNewClipIsToldAndLeftAsItIs)
+{
+    const auto before = folder.getFile().getChildFile ("Earlier.wav");
+    const auto sent = run (R"({"cmd":"tolven_hello","id":1,"run":"r1"},)"
+                           R"({"live":"arrange_clip","track":0,"file":)" +
+                           path (before) +
+                           R"(,"name":"Earlier"},{"live":"arrange","on":true},)"
+                           R"({"live":"arrange_clip","track":0,"file":)" +
+                           path (dry) + R"(,"name":"Vocal 1"},{"live":"arrange","on":false},)" + swap (printed));
+    const auto takes = named (sent, "tolven_take");
+    ASSERT_EQ (takes.size(), 1);
+    const auto take = readTake (takes[0]);
+    EXPECT_FALSE (take.inSession);
+    EXPECT_EQ (take.slot, -1);
+    EXPECT_EQ (take.name, "Vocal 1");
+    EXPECT_EQ (take.file, dry.getFullPathName());
+    const auto answer = readTakeAnswer (named (sent, "tolven_take_swap")[0]);
+    EXPECT_EQ (answer.error, "not_possible");
+    EXPECT_EQ (answer.text, "Live's script interface can't give an Arrangement clip another file, so drag Vocal 1 "
+                            "(printed).wav onto the clip in Live by hand.");
+    EXPECT_FALSE (answer.swapped);
+}
+
 // Each answer to a swap or restore, as the take prints read it.
 TEST_F (LiveScriptTakesTest, SwapsAndRestoresAnswerWhatLiveAllowed)
 {
     const auto missing = folder.getFile().getChildFile ("Gone.wav");
+    const auto other = folder.getFile().getChildFile ("Other.wav");
+    ASSERT_TRUE (other.replaceWithText ("other"));
     struct Case
     {
         const char* what;
@@ -100,7 +127,7 @@ TEST_F (LiveScriptTakesTest, SwapsAndRestoresAnswerWhatLiveAllowed)
         bool olderLive;
         bool isRestore;
         const char* error; // empty: ok
-        juce::File file;   // what the clip plays after the answer
+        juce::File file;   // the take's file the answer names: the one its clip plays
         const char* text;
     };
     const Case cases[] = {
@@ -111,6 +138,9 @@ TEST_F (LiveScriptTakesTest, SwapsAndRestoresAnswerWhatLiveAllowed)
          "playing", dry, ""},
         {"a swap of a clip that is gone", R"({"live":"empty","track":0,"slot":0},)" + swap (printed), false, false,
          "lost", dry, ""},
+        {"a swap when another clip is in the slot",
+         R"({"live":"undo","track":0,"slot":0,"file":)" + path (other) + "}," + swap (printed), false, false,
+         "not_found", dry, "Another clip is in the take's slot now, so HALVERIN leaves the slot alone."},
         {"a swap to a file Live can't open", swap (missing), false, false, "failed", dry,
          "Live couldn't open Gone.wav, so the clip plays Vocal 1.wav as before."},
         {"a swap in a Live before 12.0.5", swap (printed), true, false, "not_possible", dry,

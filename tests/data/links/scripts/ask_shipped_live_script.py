@@ -9,8 +9,9 @@ and "requests" (the messages to take). A track with "armed": true is armed with 
 slots ("older_live": true at the top: slots of a Live before 12.0.5). A request with "live" is
 Live's own doing in a slot, after which the script looks at the Set as on a display update:
 "record" (with "file" and "name"), "stop", "play", "halt", "empty" and "undo" (with "file"), each
-with "track" and "slot" indexes. In the other requests "$take" stands for the key of the last
-take the script told.
+with "track" and "slot" indexes; in the Arrangement "arrange" with "on" (recording starts or
+stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording adds). In the
+other requests "$take" stands for the key of the last take the script told.
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
@@ -40,13 +41,14 @@ def track(t):
     armed = bool(t.get("armed"))
     return types.SimpleNamespace(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
                                  arm=armed, can_be_armed=armed, has_audio_input=True, mute=False, solo=False,
-                                 clip_slots=[slot_kind() for _ in range(4)],
+                                 clip_slots=[slot_kind() for _ in range(4)], arrangement_clips=[],
                                  mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
 
 
 song = types.SimpleNamespace(tracks=[track(t) for t in described.get("tracks", [])],
                              return_tracks=[track(t) for t in described.get("returns", [])],
-                             view=types.SimpleNamespace(selected_track=None), tempo=120.0, file_path="")
+                             view=types.SimpleNamespace(selected_track=None), tempo=120.0, file_path="",
+                             record_mode=False, is_playing=False)
 
 package, watch = shipped_live_package.load(folder)
 
@@ -68,8 +70,12 @@ c_instance = types.SimpleNamespace(song=lambda: song, log_message=lambda text: N
 surface = package.create_instance(c_instance)
 
 def live_does(step):
-    slot = song.tracks[step["track"]].clip_slots[step["slot"]]
     kind = step["live"]
+    if kind == "arrange":
+        song.record_mode = song.is_playing = bool(step["on"])
+    elif kind == "arrange_clip":
+        song.tracks[step["track"]].arrangement_clips.append(shipped_live_package.Clip(step["file"], step.get("name")))
+    slot = song.tracks[step["track"]].clip_slots[step["slot"]] if "slot" in step else None
     if kind == "record":
         slot.clip = shipped_live_package.Clip(step["file"], step.get("name"), recording=True)
     elif kind == "stop":

@@ -5,7 +5,10 @@ every message the script takes. Standard input as for fake_live_script.py: {"arm
 {"quit": true}; and Live recording a take in a Session View slot (4 slots a track):
 {"record": {"track": name, "slot": n, "file": path, "name": clip name}} starts it,
 {"stop": {"track": name, "slot": n}} ends it, and {"undo": {"track": name, "slot": n, "file":
-path}} puts a clip of that file back in the slot, as Live's undo of a swap does.
+path}} puts a clip of that file back in the slot, as Live's undo of a swap does. In the
+Arrangement: {"arrange": true} starts recording (Arrangement Record with the transport running),
+{"arrange_clip": {"track": name, "file": path, "name": clip name}} is the clip it adds, and
+{"arrange": false} stops it.
 
 Arguments: the script folder, the port, then the track names; the first is armed. Before the
 names: --set PATH (the Set's file), --devices FILE (JSON: each track's name to its devices, in
@@ -54,10 +57,11 @@ class Track(object):
         self.devices = [shipped_live_package.device(d) for d in devices_of.get(name, [])]
         self.mixer_device = types.SimpleNamespace(volume=Value(0.85, "0.0 dB"), panning=Value(0.0, "C"))
         self.clip_slots = [slot_kind() for _ in range(4)]
+        self.arrangement_clips = []
 
 
 tracks = [Track(name, i == 0) for i, name in enumerate(names)]
-song = types.SimpleNamespace(tracks=tracks, tempo=120.0, file_path=set_path,
+song = types.SimpleNamespace(tracks=tracks, tempo=120.0, file_path=set_path, record_mode=False, is_playing=False,
                              view=types.SimpleNamespace(selected_track=tracks[0] if tracks else None))
 
 package, watch = shipped_live_package.load(folder)
@@ -92,6 +96,12 @@ while True:
         if "arm" in order:
             for t in tracks:
                 t.arm = t.name == order["arm"]
+        if "arrange" in order:
+            song.record_mode = song.is_playing = bool(order["arrange"])
+        if "arrange_clip" in order:
+            told = order["arrange_clip"]
+            track = [t for t in tracks if t.name == told["track"]][0]
+            track.arrangement_clips.append(shipped_live_package.Clip(told["file"], told.get("name")))
         for kind in ("record", "stop", "undo"):
             if kind in order:
                 told = order[kind]
@@ -105,4 +115,5 @@ while True:
         if order.get("quit"):
             surface.disconnect()
             sys.exit(0)
+        surface.update_display()  # Live updates its display between two changes of the Set
     surface.update_display()

@@ -47,6 +47,7 @@ class Clip(object):
         self.warping, self.warp_mode, self.looping = False, 0, False
         self.loop_start = self.start_marker = 0.0
         self.loop_end = self.end_marker = self.length = 4.0
+        self.start_time, self.end_time = 0.0, 4.0  # where an Arrangement clip lies
         self.sample_rate, self.sample_length = 48000.0, 0
 
 
