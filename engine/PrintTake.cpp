@@ -597,7 +597,8 @@ juce::File printedTakeFile (const juce::File& take)
 
 std::pair<std::unique_ptr<juce::AudioFormatReader>, bool> openTakeReader (const juce::File& file)
 {
-    if (file == juce::File() || !file.existsAsFile())
+    // Opening a named pipe or a device for reading can wait for ever: only a regular file is read.
+    if (!isAcceptedTakePath (file))
         return {nullptr, false};
     juce::WavAudioFormat wav;
     if (auto take = std::make_unique<TakeWithoutMetadata> (file.createInputStream()); take->openedOk())
@@ -607,6 +608,15 @@ std::pair<std::unique_ptr<juce::AudioFormatReader>, bool> openTakeReader (const 
     if (auto* reader = aiff.createReaderFor (file.createInputStream().release(), true))
         return {std::unique_ptr<juce::AudioFormatReader> (reader), true};
     return {nullptr, false};
+}
+
+juce::String takeFileProblem (const juce::File& take)
+{
+    // The path comes from another program: only a regular file, named as it is, is read.
+    if (isAcceptedTakePath (take) || !take.exists())
+        return {};
+    return "Its file, " + take.getFileName() +
+           ", isn't a plain audio file, so HALVERIN leaves it alone. Record the take again.";
 }
 
 juce::int64 takeLengthInSamples (const juce::File& file)
@@ -622,11 +632,8 @@ PrintResult printTake (const PrintRequest& request, const std::atomic<bool>& can
     const auto& take = request.takeFile;
     const auto fileName = take.getFileName();
 
-    // The path comes from another program: only a regular file, named as it is, is read.
-    if (!isAcceptedTakePath (take) && take.exists())
-        return PrintResult::failed ("Its file, " + fileName +
-                                    ", isn't a plain audio file, so HALVERIN leaves it "
-                                    "alone. Record the take again.");
+    if (const auto problem = takeFileProblem (take); problem.isNotEmpty())
+        return PrintResult::failed (problem);
     if (!isAcceptedTakePath (take))
         return PrintResult::failed ("Its file, " + fileName +
                                     ", is gone, so Live can't play the take either. Put "
@@ -766,8 +773,10 @@ PrintResult printTake (const PrintRequest& request, const std::atomic<bool>& can
             std::copy_n (readBuffer.getReadPointer (channels - 1), n, right.data());
         }
 
+        // The whole block runs, past the take's end too: the chain's latency and tails come out
+        // of the silence fed there, and a throw silences all of it.
         for (auto& stage : stages)
-            stage.process (left.data(), right.data(), n, midi);
+            stage.process (left.data(), right.data(), block, midi);
 
         const auto from = juce::jmax (pos, static_cast<juce::int64> (latency));
         const auto to = juce::jmin (pos + block, total);

@@ -49,10 +49,15 @@ struct PrintResult
     999; an empty file when all are taken. */
 juce::File printedTakeFile (const juce::File& take);
 
-/** The take's length in samples; -1 when it is not an existing file that reads as WAV or AIFF. */
+/** Why the take's path is never read (it names a named pipe, a device, a link or a folder), as a
+    sentence; empty when it is a regular file or nothing is there yet. */
+juce::String takeFileProblem (const juce::File& take);
+
+/** The take's length in samples; -1 when it is not a regular file that reads as WAV or AIFF. */
 juce::int64 takeLengthInSamples (const juce::File& file);
 
-/** A reader of the file as WAV, else as AIFF (then the flag is true); null when neither reads. */
+/** A reader of the file as WAV, else as AIFF (then the flag is true); null when it is not a
+    regular file at an absolute path (a named pipe is never opened) or neither reads. */
 std::pair<std::unique_ptr<juce::AudioFormatReader>, bool> openTakeReader (const juce::File& file);
 
 /** Runs the take through the processors with their latency taken out and writes the result

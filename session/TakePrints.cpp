@@ -173,6 +173,14 @@ void TakePrints::checkTakeFile (Entry& entry)
         return;
 
     const auto file = fileOf (entry.take);
+    // Checked before anything opens it: a named pipe would hold the message thread in the open.
+    if (const auto problem = takeFileProblem (file); problem.isNotEmpty())
+    {
+        setFailed (entry, 11, problem);
+        current.clear();
+        startNext();
+        return;
+    }
     const auto length = takeLengthInSamples (file);
     const auto size = length >= 0 ? sizeOf (file) : juce::int64{-1};
     if (length >= 0 && size > 0 && size == entry.lastReadableSize)

@@ -195,20 +195,26 @@ TEST_F (PrintTakeTest, AMonoTakePrintsTheMeanOfBothSides)
         ASSERT_NEAR (printed.getSample (0, i), dry.getSample (0, i) * 0.5f, 1.0e-6f);
 }
 
+// A throw silences the whole block the chain runs, also the take's last part-block and the
+// blocks past its end that carry the latency tail.
 TEST_F (PrintTakeTest, AThrowingEffectSilencesItsBlocksAndIsNoted)
 {
     struct Case
     {
-        int throws;
-        const char* text;
+        const char* what;
+        juce::int64 length;
+        double rate;
+        int latency;
+        int firstThrow, throws; // blocks counted from 1
+        const char* duration;
     };
-    for (const Case& c :
-         {Case{5, "Gate stopped working in 5 places, so that part of the printed take is silent (0.1 s). "
-                  "Press Use dry take to hear the take as you recorded it."},
-          Case{1, "Gate stopped working in 1 place, so that part of the printed take is silent (less "
-                  "than 0.1 s). Press Use dry take to hear the take as you recorded it."}})
+    for (const Case& c : {Case{"five blocks", 48000, 48000.0, 0, 1, 5, "0.1 s"},
+                          Case{"one block", 48000, 48000.0, 0, 1, 1, "less than 0.1 s"},
+                          Case{"the last part-block", 1500, 8000.0, 0, 2, 1, "0.1 s"},
+                          Case{"the latency tail", 1000, 8000.0, 600, 2, 1, "0.1 s"}})
     {
-        const auto take = writeTake ("Take " + juce::String (c.throws) + ".wav", 2, 16, 48000);
+        SCOPED_TRACE (c.what);
+        const auto take = writeTake (juce::String (c.what) + ".wav", 2, 16, c.length, c.rate);
         int blocks = 0;
         struct Gate : SlowProcessor
         {
@@ -217,17 +223,30 @@ TEST_F (PrintTakeTest, AThrowingEffectSilencesItsBlocksAndIsNoted)
         } gate (
             [&]
             {
-                if (++blocks <= c.throws)
+                ++blocks;
+                if (blocks >= c.firstThrow && blocks < c.firstThrow + c.throws)
                     throw std::runtime_error ("broken");
             });
-        const auto result = print (take, {&gate});
+        DelayProcessor delay (c.latency);
+        const auto result = print (take, {&delay, &gate});
         ASSERT_EQ (result.status, PrintStatus::done) << result.error;
         ASSERT_EQ (result.notes.size(), 1);
-        EXPECT_EQ (result.notes[0], c.text);
+        EXPECT_EQ (result.notes[0], "Gate stopped working in " + juce::String (c.throws) +
+                                        (c.throws == 1 ? " place" : " places") +
+                                        ", so that part of the printed take is silent (" + c.duration +
+                                        "). Press Use dry take to hear the take as you recorded it.");
         EXPECT_EQ (result.silentSamples, c.throws * 1024);
         const auto printed = readAll (result.printedFile);
-        EXPECT_EQ (printed.getMagnitude (0, c.throws * 1024), 0.0f);
-        EXPECT_GT (printed.getMagnitude (c.throws * 1024, 1024), 0.1f);
+        ASSERT_EQ (printed.getNumSamples(), c.length);
+        // In the file the chain's output stands its latency earlier than in the blocks.
+        const auto silentFrom = juce::jmax (0, (c.firstThrow - 1) * 1024 - c.latency);
+        const auto silentTo = juce::jmin (static_cast<int> (c.length), silentFrom + c.throws * 1024);
+        EXPECT_EQ (printed.getMagnitude (silentFrom, silentTo - silentFrom), 0.0f);
+        if (silentFrom > 0)
+            EXPECT_GT (printed.getMagnitude (0, silentFrom), 0.1f);
+        if (silentTo < c.length)
+            EXPECT_GT (printed.getMagnitude (silentTo, juce::jmin (1024, static_cast<int> (c.length) - silentTo)),
+                       0.1f);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "driver/platform/Registry.h"
 #include "driver/simulated/SimulatedInterface.h"
 #include "driver/simulated/SimulatedSignal.h"
+#include "model/InputChainStore.h"
 #include "model/records/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
@@ -413,6 +414,19 @@ struct RoadTest : ::testing::Test
                                           {Value::makeDword ("OwnClock", 1), Value::makeDword ("InputSignal", 1),
                                            Value::makeString ("RecordTo", recording.getFullPathName().toStdString())}),
                    registry::Status::ok);
+    }
+
+    /** Test Gain at this gain as the input effect of the interface's first input, as the user
+        puts it there. */
+    void addInputEffectOnFirstInput (float gainValue) const
+    {
+        InputChainStore inputs (home.dataFolder(), false);
+        PresetPlugin gain;
+        gain.name = gainInstalled.name;
+        gain.id = classIdToHex (gainClass);
+        gain.module = gainInstalled.module;
+        gain.state.append (&gainValue, sizeof (gainValue));
+        ASSERT_TRUE (inputs.addPlugin ({SimulatedInterface::listName, 0, false}, gain, -1));
     }
 
     /** The interface gets this many outputs; the DAW opens them all and the recording holds them. */

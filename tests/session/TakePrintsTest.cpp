@@ -8,6 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -300,6 +308,32 @@ TEST_F (TakePrintsTest, ATakePathOutsideAnAbsoluteRegularFileIsRefused)
     EXPECT_EQ (fact ("1").text, "Bass take 1 wasn't printed, so the dry take plays as it was. Its file, Link.wav, "
                                 "isn't a plain audio file, so HALVERIN leaves it alone. Record the take again.");
     EXPECT_EQ (home.dataFolder().findChildFiles (juce::File::findFiles, false, "*printed*").size(), 0);
+
+    // A named pipe is refused before anything opens it: an open for reading would wait for a
+    // writer. The stand-in writer finds a reader only when the watch opened the pipe, and lets it go.
+    const auto pipe = home.dataFolder().getChildFile ("Pipe.wav");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    std::atomic<bool> done{false}, opened{false};
+    std::thread writer (
+        [&]
+        {
+            while (!done.load())
+            {
+                if (const auto fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                {
+                    opened = true;
+                    ::close (fd);
+                }
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+    prints->addTake (take ("3", pipe.getFullPathName()));
+    done = true;
+    writer.join();
+    EXPECT_FALSE (opened.load()) << "the watch opened the pipe";
+    EXPECT_EQ (fact ("3").state, 6);
+    EXPECT_EQ (fact ("3").text, "Bass take 3 wasn't printed, so the dry take plays as it was. Its file, Pipe.wav, "
+                                "isn't a plain audio file, so HALVERIN leaves it alone. Record the take again.");
 
     prints->addTake (take ("2", "relative/Take.wav"));
     for (int i = 0; i < 50; ++i)

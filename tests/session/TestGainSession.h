@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/session/SessionRig.h"
+#include "tests/support/TestTake.h"
 
 #include "app/base/CrashMemory.h"
 #include "engine/MonitorSlot.h"
@@ -31,26 +32,6 @@ inline float gainOf (const std::shared_ptr<MonitorSlot>& slot)
 
 /** A steady level on the simulated source's inputs. */
 constexpr float testGainInputLevel = 0.1f;
-
-/** Live's take: a stereo 24-bit 48 kHz file, a sine on the left and a steady level on the right. */
-inline bool writeTestTake (const juce::File& file, int frames)
-{
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    juce::AudioBuffer<float> data (2, frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        data.setSample (0, i, 0.4f * std::sin (0.01f * (float)i));
-        data.setSample (1, i, -0.2f);
-    }
-    return writer->writeFromAudioSampleBuffer (data, 0, frames);
-}
 
 /** A session on the simulated source whose chain model reads "Vocal" as the link's reader
     hands it, with Test Gain installed. */

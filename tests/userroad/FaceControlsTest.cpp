@@ -1,5 +1,5 @@
-#include "model/InputChainStore.h"
 #include "model/PresetLibrary.h"
+#include "tests/support/TestTake.h"
 #include "tests/userroad/LiveRoadFixture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -481,28 +481,6 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
 
 namespace
 {
-/** Live's recorded take: a stereo 24-bit 48 kHz file, a sine on the left and a steady level on
-    the right. */
-bool writeTake (const juce::File& file, int frames)
-{
-    file.getParentDirectory().createDirectory();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    juce::AudioBuffer<float> data (2, frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        data.setSample (0, i, 0.4f * std::sin (0.01f * (float)i));
-        data.setSample (1, i, -0.2f);
-    }
-    return writer->writeFromAudioSampleBuffer (data, 0, frames);
-}
-
 /** The third tab, and the take row under the input effect's row, the add row and the takes' title. */
 const juce::Point<float> inputTab (337, 300);
 const juce::Rectangle<float> takeName (57, 509, 60, 18), takeButton (302, 507, 83, 22);
@@ -522,17 +500,8 @@ TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndBy
     ASSERT_TRUE (home.dataFolder()
                      .getChildFile ("tolven-settings.json")
                      .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "inputEffects": true})"));
-    {
-        // Test Gain at 0.5 on the interface's first input, as the user put it there.
-        InputChainStore inputs (home.dataFolder(), false);
-        PresetPlugin gain;
-        gain.name = gainInstalled.name;
-        gain.id = classIdToHex (gainClass);
-        gain.module = gainInstalled.module;
-        const float half = 0.5f;
-        gain.state.append (&half, sizeof (half));
-        ASSERT_TRUE (inputs.addPlugin ({SimulatedInterface::listName, 0, false}, gain, -1));
-    }
+    // Test Gain at 0.5 on the interface's first input, as the user put it there.
+    addInputEffectOnFirstInput (0.5f);
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
@@ -541,7 +510,7 @@ TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndBy
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
 
     const auto dry = set.getParentDirectory().getChildFile ("Samples/Recorded/Vocal 1.wav");
-    ASSERT_TRUE (writeTake (dry, 9600));
+    ASSERT_TRUE (test::writeTestTake (dry, 9600));
     script.order (R"({"take": {"take": "1", "track": {"index": 0, "id": "t0", "name": "Vocal"}, "name": "Vocal 1", )"
                   R"("file": )" + juce::JSON::toString (dry.getFullPathName()) + R"(, "samples": 9600, "rate": 48000}})");
     ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_swap").size() == 1; })) << log();

@@ -1,4 +1,3 @@
-#include "model/InputChainStore.h"
 #include "model/records/InstalledVst3Index.h"
 #include "tests/support/TestGainStates.h"
 #include "tests/userroad/LiveRoadFixture.h"
@@ -129,16 +128,7 @@ TEST_F (RowWordsOnScreen, AFailedInputEffectsOwnTryAgainBringsItBack)
                      .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "inputEffects": true})"));
     // Vocal has no plug-ins of its own: only the input effect changes what is heard.
     test::road::writeLiveSet (set, {});
-    {
-        InputChainStore inputs (home.dataFolder(), false);
-        PresetPlugin gain;
-        gain.name = gainInstalled.name;
-        gain.id = classIdToHex (gainClass);
-        gain.module = gainInstalled.module;
-        const float half = 0.5f;
-        gain.state.append (&half, sizeof (half));
-        ASSERT_TRUE (inputs.addPlugin ({SimulatedInterface::listName, 0, false}, gain, -1));
-    }
+    addInputEffectOnFirstInput (0.5f);
     // The installed plug-ins as an earlier run checked them.
     const juce::File bundle (gainInstalled.module);
     {

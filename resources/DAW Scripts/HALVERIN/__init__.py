@@ -1,4 +1,5 @@
-"""HALVERIN's control surface for Live: tells HALVERIN which track is armed.
+"""HALVERIN's control surface for Live: tells HALVERIN which track is armed and which takes it
+records, and swaps a take's file for its printed copy.
 
 A thin layer over Live's own API; the protocol is in watch.py. Choose HALVERIN as a Control
 Surface in Live's settings and leave its Input and Output on None.
@@ -162,14 +163,246 @@ def device_params(song, message):
     return answer
 
 
+FILE_CHARS = 8192  # a longer path doesn't fit a datagram beside the take's other keys
+
+# The clip's settings carried over to the clip that plays the other file, in the order they
+# are set: warping before the markers it moves, the loop before its ends.
+CLIP_SETTINGS = ("name", "color", "muted", "gain", "pitch_coarse", "pitch_fine", "ram_mode", "warping",
+                 "warp_mode", "looping", "loop_start", "loop_end", "start_marker", "end_marker")
+
+
+def _file_name(path):
+    return path.replace("\\", "/").rsplit("/", 1)[-1]
+
+
+class Take(object):
+    """One take this script told the program of: where its clip is and which file it plays."""
+
+    def __init__(self, key, track, slot, dry):
+        self.key, self.track, self.slot = key, track, slot
+        self.dry = self.current = dry
+        self.printed = None  # the last printed file swapped in
+
+
+class Takes(object):
+    """Watches the armed tracks for clips that Live records and swaps a take's file on request.
+
+    Live's script interface tells of a clip slot's recording clip (Clip.is_recording), of the
+    clips an Arrangement recording adds to a track (Track.arrangement_clips while
+    Song.record_mode is on) and of the file a clip plays (Clip.file_path), but a clip's file
+    can't be set: a Session View clip is swapped by making a new clip of the other file in its
+    slot (ClipSlot.create_audio_clip, Live 12.0.5 on) with the old clip's settings. An
+    Arrangement clip can't be swapped from a script. Live's thread.
+    """
+
+    def __init__(self, song, clock=None):
+        import time
+        self.song = song  # () -> Live's Song
+        self.recording = {}  # (track index, slot index) -> the clip being recorded
+        self.arranging = False  # the Arrangement records
+        self.before = {}  # track index -> the files its Arrangement clips played when recording began
+        self.arranged = {}  # (track index, file) -> a clip the Arrangement recording added
+        self.takes = {}
+        self.order = []  # take keys, oldest first
+        self.prefix = "%x" % int((clock or time.time)())  # keys stay new across a restart of Live
+        self.count = 0
+
+    # Live -> program
+
+    def events(self):
+        events = []
+        song = self.song()
+        tracks = list(song.tracks)
+        arranging = bool(getattr(song, "record_mode", False)) and bool(getattr(song, "is_playing", False))
+        for index, track in enumerate(tracks):
+            if not getattr(track, "can_be_armed", False) or not track.arm or not getattr(track, "has_audio_input", False):
+                continue
+            self._arranged(index, track, arranging)
+            for slot_index, slot in enumerate(getattr(track, "clip_slots", [])):
+                clip = slot.clip if slot.has_clip else None
+                if clip is not None and getattr(clip, "is_recording", False):
+                    self.recording[(index, slot_index)] = clip
+        for place in list(self.recording):
+            index, slot_index = place
+            clip = self.recording[place]
+            if getattr(clip, "is_recording", False) and self._clip_at(tracks, index, slot_index) == clip:
+                continue
+            del self.recording[place]
+            if index < len(tracks) and getattr(clip, "is_audio_clip", False):
+                events.append(self._recorded(tracks[index], index, slot_index, clip))
+        if self.arranging and not arranging:
+            # The Arrangement stopped recording: its new clips are the takes.
+            for (index, _), clip in sorted(self.arranged.items(), key=lambda item: item[0]):
+                if index < len(tracks):
+                    events.append(self._recorded(tracks[index], index, -1, clip))
+            self.arranged = {}
+        self.arranging = arranging
+        events.extend(self._changed(tracks))
+        return events
+
+    def _arranged(self, index, track, arranging):
+        """Keeps the files of an armed track's Arrangement clips up to the recording, and then
+        notes the clips of other files that the recording adds."""
+        clips = [c for c in getattr(track, "arrangement_clips", []) if getattr(c, "is_audio_clip", False)]
+        files = [str(getattr(c, "file_path", "") or "") for c in clips]
+        if not arranging or index not in self.before:
+            self.before[index] = set(files)
+            return
+        for clip, path in zip(clips, files):
+            if path and path not in self.before[index]:
+                self.arranged[(index, path)] = clip
+
+    def _clip_at(self, tracks, index, slot_index):
+        slots = list(getattr(tracks[index], "clip_slots", [])) if index < len(tracks) else []
+        slot = slots[slot_index] if 0 <= slot_index < len(slots) else None
+        return slot.clip if slot is not None and slot.has_clip else None
+
+    def _recorded(self, track, index, slot_index, clip):
+        self.count += 1
+        key = "%s-%d" % (self.prefix, self.count)
+        path = str(getattr(clip, "file_path", "") or "")
+        too_long = len(path) > FILE_CHARS
+        take = Take(key, track, slot_index, "" if too_long else path)
+        self.takes[key] = take
+        self.order.append(key)
+        while len(self.order) > 64:
+            self.takes.pop(self.order.pop(0), None)
+        rate = _number(getattr(clip, "sample_rate", 0)) or 0
+        session = slot_index >= 0
+        return {"event": "tolven_take", "take": key, "track": {"index": index, "name": track.name},
+                "kind": "session" if session else "arrangement", "slot": slot_index,
+                "name": str(getattr(clip, "name", "")), "file": take.dry, "file_too_long": too_long,
+                "start": _number(getattr(clip, "start_marker" if session else "start_time", 0)) or 0,
+                "end": _number(getattr(clip, "end_marker" if session else "end_time", 0)) or 0,
+                "length": _number(getattr(clip, "length", 0)) or 0, "rate": rate,
+                "samples": int(_number(getattr(clip, "sample_length", 0)) or 0),
+                "warping": bool(getattr(clip, "warping", False))}
+
+    def _changed(self, tracks):
+        """Takes whose clip plays another file now than this script left it with: Live's undo
+        and redo of a swap."""
+        events = []
+        for key in self.order:
+            take = self.takes[key]
+            if take.printed is None:
+                continue
+            clip = self._clip_of(take)
+            path = str(getattr(clip, "file_path", "") or "") if clip is not None else ""
+            if path and path != take.current and path in (take.dry, take.printed):
+                take.current = path
+                events.append({"event": "tolven_take_changed", "take": key, "file": path,
+                               "file_too_long": False, "swapped": path != take.dry})
+        return events
+
+    def _clip_of(self, take):
+        slots = list(getattr(take.track, "clip_slots", []))
+        slot = slots[take.slot] if 0 <= take.slot < len(slots) else None
+        return slot.clip if slot is not None and slot.has_clip else None
+
+    # program -> Live
+
+    def command(self, cmd, message):
+        take = self.takes.get(message.get("take", ""))
+        if take is None:
+            return {"ok": False, "error": "unknown_take",
+                    "text": "The HALVERIN script in Live doesn't know this take any more, so its clip stays as it is."}
+        restore = cmd == "tolven_take_restore"
+        wanted = take.dry if restore else message.get("file", "")
+        if not restore and (not isinstance(wanted, str) or not wanted):
+            return {"ok": False, "error": "failed", "text": "HALVERIN named no printed file, so the clip stays as it is."}
+        answer = {"file": take.current, "original": take.dry, "swapped": take.current != take.dry}
+        if take.slot < 0:
+            answer.update({"ok": False, "error": "not_possible",
+                           "text": "Live's script interface can't give an Arrangement clip another file, so drag "
+                                   + _file_name(wanted) + " onto the clip in Live by hand."})
+            return answer
+
+        slots = list(getattr(take.track, "clip_slots", []))
+        slot = slots[take.slot] if 0 <= take.slot < len(slots) else None
+        clip = slot.clip if slot is not None and slot.has_clip else None
+        if clip is None:
+            answer.update({"ok": False, "error": "lost", "file": take.dry})
+            return answer
+        playing = str(getattr(clip, "file_path", "") or "")
+        if playing not in (take.current, take.dry, take.printed):
+            # Somebody's other clip: it is never deleted for the take.
+            answer.update({"ok": False, "error": "not_found",
+                           "text": "Another clip is in the take's slot now, so HALVERIN leaves the slot alone."})
+            return answer
+        take.current = playing  # Live's undo may have come before the script looked
+        answer.update({"file": take.current, "swapped": take.current != take.dry})
+        if restore and take.current == take.dry:
+            answer.update({"ok": False, "error": "not_swapped"})
+            return answer
+        if getattr(clip, "is_playing", False) or getattr(clip, "is_recording", False):
+            answer.update({"ok": False, "error": "playing"})
+            return answer
+        if not hasattr(slot, "create_audio_clip"):
+            answer.update({"ok": False, "error": "not_possible",
+                           "text": "This version of Live can't give a clip another file from a script (Live 12.0.5 "
+                                   "and later can), so drag " + _file_name(wanted) + " onto the clip in Live by hand."})
+            return answer
+
+        settings = {}
+        for key in CLIP_SETTINGS:
+            try:
+                settings[key] = getattr(clip, key)
+            except Exception:  # Live raises for settings a clip doesn't have
+                pass
+        slot.delete_clip()
+        made = self._make(slot, wanted)
+        if made is None:
+            # The clip must not stay empty: the file it played goes back in.
+            made = self._make(slot, take.current)
+            if made is None:
+                answer.update({"ok": False, "error": "lost", "file": take.current})
+                return answer
+            self._settle(made, settings)
+            answer.update({"ok": False, "error": "failed",
+                           "text": "Live couldn't open " + _file_name(wanted) + ", so the clip plays "
+                                   + _file_name(take.current) + " as before."})
+            return answer
+
+        not_kept = self._settle(made, settings)
+        if not restore:
+            take.printed = wanted
+        take.current = wanted
+        answer.update({"ok": True, "file": wanted, "swapped": wanted != take.dry, "not_kept": not_kept})
+        return answer
+
+    def _make(self, slot, path):
+        try:
+            slot.create_audio_clip(path)
+        except Exception:  # Live raises when it can't read the file
+            return None
+        return slot.clip if slot.has_clip else None
+
+    def _settle(self, clip, settings):
+        """Gives the new clip the old one's settings; the keys Live refused."""
+        refused = []
+        for _ in range(2):  # a marker refused before its partner moved takes the second round
+            refused = []
+            for key in CLIP_SETTINGS:
+                if key not in settings:
+                    continue
+                try:
+                    if getattr(clip, key) != settings[key]:
+                        setattr(clip, key, settings[key])
+                except Exception:
+                    refused.append(key)
+        return refused
+
+
 class Halverin(object):
     """The control surface that Live makes from create_instance."""
 
     def __init__(self, c_instance):
         from . import watch
         self.c_instance = c_instance
+        self.takes = Takes(c_instance.song)
         self.watch = watch.Watch(lambda: describe_song(c_instance.song()), log=c_instance.log_message,
-                                 params=lambda message: device_params(c_instance.song(), message))
+                                 params=lambda message: device_params(c_instance.song(), message),
+                                 takes=self.takes.command, events=self.takes.events)
 
     def update_display(self):
         self.watch.poll()

@@ -17,10 +17,11 @@ FOLLOW_HOLD_S = 3.0  # a copy of the program that said hello this recently is th
 
 
 class Watch(object):
-    def __init__(self, describe, log=None, port=None, takes=None, clock=time.monotonic, params=None):
+    def __init__(self, describe, log=None, port=None, takes=None, clock=time.monotonic, params=None, events=None):
         self.describe = describe  # () -> dict with "set", "tracks", and the other state keys
         self.log = log or (lambda text: None)
         self.takes = takes  # (cmd, message) -> answer keys, or None when takes are not possible
+        self.events = events  # () -> the events seen since the last call ("tolven_take" and the like)
         self.params = params  # (message) -> answer keys, or None when the device is not followed
         self.clock = clock
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -83,7 +84,14 @@ class Watch(object):
             if isinstance(message, dict):
                 self.take(message, sender)
 
-        if self.peer is not None and self.clock() - self.last_hello < FOLLOW_HOLD_S:
+        following = self.peer is not None and self.clock() - self.last_hello < FOLLOW_HOLD_S
+        # Events are looked for even while no program follows, so that a take recorded then is
+        # not told late as if it were new.
+        for event in (self.events() if self.events else []):
+            if following:
+                self.send(event)
+
+        if following:
             described = json.dumps(self.describe(), sort_keys=True)
             if described != self.last_text:
                 self.send(self.state({"event": "tolven_tracks"}))

@@ -5,7 +5,13 @@ module and a Set read from a JSON file. Prints each answer the script sends as a
 Arguments: the script folder and the file. The file holds "tracks" and "returns" (lists of
 {"name", "devices": [{"name", "class_name", "class_display_name", "params": [[name, value, min,
 max, shown, original name (optional)], ...], "chains": [{"devices": [...]}, ...] (a rack's)}]})
-and "requests" (the messages to take).
+and "requests" (the messages to take). A track with "armed": true is armed with 4 Session View
+slots ("older_live": true at the top: slots of a Live before 12.0.5). A request with "live" is
+Live's own doing in a slot, after which the script looks at the Set as on a display update:
+"record" (with "file" and "name"), "stop", "play", "halt", "empty" and "undo" (with "file"), each
+with "track" and "slot" indexes; in the Arrangement "arrange" with "on" (recording starts or
+stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording adds). In the
+other requests "$take" stands for the key of the last take the script told.
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
@@ -28,22 +34,33 @@ class Level(object):
         return "0.0 dB"
 
 
+slot_kind = shipped_live_package.OlderClipSlot if described.get("older_live") else shipped_live_package.ClipSlot
+
+
 def track(t):
+    armed = bool(t.get("armed"))
     return types.SimpleNamespace(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
-                                 arm=False, mute=False, solo=False,
+                                 arm=armed, can_be_armed=armed, has_audio_input=True, mute=False, solo=False,
+                                 clip_slots=[slot_kind() for _ in range(4)], arrangement_clips=[],
                                  mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
 
 
 song = types.SimpleNamespace(tracks=[track(t) for t in described.get("tracks", [])],
                              return_tracks=[track(t) for t in described.get("returns", [])],
-                             view=types.SimpleNamespace(selected_track=None), tempo=120.0, file_path="")
+                             view=types.SimpleNamespace(selected_track=None), tempo=120.0, file_path="",
+                             record_mode=False, is_playing=False)
 
 package, watch = shipped_live_package.load(folder)
+
+
+told = {"take": ""}
 
 
 def printing_send(self, message, to=None):
     # What the socket would carry: strict JSON, so a NaN that slipped through fails here.
     sys.stdout.write(json.dumps(message, separators=(",", ":"), allow_nan=False) + "\n")
+    if message.get("event") == "tolven_take":
+        told["take"] = message["take"]
 
 
 watch.Watch.send = printing_send
@@ -52,7 +69,31 @@ watch.PORT = 0  # any free port: the socket is made but never used
 c_instance = types.SimpleNamespace(song=lambda: song, log_message=lambda text: None)
 surface = package.create_instance(c_instance)
 
+def live_does(step):
+    kind = step["live"]
+    if kind == "arrange":
+        song.record_mode = song.is_playing = bool(step["on"])
+    elif kind == "arrange_clip":
+        song.tracks[step["track"]].arrangement_clips.append(shipped_live_package.Clip(step["file"], step.get("name")))
+    slot = song.tracks[step["track"]].clip_slots[step["slot"]] if "slot" in step else None
+    if kind == "record":
+        slot.clip = shipped_live_package.Clip(step["file"], step.get("name"), recording=True)
+    elif kind == "stop":
+        slot.clip.is_recording = False
+    elif kind in ("play", "halt"):
+        slot.clip.is_playing = kind == "play"
+    elif kind == "empty":
+        slot.clip = None
+    elif kind == "undo":
+        slot.clip = shipped_live_package.Clip(step["file"])
+    surface.update_display()
+
+
 for request in described.get("requests", []):
+    if "live" in request:
+        live_does(request)
+        continue
+    request = {k: (told["take"] if v == "$take" else v) for k, v in request.items()}
     surface.watch.take(request, ("127.0.0.1", 1))
 
 sys.stdout.flush()

@@ -2,11 +2,17 @@
 """Runs the program's Live script outside Live: a stub `Live` module, a Set of the arguments'
 tracks, and Live's display updates every 50 ms. Prints "ready <port>", then "got <json>" for
 every message the script takes. Standard input as for fake_live_script.py: {"arm": name},
-{"quit": true}.
+{"quit": true}; and Live recording a take in a Session View slot (4 slots a track):
+{"record": {"track": name, "slot": n, "file": path, "name": clip name}} starts it,
+{"stop": {"track": name, "slot": n}} ends it, and {"undo": {"track": name, "slot": n, "file":
+path}} puts a clip of that file back in the slot, as Live's undo of a swap does. In the
+Arrangement: {"arrange": true} starts recording (Arrangement Record with the transport running),
+{"arrange_clip": {"track": name, "file": path, "name": clip name}} is the clip it adds, and
+{"arrange": false} stops it.
 
 Arguments: the script folder, the port, then the track names; the first is armed. Before the
-names: --set PATH (the Set's file) and --devices FILE (JSON: each track's name to its devices, in
-the form ask_shipped_live_script.py reads).
+names: --set PATH (the Set's file), --devices FILE (JSON: each track's name to its devices, in
+the form ask_shipped_live_script.py reads) and --older-live (slots that make no clip of a file).
 """
 
 import json
@@ -19,8 +25,11 @@ sys.dont_write_bytecode = True  # nothing cached beside the test data
 import shipped_live_package  # noqa: E402
 
 folder, port, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-set_path, devices_of = "", {}
-while names[:1] in (["--set"], ["--devices"]):
+set_path, devices_of, slot_kind = "", {}, shipped_live_package.ClipSlot
+while names[:1] in (["--set"], ["--devices"], ["--older-live"]):
+    if names[0] == "--older-live":
+        slot_kind, names = shipped_live_package.OlderClipSlot, names[1:]
+        continue
     if names[0] == "--set":
         set_path = names[1]
     else:
@@ -47,10 +56,12 @@ class Track(object):
         self.input_routing_channel = types.SimpleNamespace(display_name="1")
         self.devices = [shipped_live_package.device(d) for d in devices_of.get(name, [])]
         self.mixer_device = types.SimpleNamespace(volume=Value(0.85, "0.0 dB"), panning=Value(0.0, "C"))
+        self.clip_slots = [slot_kind() for _ in range(4)]
+        self.arrangement_clips = []
 
 
 tracks = [Track(name, i == 0) for i, name in enumerate(names)]
-song = types.SimpleNamespace(tracks=tracks, tempo=120.0, file_path=set_path,
+song = types.SimpleNamespace(tracks=tracks, tempo=120.0, file_path=set_path, record_mode=False, is_playing=False,
                              view=types.SimpleNamespace(selected_track=tracks[0] if tracks else None))
 
 package, watch = shipped_live_package.load(folder)
@@ -85,7 +96,24 @@ while True:
         if "arm" in order:
             for t in tracks:
                 t.arm = t.name == order["arm"]
+        if "arrange" in order:
+            song.record_mode = song.is_playing = bool(order["arrange"])
+        if "arrange_clip" in order:
+            told = order["arrange_clip"]
+            track = [t for t in tracks if t.name == told["track"]][0]
+            track.arrangement_clips.append(shipped_live_package.Clip(told["file"], told.get("name")))
+        for kind in ("record", "stop", "undo"):
+            if kind in order:
+                told = order[kind]
+                slot = [t for t in tracks if t.name == told["track"]][0].clip_slots[told.get("slot", 0)]
+                if kind == "record":
+                    slot.clip = shipped_live_package.Clip(told["file"], told.get("name"), recording=True)
+                elif kind == "stop":
+                    slot.clip.is_recording = False
+                else:
+                    slot.clip = shipped_live_package.Clip(told["file"])
         if order.get("quit"):
             surface.disconnect()
             sys.exit(0)
+        surface.update_display()  # Live updates its display between two changes of the Set
     surface.update_display()

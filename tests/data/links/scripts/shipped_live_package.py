@@ -36,6 +36,46 @@ def device(d):
     return made
 
 
+class Clip(object):
+    """An audio clip as Live's API gives it: the file it plays and the settings a swap carries over."""
+
+    def __init__(self, path, name=None, recording=False):
+        self.file_path, self.is_audio_clip = path, True
+        self.name = name if name is not None else path.replace("\\", "/").rsplit("/", 1)[-1].rsplit(".", 1)[0]
+        self.is_recording, self.is_playing = recording, False
+        self.color, self.muted, self.gain, self.pitch_coarse, self.pitch_fine, self.ram_mode = 0, False, 0.4, 0, 0.0, False
+        self.warping, self.warp_mode, self.looping = False, 0, False
+        self.loop_start = self.start_marker = 0.0
+        self.loop_end = self.end_marker = self.length = 4.0
+        self.start_time, self.end_time = 0.0, 4.0  # where an Arrangement clip lies
+        self.sample_rate, self.sample_length = 48000.0, 0
+
+
+class OlderClipSlot(object):
+    """A Session View slot of a Live before 12.0.5: it holds a clip and deletes it, but makes no
+    clip of a file."""
+
+    def __init__(self):
+        self.clip = None
+
+    @property
+    def has_clip(self):
+        return self.clip is not None
+
+    def delete_clip(self):
+        self.clip = None
+
+
+class ClipSlot(OlderClipSlot):
+    """A slot of Live 12.0.5 and later, which makes a clip of an audio file."""
+
+    def create_audio_clip(self, path):
+        # Live refuses a filled slot and a file it can't read.
+        if self.clip is not None or not os.path.isfile(path):
+            raise RuntimeError("can't create the clip")
+        self.clip = Clip(path)
+
+
 def load(folder):
     """The script's package and its watch module."""
     sys.dont_write_bytecode = True  # the built script folder stays as the installer copies it

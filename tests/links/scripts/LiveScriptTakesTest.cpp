@@ -1,0 +1,193 @@
+#include "links/scripts/ScriptMessages.h"
+
+#include "app/base/JsonParser.h"
+#include "tests/links/scripts/ShippedLiveScript.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** The shipped script in a Set whose armed Vocal records Vocal 1 into its first slot, over a
+    folder holding the dry take and its print; the program says hello first. */
+struct LiveScriptTakesTest : ::testing::Test
+{
+    juce::TemporaryFile folder;
+    juce::File dry, printed;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (folder.getFile().createDirectory());
+        dry = folder.getFile().getChildFile ("Vocal 1.wav");
+        printed = folder.getFile().getChildFile ("Vocal 1 (printed).wav");
+        ASSERT_TRUE (dry.replaceWithText ("dry"));
+        ASSERT_TRUE (printed.replaceWithText ("printed"));
+    }
+    void TearDown() override { folder.getFile().deleteRecursively(); }
+
+    static juce::String path (const juce::File& file) { return juce::JSON::toString (file.getFullPathName()); }
+
+    juce::String recorded() const
+    {
+        return R"({"cmd":"tolven_hello","id":1,"run":"r1"},)"
+               R"({"live":"record","track":0,"slot":0,"name":"Vocal 1","file":)" +
+               path (dry) + R"(},{"live":"stop","track":0,"slot":0})";
+    }
+
+    juce::String swap (const juce::File& file) const
+    {
+        return R"({"cmd":"tolven_take_swap","id":5,"take":"$take","file":)" + path (file) + "}";
+    }
+
+    static juce::String restore() { return R"({"cmd":"tolven_take_restore","id":6,"take":"$take"})"; }
+
+    /** Everything the script sent, parsed. */
+    juce::Array<juce::var> run (const juce::String& requests, bool olderLive = false) const
+    {
+        juce::String failure;
+        const auto set =
+            parseJson (R"({"older_live":)" + juce::String (olderLive ? "true" : "false") +
+                       R"(,"tracks":[{"name":"Vocal","armed":true},{"name":"Dry"}],"requests":[)" + requests + "]}");
+        const auto sent = test::askShippedLiveScript (set, &failure);
+        EXPECT_TRUE (failure.isEmpty()) << failure;
+        return sent;
+    }
+
+    static juce::Array<juce::var> named (const juce::Array<juce::var>& sent, const juce::String& name)
+    {
+        juce::Array<juce::var> found;
+        for (const auto& message : sent)
+            if (message["event"].toString() == name || message["cmd"].toString() == name)
+                found.add (message);
+        return found;
+    }
+};
+
+TEST_F (LiveScriptTakesTest, ARecordedClipIsToldOnceItStopsRecording)
+{
+    const auto recording = run (R"({"cmd":"tolven_hello","id":1,"run":"r1"},)"
+                                R"({"live":"record","track":0,"slot":2,"name":"Vocal 1","file":)" +
+                                path (dry) + "}");
+    EXPECT_TRUE (named (recording, "tolven_take").isEmpty()) << "told while it still records";
+
+    const auto sent = run (R"({"cmd":"tolven_hello","id":1,"run":"r1"},)"
+                           R"({"live":"record","track":0,"slot":2,"name":"Vocal 1","file":)" +
+                           path (dry) + R"(},{"live":"stop","track":0,"slot":2},{"live":"halt","track":0,"slot":2})");
+    const auto takes = named (sent, "tolven_take");
+    ASSERT_EQ (takes.size(), 1) << "told once";
+    const auto take = readTake (takes[0]);
+    ASSERT_TRUE (take.valid);
+    EXPECT_TRUE (take.take.isNotEmpty());
+    EXPECT_EQ (take.trackName, "Vocal");
+    EXPECT_EQ (take.trackIndex, 0);
+    EXPECT_TRUE (take.inSession);
+    EXPECT_EQ (take.slot, 2);
+    EXPECT_EQ (take.name, "Vocal 1");
+    EXPECT_EQ (take.file, dry.getFullPathName());
+    EXPECT_FALSE (take.fileTooLong);
+    EXPECT_EQ (take.rate, 48000.0);
+}
+
+// An Arrangement recording's new clip is the take, told once the recording stops; a clip that
+// was there before is none. Its file can't be swapped from a script.
+TEST_F (LiveScriptTakesTest, AnArrangementRecordingsNewClipIsToldAndLeftAsItIs)
+{
+    const auto before = folder.getFile().getChildFile ("Earlier.wav");
+    const auto sent = run (R"({"cmd":"tolven_hello","id":1,"run":"r1"},)"
+                           R"({"live":"arrange_clip","track":0,"file":)" +
+                           path (before) +
+                           R"(,"name":"Earlier"},{"live":"arrange","on":true},)"
+                           R"({"live":"arrange_clip","track":0,"file":)" +
+                           path (dry) + R"(,"name":"Vocal 1"},{"live":"arrange","on":false},)" + swap (printed));
+    const auto takes = named (sent, "tolven_take");
+    ASSERT_EQ (takes.size(), 1);
+    const auto take = readTake (takes[0]);
+    EXPECT_FALSE (take.inSession);
+    EXPECT_EQ (take.slot, -1);
+    EXPECT_EQ (take.name, "Vocal 1");
+    EXPECT_EQ (take.file, dry.getFullPathName());
+    const auto answer = readTakeAnswer (named (sent, "tolven_take_swap")[0]);
+    EXPECT_EQ (answer.error, "not_possible");
+    EXPECT_EQ (answer.text, "Live's script interface can't give an Arrangement clip another file, so drag Vocal 1 "
+                            "(printed).wav onto the clip in Live by hand.");
+    EXPECT_FALSE (answer.swapped);
+}
+
+// Each answer to a swap or restore, as the take prints read it.
+TEST_F (LiveScriptTakesTest, SwapsAndRestoresAnswerWhatLiveAllowed)
+{
+    const auto missing = folder.getFile().getChildFile ("Gone.wav");
+    const auto other = folder.getFile().getChildFile ("Other.wav");
+    ASSERT_TRUE (other.replaceWithText ("other"));
+    struct Case
+    {
+        const char* what;
+        juce::String requests; // after the take was recorded
+        bool olderLive;
+        bool isRestore;
+        const char* error; // empty: ok
+        juce::File file;   // the take's file the answer names: the one its clip plays
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a swap", swap (printed), false, false, "", printed, ""},
+        {"a restore after a swap", swap (printed) + "," + restore(), false, true, "", dry, ""},
+        {"a restore of a take never swapped", restore(), false, true, "not_swapped", dry, ""},
+        {"a swap while the clip plays", R"({"live":"play","track":0,"slot":0},)" + swap (printed), false, false,
+         "playing", dry, ""},
+        {"a swap of a clip that is gone", R"({"live":"empty","track":0,"slot":0},)" + swap (printed), false, false,
+         "lost", dry, ""},
+        {"a swap when another clip is in the slot",
+         R"({"live":"undo","track":0,"slot":0,"file":)" + path (other) + "}," + swap (printed), false, false,
+         "not_found", dry, "Another clip is in the take's slot now, so HALVERIN leaves the slot alone."},
+        {"a swap to a file Live can't open", swap (missing), false, false, "failed", dry,
+         "Live couldn't open Gone.wav, so the clip plays Vocal 1.wav as before."},
+        {"a swap in a Live before 12.0.5", swap (printed), true, false, "not_possible", dry,
+         "This version of Live can't give a clip another file from a script (Live 12.0.5 and later can), so "
+         "drag Vocal 1 (printed).wav onto the clip in Live by hand."},
+        {"a swap of a take the script doesn't know",
+         R"({"cmd":"tolven_take_swap","id":5,"take":"nope","file":)" + path (printed) + "}", false, false,
+         "unknown_take", dry,
+         "The HALVERIN script in Live doesn't know this take any more, so its clip stays as it is."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto sent = run (recorded() + "," + c.requests, c.olderLive);
+        auto answers = named (sent, "tolven_take_swap");
+        answers.addArray (named (sent, "tolven_take_restore"));
+        ASSERT_FALSE (answers.isEmpty());
+        const auto answer = readTakeAnswer (c.isRestore ? named (sent, "tolven_take_restore").getLast()
+                                                        : named (sent, "tolven_take_swap").getLast());
+        ASSERT_TRUE (answer.valid);
+        EXPECT_EQ (answer.ok, juce::String (c.error).isEmpty());
+        EXPECT_EQ (answer.error, c.error);
+        EXPECT_EQ (answer.text, c.text);
+        EXPECT_EQ (answer.isRestore, c.isRestore);
+        if (juce::String (c.error) != "unknown_take")
+        {
+            EXPECT_EQ (answer.original, dry.getFullPathName());
+            EXPECT_EQ (juce::File (answer.file), c.file);
+            EXPECT_EQ (answer.swapped, c.file == printed);
+        }
+        EXPECT_TRUE (answer.notKept.isEmpty()) << answer.notKept.joinIntoString (", ");
+    }
+}
+
+// Live's undo of a swap puts the dry clip back, and its redo the printed one: each is told.
+TEST_F (LiveScriptTakesTest, UndoAndRedoOfASwapInLiveAreTold)
+{
+    const auto sent = run (recorded() + "," + swap (printed) + R"(,{"live":"undo","track":0,"slot":0,"file":)" +
+                           path (dry) + R"(},{"live":"undo","track":0,"slot":0,"file":)" + path (printed) + "}");
+    const auto changes = named (sent, "tolven_take_changed");
+    ASSERT_EQ (changes.size(), 2);
+    const auto undone = readTakeChange (changes[0]), redone = readTakeChange (changes[1]);
+    ASSERT_TRUE (undone.valid);
+    EXPECT_EQ (undone.take, readTake (named (sent, "tolven_take")[0]).take);
+    EXPECT_EQ (undone.file, dry.getFullPathName());
+    EXPECT_FALSE (undone.swapped);
+    EXPECT_EQ (redone.file, printed.getFullPathName());
+    EXPECT_TRUE (redone.swapped);
+}
+} // namespace
