@@ -236,8 +236,11 @@ void standInsRewrite (benchmark::State& state)
     for (auto _ : state)
         putStandIn (table, juce::File ("C:\\Users\\me\\Music\\New.als"), "id:" + juce::String (i++ % 2), standIn);
 
-    if (loadStandInFile (data.folder, StandInTable::deviceStandInsFileName, true).count() != entries + 2)
-        state.SkipWithError ("the stand-in was not written");
+    if (const auto read = loadStandInFile (data.folder, StandInTable::deviceStandInsFileName, true).count();
+        read != entries + juce::jmin (i, 2))
+        state.SkipWithError (("the stand-in was not written: " + juce::String (read) + " of " +
+                              juce::String (entries + juce::jmin (i, 2)))
+                                 .toRawUTF8());
 }
 BENCHMARK (standInsRewrite)->Arg (10)->Arg (1)->Unit (benchmark::kMillisecond);
 
@@ -247,7 +250,8 @@ void trackInputsRead (benchmark::State& state)
     StoreFolder data;
     int tracks = 0;
     const auto file = data.folder.getChildFile (SessionSettings::fileName);
-    writeStore (file, settingsFilled (state, tracks).toJson(), tracks, SessionSettings::fileLimit, state);
+    const auto filled = settingsFilled (state, tracks).toJson();
+    writeStore (file, filled, tracks, SessionSettings::fileLimit, state);
 
     for (auto _ : state)
     {

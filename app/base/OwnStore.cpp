@@ -14,6 +14,22 @@ namespace
     }
 } // namespace
 
+KeyedPaths OwnStores::keyedPathsOfFile (const juce::String& fileName)
+{
+    if (fileName == "tolven-settings.json")
+        return settings().keyedPaths;
+
+    if (fileName == "tolven-chain-sources.json")
+        return chainSources().keyedPaths;
+
+    for (const char* table :
+         {"tolven-return-stand-ins.json", "tolven-device-stand-ins.json", "tolven-own-effect-settings.json"})
+        if (fileName == table)
+            return standInTable().keyedPaths;
+
+    return {};
+}
+
 juce::var readOwnStore (const juce::File& file, const OwnStoreForm& form, bool setAsideWhenUnreadable)
 {
     return readSettingsFile (file, form.byteLimit, setAsideWhenUnreadable, form.keyedPaths);

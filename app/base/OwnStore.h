@@ -34,6 +34,10 @@ struct OwnStores
 
     /** "tolven-settings.json": the inputs kept for tracks under "trackInputs", one key per track. */
     static OwnStoreForm settings() { return {settingsBytes, {juce::StringArray ("trackInputs")}}; }
+
+    /** The keyed objects of the store with this file name, for a reader of every data file (the
+        support report); none for a file of another kind. */
+    static KeyedPaths keyedPathsOfFile (const juce::String& fileName);
 };
 
 /** The store's file read through the settings-file store in its form: void for a missing or

@@ -281,10 +281,12 @@ TEST (JsonParser, MembersAndNamesPastTheirLimitsAreRefused)
 // of outside text stay.
 TEST (JsonParser, KeyedPathsTakeAsManyMembersAsTheTextHolds)
 {
-    juce::String text ("{");
+    juce::MemoryOutputStream out;
+    out << "{";
     for (int i = 0; i < TreeLimits::mostNames + 10; ++i)
-        text << (i == 0 ? "" : ",") << "\"/music/song " << i << ".als\":{\"k" << i << "\":{\"source\":\"track\"}}";
-    text << ",\"/music/song 0.als\":{\"again\":{}}}";
+        out << (i == 0 ? "" : ",") << "\"/music/song " << i << ".als\":{\"k" << i << "\":{\"source\":\"track\"}}";
+    out << ",\"/music/song 0.als\":{\"again\":{}}}";
+    const auto text = out.toString();
 
     juce::var keyed;
     ASSERT_TRUE (parseJson (text, keyed, {juce::StringArray(), juce::StringArray ("*")}).wasOk());
