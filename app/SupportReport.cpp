@@ -3,8 +3,10 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/KeyedObject.h"
 #include "app/base/LinearBuild.h"
 #include "app/base/LocalTimeText.h"
+#include "app/base/OwnStore.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/base/TolvenLog.h"
 #include "app/platform/SystemDescription.h"
@@ -42,8 +44,9 @@ namespace
         // Windows matches "*.json" whatever the letter case; so does the report here.
         auto files = folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
         // std::remove_if keeps the order; juce::Array::removeIf moves the rest at each removal.
-        const auto others = std::remove_if (files.begin(), files.end(), [] (const juce::File& file)
-                                            { return !file.getFileName().endsWithIgnoreCase (".json"); });
+        const auto others =
+            std::remove_if (files.begin(), files.end(),
+                            [] (const juce::File& file) { return !file.getFileName().endsWithIgnoreCase (".json"); });
         files.removeRange ((int)(others - files.begin()), (int)(files.end() - others));
         std::sort (files.begin(), files.end(),
                    [] (const juce::File& a, const juce::File& b)
@@ -197,7 +200,9 @@ juce::String reportFileText (const juce::File& file, const juce::String& armedCh
 
     juce::var parsed;
 
-    if (parseJson (quorlin::tolven::textOfUtf8File (file), parsed).failed())
+    // The program's own stores hold more members than an outside file may: read in their form.
+    if (parseJson (quorlin::tolven::textOfUtf8File (file), parsed, OwnStores::keyedPathsOfFile (file.getFileName()))
+            .failed())
         return "(not readable as JSON; not included)";
 
     if (file.getFileName() == "installed-vst3.json")
@@ -213,6 +218,16 @@ juce::var redactSecrets (const juce::var& value, const juce::String& memberName)
     {
         return withMembersMapped (*object, [] (const juce::Identifier& name, const juce::var& member)
                                   { return redactSecrets (member, name.toString()); });
+    }
+
+    if (auto* keyed = KeyedObject::of (value))
+    {
+        auto copy = KeyedObject::make();
+
+        for (const auto& member : keyed->members())
+            KeyedObject::of (copy)->set (member.name, redactSecrets (member.value, member.name));
+
+        return copy;
     }
 
     if (auto* array = value.getArray())

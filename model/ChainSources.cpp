@@ -1,12 +1,8 @@
 #include "model/ChainSources.h"
 
-#include "app/base/JsonWriter.h"
-#include "app/base/LinearBuild.h"
-#include "app/base/SettingsFileStore.h"
+#include "app/base/KeyedObject.h"
 #include "model/PresetNameMatch.h"
 
-#include <algorithm>
-#include <memory>
 #include <set>
 
 namespace quorlin::tolven
@@ -22,36 +18,21 @@ namespace
 ChainSources::ChainSources (const juce::File& dataFolder, bool readOnlyStore)
     : file (dataFolder == juce::File() ? juce::File() : dataFolder.getChildFile (fileName)), readOnly (readOnlyStore)
 {
-    root = readSettingsFile (file, fileLimit, !readOnly);
+    root = readOwnStore (file, OwnStores::chainSources(), !readOnly);
 
-    if (root.getDynamicObject() == nullptr)
-        root = new juce::DynamicObject();
-
-    indexEntries();
-}
-
-void ChainSources::indexEntries()
-{
-    entries.clear();
-
-    for (const auto& member : root.getDynamicObject()->getProperties())
-        entries.emplace (member.name.toString(), member.value);
+    if (KeyedObject::of (root) == nullptr)
+        root = KeyedObject::make();
 }
 
 ChainSource ChainSources::sourceOf (const juce::String& key) const
 {
-    if (key.isEmpty())
+    const auto* entry = key.isEmpty() ? nullptr : KeyedObject::of (root)->find (key);
+
+    if (entry == nullptr || entry->getDynamicObject() == nullptr)
         return {};
 
-    const auto found = entries.find (key);
-
-    if (found == entries.end() || found->second.getDynamicObject() == nullptr)
-        return {};
-
-    const auto& entry = found->second;
-
-    const auto source = entry.getProperty ("source", juce::var()).toString();
-    const auto stem = entry.getProperty ("preset", juce::var()).toString();
+    const auto source = entry->getProperty ("source", juce::var()).toString();
+    const auto stem = entry->getProperty ("preset", juce::var()).toString();
 
     if (source == "track")
         return {ChainSource::trackPlugins, {}};
@@ -75,12 +56,11 @@ void ChainSources::setSource (const juce::String& key, const ChainSource& source
     if (current.kind == source.kind && (source.kind != ChainSource::presetChoice || current.preset == source.preset))
         return;
 
-    auto* object = root.getDynamicObject();
+    auto* entries = KeyedObject::of (root);
 
     if (source.kind == ChainSource::automatic)
     {
-        object->removeProperty (juce::Identifier (key));
-        entries.erase (key);
+        entries->remove (key);
     }
     else
     {
@@ -92,17 +72,7 @@ void ChainSources::setSource (const juce::String& key, const ChainSource& source
         if (source.kind == ChainSource::presetChoice)
             entry->setProperty ("preset", source.preset);
 
-        // A store of every track ever chosen for grows for years: past what its read takes,
-        // the oldest choice goes, rather than the whole file on the next start.
-        if (entries.count (key) == 0 && object->getProperties().size() >= TreeLimits::mostStoredKeys)
-        {
-            const auto oldest = object->getProperties().getName (0);
-            entries.erase (oldest.toString());
-            object->removeProperty (oldest);
-        }
-
-        object->setProperty (juce::Identifier (key), juce::var (entry));
-        entries[key] = juce::var (entry);
+        entries->set (key, juce::var (entry));
     }
 
     write();
@@ -111,46 +81,46 @@ void ChainSources::setSource (const juce::String& key, const ChainSource& source
 void ChainSources::dropMissingPresets (const juce::StringArray& existingStems)
 {
     // The stems in a set and the gone entries dropped in one pass: a search of the stems for
-    // each entry, and a removal that walks every entry for each gone one, cost their product.
+    // each entry, and a removal that moves every entry after it for each gone one, cost their
+    // product.
     const std::set<juce::String> stems (existingStems.begin(), existingStems.end());
-    const auto& members = root.getDynamicObject()->getProperties();
-    auto keptObject = std::make_unique<juce::DynamicObject>();
-    bool dropped = false;
 
-    // The kept entries into a new object in their order: a remove of each gone one moves every
-    // entry after it. setProperty's look through the keys set before stays bounded: the file
-    // read holds at most TreeLimits::mostMembers of them, and only the user's own choices of
-    // this run come on top (JUCE has no public append without that look).
-    for (const auto& member : members)
-    {
-        const auto stem = member.value.getProperty ("preset", juce::var()).toString();
+    const auto dropped = KeyedObject::of (root)->removeIf (
+        [&stems] (const KeyedObject::Member& member)
+        {
+            const auto stem = member.value.getProperty ("preset", juce::var()).toString();
+            return member.value.getDynamicObject() != nullptr && stem.isNotEmpty() && stems.count (stem) == 0;
+        });
 
-        if (member.value.getDynamicObject() != nullptr && stem.isNotEmpty() && stems.count (stem) == 0)
-            dropped = true;
-        else
-            keptObject->setProperty (member.name, member.value);
-    }
-
-    if (dropped)
-    {
-        root = juce::var (keptObject.release());
-        indexEntries();
+    if (dropped > 0)
         write();
-    }
 }
 
 int ChainSources::count() const
 {
-    return root.getDynamicObject()->getProperties().size();
+    return KeyedObject::of (root)->size();
 }
 
-void ChainSources::write() const
+int ChainSources::dropGoneProjects()
+{
+    // "<project path>|id:..." or "|name:..."; a key without a project names none. A Windows
+    // path never holds "|".
+    return KeyedObject::of (root)->removeIf (
+        [] (const KeyedObject::Member& member)
+        {
+            const auto& key = member.name;
+            return !key.startsWith ("id:") && !key.startsWith ("name:") && key.containsChar ('|') &&
+                   isGoneProject (key.upToFirstOccurrenceOf ("|", false, false));
+        });
+}
+
+void ChainSources::write()
 {
     if (file == juce::File() || readOnly)
         return;
 
     file.getParentDirectory().createDirectory();
-    saveSettingsFile (file, JsonWriter::indented (root));
+    saveOwnStore (file, root, OwnStores::chainSources(), [this] { return dropGoneProjects(); });
 }
 
 juce::String chainSourceKey (const juce::String& prefix, const juce::String& name, const juce::String& id)

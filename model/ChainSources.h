@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/base/OwnStore.h"
 #include "model/Preset.h"
 
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace quorlin::tolven
@@ -59,7 +59,7 @@ class ChainSources
 {
 public:
     static constexpr const char* fileName = "tolven-chain-sources.json";
-    static constexpr juce::int64 fileLimit = 4194304;
+    static constexpr juce::int64 fileLimit = OwnStores::chainSourcesBytes;
 
     ChainSources (const juce::File& dataFolder, bool readOnly);
 
@@ -72,14 +72,14 @@ public:
     int count() const;
 
 private:
-    void write() const;
-    void indexEntries();
+    void write();
+    // Only when the file is full: the choices of projects no longer on disk.
+    int dropGoneProjects();
 
     juce::File file;
     bool readOnly;
+    // A KeyedObject: one member per track ever chosen for, kept for years.
     juce::var root;
-    // The root's entries by key: getProperty looks through every member, once for each track.
-    std::unordered_map<juce::String, juce::var> entries;
 
     JUCE_DECLARE_NON_COPYABLE (ChainSources)
 };

@@ -1,7 +1,5 @@
 #include "model/StandInTable.h"
 
-#include "app/base/JsonWriter.h"
-#include "app/base/LinearBuild.h"
 #include "app/base/SettingsFileStore.h"
 #include "model/records/StateBase64.h"
 
@@ -15,12 +13,7 @@ namespace
     const juce::Identifier moduleKey ("module");
     const juce::Identifier stateKey ("state");
 
-    juce::DynamicObject* objectOf (const juce::var& value)
-    {
-        return value.getDynamicObject();
-    }
-
-    juce::DynamicObject* projectObject (const StandInTable& table, const juce::File& projectFile)
+    KeyedObject* projectObject (const StandInTable& table, const juce::File& projectFile)
     {
         return projectFile == juce::File() ? nullptr : table.projectOf (projectFile.getFullPathName());
     }
@@ -30,94 +23,56 @@ namespace
     {
         int entries = 0;
 
-        if (auto* projects = objectOf (root))
-            for (const auto& project : projects->getProperties())
-                if (auto* keys = objectOf (project.value))
-                    entries += keys->getProperties().size();
+        if (auto* projects = KeyedObject::of (root))
+            for (const auto& project : projects->members())
+                if (auto* keys = KeyedObject::of (project.value))
+                    entries += keys->size();
 
         return entries;
-    }
-    void dropOldestEntry (StandInTable& table)
-    {
-        auto* root = objectOf (table.root());
-
-        for (int i = 0; i < root->getProperties().size(); ++i)
-        {
-            const auto projectPath = root->getProperties().getName (i).toString();
-            auto* project = table.projectOf (projectPath);
-
-            if (project == nullptr || project->getProperties().isEmpty())
-                continue;
-
-            const auto entryKey = project->getProperties().getName (0).toString();
-            project->removeProperty (entryKey);
-            const bool projectGone = project->getProperties().isEmpty();
-
-            if (projectGone)
-                root->removeProperty (projectPath);
-
-            table.entryRemoved (projectPath, entryKey, projectGone);
-            return;
-        }
     }
 } // namespace
 
 StandInTable::StandInTable (juce::File file, juce::var root, bool reportOnlyTable)
     : tableFile (std::move (file)), tableRoot (std::move (root)), reportOnly (reportOnlyTable)
 {
-    if (objectOf (tableRoot) == nullptr)
-        tableRoot = new juce::DynamicObject();
-
-    indexEntries();
-}
-
-void StandInTable::indexEntries()
-{
-    projects.clear();
-
-    if (auto* root = objectOf (tableRoot))
-        for (const auto& project : root->getProperties())
-        {
-            auto& indexed = projects[project.name.toString()];
-            indexed.project = project.value;
-
-            if (auto* keys = objectOf (project.value))
-                for (const auto& entry : keys->getProperties())
-                    indexed.entries.emplace (entry.name.toString(), entry.value);
-        }
+    if (KeyedObject::of (tableRoot) == nullptr)
+        tableRoot = KeyedObject::make();
 }
 
 const juce::var* StandInTable::entryOf (const juce::String& projectPath, const juce::String& entryKey) const
 {
-    const auto project = projects.find (projectPath);
-
-    if (project == projects.end())
-        return nullptr;
-
-    const auto entry = project->second.entries.find (entryKey);
-    return entry != project->second.entries.end() ? &entry->second : nullptr;
+    auto* project = projectOf (projectPath);
+    return project != nullptr ? project->find (entryKey) : nullptr;
 }
 
-juce::DynamicObject* StandInTable::projectOf (const juce::String& projectPath) const
+KeyedObject* StandInTable::projectOf (const juce::String& projectPath) const
 {
-    const auto project = projects.find (projectPath);
-    return project != projects.end() ? objectOf (project->second.project) : nullptr;
+    const auto* project = KeyedObject::of (tableRoot)->find (projectPath);
+    return project != nullptr ? KeyedObject::of (*project) : nullptr;
 }
 
-void StandInTable::entrySet (const juce::String& projectPath, const juce::var& project, const juce::String& entryKey,
-                             const juce::var& entry)
+KeyedObject& StandInTable::projectToFill (const juce::String& projectPath)
 {
-    auto& indexed = projects[projectPath];
-    indexed.project = project;
-    indexed.entries[entryKey] = entry;
+    if (auto* project = projectOf (projectPath))
+        return *project;
+
+    // What stood under the path was no object of entries: it gives way.
+    auto made = KeyedObject::make();
+    KeyedObject::of (tableRoot)->set (projectPath, made);
+    return *KeyedObject::of (made);
 }
 
-void StandInTable::entryRemoved (const juce::String& projectPath, const juce::String& entryKey, bool projectGone)
+bool StandInTable::removeEntry (const juce::String& projectPath, const juce::String& entryKey)
 {
-    if (projectGone)
-        projects.erase (projectPath);
-    else if (const auto project = projects.find (projectPath); project != projects.end())
-        project->second.entries.erase (entryKey);
+    auto* project = projectOf (projectPath);
+
+    if (project == nullptr || !project->remove (entryKey))
+        return false;
+
+    if (project->isEmpty())
+        KeyedObject::of (tableRoot)->remove (projectPath);
+
+    return true;
 }
 
 int StandInTable::count() const
@@ -128,7 +83,25 @@ int StandInTable::count() const
 void StandInTable::reload()
 {
     tableRoot = readJsonTable (tableFile, !reportOnly);
-    indexEntries();
+}
+
+int StandInTable::dropGoneProjects()
+{
+    int dropped = 0;
+
+    KeyedObject::of (tableRoot)->removeIf (
+        [&dropped] (const KeyedObject::Member& project)
+        {
+            if (!isGoneProject (project.name))
+                return false;
+
+            if (auto* entries = KeyedObject::of (project.value))
+                dropped += entries->size();
+
+            return true;
+        });
+
+    return dropped;
 }
 
 void StandInTable::save()
@@ -144,7 +117,7 @@ void StandInTable::save()
     }
 
     tableFile.getParentDirectory().createDirectory();
-    saveSettingsFile (tableFile, JsonWriter::indented (tableRoot));
+    saveOwnStore (tableFile, tableRoot, OwnStores::standInTable(), [this] { return dropGoneProjects(); });
 }
 
 StandInTable loadStandInFile (const juce::File& dataFolder, const juce::String& fileName, bool reportOnly)
@@ -155,8 +128,8 @@ StandInTable loadStandInFile (const juce::File& dataFolder, const juce::String& 
 
 juce::var readJsonTable (const juce::File& file, bool setAsideAllowed)
 {
-    auto value = readSettingsFile (file, StandInTable::fileLimit, setAsideAllowed);
-    return objectOf (value) != nullptr ? value : juce::var (new juce::DynamicObject());
+    auto value = readOwnStore (file, OwnStores::standInTable(), setAsideAllowed);
+    return KeyedObject::of (value) != nullptr ? value : KeyedObject::make();
 }
 
 std::optional<StandIn> findStandIn (const StandInTable& table, const juce::File& projectFile,
@@ -165,7 +138,7 @@ std::optional<StandIn> findStandIn (const StandInTable& table, const juce::File&
     const auto* found = projectFile == juce::File() || entryKey.isEmpty()
                             ? nullptr
                             : table.entryOf (projectFile.getFullPathName(), entryKey);
-    auto* entry = found != nullptr ? objectOf (*found) : nullptr;
+    auto* entry = found != nullptr ? found->getDynamicObject() : nullptr;
 
     if (entry == nullptr || entry->getProperty (classKey).toString().isEmpty())
         return std::nullopt;
@@ -185,31 +158,13 @@ void putStandIn (StandInTable& table, const juce::File& projectFile, const juce:
     if (projectFile == juce::File() || entryKey.isEmpty() || standIn.pluginClass.isEmpty())
         return;
 
-    const auto projectKey = projectFile.getFullPathName();
-
-    // The tables gather every project's entries for years: past what their read takes, the
-    // oldest project's first entry goes, rather than the whole file on the next start.
-    if (table.entryOf (projectKey, entryKey) == nullptr && table.count() >= TreeLimits::mostStoredKeys)
-        dropOldestEntry (table);
-
-    juce::var projectValue (table.projectOf (projectKey));
-    auto* project = objectOf (projectValue);
-
-    if (project == nullptr)
-    {
-        project = new juce::DynamicObject();
-        projectValue = juce::var (project);
-        objectOf (table.root())->setProperty (projectKey, projectValue);
-    }
-
     auto* entry = new juce::DynamicObject();
     entry->setProperty (labelKey, standIn.label);
     entry->setProperty (pluginKey, standIn.plugin);
     entry->setProperty (classKey, standIn.pluginClass);
     entry->setProperty (moduleKey, standIn.module);
     entry->setProperty (stateKey, stateToBase64 (standIn.state));
-    project->setProperty (entryKey, juce::var (entry));
-    table.entrySet (projectKey, projectValue, entryKey, juce::var (entry));
+    table.projectToFill (projectFile.getFullPathName()).set (entryKey, juce::var (entry));
 
     table.save();
 }
@@ -228,18 +183,9 @@ void keepStandInState (StandInTable& table, const juce::File& projectFile, const
 
 void removeStandIn (StandInTable& table, const juce::File& projectFile, const juce::String& entryKey)
 {
-    auto* project = projectObject (table, projectFile);
-
-    if (project == nullptr || entryKey.isEmpty() || table.entryOf (projectFile.getFullPathName(), entryKey) == nullptr)
+    if (projectFile == juce::File() || entryKey.isEmpty() ||
+        !table.removeEntry (projectFile.getFullPathName(), entryKey))
         return;
-
-    project->removeProperty (entryKey);
-    const bool projectGone = project->getProperties().isEmpty();
-
-    if (projectGone)
-        objectOf (table.root())->removeProperty (projectFile.getFullPathName());
-
-    table.entryRemoved (projectFile.getFullPathName(), entryKey, projectGone);
 
     table.save();
 }
@@ -249,8 +195,8 @@ juce::StringArray standInKeys (const StandInTable& table, const juce::File& proj
     juce::StringArray keys;
 
     if (auto* project = projectObject (table, projectFile))
-        for (const auto& entry : project->getProperties())
-            keys.add (entry.name.toString());
+        for (const auto& entry : project->members())
+            keys.add (entry.name);
 
     return keys;
 }

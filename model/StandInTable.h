@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/base/KeyedObject.h"
+#include "app/base/OwnStore.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
-#include <unordered_map>
 
 namespace quorlin::tolven
 {
@@ -30,7 +32,7 @@ public:
     static constexpr const char* returnStandInsFileName = "tolven-return-stand-ins.json";
     static constexpr const char* deviceStandInsFileName = "tolven-device-stand-ins.json";
     static constexpr const char* ownEffectSettingsFileName = "tolven-own-effect-settings.json";
-    static constexpr juce::int64 fileLimit = 67108864;
+    static constexpr juce::int64 fileLimit = OwnStores::standInTableBytes;
 
     /** A table without a file: it keeps its entries in memory only. */
     StandInTable() = default;
@@ -40,7 +42,6 @@ public:
     StandInTable& operator= (StandInTable&&) = default;
 
     const juce::File& file() const noexcept { return tableFile; }
-    const juce::var& root() const noexcept { return tableRoot; }
     bool isReportOnly() const noexcept { return reportOnly; }
 
     /** The number of entries over all projects. */
@@ -55,29 +56,23 @@ public:
     /** The project's entry under the key, or nullptr. */
     const juce::var* entryOf (const juce::String& projectPath, const juce::String& entryKey) const;
 
-    /** The project's object, or nullptr. */
-    juce::DynamicObject* projectOf (const juce::String& projectPath) const;
+    /** The project's entries, or nullptr. */
+    KeyedObject* projectOf (const juce::String& projectPath) const;
 
-    /** Keep the look-ups in step with a change made to the root's objects. */
-    void entrySet (const juce::String& projectPath, const juce::var& project, const juce::String& entryKey,
-                   const juce::var& entry);
-    void entryRemoved (const juce::String& projectPath, const juce::String& entryKey, bool projectGone);
+    /** The project's entries, made when missing. */
+    KeyedObject& projectToFill (const juce::String& projectPath);
+
+    /** Removes the project's entry, and the project when it is left empty; false when absent. */
+    bool removeEntry (const juce::String& projectPath, const juce::String& entryKey);
 
 private:
-    void indexEntries();
-
-    // The root's projects and their entries by key: getProperty looks through every member,
-    // and a table is looked up once for each track and device.
-    struct ProjectEntries
-    {
-        juce::var project;
-        std::unordered_map<juce::String, juce::var> entries;
-    };
+    // Only when the file is full: the entries of projects no longer on disk.
+    int dropGoneProjects();
 
     juce::File tableFile;
-    juce::var tableRoot{new juce::DynamicObject()};
+    // KeyedObjects: the projects by their paths, each with its entries by key, kept for years.
+    juce::var tableRoot{KeyedObject::make()};
     bool reportOnly = false;
-    std::unordered_map<juce::String, ProjectEntries> projects;
 
     JUCE_DECLARE_NON_COPYABLE (StandInTable)
 };

@@ -1,5 +1,6 @@
 #include "session/SessionSettings.h"
 
+#include "app/base/KeyedObject.h"
 #include "follow/DawTable.h"
 
 #include <cmath>
@@ -140,7 +141,7 @@ SessionSettings SessionSettings::fromJson (const juce::var& stored, const ReadRu
     s.controllerNameRows = r.held ("controllerNameRows");
     s.controllerMutesTracks = r.held ("controllerMutesTracks");
     s.strictProjectPick = r.held ("strictProjectPick");
-    s.trackInputs = r.held ("trackInputs");
+    s.trackInputs = KeyedObject::keyedOf (r.held ("trackInputs"));
     s.recentSwaps = r.held ("recentSwaps");
     s.projects = r.held ("projects");
     s.moreMeDb = r.clamped ("moreMeDb", 0, moreMeLowestDb, moreMeHighestDb);
@@ -207,7 +208,7 @@ juce::var SessionSettings::toJson() const
                                                                {"projects", &projects}};
 
     for (const auto& [key, value] : nested)
-        if (value->getDynamicObject() != nullptr)
+        if (value->getDynamicObject() != nullptr || KeyedObject::of (*value) != nullptr)
             put (key, *value);
 
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/OwnStore.h"
 #include "engine/AudioSource.h"
 
 #include <juce_core/juce_core.h>
@@ -21,7 +22,7 @@ enum class ChainMode
 struct SessionSettings
 {
     static constexpr const char* fileName = "tolven-settings.json";
-    static constexpr juce::int64 fileLimit = 4194304;
+    static constexpr juce::int64 fileLimit = OwnStores::settingsBytes;
 
     AudioSetup audio; // interface, inputDevice, input, stereoInput, output, buffer, queueBlocks, dawBuffer
     bool separateDevices = false;
@@ -34,7 +35,8 @@ struct SessionSettings
     juce::String chainPreset;
     juce::String dawLink = "live";
     int controllerUnits = 2;
-    juce::var controllerNameRows, controllerMutesTracks, strictProjectPick, trackInputs, recentSwaps, projects;
+    juce::var controllerNameRows, controllerMutesTracks, strictProjectPick, recentSwaps, projects;
+    juce::var trackInputs; // a KeyedObject of the tracks' kept inputs, or void
     // The ranges the headphone values are kept in.
     static constexpr int moreMeLowestDb = -24, moreMeHighestDb = 12;
     static constexpr int tunerLowestHz = 430, tunerHighestHz = 450;

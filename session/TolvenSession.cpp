@@ -1,7 +1,7 @@
 #include "session/TolvenSession.h"
 
 #include "app/SupportReport.h"
-#include "app/base/JsonWriter.h"
+#include "app/base/OwnStore.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/platform/RegistryQueries.h"
 #include "engine/DriverInterfaces.h"
@@ -339,7 +339,7 @@ int TolvenSession::latencyOfInterface (const juce::String& name, bool inputSide)
 void TolvenSession::loadSettings()
 {
     const auto stored =
-        readSettingsFile (theSetup.dataFolder.getChildFile (settingsFileName), settingsFileLimit, !theSetup.readOnly);
+        readOwnStore (theSetup.dataFolder.getChildFile (settingsFileName), OwnStores::settings(), !theSetup.readOnly);
 
     SessionSettings::ReadRules rules;
     rules.followDefault = theSetup.followDefault;
@@ -356,7 +356,7 @@ void TolvenSession::saveSettings()
 
     // A folder that can't be made shows as the write's own failure.
     theSetup.dataFolder.createDirectory();
-    saveSettingsFile (theSetup.dataFolder.getChildFile (settingsFileName), JsonWriter::indented (values.toJson()));
+    saveOwnStore (theSetup.dataFolder.getChildFile (settingsFileName), values.toJson(), OwnStores::settings());
 }
 
 void TolvenSession::applySettingsToEngine()

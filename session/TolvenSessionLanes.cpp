@@ -4,7 +4,7 @@
 
 #include "session/TolvenSession.h"
 
-#include "app/base/LinearBuild.h"
+#include "app/base/KeyedObject.h"
 #include "app/base/OneShotTimer.h"
 #include "app/base/TolvenLog.h"
 #include "engine/MidiInputNames.h"
@@ -313,11 +313,11 @@ void TolvenSession::closeUnusedMidiInputs()
     // A lane's old source may still be held by the engine's set for a moment.
     for (const int delay : {300, 1500})
         OneShotTimer::callAfter (delay,
-                                     [this, alive = aliveToken.watch()]
-                                     {
-                                         if (alive.isAlive() && midiInputs != nullptr)
-                                             midiInputs->closeUnused();
-                                     });
+                                 [this, alive = aliveToken.watch()]
+                                 {
+                                     if (alive.isAlive() && midiInputs != nullptr)
+                                         midiInputs->closeUnused();
+                                 });
 }
 
 void TolvenSession::keepWantedTracks()
@@ -521,13 +521,10 @@ void TolvenSession::setInput (int channel, bool stereo)
 
 TolvenSession::TrackInput TolvenSession::trackInputFor (const juce::String& name) const
 {
-    if (auto* kept = values.trackInputs.getDynamicObject())
-    {
-        const auto entry = kept->getProperty (trackInputKey (name));
-
-        if (entry.isObject())
-            return {std::max (0, (int)entry.getProperty ("input", 0)), (bool)entry.getProperty ("stereo", false), true};
-    }
+    if (auto* kept = KeyedObject::of (values.trackInputs))
+        if (const auto* entry = kept->find (trackInputKey (name)); entry != nullptr && entry->isObject())
+            return {std::max (0, (int)entry->getProperty ("input", 0)), (bool)entry->getProperty ("stereo", false),
+                    true};
 
     return {values.audio.input, values.audio.stereoInput, false};
 }
@@ -539,37 +536,36 @@ void TolvenSession::setTrackInput (const juce::String& name, TrackInput input)
     if (key.isEmpty())
         return;
 
-    auto* rebuilt = new juce::DynamicObject();
-    juce::var next (rebuilt);
+    // Changed in place unless another copy of the settings holds the same inputs.
+    if (KeyedObject::of (values.trackInputs) == nullptr)
+        values.trackInputs = KeyedObject::make();
+    else if (values.trackInputs.getObject()->getReferenceCount() > 1)
+        values.trackInputs = KeyedObject::of (values.trackInputs)->copy();
 
-    // The other tracks' inputs copied at once: setProperty looks through every one set before it.
-    if (auto* kept = values.trackInputs.getDynamicObject())
-        rebuilt->getProperties() = kept->getProperties();
-
-    rebuilt->getProperties().remove (key);
+    auto* kept = KeyedObject::of (values.trackInputs);
 
     if (input.kept)
     {
-        // Kept for every track ever given an input: past what the settings' read takes, the
-        // oldest goes, rather than the whole settings file on the next start.
-        if (rebuilt->getProperties().size() >= TreeLimits::mostStoredKeys)
-            rebuilt->getProperties().remove (rebuilt->getProperties().getName (0));
-
+        // A new input goes to the end, as the file's order has it.
+        kept->remove (key);
         auto* entry = new juce::DynamicObject();
         entry->setProperty ("input", std::max (0, input.channel));
         entry->setProperty ("stereo", input.stereo);
-        rebuilt->setProperty (key, juce::var (entry));
+        kept->set (key, juce::var (entry));
+    }
+    else
+    {
+        kept->remove (key);
     }
 
-    values.trackInputs = next;
     saveSettings();
     changed();
 }
 
 int TolvenSession::trackInputCount() const
 {
-    auto* kept = values.trackInputs.getDynamicObject();
-    return kept != nullptr ? kept->getProperties().size() : 0;
+    auto* kept = KeyedObject::of (values.trackInputs);
+    return kept != nullptr ? kept->size() : 0;
 }
 
 std::vector<TrackRef> TolvenSession::playingChainRefs() const
@@ -838,9 +834,8 @@ ChainOrigin TolvenSession::chainSourceOf (const TrackRef& track, std::optional<i
 
     // What plays is what the window says was chosen: while it shows the track plug-ins, the
     // chain mode for every track.
-    auto origin =
-        resolveChainSource (storedChainSourceOf (track), facts, presetLibrary->presets(), presetLibrary->stems(),
-                            presetLibrary->defaultStem());
+    auto origin = resolveChainSource (storedChainSourceOf (track), facts, presetLibrary->presets(),
+                                      presetLibrary->stems(), presetLibrary->defaultStem());
 
     // A track the DAW lists by name but no saved project holds plays no guessed preset.
     if (track.projectFile == juce::File() && trackNames.contains (track.name) &&

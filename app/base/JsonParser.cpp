@@ -1,5 +1,6 @@
 #include "app/base/JsonParser.h"
 
+#include "app/base/KeyedObject.h"
 #include "app/base/LinearBuild.h"
 #include "app/base/Utf8Text.h"
 
@@ -17,7 +18,7 @@ namespace
     class Parser
     {
     public:
-        explicit Parser (const juce::String& text) : p (text.getCharPointer()) {}
+        Parser (const juce::String& text, const KeyedPaths& keyed) : p (text.getCharPointer()), keyedPaths (keyed) {}
 
         juce::Result parseDocument (juce::var& result)
         {
@@ -41,6 +42,40 @@ namespace
         juce::String::CharPointerType p;
         int offset = 0;
         NameBatch names;
+        const KeyedPaths& keyedPaths;
+        // The member names down to the value being read, while keyed paths are asked for; an
+        // array's element is nullptr, which no path names.
+        std::vector<const juce::String*> path;
+
+        bool isKeyedHere() const
+        {
+            for (const auto& keyed : keyedPaths)
+            {
+                if ((size_t)keyed.size() != path.size())
+                    continue;
+
+                bool same = true;
+
+                for (size_t i = 0; i < path.size() && same; ++i)
+                    same = path[i] != nullptr && (keyed[(int)i] == "*" || keyed[(int)i] == *path[i]);
+
+                if (same)
+                    return true;
+            }
+
+            return false;
+        }
+
+        juce::Result parseChild (const juce::String* name, juce::var& value, int depth)
+        {
+            if (keyedPaths.empty())
+                return parseValue (value, depth);
+
+            path.push_back (name);
+            auto r = parseValue (value, depth);
+            path.pop_back();
+            return r;
+        }
 
         juce::Result fail (const juce::String& what) const
         {
@@ -123,6 +158,9 @@ namespace
 
         juce::Result parseObject (juce::var& result, int depth)
         {
+            if (!keyedPaths.empty() && isKeyedHere())
+                return parseKeyedObject (result, depth);
+
             next(); // {
             auto* object = new juce::DynamicObject();
             result = juce::var (object);
@@ -158,7 +196,7 @@ namespace
                 skipWhitespace();
                 juce::var value;
 
-                if (auto r = parseValue (value, depth + 1); r.failed())
+                if (auto r = parseChild (&name, value, depth + 1); r.failed())
                     return r;
 
                 // juce::Identifier can't be empty; such a member keeps a one-blank name.
@@ -172,6 +210,56 @@ namespace
                 if (members.size() > TreeLimits::mostMembers)
                     return fail ("an object of more than " + juce::String (TreeLimits::mostMembers) + " members");
 
+                skipWhitespace();
+                const auto c = next();
+
+                if (c == '}')
+                    return juce::Result::ok();
+
+                if (c != ',')
+                    return fail ("expected ',' or '}'");
+            }
+        }
+
+        // Names kept as text, not pooled, and members set through a hash: no limit but the
+        // text's own size. A repeated name sets the first member's value, as above.
+        juce::Result parseKeyedObject (juce::var& result, int depth)
+        {
+            next(); // {
+            auto* object = new KeyedObject();
+            result = juce::var (object);
+            skipWhitespace();
+
+            if (*p == '}')
+            {
+                next();
+                return juce::Result::ok();
+            }
+
+            for (;;)
+            {
+                skipWhitespace();
+
+                if (*p != '"')
+                    return fail ("expected a member name");
+
+                juce::String name;
+
+                if (auto r = parseString (name); r.failed())
+                    return r;
+
+                skipWhitespace();
+
+                if (next() != ':')
+                    return fail ("expected ':'");
+
+                skipWhitespace();
+                juce::var value;
+
+                if (auto r = parseChild (&name, value, depth + 1); r.failed())
+                    return r;
+
+                object->set (name, std::move (value));
                 skipWhitespace();
                 const auto c = next();
 
@@ -201,7 +289,7 @@ namespace
                 skipWhitespace();
                 juce::var value;
 
-                if (auto r = parseValue (value, depth + 1); r.failed())
+                if (auto r = parseChild (nullptr, value, depth + 1); r.failed())
                     return r;
 
                 array->add (std::move (value));
@@ -576,8 +664,13 @@ int intOfNumber (const juce::var& value, int fallback)
 
 juce::Result parseJson (const juce::String& text, juce::var& result)
 {
+    return parseJson (text, result, KeyedPaths());
+}
+
+juce::Result parseJson (const juce::String& text, juce::var& result, const KeyedPaths& keyedPaths)
+{
     result = juce::var();
-    Parser parser (text);
+    Parser parser (text, keyedPaths);
     auto outcome = parser.parseDocument (result);
 
     if (outcome.failed())

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace quorlin::tolven
 {
 
@@ -11,6 +13,16 @@ namespace quorlin::tolven
     nesting deeper than 256 levels and anything after the value. Numbers never depend on the
     process locale. Any thread. */
 juce::Result parseJson (const juce::String& text, juce::var& result);
+
+/** The objects of a store of the program's own whose member names are outside text, each as
+    the path of member names from the root down to it ("*" for any name; an empty path for the
+    root itself). */
+using KeyedPaths = std::vector<juce::StringArray>;
+
+/** parseJson, reading the objects at the keyed paths as KeyedObject: their members take no
+    limit but the text's own size, so a store of the program's own reads back whatever it wrote
+    within its byte limit. The other objects keep the limits of outside text. */
+juce::Result parseJson (const juce::String& text, juce::var& result, const KeyedPaths& keyedPaths);
 
 /** parseJson, giving void for text that is not JSON. */
 juce::var parseJson (const juce::String& text);

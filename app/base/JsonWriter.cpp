@@ -1,5 +1,7 @@
 #include "app/base/JsonWriter.h"
 
+#include "app/base/KeyedObject.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -175,6 +177,35 @@ namespace
         out.append ((size_t)(spaces * depth), ' ');
     }
 
+    void appendValue (std::string& out, const juce::var& value, int spaces, int depth, int maxDecimalPlaces);
+
+    template <typename NameAt, typename ValueAt>
+    void appendObject (std::string& out, int count, NameAt&& nameAt, ValueAt&& valueAt, int spaces, int depth,
+                       int maxDecimalPlaces)
+    {
+        if (count == 0)
+        {
+            out += "{}";
+            return;
+        }
+
+        out += '{';
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (i > 0)
+                out += ',';
+
+            newLine (out, spaces, depth + 1);
+            appendString (out, nameAt (i));
+            out += spaces < 0 ? ":" : ": ";
+            appendValue (out, valueAt (i), spaces, depth + 1, maxDecimalPlaces);
+        }
+
+        newLine (out, spaces, depth);
+        out += '}';
+    }
+
     // spaces < 0 writes the compact form.
     void appendValue (std::string& out, const juce::var& value, int spaces, int depth, int maxDecimalPlaces)
     {
@@ -223,28 +254,18 @@ namespace
         else if (auto* object = value.getDynamicObject())
         {
             const auto& members = object->getProperties();
-
-            if (members.isEmpty())
-            {
-                out += "{}";
-                return;
-            }
-
-            out += '{';
-
-            for (int i = 0; i < members.size(); ++i)
-            {
-                if (i > 0)
-                    out += ',';
-
-                newLine (out, spaces, depth + 1);
-                appendString (out, members.getName (i).toString());
-                out += spaces < 0 ? ":" : ": ";
-                appendValue (out, members.getValueAt (i), spaces, depth + 1, maxDecimalPlaces);
-            }
-
-            newLine (out, spaces, depth);
-            out += '}';
+            appendObject (
+                out, members.size(), [&members] (int i) { return members.getName (i).toString(); },
+                [&members] (int i) -> const juce::var& { return members.getValueAt (i); }, spaces, depth,
+                maxDecimalPlaces);
+        }
+        else if (auto* keyed = KeyedObject::of (value))
+        {
+            const auto& members = keyed->members();
+            appendObject (
+                out, keyed->size(), [&members] (int i) -> const juce::String& { return members[(size_t)i].name; },
+                [&members] (int i) -> const juce::var& { return members[(size_t)i].value; }, spaces, depth,
+                maxDecimalPlaces);
         }
         else if (auto* block = value.getBinaryData())
         {

@@ -20,11 +20,6 @@ struct TreeLimits
     static constexpr int mostNames = 8192;
     static constexpr int mostAttributes = 1024;
     static constexpr int mostMembers = 4096;
-
-    /** The most keys a store of the program's own, keyed by outside text (a track, a project),
-        keeps: with its entries' own keys and a second level's names beside, what it writes stays
-        within what its next read takes. Past it the oldest key goes, not the whole file. */
-    static constexpr int mostStoredKeys = (mostNames - 64) / 2;
 };
 
 /** The distinct names of one document, each pooled once: each later use of the same text takes

@@ -2,6 +2,7 @@
 #include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
+#include "app/base/KeyedObject.h"
 
 #include <fcntl.h>
 #include <mutex>
@@ -53,6 +54,12 @@ namespace
 
 juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable)
 {
+    return readSettingsFile (file, sizeLimitBytes, setAsideWhenUnreadable, KeyedPaths());
+}
+
+juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable,
+                            const KeyedPaths& keyedPaths)
+{
     if (file == juce::File() || !file.existsAsFile())
         return {};
 
@@ -67,7 +74,8 @@ juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, 
     if (size <= sizeLimitBytes)
     {
         const auto text = quorlin::tolven::textOfUtf8File (file);
-        readable = parseJson (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr;
+        readable = parseJson (text, parsed, keyedPaths).wasOk() &&
+                   (parsed.getDynamicObject() != nullptr || KeyedObject::of (parsed) != nullptr);
     }
 
     if (readable)
@@ -157,6 +165,12 @@ bool saveSettingsFile (const juce::File& file, const juce::String& text, const j
         return true;
     }
 
+    noteSaveFailure (file, whatIsLost, plural);
+    return false;
+}
+
+void noteSaveFailure (const juce::File& file, const juce::String& whatIsLost, bool plural)
+{
     auto loss = settingsFileLoss (file.getFileName());
 
     if (whatIsLost.isNotEmpty())
@@ -188,8 +202,6 @@ bool saveSettingsFile (const juce::File& file, const juce::String& text, const j
     // A file that keeps failing is logged once per run until it saves again.
     if (isNew)
         juce::Logger::writeToLog ("TOLVEN: couldn't save " + path + " (" + loss.what + ")");
-
-    return false;
 }
 
 void clearSaveFailure (const juce::File& file)

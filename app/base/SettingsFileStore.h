@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/JsonParser.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -27,6 +29,11 @@ struct SaveFailure
     not JSON, or not an object is unreadable: void, and set aside first when asked. */
 juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable);
 
+/** The same, reading the objects at the keyed paths as KeyedObject (parseJson); a keyed root
+    counts as an object. */
+juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable,
+                            const KeyedPaths& keyedPaths);
+
 /** Moves the file (or, for a file read only in part, copies it) to
     "<name>.unreadable-<yyyymmdd-hhmmss>" beside it. Never replaces an earlier set-aside copy. */
 bool setAsideUnreadable (const juce::File& file, bool whole);
@@ -40,6 +47,9 @@ bool writeTextFileSafely (const juce::File& file, const juce::String& text, bool
     An empty phrase takes what is lost from settingsFileLoss. */
 bool saveSettingsFile (const juce::File& file, const juce::String& text, const juce::String& whatIsLost = {},
                        bool plural = false);
+
+/** Puts the file in the save-failure list for the notices (once per path) and logs it once. */
+void noteSaveFailure (const juce::File& file, const juce::String& whatIsLost = {}, bool plural = false);
 
 void clearSaveFailure (const juce::File& file);
 

@@ -1,5 +1,7 @@
 #include "app/base/JsonParser.h"
 
+#include "app/base/JsonWriter.h"
+#include "app/base/KeyedObject.h"
 #include "app/base/LinearBuild.h"
 
 #include <gtest/gtest.h>
@@ -272,4 +274,47 @@ TEST (JsonParser, MembersAndNamesPastTheirLimitsAreRefused)
     EXPECT_TRUE (names.failed());
     EXPECT_TRUE (names.getErrorMessage().startsWith ("JSON: more than 8192 distinct names at character "))
         << names.getErrorMessage();
+}
+
+// A store of the program's own names its members by tracks and projects: at its keyed paths an
+// object takes as many members and names as its text holds, in its order; elsewhere the limits
+// of outside text stay.
+TEST (JsonParser, KeyedPathsTakeAsManyMembersAsTheTextHolds)
+{
+    juce::MemoryOutputStream out;
+    out << "{";
+    for (int i = 0; i < TreeLimits::mostNames + 10; ++i)
+        out << (i == 0 ? "" : ",") << "\"/music/song " << i << ".als\":{\"k" << i << "\":{\"source\":\"track\"}}";
+    out << ",\"/music/song 0.als\":{\"again\":{}}}";
+    const auto text = out.toString();
+
+    juce::var keyed;
+    ASSERT_TRUE (parseJson (text, keyed, {juce::StringArray(), juce::StringArray ("*")}).wasOk());
+    auto* projects = KeyedObject::of (keyed);
+    ASSERT_NE (projects, nullptr);
+    EXPECT_EQ (projects->size(), TreeLimits::mostNames + 10);
+    EXPECT_EQ (projects->members()[0].name, "/music/song 0.als");
+    EXPECT_EQ (projects->members().back().name, "/music/song 8201.als");
+    // A repeated name sets the first member's value, as for any object.
+    EXPECT_NE (KeyedObject::of (*projects->find ("/music/song 0.als"))->find ("again"), nullptr);
+    const auto* project = projects->find ("/music/song 17.als");
+    ASSERT_NE (project, nullptr);
+    ASSERT_NE (KeyedObject::of (*project), nullptr);
+    EXPECT_EQ (KeyedObject::of (*project)->find ("k17")->getProperty ("source", {}).toString(), "track");
+    EXPECT_TRUE (JsonWriter::compact (keyed).startsWith ("{\"/music/song 0.als\":{\"again\":{}},"));
+
+    // Without the keyed level the entries' own names pass the limit of a document's names.
+    juce::var plain;
+    EXPECT_TRUE (parseJson (text, plain, {juce::StringArray()}).failed());
+    EXPECT_TRUE (parseJson (text, plain).failed());
+
+    // Only the named member is keyed; the others stay objects of the usual kind.
+    juce::var settings;
+    ASSERT_TRUE (parseJson ("{\"trackInputs\":{\"a\":{\"input\":1}},\"projects\":{\"live\":{}}}", settings,
+                            {juce::StringArray ("trackInputs")})
+                     .wasOk());
+    EXPECT_NE (settings.getDynamicObject(), nullptr);
+    EXPECT_NE (KeyedObject::of (settings["trackInputs"]), nullptr);
+    EXPECT_NE (settings["projects"].getDynamicObject(), nullptr);
+    EXPECT_EQ (JsonWriter::compact (settings), "{\"trackInputs\":{\"a\":{\"input\":1}},\"projects\":{\"live\":{}}}");
 }

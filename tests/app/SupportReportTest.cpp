@@ -190,6 +190,31 @@ TEST (SupportReportTest, TheInstalledIndexIsShortened)
     EXPECT_FALSE (moduleInArmedChain (index["modules"][0], "anything"));
 }
 
+// The program's own stores hold more tracks and projects than an outside file's object may:
+// they are shown whole, their states taken out as anywhere else.
+TEST (SupportReportTest, TheProgramsOwnStoresAreShownWhole)
+{
+    test::TemporaryHome home;
+    juce::MemoryOutputStream table;
+    table << "{";
+    for (int i = 0; i < 5000; ++i)
+        table << (i == 0 ? "" : ",") << "\"/music/song " << i << ".als\":{\"id:" << i
+              << "||Comp#0\":{\"class\":\"own:comp\",\"state\":\"aGVsbG8gd29ybGQgYWdhaW4h\"}}";
+    const auto file = home.home().getChildFile ("tolven-device-stand-ins.json");
+    table << "}";
+    ASSERT_TRUE (file.replaceWithText (table.toString()));
+
+    const auto shown = reportFileText (file, {});
+    EXPECT_TRUE (shown.contains ("\"/music/song 4999.als\": {")) << shown.substring (0, 200);
+    EXPECT_TRUE (shown.contains ("\"state\": \"(24 characters of settings, not included)\""));
+    EXPECT_FALSE (shown.contains ("aGVsbG8"));
+
+    // The same text under another name is outside data, and keeps its limits.
+    const auto other = home.home().getChildFile ("other.json");
+    ASSERT_TRUE (other.replaceWithText (table.toString()));
+    EXPECT_EQ (reportFileText (other, {}), "(not readable as JSON; not included)");
+}
+
 TEST (SupportReportTest, FilesThatCantBeShownAreNamedWithTheirReason)
 {
     test::TemporaryHome home;

@@ -1,11 +1,15 @@
 #include "model/ChainSources.h"
 
-#include "app/base/LinearBuild.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/KeyedObject.h"
+#include "app/base/OwnStore.h"
 #include "app/base/SettingsFileStore.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quorlin::tolven;
 
@@ -316,30 +320,143 @@ TEST (ChainOriginTest, WordsForEachOrigin)
     EXPECT_EQ (chainSourceText ({42, {}, {}}), "Dry, no preset for this track");
 }
 
-TEST_F (ChainSourcesTest, AStoreAtItsMostKeysLetsTheOldestGoAndStaysReadable)
+namespace
 {
-    // Years of choices, written the way the store writes them.
-    juce::String text ("{");
-    for (int i = 0; i < TreeLimits::mostStoredKeys; ++i)
-        text << (i == 0 ? "" : ",") << "\"song-" << i << ".als|id:1\":{\"source\":\"track\"}";
-    ASSERT_TRUE (file.replaceWithText (text + "}"));
+juce::var sourceEntry (const char* source, const juce::String& stem = {})
+{
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("source", source);
+
+    if (stem.isNotEmpty())
+        entry->setProperty ("preset", stem);
+
+    return juce::var (entry);
+}
+} // namespace
+
+TEST_F (ChainSourcesTest, AStoreAnEarlierBuildWroteReadsWholeAndKeepsEveryChoice)
+{
+    // Years of choices, written the way the previous release wrote them: far more keys than an
+    // outside file's object may hold.
+    auto* earlier = new juce::DynamicObject();
+    const juce::var root (earlier);
+    for (int i = 0; i < 5000; ++i)
+        earlier->setProperty ("C:\\Music\\Song " + juce::String (i) + ".als|id:" + juce::String (i),
+                              i % 2 == 0 ? sourceEntry ("track") : sourceEntry ("preset", "vox-" + juce::String (i)));
+    ASSERT_TRUE (saveSettingsFile (file, JsonWriter::indented (root)));
 
     {
         ChainSources sources (data, false);
-        ASSERT_EQ (sources.count(), TreeLimits::mostStoredKeys);
-        sources.setSource ("song-1.als|id:1", {ChainSource::smart, {}});
-        for (int i = 0; i < 40; ++i)
-            sources.setSource ("new-" + juce::String (i) + ".als|id:1", {ChainSource::presetChoice, "vox-123456"});
-        EXPECT_EQ (sources.count(), TreeLimits::mostStoredKeys);
+        ASSERT_EQ (sources.count(), 5000);
+        EXPECT_EQ (describe (sources.sourceOf ("C:\\Music\\Song 0.als|id:0")), "1:");
+        EXPECT_EQ (describe (sources.sourceOf ("C:\\Music\\Song 4999.als|id:4999")), "2:vox-4999");
+        sources.setSource ("C:\\Music\\New.als|id:1", {ChainSource::smart, {}});
+        sources.setSource ("C:\\Music\\Song 0.als|id:0", {ChainSource::presetChoice, "bass-1"});
     }
 
     const ChainSources again (data, false);
-    EXPECT_EQ (again.count(), TreeLimits::mostStoredKeys);
-    EXPECT_EQ (describe (again.sourceOf ("new-39.als|id:1")), "2:vox-123456");
-    // The oldest went first; a choice changed in place keeps its age.
-    EXPECT_EQ (again.sourceOf ("song-0.als|id:1").kind, ChainSource::automatic);
-    EXPECT_EQ (again.sourceOf ("song-1.als|id:1").kind, ChainSource::automatic);
-    EXPECT_EQ (again.sourceOf ("song-39.als|id:1").kind, ChainSource::automatic);
-    EXPECT_EQ (again.sourceOf ("song-40.als|id:1").kind, ChainSource::trackPlugins);
+    EXPECT_EQ (again.count(), 5001);
+    EXPECT_EQ (describe (again.sourceOf ("C:\\Music\\Song 0.als|id:0")), "2:bass-1");
+    EXPECT_EQ (describe (again.sourceOf ("C:\\Music\\Song 1.als|id:1")), "2:vox-1") << "the first ones stay";
+    EXPECT_EQ (describe (again.sourceOf ("C:\\Music\\New.als|id:1")), "3:");
     EXPECT_TRUE (data.findChildFiles (juce::File::findFiles, false, "*.unreadable-*").isEmpty());
+}
+
+namespace
+{
+// The store filled up to a few bytes below its limit by tracks of the given projects, in the
+// form the store writes.
+int fillToTheLimit (const juce::File& file, const std::function<juce::String (int)>& projectOf)
+{
+    auto root = KeyedObject::make();
+    int count = 0;
+
+    // "{" and "\r\n}" around the entries, a comma between them.
+    for (juce::int64 size = 3; size < ChainSources::fileLimit - 300; ++count)
+    {
+        const auto key = projectOf (count) + "|id:" + juce::String (count);
+        const auto entry = sourceEntry ("preset", "preset-" + juce::String (count % 50));
+        auto one = KeyedObject::make();
+        KeyedObject::of (one)->set (key, entry);
+        size += savedSizeOf (JsonWriter::indented (one)) - 4 + 1;
+        KeyedObject::of (root)->set (key, entry);
+    }
+
+    saveSettingsFile (file, JsonWriter::indented (root));
+    return count;
+}
+} // namespace
+
+TEST_F (ChainSourcesTest, AStoreFilledToItsByteLimitReadsBackWholeAfterARestart)
+{
+    const auto filled =
+        fillToTheLimit (file, [] (int i) { return "C:\\Users\\me\\Music\\Song " + juce::String (i / 8) + ".als"; });
+    ASSERT_LE (file.getSize(), ChainSources::fileLimit);
+    ASSERT_GT (file.getSize(), ChainSources::fileLimit - 2000);
+    ASSERT_GT (filled, 30000);
+
+    {
+        ChainSources sources (data, false);
+        ASSERT_EQ (sources.count(), filled);
+
+        // Choices go on being saved until the next would pass the limit; that one is told as a
+        // failed save, and the file stays whole.
+        int saved = 0;
+        for (auto before = file.getSize(); saved < 100; ++saved)
+        {
+            sources.setSource ("id:more " + juce::String (saved), {ChainSource::trackPlugins, {}});
+            if (file.getSize() == before)
+                break;
+            before = file.getSize();
+        }
+        ASSERT_LT (saved, 100);
+        const auto lastGood = file.loadFileAsString();
+        for (int i = 0; i < 9; ++i)
+            sources.setSource ("id:past " + juce::String (i), {ChainSource::trackPlugins, {}});
+
+        EXPECT_EQ (sources.count(), filled + saved + 10);
+        EXPECT_EQ (sources.sourceOf ("id:past 8").kind, ChainSource::trackPlugins) << "kept in memory";
+        EXPECT_EQ (file.loadFileAsString(), lastGood);
+        const auto failures = saveFailures();
+        EXPECT_TRUE (std::any_of (failures.begin(), failures.end(),
+                                  [this] (const SaveFailure& f) { return f.path == file.getFullPathName(); }));
+
+        const ChainSources again (data, false);
+        EXPECT_EQ (again.count(), filled + saved);
+        EXPECT_EQ (describe (again.sourceOf ("C:\\Users\\me\\Music\\Song 0.als|id:0")), "2:preset-0");
+        EXPECT_EQ (again.sourceOf ("id:more 0").kind, ChainSource::trackPlugins);
+
+        // A change that makes room saves again.
+        sources.dropMissingPresets ({});
+        EXPECT_EQ (ChainSources (data, false).count(), saved + 10);
+    }
+
+    clearSaveFailure (file);
+    EXPECT_TRUE (data.findChildFiles (juce::File::findFiles, false, "*.unreadable-*").isEmpty());
+}
+
+TEST_F (ChainSourcesTest, AFullStoreLetsOnlyTheChoicesOfProjectsThatAreGoneGo)
+{
+    const auto kept = home.home().getChildFile ("Music/Kept.als");
+    ASSERT_TRUE (kept.create());
+    const auto gone = home.home().getChildFile ("Music/Gone.als").getFullPathName();
+    // Every third track lies in a project that is gone; the others in one that is there, or
+    // in a relative path that can't be judged.
+    const auto filled = fillToTheLimit (file,
+                                        [&] (int i) {
+                                            return i % 3 == 0 ? gone : i % 3 == 1 ? kept.getFullPathName() : "Song.als";
+                                        });
+
+    ChainSources sources (data, false);
+    ASSERT_EQ (sources.count(), filled);
+    for (int i = 0; i < 40; ++i)
+        sources.setSource ("id:new " + juce::String (i), {ChainSource::smart, {}});
+
+    const auto goneCount = (filled + 2) / 3;
+    const ChainSources again (data, false);
+    EXPECT_EQ (again.count(), filled - goneCount + 40);
+    EXPECT_EQ (again.sourceOf (gone + "|id:0").kind, ChainSource::automatic);
+    EXPECT_EQ (again.sourceOf (kept.getFullPathName() + "|id:1").kind, ChainSource::presetChoice);
+    EXPECT_EQ (again.sourceOf ("Song.als|id:2").kind, ChainSource::presetChoice);
+    EXPECT_EQ (again.sourceOf ("id:new 39").kind, ChainSource::smart);
 }

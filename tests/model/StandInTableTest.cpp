@@ -1,6 +1,8 @@
 #include "model/StandInTable.h"
 
-#include "app/base/LinearBuild.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/KeyedObject.h"
+#include "app/base/OwnStore.h"
 #include "app/base/SettingsFileStore.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
@@ -349,30 +351,96 @@ TEST_F (StandInTableTest, AFailedWriteIsReportedAndTheChangeStaysInMemory)
     EXPECT_EQ (failure->what, "the plug-ins you chose in place of your DAW's own effects");
 }
 
-TEST_F (StandInTableTest, ATableAtItsMostKeysLetsTheOldestGoAndStaysReadable)
+namespace
 {
-    // Years of projects, one entry each, written the way the table writes them.
-    const auto file = fileOf (StandInTable::ownEffectSettingsFileName);
-    juce::String text ("{");
-    for (int i = 0; i < TreeLimits::mostStoredKeys; ++i)
-        text << (i == 0 ? "" : ",") << "\"/music/song-" << i << ".als\":{\"id:" << i
-             << "||Reverb:Reverb#0\":{\"return\":\"\",\"plugin\":\"Reverb\",\"class\":\"own:reverb\","
-                "\"module\":\"\",\"state\":\"\"}}";
-    ASSERT_TRUE (file.replaceWithText (text + "}"));
+juce::var entryOf (const StandIn& s)
+{
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("return", s.label);
+    entry->setProperty ("plugin", s.plugin);
+    entry->setProperty ("class", s.pluginClass);
+    entry->setProperty ("module", s.module);
+    entry->setProperty ("state", juce::Base64::toBase64 (s.state.getData(), s.state.getSize()));
+    return juce::var (entry);
+}
+} // namespace
 
+TEST_F (StandInTableTest, ATableAnEarlierBuildWroteReadsWholeAndKeepsEveryEntry)
+{
+    // Years of projects, one entry each, written the way the previous release wrote them.
+    const auto file = fileOf (StandInTable::ownEffectSettingsFileName);
     const auto own = standIn ("HALVERIN's Reverb", "own:reverb", {'{', '}'});
+    auto* earlier = new juce::DynamicObject();
+    const juce::var root (earlier);
+    for (int i = 0; i < 5000; ++i)
+    {
+        auto* project = new juce::DynamicObject();
+        project->setProperty ("id:" + juce::String (i) + "||Reverb:Reverb#0", entryOf (own));
+        earlier->setProperty ("/music/song-" + juce::String (i) + ".als", juce::var (project));
+    }
+    ASSERT_TRUE (saveSettingsFile (file, JsonWriter::indented (root)));
+
     {
         auto table = loadStandInFile (data, StandInTable::ownEffectSettingsFileName);
-        ASSERT_EQ (table.count(), TreeLimits::mostStoredKeys);
-        for (int i = 0; i < 40; ++i)
-            putStandIn (table, juce::File ("/music/new-" + juce::String (i) + ".als"), "id:1||Reverb:Reverb#0", own);
-        EXPECT_EQ (table.count(), TreeLimits::mostStoredKeys);
+        ASSERT_EQ (table.count(), 5000);
+        putStandIn (table, juce::File ("/music/new.als"), "id:1||Reverb:Reverb#0", own);
     }
 
     const auto table = loadStandInFile (data, StandInTable::ownEffectSettingsFileName);
-    EXPECT_EQ (table.count(), TreeLimits::mostStoredKeys);
-    expectSame (findStandIn (table, juce::File ("/music/new-39.als"), "id:1||Reverb:Reverb#0"), own);
-    EXPECT_FALSE (findStandIn (table, juce::File ("/music/song-39.als"), "id:39||Reverb:Reverb#0").has_value());
-    EXPECT_TRUE (findStandIn (table, juce::File ("/music/song-40.als"), "id:40||Reverb:Reverb#0").has_value());
+    EXPECT_EQ (table.count(), 5001);
+    expectSame (findStandIn (table, juce::File ("/music/song-0.als"), "id:0||Reverb:Reverb#0"), own);
+    expectSame (findStandIn (table, juce::File ("/music/song-4999.als"), "id:4999||Reverb:Reverb#0"), own);
+    expectSame (findStandIn (table, juce::File ("/music/new.als"), "id:1||Reverb:Reverb#0"), own);
+    EXPECT_TRUE (setAsideCopies().isEmpty());
+}
+
+TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGoneProjectsGo)
+{
+    // Plug-ins with states of 4 KiB, four to a project; every other project is gone.
+    const auto kept = home.home().getChildFile ("Music/Kept");
+    ASSERT_TRUE (kept.createDirectory());
+    ASSERT_TRUE (kept.getChildFile ("New.als").create());
+    const auto file = fileOf (StandInTable::deviceStandInsFileName);
+    juce::MemoryBlock state (4096);
+    juce::Random (7).fillBitsRandomly (state.getData(), state.getSize());
+    auto comp = standIn ("Comp", "0123456789abcdef0123456789abcdef");
+    comp.state = state;
+
+    auto root = KeyedObject::make();
+    int projects = 0;
+    for (juce::int64 size = 3; size < StandInTable::fileLimit - 30000; ++projects)
+    {
+        const auto path = (projects % 2 == 0 ? kept.getChildFile ("Song " + juce::String (projects) + ".als")
+                                             : juce::File ("/gone/Song " + juce::String (projects) + ".als"))
+                              .getFullPathName();
+        if (projects % 2 == 0)
+            ASSERT_TRUE (juce::File (path).create());
+        auto project = KeyedObject::make();
+        for (int device = 0; device < 4; ++device)
+            KeyedObject::of (project)->set ("id:1||PluginDevice:Comp#" + juce::String (device), entryOf (comp));
+        auto one = KeyedObject::make();
+        KeyedObject::of (one)->set (path, project);
+        size += savedSizeOf (JsonWriter::indented (one)) - 4 + 1;
+        KeyedObject::of (root)->set (path, project);
+    }
+    ASSERT_TRUE (saveSettingsFile (file, JsonWriter::indented (root)));
+    ASSERT_LE (file.getSize(), StandInTable::fileLimit);
+    ASSERT_GT (file.getSize(), StandInTable::fileLimit - 40000);
+
+    auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+    ASSERT_EQ (table.count(), 4 * projects);
+    const auto last = (projects - 1) % 2 == 0 ? kept.getChildFile ("Song " + juce::String (projects - 1) + ".als")
+                                              : juce::File ("/gone/Song " + juce::String (projects - 1) + ".als");
+    expectSame (findStandIn (table, last, "id:1||PluginDevice:Comp#3"), comp);
+
+    // The next plug-ins pass the limit: the projects that are gone make room, and only they.
+    for (int i = 0; i < 8; ++i)
+        putStandIn (table, kept.getChildFile ("New.als"), "id:1||PluginDevice:Comp#" + juce::String (i), comp);
+
+    const auto again = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+    EXPECT_EQ (again.count(), 4 * ((projects + 1) / 2) + 8);
+    expectSame (findStandIn (again, kept.getChildFile ("Song 0.als"), "id:1||PluginDevice:Comp#0"), comp);
+    EXPECT_FALSE (findStandIn (again, juce::File ("/gone/Song 1.als"), "id:1||PluginDevice:Comp#0").has_value());
+    expectSame (findStandIn (again, kept.getChildFile ("New.als"), "id:1||PluginDevice:Comp#7"), comp);
     EXPECT_TRUE (setAsideCopies().isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "tests/session/SessionRig.h"
 
-#include "app/base/LinearBuild.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/KeyedObject.h"
+#include "app/base/SettingsFileStore.h"
 
 #include <gtest/gtest.h>
 
@@ -454,7 +456,8 @@ TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)
 
     const auto reread =
         SessionSettings::fromJson (juce::JSON::parse (rig.folder.getChildFile (SessionSettings::fileName)), {});
-    EXPECT_TRUE (reread.trackInputs.getProperty ("lead vocal", {}).isObject()) << "saved at once";
+    ASSERT_NE (KeyedObject::of (reread.trackInputs), nullptr);
+    EXPECT_NE (KeyedObject::of (reread.trackInputs)->find ("lead vocal"), nullptr) << "saved at once";
 
     session->setTrackInput ("Lead Vocal", {0, false, false});
     EXPECT_EQ (session->trackInputCount(), 1);
@@ -466,33 +469,88 @@ TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)
     EXPECT_EQ (session->trackInputCount(), 1);
 }
 
-TEST (KeptTrackInputsTest, SettingsAtTheMostTrackInputsLetTheOldestGoAndStayReadable)
+namespace
+{
+// The settings with the given kept inputs, as the session writes them.
+void writeSettingsWith (const juce::File& file, const juce::var& trackInputs)
+{
+    SessionSettings settings;
+    settings.levelDb = -12;
+    settings.audio.interface = "Babyface";
+    settings.trackInputs = trackInputs;
+    ASSERT_TRUE (saveSettingsFile (file, JsonWriter::indented (settings.toJson())));
+}
+
+juce::var keptInput (int channel)
+{
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("input", channel);
+    entry->setProperty ("stereo", false);
+    return juce::var (entry);
+}
+} // namespace
+
+TEST (KeptTrackInputsTest, SettingsAnEarlierBuildWroteWithThousandsOfTracksReadWhole)
 {
     test::SessionRig rig;
     *rig.list = {device ("Babyface")};
 
-    // Years of tracks given their own input, in the settings as the session writes them.
-    juce::String inputs;
-    for (int i = 0; i < TreeLimits::mostStoredKeys; ++i)
-        inputs << (i == 0 ? "" : ",") << "\"take " << i << "\":{\"input\":1,\"stereo\":false}";
+    // Years of tracks given their own input, as the previous release wrote them.
+    auto* earlier = new juce::DynamicObject();
+    const juce::var inputs (earlier);
+    for (int i = 0; i < 5000; ++i)
+        earlier->setProperty ("take " + juce::String (i), keptInput (1 + i % 4));
     const auto file = rig.folder.getChildFile (SessionSettings::fileName);
-    ASSERT_TRUE (file.replaceWithText ("{\"trackInputs\":{" + inputs + "}}"));
+    writeSettingsWith (file, inputs);
 
     {
         TolvenSession session (rig.sourceSetup());
-        ASSERT_EQ (session.trackInputCount(), TreeLimits::mostStoredKeys);
-        session.setInput (1, false);
-        for (int i = 0; i < 40; ++i)
-            session.setTrackInput ("New " + juce::String (i), {3, true, true});
-        EXPECT_EQ (session.trackInputCount(), TreeLimits::mostStoredKeys);
+        ASSERT_EQ (session.trackInputCount(), 5000);
+        EXPECT_EQ (session.settings().levelDb, -12) << "the rest of the settings read too";
+        session.setTrackInput ("New", {3, true, true});
     }
 
     const TolvenSession again (rig.sourceSetup());
-    EXPECT_EQ (again.trackInputCount(), TreeLimits::mostStoredKeys);
-    EXPECT_EQ (again.trackInputFor ("new 39").channel, 3);
-    EXPECT_FALSE (again.trackInputFor ("take 39").kept);
-    EXPECT_TRUE (again.trackInputFor ("take 40").kept);
-    EXPECT_EQ (again.audioSetup().input, 1) << "the rest of the settings read too";
+    EXPECT_EQ (again.trackInputCount(), 5001);
+    EXPECT_EQ (again.trackInputFor ("take 0").channel, 1);
+    EXPECT_EQ (again.trackInputFor ("take 4999").channel, 4);
+    EXPECT_EQ (again.trackInputFor ("new").channel, 3);
+    EXPECT_EQ (again.settings().levelDb, -12);
+    EXPECT_TRUE (rig.folder.findChildFiles (juce::File::findFiles, false, "*.unreadable-*").isEmpty());
+}
+
+TEST (KeptTrackInputsTest, SettingsFilledToTheirByteLimitReadBackWholeAfterARestart)
+{
+    test::SessionRig rig;
+    *rig.list = {device ("Babyface")};
+
+    auto inputs = KeyedObject::make();
+    const auto file = rig.folder.getChildFile (SessionSettings::fileName);
+    int filled = 0;
+    for (juce::int64 size = 1000; size < SessionSettings::fileLimit - 2000; ++filled)
+    {
+        const auto name = "lead vocal take " + juce::String (filled);
+        KeyedObject::of (inputs)->set (name, keptInput (filled % 8));
+        size += JsonWriter::quoted (name).getNumBytesAsUTF8() + 60;
+    }
+    writeSettingsWith (file, inputs);
+    ASSERT_LE (file.getSize(), SessionSettings::fileLimit);
+    ASSERT_GT (filled, 50000);
+
+    {
+        TolvenSession session (rig.sourceSetup());
+        ASSERT_EQ (session.trackInputCount(), filled);
+        session.setTrackInput ("Lead Vocal Take 0", {7, true, true});
+        session.setTrackInput ("Bass", {2, false, true});
+    }
+
+    const TolvenSession again (rig.sourceSetup());
+    EXPECT_EQ (again.trackInputCount(), filled + 1);
+    EXPECT_EQ (again.trackInputFor ("lead vocal take 0").channel, 7);
+    EXPECT_EQ (again.trackInputFor ("lead vocal take " + juce::String (filled - 1)).channel, (filled - 1) % 8);
+    EXPECT_EQ (again.trackInputFor ("bass").channel, 2);
+    EXPECT_EQ (again.settings().levelDb, -12);
+    EXPECT_TRUE (rig.folder.findChildFiles (juce::File::findFiles, false, "*.unreadable-*").isEmpty());
 }
 
 TEST (ArmedTracksSwapTest, ArmingThroughLogicsInterfaceSwapWaitsForTheLostInterface)

@@ -1,0 +1,87 @@
+#include "app/base/OwnStore.h"
+
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
+#include "app/base/TolvenLog.h"
+
+namespace quorlin::tolven
+{
+namespace
+{
+    juce::String fullKey (const juce::File& file)
+    {
+        return "store full " + file.getFullPathName();
+    }
+} // namespace
+
+KeyedPaths OwnStores::keyedPathsOfFile (const juce::String& fileName)
+{
+    if (fileName == "tolven-settings.json")
+        return settings().keyedPaths;
+
+    if (fileName == "tolven-chain-sources.json")
+        return chainSources().keyedPaths;
+
+    for (const char* table :
+         {"tolven-return-stand-ins.json", "tolven-device-stand-ins.json", "tolven-own-effect-settings.json"})
+        if (fileName == table)
+            return standInTable().keyedPaths;
+
+    return {};
+}
+
+juce::var readOwnStore (const juce::File& file, const OwnStoreForm& form, bool setAsideWhenUnreadable)
+{
+    return readSettingsFile (file, form.byteLimit, setAsideWhenUnreadable, form.keyedPaths);
+}
+
+bool isGoneProject (const juce::String& projectPath)
+{
+    return juce::File::isAbsolutePath (projectPath) && !juce::File (projectPath).exists();
+}
+
+juce::int64 savedSizeOf (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    const auto size = text.getNumBytesAsUTF8();
+    juce::int64 lineEnds = 0;
+
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            ++lineEnds;
+
+    return (juce::int64)size + lineEnds;
+}
+
+bool saveOwnStore (const juce::File& file, const juce::var& root, const OwnStoreForm& form,
+                   const std::function<int()>& makeRoom)
+{
+    auto text = JsonWriter::indented (root);
+
+    if (savedSizeOf (text) > form.byteLimit && makeRoom)
+    {
+        if (const auto dropped = makeRoom(); dropped > 0)
+        {
+            juce::Logger::writeToLog ("TOLVEN: " + file.getFileName() + " reached its limit of " +
+                                      juce::String (form.byteLimit) + " bytes, so " + juce::String (dropped) +
+                                      (dropped == 1 ? " entry" : " entries") +
+                                      " of projects that are gone went (store full)");
+            text = JsonWriter::indented (root);
+        }
+    }
+
+    if (savedSizeOf (text) > form.byteLimit)
+    {
+        // Once while it stays full, not at every change.
+        logOnChange (fullKey (file),
+                     "TOLVEN: " + file.getFileName() + " would pass its limit of " + juce::String (form.byteLimit) +
+                         " bytes, so it was not saved; the change lasts until HALVERIN quits (store full)");
+        noteSaveFailure (file);
+        return false;
+    }
+
+    forgetLogKey (fullKey (file));
+    return saveSettingsFile (file, text);
+}
+
+} // namespace quorlin::tolven
