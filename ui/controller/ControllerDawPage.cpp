@@ -4,18 +4,18 @@
 #include "ui/controller/ControllerDawPage.h"
 
 #include "session/TolvenSession.h"
-#include "ui/face/TolvenFace.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
+#include "ui/face/TolvenFace.h"
 
 #include "app/base/TolvenLog.h"
 #include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
 #include "readers/ProjectFiles.h"
 #include "ui/controller/MenuRows.h"
+#include "ui/widgets/SetupPictures.h"
 #include "ui/windowtexts/DawPage.h"
 #include "ui/windowtexts/SetUpWords.h"
-#include "ui/widgets/SetupPictures.h"
 
 #include <utility>
 
@@ -46,6 +46,7 @@ ControllerDawPage::~ControllerDawPage()
 void ControllerDawPage::enter (const juce::String& dawId)
 {
     pageDawId = dawId;
+    projectSeen = followedProject();
     // The face's own walk hands its step to the page of the DAW it walks through.
     if (context.newWindow() && dawId == context.factsDawId())
     {
@@ -80,6 +81,27 @@ DawPageFacts ControllerDawPage::pageState()
     return state;
 }
 
+juce::File ControllerDawPage::followedProject() const
+{
+    return pageDawId == context.follow.activeLink().dawId() ? context.follow.projectStatus().file : juce::File();
+}
+
+void ControllerDawPage::takeNewProject()
+{
+    const auto project = followedProject();
+    if (project == projectSeen)
+        return;
+    projectSeen = project;
+    if (project == juce::File())
+        return;
+
+    const auto taken = dawPageFactsForProject (pageState()).first;
+    dawStepsShown = taken.stepsShown;
+    dawSelection.currentStepKey = taken.currentStepKey;
+    dawSelection.everyStepOnOnePage = taken.everyStepOnOnePage;
+    dawSelection.walkMessage = taken.walkMessage;
+}
+
 bool ControllerDawPage::show()
 {
     const auto* daw = findControllerDaw (pageDawId);
@@ -92,6 +114,7 @@ bool ControllerDawPage::show()
         lastDawSteps.clear();
         selectionDawId = pageDawId;
     }
+    takeNewProject();
 
     auto state = pageState();
     const auto steps = dawPageStepList (state);

@@ -6,10 +6,10 @@
 #include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
 #include "ui/controller/TolvenEditorWindows.h"
+#include "ui/sharedwords/EffectPageFacts.h"
 #include "ui/windowtexts/HeadphoneRows.h"
 #include "ui/windowtexts/PresetRows.h"
 #include "ui/windowtexts/SettingsFactsCollect.h"
-#include "ui/sharedwords/EffectPageFacts.h"
 
 namespace quorlin::tolven::ui
 {
@@ -349,7 +349,8 @@ void ControllerPages::showOpenPage()
         content.identity = "headphones";
         content.hasList = true;
         content.listId = "headphones";
-        content.rows = headphonePageRows (context.settingsFacts(), "Level", true);
+        // The new window's face: its strip and the settings page switch the tuner.
+        content.rows = headphonePageRows (context.settingsFacts(), "Level", false);
         context.face().setPage (std::move (content));
         if (context.window().hasHost())
             context.window().fitToScreen();
@@ -383,9 +384,8 @@ void ControllerPages::showOpenPage()
         }
 
         // The page's words put "HALVERIN's " before the effect's name themselves.
-        auto pageFacts =
-            effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
-                             dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
+        auto pageFacts = effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
+                                          dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
         addEffectPageFacts (pageFacts);
 
         FacePage content;

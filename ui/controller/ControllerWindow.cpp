@@ -70,10 +70,7 @@ private:
             setAccessible (false);
         }
 
-        bool hitTest (int, int) override
-        {
-            return swallowing || (hooks.colourPickerOpen && hooks.colourPickerOpen());
-        }
+        bool hitTest (int, int) override { return swallowing || (hooks.colourPickerOpen && hooks.colourPickerOpen()); }
 
         void mouseDown (const juce::MouseEvent&) override
         {
@@ -184,8 +181,8 @@ void ControllerWindow::makeHost()
     }
 
     quorlin::platform::TolvenWindowHost::Callbacks callbacks;
-    // The content is a child of the host's window and takes the pointer itself: nothing of the
-    // host's report is handed on a second time.
+    // The content is a child of the host's window and takes the pointer and the wheel itself:
+    // nothing of the host's report is handed on a second time.
     callbacks.onMouse = [] (quorlin::platform::TolvenMouse, float, float, bool) {};
     // The window moves by a press where the face has nothing to click.
     callbacks.isDragArea = [this] (float x, float y)
@@ -205,11 +202,6 @@ void ControllerWindow::makeHost()
             hooks.onShownChanged (shown);
     };
     callbacks.onMoved = [this] { moved(); };
-    callbacks.onWheel = [this] (float)
-    {
-        if (hooks.onWheel)
-            hooks.onWheel();
-    };
     callbacks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift)
     { return hooks.onKey && hooks.onKey (key, shift); };
 

@@ -2,7 +2,6 @@
 
 #include "app/base/LifetimeToken.h"
 #include "links/controller/MuteLedger.h"
-#include "ui/face/TolvenFace.h"
 #include "ui/controller/ChainDropdown.h"
 #include "ui/controller/ControllerButtons.h"
 #include "ui/controller/ControllerDawFollowed.h"
@@ -31,6 +30,7 @@
 #include "ui/controller/daw/ProcessWatch.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
+#include "ui/face/TolvenFace.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -237,9 +237,7 @@ private:
     TolvenFollow& follow;
     Setup theSetup;
     WindowSettings settings;
-    bool windowClosedFlag = false;
-    bool settingsPageOpen = false;
-    bool started = false;
+    bool windowClosedFlag = false, settingsPageOpen = false, started = false;
     std::unique_ptr<TolvenFace> face;
     // The chain drop-down's face, made and wired with the window's.
     std::unique_ptr<TolvenFace> panelFace;

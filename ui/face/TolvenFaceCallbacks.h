@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/theme/Theme.h"
 #include "ui/facepieces/FaceColours.h"
-#include "ui/windowtexts/Notices.h"
-#include "ui/widgets/TolvenChainList.h"
 #include "ui/sharedwords/FaceRecords.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/TolvenChainList.h"
+#include "ui/windowtexts/Notices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -125,6 +125,8 @@ struct TolvenFaceCallbacks
     // Beside those: the effect page's remove request, and the end of a closing child's fade-out.
     std::function<void()> onPageRemove;
     std::function<void()> onFadeOutDone;
+    // A wheel turn that scrolled the list, a card, the walk, the settings or a page.
+    std::function<void()> onWheelScrolled;
 };
 
 } // namespace quorlin::tolven::ui

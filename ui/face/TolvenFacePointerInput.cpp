@@ -352,7 +352,7 @@ void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
         face.fire (*zone, e.getPosition());
 }
 
-void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+bool TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto amount = -wheel.deltaY * 120.0f;
     const auto p = facePoint (e);
@@ -360,29 +360,32 @@ void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const 
     {
         face.showScrollIndicator();
         face.settings.scrollSettingsBy (amount);
-        return;
+        return true;
     }
     // An open page takes the wheel wherever it is, its own header included.
     if (face.page)
     {
         auto& child = face.page->showsEffect() ? (juce::Component&)face.effectPage : (juce::Component&)face.chainList;
         child.mouseWheelMove (e.getEventRelativeTo (&child), wheel);
-        return;
+        return true;
     }
     if (!face.state.steps.empty() && !face.panelMode && !face.strip)
     {
+        // The walk takes the turn anywhere, but over the header it scrolls nothing one can see.
         face.walk.scrollWalkBy (amount);
-        return;
+        return scrollRegionAt (e.position).isNotEmpty();
     }
     const auto card = face.card.noticeCardArea();
     const auto stops = face.card.noticeScrollStops();
     if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
     {
         face.card.scrollNotice (amount);
-        return;
+        return true;
     }
-    if (face.listViewport.contains (p))
-        face.scrollList (amount, true);
+    if (!face.listViewport.contains (p))
+        return false;
+    face.scrollList (amount, true);
+    return true;
 }
 
 void TolvenFace::PointerInput::setSliderValue (const Zone& zone, float x, bool ended)
@@ -531,7 +534,10 @@ auto TolvenFace::mouseDrag (const juce::MouseEvent& e) -> void
 
 auto TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) -> void
 {
-    return pointerInput->mouseWheelMove (e, wheel);
+    // Only a turn that scrolled something tells the owner: one over the header or the level leaves
+    // an open menu standing.
+    if (pointerInput->mouseWheelMove (e, wheel) && onWheelScrolled)
+        onWheelScrolled();
 }
 
 auto TolvenFace::showRowMenuAt (juce::Point<float> point) -> void

@@ -138,7 +138,8 @@ public:
     void mouseDown (const juce::MouseEvent& e);
     void mouseUp (const juce::MouseEvent& e);
     void mouseDrag (const juce::MouseEvent& e);
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    /** True when a region or a page took the turn. */
+    bool mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
     /** The row menu of the row under a point of the window (the face's own, less the panel's
         hidden header), as a right click opens it: nothing where no row is, or for a row that
         offers no menu. */

@@ -525,9 +525,11 @@ TEST_F (ActionsRig, OpenSettingsOpensThePlainPageAndOnlyTheDriversRequestLightsT
         std::function<void()> press;
     } cases[] = {
         {"a notice's Open Settings", false, [&] { face.onNotice (openSettings); }},
-        {"Choose your input and output", true, [&] { face.onStepButton (SetUpStep::Id::Interface, {5, 5}); }},
-        {"Input and output separately",
-         false,
+        {"Choose your input and output", true,
+         [&] {
+             face.onStepButton (SetUpStep::Id::Interface, {5, 5});
+         }},
+        {"Input and output separately", false,
          [&]
          {
              face.onStepButton (SetUpStep::Id::Interface, {5, 5});
@@ -1160,6 +1162,28 @@ TEST_F (PlayingTrackRig, ATrackThatStopsAfterTheFirstPressTakesTheWarningAway)
 
     press();
     EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
+}
+
+// The ready update's notice pressed while Vocal plays says playing stops; Vocal then stops, and
+// the very next refresh offers the plain install again.
+TEST_F (PlayingTrackRig, TheFirstRefreshAfterTheTrackStopsOffersThePlainInstall)
+{
+    startWithReadyUpdate();
+    ASSERT_FALSE (HasFatalFailure());
+    controller->refresh();
+    const Notice* ready = test::shownNoticeOf (*controller, 51);
+    ASSERT_NE (ready, nullptr) << test::noticeListOf (*controller);
+    controller->windowFace().onNotice (Notice (*ready));
+    ASSERT_EQ (controller->windowWords().notices.front().text, "HALVERIN stops playing while 1.2.0 installs.");
+
+    rig.arm (*session, {});
+    ASSERT_FALSE (controller->anyTrackPlaying()) << "the track stops with the arm";
+    controller->refresh();
+    const Notice* plain = test::shownNoticeOf (*controller, 51);
+    ASSERT_NE (plain, nullptr) << test::noticeListOf (*controller);
+    EXPECT_EQ (plain->text, "HALVERIN 1.2.0 is ready.");
+    EXPECT_EQ (plain->button, "Install");
+    EXPECT_TRUE (started.isEmpty());
 }
 
 // The notice of the ready update pressed while a track plays: the window first says playing

@@ -3,6 +3,7 @@
 // interface, following a DAW link the test tells (Live, or Cubase on fake ports with its project
 // on disk), reads the words the window shows.
 
+#include "app/base/SettingsFileStore.h"
 #include "tests/follow/ProjectFollowRig.h"
 #include "tests/support/CubaseProjectBuilder.h"
 #include "tests/ui/controller/OffScreenWindow.h"
@@ -15,86 +16,107 @@ namespace quorlin::tolven::test
 {
 namespace
 {
-using ArmedWithoutAudioFacts = LaneFactsFromTheLink;
-using InstrumentTrackFacts = LaneFactsFromTheLink;
-using StartingUpFacts = OpenDaws;
+    using ArmedWithoutAudioFacts = LaneFactsFromTheLink;
+    using NeverSavedFacts = LaneFactsFromTheLink;
+    using InstrumentTrackFacts = LaneFactsFromTheLink;
+    using StartingUpFacts = OpenDaws;
 
-/** Cubase on fake ports over a running session under a real controller; Song.cpr, saved an hour
-    ago, in the projects folder the follower watches. */
-struct CubaseProjectWindow : ProjectFollowRig
-{
-    juce::File song = folder.getChildFile ("Song/Song.cpr");
-    std::unique_ptr<ui::TolvenController> controller;
-    juce::Rectangle<double> screen{0, 0, 1280, 1024};
-    double clockMs = 1000.0;
-
-    ~CubaseProjectWindow() { controller.reset(); }
-
-    InstalledVst3Class gain = rig.installTestGain();
-
-    /** Song.cpr as Cubase saves it, an hour ago: Vocals with Comp and EQ, each a Test Gain. */
-    void writeSong()
+    /** Cubase on fake ports over a running session under a real controller; Song.cpr, saved an hour
+        ago, in the projects folder the follower watches. */
+    struct CubaseProjectWindow : ProjectFollowRig
     {
-        std::vector<CubaseValues> slots;
-        for (const char* name : {"Comp", "EQ"})
+        juce::File song = folder.getChildFile ("Song/Song.cpr");
+        std::unique_ptr<ui::TolvenController> controller;
+        juce::Rectangle<double> screen{0, 0, 1280, 1024};
+        double clockMs = 1000.0;
+
+        ~CubaseProjectWindow() { controller.reset(); }
+
+        InstalledVst3Class gain = rig.installTestGain();
+
+        /** Song.cpr as Cubase saves it, an hour ago: Vocals with Comp and EQ, each a Test Gain. */
+        void writeSong()
         {
-            const auto plugin = CubaseValues()
-                                    .text ("Plugin Name", name)
-                                    .list ("Plugin UID", CubaseValues().text ("GUID", classIdToHex (gain.classId)))
-                                    .blob ("audioComponent", testGainWholeState (1.0f))
-                                    .blob ("editController", {});
-            slots.push_back (CubaseValues().list ("Plugin", plugin));
+            std::vector<CubaseValues> slots;
+            for (const char* name : {"Comp", "EQ"})
+            {
+                const auto plugin = CubaseValues()
+                                        .text ("Plugin Name", name)
+                                        .list ("Plugin UID", CubaseValues().text ("GUID", classIdToHex (gain.classId)))
+                                        .blob ("audioComponent", testGainWholeState (1.0f))
+                                        .blob ("editController", {});
+                slots.push_back (CubaseValues().list ("Plugin", plugin));
+            }
+            const auto vocals = CubaseValues()
+                                    .integer ("Type", 1)
+                                    .text ("IDString", "id-Vocals")
+                                    .list ("Name", CubaseValues().text ("String", "Vocals"))
+                                    .list ("InsertFolder", CubaseValues().integer ("Bypass", 0).lists ("Slot", slots));
+            song.getParentDirectory().createDirectory();
+            song.replaceWithData (cubaseProjectOf ({vocals}).getData(), cubaseProjectOf ({vocals}).getSize());
+            song.setLastModificationTime (juce::Time (past));
         }
-        const auto vocals = CubaseValues()
-                                .integer ("Type", 1)
-                                .text ("IDString", "id-Vocals")
-                                .list ("Name", CubaseValues().text ("String", "Vocals"))
-                                .list ("InsertFolder", CubaseValues().integer ("Bypass", 0).lists ("Slot", slots));
-        song.getParentDirectory().createDirectory();
-        song.replaceWithData (cubaseProjectOf ({vocals}).getData(), cubaseProjectOf ({vocals}).getSize());
-        song.setLastModificationTime (juce::Time (past));
-    }
 
-    void start()
+        void start()
+        {
+            writeSong();
+            watchFolder = true;
+            readsFromDisk = true;
+            makeFollow();
+
+            const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
+            windowFile.replaceWithText ("{\"setUpDone\": true}");
+            auto s = offScreenSetup (windowFile, clockMs, screen);
+            s.realProgram = false;
+            controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
+            controller->refresh();
+        }
+
+        /** Cubase reports Vocals armed with Song.cpr's plug-ins, or with another one. */
+        void armVocals (bool withComp = true)
+        {
+            report ({armedTrack ("Vocals", 0, "7",
+                                 withComp ? juce::StringArray ({"Comp", "EQ"}) : juce::StringArray ("Verb"))});
+        }
+
+        const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
+        const FaceState& face() const { return controller->windowFace().shownState(); }
+
+        bool refreshUntil (const std::function<bool()>& done)
+        {
+            return refreshWindowUntil (*controller, clockMs, done, 20000);
+        }
+
+        juce::String sourceWords() const
+        {
+            return face().sourceText + " | " + face().sourceFile + " | " + face().sourceButton + " | " +
+                   face().sourceQuestion;
+        }
+    };
+
+    const FaceState& shown (ui::TolvenController& controller)
     {
-        writeSong();
-        watchFolder = true;
-        readsFromDisk = true;
-        makeFollow();
-
-        const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
-        windowFile.replaceWithText ("{\"setUpDone\": true}");
-        auto s = offScreenSetup (windowFile, clockMs, screen);
-        s.realProgram = false;
-        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
-        controller->refresh();
+        return controller.windowFace().shownState();
     }
 
-    /** Cubase reports Vocals armed with Song.cpr's plug-ins, or with another one. */
-    void armVocals (bool withComp = true)
+    /** The open page's row with this link, or null. */
+    const ListRow* pageRowOf (ui::TolvenController& controller, ListRow::Link link)
     {
-        report ({armedTrack ("Vocals", 0, "7", withComp ? juce::StringArray ({"Comp", "EQ"}) : juce::StringArray ("Verb"))});
+        if (const auto& page = controller.windowFace().shownPage())
+            for (const auto& row : page->rows)
+                if (row.action == (int32_t)link)
+                    return &row;
+        return nullptr;
     }
 
-    const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
-    const FaceState& face() const { return controller->windowFace().shownState(); }
-
-    bool refreshUntil (const std::function<bool()>& done)
+    juce::String pageTitlesOf (ui::TolvenController& controller)
     {
-        return refreshWindowUntil (*controller, clockMs, done, 20000);
+        juce::StringArray titles;
+        if (const auto& page = controller.windowFace().shownPage())
+            for (const auto& row : page->rows)
+                titles.add (row.title);
+        return titles.joinIntoString (" | ");
     }
-
-    juce::String sourceWords() const
-    {
-        return face().sourceText + " | " + face().sourceFile + " | " + face().sourceButton + " | " +
-               face().sourceQuestion;
-    }
-};
-
-const FaceState& shown (ui::TolvenController& controller)
-{
-    return controller.windowFace().shownState();
-}
 } // namespace
 
 // In its first seconds HALVERIN doesn't say it waits for Live, which may be opening with it: the
@@ -172,10 +194,13 @@ TEST_F (InstrumentTrackFacts, AnInstrumentTrackPlayingSaysTheDawRecordsTheNotes)
 
     link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
     link->report (vocalTrack());
-    ASSERT_TRUE (refreshUntil ([&] {
-        return facts().lanes.size() == 1 && facts().lanes[0].label == "Vocal" && facts().lanes[0].state == 3 &&
-               shown (*controller).playing;
-    })) << notices();
+    ASSERT_TRUE (refreshUntil (
+        [&]
+        {
+            return facts().lanes.size() == 1 && facts().lanes[0].label == "Vocal" && facts().lanes[0].state == 3 &&
+                   shown (*controller).playing;
+        }))
+        << notices();
     EXPECT_FALSE (facts().lanes[0].instrumentTrack);
     EXPECT_FALSE (shown (*controller).bottomText.contains ("notes you play")) << shown (*controller).bottomText;
 }
@@ -203,10 +228,13 @@ TEST (CubaseProjectFacts, WhichProjectFilePlaysIsSaidBesideTheTracksPlugIns)
     cubase.follow->lookForProjectNow();
     ASSERT_TRUE (cubase.refreshUntil ([&] { return facts.projectMatchesDaw; }));
     cubase.armVocals();
-    ASSERT_TRUE (cubase.refreshUntil ([&] {
-        return facts.projectMatchesDaw && facts.lanes.size() == 1 && facts.lanes[0].rows.size() == 2 &&
-               facts.lanes[0].state == 3;
-    })) << cubase.sourceWords();
+    ASSERT_TRUE (cubase.refreshUntil (
+        [&]
+        {
+            return facts.projectMatchesDaw && facts.lanes.size() == 1 && facts.lanes[0].rows.size() == 2 &&
+                   facts.lanes[0].state == 3;
+        }))
+        << cubase.sourceWords();
     EXPECT_EQ (facts.projectFileName, "Song.cpr");
     EXPECT_FALSE (facts.projectFileFollowed) << "the compare's file plays, not one the DAW names";
     EXPECT_FALSE (facts.openProjectUnknown);
@@ -223,7 +251,8 @@ TEST (CubaseProjectFacts, WhichProjectFilePlaysIsSaidBesideTheTracksPlugIns)
     }
 
     cubase.follow->pickProject (cubase.song);
-    ASSERT_TRUE (cubase.refreshUntil ([&] { return facts.projectChosenByHand && face.sourceQuestion.startsWith ("From"); }))
+    ASSERT_TRUE (
+        cubase.refreshUntil ([&] { return facts.projectChosenByHand && face.sourceQuestion.startsWith ("From"); }))
         << cubase.sourceWords();
     EXPECT_TRUE (facts.projectFileFollowed);
     EXPECT_FALSE (facts.projectMatchesDaw);
@@ -247,9 +276,9 @@ TEST (CubaseProjectFacts, AProjectNoLongerKnownIsSaidBesideThePlugInsStillPlayin
     cubase.follow->lookForProjectNow();
     ASSERT_TRUE (cubase.refreshUntil ([&] { return facts.projectMatchesDaw; }));
     cubase.armVocals();
-    ASSERT_TRUE (cubase.refreshUntil ([&] {
-        return facts.lanes.size() == 1 && facts.lanes[0].rows.size() == 2 && facts.lanes[0].state == 3;
-    })) << cubase.sourceWords();
+    ASSERT_TRUE (cubase.refreshUntil (
+        [&] { return facts.lanes.size() == 1 && facts.lanes[0].rows.size() == 2 && facts.lanes[0].state == 3; }))
+        << cubase.sourceWords();
     cubase.follow->pickProject (cubase.song);
     ASSERT_TRUE (cubase.refreshUntil ([&] { return face.sourceQuestion.startsWith ("From"); })) << cubase.sourceWords();
 
@@ -265,4 +294,103 @@ TEST (CubaseProjectFacts, AProjectNoLongerKnownIsSaidBesideThePlugInsStillPlayin
     for (const auto& row : face.rows)
         EXPECT_TRUE (row.on) << row.name;
 }
+// Live arms Vocal in a Set never saved, whose plug-ins can't be copied: the status row says the
+// Set is not saved yet. Once Live saves it, Vocal plays and the row names it.
+TEST_F (NeverSavedFacts, AnArmedTrackInASetNeverSavedIsNotSavedYet)
+{
+    windowSettings = "{\"setUpDone\": true}";
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    link->neverSaved = true;
+    link->report (vocalTrack());
+
+    ASSERT_TRUE (refreshUntil ([&] { return facts().neverSavedWord.isNotEmpty(); })) << notices();
+    EXPECT_TRUE (facts().lanes.empty());
+    EXPECT_FALSE (facts().unsavedFlag);
+    EXPECT_EQ (shown (*controller).trackWord, "Not saved yet");
+
+    link->neverSaved = false;
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+    EXPECT_EQ (shown (*controller).trackWord, "Vocal");
+}
+
+// HALVERIN's own settings file can't be saved while nothing is armed: the notice says so, and the
+// status row still says no track is armed, not that something isn't saved.
+TEST_F (NeverSavedFacts, ASettingsFileNotSavedIsNoProjectNotSaved)
+{
+    windowSettings = "{\"setUpDone\": true}";
+    followTheLink();
+    // A folder in the settings file's place: no save can replace it.
+    const auto settingsFile = rig.folder.getChildFile (TolvenSession::settingsFileName);
+    ASSERT_TRUE (settingsFile.deleteFile());
+    ASSERT_TRUE (settingsFile.getChildFile ("inside").create());
+    session->setMoreMeDb (3, true);
+    auto vocal = vocalTrack();
+    vocal.armed = false;
+    link->report (vocal);
+
+    const bool told = refreshUntil ([&] { return facts().unsavedFlag && facts().linkState == 2; });
+    EXPECT_TRUE (told) << notices();
+    EXPECT_TRUE (facts().neverSavedWord.isEmpty());
+    EXPECT_EQ (shown (*controller).trackWord, "No track armed");
+
+    ASSERT_TRUE (settingsFile.deleteRecursively());
+    clearSaveFailure (settingsFile);
+}
+
+// Cubase answers and its page shows the set-up steps, opened by the musician. Another project is
+// then read: the steps fold again, and the page shows its settings with the project's row.
+TEST (CubaseProjectFacts, ANewProjectReadFoldsTheStepsOfTheConnectedDawsPage)
+{
+    CubaseProjectWindow cubase;
+    cubase.start();
+    auto& controller = *cubase.controller;
+    const auto other = writeFile (cubase.folder.getChildFile ("Other/Other.cpr"), cubase.past);
+    controller.pages().openDawPage ("cubase");
+    test::runMessageLoopFor (100);
+    controller.refresh();
+    ASSERT_NE (pageRowOf (controller, ListRow::Link::songOrProject), nullptr) << pageTitlesOf (controller);
+
+    const auto* show = pageRowOf (controller, ListRow::Link::showOrHideSteps);
+    ASSERT_NE (show, nullptr) << pageTitlesOf (controller);
+    controller.windowFace().onListRowClicked (*show, ui::TolvenFace::ListRowPart::name, {20, 20});
+    ASSERT_TRUE (controller.dawPage().stepsShown());
+    EXPECT_EQ (pageRowOf (controller, ListRow::Link::songOrProject), nullptr) << pageTitlesOf (controller);
+
+    cubase.follow->pickProject (other);
+    controller.refresh();
+    EXPECT_FALSE (controller.dawPage().stepsShown());
+    const auto* project = pageRowOf (controller, ListRow::Link::songOrProject);
+    ASSERT_NE (project, nullptr) << pageTitlesOf (controller);
+    EXPECT_EQ (project->value, "Other.cpr");
+    ASSERT_NE (pageRowOf (controller, ListRow::Link::showOrHideSteps), nullptr);
+    EXPECT_EQ (pageRowOf (controller, ListRow::Link::showOrHideSteps)->title, "Show the set-up steps");
+}
+
+// Cubase doesn't answer yet, and its page walks the set-up one step at a time, without the
+// project's row. A project is then read: the page lays every step on one page, with the row.
+TEST (CubaseProjectFacts, ANewProjectReadLaysEveryStepOfADawNotConnectedOnOnePage)
+{
+    CubaseProjectWindow cubase;
+    cubase.start();
+    cubase.follow->controllerDawLink()->state (LiveLinkState::waiting);
+    auto& controller = *cubase.controller;
+    const auto other = writeFile (cubase.folder.getChildFile ("Other/Other.cpr"), cubase.past);
+    controller.pages().openDawPage ("cubase");
+    test::runMessageLoopFor (100);
+    controller.refresh();
+    ASSERT_FALSE (controller.windowFacts().linkState == 2);
+    ASSERT_NE (pageRowOf (controller, ListRow::Link::everyStepOnOnePage), nullptr) << pageTitlesOf (controller);
+    EXPECT_EQ (pageRowOf (controller, ListRow::Link::songOrProject), nullptr) << pageTitlesOf (controller);
+
+    cubase.follow->pickProject (other);
+    controller.refresh();
+    EXPECT_TRUE (controller.dawPage().selection().everyStepOnOnePage);
+    EXPECT_NE (pageRowOf (controller, ListRow::Link::oneStepAtATime), nullptr) << pageTitlesOf (controller);
+    const auto* project = pageRowOf (controller, ListRow::Link::songOrProject);
+    ASSERT_NE (project, nullptr) << pageTitlesOf (controller);
+    EXPECT_EQ (project->value, "Other.cpr");
+}
+
 } // namespace quorlin::tolven::test

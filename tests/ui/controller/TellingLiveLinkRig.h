@@ -4,13 +4,13 @@
 // arm report the test writes, the chain each track reads, and the window's notices and pills.
 
 #include "follow/TolvenFollow.h"
+#include "model/vst3/Vst3ModuleLoader.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/LiveSetElements.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/OffScreenWindow.h"
 #include "tests/ui/windowtexts/HandFollow.h"
-#include "model/vst3/Vst3ModuleLoader.h"
 #include "ui/controller/TolvenController.h"
 #include "ui/windowtexts/WindowTextsBuild.h"
 
@@ -155,7 +155,7 @@ struct TellingLiveLink : DawLink
         LiveArmReport told;
         told.valid = 1;
         told.serial = ++serial;
-        told.project = rigProject().getFullPathName();
+        told.project = neverSaved ? juce::String() : rigProject().getFullPathName();
         LiveTrack other;
         other.name = otherTrack;
         other.id = "8";
@@ -170,6 +170,7 @@ struct TellingLiveLink : DawLink
 
     int serial = 0;
     juce::String otherTrack = "Keys"; // the Set's other track, not armed
+    bool neverSaved = false;          // the Set has no file yet
 };
 
 /** The classes of a test plug-in's bundle, its code folder given. */
