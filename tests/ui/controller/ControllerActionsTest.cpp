@@ -1165,7 +1165,7 @@ TEST_F (PlayingTrackRig, ATrackThatStopsAfterTheFirstPressTakesTheWarningAway)
 }
 
 // The ready update's notice pressed while Vocal plays says playing stops; Vocal then stops, and
-// the very next refresh offers the plain install again.
+// the very next refresh offers the plain install again on the update's row.
 TEST_F (PlayingTrackRig, TheFirstRefreshAfterTheTrackStopsOffersThePlainInstall)
 {
     startWithReadyUpdate();
@@ -1179,10 +1179,14 @@ TEST_F (PlayingTrackRig, TheFirstRefreshAfterTheTrackStopsOffersThePlainInstall)
     rig.arm (*session, {});
     ASSERT_FALSE (controller->anyTrackPlaying()) << "the track stops with the arm";
     controller->refresh();
-    const Notice* plain = test::shownNoticeOf (*controller, 51);
-    ASSERT_NE (plain, nullptr) << test::noticeListOf (*controller);
-    EXPECT_EQ (plain->text, "HALVERIN 1.2.0 is ready.");
-    EXPECT_EQ (plain->button, "Install");
+    EXPECT_FALSE (controller->windowFacts().update.installWhilePlaying);
+    const FaceSettingRow* update = nullptr;
+    for (const auto& row : controller->windowFace().shownSettings())
+        if (row.setting.id == 14)
+            update = &row;
+    ASSERT_NE (update, nullptr);
+    EXPECT_EQ (update->more[2], "Install now");
+    EXPECT_EQ (test::shownNoticeOf (*controller, 51), nullptr) << "no notice says playing stops";
     EXPECT_TRUE (started.isEmpty());
 }
 
