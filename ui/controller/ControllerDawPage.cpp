@@ -4,18 +4,18 @@
 #include "ui/controller/ControllerDawPage.h"
 
 #include "session/TolvenSession.h"
+#include "ui/face/TolvenFace.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
-#include "ui/face/TolvenFace.h"
 
 #include "app/base/TolvenLog.h"
 #include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
 #include "readers/ProjectFiles.h"
 #include "ui/controller/MenuRows.h"
-#include "ui/widgets/SetupPictures.h"
 #include "ui/windowtexts/DawPage.h"
 #include "ui/windowtexts/SetUpWords.h"
+#include "ui/widgets/SetupPictures.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #include "ui/controller/TolvenController.h"
 
 #include "follow/TolvenFollow.h"
-#include "ui/widgets/StatusMenu.h"
 #include "ui/windowtexts/Notices.h"
 #include "ui/windowtexts/SetUpWalk.h"
+#include "ui/widgets/StatusMenu.h"
 
 #include <algorithm>
 
@@ -33,8 +33,8 @@ void TolvenController::completeFacts (TolvenWindowFacts& windowFacts)
 
     // A device that couldn't be shown in the DAW is told while some track still lacks it there.
     if (windowFacts.pluginGoneName.isNotEmpty() &&
-        std::none_of (windowFacts.lanes.begin(), windowFacts.lanes.end(),
-                      [&] (const LaneFacts& lane) { return lane.goneSinceSave.contains (windowFacts.pluginGoneName); }))
+        std::none_of (windowFacts.lanes.begin(), windowFacts.lanes.end(), [&] (const LaneFacts& lane)
+                      { return lane.goneSinceSave.contains (windowFacts.pluginGoneName); }))
     {
         factsCollector.extras().pluginGoneName.clear();
         windowFacts.pluginGoneName.clear();

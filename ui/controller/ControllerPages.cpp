@@ -6,10 +6,10 @@
 #include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
 #include "ui/controller/TolvenEditorWindows.h"
-#include "ui/sharedwords/EffectPageFacts.h"
 #include "ui/windowtexts/HeadphoneRows.h"
 #include "ui/windowtexts/PresetRows.h"
 #include "ui/windowtexts/SettingsFactsCollect.h"
+#include "ui/sharedwords/EffectPageFacts.h"
 
 namespace quorlin::tolven::ui
 {
@@ -384,8 +384,9 @@ void ControllerPages::showOpenPage()
         }
 
         // The page's words put "HALVERIN's " before the effect's name themselves.
-        auto pageFacts = effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
-                                          dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
+        auto pageFacts =
+            effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
+                             dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
         addEffectPageFacts (pageFacts);
 
         FacePage content;

@@ -70,7 +70,10 @@ private:
             setAccessible (false);
         }
 
-        bool hitTest (int, int) override { return swallowing || (hooks.colourPickerOpen && hooks.colourPickerOpen()); }
+        bool hitTest (int, int) override
+        {
+            return swallowing || (hooks.colourPickerOpen && hooks.colourPickerOpen());
+        }
 
         void mouseDown (const juce::MouseEvent&) override
         {

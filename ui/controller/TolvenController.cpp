@@ -7,13 +7,10 @@
 #include "links/controller/ControllerDawLink.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "session/TolvenSession.h"
+#include "ui/controller/TolvenEditorWindows.h"
 #include "ui/controller/DeferredCall.h"
 #include "ui/controller/FaceWindowWords.h"
-#include "ui/controller/TolvenEditorWindows.h"
 #include "ui/motion/Tween.h"
-#include "ui/sharedwords/MakerAddresses.h"
-#include "ui/sharedwords/SettingsPageRows.h"
-#include "ui/widgets/TolvenColourPicker.h"
 #include "ui/windowtexts/FaceStatusRows.h"
 #include "ui/windowtexts/Notices.h"
 #include "ui/windowtexts/SetUpWalk.h"
@@ -21,6 +18,9 @@
 #include "ui/windowtexts/SettingsFactsCollect.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
 #include "ui/windowtexts/WindowTextsBuild.h"
+#include "ui/widgets/TolvenColourPicker.h"
+#include "ui/sharedwords/MakerAddresses.h"
+#include "ui/sharedwords/SettingsPageRows.h"
 #include "updates/ManifestRequest.h"
 #include "updates/UpdateWords.h"
 
@@ -56,7 +56,8 @@ namespace
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
     : session (s), follow (f), theSetup (std::move (setup)),
       loginItem ({theSetup.readLoginItem, theSetup.writeLoginItem, [this] { refresh(); }}),
-      editors ({session, [this] { return window->keepOnTop(); }}), processes (watchSources (theSetup), factsCollector),
+      editors ({session, [this] { return window->keepOnTop(); }}),
+      processes (watchSources (theSetup), factsCollector),
       processLook ({processes, session, follow, theSetup.processLookMs, [this] { updater.noteDaw(); },
                     [this] { scripts.putScriptsInPlace(); }, [this] { refresh(); }}),
       dawFollowed ({session, follow, factsCollector.extras(), factsCollector, processes.driverHolder,
@@ -85,8 +86,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
              [this] { return theRows.undoPageKey(); },
              [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
              [this] { refresh(); }, theSetup.undoOfferMs}),
-      thePicture (
-          {theSetup.realProgram, [this]() -> const std::vector<SetUpStep>& { return face->shownState().steps; }}),
+      thePicture ({theSetup.realProgram,
+                   [this]() -> const std::vector<SetUpStep>& { return face->shownState().steps; }}),
       popups ({theSetup, [this] (bool second) { return faceOf (second); },
                [this] (bool second) { return hostOfFace (second); }, [this] { return window.get(); },
                [this]
@@ -110,8 +111,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                       [this] { return theLook.customAccentColour(); }, popups}),
       quitGuard ({session, follow, factsCollector.extras(), factsCollector, theSetup.quit, [this] { return shown; },
                   [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { notices.stillOpenNoticeFirst(); },
-                  [this] (bool quitting) { foldBackAfterQuit (quitting); }, [this] { refresh(); },
-                  [this] { notices.clearShownNotice(); }}),
+                  [this] (bool quitting) { foldBackAfterQuit (quitting); },
+                  [this] { refresh(); }, [this] { notices.clearShownNotice(); }}),
       presetActions (
           {session, popups, undo, [this]() -> TolvenFace& { return *face; },
            [this] { return thePages.openPageNumber(); }, [this] { return thePages.pagePreset(); },
@@ -146,15 +147,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    [this] (const ListRow& row) { thePicture.show (row); }, [this] { theButtons.chooseProjectFile(); },
                    [this] { theButtons.followFoundProject(); }, [this] { storeEditorStates(); },
                    [this] { thePages.showOpenPage(); }, [this] { refresh(); }}),
-      thePages ({session,
-                 follow,
-                 undo,
-                 popups,
-                 presetActions,
-                 theDawPage,
-                 [this]() -> TolvenFace& { return *face; },
-                 [this]() -> ControllerWindow& { return *window; },
-                 [this] (bool strip) { foldToStrip (strip); },
+      thePages ({session, follow, undo, popups, presetActions, theDawPage, [this]() -> TolvenFace& { return *face; },
+                 [this]() -> ControllerWindow& { return *window; }, [this] (bool strip) { foldToStrip (strip); },
                  [this] (bool open)
                  {
                      settingsPageOpen = open;
@@ -169,50 +163,48 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                  },
                  [this] (int chain) { return theRows.chainFactsAt (chain); },
                  [this] (const Pill& pill, PillCommand command) { theRows.pillCommand (pill, command); },
-                 [this] { storeEditorStates(); },
-                 [this] { refresh(); },
+                 [this] { storeEditorStates(); }, [this] { refresh(); },
                  [this] (const TrackRef& track, size_t row) { return theRows.pluginChoicesFor (track, row); },
-                 [this] (int tip) { return !noteTipShown ((Explainer)tip); },
-                 [this] { return panelFace.get(); },
+                 [this] (int tip) { return !noteTipShown ((Explainer)tip); }, [this] { return panelFace.get(); },
                  [this] { chainDropdown.close(); }}),
-      theSettingsActions ({theSetup,
-                           settings,
-                           session,
-                           follow,
-                           scripts,
-                           updater,
-                           thePages,
-                           facts,
-                           factsCollector.extras(),
-                           factsCollector,
-                           [this]() -> TolvenFace& { return *face; },
-                           [this]() -> ControllerWindow& { return *window; },
-                           [this] (bool evenIfClosed) { showWindow (evenIfClosed); },
-                           [this] { foldToStrip (false); },
-                           [this] (bool open)
-                           {
-                               settingsPageOpen = open;
-                               face->setSettingsOpen (open);
-                           },
-                           [this] (bool on) { setKeepOnTop (on); },
-                           [this] { return loginItem.startsWithDaw(); },
-                           [this] (bool on, juce::Point<int>) { loginItem.set (on); },
-                           [this] (const juce::String& dawId) { followDaw (dawId); },
-                           [this] (int index) { chooseInterfaceByIndex (index); },
-                           [this] { return statusItem != nullptr; },
-                           [this] { controllerCommand (quitCommand); },
-                           [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
-                                   std::function<void (int)> chosen, bool atRow)
-                           { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
-                           [this] (double delayMs, std::function<void()> function)
-                           { callAfter (delayMs, std::move (function)); },
-                           [this] { saveWindowSettings(); },
-                           [this] { refresh(); },
-                           [this]
-                           {
-                               tipAnswers.clear();
-                               thePages.forgetTipAnswers();
-                           }}),
+      theSettingsActions (
+          {theSetup,
+           settings,
+           session,
+           follow,
+           scripts,
+           updater,
+           thePages,
+           facts,
+           factsCollector.extras(),
+           factsCollector,
+           [this]() -> TolvenFace& { return *face; },
+           [this]() -> ControllerWindow& { return *window; },
+           [this] (bool evenIfClosed) { showWindow (evenIfClosed); },
+           [this] { foldToStrip (false); },
+           [this] (bool open)
+           {
+               settingsPageOpen = open;
+               face->setSettingsOpen (open);
+           },
+           [this] (bool on) { setKeepOnTop (on); },
+           [this] { return loginItem.startsWithDaw(); },
+           [this] (bool on, juce::Point<int>) { loginItem.set (on); },
+           [this] (const juce::String& dawId) { followDaw (dawId); },
+           [this] (int index) { chooseInterfaceByIndex (index); },
+           [this] { return statusItem != nullptr; },
+           [this] { controllerCommand (quitCommand); },
+           [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                   std::function<void (int)> chosen, bool atRow)
+           { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
+           [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+           [this] { saveWindowSettings(); },
+           [this] { refresh(); },
+           [this]
+           {
+               tipAnswers.clear();
+               thePages.forgetTipAnswers();
+           }}),
       theButtons ({theSetup,
                    settings,
                    session,
@@ -246,8 +238,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                    { popUpMenu (std::move (rows), at, std::move (chosen), atRow); },
                    [this] { saveWindowSettings(); },
                    [this] { refresh(); }}),
-      theRows ({theSetup, session, follow, facts, factsCollector.extras(), factsCollector, popups, undo, standInChoices,
-                presetActions, thePages, theButtons, theDawPage, [this]() -> TolvenFace& { return *face; },
+      theRows ({theSetup, session, follow, facts, factsCollector.extras(), factsCollector, popups, undo, standInChoices, presetActions,
+                thePages, theButtons, theDawPage, [this]() -> TolvenFace& { return *face; },
                 [this] (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
                 { openEditor (slot, title); },
                 [this] { storeEditorStates(); }, [this] { refresh(); }}),
@@ -549,14 +541,15 @@ void TolvenController::refresh()
     // through the driver and nobody is seen holding it, a DAW has only just opened it: the look
     // comes round sooner, and meanwhile no DAW is told that it doesn't play through the driver.
     const auto& shownInterfaces = session.interfaceList();
-    const bool holderUnseen = facts.viaDriver &&
-                              std::none_of (shownInterfaces.begin(), shownInterfaces.end(),
-                                            [] (const DeviceInfo& device) { return device.heldBy.isNotEmpty(); }) &&
-                              [this]
-    {
-        const auto stats = session.monitorStats();
-        return stats.playing && stats.driverHadStarted && !stats.notDelivering;
-    }();
+    const bool holderUnseen =
+        facts.viaDriver &&
+        std::none_of (shownInterfaces.begin(), shownInterfaces.end(),
+                      [] (const DeviceInfo& device) { return device.heldBy.isNotEmpty(); }) &&
+        [this]
+        {
+            const auto stats = session.monitorStats();
+            return stats.playing && stats.driverHadStarted && !stats.notDelivering;
+        }();
     if (const int lookMs = holderUnseen ? holderLookMs : interfacesLookMs;
         interfacesTicker != nullptr && interfacesTicker->period() != lookMs)
         interfacesTicker->start (lookMs);

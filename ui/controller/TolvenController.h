@@ -2,6 +2,7 @@
 
 #include "app/base/LifetimeToken.h"
 #include "links/controller/MuteLedger.h"
+#include "ui/face/TolvenFace.h"
 #include "ui/controller/ChainDropdown.h"
 #include "ui/controller/ControllerButtons.h"
 #include "ui/controller/ControllerDawFollowed.h"
@@ -30,7 +31,6 @@
 #include "ui/controller/daw/ProcessWatch.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
-#include "ui/face/TolvenFace.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

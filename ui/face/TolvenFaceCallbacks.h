@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/facepieces/FaceColours.h"
-#include "ui/sharedwords/FaceRecords.h"
 #include "ui/theme/Theme.h"
-#include "ui/widgets/TolvenChainList.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/windowtexts/Notices.h"
+#include "ui/widgets/TolvenChainList.h"
+#include "ui/sharedwords/FaceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

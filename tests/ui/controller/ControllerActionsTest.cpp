@@ -525,11 +525,9 @@ TEST_F (ActionsRig, OpenSettingsOpensThePlainPageAndOnlyTheDriversRequestLightsT
         std::function<void()> press;
     } cases[] = {
         {"a notice's Open Settings", false, [&] { face.onNotice (openSettings); }},
-        {"Choose your input and output", true,
-         [&] {
-             face.onStepButton (SetUpStep::Id::Interface, {5, 5});
-         }},
-        {"Input and output separately", false,
+        {"Choose your input and output", true, [&] { face.onStepButton (SetUpStep::Id::Interface, {5, 5}); }},
+        {"Input and output separately",
+         false,
          [&]
          {
              face.onStepButton (SetUpStep::Id::Interface, {5, 5});

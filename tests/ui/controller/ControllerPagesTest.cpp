@@ -173,15 +173,15 @@ namespace
             const char* what;
             std::function<void (TolvenController&)> unfold;
         };
-        const Case cases[] = {{"the driver's settings request", [] (TolvenController& c) { c.openSettings(); }},
-                              {"the update's details", [] (TolvenController& c)
-                               { c.controllerCommand (TolvenController::updateDetailsCommand); }},
-                              {"the strip's own unfold", [] (TolvenController& c) { c.foldToStrip (false); }},
-                              {"an unfold the refresh finds", [] (TolvenController& c)
-                               {
-                                   c.mainWindow().setStrip (false);
-                                   c.refresh();
-                               }}};
+        const Case cases[] = {
+            {"the driver's settings request", [] (TolvenController& c) { c.openSettings(); }},
+            {"the update's details", [] (TolvenController& c) { c.controllerCommand (TolvenController::updateDetailsCommand); }},
+            {"the strip's own unfold", [] (TolvenController& c) { c.foldToStrip (false); }},
+            {"an unfold the refresh finds", [] (TolvenController& c)
+             {
+                 c.mainWindow().setStrip (false);
+                 c.refresh();
+             }}};
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.what);

@@ -11,8 +11,8 @@ namespace quorlin::tolven::test
 {
 namespace
 {
-    using InterfaceFigureFacts = FollowedLiveWindow;
-    using InterfaceDelayFacts = InterfaceFigureFacts;
+using InterfaceFigureFacts = FollowedLiveWindow;
+using InterfaceDelayFacts = InterfaceFigureFacts;
 } // namespace
 
 // The buffer picked in Settings is the idle page's route line; the outputs picked are the playing

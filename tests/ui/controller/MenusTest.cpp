@@ -1,9 +1,9 @@
 #include "effects/OwnEffectWords.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
+#include "ui/controller/TolvenController.h"
 #include "ui/controller/ControllerMenus.h"
 #include "ui/controller/PluginChoices.h"
-#include "ui/controller/TolvenController.h"
 
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"

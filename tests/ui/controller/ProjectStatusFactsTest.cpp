@@ -16,88 +16,88 @@ namespace quorlin::tolven::test
 {
 namespace
 {
-    using ArmedWithoutAudioFacts = LaneFactsFromTheLink;
+using ArmedWithoutAudioFacts = LaneFactsFromTheLink;
     using NeverSavedFacts = LaneFactsFromTheLink;
-    using InstrumentTrackFacts = LaneFactsFromTheLink;
-    using StartingUpFacts = OpenDaws;
+using InstrumentTrackFacts = LaneFactsFromTheLink;
+using StartingUpFacts = OpenDaws;
 
-    /** Cubase on fake ports over a running session under a real controller; Song.cpr, saved an hour
-        ago, in the projects folder the follower watches. */
-    struct CubaseProjectWindow : ProjectFollowRig
+/** Cubase on fake ports over a running session under a real controller; Song.cpr, saved an hour
+    ago, in the projects folder the follower watches. */
+struct CubaseProjectWindow : ProjectFollowRig
+{
+    juce::File song = folder.getChildFile ("Song/Song.cpr");
+    std::unique_ptr<ui::TolvenController> controller;
+    juce::Rectangle<double> screen{0, 0, 1280, 1024};
+    double clockMs = 1000.0;
+
+    ~CubaseProjectWindow() { controller.reset(); }
+
+    InstalledVst3Class gain = rig.installTestGain();
+
+    /** Song.cpr as Cubase saves it, an hour ago: Vocals with Comp and EQ, each a Test Gain. */
+    void writeSong()
     {
-        juce::File song = folder.getChildFile ("Song/Song.cpr");
-        std::unique_ptr<ui::TolvenController> controller;
-        juce::Rectangle<double> screen{0, 0, 1280, 1024};
-        double clockMs = 1000.0;
-
-        ~CubaseProjectWindow() { controller.reset(); }
-
-        InstalledVst3Class gain = rig.installTestGain();
-
-        /** Song.cpr as Cubase saves it, an hour ago: Vocals with Comp and EQ, each a Test Gain. */
-        void writeSong()
+        std::vector<CubaseValues> slots;
+        for (const char* name : {"Comp", "EQ"})
         {
-            std::vector<CubaseValues> slots;
-            for (const char* name : {"Comp", "EQ"})
-            {
-                const auto plugin = CubaseValues()
-                                        .text ("Plugin Name", name)
-                                        .list ("Plugin UID", CubaseValues().text ("GUID", classIdToHex (gain.classId)))
-                                        .blob ("audioComponent", testGainWholeState (1.0f))
-                                        .blob ("editController", {});
-                slots.push_back (CubaseValues().list ("Plugin", plugin));
-            }
-            const auto vocals = CubaseValues()
-                                    .integer ("Type", 1)
-                                    .text ("IDString", "id-Vocals")
-                                    .list ("Name", CubaseValues().text ("String", "Vocals"))
-                                    .list ("InsertFolder", CubaseValues().integer ("Bypass", 0).lists ("Slot", slots));
-            song.getParentDirectory().createDirectory();
-            song.replaceWithData (cubaseProjectOf ({vocals}).getData(), cubaseProjectOf ({vocals}).getSize());
-            song.setLastModificationTime (juce::Time (past));
+            const auto plugin = CubaseValues()
+                                    .text ("Plugin Name", name)
+                                    .list ("Plugin UID", CubaseValues().text ("GUID", classIdToHex (gain.classId)))
+                                    .blob ("audioComponent", testGainWholeState (1.0f))
+                                    .blob ("editController", {});
+            slots.push_back (CubaseValues().list ("Plugin", plugin));
         }
-
-        void start()
-        {
-            writeSong();
-            watchFolder = true;
-            readsFromDisk = true;
-            makeFollow();
-
-            const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
-            windowFile.replaceWithText ("{\"setUpDone\": true}");
-            auto s = offScreenSetup (windowFile, clockMs, screen);
-            s.realProgram = false;
-            controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
-            controller->refresh();
-        }
-
-        /** Cubase reports Vocals armed with Song.cpr's plug-ins, or with another one. */
-        void armVocals (bool withComp = true)
-        {
-            report ({armedTrack ("Vocals", 0, "7",
-                                 withComp ? juce::StringArray ({"Comp", "EQ"}) : juce::StringArray ("Verb"))});
-        }
-
-        const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
-        const FaceState& face() const { return controller->windowFace().shownState(); }
-
-        bool refreshUntil (const std::function<bool()>& done)
-        {
-            return refreshWindowUntil (*controller, clockMs, done, 20000);
-        }
-
-        juce::String sourceWords() const
-        {
-            return face().sourceText + " | " + face().sourceFile + " | " + face().sourceButton + " | " +
-                   face().sourceQuestion;
-        }
-    };
-
-    const FaceState& shown (ui::TolvenController& controller)
-    {
-        return controller.windowFace().shownState();
+        const auto vocals = CubaseValues()
+                                .integer ("Type", 1)
+                                .text ("IDString", "id-Vocals")
+                                .list ("Name", CubaseValues().text ("String", "Vocals"))
+                                .list ("InsertFolder", CubaseValues().integer ("Bypass", 0).lists ("Slot", slots));
+        song.getParentDirectory().createDirectory();
+        song.replaceWithData (cubaseProjectOf ({vocals}).getData(), cubaseProjectOf ({vocals}).getSize());
+        song.setLastModificationTime (juce::Time (past));
     }
+
+    void start()
+    {
+        writeSong();
+        watchFolder = true;
+        readsFromDisk = true;
+        makeFollow();
+
+        const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
+        windowFile.replaceWithText ("{\"setUpDone\": true}");
+        auto s = offScreenSetup (windowFile, clockMs, screen);
+        s.realProgram = false;
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (s));
+        controller->refresh();
+    }
+
+    /** Cubase reports Vocals armed with Song.cpr's plug-ins, or with another one. */
+    void armVocals (bool withComp = true)
+    {
+        report ({armedTrack ("Vocals", 0, "7", withComp ? juce::StringArray ({"Comp", "EQ"}) : juce::StringArray ("Verb"))});
+    }
+
+    const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
+    const FaceState& face() const { return controller->windowFace().shownState(); }
+
+    bool refreshUntil (const std::function<bool()>& done)
+    {
+        return refreshWindowUntil (*controller, clockMs, done, 20000);
+    }
+
+    juce::String sourceWords() const
+    {
+        return face().sourceText + " | " + face().sourceFile + " | " + face().sourceButton + " | " +
+               face().sourceQuestion;
+    }
+};
+
+const FaceState& shown (ui::TolvenController& controller)
+{
+    return controller.windowFace().shownState();
+}
+} // namespace
 
     /** The open page's row with this link, or null. */
     const ListRow* pageRowOf (ui::TolvenController& controller, ListRow::Link link)
@@ -117,7 +117,6 @@ namespace
                 titles.add (row.title);
         return titles.joinIntoString (" | ");
     }
-} // namespace
 
 // In its first seconds HALVERIN doesn't say it waits for Live, which may be opening with it: the
 // status row says no track is armed. Once those seconds are over and Live still doesn't answer,
@@ -194,13 +193,10 @@ TEST_F (InstrumentTrackFacts, AnInstrumentTrackPlayingSaysTheDawRecordsTheNotes)
 
     link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
     link->report (vocalTrack());
-    ASSERT_TRUE (refreshUntil (
-        [&]
-        {
-            return facts().lanes.size() == 1 && facts().lanes[0].label == "Vocal" && facts().lanes[0].state == 3 &&
-                   shown (*controller).playing;
-        }))
-        << notices();
+    ASSERT_TRUE (refreshUntil ([&] {
+        return facts().lanes.size() == 1 && facts().lanes[0].label == "Vocal" && facts().lanes[0].state == 3 &&
+               shown (*controller).playing;
+    })) << notices();
     EXPECT_FALSE (facts().lanes[0].instrumentTrack);
     EXPECT_FALSE (shown (*controller).bottomText.contains ("notes you play")) << shown (*controller).bottomText;
 }
@@ -228,13 +224,10 @@ TEST (CubaseProjectFacts, WhichProjectFilePlaysIsSaidBesideTheTracksPlugIns)
     cubase.follow->lookForProjectNow();
     ASSERT_TRUE (cubase.refreshUntil ([&] { return facts.projectMatchesDaw; }));
     cubase.armVocals();
-    ASSERT_TRUE (cubase.refreshUntil (
-        [&]
-        {
-            return facts.projectMatchesDaw && facts.lanes.size() == 1 && facts.lanes[0].rows.size() == 2 &&
-                   facts.lanes[0].state == 3;
-        }))
-        << cubase.sourceWords();
+    ASSERT_TRUE (cubase.refreshUntil ([&] {
+        return facts.projectMatchesDaw && facts.lanes.size() == 1 && facts.lanes[0].rows.size() == 2 &&
+               facts.lanes[0].state == 3;
+    })) << cubase.sourceWords();
     EXPECT_EQ (facts.projectFileName, "Song.cpr");
     EXPECT_FALSE (facts.projectFileFollowed) << "the compare's file plays, not one the DAW names";
     EXPECT_FALSE (facts.openProjectUnknown);
@@ -251,8 +244,7 @@ TEST (CubaseProjectFacts, WhichProjectFilePlaysIsSaidBesideTheTracksPlugIns)
     }
 
     cubase.follow->pickProject (cubase.song);
-    ASSERT_TRUE (
-        cubase.refreshUntil ([&] { return facts.projectChosenByHand && face.sourceQuestion.startsWith ("From"); }))
+    ASSERT_TRUE (cubase.refreshUntil ([&] { return facts.projectChosenByHand && face.sourceQuestion.startsWith ("From"); }))
         << cubase.sourceWords();
     EXPECT_TRUE (facts.projectFileFollowed);
     EXPECT_FALSE (facts.projectMatchesDaw);
@@ -276,9 +268,9 @@ TEST (CubaseProjectFacts, AProjectNoLongerKnownIsSaidBesideThePlugInsStillPlayin
     cubase.follow->lookForProjectNow();
     ASSERT_TRUE (cubase.refreshUntil ([&] { return facts.projectMatchesDaw; }));
     cubase.armVocals();
-    ASSERT_TRUE (cubase.refreshUntil (
-        [&] { return facts.lanes.size() == 1 && facts.lanes[0].rows.size() == 2 && facts.lanes[0].state == 3; }))
-        << cubase.sourceWords();
+    ASSERT_TRUE (cubase.refreshUntil ([&] {
+        return facts.lanes.size() == 1 && facts.lanes[0].rows.size() == 2 && facts.lanes[0].state == 3;
+    })) << cubase.sourceWords();
     cubase.follow->pickProject (cubase.song);
     ASSERT_TRUE (cubase.refreshUntil ([&] { return face.sourceQuestion.startsWith ("From"); })) << cubase.sourceWords();
 

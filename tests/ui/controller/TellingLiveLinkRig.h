@@ -4,13 +4,13 @@
 // arm report the test writes, the chain each track reads, and the window's notices and pills.
 
 #include "follow/TolvenFollow.h"
-#include "model/vst3/Vst3ModuleLoader.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/LiveSetElements.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/OffScreenWindow.h"
 #include "tests/ui/windowtexts/HandFollow.h"
+#include "model/vst3/Vst3ModuleLoader.h"
 #include "ui/controller/TolvenController.h"
 #include "ui/windowtexts/WindowTextsBuild.h"
 
