@@ -184,8 +184,8 @@ void ControllerWindow::makeHost()
     }
 
     quorlin::platform::TolvenWindowHost::Callbacks callbacks;
-    // The content is a child of the host's window and takes the pointer and the wheel itself:
-    // nothing of the host's report is handed on a second time.
+    // The content is a child of the host's window and takes the pointer itself: nothing of the
+    // host's report is handed on a second time.
     callbacks.onMouse = [] (quorlin::platform::TolvenMouse, float, float, bool) {};
     // The window moves by a press where the face has nothing to click.
     callbacks.isDragArea = [this] (float x, float y)
@@ -205,6 +205,14 @@ void ControllerWindow::makeHost()
             hooks.onShownChanged (shown);
     };
     callbacks.onMoved = [this] { moved(); };
+    callbacks.onWheel = [this] (float)
+    {
+        if (!hooks.onWheel || host == nullptr)
+            return;
+        juce::Point<double> window;
+        host->position (window.x, window.y);
+        hooks.onWheel (((cursorPosition() - window) / scaleUsed).toFloat());
+    };
     callbacks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift)
     { return hooks.onKey && hooks.onKey (key, shift); };
 

@@ -189,9 +189,6 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     markFace (popups, dropDown, wired.effectPageChild().onDawAction);
     markFace (popups, dropDown, wired.effectPageChild().onActionMenu);
 
-    // A menu stays by its row: only the face scrolling under it takes it away.
-    wired.onWheelScrolled = [this] { popups.closePopups(); };
-
     if (dropDown)
         return;
 

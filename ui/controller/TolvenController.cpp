@@ -412,6 +412,12 @@ void TolvenController::applyWindowSettings()
         chainDropdown.close();
         popups.closePopups();
     };
+    // A menu stays by its row: only the face scrolling under it takes it away.
+    hooks.onWheel = [this] (juce::Point<float> at)
+    {
+        if (face->takesWheelAt (at))
+            popups.closePopups();
+    };
     hooks.colourPickerOpen = [this] { return theLook.pickTarget().has_value(); };
     hooks.closeColourPicker = [this] { theLook.closeColourPicker(); };
     hooks.onShownChanged = [this] (bool onScreen)

@@ -125,8 +125,6 @@ struct TolvenFaceCallbacks
     // Beside those: the effect page's remove request, and the end of a closing child's fade-out.
     std::function<void()> onPageRemove;
     std::function<void()> onFadeOutDone;
-    // A wheel turn that scrolled the list, a card, the walk, the settings or a page.
-    std::function<void()> onWheelScrolled;
 };
 
 } // namespace quorlin::tolven::ui

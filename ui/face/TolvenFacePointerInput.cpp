@@ -352,7 +352,25 @@ void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
         face.fire (*zone, e.getPosition());
 }
 
-bool TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+bool TolvenFace::PointerInput::takesWheelAt (juce::Point<float> p) const
+{
+    // The settings and an open page take the wheel wherever it is, a page's own header included.
+    if ((face.settingsOpen && !face.panelMode) || face.page)
+        return true;
+    // The walk takes it anywhere too, but over the header it scrolls nothing one can see.
+    if (!face.state.steps.empty() && !face.panelMode && !face.strip)
+        return scrollRegionAt (p.translated (0.0f, -face.panelHeaderHeight())).isNotEmpty();
+    return cardScrollsAt (p) || face.listViewport.contains (p);
+}
+
+bool TolvenFace::PointerInput::cardScrollsAt (juce::Point<float> p) const
+{
+    const auto card = face.card.noticeCardArea();
+    const auto stops = face.card.noticeScrollStops();
+    return !card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p);
+}
+
+void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto amount = -wheel.deltaY * 120.0f;
     const auto p = facePoint (e);
@@ -360,32 +378,27 @@ bool TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const 
     {
         face.showScrollIndicator();
         face.settings.scrollSettingsBy (amount);
-        return true;
+        return;
     }
     // An open page takes the wheel wherever it is, its own header included.
     if (face.page)
     {
         auto& child = face.page->showsEffect() ? (juce::Component&)face.effectPage : (juce::Component&)face.chainList;
         child.mouseWheelMove (e.getEventRelativeTo (&child), wheel);
-        return true;
+        return;
     }
     if (!face.state.steps.empty() && !face.panelMode && !face.strip)
     {
-        // The walk takes the turn anywhere, but over the header it scrolls nothing one can see.
         face.walk.scrollWalkBy (amount);
-        return scrollRegionAt (e.position).isNotEmpty();
+        return;
     }
-    const auto card = face.card.noticeCardArea();
-    const auto stops = face.card.noticeScrollStops();
-    if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
+    if (cardScrollsAt (p))
     {
         face.card.scrollNotice (amount);
-        return true;
+        return;
     }
-    if (!face.listViewport.contains (p))
-        return false;
-    face.scrollList (amount, true);
-    return true;
+    if (face.listViewport.contains (p))
+        face.scrollList (amount, true);
 }
 
 void TolvenFace::PointerInput::setSliderValue (const Zone& zone, float x, bool ended)
@@ -534,10 +547,12 @@ auto TolvenFace::mouseDrag (const juce::MouseEvent& e) -> void
 
 auto TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) -> void
 {
-    // Only a turn that scrolled something tells the owner: one over the header or the level leaves
-    // an open menu standing.
-    if (pointerInput->mouseWheelMove (e, wheel) && onWheelScrolled)
-        onWheelScrolled();
+    return pointerInput->mouseWheelMove (e, wheel);
+}
+
+auto TolvenFace::takesWheelAt (juce::Point<float> windowPoint) const -> bool
+{
+    return pointerInput->takesWheelAt (windowPoint.translated (0.0f, panelHeaderHeight()));
 }
 
 auto TolvenFace::showRowMenuAt (juce::Point<float> point) -> void

@@ -434,15 +434,13 @@ TEST_F (MenusTest, MenusFromTheDropdownsRowsOpenOnTheDropdownsWindow)
 TEST_F (MenusTest, OnlyAWheelTurnThatScrollsClosesAnOpenMenu)
 {
     auto& face = controller->windowFace();
-    const auto turnAt = [&face] (juce::Point<float> at)
+    auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
+    ASSERT_TRUE ((bool)main->callbacks.onWheel);
+    // The host reports the turn; the pointer stands at the face point (the window is at 0, 0).
+    const auto turnAt = [main] (juce::Point<float> at)
     {
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(),
-                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &face, &face,
-                                      now, at, now, 1, false);
-        juce::MouseWheelDetails wheel{};
-        wheel.deltaY = -0.5f;
-        face.mouseWheelMove (event, wheel);
+        main->cursor = at.toDouble();
+        main->callbacks.onWheel (-40.0f);
     };
 
     ASSERT_FALSE (face.shownState().steps.empty()) << "a first start shows the set-up walk";
