@@ -24,6 +24,8 @@ DeviceInfo driverDeviceInfo (const juce::String& name)
     info.outputNames = {"Output 1", "Output 2"};
     info.kind = otherKind;
     info.hasDriver = true;
+    // Two channels each way stand in until the interface behind the driver is known.
+    info.anyInputNumber = true;
     return info;
 }
 

@@ -33,7 +33,8 @@ struct DeviceInfo
 DeviceInfo clearDeviceInfo();
 
 /** An interface of the driver's list: the name, inputs "Input 1" and "Input 2", outputs
-    "Output 1" and "Output 2", a kind outside the listed ones, and a driver. */
+    "Output 1" and "Output 2", a kind outside the listed ones, and a driver whose input numbers
+    aren't checked until its channels are known. */
 DeviceInfo driverDeviceInfo (const juce::String& name);
 
 /** Whether a device name is one of the product's own drivers or a wrapper that can't serve as an

@@ -118,6 +118,7 @@ juce::Array<DeviceInfo> driverInterfaces (const std::string& blockName)
         {
             info.inputNames = channelNames ("Input", status.realInputs);
             info.outputNames = channelNames ("Output", status.realOutputs);
+            info.anyInputNumber = false;
             info.sampleRate = status.sampleRate;
             info.active = status.running;
             info.heldBy = textOfUtf8Bytes (status.driverExe.data(), status.driverExe.size());
@@ -133,6 +134,7 @@ juce::Array<DeviceInfo> driverInterfaces (const std::string& blockName)
             {
                 info.inputNames = channelNames ("Input", remembered.inputs);
                 info.outputNames = channelNames ("Output", remembered.outputs);
+                info.anyInputNumber = false;
                 info.inputLatency = remembered.inputLatency;
                 info.outputLatency = remembered.outputLatency;
             }

@@ -489,3 +489,64 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program.waitForExit (60000), 0) << log();
 }
+
+// The headphones page of the window, opened from the settings by keys: the settings row tells a
+// screen reader what the page holds (the level, the limiter and the tuner's pitch, no reverb: the
+// built-in reverb plays as a send row), and the page shows those three settings, each a title
+// over its note.
+TEST_F (UserRoadPages, TheHeadphonesPageHasTheLevelTheLimiterAndTheTunersPitch)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgramForReader (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    window.hover ({200, 120});
+    const auto main = grabWhen (window, {}, [] (const Grab&) { return true; });
+    const auto settings = clickUntilShows (window, settingsButton, "r2-70-settings-page", [&] (const Grab& g)
+                                           { return differing (g, main, {19, 100, 366, 200}) > 2000; });
+    ASSERT_GT (differing (settings, main, {19, 100, 366, 200}), 2000) << "no settings page\n" << log();
+
+    const auto lastFocus = [&]
+    {
+        juce::String last;
+        for (const auto& line : juce::StringArray::fromLines (readerTrace().loadFileAsString()))
+            if (line.startsWith ("focus: "))
+                last = line;
+        return last;
+    };
+    bool onHeadphones = false;
+    for (int tab = 0; tab < 60 && !onHeadphones; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        onHeadphones = waitFor ([&] { return lastFocus().startsWith ("focus: Headphones"); }, 1500);
+    }
+    ASSERT_TRUE (onHeadphones) << "Tab never reached the Headphones row\n"
+                               << readerTrace().loadFileAsString().getLastCharacters (2000);
+    const auto read = lastFocus();
+    std::cout << "[ user road ] the screen reader on the Headphones row: " << read << std::endl;
+    EXPECT_TRUE (read.endsWith ("| Level, the limiter and the tuner's pitch.")) << read;
+    EXPECT_TRUE (read.contains ("Tuner")) << read;
+    EXPECT_FALSE (read.contains ("Reverb")) << read;
+
+    ASSERT_TRUE (window.keys ({"Return"}));
+    const auto opened = [&] (const Grab& g) { return differing (g, settings, {19, 100, 366, 300}) > 2000; };
+    const auto page = grabWhen (window, "r2-71-headphones-page", opened);
+    ASSERT_TRUE (opened (page)) << "no headphones page\n" << log();
+    // The settings' titles down the page's left, under its bar, brighter than the notes under
+    // them: one band of their grey each.
+    const juce::Colour titleGrey (0xffb6b6b6);
+    int bands = 0, gap = 8;
+    for (int y = 100; y < 640; ++y)
+    {
+        const bool title = page.pixelsNear ({19.0f, (float)y, 130.0f, 1.0f}, titleGrey, 24) > 0;
+        bands += title && gap >= 8 ? 1 : 0;
+        gap = title ? 0 : gap + 1;
+    }
+    EXPECT_EQ (bands, 3) << "the page shows " << bands << " settings, see " << page.file.getFullPathName();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}

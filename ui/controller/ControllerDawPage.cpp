@@ -46,6 +46,7 @@ ControllerDawPage::~ControllerDawPage()
 void ControllerDawPage::enter (const juce::String& dawId)
 {
     pageDawId = dawId;
+    projectSeen = followedProject();
     // The face's own walk hands its step to the page of the DAW it walks through.
     if (context.newWindow() && dawId == context.factsDawId())
     {
@@ -80,6 +81,27 @@ DawPageFacts ControllerDawPage::pageState()
     return state;
 }
 
+juce::File ControllerDawPage::followedProject() const
+{
+    return pageDawId == context.follow.activeLink().dawId() ? context.follow.projectStatus().file : juce::File();
+}
+
+void ControllerDawPage::takeNewProject()
+{
+    const auto project = followedProject();
+    if (project == projectSeen)
+        return;
+    projectSeen = project;
+    if (project == juce::File())
+        return;
+
+    const auto taken = dawPageFactsForProject (pageState()).first;
+    dawStepsShown = taken.stepsShown;
+    dawSelection.currentStepKey = taken.currentStepKey;
+    dawSelection.everyStepOnOnePage = taken.everyStepOnOnePage;
+    dawSelection.walkMessage = taken.walkMessage;
+}
+
 bool ControllerDawPage::show()
 {
     const auto* daw = findControllerDaw (pageDawId);
@@ -92,6 +114,7 @@ bool ControllerDawPage::show()
         lastDawSteps.clear();
         selectionDawId = pageDawId;
     }
+    takeNewProject();
 
     auto state = pageState();
     const auto steps = dawPageStepList (state);

@@ -87,6 +87,11 @@ public:
 
 private:
     DawPageFacts pageState();
+    /** A project newly read for the followed DAW's open page folds its steps, or lays every step
+        on one page, so the page shows the project's row. */
+    void takeNewProject();
+    /** The followed project's file while the page is the followed DAW's, else none. */
+    juce::File followedProject() const;
     void pageMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
                    std::function<void (int)> chosen);
 
@@ -97,6 +102,8 @@ private:
     juce::String selectionDawId;
     std::vector<DawStepItem> lastDawSteps;
     bool dawStepsShown = false, dawMoreHelp = false;
+    // The followed project as the open page last saw it.
+    juce::File projectSeen;
     // The last set-up video that didn't open, and the DAW page it was opened from.
     int videoProblemKind = 0;
     juce::String videoProblemDaw;

@@ -78,7 +78,8 @@ void TolvenController::addControllerFacts (SettingsFacts& settingsFacts) const
     settingsFacts.supportReportCopied = theSettingsActions.supportReportCopied();
     settingsFacts.notOnOwnDriver = audioDeviceStepOpen (facts);
     settingsFacts.helpShown = true;
-    settingsFacts.reverbOffered = true;
+    // The new window plays the built-in reverb as a send row: its headphones page doesn't offer it.
+    settingsFacts.reverbOffered = !newWindow;
 }
 
 } // namespace quorlin::tolven::ui

@@ -349,7 +349,8 @@ void ControllerPages::showOpenPage()
         content.identity = "headphones";
         content.hasList = true;
         content.listId = "headphones";
-        content.rows = headphonePageRows (context.settingsFacts(), "Level", true);
+        // The new window's face: its strip and the settings page switch the tuner.
+        content.rows = headphonePageRows (context.settingsFacts(), "Level", false);
         context.face().setPage (std::move (content));
         if (context.window().hasHost())
             context.window().fitToScreen();

@@ -207,8 +207,11 @@ void ControllerWindow::makeHost()
     callbacks.onMoved = [this] { moved(); };
     callbacks.onWheel = [this] (float)
     {
-        if (hooks.onWheel)
-            hooks.onWheel();
+        if (!hooks.onWheel || host == nullptr)
+            return;
+        juce::Point<double> window;
+        host->position (window.x, window.y);
+        hooks.onWheel (((cursorPosition() - window) / scaleUsed).toFloat());
     };
     callbacks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift)
     { return hooks.onKey && hooks.onKey (key, shift); };

@@ -40,8 +40,8 @@ public:
         // While the colour picker is open a press in the window closes it and goes no further.
         std::function<bool()> colourPickerOpen;
         std::function<void()> closeColourPicker;
-        // The wheel turned over the window, whose face scrolls by itself.
-        std::function<void()> onWheel;
+        // The wheel turned at this face point; the face scrolls by itself.
+        std::function<void (juce::Point<float>)> onWheel;
     };
 
     explicit ControllerWindow (Hooks hooks);

@@ -155,7 +155,12 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                      face->setSettingsOpen (open);
                  },
                  [this]() -> const TolvenWindowFacts& { return facts; },
-                 [this] { return factsCollector.settingsFacts (session, follow, window->keepOnTop()); },
+                 [this]
+                 {
+                     auto settingsFacts = factsCollector.settingsFacts (session, follow, window->keepOnTop());
+                     addControllerFacts (settingsFacts);
+                     return settingsFacts;
+                 },
                  [this] (int chain) { return theRows.chainFactsAt (chain); },
                  [this] (const Pill& pill, PillCommand command) { theRows.pillCommand (pill, command); },
                  [this] { storeEditorStates(); }, [this] { refresh(); },
@@ -407,8 +412,12 @@ void TolvenController::applyWindowSettings()
         chainDropdown.close();
         popups.closePopups();
     };
-    // A menu stays by its row: the list scrolling under it takes it away.
-    hooks.onWheel = [this] { popups.closePopups(); };
+    // A menu stays by its row: only the face scrolling under it takes it away.
+    hooks.onWheel = [this] (juce::Point<float> at)
+    {
+        if (face->takesWheelAt (at))
+            popups.closePopups();
+    };
     hooks.colourPickerOpen = [this] { return theLook.pickTarget().has_value(); };
     hooks.closeColourPicker = [this] { theLook.closeColourPicker(); };
     hooks.onShownChanged = [this] (bool onScreen)
@@ -518,6 +527,8 @@ void TolvenController::refresh()
     factsCollector.extras().compareHintDone = settings.compareHintDone;
     factsCollector.extras().muteToldDone = settings.muteToldDone;
     factsCollector.extras().startingUp = justStarted;
+    // The update's words follow the track: renewed before they are copied into this refresh.
+    updater.notePlaying();
     factsCollector.extras().update = updater.status();
 
     if (const auto linkState = follow.linkState();
@@ -575,8 +586,6 @@ void TolvenController::refresh()
     }
     facts.inputEffects.canRetry = (bool)theSetup.retryInputEffect;
     noteFirstSeen();
-
-    updater.notePlaying();
 
     if (!settings.setUpDone && setUpDone (facts))
     {

@@ -237,9 +237,7 @@ private:
     TolvenFollow& follow;
     Setup theSetup;
     WindowSettings settings;
-    bool windowClosedFlag = false;
-    bool settingsPageOpen = false;
-    bool started = false;
+    bool windowClosedFlag = false, settingsPageOpen = false, started = false;
     std::unique_ptr<TolvenFace> face;
     // The chain drop-down's face, made and wired with the window's.
     std::unique_ptr<TolvenFace> panelFace;

@@ -173,6 +173,9 @@ public:
     juce::String scrollRegionAt (juce::Point<float> windowPoint) const;
     /** Scrolls the region at the window point; false when nothing scrolls there. */
     bool scrollAt (juce::Point<float> windowPoint, float amount);
+    /** Whether a wheel turn at the window point would scroll a region or the open page: over the
+        header or the level slider it scrolls nothing. */
+    bool takesWheelAt (juce::Point<float> windowPoint) const;
     float listScrollPosition() const noexcept;
     /** The list's largest scroll: a row edge, so its first visible row is never cut. */
     float alignedScroll() const;

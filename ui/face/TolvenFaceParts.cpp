@@ -83,7 +83,12 @@ auto TolvenFace::makeHintLines() -> std::unique_ptr<HintLines>
             return settingsView->colourHelpText (*colourPickFor == ColourTarget::ownAccent);
         },
         [this] { return followsNoTrack(); }, [this] { return ringReadout->ringPanelShows(); },
-        [this] { return faceSourceTitle (state, effectiveListTab(), showsPlainMainPage()); }});
+        [this]
+        {
+            // The source's own note, the panel and the strip read the first note, not the tab's.
+            const bool byTab = !state.showsSource && !panelMode && !strip;
+            return faceSourceTitle (state, effectiveListTab(), byTab);
+        }});
 }
 
 auto TolvenFace::makeWalkCard() -> std::unique_ptr<WalkCard>

@@ -352,6 +352,24 @@ void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
         face.fire (*zone, e.getPosition());
 }
 
+bool TolvenFace::PointerInput::takesWheelAt (juce::Point<float> p) const
+{
+    // The settings and an open page take the wheel wherever it is, a page's own header included.
+    if ((face.settingsOpen && !face.panelMode) || face.page)
+        return true;
+    // The walk takes it anywhere too, but over the header it scrolls nothing one can see.
+    if (!face.state.steps.empty() && !face.panelMode && !face.strip)
+        return scrollRegionAt (p.translated (0.0f, -face.panelHeaderHeight())).isNotEmpty();
+    return cardScrollsAt (p) || face.listViewport.contains (p);
+}
+
+bool TolvenFace::PointerInput::cardScrollsAt (juce::Point<float> p) const
+{
+    const auto card = face.card.noticeCardArea();
+    const auto stops = face.card.noticeScrollStops();
+    return !card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p);
+}
+
 void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto amount = -wheel.deltaY * 120.0f;
@@ -374,9 +392,7 @@ void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const 
         face.walk.scrollWalkBy (amount);
         return;
     }
-    const auto card = face.card.noticeCardArea();
-    const auto stops = face.card.noticeScrollStops();
-    if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
+    if (cardScrollsAt (p))
     {
         face.card.scrollNotice (amount);
         return;
@@ -532,6 +548,11 @@ auto TolvenFace::mouseDrag (const juce::MouseEvent& e) -> void
 auto TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) -> void
 {
     return pointerInput->mouseWheelMove (e, wheel);
+}
+
+auto TolvenFace::takesWheelAt (juce::Point<float> windowPoint) const -> bool
+{
+    return pointerInput->takesWheelAt (windowPoint.translated (0.0f, panelHeaderHeight()));
 }
 
 auto TolvenFace::showRowMenuAt (juce::Point<float> point) -> void

@@ -139,6 +139,10 @@ public:
     void mouseUp (const juce::MouseEvent& e);
     void mouseDrag (const juce::MouseEvent& e);
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+    /** Whether a wheel turn at the face point scrolls a region or the open page. */
+    bool takesWheelAt (juce::Point<float> facePoint) const;
+    /** The notice card is under the face point and its text scrolls. */
+    bool cardScrollsAt (juce::Point<float> facePoint) const;
     /** The row menu of the row under a point of the window (the face's own, less the panel's
         hidden header), as a right click opens it: nothing where no row is, or for a row that
         offers no menu. */

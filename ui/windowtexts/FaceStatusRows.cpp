@@ -506,7 +506,8 @@ void faceStatusWords (FaceState& state, const TolvenWindowFacts& facts, int text
             state.trackWord = armed == 0 ? juce::String ("No interface yet") : armedWord;
         else if (!facts.armedWithoutAudio.isEmpty())
             state.trackWord = "No audio track armed";
-        else if (facts.unsavedFlag)
+        // The DAW's project, never saved: not a file of HALVERIN's own that failed to save.
+        else if (facts.neverSavedWord.isNotEmpty())
             state.trackWord = "Not saved yet";
         else if (armed == 0 || facts.noDaw)
             state.trackWord = "No track armed";

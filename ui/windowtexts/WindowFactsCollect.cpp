@@ -1,6 +1,7 @@
 #include "ui/windowtexts/WindowFactsCollect.h"
 
 #include "engine/DriverInterfaces.h"
+#include "engine/MonitorSlot.h"
 #include "follow/DawTable.h"
 #include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
@@ -20,6 +21,7 @@
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "stockdevices/live/ReportedDevices.h"
+#include "ui/sharedwords/NumberWords.h"
 #include "ui/windowtexts/DawIds.h"
 #include "ui/windowtexts/LanePills.h"
 #include "ui/windowtexts/OldSetUpNames.h"
@@ -762,7 +764,7 @@ namespace
         }
     }
 
-    RowFacts rowFactsOf (const ChainRow& row, int index, int loadedSoFar)
+    RowFacts rowFactsOf (const ChainRow& row, int index, int loadedSoFar, double rate)
     {
         RowFacts facts;
         facts.name = row.deviceName.isNotEmpty() ? row.deviceName : row.text;
@@ -774,7 +776,10 @@ namespace
         facts.opened = row.slot != nullptr;
         facts.leftOut = facts.opened && row.isBypassed();
         facts.leftOutForDelay = row.latencyBypass;
-        facts.latencyMs = row.latencyMs;
+        // The copy's delay as it is now: a look-ahead switched in its window, or a knob the DAW
+        // turned, changes it after the row was measured.
+        facts.latencyMs =
+            row.slot != nullptr && rate > 0.0 ? ui::samplesToMilliseconds (latencySamplesOf (*row.slot), rate) : 0.0;
         facts.delayMs = row.latencyMs;
         facts.settingsNotTaken = row.settingsNotTaken;
         facts.loadState = row.settingsNotTaken ? 2 : row.loadWords.state;
@@ -1101,6 +1106,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     // Known before the lanes: a project never saved has its own rule for the saved-chain compare.
     const bool notSavedYet = projectNotSavedYet (sources);
     auto& chains = session.trackChains();
+    const auto rate = session.sampleRate();
     for (const auto& laneRow : session.laneRows())
     {
         LaneSource lane;
@@ -1145,7 +1151,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                 // plug-ins it opened, not the own effects that play the DAW's devices.
                 for (size_t i = 0; i < entry->rows.size(); ++i)
                 {
-                    lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, (int)entry->rows.size()));
+                    lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, (int)entry->rows.size(), rate));
                     if (i < entry->chain.devices.size())
                         deviceFactsOf (lane.rows.back(), entry->rows[i], entry->chain.devices[i], *entry, (int)i);
                     // A knob of the copy turned here, in its own window: it no longer has the DAW's values.
@@ -1178,7 +1184,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
             const auto jobRows = chains.currentJobRows (laneRow.track, loadedSoFar);
             facts.hasRows = !jobRows.empty();
             for (size_t i = 0; i < jobRows.size(); ++i)
-                lane.rows.push_back (rowFactsOf (jobRows[i], (int)i, loadedSoFar));
+                lane.rows.push_back (rowFactsOf (jobRows[i], (int)i, loadedSoFar, rate));
         }
 
         if (const auto* reported = session.reportedDevicesOf (laneRow.track))

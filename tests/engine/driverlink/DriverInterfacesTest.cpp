@@ -89,6 +89,7 @@ TEST_F (DriverInterfacesTest, withNoTargetEveryInterfaceHasTwoChannelsEachWayAnd
     for (const auto& info : list)
     {
         EXPECT_EQ (info.inputNames, juce::StringArray ({"Input 1", "Input 2"}));
+        EXPECT_TRUE (info.anyInputNumber) << "its channels aren't known yet";
         EXPECT_EQ (info.outputNames, juce::StringArray ({"Output 1", "Output 2"}));
         EXPECT_EQ (info.sampleRate, 0.0);
         EXPECT_EQ (info.smallestBuffer, 16);
@@ -117,7 +118,9 @@ TEST_F (DriverInterfacesTest, theTargetShowsWhatTheDriverReportsAndIsRememberedA
     EXPECT_EQ (running.heldBy, "Cubase13.exe");
     EXPECT_EQ (running.inputLatency, 96);
     EXPECT_EQ (running.outputLatency, -1);
+    EXPECT_FALSE (running.anyInputNumber) << "its channels are known";
     EXPECT_EQ (list.getReference (0).inputNames.size(), 2);
+    EXPECT_TRUE (list.getReference (0).anyInputNumber);
 
     EXPECT_EQ (rememberedInterface ("RME Fireface USB"), (RememberedInterface{8, 8, 96, -1}));
     EXPECT_EQ (driverStatusFor ("RME Fireface USB", names.block), 96000.0);
@@ -130,6 +133,7 @@ TEST_F (DriverInterfacesTest, theTargetShowsWhatTheDriverReportsAndIsRememberedA
     EXPECT_EQ (list.getReference (1).inputNames.size(), 8);
     EXPECT_EQ (list.getReference (1).outputNames.size(), 8);
     EXPECT_EQ (list.getReference (1).inputLatency, 96);
+    EXPECT_FALSE (list.getReference (1).anyInputNumber) << "its channels are remembered";
     EXPECT_EQ (list.getReference (1).sampleRate, 0.0);
     EXPECT_FALSE (list.getReference (1).active);
     EXPECT_EQ (driverStatusFor ("RME Fireface USB", names.block), 0.0);

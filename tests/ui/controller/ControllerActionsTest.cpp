@@ -1162,6 +1162,32 @@ TEST_F (PlayingTrackRig, ATrackThatStopsAfterTheFirstPressTakesTheWarningAway)
     EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
 }
 
+// The ready update's notice pressed while Vocal plays says playing stops; Vocal then stops, and
+// the very next refresh offers the plain install again on the update's row.
+TEST_F (PlayingTrackRig, TheFirstRefreshAfterTheTrackStopsOffersThePlainInstall)
+{
+    startWithReadyUpdate();
+    ASSERT_FALSE (HasFatalFailure());
+    controller->refresh();
+    const Notice* ready = test::shownNoticeOf (*controller, 51);
+    ASSERT_NE (ready, nullptr) << test::noticeListOf (*controller);
+    controller->windowFace().onNotice (Notice (*ready));
+    ASSERT_EQ (controller->windowWords().notices.front().text, "HALVERIN stops playing while 1.2.0 installs.");
+
+    rig.arm (*session, {});
+    ASSERT_FALSE (controller->anyTrackPlaying()) << "the track stops with the arm";
+    controller->refresh();
+    EXPECT_FALSE (controller->windowFacts().update.installWhilePlaying);
+    const FaceSettingRow* update = nullptr;
+    for (const auto& row : controller->windowFace().shownSettings())
+        if (row.setting.id == 14)
+            update = &row;
+    ASSERT_NE (update, nullptr);
+    EXPECT_EQ (update->more[2], "Install now");
+    EXPECT_EQ (test::shownNoticeOf (*controller, 51), nullptr) << "no notice says playing stops";
+    EXPECT_TRUE (started.isEmpty());
+}
+
 // The notice of the ready update pressed while a track plays: the window first says playing
 // stops, at the front of its notices, and only the second press opens the installer.
 TEST_F (PlayingTrackRig, InstallOnTheNoticeWhileATrackPlaysAsksFirstAtTheFront)

@@ -56,6 +56,30 @@ namespace
         EXPECT_TRUE (controller->settingsOpen());
     }
 
+    // The new window plays the built-in reverb as a send row and switches the tuner in the strip
+    // and the settings: its headphones page has the level, the limiter and the tuner's pitch, and
+    // the settings row says so.
+    TEST_F (ControllerPagesTest, TheNewWindowsHeadphonesPageHasThreeSettings)
+    {
+        ASSERT_TRUE (controller->newWindowOn());
+        pages().openHeadphonesPage();
+        ASSERT_TRUE (shown().has_value());
+        juce::StringArray settings;
+        for (const auto& row : shown()->rows)
+            if (row.kind == 5)
+                settings.add (row.title);
+        EXPECT_EQ (settings, juce::StringArray ({"Level", "Limiter", "Tuner pitch"}));
+
+        const FaceSettingRow* headphones = nullptr;
+        for (const auto& row : controller->windowFace().shownSettings())
+            if (row.setting.id == 11)
+                headphones = &row;
+        ASSERT_NE (headphones, nullptr);
+        EXPECT_EQ (headphones->more[0], "Level, the limiter and the tuner's pitch.");
+        EXPECT_TRUE (headphones->text.contains ("Tuner")) << headphones->text;
+        EXPECT_FALSE (headphones->text.contains ("Reverb")) << headphones->text;
+    }
+
     TEST_F (ControllerPagesTest, APresetTheLibraryLacksOpensTheListInstead)
     {
         pages().openPresetPage ("Not in the library");

@@ -122,4 +122,31 @@ TEST_F (InterfaceDelayFacts, AnInterfaceThatAddsDelayByItselfIsToldWithItsMillis
         }
     }
 }
+
+// Vocal's copy switches on a look-ahead in its own window, 4.8 ms more: the next refresh says the
+// musician hears themselves that much later, not the delay the copy had when it was loaded.
+TEST_F (InterfaceDelayFacts, ACopysOwnDelayIsReadAtEachRefresh)
+{
+    start();
+    link->reportArmed ("Vocal");
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    ASSERT_TRUE (refreshUntil ([&] { return controller->windowFacts().engineRunning; }));
+    const auto* entry = session->trackChains().findEntry (armedTrack ("Vocal").track);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_FALSE (entry->rows.empty());
+    const auto copy = entry->rows.front().slot;
+    ASSERT_NE (copy, nullptr);
+    ASSERT_NE (laneOf ("Vocal"), nullptr);
+    EXPECT_NEAR (laneOf ("Vocal")->latencyMs, 0.0, 0.01);
+    const auto engineMs = controller->windowFacts().engineLatencyMs;
+
+    copy->getProcessor().setLatencySamples (juce::roundToInt (session->sampleRate() * 0.0048));
+    controller->refresh();
+
+    ASSERT_NE (laneOf ("Vocal"), nullptr);
+    EXPECT_NEAR (laneOf ("Vocal")->latencyMs, 4.8, 0.05);
+    EXPECT_EQ (controller->windowWords().delayNumber, juce::String (engineMs + 4.8, 1));
+    const auto& sentence = controller->windowFace().shownState().delaySentence;
+    EXPECT_TRUE (sentence.contains (juce::String (juce::CharPointer_UTF8 ("plug-ins 4.8\xc2\xa0ms")))) << sentence;
+}
 } // namespace quorlin::tolven::test

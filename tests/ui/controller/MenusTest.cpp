@@ -429,15 +429,40 @@ TEST_F (MenusTest, MenusFromTheDropdownsRowsOpenOnTheDropdownsWindow)
     }
 }
 
-// The wheel over the window scrolls the list under an open row menu: the menu goes.
-TEST_F (MenusTest, TheWheelOverTheWindowClosesAnOpenMenu)
+// The wheel over the header or the level slider scrolls nothing: an open row menu stays by its
+// row. Over the set-up walk it scrolls what is under the menu: the menu goes.
+TEST_F (MenusTest, OnlyAWheelTurnThatScrollsClosesAnOpenMenu)
 {
-    open (rowAt (300.0f));
-    ASSERT_TRUE (controller->popUps().choicesOpen());
+    auto& face = controller->windowFace();
     auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
     ASSERT_TRUE ((bool)main->callbacks.onWheel);
-    main->callbacks.onWheel (-40.0f);
-    EXPECT_FALSE (controller->popUps().choicesOpen());
+    // The host reports the turn; the pointer stands at the face point (the window is at 0, 0).
+    const auto turnAt = [main] (juce::Point<float> at)
+    {
+        main->cursor = at.toDouble();
+        main->callbacks.onWheel (-40.0f);
+    };
+
+    ASSERT_FALSE (face.shownState().steps.empty()) << "a first start shows the set-up walk";
+    open (rowAt (300.0f));
+    ASSERT_TRUE (controller->popUps().choicesOpen());
+    turnAt ({200.0f, 25.0f});
+    EXPECT_TRUE (controller->popUps().choicesOpen()) << "the header scrolls nothing";
+    turnAt ({200.0f, 400.0f});
+    EXPECT_FALSE (controller->popUps().choicesOpen()) << "the walk scrolled under the menu";
+
+    // The walk done, the main page shows its level slider under the list.
+    auto state = face.shownState();
+    state.steps.clear();
+    face.showState (state);
+    open (rowAt (300.0f));
+    ASSERT_TRUE (controller->popUps().choicesOpen());
+    turnAt ({200.0f, 25.0f});
+    EXPECT_TRUE (controller->popUps().choicesOpen()) << "the header scrolls nothing";
+    const auto level = face.zoneBounds ("level");
+    ASSERT_FALSE (level.isEmpty());
+    turnAt (level.getCentre());
+    EXPECT_TRUE (controller->popUps().choicesOpen()) << "the level slider scrolls nothing";
     EXPECT_TRUE (chosen.empty());
 }
 

@@ -3,6 +3,7 @@
 // interface, following a DAW link the test tells (Live, or Cubase on fake ports with its project
 // on disk), reads the words the window shows.
 
+#include "app/base/SettingsFileStore.h"
 #include "tests/follow/ProjectFollowRig.h"
 #include "tests/support/CubaseProjectBuilder.h"
 #include "tests/ui/controller/OffScreenWindow.h"
@@ -16,6 +17,7 @@ namespace quorlin::tolven::test
 namespace
 {
 using ArmedWithoutAudioFacts = LaneFactsFromTheLink;
+    using NeverSavedFacts = LaneFactsFromTheLink;
 using InstrumentTrackFacts = LaneFactsFromTheLink;
 using StartingUpFacts = OpenDaws;
 
@@ -96,6 +98,25 @@ const FaceState& shown (ui::TolvenController& controller)
     return controller.windowFace().shownState();
 }
 } // namespace
+
+    /** The open page's row with this link, or null. */
+    const ListRow* pageRowOf (ui::TolvenController& controller, ListRow::Link link)
+    {
+        if (const auto& page = controller.windowFace().shownPage())
+            for (const auto& row : page->rows)
+                if (row.action == (int32_t)link)
+                    return &row;
+        return nullptr;
+    }
+
+    juce::String pageTitlesOf (ui::TolvenController& controller)
+    {
+        juce::StringArray titles;
+        if (const auto& page = controller.windowFace().shownPage())
+            for (const auto& row : page->rows)
+                titles.add (row.title);
+        return titles.joinIntoString (" | ");
+    }
 
 // In its first seconds HALVERIN doesn't say it waits for Live, which may be opening with it: the
 // status row says no track is armed. Once those seconds are over and Live still doesn't answer,
@@ -265,4 +286,103 @@ TEST (CubaseProjectFacts, AProjectNoLongerKnownIsSaidBesideThePlugInsStillPlayin
     for (const auto& row : face.rows)
         EXPECT_TRUE (row.on) << row.name;
 }
+// Live arms Vocal in a Set never saved, whose plug-ins can't be copied: the status row says the
+// Set is not saved yet. Once Live saves it, Vocal plays and the row names it.
+TEST_F (NeverSavedFacts, AnArmedTrackInASetNeverSavedIsNotSavedYet)
+{
+    windowSettings = "{\"setUpDone\": true}";
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    link->neverSaved = true;
+    link->report (vocalTrack());
+
+    ASSERT_TRUE (refreshUntil ([&] { return facts().neverSavedWord.isNotEmpty(); })) << notices();
+    EXPECT_TRUE (facts().lanes.empty());
+    EXPECT_FALSE (facts().unsavedFlag);
+    EXPECT_EQ (shown (*controller).trackWord, "Not saved yet");
+
+    link->neverSaved = false;
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+    EXPECT_EQ (shown (*controller).trackWord, "Vocal");
+}
+
+// HALVERIN's own settings file can't be saved while nothing is armed: the notice says so, and the
+// status row still says no track is armed, not that something isn't saved.
+TEST_F (NeverSavedFacts, ASettingsFileNotSavedIsNoProjectNotSaved)
+{
+    windowSettings = "{\"setUpDone\": true}";
+    followTheLink();
+    // A folder in the settings file's place: no save can replace it.
+    const auto settingsFile = rig.folder.getChildFile (TolvenSession::settingsFileName);
+    ASSERT_TRUE (settingsFile.deleteFile());
+    ASSERT_TRUE (settingsFile.getChildFile ("inside").create());
+    session->setMoreMeDb (3, true);
+    auto vocal = vocalTrack();
+    vocal.armed = false;
+    link->report (vocal);
+
+    const bool told = refreshUntil ([&] { return facts().unsavedFlag && facts().linkState == 2; });
+    EXPECT_TRUE (told) << notices();
+    EXPECT_TRUE (facts().neverSavedWord.isEmpty());
+    EXPECT_EQ (shown (*controller).trackWord, "No track armed");
+
+    ASSERT_TRUE (settingsFile.deleteRecursively());
+    clearSaveFailure (settingsFile);
+}
+
+// Cubase answers and its page shows the set-up steps, opened by the musician. Another project is
+// then read: the steps fold again, and the page shows its settings with the project's row.
+TEST (CubaseProjectFacts, ANewProjectReadFoldsTheStepsOfTheConnectedDawsPage)
+{
+    CubaseProjectWindow cubase;
+    cubase.start();
+    auto& controller = *cubase.controller;
+    const auto other = writeFile (cubase.folder.getChildFile ("Other/Other.cpr"), cubase.past);
+    controller.pages().openDawPage ("cubase");
+    test::runMessageLoopFor (100);
+    controller.refresh();
+    ASSERT_NE (pageRowOf (controller, ListRow::Link::songOrProject), nullptr) << pageTitlesOf (controller);
+
+    const auto* show = pageRowOf (controller, ListRow::Link::showOrHideSteps);
+    ASSERT_NE (show, nullptr) << pageTitlesOf (controller);
+    controller.windowFace().onListRowClicked (*show, ui::TolvenFace::ListRowPart::name, {20, 20});
+    ASSERT_TRUE (controller.dawPage().stepsShown());
+    EXPECT_EQ (pageRowOf (controller, ListRow::Link::songOrProject), nullptr) << pageTitlesOf (controller);
+
+    cubase.follow->pickProject (other);
+    controller.refresh();
+    EXPECT_FALSE (controller.dawPage().stepsShown());
+    const auto* project = pageRowOf (controller, ListRow::Link::songOrProject);
+    ASSERT_NE (project, nullptr) << pageTitlesOf (controller);
+    EXPECT_EQ (project->value, "Other.cpr");
+    ASSERT_NE (pageRowOf (controller, ListRow::Link::showOrHideSteps), nullptr);
+    EXPECT_EQ (pageRowOf (controller, ListRow::Link::showOrHideSteps)->title, "Show the set-up steps");
+}
+
+// Cubase doesn't answer yet, and its page walks the set-up one step at a time, without the
+// project's row. A project is then read: the page lays every step on one page, with the row.
+TEST (CubaseProjectFacts, ANewProjectReadLaysEveryStepOfADawNotConnectedOnOnePage)
+{
+    CubaseProjectWindow cubase;
+    cubase.start();
+    cubase.follow->controllerDawLink()->state (LiveLinkState::waiting);
+    auto& controller = *cubase.controller;
+    const auto other = writeFile (cubase.folder.getChildFile ("Other/Other.cpr"), cubase.past);
+    controller.pages().openDawPage ("cubase");
+    test::runMessageLoopFor (100);
+    controller.refresh();
+    ASSERT_FALSE (controller.windowFacts().linkState == 2);
+    ASSERT_NE (pageRowOf (controller, ListRow::Link::everyStepOnOnePage), nullptr) << pageTitlesOf (controller);
+    EXPECT_EQ (pageRowOf (controller, ListRow::Link::songOrProject), nullptr) << pageTitlesOf (controller);
+
+    cubase.follow->pickProject (other);
+    controller.refresh();
+    EXPECT_TRUE (controller.dawPage().selection().everyStepOnOnePage);
+    EXPECT_NE (pageRowOf (controller, ListRow::Link::oneStepAtATime), nullptr) << pageTitlesOf (controller);
+    const auto* project = pageRowOf (controller, ListRow::Link::songOrProject);
+    ASSERT_NE (project, nullptr) << pageTitlesOf (controller);
+    EXPECT_EQ (project->value, "Other.cpr");
+}
+
 } // namespace quorlin::tolven::test

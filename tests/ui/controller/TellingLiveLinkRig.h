@@ -155,7 +155,7 @@ struct TellingLiveLink : DawLink
         LiveArmReport told;
         told.valid = 1;
         told.serial = ++serial;
-        told.project = rigProject().getFullPathName();
+        told.project = neverSaved ? juce::String() : rigProject().getFullPathName();
         LiveTrack other;
         other.name = otherTrack;
         other.id = "8";
@@ -170,6 +170,7 @@ struct TellingLiveLink : DawLink
 
     int serial = 0;
     juce::String otherTrack = "Keys"; // the Set's other track, not armed
+    bool neverSaved = false;          // the Set has no file yet
 };
 
 /** The classes of a test plug-in's bundle, its code folder given. */

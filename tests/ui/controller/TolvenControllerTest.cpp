@@ -564,13 +564,17 @@ TEST_F (TolvenControllerOfCopiesTest, APlayingChainReachesTheFaceAndItsNoticesTh
     EXPECT_TRUE (std::any_of (tray->items.begin(), tray->items.end(),
                               [] (const auto& item) { return item.text == "Mute" && item.id == 3; }));
     EXPECT_FALSE (face.shownSettings().empty()) << "the settings page gets its rows with the state";
-    // The headphones row reads the limiter and the reverb amount just set.
+    // The headphones row reads the limiter and the tuner's pitch; the reverb amount just set is
+    // the built-in reverb's send row, which the new window shows in its place.
     const auto& settingRows = face.shownSettings();
     const auto headphones = std::find_if (settingRows.begin(), settingRows.end(),
                                           [] (const FaceSettingRow& row) { return row.setting.id == 11; });
     ASSERT_NE (headphones, settingRows.end());
-    EXPECT_TRUE (headphones->text.startsWith ("Limiter ") && headphones->text.endsWith ("Reverb 20 %"))
+    EXPECT_TRUE (headphones->text.startsWith ("Limiter ") && headphones->text.endsWith ("Tuner A = 440 Hz"))
         << headphones->text;
+    ASSERT_FALSE (face.shownState().sendRows.empty());
+    EXPECT_TRUE (face.shownState().sendRows.front().isReverb);
+    EXPECT_EQ (face.shownState().sendRows.front().detail, "20 %");
 
     // The notices the window shows now reach the log once their second has passed, once.
     const auto line = ui::NoticeLog::lineOf (controller.windowWords().notices);

@@ -84,6 +84,42 @@ TEST_F (TipLineFace, WithNothingPointedAtTheNarrowWindowRepeatsTheDelaySentenceA
     EXPECT_EQ (face->tipLineText(), "The chain of Vocals plays.");
 }
 
+// The wide window's tip line names the note of the tab it shows. While the state shows the
+// source's own note, or the face is the small panel, it reads the first note, as the window words
+// it.
+TEST_F (TipLineFace, TheSourceNoteIsTheTabsOnlyWhereTheTabsShow)
+{
+    auto state = playingState();
+    state.showsSource = false;
+    state.tabNotes.clear();
+    for (const int tab : {0, 1})
+    {
+        TabNote note;
+        note.tab = tab;
+        note.faceText = "Face words of tab " + juce::String (tab) + ".";
+        note.windowText = "Window words of tab " + juce::String (tab) + ".";
+        note.title = "Note " + juce::String (tab);
+        note.text = note.faceText;
+        state.tabNotes.push_back (note);
+    }
+    face->setWide (true);
+    face->showState (state);
+    face->setListTab (1);
+    EXPECT_EQ (face->tipLineText(), "Face words of tab 1.");
+
+    state.showsSource = true;
+    face->showState (state);
+    EXPECT_EQ (face->tipLineText(), "Window words of tab 0.");
+
+    state.showsSource = false;
+    face->showState (state);
+    face->setWide (false);
+    face->setPanelMode (true);
+    state.delaySentence.clear();
+    face->showState (state);
+    EXPECT_EQ (face->tipLineText(), "Window words of tab 0.");
+}
+
 TEST_F (TipLineFace, NoFollowedTrackAnOpenPageAndTheSettingsPageSayNothingButAColourPicksWords)
 {
     auto none = playingState();

@@ -442,9 +442,17 @@ TEST (FaceStatusRows, StatusAndTrackWords)
          {
              connected (f);
              f.armedNames = juce::StringArray ("A");
-             f.unsavedFlag = true;
+             f.neverSavedWord = "Set";
          },
          "Not playing", "Not saved yet"},
+        {"a file of HALVERIN's own not saved is no unsaved project", 1, "",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.armedNames = juce::StringArray ("A");
+             f.unsavedFlag = true;
+         },
+         "Not playing", "1 track armed"},
         {"armed", 1, "",
          [&] (TolvenWindowFacts& f)
          {
