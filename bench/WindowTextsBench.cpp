@@ -1,5 +1,5 @@
 #include "bench/FrameShare.h"
-#include "resources/EmbeddedResources.h"
+#include "ui/theme/TextStyles.h"
 #include "ui/windowtexts/PillFit.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
 
@@ -47,13 +47,10 @@ WindowFactSources busySources()
     return sources;
 }
 
-juce::Font geist()
+// The pills' text in the program's own font, as the face lays it.
+juce::Font pillFont()
 {
-    int size = 0;
-    const auto* data = findNamedResource ("GeistVariableSlashedZero_ttf", size);
-    if (data == nullptr)
-        return juce::Font (13.0f);
-    return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t)size)).withHeight (13.0f);
+    return ui::themeFont (13.0f, 0, 0.0f);
 }
 } // namespace
 
@@ -71,7 +68,7 @@ BENCHMARK (WindowFactsOfFourBusyLanes);
 // Fitting and shortening 64 pills of long names, as a share of one frame.
 static void PillsFittedAndShortened (benchmark::State& state)
 {
-    const auto font = geist();
+    const auto font = pillFont();
     std::vector<Pill> pills (64);
     std::vector<float> widths;
     juce::String longName;

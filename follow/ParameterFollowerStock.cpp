@@ -556,7 +556,17 @@ NativeParamResult ParameterFollower::applyToldStockValues (const TrackChainEntry
         }
     }
 
-    auto result = applyDawParams (*mapping, processor->currentSettings(), state->memory, rows, tempoForMapping (*now));
+    // Cubase's steps only add their notes to what they are given. Its memory holds every value
+    // the row plays from (the saved ones seed it), so the apply starts from the row's fresh
+    // stand-in, as the project read does: a note goes when its value goes back.
+    const auto& current = processor->currentSettings();
+    const bool fresh = device.kindTag == "CubaseDevice";
+    auto result = applyDawParams (*mapping, fresh ? standInFromMapping (*mapping) : current, state->memory, rows,
+                                  tempoForMapping (*now));
+
+    if (current.kind == OwnEffectKind::forwarding)
+        result.standIn = passingThrough (result.standIn);
+
     nativeParams.noteUnknownParams (mapping->kind, mapping->names[0], rows, result);
 
     if (now->rows[row].valuesSetHere)

@@ -250,6 +250,8 @@ bool PresetLibrary::rename (const juce::String& stem, const juce::String& newNam
 
     preset->name = name;
     writePreset (*preset);
+    // A preset the order file doesn't list yet would otherwise move to its new name's place.
+    writeOrder();
     changed();
     return true;
 }

@@ -191,9 +191,10 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
             continue;
 
         const auto& device = entry->chain.devices[i];
-        const bool off = row.dawActive.has_value() ? !*row.dawActive
-                                                    : (device.isOn.has_value() && !*device.isOn) ||
-                                                          row.dawBypassParameter || row.dawOffByName;
+        // The DAW's report when there is one; before any, the switch the project saved.
+        const bool savedOff = !device.isOn.value_or (true) || device.bypassedInDaw.value_or (false);
+        const bool off =
+            (row.dawDeviceOn.has_value() ? !*row.dawDeviceOn : savedOff) || row.dawBypassParameter || row.dawOffByName;
 
         if (own != nullptr)
         {

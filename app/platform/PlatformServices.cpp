@@ -3,6 +3,7 @@
 
 #include "app/platform/RegistryQueries.h"
 #include "app/platform/SystemOpen.h"
+#include "app/platform/X11Display.h"
 
 #include <juce_events/juce_events.h>
 
@@ -85,6 +86,11 @@ bool settingsTurnAnimationsOff (const juce::String& settingsText)
 
 bool prefersReducedMotion()
 {
+    // The desktop's switch reaches programs through its X settings manager, whose settings
+    // stand above GTK's own file.
+    if (const auto animations = X11Display::settingInteger ("Gtk/EnableAnimations"))
+        return *animations == 0;
+
     const auto file = gtkSettingsFile();
 
     // A settings file is a few lines; anything large is not one.

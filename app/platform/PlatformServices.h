@@ -45,7 +45,9 @@ void setSettingsChangedCallback (std::function<void()> callback);
 /** Calls the kept settings-changed function, if any. */
 void settingsChangedNow();
 
-/** Whether the user asked the desktop for less motion (GTK's "gtk-enable-animations" off). */
+/** Whether the user asked the desktop for less motion: the X settings manager's
+    "Gtk/EnableAnimations" 0 while one serves it, else GTK's "gtk-enable-animations" off in its
+    settings.ini. */
 bool prefersReducedMotion();
 
 /** Whether the program starts with its window closed on this platform. */

@@ -311,6 +311,13 @@ namespace
                 startTimer (clickOutsideTimer, 10);
         }
 
+        /** A system setting or the theme changed. */
+        void systemSettingChanged()
+        {
+            if (systemSettingsChanged)
+                systemSettingsChanged();
+        }
+
         void onScreenCheck (bool force)
         {
             const bool now = computeShown();
@@ -478,11 +485,7 @@ namespace
             X11Display::handOnWaitingEvents();
         }
 
-        void darkModeSettingChanged() override
-        {
-            if (systemSettingsChanged)
-                systemSettingsChanged();
-        }
+        void darkModeSettingChanged() override { systemSettingChanged(); }
 
         static void hostsChanged();
     };
@@ -522,6 +525,8 @@ namespace
             if (watching || watchingPresses)
                 X11Display::watchScreen (nullptr, nullptr);
 
+            X11Display::watchSettings (nullptr);
+
             lockWatch.reset();
             sessionLocked = false;
         }
@@ -538,6 +543,15 @@ namespace
             desktop.addGlobalMouseListener (this);
             desktop.addFocusChangeListener (this);
             globalFocusChanged (juce::Component::getCurrentlyFocusedComponent());
+
+            // The desktop's X settings (its animation switch among them) change while the
+            // program runs; the hosts share one callback, so the first one tells it.
+            X11Display::watchSettings (
+                []
+                {
+                    if (!liveHosts.empty())
+                        liveHosts.front()->systemSettingChanged();
+                });
 
             // A locked session shows no window, as a screen that is off shows none.
             lockWatch = std::make_unique<SessionLockWatch> (

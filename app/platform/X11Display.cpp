@@ -1,5 +1,7 @@
 #include "app/platform/X11Display.h"
 
+#include "app/platform/XSettings.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -86,6 +88,8 @@ namespace
         decltype (::XSetWMHints)* setWMHints = nullptr;
         decltype (::XChangeProperty)* changeProperty = nullptr;
         decltype (::XLookupKeysym)* lookupKeysym = nullptr;
+        decltype (::XGrabServer)* grabServer = nullptr;
+        decltype (::XUngrabServer)* ungrabServer = nullptr;
         decltype (::XOpenDisplay)* openDisplay = nullptr;
         int attemptsLeft = 3;
         decltype (::XDefaultScreen)* defaultScreen = nullptr;
@@ -103,6 +107,8 @@ namespace
         std::function<void()> windowsChanged;
         std::function<void (juce::Point<int>)> pressed;
         std::map<::Window, std::function<void (juce::ModifierKeys)>> contextMenuKey;
+        std::function<void()> settingsChanged;
+        ::Window settingsWindow = 0;
         bool fdRegistered = false;
         bool dispatchPosted = false;
 
@@ -161,7 +167,7 @@ namespace
 
         void dispatch()
         {
-            bool changed = false;
+            bool changed = false, settingsMoved = false;
             std::vector<juce::Point<int>> presses;
             std::vector<std::pair<::Window, juce::ModifierKeys>> menuKeys;
 
@@ -183,6 +189,12 @@ namespace
                     }
 
                     freeEventData (display, &event.xcookie);
+                    continue;
+                }
+
+                if (settingsChanged != nullptr && takeSettingsEvent (event))
+                {
+                    settingsMoved = true;
                     continue;
                 }
 
@@ -225,6 +237,71 @@ namespace
 
             if (changed && windowsChanged)
                 windowsChanged();
+
+            if (settingsMoved)
+                if (const auto call = settingsChanged)
+                    call();
+        }
+
+        Atom atom (const char* name) { return internAtom (display, name, False); }
+
+        Atom settingsSelection() { return atom (("_XSETTINGS_S" + std::to_string (screen)).c_str()); }
+
+        /** The root's events this connection takes: the screen watch's, and a new settings
+            manager's announcement, which comes as a structure event of the root. */
+        void selectRootEvents()
+        {
+            long mask = NoEventMask;
+
+            if (windowsChanged != nullptr)
+                mask |= SubstructureNotifyMask | PropertyChangeMask;
+
+            if (settingsChanged != nullptr)
+                mask |= StructureNotifyMask;
+
+            selectInput (display, root, mask);
+        }
+
+        /** Follows the settings manager's window, or none; the server is held still meanwhile,
+            so a manager can't change between the look-up and the selection. */
+        void followSettingsWindow()
+        {
+            grabServer (display);
+            const auto owner = settingsChanged != nullptr ? getSelectionOwner (display, settingsSelection()) : None;
+
+            if (owner != settingsWindow && settingsWindow != 0)
+                selectInput (display, settingsWindow, NoEventMask);
+
+            settingsWindow = owner;
+
+            if (owner != None)
+                selectInput (display, owner, StructureNotifyMask | PropertyChangeMask);
+
+            ungrabServer (display);
+        }
+
+        /** Whether the event is one of the settings: the manager's window changed or went, or a
+            manager announced itself. */
+        bool takeSettingsEvent (const XEvent& event)
+        {
+            if (settingsWindow != 0 && event.xany.window == settingsWindow)
+            {
+                if (event.type == DestroyNotify)
+                    settingsWindow = 0;
+
+                return event.type == PropertyNotify || event.type == DestroyNotify;
+            }
+
+            if (event.type == ClientMessage && event.xclient.window == root &&
+                event.xclient.message_type == atom ("MANAGER") && event.xclient.format == 32 &&
+                (Atom)event.xclient.data.l[1] == settingsSelection())
+            {
+                const ErrorTrap trap (*this);
+                followSettingsWindow();
+                return true;
+            }
+
+            return false;
         }
 
         void dispatchFromNowOn()
@@ -272,7 +349,8 @@ namespace
                 load (x11, "XSetErrorHandler", setErrorHandler) && load (x11, "XRaiseWindow", raiseWindow) &&
                 load (x11, "XConnectionNumber", connectionNumber) &&
                 load (x11, "XTranslateCoordinates", translateCoordinates) && load (x11, "XSetWMHints", setWMHints) &&
-                load (x11, "XChangeProperty", changeProperty) && load (x11, "XLookupKeysym", lookupKeysym);
+                load (x11, "XChangeProperty", changeProperty) && load (x11, "XLookupKeysym", lookupKeysym) &&
+                load (x11, "XGrabServer", grabServer) && load (x11, "XUngrabServer", ungrabServer);
 
             if (!loaded)
                 return;
@@ -617,8 +695,7 @@ bool X11Display::watchScreen (std::function<void()> windowsChanged, std::functio
     if (watching)
         c->dispatchFromNowOn();
 
-    c->selectInput (c->display, c->root,
-                    c->windowsChanged != nullptr ? SubstructureNotifyMask | PropertyChangeMask : NoEventMask);
+    c->selectRootEvents();
 
     if (c->xiOpcode >= 0)
     {
@@ -633,6 +710,58 @@ bool X11Display::watchScreen (std::function<void()> windowsChanged, std::functio
 
     c->flush (c->display);
     return c->xiOpcode >= 0;
+}
+
+std::optional<int> X11Display::settingInteger (const char* name)
+{
+    auto* c = connection();
+
+    if (c == nullptr || name == nullptr)
+        return std::nullopt;
+
+    const Connection::ErrorTrap trap (*c);
+    const auto owner = c->getSelectionOwner (c->display, c->settingsSelection());
+
+    if (owner == None)
+        return std::nullopt;
+
+    // A settings list is a few kilobytes; one that doesn't end within a mebibyte is not read.
+    constexpr long longsAtMost = 1 << 18;
+    const auto property = c->atom ("_XSETTINGS_SETTINGS");
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<int> value;
+
+    // The manager may go at any moment: the trap takes the error of a window gone.
+    if (c->getWindowProperty (c->display, owner, property, 0, longsAtMost, False, property, &type, &format, &items,
+                              &after, &data) == Success &&
+        type == property && format == 8 && after == 0)
+        value = xsettingsInteger (data, (std::size_t)items, name);
+
+    if (data != nullptr)
+        c->free (data);
+
+    return value;
+}
+
+void X11Display::watchSettings (std::function<void()> changed)
+{
+    auto* c = connection();
+
+    if (c == nullptr)
+        return;
+
+    const Connection::ErrorTrap trap (*c);
+    c->settingsChanged = std::move (changed);
+
+    if (c->settingsChanged != nullptr)
+        c->dispatchFromNowOn();
+
+    c->selectRootEvents();
+    c->followSettingsWindow();
+    c->flush (c->display);
 }
 
 void X11Display::handOnWaitingEvents()

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quorlin::platform
@@ -67,6 +68,15 @@ struct X11Display
         pointer's place after a left or right press anywhere, in any program. Answers
         whether presses elsewhere can be seen (XInput 2). Both run on the message thread. */
     static bool watchScreen (std::function<void()> windowsChanged, std::function<void (juce::Point<int>)> pressed);
+
+    /** The integer of that name among the desktop's X settings, as its settings manager
+        (the owner of "_XSETTINGS_S<screen>") serves them now; none without a manager, without
+        such a setting, or when its settings can't be read. */
+    static std::optional<int> settingInteger (const char* name);
+
+    /** Calls changed on the message thread after each change of the desktop's X settings:
+        the manager's settings changed, or a manager came or went. An empty callback stops it. */
+    static void watchSettings (std::function<void()> changed);
 
     /** Hands JUCE the events of its own display connection that wait in Xlib's queue. JUCE
         reads that connection when its socket has data; a reply to any request on it (a

@@ -142,10 +142,11 @@ struct MuteEntry
     juce::uint32 firstPressAt = 0, otherPressUntil = 0;
 
     bool held() const { return !letGo && !mutedBefore && !givingBack && known && muted; }
-    // A mute press the DAW left unanswered counts too: it may still take it.
+    // A press the DAW left unanswered counts too: it may still take it, and an unmute press of
+    // a track held muted (compare) leaves it muted until it does.
     bool ours() const
     {
-        return !letGo && !mutedBefore && ((known && muted) || givingBack || (awaitingAnswer && pressedTo) || repressPending);
+        return !letGo && !mutedBefore && ((known && muted) || givingBack || awaitingAnswer || repressPending);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/platform/PlatformServices.h"
 #include "app/platform/RegistryQueries.h"
 #include "app/platform/SystemOpen.h"
+#include "app/platform/XSettings.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TemporaryRegistry.h"
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 using namespace quorlin::platform;
 namespace reg = quorlin::platform::registry;
@@ -199,6 +203,122 @@ TEST_F (PlatformServicesTest, ReducedMotionFollowsTheDesktopsAnimationSetting)
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithText ("[Settings]\ngtk-enable-animations=false\n"));
     EXPECT_TRUE (prefersReducedMotion());
+}
+
+namespace
+{
+/** An "_XSETTINGS_SETTINGS" property in the published format, built record by record. */
+struct SettingsBytes
+{
+    bool mostFirst = false;
+    std::vector<unsigned char> bytes;
+
+    explicit SettingsBytes (bool msb, unsigned count) : mostFirst (msb)
+    {
+        bytes = {(unsigned char)(msb ? 1 : 0), 0, 0, 0};
+        number (7, 4);
+        number (count, 4);
+    }
+
+    void number (std::uint32_t value, int width)
+    {
+        for (int i = 0; i < width; ++i)
+            bytes.push_back ((unsigned char)(value >> (8 * (mostFirst ? width - 1 - i : i))));
+    }
+
+    void padded (const std::string& text)
+    {
+        bytes.insert (bytes.end(), text.begin(), text.end());
+        bytes.resize (bytes.size() + (4 - text.size() % 4) % 4, 0);
+    }
+
+    SettingsBytes& head (int type, const std::string& name)
+    {
+        bytes.push_back ((unsigned char)type);
+        bytes.push_back (0);
+        number ((std::uint32_t)name.size(), 2);
+        padded (name);
+        number (3, 4);
+        return *this;
+    }
+
+    SettingsBytes& integer (const std::string& name, std::int32_t value)
+    {
+        head (0, name).number ((std::uint32_t)value, 4);
+        return *this;
+    }
+
+    SettingsBytes& text (const std::string& name, const std::string& value)
+    {
+        head (1, name).number ((std::uint32_t)value.size(), 4);
+        padded (value);
+        return *this;
+    }
+
+    SettingsBytes& colour (const std::string& name)
+    {
+        head (2, name);
+        bytes.resize (bytes.size() + 8, 0xff);
+        return *this;
+    }
+};
+} // namespace
+
+TEST (XSettingsFormat, AnIntegerIsFoundAmongOtherRecordsInEitherByteOrderAndDamageGivesNone)
+{
+    const auto animations = [] (const std::vector<unsigned char>& bytes)
+    { return xsettingsInteger (bytes.data(), bytes.size(), "Gtk/EnableAnimations"); };
+
+    for (const bool msb : {false, true})
+    {
+        auto three = SettingsBytes (msb, 3)
+                         .text ("Net/ThemeName", "Adwaita")
+                         .colour ("Gtk/Colour")
+                         .integer ("Gtk/EnableAnimations", 0);
+        EXPECT_EQ (animations (three.bytes), 0) << msb;
+
+        auto on = SettingsBytes (msb, 1).integer ("Gtk/EnableAnimations", 1);
+        EXPECT_EQ (animations (on.bytes), 1) << msb;
+
+        auto negative = SettingsBytes (msb, 1).integer ("Gtk/EnableAnimations", -2);
+        EXPECT_EQ (animations (negative.bytes), -2) << msb;
+    }
+
+    const auto whole = SettingsBytes (false, 2).text ("Net/ThemeName", "Adwaita").integer ("Gtk/EnableAnimations", 0);
+
+    const struct
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } none[] = {
+        {"empty", {}},
+        {"only the head", std::vector<unsigned char> (whole.bytes.begin(), whole.bytes.begin() + 12)},
+        {"cut inside the value", std::vector<unsigned char> (whole.bytes.begin(), whole.bytes.end() - 2)},
+        {"another name", SettingsBytes (false, 1).integer ("Gtk/EnableAnimationsX", 0).bytes},
+        {"a string of that name", SettingsBytes (false, 1).text ("Gtk/EnableAnimations", "0").bytes},
+        {"more records counted than there are",
+         SettingsBytes (false, 0xffffffffu).integer ("Gtk/EnableAnimations", 0).bytes},
+        {"no byte order of X's",
+         [&]
+         {
+             auto b = whole.bytes;
+             b[0] = 'l';
+             return b;
+         }()},
+        {"an unknown type", SettingsBytes (false, 2).integer ("Gtk/EnableAnimations", 0).head (9, "Odd").bytes},
+        {"a string longer than the bytes",
+         []
+         {
+             SettingsBytes b (false, 1);
+             b.head (1, "Net/ThemeName").number (0x7fffffff, 4);
+             return b.bytes;
+         }()},
+    };
+
+    for (const auto& c : none)
+        EXPECT_EQ (animations (c.bytes), std::nullopt) << c.what;
+
+    EXPECT_EQ (xsettingsInteger (nullptr, 16, "Gtk/EnableAnimations"), std::nullopt);
 }
 
 TEST_F (PlatformServicesTest, AScreenReaderRunsWhenTheDesktopsSettingSaysSo)

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <csignal>
+
 using namespace quorlin::tolven;
 using test::ChildProgram;
 using test::OwnDisplay;
@@ -227,6 +229,44 @@ TEST_F (ProgramOnScreen, TheSettingsButtonOpensTheSettingsPageWhereLightTakesEff
 
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0);
+}
+
+// The desktop's animation switch reaches the program through the X settings manager, above
+// GTK's own file, at start and while it runs.
+TEST_F (ProgramOnScreen, TheDesktopsMotionSwitchComesFromItsSettingsManagerAtStartAndWhileItRuns)
+{
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const UsingDisplay using_ (display.name);
+    const auto gtk = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+                         .getChildFile ("gtk-3.0/settings.ini");
+    ASSERT_TRUE (gtk.getParentDirectory().createDirectory());
+    ASSERT_TRUE (gtk.replaceWithText ("[Settings]\ngtk-enable-animations=true\n"));
+    const auto served = home.home().getChildFile ("xsettingsd.conf");
+    ASSERT_TRUE (served.replaceWithText ("Gtk/EnableAnimations 0\n"));
+
+    // Its lines come on standard error; the selection is taken once it says so.
+    ChildProgram manager (juce::File ("/bin/sh"),
+                          {"-c", "exec /usr/bin/xsettingsd -c \"" + served.getFullPathName() + "\" 2>&1"},
+                          display.environment (home));
+    ASSERT_TRUE (manager.start());
+    ASSERT_TRUE (test::waitUntil ([&] { return manager.output().contains ("Took ownership"); }, 10000))
+        << manager.output();
+
+    ChildProgram halverin (program, {}, display.environment (home));
+    ASSERT_TRUE (halverin.start());
+    EXPECT_TRUE (test::waitUntil ([&] { return log().contains ("the desktop asks for less motion"); }, 20000)) << log();
+    ASSERT_TRUE (mainWindow (halverin).isNotEmpty()) << log();
+
+    // Changed while the program runs: the manager reads its file again on a hang-up.
+    ASSERT_TRUE (served.replaceWithText ("Gtk/EnableAnimations 1\n"));
+    ::kill (manager.processId(), SIGHUP);
+    EXPECT_TRUE (test::waitUntil ([&] { return log().contains ("the desktop's animations are on"); }, 10000)) << log();
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+    manager.askToQuit();
+    manager.waitForExit (5000);
 }
 
 TEST_F (ProgramOnScreen, AStoredKeepOnTopOpensAFloatingWindow)

@@ -423,3 +423,52 @@ TEST_F (StockDevice, AFileDawsStockDeviceIsAskedOnlyWhenTheLinkTellsStoredValues
     EXPECT_FALSE (asks[0].track.isReturn);
     EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (returnRef)));
 }
+
+// Cubase tells a stock device's values live: a note its steps make goes when its value goes back.
+TEST_F (StockDevice, ACubaseNoteGoesWhenItsToldValueGoesBack)
+{
+    follower->setFileDawAsking (true);
+    chains->dawName = "Cubase";
+
+    struct Case
+    {
+        const char* device;
+        std::vector<LiveParamRow> noted, back;
+        const char* note;
+    };
+
+    const Case cases[] = {
+        {"Compressor", {byText ("drymix", 0.6, 0, 1, "0.6")}, {byText ("drymix", 0, 0, 1, "0")}, "its dry mix"},
+        {"Gate",
+         {byText ("scon", 1, 0, 1, "1"), byText ("filtertype", 0, 0, 2, "0")},
+         {byText ("scon", 0, 0, 1, "0")},
+         "its side-chain filter"},
+        {"RoomWorks",
+         {byText ("Diffusion", 0.9, 0, 1, "0.9")},
+         {byText ("Diffusion", 0.5, 0, 1, "0.5")},
+         "its diffusion"},
+        {"Frequency",
+         {byText ("equalizerAon2", 1, 0, 1, "1"), byText ("linearphase2", 1, 0, 1, "1")},
+         {byText ("linearphase2", 0, 0, 1, "0")},
+         "linear phase"},
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<ChainRow> rows;
+        rows.push_back (mappedRow ("CubaseDevice", c.device));
+        put (track(), {dawDevice ("CubaseDevice", c.device)}, std::move (rows));
+        const auto notes = [&]
+        {
+            const auto* processor =
+                dynamic_cast<OwnEffectProcessor*> (&chains->entryFor (track())->rows[0].ownEffect->getProcessor());
+            return processor->currentSettings().ignored;
+        };
+
+        follower->takeParamChanges ({changeOf (track(), c.device, c.noted)});
+        EXPECT_TRUE (notes().contains (c.note)) << c.device << ": " << notes().joinIntoString ("; ");
+
+        follower->takeParamChanges ({changeOf (track(), c.device, c.back)});
+        EXPECT_FALSE (notes().contains (c.note)) << c.device << ": " << notes().joinIntoString ("; ");
+    }
+}

@@ -147,6 +147,24 @@ TEST_F (PresetLibraryTest, WithoutAnOrderFilePresetsFollowTheirNames)
     EXPECT_FALSE (orderFile().exists()); // reading writes nothing
 }
 
+TEST_F (PresetLibraryTest, ARenameKeepsEveryPresetInItsPlaceAtTheNextStart)
+{
+    // Put in by hand, so no order file lists them: they stand by their names.
+    writeFile ("a1.json", presetFileText ("Bass"));
+    writeFile ("b2.json", presetFileText ("Drums"));
+    writeFile ("c3.json", presetFileText ("Vox"));
+    {
+        PresetLibrary library (data, false, true);
+        ASSERT_EQ (namesOf (library), juce::StringArray ("Bass", "Drums", "Vox"));
+        EXPECT_TRUE (library.rename ("a1", "Zither"));
+        EXPECT_EQ (namesOf (library), juce::StringArray ("Zither", "Drums", "Vox"));
+    }
+
+    PresetLibrary again (data, false, true);
+    EXPECT_EQ (namesOf (again), juce::StringArray ("Zither", "Drums", "Vox"));
+    EXPECT_EQ (stemsOf (again), juce::StringArray ("a1", "b2", "c3"));
+}
+
 TEST_F (PresetLibraryTest, TheOrderFileGivesEachPresetOnceAndOnlyAnExistingDefault)
 {
     writeFile ("a.json", presetFileText ("A"));
@@ -209,9 +227,10 @@ TEST_F (PresetLibraryTest, NamesAreMadeUnique)
     EXPECT_EQ (namesOf (library), juce::StringArray ("Preset", "Preset 2", "vox", "preset 3"));
     EXPECT_EQ (changes, 2);
 
-    // The file keeps its name and gets the new one inside; the order is not written.
+    // The file keeps its name and gets the new one inside; the order is written with it, so no
+    // preset takes another place by its new name at the next start.
     EXPECT_EQ (juce::JSON::parse (presetFile (voxAgain))["name"].toString(), "preset 3");
-    EXPECT_FALSE (orderFile().exists());
+    EXPECT_EQ (orderJson()["order"].size(), 4);
 
     EXPECT_EQ (library.uniqueName ("Preset", first), "Preset");
     EXPECT_EQ (library.uniqueName ("Preset", {}), "Preset 4");

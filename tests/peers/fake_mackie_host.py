@@ -8,7 +8,7 @@ usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
        fake_mackie_host.py hold --harness none [--seconds N] [--answer-mutes] [--names A,B,...] [--arms FILE]
                            [--blink] [--armed A,B,...] [--muted A,B,...] [--values] [--mute-on]
-       fake_mackie_host.py mute --harness LINK_HARNESS --held HELD_FILE [--ignore-presses]
+       fake_mackie_host.py mute --harness LINK_HARNESS --held HELD_FILE [--ignore-presses | --compare-unanswered dismissed|late]
 
 "hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" (or the tracks
 --armed names) and holds them armed for the seconds given (or until killed). With --answer-mutes
@@ -22,7 +22,10 @@ fader would; a NAME/VALUE press changes nothing. With --answer-mutes and --mute-
 shows "Mute On" where its name was for a second after each answered press, as Studio One redraws it.
 
 "mute" lets HALVERIN press MUTE on the monitored armed strip of a Studio One-style host, which
-toggles the strip's MUTE lamp a moment after each press, or never with --ignore-presses.
+toggles the strip's MUTE lamp a moment after each press, or never with --ignore-presses. With
+--compare-unanswered it takes the press that mutes, then compare is turned on and it never takes
+the unmute press; the strip shows unmuted once the trip's notice is dismissed ("dismissed"), or
+soon after the trip, as a press taken late ("late").
 
 "--harness none" shakes hands with a running HALVERIN. Otherwise it runs HALVERIN's link_harness itself, so that it can wait for what the link says before each
 next step.
@@ -461,7 +464,47 @@ def logic_runs_scenario(harness_path, lists):
         shutil.rmtree(folder)
 
 
-def mute_scenario(harness_path, held, ignore, mute_on=False):
+def compare_unanswered(harness, host, mutes, pump, held, dismissed):
+    """Compare turned on while Vocal is held muted, and the host never takes the unmute press:
+    the track stays muted in the DAW, so it is named at Quit and kept in the held file (after the
+    trip's notice is dismissed too) until the strip shows unmuted. Shown unmuted soon after the
+    trip, with the notice still up, the press was taken late and presses go on."""
+    import os
+    from fake_fl_studio import wait_for as wait_until
+    mutes.answer = False
+    harness.command("setCompare true")
+    line = "HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run"
+    check("unmute tripped", harness.wait(lambda e: e.get("event") == "log" and e.get("line") == line, pump=pump,
+                                         timeout=30), presses=mutes.presses)
+    check("unmute pressed once", mutes.presses.get(2) == 2, presses=mutes.presses)
+    if dismissed:
+        harness.command("dismissMutes")
+        check("dismissed", harness.wait(lambda e: e.get("event") == "dismissed", pump=pump))
+
+    def quit_names():
+        after = harness.count(lambda e: True)
+        harness.command("quitNames")
+        event = harness.wait(lambda e: e.get("event") == "quit_names", after=after, pump=pump)
+        return event.get("names") if event else None
+
+    names = quit_names()
+    check("named at Quit", names == ["Vocal"], names=names)
+    check("kept in the held file", held_names(held) == ["Vocal"], held=held_names(held))
+
+    # The strip shows unmuted: by the person's hand after the notice, or as the press taken late.
+    mutes.lit[2] = False
+    host.lamp(0, 0x12, 0x00)
+    said = "Vocal shows unmuted now: not named at Quit any more" if dismissed else \
+        "the press was taken late; presses go on"
+    check("unmuted seen", harness.wait(log_line(said), pump=pump, timeout=10),
+          lines=[e.get("line") for e in harness.events if e.get("event") == "log"][-3:])
+    check("no longer kept", wait_until(lambda: not os.path.exists(held), pump), held=held_names(held))
+    names = quit_names()
+    check("not named at Quit", names == [], names=names)
+    harness.quit()
+
+
+def mute_scenario(harness_path, held, ignore, mute_on=False, compare=None):
     import os
     from fake_fl_studio import wait_for as wait_until
     harness = Harness(harness_path, "studio-one", 1, ["--held", held])
@@ -501,6 +544,9 @@ def mute_scenario(harness_path, held, ignore, mute_on=False):
               presses=mutes.presses, held=held_names(held))
         harness.quit()
         return
+    if compare:
+        compare_unanswered(harness, host, mutes, pump, held, compare == "dismissed")
+        return
     wait_until(lambda: False, pump, timeout=1.0)
     check("pressed once", mutes.presses.get(2) == 1, presses=mutes.presses)
 
@@ -533,6 +579,9 @@ def main(argv):
     parser.add_argument("--seconds", type=float, default=120.0)
     parser.add_argument("--held")
     parser.add_argument("--ignore-presses", action="store_true")
+    parser.add_argument("--compare-unanswered", choices=["dismissed", "late"],
+                        help="mute: compare on while held, and the host never takes the unmute press; the strip "
+                             "shows unmuted after the notice is dismissed, or soon after the trip")
     parser.add_argument("--mute-on", action="store_true",
                         help="mute, hold: the host redraws the pressed strip as Mute On")
     parser.add_argument("--logic-set-up", choices=["lists", "other"],
@@ -553,7 +602,7 @@ def main(argv):
     elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
     elif args.scenario == "mute":
-        mute_scenario(args.harness, args.held, args.ignore_presses, args.mute_on)
+        mute_scenario(args.harness, args.held, args.ignore_presses, args.mute_on, args.compare_unanswered)
     elif args.scenario == "logic-runs":
         logic_runs_scenario(args.harness, args.logic_set_up == "lists")
     else:

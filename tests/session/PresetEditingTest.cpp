@@ -219,3 +219,56 @@ TEST_F (PresetEditingTest, ClosingPresetEditsKeepsOnlyTheEditOfTheEditedPreset)
         EXPECT_EQ (changes > 0, c.tells) << c.what;
     }
 }
+
+TEST_F (PresetEditingTest, APresetMadeFromATrackTakesEachPlugInsSwitchAsTheDawLastToldIt)
+{
+    make();
+    readChain->name = "Vocal";
+    auto savedOff = gainDevice (0.25f);
+    savedOff.isOn = false;
+    auto savedBypassed = gainDevice (0.75f);
+    savedBypassed.bypassedInDaw = true;
+    readChain->devices = {gainDevice (0.5f), savedOff, savedBypassed};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (vocal.track);
+            return entry != nullptr && entry->rows.size() == 3 && entry->rows[2].slot != nullptr;
+        },
+        30000));
+
+    const auto gainsInPreset = [&]
+    {
+        std::vector<float> gains;
+        for (const auto& plugin : session->presetPluginsOf (vocal.track))
+            gains.push_back (std::round (gainInState (*session, plugin) * 100.0f) / 100.0f);
+        return gains;
+    };
+    const auto tell = [&] (std::vector<bool> on)
+    {
+        std::vector<DawDeviceState> devices;
+        for (const bool each : on)
+        {
+            DawDeviceState device;
+            device.name = gain.name;
+            device.on = each;
+            devices.push_back (device);
+        }
+        session->parameterFollower().takeDeviceStates (vocal.track.id, -1, false, devices, false, false);
+    };
+
+    EXPECT_EQ (gainsInPreset(), (std::vector<float>{0.5f})) << "before any report: the saved switches";
+
+    tell ({false, true, true});
+    EXPECT_EQ (gainsInPreset(), (std::vector<float>{0.25f, 0.75f})) << "switched off and on in the DAW";
+
+    tell ({true, true, false});
+    EXPECT_EQ (gainsInPreset(), (std::vector<float>{0.5f, 0.25f}));
+
+    const auto key = session->addPreset (vocal.track, "Told", {});
+    ASSERT_NE (session->presets().find (key), nullptr);
+    EXPECT_EQ (session->presets().find (key)->plugins.size(), 2u);
+}

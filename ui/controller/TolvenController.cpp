@@ -51,6 +51,21 @@ namespace
         sources.clock = setup.clock;
         return sources;
     }
+
+    /** Takes the desktop's motion setting; a change is logged, and at start only less motion. */
+    void takeMotionSetting (bool atStart)
+    {
+        const bool reduced = quorlin::platform::prefersReducedMotion();
+
+        if (reduced == motion::reducedMotion && !(atStart && reduced))
+            return;
+
+        motion::reducedMotion = reduced;
+        juce::Logger::writeToLog (reduced ? "HALVERIN: the desktop asks for less motion, so the window doesn't "
+                                            "animate (reduced motion)"
+                                          : "HALVERIN: the desktop's animations are on, so the window animates again "
+                                            "(reduced motion)");
+    }
 } // namespace
 
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
@@ -254,7 +269,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
       tray ({follow, updater, notices, theLook, facts, texts, [this] { return statusItem.get(); },
              [this] { return compareOn; }, [this] { return shown; }})
 {
-    motion::reducedMotion = quorlin::platform::prefersReducedMotion();
+    motion::reducedMotion = false;
+    takeMotionSetting (true);
     applyWindowSettings();
 
     connectInputEffects();
@@ -283,7 +299,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
             [token = alive.watch()]
             {
                 if (token)
-                    motion::reducedMotion = quorlin::platform::prefersReducedMotion();
+                    takeMotionSetting (false);
             });
         justStarted = true;
         callAfter (justStartedMs,

@@ -128,3 +128,17 @@ TEST_F (FakeHostMute, AHostThatIgnoresPressesGetsOneRePress)
     const auto lines = run ({"mute", "--held", held.getFile().getFullPathName(), "--ignore-presses"});
     expectChecksPass (lines, 6);
 }
+
+// Compare turned on while a track is held muted, and the host never takes the unmute press: the
+// track stays named at Quit and kept until the strip shows unmuted, also once the trip's notice
+// is dismissed; shown unmuted soon after the trip, the press was taken late.
+TEST_F (FakeHostMute, AnUnmutePressOfCompareTheHostNeverTakesLeavesTheTrackNamedAndKept)
+{
+    for (const auto* when : {"dismissed", "late"})
+    {
+        const juce::TemporaryFile held (".json");
+        const auto lines = run ({"mute", "--held", held.getFile().getFullPathName(), "--compare-unanswered", when});
+        SCOPED_TRACE (when);
+        expectChecksPass (lines, juce::String (when) == "dismissed" ? 12 : 11);
+    }
+}

@@ -20,7 +20,9 @@
 // "monitor <track id> <name>" (the app monitors that one track; no id: none), "tell <index> <id>
 // <name>" (the same with the track's index; answered "told"), "askParams <json>" (an object with
 // "track", "device", "nth" and "from"; answered "param_answer"), "reset", "stop"
-// (the link goes; the port keeper stays) and "quit"; its end quits too. With --no-input it reads
+// (the link goes; the port keeper stays) and "quit"; its end quits too. A control-surface link
+// also takes "dismissMutes" (the window's notice about mutes dismissed; answered "dismissed") and
+// "quitNames" (answered "quit_names" with the tracks a Quit now would leave muted). With --no-input it reads
 // nothing and runs until SIGTERM.
 
 #include "app/base/JsonParser.h"
@@ -316,6 +318,25 @@ void runCommand (const juce::String& command, std::shared_ptr<DawLink>& link)
     else if (word == "reset")
     {
         link->reset();
+    }
+    else if (auto* controller = dynamic_cast<ControllerDawLink*> (link.get()))
+    {
+        if (word == "dismissMutes")
+        {
+            controller->dismissMuteNotices();
+            print (event ("dismissed"));
+        }
+        else if (word == "quitNames")
+        {
+            juce::StringArray names;
+            controller->muteLines (names);
+            auto e = event ("quit_names");
+            juce::Array<juce::var> list;
+            for (const auto& name : names)
+                list.add (name);
+            e->setProperty ("names", list);
+            print (e);
+        }
     }
 }
 } // namespace
