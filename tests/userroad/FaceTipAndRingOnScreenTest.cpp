@@ -1,5 +1,6 @@
 #include "tests/userroad/LiveRoadFixture.h"
 #include "ui/facepieces/FaceZones.h"
+#include "ui/facepieces/WhyTexts.h"
 
 #include <optional>
 
@@ -68,13 +69,19 @@ TEST_F (FaceTipAndRing, TheTipLineShowsTheHoveredHelpAtItsOwnSize)
         grabWhen (window, "t1-02-close-tip", [&] (const Grab& g) { return inkLines (g, hint, 16).size() == 2; });
     const auto lines = inkLines (tipped, hint, 16);
     ASSERT_EQ (lines.size(), 2u) << "the tip's lines on the screen";
+    // Laid here as the face lays its tip: 12 px type in its balanced width.
+    const auto laid = ui::hintLayout ("Close the window. HALVERIN keeps following your DAW. To quit, press Ctrl+Q, or "
+                                      "Quit HALVERIN in Settings.",
+                                      juce::Colours::white, (float)hint.getWidth());
+    ASSERT_EQ (laid.getNumLines(), 2);
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        // 12 px type: its ink from the ascenders to the descenders spans at most 15 rows (14 px
-        // type takes 17).
-        EXPECT_LE (lines[i].bottom - lines[i].top + 1, 15)
+        // 12 px type: its ink from the ascenders to the descenders spans 9 rows (14 px type 10).
+        EXPECT_LE (lines[i].bottom - lines[i].top + 1, 9)
             << "line " << i << " (rows " << lines[i].top << " to " << lines[i].bottom << ") is set larger than 12 px";
-        EXPECT_LE (lines[i].right, hint.getRight()) << "line " << i << " runs past the tip's room";
+        EXPECT_NEAR ((double)(lines[i].right - lines[i].left + 1),
+                     (double)laid.getLine ((int)i).getLineBoundsX().getLength(), 4.0)
+            << "line " << i << " is not the tip's line at 12 px";
     }
     // Both lines reach down to descenders ("following", "Settings"): their feet are a pitch apart.
     EXPECT_NEAR (lines[1].bottom - lines[0].bottom, 16, 1)
