@@ -67,6 +67,30 @@ struct UserRoadPages : LiveRoad
     {
         return waitFor ([&] { return check (saidNotices (log())); });
     }
+    /** Vocal's Set with a long chain from another studio: Test Gain, then five dozen plug-ins this
+        computer doesn't have, whose names it gives back; the window tells of the script's name. */
+    juce::StringArray writeSetMissingPlugins()
+    {
+        EXPECT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"],)"
+                                                 R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live"]})"));
+        juce::String devices = test::road::testGainDevice (gainClass, "0000003F");
+        juce::StringArray missing;
+        for (const auto* maker : {"Tape", "Plate", "Analog Bus", "Tube", "Spring", "Vintage", "Studio", "Console"})
+            for (const auto* kind :
+                 {"Saturator", "Reverb", "Compressor", "Exciter", "Delay", "Equalizer", "Chorus", "Limiter"})
+                missing.add (juce::String (maker) + " " + kind + " Deluxe");
+        for (int i = 0; i < missing.size(); ++i)
+            devices << missingDevice (i, missing[i]);
+        test::road::writeLiveSet (set, devices);
+        return missing;
+    }
+
+    /** The missing plug-ins' notice first, and the card's pager for the script's name. */
+    static bool missingFirst (const juce::StringArray& said, const juce::StringArray& missing)
+    {
+        return said.size() == 2 && said[0].contains ("HALVERIN can't find " + missing[0]) &&
+               said[0].contains (missing[missing.size() - 1]) && said[1].startsWith ("Live lists HALVERIN's script");
+    }
 };
 
 /** The settings button, first of the header's four at the right. */
@@ -81,29 +105,14 @@ const juce::Rectangle<float> cardFoot (19, 640, 366, 56);
 // sight. The keyboard reaches the pager, and Page Up and Page Down scroll the card's text.
 TEST_F (UserRoadPages, ATallNoticeCardOnTheSettingsPageIsReachedByTabAndScrolledByPageUpAndPageDown)
 {
-    ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"],)"
-                                             R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live"]})"));
-    juce::String devices = test::road::testGainDevice (gainClass, "0000003F");
-    // A long chain from another studio: five dozen plug-ins this computer doesn't have.
-    juce::StringArray missing;
-    for (const auto* maker : {"Tape", "Plate", "Analog Bus", "Tube", "Spring", "Vintage", "Studio", "Console"})
-        for (const auto* kind : {"Saturator", "Reverb", "Compressor", "Exciter", "Delay", "Equalizer", "Chorus", "Limiter"})
-            missing.add (juce::String (maker) + " " + kind + " Deluxe");
-    for (int i = 0; i < missing.size(); ++i)
-        devices << missingDevice (i, missing[i]);
-    test::road::writeLiveSet (set, devices);
+    const auto missing = writeSetMissingPlugins();
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    // The missing plug-ins' notice first, and the card's pager for the name's.
-    const auto expected = [&] (const juce::StringArray& said)
-    {
-        return said.size() == 2 && said[0].contains ("HALVERIN can't find " + missing[0]) &&
-               said[0].contains (missing[missing.size() - 1]) && said[1].startsWith ("Live lists HALVERIN's script");
-    };
+    const auto expected = [&] (const juce::StringArray& said) { return missingFirst (said, missing); };
     ASSERT_TRUE (noticesAre (expected)) << "other notices show\n" << log();
 
     window.hover ({200, 120});
@@ -146,6 +155,83 @@ TEST_F (UserRoadPages, ATallNoticeCardOnTheSettingsPageIsReachedByTabAndScrolled
     EXPECT_GT (differing (start, focused, card), 2000) << "the card didn't scroll to its focused pager";
     EXPECT_GT (differing (paged, focused, card), 2000) << "Page Up didn't scroll the card\n" << log();
     EXPECT_LT (differing (back, focused, card), 30) << "Page Down didn't bring the card's end and its focused pager back";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The header's shape button: the narrow window's second of four, and the wide window's. */
+const juce::Point<float> shapeNarrow (302, 25), shapeWide (638.0f * 404.0f / 740.0f, 25.0f * 404.0f / 740.0f);
+
+/** The tall card's text on the main page, over the list's end, in the narrow window; in the wide
+    window's ring column (in the narrow face's measure that its grabs take). */
+const juce::Rectangle<float> narrowCardText (19, 470, 366, 150),
+    wideCardText (19.0f * 404.0f / 740.0f, 380.0f * 404.0f / 740.0f, 290.0f * 404.0f / 740.0f,
+                  120.0f * 404.0f / 740.0f);
+} // namespace
+
+// The tall notice's text turned down by the wheel keeps its place when the window turns wide
+// and narrow again by the header's shape button: it doesn't jump back to its first line.
+TEST_F (UserRoadPages, AScrolledNoticeKeepsItsPlaceWhenTheWindowTurnsWideAndNarrow)
+{
+    const auto missing = writeSetMissingPlugins();
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    ASSERT_TRUE (noticesAre ([&] (const juce::StringArray& said) { return missingFirst (said, missing); })) << log();
+
+    // The card's text has come to rest: two grabs in a row agree on it (the text glides).
+    const auto settled = [] (Grab& previous, juce::Rectangle<float> area)
+    {
+        return [&previous, area] (const Grab& g)
+        {
+            const bool same = previous.isValid() && differing (g, previous, area) < 20;
+            previous = g;
+            return same;
+        };
+    };
+    const auto wheel = [&] (juce::Point<float> at, int button, int turns)
+    {
+        window.hover (at);
+        for (int i = 0; i < turns; ++i)
+            tool ({"xdotool", "click", juce::String (button)});
+    };
+
+    Grab last;
+    window.hover (narrowCardText.getCentre());
+    const auto top = grabWhen (window, "r2-60-tall-notice", settled (last, narrowCardText));
+    wheel (narrowCardText.getCentre(), 5, 3);
+    last = {};
+    const auto scrolled = grabWhen (window, "r2-61-notice-scrolled", settled (last, narrowCardText));
+    ASSERT_GT (differing (scrolled, top, narrowCardText), 500) << "the wheel didn't scroll the card's text\n" << log();
+
+    // Wide: the card keeps its place (it differs from the wide card at its top, taken last).
+    window.click (shapeNarrow);
+    ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() > 700; }, 10000)) << "the window didn't turn wide";
+    last = {};
+    const auto wideKept = grabWhen (window, "r2-62-wide-notice-kept", settled (last, wideCardText));
+    window.click (shapeWide);
+    ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() < 500; }, 10000))
+        << "the window didn't turn narrow";
+    last = {};
+    const auto narrowKept = grabWhen (window, "r2-63-narrow-notice-kept", settled (last, narrowCardText));
+    EXPECT_LT (differing (narrowKept, scrolled, narrowCardText), 200)
+        << "the notice didn't come back to where it was read\n"
+        << log();
+    EXPECT_GT (differing (narrowKept, top, narrowCardText), 500) << "the notice jumped to its first line";
+
+    // The same card at its top, wide: what the kept place must differ from.
+    wheel (narrowCardText.getCentre(), 4, 12);
+    window.click (shapeNarrow);
+    ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() > 700; }, 10000));
+    last = {};
+    const auto wideTop = grabWhen (window, "r2-64-wide-notice-at-its-top", settled (last, wideCardText));
+    EXPECT_GT (differing (wideKept, wideTop, wideCardText), 300) << "the wide window showed the notice from its top";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

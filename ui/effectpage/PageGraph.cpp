@@ -967,17 +967,20 @@ void TolvenEffectPage::PageGraph::dragHandle (float dx, float dy, bool fine)
             return;
         double value = dragValue (*drag, movement, fine);
         if (!fine)
-            for (double detent : detents)
-                if (std::abs (fractionFromValue (drag->row, detent) - fractionFromValue (drag->row, value)) <=
-                    4.0 / 300.0)
-                {
-                    value = detent;
-                    break;
-                }
+            value = snapToRelativeDetents (drag->row, value, detents);
         page.setValue (param, value, false);
     };
     relative (handle.xParam, handleXDrag, handle.xDetents, single ? dx - dy : dx);
     relative (handle.yParam, handleYDrag, handle.yDetents, single ? dx - dy : -dy);
+}
+
+double snapToRelativeDetents (const OwnSetting& row, double value, const std::vector<double>& detents)
+{
+    // Each detent in reach takes over from the value so far, so close detents hand it on.
+    for (double detent : detents)
+        if (std::abs (fractionFromValue (row, detent) - fractionFromValue (row, value)) <= 4.0 / 300.0)
+            value = detent;
+    return value;
 }
 
 std::vector<std::pair<juce::String, juce::Rectangle<float>>> TolvenEffectPage::PageGraph::placedGraphLabels() const

@@ -127,4 +127,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (PageGraph)
 };
 
+/** A relative handle's dragged value after its detents: each detent, in the list's order, takes
+    the place of the value so far when it lies within 4/300 of it on the row's 0..1 scale. */
+double snapToRelativeDetents (const OwnSetting& row, double value, const std::vector<double>& detents);
+
 } // namespace quorlin::tolven::ui

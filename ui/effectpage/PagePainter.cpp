@@ -689,7 +689,7 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
                 for (const auto& point : curve.points)
                     points.emplace_back (point.x, juce::jlimit (b.getY() - 2.0f, b.getBottom() + 2.0f, point.y));
                 g.setColour (c (curve.style == 0 ? curveColour : curve.style == 1 ? softInk : strongGrid));
-                strokeCurve (g, slot++, points, curve.style == 0 ? 1.5f : 1.0f);
+                strokeCurve (g, slot++, points, curve.style == 0 ? 1.5f : curve.style == 1 ? 1.3f : 1.0f);
             }
         }
         if (i == 0 && page.graph().animating())
@@ -719,11 +719,6 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
         fillCrispRect (g, box);
         g.setColour (c (ink));
         fillRoundedBox (g, box, 1.0f, false);
-        if (key == page.keys().focused())
-        {
-            g.setColour (c (focusRing));
-            drawRoundedFrame (g, box.expanded (3.0f), 2.0f, 2.0f, false);
-        }
     }
     paintValueReadout (g);
 }

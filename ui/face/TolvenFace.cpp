@@ -382,7 +382,8 @@ void TolvenFace::setWide (bool newWide)
     hintLines->clearTip();
     rowList->rewindScroll();
     takeModeSize();
-    noticeCard->rewindText();
+    // A notice read part way keeps its place, as far as its text now reaches.
+    noticeCard->keepTextScrollInRange();
     requestLayout();
     repaint();
 }
@@ -463,7 +464,7 @@ void TolvenFace::setListTab (int tab)
 
     listTab = tab;
     rowList->rewindForTab();
-    noticeCard->rewindText();
+    noticeCard->keepTextScrollInRange();
     requestLayout();
     repaint();
 }
@@ -1074,7 +1075,8 @@ void TolvenFace::layoutMainPage()
     }
 
     const auto y0 = m.listTop + m.tabBand + m.sourceBand + 14.0f;
-    if ((listTab == 0 || !offersInputEffects (state)) && state.sourceKind == 2)
+    // The stepper belongs to the plug-ins tab as the source switch does: the sends keep their rows.
+    if (effectiveListTab() == 0 && state.sourceKind == 2)
     {
         addZone (zoneKind::step, {m.textLeft, y0 + 1.0f, 30.0f, 30.0f}, -1, "The preset before.");
         addZone (zoneKind::presets, {m.textLeft + 30.0f, y0 + 1.0f, m.textRight - m.textLeft - 60.0f, 30.0f}, 0,

@@ -16,6 +16,7 @@
 #include "ui/facepieces/PageHeader.h"
 #include "ui/facepieces/ProjectLine.h"
 #include "ui/facepieces/RingSpoken.h"
+#include "ui/facepieces/SetupWalk.h"
 #include "ui/facepieces/ZoneOrders.h"
 #include "ui/sharedwords/LevelWords.h"
 #include "ui/sharedwords/NumberWords.h"
@@ -138,7 +139,8 @@ void TolvenFace::AccessibleZones::refreshStandIns()
             d.title = spoken (zone.help.upToFirstOccurrenceOf (".", false, false));
             d.help = spoken (zone.help);
             d.bounds = zone.bounds.translated (0.0f, -offset);
-            d.clipped = zone.offView || isRowZoneKind (zone.kind);
+            // The rows of the list and of the settings page read with the list, cut to its band.
+            d.clipped = zone.offView || KeyboardOrder::isListKind ((int)zone.kind);
             d.focusable = true;
             d.hasMenu = zone.kind == zoneKind::menu;
             if (zone.kind == zoneKind::rowSwitch && face.rows.validRow (zone.index))
@@ -172,19 +174,42 @@ void TolvenFace::AccessibleZones::refreshStandIns()
             descriptors.push_back (d);
         }
 
-    // The ring's reading, where the ring shows.
-    if (!face.panelMode && !face.strip && !face.settingsOpen && !face.page && !face.walk.walkReplacesRing())
-        if (auto ring =
-                textDescriptor ("ring", face.ring.ringSpokenValueWithClip(), face.ringMetrics().ringBox, false, offset))
-            descriptors.push_back (*ring);
+    // The ring's reading where the ring shows; the strip's delay at its left; the walk's title
+    // where its folded cards stand in for the ring.
+    if (!face.panelMode && !face.settingsOpen && !face.page)
+    {
+        juce::String words = face.ring.ringSpokenValueWithClip();
+        auto area = face.ringMetrics().ringBox;
+        const bool folded = !face.strip && face.walk.walkHeadingShown();
+        if (face.strip)
+            area = {0.0f, 0.0f, 60.0f, 50.0f};
+        else if (folded)
+        {
+            words = face.state.setUpTitle;
+            if (face.state.setUpText.isNotEmpty())
+                words << ". " << face.state.setUpText;
+            const auto heading =
+                walkHeadingHeight (face.state.setUpTitle, face.state.setUpText, m.textLeft, m.textRight);
+            area = face.wide ? juce::Rectangle<float> (area.getX(), area.getY(), 176.0f, 236.0f)
+                             : juce::Rectangle<float> (m.textLeft, face.walk.walkTop() - heading + 15.0f,
+                                                       m.textRight - m.textLeft, 44.0f);
+        }
+        if (folded || !face.walk.walkReplacesRing())
+            if (auto ring = textDescriptor ("ring", words, area, false, offset))
+                descriptors.push_back (*ring);
+    }
 
     addTextItems (descriptors, offset);
 
     ReadingOrder order;
     order.wideLayout = face.wide && !face.panelMode && !face.strip;
     order.columnX = m.columnX;
-    order.bandTop = face.listViewport.getY() - offset;
-    order.bandBottom = face.listViewport.getBottom() - offset;
+    // The settings page's rows scroll between its header and the content's end.
+    const auto band = face.settingsOpen && !face.panelMode
+                          ? juce::Range<float> (m.headerHeight + 48.0f, face.contentHeight())
+                          : juce::Range<float> (face.listViewport.getY(), face.listViewport.getBottom());
+    order.bandTop = band.getStart() - offset;
+    order.bandBottom = juce::jmax (band.getStart(), band.getEnd()) - offset;
     order.panelOffset = offset;
     order.sort (descriptors);
     syncAccessibleZones (face.component, face.actions, accessible, descriptors);
@@ -739,9 +764,27 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     }
     case name:
         title = rowName;
+        if (row == nullptr)
+            break;
+        d.hasMenu = face.rows.rowOffersMenu (*row, n);
+        // A row whose settings were changed here says so before its own tip.
+        if (row->actionKind == 4 && row->actionHelp.isNotEmpty())
+            help = (rowSpokenSentence (row->actionHelp) + " " + tip).trim();
+        if (!row->isReverb && row->ownSendIndex < 0)
+        {
+            if (row->latencyText.isNotEmpty())
+                d.valueText =
+                    row->latencyText == zeroDelayText() ? juce::String ("no delay") : spoken (row->latencyText);
+            // What the row says of itself (it didn't load, it is left out) tells more than its delay.
+            const auto status = row->badge == "Stand-in" ? juce::String() : face.rows.rowStatusWords (n);
+            if (status.isNotEmpty() && status != row->latencyText)
+                d.valueText = spoken (status.replace (texts().separator, ", "));
+        }
         break;
     case button:
         title = row != nullptr ? rowButtonName (*row) : juce::String();
+        // The button's own tip, unless it only says again what the row's name does.
+        help = row != nullptr && tip != row->openHint ? tip : juce::String();
         lastRule = false;
         break;
     case second:

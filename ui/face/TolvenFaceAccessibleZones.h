@@ -29,6 +29,10 @@ public:
         virtual bool plugInsHeadingFirst() const = 0;
         virtual bool showsWhy() const = 0;
         virtual WhyBlock whyLayout() const = 0;
+        /** The row has something for its menu: an action, a button of its own, or a place to move. */
+        virtual bool rowOffersMenu (const FaceRow& row, int index) const = 0;
+        /** The status words the row shows under its name, parts joined by " · "; empty for none. */
+        virtual juce::String rowStatusWords (int index) const = 0;
     };
 
     /** What they read of the ring panel: its spoken values, the level's motion and the tuner. */
@@ -52,6 +56,9 @@ public:
         virtual ~Walk() = default;
         virtual bool walkShows() const = 0;
         virtual bool walkReplacesRing() const = 0;
+        /** The walk stands as folded cards under its title, which takes the ring's place. */
+        virtual bool walkHeadingShown() const = 0;
+        virtual float walkTop() const = 0;
         virtual bool everyStepShown() const noexcept = 0;
         virtual int stepIndex() const = 0;
         virtual juce::String stepLabel (int index) const = 0;
@@ -116,6 +123,8 @@ public:
         // The keyboard's focused zone, and its step of a slider zone.
         std::function<juce::String()> focusedZoneKey;
         std::function<bool (const Zone&, int direction, bool fine)> stepSlider;
+        // Where the settings page's rows end.
+        std::function<float()> contentHeight;
     };
 
     explicit AccessibleZones (Context c);

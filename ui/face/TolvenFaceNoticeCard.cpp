@@ -174,12 +174,12 @@ void TolvenFace::NoticeCard::layoutNotice()
             face.keepOffView ({kind, r.translated (0.0f, top), 0, help, true});
         return shown;
     };
+    // The buttons' labels are their names: they carry no help that would say them again.
     juce::Rectangle<float> noticeZone;
     if (!layout.firstButton.isEmpty())
-        noticeZone = button (zoneKind::notice, layout.firstButton, true,
-                             layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
+        noticeZone = button (zoneKind::notice, layout.firstButton, true, {});
     if (!layout.secondButton.isEmpty())
-        button (zoneKind::noticeSecond, layout.secondButton, true, layout.secondLabel);
+        button (zoneKind::noticeSecond, layout.secondButton, true, {});
     if (!layout.closeBox.isEmpty() && closeOverButtons)
         noticePutAwayZone (place (layout.closeBox, false), area, false);
     if (!layout.nextButton.isEmpty())

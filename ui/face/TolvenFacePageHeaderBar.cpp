@@ -30,6 +30,8 @@
 #include "ui/windowtexts/SetUpWords.h"
 #include <cmath>
 
+#include <algorithm>
+
 namespace quorlin::tolven::ui
 {
 using namespace faceroles;
@@ -59,6 +61,15 @@ void TolvenFace::PageHeaderBar::layoutPage()
     if (pageWalkShows())
     {
         addWalkFooterZones (pageWalkPlan(), pageWalk.zones, pageWalk.nextPrimary);
+        // Next is the button to press only while the page asks nothing (a failed copy's folder
+        // row asks) and some step is still to do.
+        const auto& rows = face.page->rows;
+        const auto& steps = face.page->walkSteps;
+        const bool asks = std::any_of (rows.begin(), rows.end(),
+                                       [] (const ListRow& row) { return row.kind == 9 && row.text.isNotEmpty(); });
+        const bool allDone = std::all_of (steps.begin(), steps.end(), [] (const SetUpStep& step) { return step.done; });
+        const bool current = face.page->walkStep >= 0 && face.page->walkStep < (int)steps.size();
+        pageWalk.nextPrimary = pageWalk.nextPrimary && current && !asks && !allDone;
         for (const auto& zone : pageWalk.zones)
             face.addZone (zone.kind, zone.bounds, zone.index, zone.help);
     }

@@ -277,7 +277,10 @@ auto TolvenFace::makeZoneFocus() -> std::unique_ptr<ZoneFocus>
         [this] (int db) { showLevel (db); },
         [this] (std::uint32_t kind, int index) { settingsView->scrollSettingZoneIntoView (kind, index); },
         [this] { accessibility->askScreenReaderFocus(); },
-        [this] { accessibility->followSteppedValue(); }});
+        [this] { accessibility->followSteppedValue(); },
+        [this] { return settingsView->settingsScrollPosition(); },
+        [this] { return settingsView->settingsMaxScroll(); },
+        [this] (float delta) { settingsView->scrollSettingsBy (delta); }});
 }
 
 auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
@@ -469,7 +472,8 @@ auto TolvenFace::makeAccessibleZones() -> std::unique_ptr<AccessibleZones>
                                  [this] { return pageHeaderBar->pageFit(); },
                                  [this] { return zoneFocus->currentZoneKey(); },
                                  [this] (const Zone& zone, int direction, bool fine)
-                                 { return zoneFocus->stepSliderZone (zone, direction, fine, false); }});
+                                 { return zoneFocus->stepSliderZone (zone, direction, fine, false); },
+                                 [this] { return contentHeight(); }});
 }
 
 } // namespace quorlin::tolven::ui

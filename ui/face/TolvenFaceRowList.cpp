@@ -369,21 +369,11 @@ void TolvenFace::RowList::layoutListRows (float)
         {
             // The row's parts: its name, tag and status fitted between the switch and the edge.
             RowLayoutFacts facts;
-            facts.words.status = row.byline;
-            facts.words.detail = row.latencyText;
-            facts.words.on = row.on;
-            facts.words.keepsStatus = row.keepsStatus;
-            // Left out for the delay it would add, as its words say; a row merely switched off
-            // adds none, so it tells none.
-            facts.words.leftOut = row.showsOff && row.latencyText.isNotEmpty() &&
-                                  row.detail == row.latencyText + texts().separator + texts().leftOut;
+            facts.words = statusFactsOf (row);
             facts.name = row.name;
             facts.tag = row.badge;
             facts.note = row.note;
             facts.shortStatuses = row.bylineShortForms;
-            // A row with a note marks it after its name.
-            if (showsNote (row))
-                facts.words.kind = 4;
             const auto buttons = rowButtons (row);
             const auto parts = laidRow ((size_t)n, facts, l, r, t, h);
 
@@ -674,6 +664,30 @@ void TolvenFace::RowList::endRowDrag()
     if (shifted)
         face.unshiftSoon();
     face.actions.repaintFace();
+}
+
+RowStatusFacts TolvenFace::RowList::statusFactsOf (const FaceRow& row)
+{
+    RowStatusFacts words;
+    words.status = row.byline;
+    words.detail = row.latencyText;
+    words.on = row.on;
+    words.keepsStatus = row.keepsStatus;
+    // Left out for the delay it would add, as its words say; a row merely switched off adds
+    // none, so it tells none.
+    words.leftOut = row.showsOff && row.latencyText.isNotEmpty() &&
+                    row.detail == row.latencyText + texts().separator + texts().leftOut;
+    // A row with a note marks it after its name.
+    if (showsNote (row))
+        words.kind = 4;
+    return words;
+}
+
+juce::String TolvenFace::RowList::rowStatusWords (int index) const
+{
+    if (!validRow (index) || (size_t)index >= displayRowKinds.size() || displayRowKinds[(size_t)index] != 0)
+        return {};
+    return rowStatusLine (statusFactsOf (shownRows[(size_t)index]));
 }
 
 bool TolvenFace::RowList::rowOffersMenu (const FaceRow& row, int index) const

@@ -141,12 +141,15 @@ public:
     int movableRowCount() const override;
     /** The row has something for its menu: an action, a button of its own, or a place to move. */
     bool rowOffersMenu (const FaceRow& row, int index) const override;
+    juce::String rowStatusWords (int index) const override;
     float listMaxScroll() const;
     void scrollListBy (float delta) override;
     /** Marks the print headings among the rows as the settings page's rows say. */
     void markListHeadings (const std::vector<FaceSettingRow>& settings) { markPrintHeadings (shownRows, settings); }
 
 private:
+    /** The inputs of a plug-in row's status line. */
+    static RowStatusFacts statusFactsOf (const FaceRow& row);
     /** Where the message that waits for a followed track stands; empty while a track is followed
         or the state has none. */
     juce::Rectangle<float> waitingMessageArea() const;

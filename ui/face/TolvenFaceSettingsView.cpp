@@ -97,7 +97,8 @@ void TolvenFace::SettingsView::scrollSettingsBy (float delta)
 
 void TolvenFace::SettingsView::pageOpened()
 {
-    settingsScroll = settingsScrollSaved ? savedSettingsScroll : 0.0f;
+    // The page may have grown shorter while it was away: it comes back no further than its end.
+    settingsScroll = settingsScrollSaved ? juce::jlimit (0.0f, settingsMaxScroll(), savedSettingsScroll) : 0.0f;
     pageClosed();
 }
 

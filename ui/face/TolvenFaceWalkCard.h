@@ -53,13 +53,13 @@ public:
     bool walkShows() const override;
     /** The walk stands where the ring would: the state has a walk title and the main page shows. */
     bool walkReplacesRing() const override;
-    float walkTop() const;
+    float walkTop() const override;
     const std::vector<StepLayout>& stepLayoutList() const noexcept override { return walk.cards; }
     /** How many of the cards' texts were laid out for painting so far. */
     int walkTextsMade() const noexcept { return walkTexts.made(); }
     void drawWalkSteps (juce::Graphics& g);
     WalkPlan walkPlan() const;
-    bool walkHeadingShown() const;
+    bool walkHeadingShown() const override;
     void layoutWalk();
     /** After a move through the walk: its scroll back to the top, the size, a layout, a repaint. */
     void walkChanged();

@@ -212,10 +212,14 @@ void TolvenFace::ZoneFocus::moveFocus (bool forward)
         const auto n = (long)order.size();
         const auto position = (long)(at - order.begin());
         const auto* target = order[(size_t)((position + (forward ? 1 : n - 1)) % n)];
+        // 1: a zone of the list; 2: a row of the settings page; 0 anything else.
         const auto classOf = [this] (const Zone& zone)
         {
             if (face.settingsOpen)
-                return 0;
+                return zone.kind == zoneKind::setting || zone.kind == zoneKind::look || zone.kind == zoneKind::accent ||
+                               zone.kind == zoneKind::background
+                           ? 2
+                           : 0;
             return face.listViewport.contains (zone.bounds.getCentre()) ? 1 : 0;
         };
         const int from = classOf (*current);
@@ -224,12 +228,19 @@ void TolvenFace::ZoneFocus::moveFocus (bool forward)
             setFocusZone (target);
             return;
         }
-        if (!face.rows.scrollsOn (forward))
+        // What is left of the list or the page shows before the focus leaves it.
+        const bool scrolls = from == 1 ? face.rows.scrollsOn (forward)
+                             : forward ? face.settingsScroll() < face.settingsMaxScroll() - 0.5f
+                                       : face.settingsScroll() > 0.5f;
+        if (!scrolls)
         {
             setFocusZone (target);
             return;
         }
-        face.rows.scrollListBy (forward ? 40.0f : -40.0f);
+        if (from == 1)
+            face.rows.scrollListBy (forward ? 40.0f : -40.0f);
+        else
+            face.scrollSettingsBy (forward ? 40.0f : -40.0f);
     }
 }
 

@@ -104,6 +104,10 @@ public:
         // The screen reader's focus follows the keyboard's; its stand-ins follow a stepped value.
         std::function<void()> askScreenReaderFocus;
         std::function<void()> followSteppedValue;
+        // Tab scrolls the settings page to its end (or top) before the focus leaves its rows.
+        std::function<float()> settingsScroll;
+        std::function<float()> settingsMaxScroll;
+        std::function<void (float)> scrollSettingsBy;
     };
 
     explicit ZoneFocus (Context c) : face (std::move (c)) {}

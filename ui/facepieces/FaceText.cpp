@@ -1,9 +1,8 @@
 #include "ui/facepieces/FaceText.h"
-#include "ui/windowtexts/PillFit.h"
 
-#include "ui/theme/TextStyles.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
 
 #include <atomic>
 #include <cmath>
@@ -416,8 +415,15 @@ juce::String shortenMiddle (const juce::String& text, const juce::Font& font, fl
     if (wordsKept != nullptr)
         *wordsKept = false;
 
-    // No cut between words fits: the window's one character cut.
-    return quorlin::tolven::shortenMiddle (text, [&] (const juce::String& cand) { return ceilWidth (font, cand) <= room; });
+    // No cut between words fits: cut inside them, the head keeping the odd character.
+    for (int n = text.length() - 1; n >= 2; --n)
+    {
+        const auto cand = trimBreakEnd (text.substring (0, (n + 1) / 2)) + ellipsis +
+                          trimBreakStart (text.substring (text.length() - n / 2));
+        if (ceilWidth (font, cand) <= room)
+            return cand;
+    }
+    return text.substring (0, 1) + ellipsis;
 }
 
 juce::String fittedText (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area)

@@ -32,9 +32,15 @@ juce::String addZoneDescription (const juce::String& key, const juce::String& da
     return {};
 }
 
+const juce::String& zeroDelayText()
+{
+    static const juce::String text ("0.0 ms");
+    return text;
+}
+
 juce::String rowStatusLine (const RowStatusFacts& row)
 {
-    const bool zero = row.detail == "0.0 ms" && !row.leftOut;
+    const bool zero = row.detail == zeroDelayText() && !row.leftOut;
 
     if (row.yours && row.kind == 2 && row.on)
     {

@@ -26,6 +26,9 @@ struct RowStatusFacts
     empty for any other key. */
 juce::String addZoneDescription (const juce::String& key, const juce::String& dawName, bool tracksOwnChain);
 
+/** The delay text of a row that adds none. */
+const juce::String& zeroDelayText();
+
 /** The second line of a face row. */
 juce::String rowStatusLine (const RowStatusFacts& row);
 

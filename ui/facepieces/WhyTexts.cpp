@@ -258,7 +258,7 @@ void drawWhy (juce::Graphics& g, const FaceColours& colours, const WhyLaid& laid
             const float bearing = roundGlyphBearing (body, s);
             const float baseline = area.getY() + line.lineOrigin.y;
 
-            g.setColour (colours.textSecondary);
+            g.setColour (colours.textStrong);
             g.fillRect (juce::Rectangle<float> (area.getX() + line.lineOrigin.x + bounds.getStart() + bearing,
                                                 std::round (baseline * scale) / scale + 2.0f,
                                                 bounds.getLength() - bearing - rightSideBearing (body, s), 1.0f));
@@ -268,12 +268,17 @@ void drawWhy (juce::Graphics& g, const FaceColours& colours, const WhyLaid& laid
 
 juce::TextLayout hintLayout (const juce::String& text, juce::Colour colour, float width)
 {
-    const auto font = faceStyleFont (FaceStyle::body);
-    auto string = pitchedString (font, 16.0f);
-    string.append (text, font, colour);
-    juce::TextLayout layout;
-    layout.createLayout (string, width);
-    return layout;
+    const auto font = faceFont (12.0f, 400);
+    const auto layOut = [&] (float at)
+    {
+        auto string = pitchedString (font, 16.0f);
+        string.append (text, font, colour);
+        juce::TextLayout layout;
+        layout.createLayout (string, at);
+        return layout;
+    };
+    // Laid narrower where the full width would leave a last word alone.
+    return layOut (balancedWidth ("h", text, width, layOut));
 }
 
 juce::TextLayout failurePass (const juce::String& first, const juce::String& detail, const juce::String& extra,
@@ -287,7 +292,7 @@ juce::TextLayout failurePass (const juce::String& first, const juce::String& det
         string.append ("\n" + detail, body, colours.ink);
 
     if (extra.isNotEmpty())
-        string.append ("\n" + extra, body, colours.textSecondary);
+        string.append ("\n" + extra, body, colours.textStrong);
 
     juce::TextLayout layout;
     layout.createLayout (string, width);

@@ -1,3 +1,4 @@
+#include "ui/effectpage/PageGraph.h"
 #include "effects/OwnParameterValues.h"
 #include "effects/ResponseGraphFacts.h"
 #include "tests/support/MetricFont.h"
@@ -363,6 +364,23 @@ namespace
             EXPECT_EQ (setting (id)->value, *defaultValueOf (page.shownFacts().standIn, id));
         for (const auto& r : reports)
             EXPECT_TRUE (r.ended);
+    }
+
+    // A relative handle's detents, on its own row: each in the list's order takes the place of
+    // the value so far when within 4/300 of it, so a second close detent takes it from the first.
+    TEST_F (HandleDrag, EachLaterDetentInReachTakesTheRelativeValueOn)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const OwnSetting* row = nullptr;
+        for (const auto& handle : page.shownGraph().handles)
+            if (handle.relative && row == nullptr)
+                row = setting (handle.xParam.isNotEmpty() ? handle.xParam : handle.yParam);
+        ASSERT_NE (row, nullptr) << "the compressor's graph has a relative handle";
+        const auto at = [row] (double fraction) { return valueFromFraction (*row, fraction); };
+        const auto value = at (0.5 - 3.0 / 300.0), first = at (0.5), second = at (0.5 + 3.0 / 300.0);
+        EXPECT_EQ (ui::snapToRelativeDetents (*row, value, {first, second}), second);
+        EXPECT_EQ (ui::snapToRelativeDetents (*row, value, {first}), first);
+        EXPECT_EQ (ui::snapToRelativeDetents (*row, value, {at (0.9)}), value) << "a detent out of reach";
     }
 
     TEST_F (WheelReadout, WhileTheWheelTurnsAPointsQTheReadoutShowsOnlyTheQUntilTheGestureEnds)

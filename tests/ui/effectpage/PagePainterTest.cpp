@@ -1,10 +1,13 @@
 #include "tests/ui/effectpage/EffectPageFixture.h"
 #include "tests/ui/effectpage/IconicWindow.h"
+#include "tests/ui/effectpage/PagePointer.h"
 
 #include "tests/support/Canvas.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/MetricFont.h"
 #include "tests/ui/graphs/GraphTestSupport.h"
+
+#include <algorithm>
 
 namespace quorlin::tolven::test
 {
@@ -523,6 +526,69 @@ namespace
         EXPECT_LT (early, middle);
         EXPECT_LT (middle, rested);
         EXPECT_EQ (rested, 255);
+    }
+
+    /** Colours that paint nothing but the one entry, in white. */
+    ui::ChainListColours onlyEntry (int index)
+    {
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        colours.entryAt (index) = juce::Colours::white;
+        return colours;
+    }
+
+    // A second curve (the limiter's ceiling) is stroked 1.3 px wide: a column across it holds
+    // 1.3 pixels of its colour, against the 1.5 of the main curve.
+    TEST_F (PagePaint, ASecondCurveIsStrokedOnePointThreePixelsWide)
+    {
+        page.setSize (408, 700);
+        show (factsOfKind (OwnEffectKind::limiter));
+        page.setColours (onlyEntry (4)); // softInk: the second curves, and the labels
+        const auto image = paintedPage (page, 1.0f);
+        const auto& plot = page.shownGraph().plots.front();
+        const auto area = plot.bounds.getSmallestIntegerContainer();
+        std::vector<double> columns;
+        for (int x = area.getX() + area.getWidth() * 2 / 5; x < area.getX() + area.getWidth() * 3 / 5; ++x)
+        {
+            double ink = 0.0;
+            for (int y = area.getY() + 2; y < area.getBottom() - 20; ++y)
+                ink += image.getPixelAt (x, y).getFloatAlpha();
+            columns.push_back (ink);
+        }
+        ASSERT_FALSE (columns.empty());
+        std::sort (columns.begin(), columns.end());
+        const auto median = columns[columns.size() / 2];
+        EXPECT_NEAR (median, 1.3, 0.1) << "the ceiling's stroke";
+    }
+
+    // A handle reached by Tab has one focus ring: the page's own, outside the handle with its gap,
+    // and nothing drawn between the two.
+    TEST_F (PagePaint, AFocusedHandleHasOneRing)
+    {
+        page.setSize (408, 700);
+        show (factsOfKind (OwnEffectKind::compressor));
+        page.focusFirst();
+        while (!page.focusedKey().startsWith ("handle:"))
+            ASSERT_TRUE (page.keyPressed (tab));
+        page.setColours (onlyEntry (23)); // the focus ring
+        Canvas canvas (408, 700);
+        canvas.paintComponent (page, 1.0f);
+        const auto key = page.focusedKey().fromFirstOccurrenceOf ("handle:", false, false);
+        const auto box = juce::Rectangle<float> (12.0f, 12.0f).withCentre (page.handlePosition (key));
+        int between = 0, ring = 0;
+        const auto around = box.expanded (12.0f).getSmallestIntegerContainer();
+        for (int y = around.getY(); y < around.getBottom(); ++y)
+            for (int x = around.getX(); x < around.getRight(); ++x)
+            {
+                if (canvas.image.getPixelAt (x, y).getAlpha() < 64)
+                    continue;
+                ++ring;
+                // The page's ring keeps a 2 px gap; the handle's box may sit half a pixel off the grid.
+                between += box.expanded (1.5f).contains ((float)x + 0.5f, (float)y + 0.5f) ? 1 : 0;
+            }
+        EXPECT_GT (ring, 40) << "no ring round the focused handle";
+        EXPECT_EQ (between, 0) << "a second ring hugs the handle" << canvas.keep ("handle-focus");
     }
 
 } // namespace

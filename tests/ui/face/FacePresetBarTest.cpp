@@ -156,3 +156,42 @@ TEST_F (FacePresetBar, EachPartFiresItsCall)
 }
 
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// On the Sends tab a chosen preset's stepper is no part of the page: its arrows don't cover the
+// first sends, a click there reaches the send, and neither Tab nor a screen reader finds it.
+TEST_F (FacePresetBar, TheSendsTabShowsItsRowsWhereThePresetsStepperWouldStand)
+{
+    face->showState (presetState ("Warm vocal"));
+    ASSERT_TRUE (hasZone ("presets"));
+    fire ("tab:1");
+    ASSERT_EQ (face->effectiveListTab(), 1);
+    EXPECT_FALSE (hasZone ("presets"));
+    EXPECT_FALSE (hasZone ("step:-1"));
+    EXPECT_FALSE (hasZone ("step:1"));
+
+    for (int i = 0; i < 40; ++i)
+    {
+        face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+        EXPECT_FALSE (face->currentZoneKey().startsWith ("step:")) << "Tab reached the preset's arrows";
+        EXPECT_NE (face->currentZoneKey(), "presets");
+    }
+    for (const auto& item : face->accessibleZones())
+        EXPECT_NE (item->descriptor().title, "Previous preset") << "a screen reader finds the preset before";
+
+    // Where the left arrow stood, the list's first send row answers the pointer.
+    const auto m = face->metrics();
+    const auto arrow = juce::Point<float> (m.textLeft + 15.0f, m.listTop + m.tabBand + m.sourceBand + 30.0f);
+    const auto* hit = face->zoneAt (arrow);
+    if (hit != nullptr)
+    {
+        EXPECT_NE (face->zoneKey (*hit), "step:-1");
+    }
+    const auto image = paint();
+    const auto box = juce::Rectangle<float> (m.textLeft, m.listTop + m.tabBand + m.sourceBand + 15.0f,
+                                             m.textRight - m.textLeft, 30.0f);
+    EXPECT_EQ (near (image, {box.getX(), box.getY(), 1.0f, box.getHeight()}, face->faceColours().lineStrong), 0)
+        << "the stepper's frame is drawn over the sends";
+}
+} // namespace quorlin::tolven::test

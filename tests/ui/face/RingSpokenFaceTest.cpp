@@ -22,10 +22,14 @@ TEST_F (RingSpokenFace, TheRingsStandInReadsTheDelayAndItsSum)
     ASSERT_NE (ring, nullptr);
     EXPECT_EQ (ring->descriptor().title, "12 milliseconds, Interface 5 plus plug-ins 7");
 
-    // Where the walk stands in the ring's place there is no ring to read.
+    // Where the walk's folded cards stand in the ring's place, the ring reads the walk's title.
     state.steps.push_back ({});
     state.setUpTitle = "Set up HALVERIN";
     face->showState (state);
+    ring = nullptr;
     for (const auto& zone : face->accessibleZones())
-        EXPECT_NE (zone->descriptor().key, "ring");
+        if (zone->descriptor().key == "ring")
+            ring = zone.get();
+    ASSERT_NE (ring, nullptr);
+    EXPECT_EQ (ring->descriptor().title, "Set up HALVERIN");
 }

@@ -1,7 +1,9 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/facepieces/AccessibleZone.h"
+#include "ui/facepieces/SetupWalk.h"
 #include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/SpokenText.h"
 
 #include <cstdlib>
 
@@ -511,4 +513,134 @@ TEST_F (AccessibleTexts, AClipIsToldOnceWhileItLasts)
     frames (10);
     EXPECT_EQ (clipsTold(), 2) << told.joinIntoString ("|");
     EXPECT_EQ (told[told.size() - 1], "Input clipped.");
+}
+
+namespace
+{
+const ui::ZoneDescriptor* titled (const ui::TolvenFace& face, const juce::String& prefix, const juce::String& title)
+{
+    for (const auto& zone : face.accessibleZones())
+        if (zone->descriptor().key.startsWith (prefix) && zone->descriptor().title == title)
+            return &zone->descriptor();
+    return nullptr;
+}
+} // namespace
+
+// The strip reads its delay at its left edge, and the set-up walk's folded cards read the walk's
+// title and subtitle where they stand in for the ring, in the narrow and the wide window.
+TEST_F (AccessibleTexts, TheRingIsReadInTheStripAndTheWalksTitleInItsPlace)
+{
+    face->showState (faceStateFile ("chain.json"));
+    ASSERT_NE (item ("ring"), nullptr);
+    const auto spokenRing = item ("ring")->title;
+    EXPECT_TRUE (spokenRing.isNotEmpty());
+    face->setStrip (true);
+    ASSERT_NE (item ("ring"), nullptr) << "the strip's delay is not read";
+    EXPECT_EQ (item ("ring")->title, spokenRing);
+    EXPECT_EQ (item ("ring")->bounds, juce::Rectangle<float> (0.0f, 0.0f, 60.0f, 50.0f));
+    face->setStrip (false);
+
+    auto walk = faceStateFile ("walk.json");
+    walk.setUpTitle = "Set up HALVERIN for Live";
+    walk.setUpText = "Three steps, once.";
+    face->showState (walk);
+    ASSERT_NE (item ("ring"), nullptr) << "the walk's title is not read";
+    EXPECT_EQ (item ("ring")->title, "Set up HALVERIN for Live. Three steps, once.");
+    const auto m = face->metrics();
+    const auto heading = ui::walkHeadingHeight (walk.setUpTitle, walk.setUpText, m.textLeft, m.textRight);
+    EXPECT_EQ (item ("ring")->bounds,
+               juce::Rectangle<float> (m.textLeft, face->walkTop() - heading + 15.0f, m.textRight - m.textLeft, 44.0f));
+    face->setWide (true);
+    ASSERT_NE (item ("ring"), nullptr);
+    const auto box = face->ringMetrics().ringBox;
+    EXPECT_EQ (item ("ring")->bounds, juce::Rectangle<float> (box.getX(), box.getY(), 176.0f, 236.0f));
+}
+
+// On the settings page Back and the title come first, then the headings and rows in page order,
+// each cut to the page's band under its header; none is read first from the window's top.
+TEST_F (AccessibleTexts, TheSettingsPageReadsBackThenItsRowsCutToItsBand)
+{
+    face->showState (faceStateFile ("chain.json"));
+    std::vector<FaceSettingRow> settings;
+    for (int i = 0; i < 24; ++i)
+    {
+        FaceSettingRow row;
+        row.look = i % 6 == 0 ? 4 : 0;
+        row.title = (row.look == 4 ? "Heading " : "Setting ") + juce::String (i);
+        row.text = row.look == 4 ? juce::String() : juce::String ("Value");
+        row.setting.id = 100 + i;
+        settings.push_back (row);
+    }
+    face->setSettingRows (settings);
+    face->setSettingsOpen (true);
+    const auto m = face->metrics();
+    const auto top = m.headerHeight + 48.0f, bottom = face->contentHeight();
+
+    int back = -1, firstRow = -1, lastHeading = -1, n = 0;
+    float lastY = -1.0f;
+    for (const auto& zone : face->accessibleZones())
+    {
+        const auto& d = zone->descriptor();
+        const bool row = d.key.startsWith ("heading:") || d.key.startsWith ("setting:");
+        if (d.key == "back")
+            back = n;
+        if (row)
+        {
+            if (firstRow < 0)
+                firstRow = n;
+            EXPECT_GE (d.bounds.getY(), top) << d.key;
+            EXPECT_LE (d.bounds.getBottom(), bottom) << d.key;
+            EXPECT_GE (d.bounds.getY(), lastY) << d.key << " is read out of the page's order";
+            lastY = d.bounds.getY();
+            if (d.key.startsWith ("heading:"))
+                lastHeading = n;
+        }
+        ++n;
+    }
+    ASSERT_GE (back, 0);
+    ASSERT_GE (firstRow, 0);
+    EXPECT_LT (back, firstRow) << "a row is read before Back";
+    EXPECT_GT (lastHeading, firstRow);
+    // A heading below the page's end is at the band's bottom, with no height.
+    const auto* far = item ("heading:18");
+    ASSERT_NE (far, nullptr);
+    EXPECT_EQ (far->bounds.getY(), bottom);
+    EXPECT_EQ (far->bounds.getHeight(), 0.0f);
+}
+
+// A chain row's name tells its delay or what became of it, its menu, and what was changed here;
+// its button's own tip is its help.
+TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
+{
+    auto state = faceStateFile ("chain.json");
+    state.rows[0].latencyText = "0.0 ms";
+    state.rows[0].openHint = "Opens its page.";
+    state.rows[1].on = true;
+    state.rows[1].latencyText = "3.2 ms";
+    state.rows[1].actionKind = 4;
+    state.rows[1].actionHelp = "You changed its settings here. Click to use the DAW's.";
+    state.rows[1].openHint = "Opens its page.";
+    state.rows[2].detail = {};
+    state.rows[2].byline = "didn't load";
+    state.rows[2].look = 3;
+    face->showState (state);
+
+    const auto* gate = titled (*face, "name:", "Gate");
+    ASSERT_NE (gate, nullptr);
+    EXPECT_EQ (gate->valueText, "no delay");
+    EXPECT_TRUE (gate->hasMenu) << "a plug-in row that moves has a menu";
+    EXPECT_EQ (gate->help, "Opens its page.");
+
+    const auto* compressor = titled (*face, "name:", "Compressor");
+    ASSERT_NE (compressor, nullptr);
+    EXPECT_EQ (compressor->valueText, ui::spokenText ("3.2 ms"));
+    EXPECT_EQ (compressor->help, "You changed its settings here. Opens its page.");
+
+    const auto* broken = titled (*face, "name:", "Broken Delay");
+    ASSERT_NE (broken, nullptr);
+    EXPECT_EQ (broken->valueText, "didn't load");
+
+    const auto* retry = titled (*face, "button:", "Try again, Broken Delay");
+    ASSERT_NE (retry, nullptr);
+    EXPECT_EQ (retry->help, "Try again.") << "the row's button says nothing of what it does";
 }

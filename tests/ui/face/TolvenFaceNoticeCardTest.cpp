@@ -587,3 +587,66 @@ TEST_F (NoticeFace, ATallCardOverAnOpenPageIsDrawnOverThePage)
     EXPECT_FALSE (face->noticeOverlapsChildren()) << "the wide window's card stands in the ring column";
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// A long notice read part way by the wheel keeps its place when the window turns wide or narrow
+// and when the list changes its tab; the place only comes back as far as the text now reaches.
+TEST_F (NoticeFace, AScrolledNoticeKeepsItsPlaceAcrossTheWindowsShapeAndTheTabs)
+{
+    face->showState (longNotice (withNotice (5), true));
+    const auto card = face->noticeCardArea();
+    ASSERT_FALSE (card.isEmpty());
+    juce::MouseWheelDetails down{};
+    down.deltaY = -0.25f;
+    face->mouseWheelMove (mouseEventAt (card.getCentre(), card.getCentre()), down);
+    const auto read = face->noticeScrollPosition();
+    ASSERT_GT (read, 0.5f) << "the wheel scrolls the card's text";
+
+    face->setWide (true);
+    ASSERT_GT (face->noticeScrollStops().back(), 0.5f);
+    EXPECT_EQ (face->noticeScrollPosition(), juce::jmin (read, face->noticeScrollStops().back()))
+        << "the wide window rewound the notice";
+    face->setWide (false);
+    EXPECT_EQ (face->noticeScrollPosition(), read) << "the narrow window rewound the notice";
+
+    face->setListTab (1);
+    EXPECT_EQ (face->noticeScrollPosition(), read) << "the Sends tab rewound the notice";
+
+    // Scrolled to its end in the tall narrow card, it stops at the end the wide card has.
+    for (int i = 0; i < 40; ++i)
+        face->mouseWheelMove (mouseEventAt (card.getCentre(), card.getCentre()), down);
+    const auto end = face->noticeScrollPosition();
+    face->setWide (true);
+    EXPECT_EQ (face->noticeScrollPosition(), juce::jmin (end, face->noticeScrollStops().back()));
+}
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// A notice's buttons say their labels once: the pointer's tip line shows nothing more over them,
+// and a screen reader hears the label as the name with no help that repeats it.
+TEST_F (NoticeFace, TheNoticesButtonsCarryNoHelpThatRepeatsTheirLabels)
+{
+    auto state = withNotice (5);
+    state.notice.button = "Show me";
+    state.notice.action = 3;
+    state.notice.canPutAway = true;
+    state.notice.putAwayLabel = "Not now";
+    face->showState (state);
+    ASSERT_TRUE (hasZone ("noticesecond"));
+    for (const auto* key : {"notice", "noticesecond"})
+    {
+        SCOPED_TRACE (key);
+        const auto centre = zone (key).bounds.getCentre();
+        face->mouseMove (mouseEventAt (centre, centre));
+        EXPECT_EQ (face->tipText(), "") << "the tip line repeats the label";
+        for (const auto& item : face->accessibleZones())
+            if (item->descriptor().key == key)
+            {
+                EXPECT_TRUE (item->descriptor().title.isNotEmpty());
+                EXPECT_EQ (item->descriptor().help, "") << "the reader hears the label twice";
+            }
+    }
+}
+} // namespace quorlin::tolven::test

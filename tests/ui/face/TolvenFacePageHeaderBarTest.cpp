@@ -142,3 +142,49 @@ TEST_F (FaceFixture, ZoneLayoutThePageHeadersPlugInCount)
     EXPECT_FALSE (hasZone ("pagedown"));
     EXPECT_EQ (zone ("back").bounds.getY(), 59.0f);
 }
+
+// A page's walk makes its Next the button to press for a done step, but not while a row of the
+// page asks for an answer (a failed copy's folder) nor once every step is done.
+TEST_F (PageHeaderFace, ThePageWalksNextLeadsOnlyWhileNothingAsksAndSomeStepIsLeft)
+{
+    const auto walk = faceStateFile ("walk.json");
+    ASSERT_GE (walk.steps.size(), 2u);
+    ASSERT_TRUE (walk.steps[0].done);
+    struct Case
+    {
+        const char* what;
+        bool asks, allDone, leads;
+    };
+    const Case cases[] = {{"a done step", false, false, true},
+                          {"a row that asks", true, false, false},
+                          {"every step done", false, true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ui::FacePage page;
+        page.title = "Live";
+        page.identity = c.what;
+        page.hasList = true;
+        page.listId = "daw";
+        page.walkSteps = walk.steps;
+        page.walkStep = 0;
+        if (c.allDone)
+            for (auto& step : page.walkSteps)
+                step.done = true;
+        ListRow folder;
+        folder.kind = 9;
+        folder.title = "Script folder";
+        if (c.asks)
+            folder.text = "The copy failed. Copy the script into this folder yourself.";
+        page.rows = {folder};
+        face->setPage (page);
+        ASSERT_TRUE (hasZone ("walknext"));
+        const auto next = zone ("walknext").bounds.reduced (3.0f);
+        const auto inked = count (paint(), next, face->faceColours().ink);
+        const auto area = (int)(next.getWidth() * next.getHeight());
+        if (c.leads)
+            EXPECT_GT (inked, area / 2) << "Next is not filled";
+        else
+            EXPECT_LT (inked, area / 4) << "Next is filled";
+    }
+}

@@ -183,6 +183,55 @@ TEST_F (SettingsOnFace, TabScrollsEachFocusedRowIntoView)
     EXPECT_LE (face->settingRowArea ((int)face->shownSettings().size() - 1).getBottom(), face->contentHeight());
 }
 
+// Tab from the last setting shows the page's end before it goes on to the level row below the
+// page; Shift+Tab from the first setting brings the page back to its top before Back.
+TEST_F (SettingsOnFace, TabLeavesThePageOnlyOnceItShowsItsEndOrItsTop)
+{
+    open (30);
+    const auto last = "setting:" + juce::String ((int)face->shownSettings().size() - 1);
+    for (int i = 0; i < 60 && face->currentZoneKey() != last; ++i)
+        face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+    ASSERT_EQ (face->currentZoneKey(), last);
+    const auto most = face->settingsMaxScroll();
+    ASSERT_LT (face->settingsScrollPosition(), most - 0.5f) << "the last row in view leaves some page below it";
+
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+    EXPECT_FALSE (face->currentZoneKey().startsWith ("setting:")) << face->currentZoneKey();
+    EXPECT_GE (face->settingsScrollPosition(), most - 0.5f) << "Tab left the page before its end showed";
+
+    // Dragged down a little, the appearance choice is still the first row in view.
+    face->setSettingsOpen (false);
+    open (30);
+    down = zone ("setting:5").bounds.getCentre();
+    face->mouseDown (at (down));
+    face->mouseDrag (at (down.translated (0.0f, -5.0f)));
+    face->mouseDrag (at (down.translated (0.0f, -12.0f)));
+    face->mouseUp (at (down.translated (0.0f, -12.0f)));
+    ASSERT_EQ (face->settingsScrollPosition(), 12.0f);
+    for (int i = 0; i < 60 && !face->currentZoneKey().startsWith ("look:"); ++i)
+        face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+    ASSERT_TRUE (face->currentZoneKey().startsWith ("look:"));
+    ASSERT_EQ (face->settingsScrollPosition(), 12.0f);
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (face->currentZoneKey(), "back");
+    EXPECT_EQ (face->settingsScrollPosition(), 0.0f) << "Shift+Tab left the page before its top showed";
+}
+
+// The page's place, saved while a page covered it, comes back no further than the page's end
+// when the page has become shorter meanwhile.
+TEST_F (SettingsOnFace, ASavedPlaceComesBackWithinTheShorterPage)
+{
+    open (30);
+    wheel (-100.0f);
+    ASSERT_GT (face->settingsScrollPosition(), 120.0f);
+    face->setPage (listPageOf ("Plug-ins", "plug-ins", 3));
+    ASSERT_FALSE (face->isSettingsOpen());
+    face->setSettingRows (pageRows (6));
+    face->setPage (std::nullopt);
+    face->setSettingsOpen (true);
+    EXPECT_LE (face->settingsScrollPosition(), face->settingsMaxScroll()) << "the page came back past its end";
+}
+
 TEST_F (SettingsOnFace, ThePickerAndPromptsAnchorWhereThePageShowsTheirRows)
 {
     const CustomBackground custom (juce::Colour (0xff203040));
@@ -274,7 +323,8 @@ TEST_F (SettingsOnFace, ATallTipEndsTheListAboveItButNeverOverThePointedRow)
         if (row.look == 0)
             row.more[0] = "This setting says at length what it does, so that its tip runs over more than three "
                           "lines of the narrow window: it changes how the input is heard, when it is heard, and "
-                          "what the DAW is told about it while a track is armed.";
+                          "what the DAW is told about it while a track is armed, and it says so again in other "
+                          "words for the small type of the tip line, which holds more of it on each line.";
     face->setSettingRows (rows);
     face->setSettingsOpen (true);
     const auto hint = face->ringMetrics().hint;

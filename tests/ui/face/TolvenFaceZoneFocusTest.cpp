@@ -138,8 +138,8 @@ TEST_F (FaceKeys, TheTipFollowsTheKeysWhileThePointerRestsAndTheHoverOnceItMoves
     EXPECT_TRUE (face->tipLineText().isEmpty());
 }
 
-// Return on a notice's button answers it; the next state has no notice, and the button's help
-// must not stay on the tip line under a card that has gone.
+// Return on a notice's put-away cross answers it; the next state has no notice, and the cross's
+// help must not stay on the tip line under a card that has gone.
 TEST_F (FaceKeys, AButtonThatGoesTakesItsTipWithIt)
 {
     auto state = faceStateFile ("chain.json");
@@ -149,19 +149,20 @@ TEST_F (FaceKeys, AButtonThatGoesTakesItsTipWithIt)
     state.notice.text = "Switched off on this track.";
     state.notice.button = "Turn them on";
     state.notice.action = 21;
+    state.notice.canPutAway = true;
     face->showState (state);
-    ASSERT_TRUE (hasZone ("notice"));
-    const auto help = zone ("notice").help;
+    ASSERT_TRUE (hasZone ("noticeclose"));
+    const auto help = zone ("noticeclose").help;
     ASSERT_TRUE (help.isNotEmpty());
 
-    for (int i = 0; i < 60 && face->currentZoneKey() != "notice"; ++i)
+    for (int i = 0; i < 60 && face->currentZoneKey() != "noticeclose"; ++i)
         press (KeyPress::tabKey);
-    ASSERT_EQ (face->currentZoneKey(), "notice");
+    ASSERT_EQ (face->currentZoneKey(), "noticeclose");
     EXPECT_EQ (face->tipLineText(), help);
     EXPECT_TRUE (press (KeyPress::returnKey));
 
     face->showState (faceStateFile ("chain.json"));
-    ASSERT_FALSE (hasZone ("notice"));
+    ASSERT_FALSE (hasZone ("noticeclose"));
     EXPECT_NE (face->tipLineText(), help);
 }
 

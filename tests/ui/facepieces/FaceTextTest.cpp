@@ -82,12 +82,47 @@ namespace
 
         const auto word = shortenMiddle ("Supercalifragilistic", font(), 100.0f, 0.0f, &words);
         EXPECT_FALSE (words);
-        // No cut between words: the head keeps three fifths of what is kept, the tail the rest.
-        EXPECT_EQ (word, juce::String (juce::CharPointer_UTF8 ("Superc…tic")));
+        // No cut between words: the head keeps the odd character of what is kept.
+        EXPECT_EQ (word, juce::String (juce::CharPointer_UTF8 ("Super…stic")));
 
         const auto name = shortenMiddle ("Big Room Reverb Deluxe Edition", font(), 200.0f, 0.0f, &words);
         EXPECT_TRUE (words);
         EXPECT_EQ (name, juce::String (juce::CharPointer_UTF8 ("Big Room…Edition")));
+    }
+
+    // Cut inside a word, no break character stands beside the "…", and a short name that doesn't
+    // fit is cut too, down to its first character and the "…".
+    TEST (FaceTextTest, AMiddleCutInsideAWordTrimsItsBreaksAndShortNamesAreCut)
+    {
+        const struct
+        {
+            const char* text;
+            float width;
+            const char* cut;
+        } cases[] = {
+            {"Ab-cdefgh", 60.0f, "Ab…fgh"}, // "Ab-" loses its hyphen at the cut
+            {"abcdef/gh", 60.0f, "abc…gh"}, {"Gate", 30.0f, "G…e"}, {"Gate", 20.0f, "G…"}, {"EQ", 10.0f, "E…"},
+        };
+        for (const auto& c : cases)
+        {
+            bool words = true;
+            const auto cut =
+                shortenMiddle (juce::String (juce::CharPointer_UTF8 (c.text)), font(), c.width, 0.0f, &words);
+            EXPECT_EQ (cut, juce::String (juce::CharPointer_UTF8 (c.cut))) << c.text << " in " << c.width;
+            EXPECT_FALSE (words) << c.text;
+        }
+        for (float width = 20.0f; width < 90.0f; width += 10.0f)
+        {
+            const auto cut = shortenMiddle ("one-two-three", font(), width, 0.0f);
+            const auto at = cut.indexOf (ellipsis);
+            ASSERT_GT (at, 0) << width;
+            EXPECT_FALSE (juce::String (",;:-(/").containsChar (cut[at - 1])) << cut;
+            if (at + 1 < cut.length())
+            {
+                EXPECT_FALSE (juce::String (",;:-)/").containsChar (cut[at + 1])) << cut;
+            }
+            EXPECT_LE (measuredWidth (font(), cut), juce::jmax (width, 20.0f)) << cut;
+        }
     }
 
     /** Lays the text out greedily in the metric font, breaking after spaces and, unlike JUCE 7,

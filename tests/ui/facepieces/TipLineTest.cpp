@@ -9,7 +9,7 @@ TEST (Walk, ATipThatDoesNotFitLosesItsLastSentencesEndingWithAFullStop)
 {
     const juce::String three = "Close the window. HALVERIN keeps following your DAW. To quit, press Ctrl+Q, or Quit "
                                "HALVERIN in Settings.";
-    const auto width = 250.0f;
+    const auto width = 200.0f;
     ASSERT_GT (tipLineCount (three, width), 2);
 
     // Allowed heights against what stays: a fitting tip is whole; a long one keeps the most

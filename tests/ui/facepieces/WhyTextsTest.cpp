@@ -151,13 +151,53 @@ namespace
         colours.warning = juce::Colour (0xffff0000);
         colours.ink = juce::Colour (0xff00ff00);
         colours.textSecondary = juce::Colour (0xff0000ff);
+        colours.textStrong = juce::Colour (0xff00ffff);
         const auto layout = failurePass ("It failed.", "The detail.", "Try again.", colours, 400.0f);
         ASSERT_EQ (layout.getNumLines(), 3);
         EXPECT_EQ (layout.getLine (0).runs[0]->colour, colours.warning);
-        EXPECT_EQ (layout.getLine (2).runs[0]->colour, colours.textSecondary);
+        EXPECT_EQ (layout.getLine (1).runs[0]->colour, colours.ink);
+        // The extra line takes the secondary text's slot, the one the face calls textStrong.
+        EXPECT_EQ (layout.getLine (2).runs[0]->colour, colours.textStrong);
         EXPECT_NEAR (layout.getLine (2).lineOrigin.y - layout.getLine (1).lineOrigin.y, 20.0f, 0.01f);
 
         EXPECT_EQ (hintLayout ("A hint", ink, 300.0f).getNumLines(), 1);
+    }
+
+    /** The last line of the layout holds a single word. */
+    bool endsAlone (const juce::TextLayout& layout, const juce::String& text)
+    {
+        const auto& last = layout.getLine (layout.getNumLines() - 1);
+        return !text.substring (last.stringRange.getStart(), last.stringRange.getEnd()).trim().containsChar (' ');
+    }
+
+    // The tip line's words are small (12 px, 16 px lines) and laid at the balanced width: a tip
+    // that the full width would end with one word alone is laid narrower, in no more lines.
+    TEST (WhyTextsTest, TheHintIsSmallAndLeavesNoLoneLastWord)
+    {
+        const juce::String tip ("Make HALVERIN one thin strip with the delay, Mute and Level. Its last button "
+                                "brings the full window back.");
+        const auto font = faceFont (12.0f, 400);
+        int tried = 0, mended = 0;
+        for (float width = 140.0f; width < 400.0f; width += 1.0f)
+        {
+            juce::AttributedString plain;
+            plain.setJustification (juce::Justification::topLeft);
+            plain.setWordWrap (juce::AttributedString::byWord);
+            plain.setLineSpacing (16.0f - font.getHeight());
+            plain.append (tip, font, ink);
+            juce::TextLayout full;
+            full.createLayout (plain, width);
+            if (full.getNumLines() < 2 || !endsAlone (full, tip))
+                continue;
+            ++tried;
+            const auto laid = hintLayout (tip, ink, width);
+            mended += endsAlone (laid, tip) ? 0 : 1;
+            EXPECT_LE (laid.getNumLines(), full.getNumLines()) << width;
+            EXPECT_EQ (laid.getLine (0).runs[0]->font.getHeight(), 12.0f);
+            EXPECT_NEAR (laid.getLine (1).lineOrigin.y - laid.getLine (0).lineOrigin.y, 16.0f, 0.01f);
+        }
+        ASSERT_GT (tried, 0) << "no width left a lone last word";
+        EXPECT_GT (mended, tried / 2) << "the tip keeps its lone last words";
     }
 
 } // namespace
@@ -170,7 +210,9 @@ namespace
     TEST (WhyTextsPaint, TheLinkIsUnderlinedInTheSecondaryTextColour)
     {
         FaceColours colours;
-        colours.textSecondary = juce::Colour (0xffff00ff);
+        // The secondary text's slot is the one the face calls textStrong.
+        colours.textStrong = juce::Colour (0xffff00ff);
+        colours.textSecondary = juce::Colour (0xff00ff00);
         const auto laid = layWhy ("Your input plays dry.", {}, {}, "Hear it", 400.0f, 2, juce::Colours::white,
                                   juce::Colours::white, juce::Colours::cyan, true);
         const auto area = whyLinkArea (laid, {0.0f, 0.0f});
@@ -186,7 +228,7 @@ namespace
         int underline = 0, left = 1000, right = -1;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 420; ++x)
-                if (image.getPixelAt (x, y) == colours.textSecondary)
+                if (image.getPixelAt (x, y) == colours.textStrong)
                 {
                     ++underline;
                     left = std::min (left, x);
