@@ -457,6 +457,18 @@ void TolvenFace::RowList::layoutListRows (float)
                 }
             }
 
+            // The open slider ends 8 px before whatever the row draws to its right (the detail,
+            // the note mark, the buttons), so its track never runs under them.
+            if (!layout.sliderBox.isEmpty())
+            {
+                auto right = layout.sliderBox.getRight();
+                for (const auto& box :
+                     {layout.detailBox, layout.noteBox, layout.secondBox, layout.menuBox, layout.buttonBox})
+                    if (!box.isEmpty() && box.getX() >= layout.sliderBox.getX())
+                        right = juce::jmin (right, box.getX() - 8.0f);
+                layout.sliderBox.setWidth (juce::jmax (0.0f, right - layout.sliderBox.getX()));
+            }
+
             // A row marked with a note says what its second action did, without the click.
             auto nameHelp = row.openHint;
             if (!layout.noteBox.isEmpty() && row.actionHelp.isNotEmpty())
@@ -1035,8 +1047,9 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
         // The project question reads as a line of its own, lit under the pointer.
         const auto font = faceFont (16.0f, 500);
         g.setFont (font);
-        drawTextOptical (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
-                      hovered ? face.colours.ink : face.colours.textTertiary);
+        drawTextOptical (g, layout.nameText, layout.nameBox.getX(),
+                         layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
+                         hovered ? face.colours.ink : face.colours.textTertiary);
     }
     else if (layout.kind == 4)
     {
@@ -1064,7 +1077,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
             const auto c = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f;
             g.setFont (font);
             drawTextOptical (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f,
-                          face.colours.textSecondary);
+                             face.colours.textSecondary);
         }
         if (!layout.buttonBox.isEmpty())
         {
