@@ -730,7 +730,7 @@ bool typeInto (const FaceWindow& prompt, const juce::String& text, const juce::S
 void grabScreen (const juce::String& step)
 {
     grabFolder().createDirectory();
-    tool ({"import", "-window", "root", grabFolder().getChildFile (step + ".png").getFullPathName()});
+    screenAtRest (grabFolder().getChildFile (step + ".png"));
 }
 } // namespace
 
@@ -937,11 +937,9 @@ TEST_F (UserRoadFirstStart, TheInstallButtonOfARunFromTheBuildFolderPutsLivesScr
 {
     // Live chosen and nothing set up: the walk's open step is Live's script, with its Install.
     home.dataFolder().createDirectory();
-    ASSERT_TRUE (home.dataFolder()
-                     .getChildFile (TolvenSession::settingsFileName)
-                     .replaceWithText (R"({"dawLink": "live"})"));
-    const auto script =
-        home.home().getChildFile ("Documents/Ableton/User Library/Remote Scripts/HALVERIN/__init__.py");
+    ASSERT_TRUE (
+        home.dataFolder().getChildFile (TolvenSession::settingsFileName).replaceWithText (R"({"dawLink": "live"})"));
+    const auto script = home.home().getChildFile ("Documents/Ableton/User Library/Remote Scripts/HALVERIN/__init__.py");
     // Live open (a program that only waits, named as Live's is), so another DAW's program running
     // on this machine doesn't take the walk over.
     const auto live = home.home().getChildFile ("daw").getChildFile ("Live");
@@ -963,11 +961,9 @@ TEST_F (UserRoadFirstStart, TheInstallButtonOfARunFromTheBuildFolderPutsLivesScr
 
     // The click installs, and the window shows the step done: the walk moves on.
     const auto inkBefore = before.pixelsNear (walk::openCard, colour::ink, 40);
-    const auto after = clickUntilShows (window, button.getCentre(), "21-live-script-installed",
-                                        [&] (const Grab& g) {
-                                            return std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) -
-                                                             inkBefore) > 300;
-                                        });
+    const auto after = clickUntilShows (
+        window, button.getCentre(), "21-live-script-installed",
+        [&] (const Grab& g) { return std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) - inkBefore) > 300; });
     EXPECT_GT (std::abs (after.pixelsNear (walk::openCard, colour::ink, 40) - inkBefore), 300)
         << "the click showed nothing\n"
         << log();
