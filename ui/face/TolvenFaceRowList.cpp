@@ -228,7 +228,9 @@ void TolvenFace::RowList::layoutTabs()
     {
         int count = 0;
         for (const auto& row : rows)
-            if (displayKindOf (row) == 0 && !showsNote (row) && (!needsInput || row.inputEffectIndex >= 0))
+            // Every listed plug-in counts, one marked with a note (off, left out) too: the tab
+            // never reads 0 over rows it lists.
+            if (displayKindOf (row) == 0 && (!needsInput || row.inputEffectIndex >= 0))
                 ++count;
         return count;
     };
