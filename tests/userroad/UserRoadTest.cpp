@@ -434,6 +434,9 @@ TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobI
                                 [] (const Grab& g)
                                 { return !graphFrame (g) && g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
     EXPECT_FALSE (graphFrame (back).has_value()) << "23 Escape: the page stayed";
+    // Kept at rest: no ghost of the page sliding out stands over the list.
+    EXPECT_TRUE (atRest (back.face, grabWhen (window, {}, [] (const Grab&) { return true; }).face))
+        << "23 Escape: the grab was taken while the page still slid";
 
     // Live plays: the monitor is the input through Test Gain's 0.5 and the new gain.
     auto run = startTheDaw (3.0);
@@ -808,6 +811,30 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
         << log();
     juce::Thread::sleep (300);
     grabScreen ("42-preset-track-names");
+    {
+        // The offered "vocal" stands selected: the highlight reaches 2 px before its first letter,
+        // whose ink is whole.
+        const auto shot = juce::ImageFileFormat::loadFrom (grabFolder().getChildFile ("42-preset-track-names.png"));
+        const auto place = window.geometry();
+        const auto at = [&] (int x, int y) { return shot.getPixelAt (place.getX() + x, place.getY() + y); };
+        int highlight = -1, letter = -1;
+        std::vector<int> rows; // the highlight's rows
+        // From inside the field's frame (its left line stands at 12).
+        for (int x = 16; x < 120 && highlight < 0; ++x)
+        {
+            rows.clear();
+            for (int y = 170; shot.isValid() && y < 194; ++y)
+                if (near (at (x, y), colour::ink, 30))
+                    rows.push_back (y);
+            highlight = rows.size() >= 8 ? x : -1;
+        }
+        for (int x = highlight + 1; highlight >= 0 && x < 120 && letter < 0; ++x)
+            for (const auto y : rows)
+                if (at (x, y).getRed() < 160)
+                    letter = x;
+        ASSERT_GE (highlight, 0) << "42 preset: the offered track name isn't selected";
+        EXPECT_GE (letter - highlight, 2) << "42 preset: the selection's first letter is cut";
+    }
     tool ({"xdotool", "key", "Return"});
     EXPECT_TRUE (waitFor (
         [&]
