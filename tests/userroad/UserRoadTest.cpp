@@ -305,7 +305,19 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "10 armed: no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    grabWhen (window, "10-armed-before-the-daw-plays", [] (const Grab&) { return true; });
+    const auto armed = grabWhen (window, "10-armed-before-the-daw-plays", [] (const Grab&) { return true; });
+    // The caption under the ring ("Vocal · you hear yourself after 0 ms") stands in grey: amber
+    // is the warnings' colour, and 0 ms warns of nothing.
+    int amber = 0, grey = 0;
+    for (int y = 258; y < 278; ++y)
+        for (int x = 19; x < 385; ++x)
+        {
+            const auto c = armed.at ((float)x, (float)y);
+            amber += (int)c.getRed() - (int)c.getBlue() > 60 ? 1 : 0;
+            grey += c.getRed() > 120 && std::abs ((int)c.getRed() - (int)c.getBlue()) < 12 ? 1 : 0;
+        }
+    EXPECT_GT (grey, 60) << "10: no caption under the ring";
+    EXPECT_LT (amber, 5) << "10: the caption under the ring stands in the warnings' amber";
 
     // Live plays through the driver: the face says On and lists the track's plug-in.
     auto run = startTheDaw (6.0);
