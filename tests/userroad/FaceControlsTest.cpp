@@ -497,6 +497,11 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
                                         [] (const Grab& g) { return knobX (g).has_value(); });
     const auto knob = knobX (shown);
     ASSERT_TRUE (knob.has_value()) << "the row's click showed no slider";
+    // The slider's track ends 8 px or more before the row's icon (⇄) on the row's band: two runs
+    // of drawn pixels across the row's middle, apart.
+    const auto runs = inkRuns (shown, {170, (int)sendRowMiddle - 1, 130, 4}, 8, juce::Colour (0xff1b1b1b));
+    ASSERT_GE (runs.size(), 2u) << "the slider's track runs under the row's icon";
+    EXPECT_GE (runs[1].first - runs[0].second, 8) << "the slider's track runs into the row's icon";
 
     // Dragged to its left end: the send plays nothing, the track's chain alone is heard.
     window.drag ({*knob, sendRowMiddle}, {120, sendRowMiddle});
