@@ -11,6 +11,21 @@ namespace
     {
         return quorlin::tolven::textOfUtf8Bytes (item.text);
     }
+
+    /** The id the menu opens marked, so that the keys start from it: the ticked item, else the
+        first one that can be chosen; 0 for none. */
+    int firstMarked (const std::vector<TolvenMenuItem>& items)
+    {
+        const auto choosable = [] (const TolvenMenuItem& item)
+        { return !item.separator && item.children.empty() && item.enabled && item.id > 0; };
+        for (const auto& item : items)
+            if (choosable (item) && item.checked)
+                return item.id;
+        for (const auto& item : items)
+            if (choosable (item))
+                return item.id;
+        return 0;
+    }
 } // namespace
 
 juce::PopupMenu NativeMenu::fill (const std::vector<TolvenMenuItem>& items)
@@ -52,6 +67,7 @@ void NativeMenu::show (const std::vector<TolvenMenuItem>& items, juce::Point<int
 
     fill (items).showMenuAsync (juce::PopupMenu::Options()
                                     .withTargetScreenArea ({screenPoint.x, screenPoint.y, 1, 1})
+                                    .withInitiallySelectedItem (firstMarked (items))
                                     .withDeletionCheck (*owner),
                                 [ownerLeft, choice = std::move (choice)] (int chosen)
                                 {

@@ -8,7 +8,7 @@ namespace quorlin::tolven::test::userroad
 {
 namespace
 {
-    const juce::Colour background (0xff060606);
+    const juce::Colour background (0xff060606), ink (0xffffffff);
 
     /** A window of the program's other than the main one, mapped now; empty when none is. */
     juce::String otherWindowOf (pid_t program, const juce::StringArray& known)
@@ -94,8 +94,12 @@ TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensBesideItsRowAndItsItemIsCa
         << log();
     const auto menu = placeOf (menuId);
     std::cout << "[ user road ] menu " << menu.toString() << std::endl;
-    screen ("d3-row-menu-beside-its-row");
     keepScreen ("d3-row-menu-beside-its-row");
+    // The menu opens under the row, leaving its name whole.
+    const auto beside = screen ("d3-row-menu-beside-its-row");
+    const auto nameOnScreen = rowName.toNearestInt().translated (panel.getX(), panel.getY());
+    EXPECT_GE (pixelsNear (beside, nameOnScreen, ink, 90), shown.pixelsNear (rowName, ink, 90) * 9 / 10)
+        << "the menu covers its row's name: " << menu.toString();
     EXPECT_LT (std::abs (menu.getX() - rowPoint.x), 40) << "the menu opened away from its row: " << menu.toString();
     EXPECT_LT (std::abs (menu.getY() - rowPoint.y), 40) << "the menu opened away from its row: " << menu.toString();
     EXPECT_TRUE (panel.contains (menu.getPosition())) << "the menu isn't on the drop-down: " << menu.toString();

@@ -112,13 +112,16 @@ TEST_F (EffectPagesOnScreen, AModulationPageMovesAgainAfterTheWindowIsMinimisedA
     const auto movesIn = [&] (const juce::String& step, Grab previous)
     {
         bool moved = false;
-        grabWhen (window, step,
+        grabWhen (window, {},
                   [&] (const Grab& g)
                   {
                       moved = previous.isValid() && differing (g, previous, graph) > 20;
                       previous = g;
                       return moved;
                   });
+        // Kept apart: a moving graph is never at rest, so its grab waits the settling's whole time.
+        if (moved)
+            grabWhen (window, step, [] (const Grab&) { return true; });
         return moved;
     };
     ASSERT_TRUE (movesIn ("e1-03-modulation-moving", page)) << "the modulation graph never moved";

@@ -42,7 +42,9 @@ struct NewLine
 
 std::optional<NewLine> newLine (const Grab& now, const Grab& before, int from)
 {
-    const auto drawn = [] (const Grab& g, int y) { return g.pixelsOtherThan ({19, (float)y, 366, 1}, background, 40) > 0; };
+    const auto drawn = [] (const Grab& g, int y) {
+        return g.pixelsOtherThan ({19, (float)y, 366, 1}, background, 40) > 0;
+    };
     // A run shorter than a line of text is no line: the row the pointer lights may lift the
     // faint edges of its glyphs over the tolerance, and that row only shows while it fades in.
     constexpr int textHeight = 6;
@@ -61,7 +63,8 @@ std::optional<NewLine> newLine (const Grab& now, const Grab& before, int from)
     if (line.bottom < 0)
         return std::nullopt;
     for (int x = 384; x > 19 && line.right < 0; --x)
-        if (now.pixelsOtherThan ({(float)x, (float)line.top, 1, (float)(line.bottom - line.top + 1)}, background, 40) > 0)
+        if (now.pixelsOtherThan ({(float)x, (float)line.top, 1, (float)(line.bottom - line.top + 1)}, background, 40) >
+            0)
             line.right = x;
     return line;
 }
@@ -132,8 +135,8 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     EXPECT_GT (differing (opened, page, under), 800) << "the explainer did not open";
     // Escape closes it and leaves the page.
     ASSERT_TRUE (window.keys ({"Escape"}));
-    const auto closed = grabWhen (window, "63-explainer-closed",
-                                  [&] (const Grab& g) { return differing (g, page, under) < 40; });
+    const auto closed =
+        grabWhen (window, "63-explainer-closed", [&] (const Grab& g) { return differing (g, page, under) < 40; });
     EXPECT_LT (differing (closed, page, under), 40) << "Escape left the explainer open";
     EXPECT_TRUE (graphFrame (closed).has_value()) << "Escape closed the page with the explainer";
 
@@ -226,8 +229,10 @@ const juce::Rectangle<float> cardButton (33, 651, 52, 28);
 int ringDiffers (const Grab& now, const Grab& before)
 {
     const auto ring = cardButton.expanded (5);
-    return differing (now, before, ring.withHeight (4)) + differing (now, before, ring.withTrimmedTop (ring.getHeight() - 4)) +
-           differing (now, before, ring.withWidth (4)) + differing (now, before, ring.withTrimmedLeft (ring.getWidth() - 4));
+    return differing (now, before, ring.withHeight (4)) +
+           differing (now, before, ring.withTrimmedTop (ring.getHeight() - 4)) +
+           differing (now, before, ring.withWidth (4)) +
+           differing (now, before, ring.withTrimmedLeft (ring.getWidth() - 4));
 }
 
 /** "1 of 2 · Next" at the card's right foot. */
@@ -251,15 +256,17 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     ASSERT_TRUE (run.window.id.isNotEmpty());
     const auto& window = run.window;
     auto& program = run.program;
-    const auto cardShows = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (6), background, 40) > 60; };
+    const auto cardShows = [] (const Grab& g)
+    { return g.pixelsOtherThan (cardButton.reduced (6), background, 40) > 60; };
     const auto main = grabWhen (window, "70-notices-on-the-main-page", cardShows);
     ASSERT_TRUE (cardShows (main)) << "no notice card\n" << log();
 
     // The settings page keeps the card under its rows.
     window.hover ({200, 120});
     const auto settings = clickUntilShows (window, settingsButton, "71-notices-on-the-settings-page",
-                                           [&] (const Grab& g)
-                                           { return differing (g, main, {19, 100, 366, 300}) > 2000 && cardShows (g); });
+                                           [&] (const Grab& g) {
+                                               return differing (g, main, {19, 100, 366, 300}) > 2000 && cardShows (g);
+                                           });
     ASSERT_TRUE (cardShows (settings)) << "the settings page hid the card";
     ASSERT_GT (settings.pixelsOtherThan (cardPager, background, 40), 30) << "no pager: one notice only";
 
@@ -269,23 +276,31 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     for (int tab = 0; tab < 60 && !reached; ++tab)
     {
         ASSERT_TRUE (window.keys ({"Tab"}));
-        reached = ringDiffers (grabWhen (window, {}, [&] (const Grab& g) { return ringDiffers (g, settings) > 30; }, 400),
+        reached = ringDiffers (grabWhen (
+                                   window, {}, [&] (const Grab& g) { return ringDiffers (g, settings) > 30; }, 400),
                                settings) > 30;
     }
     ASSERT_TRUE (reached) << "Tab never reached the card's button";
-    grabWhen (window, "72-card-button-focused", [] (const Grab&) { return true; });
+    const auto focused = grabWhen (window, "72-card-button-focused", [] (const Grab&) { return true; });
+    // Scrolled there, the page paints its rows right up to its header: no blank band under it.
+    EXPECT_GT (differing (focused, settings, {19, 100, 366, 200}), 2000) << "the page didn't scroll to the card";
+    EXPECT_GT (focused.pixelsOtherThan ({19, 99, 366, 24}, background, 24), 100)
+        << "the scrolled page leaves the band under its header unpainted";
     // On its way the focus passed the card's title, and a screen reader read what its click does
     // to the full card: it closes back to one line.
-    const auto readerOnTitle = readerLine ([] (const juce::String& line)
-                                           { return line.startsWith ("focus: ") && line.endsWith (" | Closes it back to one line."); });
+    const auto readerOnTitle =
+        readerLine ([] (const juce::String& line)
+                    { return line.startsWith ("focus: ") && line.endsWith (" | Closes it back to one line."); });
     EXPECT_TRUE (readerOnTitle.isNotEmpty()) << "no screen reader read the card title's help\n"
                                              << readerTrace().loadFileAsString().getLastCharacters (2000);
     std::cout << "[ user road ] the screen reader on the card's title: " << readerOnTitle << std::endl;
     // One Tab on, the pager: the reader reads where it goes. Shift+Tab comes back to the button.
     ASSERT_TRUE (window.keys ({"Tab"}));
     const auto readerOnPager = readerLine (
-        [] (const juce::String& line)
-        { return line.startsWith ("focus: Next, 1 of 2") && line.endsWith (" | Shows the next thing HALVERIN has noticed."); });
+        [] (const juce::String& line) {
+            return line.startsWith ("focus: Next, 1 of 2") &&
+                   line.endsWith (" | Shows the next thing HALVERIN has noticed.");
+        });
     EXPECT_TRUE (readerOnPager.isNotEmpty()) << "no screen reader read the pager's help\n"
                                              << readerTrace().loadFileAsString().getLastCharacters (2000);
     std::cout << "[ user road ] the screen reader on the pager: " << readerOnPager << std::endl;
@@ -293,18 +308,22 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     const auto back = grabWhen (window, {}, [&] (const Grab& g) { return ringDiffers (g, settings) > 30; });
     ASSERT_GT (ringDiffers (back, settings), 30) << "Shift+Tab did not come back to the card's button";
     ASSERT_TRUE (window.keys ({"Return"}));
-    const auto folded = [] (const Grab& g) { return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40; };
-    const auto second = grabWhen (window, "73-first-answered-by-keys", [&] (const Grab& g)
-                                  { return folded (g) && differing (g, settings, cardPager) > 30; });
+    const auto folded = [] (const Grab& g)
+    { return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40; };
+    const auto second =
+        grabWhen (window, "73-first-answered-by-keys",
+                  [&] (const Grab& g) { return folded (g) && differing (g, settings, cardPager) > 30; });
     EXPECT_GT (differing (second, settings, cardPager), 30) << "Return on the card's button answered nothing";
     EXPECT_TRUE (folded (second)) << "the second notice went with the first";
 
     // The pointer answers the second by its own button: the card goes.
     window.hover ({200, 120});
-    const auto none = clickUntilShows (window, foldedButton.getCentre(), "74-second-answered-by-the-pointer",
-                                       [&] (const Grab& g) { return g.pixelsOtherThan (cardBand, background, 40) < 20; });
+    const auto none =
+        clickUntilShows (window, foldedButton.getCentre(), "74-second-answered-by-the-pointer",
+                         [&] (const Grab& g) { return g.pixelsOtherThan (cardBand, background, 40) < 20; });
     EXPECT_LT (none.pixelsOtherThan (cardBand, background, 40), 20)
-        << "the click on the card's button answered nothing\n" << log();
+        << "the click on the card's button answered nothing\n"
+        << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
@@ -381,10 +400,11 @@ TEST_F (FaceControlsWithLive, NextOnTheNoticeCardStepsToTheSecondNoticeWhichRead
 // The wide window keeps the notice card in the ring's column, clear of the list beside it.
 TEST_F (FaceControlsWithLive, TheWideWindowsNoticeCardStaysInTheRingsColumn)
 {
-    ASSERT_TRUE (home.dataFolder()
-                     .getChildFile ("tolven-window.json")
-                     .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"], "windowShape": "wide",)"
-                                       R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper"]})"));
+    ASSERT_TRUE (
+        home.dataFolder()
+            .getChildFile ("tolven-window.json")
+            .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"], "windowShape": "wide",)"
+                              R"( "dawNamesMovedTo": "HALVERIN", "dawNamesToTell": ["live", "reaper"]})"));
     test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
@@ -399,11 +419,25 @@ TEST_F (FaceControlsWithLive, TheWideWindowsNoticeCardStaysInTheRingsColumn)
     // The card's foot in the ring column (x 19 to 312) above the level row, and the list's side
     // of the column line beside it.
     const auto cardFoot = inWide ({19, 515, 293, 30}), besideIt = inWide ({334, 390, 66, 160});
-    const auto grab = grabWhen (window, "75-wide-notice-card", [&] (const Grab& g)
-                                { return g.face.getWidth() > 700 && g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+    const auto grab = grabWhen (
+        window, "75-wide-notice-card",
+        [&] (const Grab& g) { return g.face.getWidth() > 700 && g.pixelsOtherThan (cardFoot, background, 40) > 100; });
     ASSERT_GT (grab.face.getWidth(), 700) << "the window is not wide";
     ASSERT_GT (grab.pixelsOtherThan (cardFoot, background, 40), 100) << "no notice card\n" << log();
     EXPECT_LT (grab.pixelsOtherThan (besideIt, background, 40), 10) << "the card runs into the list's column";
+    // The ring's caption stands centred under the ring (its middle at x 165, its line at 298),
+    // not at the column's foot where the card's height moved it.
+    const juce::Rectangle<int> captionLine (19, 300, 293, 16);
+    int first = -1, last = -1;
+    for (int x = captionLine.getX(); x < captionLine.getRight(); ++x)
+        for (int y = captionLine.getY(); y < captionLine.getBottom(); ++y)
+            if (!near (grab.face.getPixelAt (x, y), background, 40))
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+    ASSERT_GE (first, 0) << "no caption under the ring";
+    EXPECT_NEAR ((first + last) / 2.0, 165.0, 4.0) << "the caption isn't centred under the ring";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
@@ -449,8 +483,8 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     tool ({"xdotool", "key", "Return"});
     window.hover ({200, 700});
     const juce::Rectangle<float> sendName (57, sendRowMiddle - 10, 120, 20);
-    const auto added = grabWhen (window, "81-send-added",
-                                 [&] (const Grab& g) { return g.pixelsNear (sendName, ink, 60) > 40; });
+    const auto added =
+        grabWhen (window, "81-send-added", [&] (const Grab& g) { return g.pixelsNear (sendName, ink, 60) > 40; });
     ASSERT_GT (added.pixelsNear (sendName, ink, 60), 40) << "no send row\n" << log();
     EXPECT_FALSE (knobX (added).has_value()) << "the slider shows before it is asked for";
 
@@ -463,13 +497,18 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
                                         [] (const Grab& g) { return knobX (g).has_value(); });
     const auto knob = knobX (shown);
     ASSERT_TRUE (knob.has_value()) << "the row's click showed no slider";
+    // The slider's track ends 8 px or more before the row's icon (⇄) on the row's band: two runs
+    // of drawn pixels across the row's middle, apart.
+    const auto runs = inkRuns (shown, {170, (int)sendRowMiddle - 1, 130, 4}, 8, juce::Colour (0xff1b1b1b));
+    ASSERT_GE (runs.size(), 2u) << "the slider's track runs under the row's icon";
+    EXPECT_GE (runs[1].first - runs[0].second, 8) << "the slider's track runs into the row's icon";
 
     // Dragged to its left end: the send plays nothing, the track's chain alone is heard.
     window.drag ({*knob, sendRowMiddle}, {120, sendRowMiddle});
     window.hover ({200, 700});
-    const auto dragged = grabWhen (window, "83-send-slider-dragged", [&] (const Grab& g)
-                                   { return knobX (g).has_value() && *knobX (g) < *knob - 30.0f; });
-    ASSERT_TRUE (knobX (dragged).has_value() && *knobX (dragged) < *knob - 30.0f) << "the knob didn't move";
+    const auto dragged = grabWhen (window, "83-send-slider-dragged",
+                                   [&] (const Grab& g) { return knobX (g).has_value() && *knobX (g) < *knob - 15.0f; });
+    ASSERT_TRUE (knobX (dragged).has_value() && *knobX (dragged) < *knob - 15.0f) << "the knob didn't move";
     const auto after = heardGain();
     std::cout << "[ face controls ] the send heard at " << before << ", after the drag " << after << std::endl;
     EXPECT_NEAR (after, 0.5, 0.01) << "the send still plays after its slider went to its end";
@@ -477,7 +516,6 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
-
 
 namespace
 {
@@ -512,7 +550,8 @@ TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndBy
     const auto dry = set.getParentDirectory().getChildFile ("Samples/Recorded/Vocal 1.wav");
     ASSERT_TRUE (test::writeTestTake (dry, 9600));
     script.order (R"({"take": {"take": "1", "track": {"index": 0, "id": "t0", "name": "Vocal"}, "name": "Vocal 1", )"
-                  R"("file": )" + juce::JSON::toString (dry.getFullPathName()) + R"(, "samples": 9600, "rate": 48000}})");
+                  R"("file": )" +
+                  juce::JSON::toString (dry.getFullPathName()) + R"(, "samples": 9600, "rate": 48000}})");
     ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_swap").size() == 1; })) << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1: printed with 1 input effect") > 0; })) << log();
     const auto printed = dry.getSiblingFile ("Vocal 1 (printed).wav");
@@ -545,14 +584,17 @@ TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndBy
     for (int tab = 0; tab < 40 && !reached; ++tab)
     {
         ASSERT_TRUE (window.keys ({"Tab"}));
-        reached = ringAround (grabWhen (window, {}, [&] (const Grab& g) { return ringAround (g, restored, takeButton) > 20; }, 400),
-                              restored, takeButton) > 20;
+        reached =
+            ringAround (grabWhen (
+                            window, {}, [&] (const Grab& g) { return ringAround (g, restored, takeButton) > 20; }, 400),
+                        restored, takeButton) > 20;
     }
     ASSERT_TRUE (reached) << "Tab never reached the take row's button";
     grabWhen (window, "92-take-button-focused", [] (const Grab&) { return true; });
     ASSERT_TRUE (window.keys ({"Return"}));
     ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_swap").size() == 2; }))
-        << "Return on the take row's button printed nothing\n" << log();
+        << "Return on the take row's button printed nothing\n"
+        << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1: printed with 1 input effect") > 1; })) << log();
     const auto again = grabWhen (window, "93-printed-again-by-keys",
                                  [&] (const Grab& g) { return differing (g, shown, takeButton) < 20; });
@@ -586,8 +628,8 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
     // Dry is armed too, on the second input; it has no plug-ins, so it plays nothing.
     ASSERT_NO_FATAL_FAILURE (armDryToo (script));
     window.hover ({200, 700});
-    const auto headed = grabWhen (window, "95-two-tracks", [] (const Grab& g)
-                                  { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
+    const auto headed =
+        grabWhen (window, "95-two-tracks", [] (const Grab& g) { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
     ASSERT_GT (headed.pixelsNear (vocalHeading, ink, 90), 10) << "no heading for Vocal\n" << log();
 
     // Heard: Vocal's own Test Gain at 0.5 and Dry's dry input, both on input 1.
@@ -599,8 +641,9 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
     // arms the tracks again as the script tells them, laying the window's rows out anew. The menu
     // is opened once it has, so that no new layout closes it under the pointer.
     ASSERT_TRUE (waitFor ([&] { return linesContaining (liveGone) > goneBefore; })) << log();
-    ASSERT_TRUE (waitFor ([&] { return log().fromLastOccurrenceOf (liveGone, false, false)
-                                           .contains ("TOLVEN: armed tracks: Vocal, Dry"); }))
+    ASSERT_TRUE (waitFor (
+        [&]
+        { return log().fromLastOccurrenceOf (liveGone, false, false).contains ("TOLVEN: armed tracks: Vocal, Dry"); }))
         << log();
 
     // The heading's name opens the menu beside the window's list; the preset is its third entry.
@@ -636,17 +679,22 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
     // chain of every track: Vocal and Dry both play the preset, Test Gain at 0.25.
     const auto playsQuiet = [&] (const juce::String& track)
     {
-        return log().fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
+        return log()
+            .fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
             .upToFirstOccurrenceOf ("\n", false, false)
             .contains ("plays: Halverin Test Gain (VST3 plug-in, loaded, 0.0 ms");
     };
-    ASSERT_TRUE (waitFor ([&] { return playsQuiet ("Vocal") && playsQuiet ("Dry") && linesContaining ("chain from preset Quiet (chosen)") >= 2; }))
+    ASSERT_TRUE (waitFor (
+        [&] {
+            return playsQuiet ("Vocal") && playsQuiet ("Dry") &&
+                   linesContaining ("chain from preset Quiet (chosen)") >= 2;
+        }))
         << log();
     window.hover ({200, 700});
     // The source switch above the rows lights "Preset".
     const juce::Rectangle<float> presetSegment (270, 345, 100, 25);
-    const auto chosen = grabWhen (window, "97-preset-chosen", [&] (const Grab& g)
-                                  { return g.pixelsNear (presetSegment, ink, 40) > 1500; });
+    const auto chosen = grabWhen (window, "97-preset-chosen",
+                                  [&] (const Grab& g) { return g.pixelsNear (presetSegment, ink, 40) > 1500; });
     EXPECT_GT (chosen.pixelsNear (presetSegment, ink, 40), 1500) << "the window doesn't show the preset chosen";
     const auto after = heardGain();
     std::cout << "[ face controls ] heard at " << before << ", with the preset " << after << std::endl;
@@ -681,22 +729,29 @@ TEST_F (FaceControlsWithLive, ACrashedRowsTryAgainLoadsItOnceMore)
     // Only that notice (the program counts only this case's Live, not one elsewhere on the machine).
     const auto onlyTheCrash = [&]
     {
-        const auto said = log().fromLastOccurrenceOf ("window says: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
-        return said.startsWith ("Halverin Test Gain closed HALVERIN unexpectedly the last time") && !said.contains ("|");
+        const auto said =
+            log().fromLastOccurrenceOf ("window says: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        return said.startsWith ("Halverin Test Gain closed HALVERIN unexpectedly the last time") &&
+               !said.contains ("|");
     };
     ASSERT_TRUE (waitFor (onlyTheCrash)) << "other notices show\n" << log();
     window.hover ({200, 700});
-    const auto leftOut = grabWhen (window, "98-left-out-after-the-crash", [] (const Grab& g)
-                                   { return g.pixelsNear (didNotLoad, warm, 60) > 20 && g.pixelsNear (tryAgain.reduced (8), warm, 60) > 300; });
+    const auto leftOut = grabWhen (window, "98-left-out-after-the-crash",
+                                   [] (const Grab& g) {
+                                       return g.pixelsNear (didNotLoad, warm, 60) > 20 &&
+                                              g.pixelsNear (tryAgain.reduced (8), warm, 60) > 300;
+                                   });
     ASSERT_GT (leftOut.pixelsNear (didNotLoad, warm, 60), 20) << "the row doesn't say it didn't load";
     ASSERT_GT (leftOut.pixelsNear (tryAgain.reduced (8), warm, 60), 300) << "no Try again";
     const auto loadedBefore = linesContaining (vocalPlaysLoadedChain);
 
     // It loads well again; Try again by the pointer loads it and Vocal plays it.
     ASSERT_TRUE (gainCrashes().deleteFile());
-    clickUntilShows (window, tryAgain.getCentre(), {}, [] (const Grab& g) { return g.pixelsNear (didNotLoad, warm, 60) == 0; });
+    clickUntilShows (window, tryAgain.getCentre(), {},
+                     [] (const Grab& g) { return g.pixelsNear (didNotLoad, warm, 60) == 0; });
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > loadedBefore; }))
-        << "Try again loaded nothing\n" << log();
+        << "Try again loaded nothing\n"
+        << log();
     window.hover ({200, 700});
     const auto plays = [] (const Grab& g)
     { return g.pixelsNear (didNotLoad, warm, 60) == 0 && g.pixelsNear (gainName, ink, 60) > 40; };

@@ -19,6 +19,8 @@ using test::FakeLiveScript;
 namespace
 {
 const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d);
+// The menus' own colour in the dark look.
+const juce::Colour menuColour (0xff2f3138);
 
 struct FaceKeysWithLive : LiveRoad
 {
@@ -52,8 +54,8 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
     ASSERT_NO_FATAL_FAILURE (armDryToo (script));
     window.hover ({200, 740});
-    const auto headed = grabWhen (window, "r3-01-two-tracks", [] (const Grab& g)
-                                  { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
+    const auto headed =
+        grabWhen (window, "r3-01-two-tracks", [] (const Grab& g) { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
     ASSERT_GT (headed.pixelsNear (vocalHeading, ink, 90), 10) << "no heading for Vocal\n" << log();
 
     // Tab walks the zones until the heading's row shows the focus ring: its band changes beside
@@ -67,7 +69,12 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
         reached = ringOnHeading (grabWhen (window, {}, ringOnHeading, 400));
     }
     ASSERT_TRUE (reached) << "Tab never reached Vocal's heading";
-    grabWhen (window, "r3-02-heading-focused", ringOnHeading);
+    const auto ringed = grabWhen (window, "r3-02-heading-focused", ringOnHeading);
+    // The ring stands clear of the heading's words: across the heading's middle the ring's line
+    // and the first letter are two runs of ink with room between them.
+    const auto runs = inkRuns (ringed, {4, 463, 40, 8}, 1);
+    ASSERT_GE (runs.size(), 2u) << "the ring's line runs into the heading's first letter";
+    EXPECT_GE (runs[1].first - runs[0].second, 4) << "the ring sits on the heading's first letter";
 
     const auto place = window.geometry();
     const auto menuShows = [&]
@@ -76,16 +83,22 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
         return pixelsNear (screen ("r3-03-source-menu-by-keys"), words, ink, 90) > 20;
     };
     ASSERT_TRUE (window.keys ({"Return"}));
-    ASSERT_TRUE (waitFor (menuShows, 10000)) << "Return on the heading opened no menu listing the preset\n" << log();
+    const auto menuFound = waitFor (menuShows, 10000);
     keepScreen ("r3-03-source-menu-by-keys");
+    ASSERT_TRUE (menuFound) << "Return on the heading opened no menu listing the preset\n" << log();
 
-    // The menu has the keys: Down marks its entries from the first, past the separator, so the
-    // third Down marks the preset (its band lights); Return chooses it.
+    // The marked entry is outlined at 3:1 against the menu, so a keyboard user sees what Return
+    // takes: the menu opens with its chosen entry (Automatic, above the preset) marked.
     const auto opened = screen ("r3-03-source-menu-by-keys");
+    const auto rowsBand = [&] (juce::Rectangle<float> face)
+    { return face.toNearestInt().translated (place.getX(), place.getY()).withX (place.getX() + 40).withWidth (90); };
+    EXPECT_GT (contrastLines (opened, rowsBand ({0, presetEntry.getY() - 80, 0, 72}), menuColour, 3.0), 0)
+        << "no entry stands marked as the menu opens";
+
+    // The menu has the keys: Down moves the mark past the separator to the preset (its band
+    // lights); Return chooses it.
     const auto chosen = [&] { return linesContaining ("chain from preset Quiet (chosen)"); };
-    pressKeys ({"Down", "Down", "Down"});
-    const auto presetBand = presetEntry.toNearestInt().translated (place.getX(), place.getY()).expanded (0, 3).withX (
-        place.getX() + 40).withWidth (90);
+    const auto presetBand = rowsBand (presetEntry.expanded (0, 3));
     const auto lit = [&] (const juce::Image& now)
     {
         int changed = 0;
@@ -94,24 +107,35 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
                 changed += near (now.getPixelAt (x, y), opened.getPixelAt (x, y), 8) ? 0 : 1;
         return changed;
     };
-    ASSERT_TRUE (waitFor ([&] { return lit (screen ("r3-04-preset-marked-by-keys")) > 300; }, 5000))
-        << "three Downs don't mark the preset";
+    bool marked = false;
+    for (int down = 0; down < 4 && !marked; ++down)
+    {
+        pressKeys ({"Down"});
+        marked = waitFor ([&] { return lit (screen ("r3-04-preset-marked-by-keys")) > 300; }, 1500);
+    }
+    ASSERT_TRUE (marked) << "Down never marks the preset";
     keepScreen ("r3-04-preset-marked-by-keys");
+    EXPECT_GT (contrastLines (screen ("r3-04-preset-marked-by-keys"), rowsBand (presetEntry.expanded (0, 12)),
+                              menuColour, 3.0),
+               0)
+        << "the marked preset doesn't stand out from the menu";
     EXPECT_EQ (chosen(), 0) << "a Down chose";
     pressKeys ({"Return"});
-    ASSERT_TRUE (waitFor ([&] { return chosen() > 0; }, 10000)) << "Return on the marked preset chose nothing\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return chosen() > 0; }, 10000)) << "Return on the marked preset chose nothing\n"
+                                                                << log();
 
     const auto playsQuiet = [&] (const juce::String& track)
     {
-        return log().fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
+        return log()
+            .fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
             .upToFirstOccurrenceOf ("\n", false, false)
             .contains ("plays: Halverin Test Gain (VST3 plug-in, loaded, ");
     };
     ASSERT_TRUE (waitFor ([&] { return playsQuiet ("Vocal") && playsQuiet ("Dry"); })) << log();
     window.hover ({200, 740});
     const juce::Rectangle<float> presetSegment (270, 345, 100, 25);
-    const auto shown = grabWhen (window, "r3-05-preset-chosen-by-keys", [&] (const Grab& g)
-                                 { return g.pixelsNear (presetSegment, ink, 40) > 1500; });
+    const auto shown = grabWhen (window, "r3-05-preset-chosen-by-keys",
+                                 [&] (const Grab& g) { return g.pixelsNear (presetSegment, ink, 40) > 1500; });
     EXPECT_GT (shown.pixelsNear (presetSegment, ink, 40), 1500) << "the window doesn't show the preset chosen";
     EXPECT_NEAR (heardGain(), 0.5, 0.01) << "the preset isn't what the tracks play\n" << log();
 
@@ -159,14 +183,15 @@ TEST_F (FaceKeysWithLive, ALeftOutRowsReplaceDropsItsChoiceOverTheAddRowWhichSho
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("the last run ended in Halverin Test Gain") == 1; })) << log();
     window.hover ({200, 740});
-    const auto leftOut = grabWhen (window, "r3-10-left-out", [] (const Grab& g)
-                                   { return g.pixelsNear (didNotLoad, warm, 60) > 20 && footerShows (g); });
+    const auto leftOut =
+        grabWhen (window, "r3-10-left-out",
+                  [] (const Grab& g) { return g.pixelsNear (didNotLoad, warm, 60) > 20 && footerShows (g); });
     ASSERT_GT (leftOut.pixelsNear (didNotLoad, warm, 60), 20) << "the row doesn't say it didn't load";
     ASSERT_TRUE (footerShows (leftOut)) << "no add row and \"Save as preset\" under the row";
 
     window.hover ({200, 412});
-    const auto hovered = grabWhen (window, "r3-11-left-out-hovered", [] (const Grab& g)
-                                   { return g.pixelsOtherThan (replaceMark, background, 40) > 8; });
+    const auto hovered = grabWhen (window, "r3-11-left-out-hovered",
+                                   [] (const Grab& g) { return g.pixelsOtherThan (replaceMark, background, 40) > 8; });
     ASSERT_GT (hovered.pixelsOtherThan (replaceMark, background, 40), 8) << "no Replace on the hovered row";
 
     const auto place = window.geometry();

@@ -4,6 +4,7 @@
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/userroad/UserRoadScreen.h"
+#include "ui/facepieces/FaceColours.h"
 
 #include <algorithm>
 #include <iostream>
@@ -97,6 +98,21 @@ inline int pixelsNear (const juce::Image& screen, juce::Rectangle<int> area, juc
         for (int x = area.getX(); x < area.getRight(); ++x)
             count += near (screen.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
     return count;
+}
+
+/** How many rows of a whole-screen grab's band hold a line across the band's whole width, each of
+    its pixels standing at least `ratio` to 1 in contrast against `against`. */
+inline int contrastLines (const juce::Image& screen, juce::Rectangle<int> band, juce::Colour against, double ratio)
+{
+    int lines = 0;
+    for (int y = band.getY(); screen.isValid() && y < band.getBottom(); ++y)
+    {
+        bool whole = true;
+        for (int x = band.getX(); whole && x < band.getRight(); ++x)
+            whole = ui::contrastRatio (screen.getPixelAt (x, y), against) >= ratio;
+        lines += whole ? 1 : 0;
+    }
+    return lines;
 }
 
 /** Live's Utility as a Set holds it, at this gain (linear), everything else at its default. */
@@ -211,7 +227,8 @@ struct LiveRoad : test::road::RoadTest
     {
         auto traced = environment (script.port());
         traced.set ("HALVERIN_ACCESSIBILITY_TRACE", "1");
-        auto program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, traced);
+        auto program =
+            std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, traced);
         EXPECT_TRUE (program->start());
         return program;
     }
@@ -280,6 +297,7 @@ struct LiveRoad : test::road::RoadTest
     void keepScreen (const juce::String& name) const
     {
         grabFolder().createDirectory();
+        screenAtRest (home.home().getChildFile (name + ".png"));
         home.home().getChildFile (name + ".png").copyFileTo (grabFolder().getChildFile (name + ".png"));
     }
 

@@ -49,7 +49,8 @@ juce::String testQuirksDevice (const Vst3ClassId& classId, int id = 8)
     juce::String uid;
     for (int i = 0; i < 4; ++i)
         uid << "<Fields." << i << " Value=\"" << (int32_t)classId.words[i] << "\"/>";
-    return "<PluginDevice Id=\"" + juce::String (id) + "\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
+    return "<PluginDevice Id=\"" + juce::String (id) +
+           "\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
            "<Name Value=\"Halverin Test Quirks\"/><Uid>" +
            uid +
            "</Uid><Preset><Vst3Preset Id=\"0\"><ProcessorState>485451310000003F00007A440000000000000000"
@@ -109,8 +110,8 @@ struct UserRoadNotices : LiveRoad
         {
             if (!window.keys ({"Tab"}))
                 return false;
-            if (ringDiffers (grabWhen (window, {}, [&] (const Grab& g) { return ringDiffers (g, before, button) > 30; },
-                                       400),
+            if (ringDiffers (grabWhen (
+                                 window, {}, [&] (const Grab& g) { return ringDiffers (g, before, button) > 30; }, 400),
                              before, button) > 30)
                 return true;
         }
@@ -174,19 +175,22 @@ TEST_F (UserRoadNotices, ACrashedPlugInIsLeftOutAndTheNoticesTryAgainByKeysBring
     window.hover ({200, 700});
     const auto back = grabWhen (window, "r2-03-tried-again-by-keys", plays);
     EXPECT_TRUE (plays (back)) << "the row doesn't show Test Gain playing, or the notice stayed";
+    // The keys' focus ring (the accent's violet) stands under the ring panel still: Try again went
+    // with its notice, and the focus moved to the zone nearest it.
+    EXPECT_GT (back.pixelsNear ({0, 280, 404, 440}, juce::Colour (0xff9a8cff), 30), 20)
+        << "the keys' focus was lost with Try again";
     expectPlays (playedAt (3.0, 0.5));
     // The hint line under the list names no button that is gone. The area clears once the program
     // has taken Live's end (its link no longer answers, and the walk shows): on a loaded machine
     // that comes seconds after the run.
     const juce::Rectangle<float> hintLine (19, 660, 250, 22);
-    const auto later = grabWhen (window, "r2-04-hint-after-the-notice", [&] (const Grab& g)
-                                 { return g.pixelsOtherThan (hintLine, background, 40) == 0; });
+    const auto later = grabWhen (window, "r2-04-hint-after-the-notice",
+                                 [&] (const Grab& g) { return g.pixelsOtherThan (hintLine, background, 40) == 0; });
     EXPECT_EQ (later.pixelsOtherThan (hintLine, background, 40), 0) << "the hint still speaks of the notice's button";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
-
 
 // A plug-in that reports 480 samples of delay (10 ms at 48 kHz) is over the limit: it is left out
 // and the input is heard dry; its row and its note give its 10.0 ms; turned on by its switch, it
@@ -216,7 +220,8 @@ TEST_F (UserRoadNotices, APlugInOverTheDelayLimitIsLeftOutWithItsRealDelayAndPla
     // Measured at its real 10.0 ms and left out. Its note joins the window's notices only behind
     // a "sound dropped out" notice (a busy machine may bring one); else the card shows it as the
     // plug-ins tab's note, with its Turn it on.
-    ASSERT_TRUE (waitFor ([&] { return log().contains ("Halverin Test Quirks (VST3 plug-in, loaded, 10.0 ms, switched off"); }))
+    ASSERT_TRUE (
+        waitFor ([&] { return log().contains ("Halverin Test Quirks (VST3 plug-in, loaded, 10.0 ms, switched off"); }))
         << log();
     const auto note = "Halverin Test Quirks would add 10.0 ms, so it is left out while you record. Turn it on to "
                       "hear it anyway.";
@@ -227,8 +232,7 @@ TEST_F (UserRoadNotices, APlugInOverTheDelayLimitIsLeftOutWithItsRealDelayAndPla
     const auto leftOut = [] (const Grab& g)
     {
         return g.pixelsOtherThan (firstRow::name, background, 40) > 40 && g.pixelsNear (firstRow::name, ink, 60) < 10 &&
-               g.pixelsNear (firstRow::status, warm, 60) > 20 &&
-               g.pixelsNear (firstRow::switchBox, ink, 40) < 150;
+               g.pixelsNear (firstRow::status, warm, 60) > 20 && g.pixelsNear (firstRow::switchBox, ink, 40) < 150;
     };
     window.hover ({200, 120});
     const auto shown = grabWhen (window, "r2-10-slow-plug-in-left-out", leftOut);
@@ -240,7 +244,8 @@ TEST_F (UserRoadNotices, APlugInOverTheDelayLimitIsLeftOutWithItsRealDelayAndPla
     // Turned on by its switch: it plays, heard at its 0.5.
     const auto playsOn = [&]
     {
-        return log().fromLastOccurrenceOf ("armed Vocal on input 1, plays: Halverin Test Quirks", false, false)
+        return log()
+            .fromLastOccurrenceOf ("armed Vocal on input 1, plays: Halverin Test Quirks", false, false)
             .upToFirstOccurrenceOf ("\n", false, false)
             .startsWith (" (VST3 plug-in, loaded, 10.0 ms:");
     };
@@ -360,8 +365,8 @@ TEST_F (UserRoadTryIt, WithTheInputSilentTryItGivesTheCableHintAndDoneKeepsTheTr
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("HALVERIN: Try it opens for live") == 1; })) << log();
     window.hover ({200, 700});
     // "Vocal arrived. Sing or play, and watch the level move.", the longer one-line sentence.
-    const auto waiting = grabWhen (window, "r2-21-try-it-waiting", [&] (const Grab& g)
-                                   { return tryIt::oneLine (g) && tryIt::lineEnd (g) > 275; });
+    const auto waiting = grabWhen (window, "r2-21-try-it-waiting",
+                                   [&] (const Grab& g) { return tryIt::oneLine (g) && tryIt::lineEnd (g) > 275; });
     ASSERT_TRUE (tryIt::oneLine (waiting)) << "no Try it step while Live plays silence\n" << log();
     EXPECT_GT (tryIt::lineEnd (waiting), 275) << "the step doesn't wait for the voice";
     const auto hint = grabWhen (window, "r2-22-try-it-cable-hint", tryIt::twoLines, 45000);
@@ -376,8 +381,8 @@ TEST_F (UserRoadTryIt, WithTheInputSilentTryItGivesTheCableHintAndDoneKeepsTheTr
         window.click (tryIt::doneTwoLines.getCentre());
     }
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("HALVERIN: Try it done for live") == 1; })) << log();
-    const auto gone = grabWhen (window, "r2-23-try-it-done", [] (const Grab& g)
-                                { return !tryIt::twoLines (g) && !tryIt::oneLine (g); });
+    const auto gone = grabWhen (window, "r2-23-try-it-done",
+                                [] (const Grab& g) { return !tryIt::twoLines (g) && !tryIt::oneLine (g); });
     EXPECT_FALSE (tryIt::twoLines (gone) || tryIt::oneLine (gone)) << "the step stayed";
     const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
     EXPECT_TRUE (waitFor (
@@ -518,18 +523,22 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
 
     // The settings page, turned down to its Sound rows: "Input effects (Live only)" is the off
     // switch just above "Print input effects into takes", which is on.
-    clickUntilShows (window, settingsButton, {}, [] (const Grab& g)
-                                       { return g.pixelsOtherThan ({19, 59, 70, 30}, background, 40) > 40; });
+    clickUntilShows (window, settingsButton, {},
+                     [] (const Grab& g) {
+                         return g.pixelsOtherThan ({19, 59, 70, 30}, background, 40) > 40;
+                     });
     window.hover ({200, 400});
     for (int i = 0; i < 5; ++i)
         tool ({"xdotool", "click", "5"});
     Grab last;
-    const auto turned = grabWhen (window, "r2-30-settings-input-effects", [&] (const Grab& g)
-                                  {
-                                      const auto settled = last.isValid() && differing (g, last, {19, 100, 366, 520}) == 0;
-                                      last = g;
-                                      return settled && firstSwitchOnBetween (g, 100, 620) > 140;
-                                  });
+    const auto turned =
+        grabWhen (window, "r2-30-settings-input-effects",
+                  [&] (const Grab& g)
+                  {
+                      const auto settled = last.isValid() && differing (g, last, {19, 100, 366, 520}) == 0;
+                      last = g;
+                      return settled && firstSwitchOnBetween (g, 100, 620) > 140;
+                  });
     const auto printY = firstSwitchOnBetween (turned, 100, 620);
     ASSERT_GT (printY, 140.0f) << "no switch on the settings page";
     const juce::Point<float> inputEffectsSwitch (361, printY - 40);
@@ -543,7 +552,8 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
         window.click (inputEffectsSwitch);
     }
     ASSERT_TRUE (waitFor (switchedOn)) << settingsFile.loadFileAsString() << "\n" << log();
-    grabWhen (window, "r2-31-input-effects-on", [&] (const Grab& g) { return firstSwitchOnBetween (g, 100, 620) < printY - 20; });
+    grabWhen (window, "r2-31-input-effects-on",
+              [&] (const Grab& g) { return firstSwitchOnBetween (g, 100, 620) < printY - 20; });
 
     // Back on the main page, the Input tab ends in its add row, under the tab's line.
     ASSERT_TRUE (window.keys ({"Escape"}));
@@ -568,8 +578,10 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
     // and the tab's note over them.
     const juce::Rectangle<float> effectName (57, 389, 140, 18), plus (22, 426, 24, 24), note (19, 346, 366, 16);
     window.hover ({200, 700});
-    const auto added = grabWhen (window, "r2-34-input-effect-added", [&] (const Grab& g)
-                                 { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (plus, background, 40) > 12; });
+    const auto added =
+        grabWhen (window, "r2-34-input-effect-added",
+                  [&] (const Grab& g)
+                  { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsOtherThan (plus, background, 40) > 12; });
     ASSERT_GT (added.pixelsNear (effectName, ink, 60), 40) << "no row for the input effect\n" << log();
     EXPECT_GT (added.pixelsOtherThan (plus, background, 40), 12) << "no add row under it";
     EXPECT_GT (added.pixelsOtherThan (note, background, 40), 100) << "the tab's note is gone";
@@ -629,13 +641,15 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     const auto chainLine = [this]
     {
-        return log().fromLastOccurrenceOf ("armed Vocal on input 1, plays: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        return log()
+            .fromLastOccurrenceOf ("armed Vocal on input 1, plays: ", false, false)
+            .upToFirstOccurrenceOf ("\n", false, false);
     };
     const auto bothPlay = [&]
     {
         const auto line = chainLine();
-        return line.startsWith ("Halverin Test Gain (VST3 plug-in, loaded") && line.contains ("Halverin Test Quirks (VST3 plug-in, loaded") &&
-               !line.contains ("switched off");
+        return line.startsWith ("Halverin Test Gain (VST3 plug-in, loaded") &&
+               line.contains ("Halverin Test Quirks (VST3 plug-in, loaded") && !line.contains ("switched off");
     };
     ASSERT_TRUE (waitFor (bothPlay)) << log();
 
@@ -650,26 +664,42 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
 
         // Both switched off by their switches.
         window.hover ({200, 700});
-        const auto on = grabWhen (window, {}, [] (const Grab& g) { return switchOn (g, firstRow::switchBox) && switchOn (g, secondRow::switchBox); });
-        ASSERT_TRUE (switchOn (on, firstRow::switchBox) && switchOn (on, secondRow::switchBox)) << "the rows don't show both on";
+        const auto on = grabWhen (window, {},
+                                  [] (const Grab& g)
+                                  { return switchOn (g, firstRow::switchBox) && switchOn (g, secondRow::switchBox); });
+        ASSERT_TRUE (switchOn (on, firstRow::switchBox) && switchOn (on, secondRow::switchBox))
+            << "the rows don't show both on";
         window.click (firstRow::switchBox.getCentre());
-        ASSERT_TRUE (grabWhen (window, {}, [] (const Grab& g) { return !switchOn (g, firstRow::switchBox); }, 10000).isValid());
+        ASSERT_TRUE (grabWhen (
+                         window, {}, [] (const Grab& g) { return !switchOn (g, firstRow::switchBox); }, 10000)
+                         .isValid());
         window.click (secondRow::switchBox.getCentre());
-        ASSERT_TRUE (waitFor ([&] { return chainLine().upToFirstOccurrenceOf ("Halverin Test Quirks", false, false).contains ("switched off") &&
-                                           chainLine().fromFirstOccurrenceOf ("Halverin Test Quirks", false, false).contains ("switched off"); }))
-            << "the switches didn't leave both out\n" << chainLine();
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                return chainLine()
+                           .upToFirstOccurrenceOf ("Halverin Test Quirks", false, false)
+                           .contains ("switched off") &&
+                       chainLine()
+                           .fromFirstOccurrenceOf ("Halverin Test Quirks", false, false)
+                           .contains ("switched off");
+            }))
+            << "the switches didn't leave both out\n"
+            << chainLine();
 
         // The card offers "Turn them on" as the plug-ins tab's note, or, when a busy machine's
         // dropouts put their notice first, as the notice after it, one Next away.
         window.hover ({200, 120});
-        const auto bothOff = [] (const Grab& g) { return !switchOn (g, firstRow::switchBox) && !switchOn (g, secondRow::switchBox); };
+        const auto bothOff = [] (const Grab& g)
+        { return !switchOn (g, firstRow::switchBox) && !switchOn (g, secondRow::switchBox); };
         ASSERT_TRUE (bothOff (grabWhen (window, {}, bothOff))) << "a switch still shows on";
         const auto reachNote = [&]
         {
             for (int attempt = 0; attempt < 4; ++attempt)
             {
                 const auto hasNext = [] (const Grab& g) { return g.pixelsOtherThan (nextButton, background, 40) > 20; };
-                const auto card = grabWhen (window, {}, [&] (const Grab& g) { return noteCardWithButton (g) || hasNext (g); });
+                const auto card =
+                    grabWhen (window, {}, [&] (const Grab& g) { return noteCardWithButton (g) || hasNext (g); });
                 if (noteCardWithButton (card))
                     return true;
                 if (!hasNext (card))
@@ -681,12 +711,17 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
                 }
                 else
                     window.click (nextButton.getCentre());
-                grabWhen (window, {}, [&] (const Grab& g) { return noteCardWithButton (g) || differing (g, card, aboveCompactCard) > 200; }, 5000);
+                grabWhen (
+                    window, {},
+                    [&] (const Grab& g)
+                    { return noteCardWithButton (g) || differing (g, card, aboveCompactCard) > 200; },
+                    5000);
             }
             return false;
         };
         ASSERT_TRUE (reachNote()) << "the card never offered Turn them on\n" << log();
-        const auto offered = grabWhen (window, juce::String (first) + "-both-off-turn-them-on-offered", noteCardWithButton);
+        const auto offered =
+            grabWhen (window, juce::String (first) + "-both-off-turn-them-on-offered", noteCardWithButton);
 
         if (byKeys)
         {
@@ -711,14 +746,21 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
         // Both show on, the note is gone from the card and the notices, and Live hears them both.
         window.hover ({200, 120});
         const auto back = grabWhen (window, byKeys ? "r4-06-turned-on-by-keys" : "r4-02-turned-on-by-the-pointer",
-                                    [] (const Grab& g)
-                                    { return switchOn (g, firstRow::switchBox) && switchOn (g, secondRow::switchBox) &&
-                                             !noteCardWithButton (g); });
-        EXPECT_TRUE (switchOn (back, firstRow::switchBox) && switchOn (back, secondRow::switchBox)) << "a switch shows off";
+                                    [] (const Grab& g) {
+                                        return switchOn (g, firstRow::switchBox) &&
+                                               switchOn (g, secondRow::switchBox) && !noteCardWithButton (g);
+                                    });
+        EXPECT_TRUE (switchOn (back, firstRow::switchBox) && switchOn (back, secondRow::switchBox))
+            << "a switch shows off";
         EXPECT_FALSE (noteCardWithButton (back)) << "the note stayed on the card";
+        // By the keys, the focus ring (the accent's violet) stays in the window under the ring
+        // panel once its button went: the focus moved to the zone nearest it.
+        if (byKeys)
+            EXPECT_GT (back.pixelsNear ({0, 280, 404, 440}, juce::Colour (0xff9a8cff), 30), 20)
+                << "the keys' focus was lost with the button";
         // The note goes once both have loaded again, which a machine busy with other work makes slow.
-        EXPECT_TRUE (waitFor ([&] { return !windowSays().contains ("left out while you record"); },
-                              test::road::longWaitMs))
+        EXPECT_TRUE (
+            waitFor ([&] { return !windowSays().contains ("left out while you record"); }, test::road::longWaitMs))
             << windowSays();
         live.kill();
         live.waitForExit (test::road::longWaitMs);

@@ -7,8 +7,8 @@
 #include <optional>
 
 // The user's road through the window's second layer: the settings page's notice card, the
-// input's clip, a Cubase project question and a quit that keeps what was changed. Each cause happens for real in the running program, on a display of the case's own
-// with the fake DAWs, and each step is read from what the window shows.
+// input's clip, a Cubase project question and a quit that keeps what was changed. Each cause happens for real in the
+// running program, on a display of the case's own with the fake DAWs, and each step is read from what the window shows.
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
@@ -27,8 +27,10 @@ juce::String missingDevice (int n, const juce::String& name)
     juce::String uid;
     for (int i = 0; i < 4; ++i)
         uid << "<Fields." << i << " Value=\"" << (0x51000000 + n * 16 + i) << "\"/>";
-    return "<PluginDevice Id=\"" + juce::String (100 + n) + "\"><On><Manual Value=\"true\"/></On><PluginDesc>"
-           "<Vst3PluginInfo Id=\"0\"><Name Value=\"" + name + "\"/><Uid>" + uid +
+    return "<PluginDevice Id=\"" + juce::String (100 + n) +
+           "\"><On><Manual Value=\"true\"/></On><PluginDesc>"
+           "<Vst3PluginInfo Id=\"0\"><Name Value=\"" +
+           name + "\"/><Uid>" + uid +
            "</Uid><Preset><Vst3Preset Id=\"0\"><ProcessorState></ProcessorState></Vst3Preset></Preset>"
            "</Vst3PluginInfo></PluginDesc></PluginDevice>";
 }
@@ -40,7 +42,8 @@ juce::StringArray saidNotices (const juce::String& log)
     for (int i = lines.size(); --i >= 0;)
         if (lines[i].contains ("window says: "))
         {
-            auto said = juce::StringArray::fromTokens (lines[i].fromFirstOccurrenceOf ("window says: ", false, false), "|", "");
+            auto said =
+                juce::StringArray::fromTokens (lines[i].fromFirstOccurrenceOf ("window says: ", false, false), "|", "");
             said.trim();
             return said;
         }
@@ -116,11 +119,13 @@ TEST_F (UserRoadPages, ATallNoticeCardOnTheSettingsPageIsReachedByTabAndScrolled
     ASSERT_TRUE (noticesAre (expected)) << "other notices show\n" << log();
 
     window.hover ({200, 120});
-    const auto main = grabWhen (window, {}, [] (const Grab& g) { return g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+    const auto main =
+        grabWhen (window, {}, [] (const Grab& g) { return g.pixelsOtherThan (cardFoot, background, 40) > 100; });
     const auto settings = clickUntilShows (window, settingsButton, "r2-50-tall-notice-on-the-settings-page",
-                                           [&] (const Grab& g)
-                                           { return differing (g, main, {19, 100, 366, 200}) > 2000 &&
-                                                    g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+                                           [&] (const Grab& g) {
+                                               return differing (g, main, {19, 100, 366, 200}) > 2000 &&
+                                                      g.pixelsOtherThan (cardFoot, background, 40) > 100;
+                                           });
     ASSERT_GT (settings.pixelsOtherThan (cardFoot, background, 40), 100) << "the settings page hid the card\n" << log();
 
     // Tab walks the page to the card's pager, below the card's sight: the card's text scrolls to
@@ -138,23 +143,27 @@ TEST_F (UserRoadPages, ATallNoticeCardOnTheSettingsPageIsReachedByTabAndScrolled
         for (int tab = 0; tab < 60 && !reached; ++tab)
         {
             ASSERT_TRUE (window.keys ({"Tab"}));
-            focused = grabWhen (window, {}, [&] (const Grab& g) { return differing (g, start, cardFoot) > 30; }, 400);
+            focused = grabWhen (
+                window, {}, [&] (const Grab& g) { return differing (g, start, cardFoot) > 30; }, 400);
             reached = differing (focused, start, cardFoot) > 30;
         }
         ASSERT_TRUE (reached) << "Tab never reached the card's foot";
         focused = grabWhen (window, "r2-51-card-pager-focused", [] (const Grab&) { return true; });
 
         ASSERT_TRUE (window.keys ({"Prior"}));
-        paged = grabWhen (window, "r2-52-card-paged-up", [&] (const Grab& g) { return differing (g, focused, card) > 2000; });
+        paged = grabWhen (window, "r2-52-card-paged-up",
+                          [&] (const Grab& g) { return differing (g, focused, card) > 2000; });
         ASSERT_TRUE (window.keys ({"Next"}));
-        back = grabWhen (window, "r2-53-card-paged-down", [&] (const Grab& g) { return differing (g, focused, card) < 30; });
+        back = grabWhen (window, "r2-53-card-paged-down",
+                         [&] (const Grab& g) { return differing (g, focused, card) < 30; });
         if (linesContaining ("window says") == saidBefore)
             break;
         std::cout << "[  RETRY   ] the window's notices changed under the step; taking it again" << std::endl;
     }
     EXPECT_GT (differing (start, focused, card), 2000) << "the card didn't scroll to its focused pager";
     EXPECT_GT (differing (paged, focused, card), 2000) << "Page Up didn't scroll the card\n" << log();
-    EXPECT_LT (differing (back, focused, card), 30) << "Page Down didn't bring the card's end and its focused pager back";
+    EXPECT_LT (differing (back, focused, card), 30)
+        << "Page Down didn't bring the card's end and its focused pager back";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
@@ -278,9 +287,12 @@ TEST_F (UserRoadPages, AClippedInputLightsTheClipLightIsReadAsInputClippedAndSho
     ChildProgram live (daw, {"--run", "25", "HALVERIN"}, environment());
     ASSERT_TRUE (live.start());
     window.hover ({200, 700});
-    const auto playing = grabWhen (window, "r2-55-input-in-range", [&] (const Grab& g)
-                                   { return g.pixelsOtherThan ({326, 106, 8, 150}, background, 40) > 40; });
-    ASSERT_GT (playing.pixelsOtherThan ({326, 106, 8, 150}, background, 40), 40) << "the meter shows no input\n" << log();
+    const auto playing = grabWhen (window, "r2-55-input-in-range",
+                                   [&] (const Grab& g) {
+                                       return g.pixelsOtherThan ({326, 106, 8, 150}, background, 40) > 40;
+                                   });
+    ASSERT_GT (playing.pixelsOtherThan ({326, 106, 8, 150}, background, 40), 40) << "the meter shows no input\n"
+                                                                                 << log();
     EXPECT_EQ (reddishPixels (playing, clipLight), 0) << "the clip light is lit before the input clips";
     EXPECT_FALSE (trace.loadFileAsString().contains ("Input clipped"));
 
@@ -288,20 +300,24 @@ TEST_F (UserRoadPages, AClippedInputLightsTheClipLightIsReadAsInputClippedAndSho
     ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
                                       {Value::makeDword ("InputClips", 1)}),
                registry::Status::ok);
-    const auto clipped = grabWhen (window, "r2-56-input-clipped", [&] (const Grab& g)
+    const auto clipped = grabWhen (window, "r2-56-input-clipped",
+                                   [&] (const Grab& g)
                                    { return reddishPixels (g, clipLight) > 10 && reddishPixels (g, cardBand) > 100; });
     EXPECT_GT (reddishPixels (clipped, clipLight), 10) << "the clip light isn't lit\n" << log();
     EXPECT_GT (reddishPixels (clipped, cardBand), 100) << "no clip notice on the card\n" << log();
     ASSERT_TRUE (waitFor ([&] { return trace.loadFileAsString().contains (": Input clipped"); }))
-        << "the screen reader's tree never read \"Input clipped\"\n" << trace.loadFileAsString().getLastCharacters (3000);
+        << "the screen reader's tree never read \"Input clipped\"\n"
+        << trace.loadFileAsString().getLastCharacters (3000);
     std::cout << "[ user road ] the screen reader's tree: "
-              << juce::StringArray::fromLines (trace.loadFileAsString()).joinIntoString (" / ").getLastCharacters (600) << std::endl;
+              << juce::StringArray::fromLines (trace.loadFileAsString()).joinIntoString (" / ").getLastCharacters (600)
+              << std::endl;
 
     // Back in range: the light goes out after its hold.
     ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
                                       {Value::makeDword ("InputClips", 0)}),
                registry::Status::ok);
-    const auto after = grabWhen (window, "r2-57-clip-light-out", [&] (const Grab& g) { return reddishPixels (g, clipLight) == 0; });
+    const auto after =
+        grabWhen (window, "r2-57-clip-light-out", [&] (const Grab& g) { return reddishPixels (g, clipLight) == 0; });
     EXPECT_EQ (reddishPixels (after, clipLight), 0) << "the clip light stays lit";
     EXPECT_EQ (live.waitForExit (test::road::longWaitMs), 0) << live.output();
 
@@ -337,7 +353,8 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    const auto tab = clickUntilShows (window, sendsTab, {}, [] (const Grab& g) { return g.pixelsNear (addSendWords, secondary, 40) > 30; });
+    const auto tab = clickUntilShows (window, sendsTab, {},
+                                      [] (const Grab& g) { return g.pixelsNear (addSendWords, secondary, 40) > 30; });
     ASSERT_GT (tab.pixelsNear (addSendWords, secondary, 40), 30) << "no add row on the Sends tab";
 
     // Test Gain as a send, from the add row's search.
@@ -349,14 +366,17 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     // The row's end opens the send's plug-in window.
     const juce::Rectangle<float> removeButton (316, sendRowMiddle - 8, 52, 16);
     window.hover ({300, sendRowMiddle});
-    const auto added = grabWhen (window, "r2-60-send-added", [&] (const Grab& g)
-                                 { return g.pixelsNear (sendName, ink, 60) > 40 && g.pixelsNear (removeButton, ink, 60) > 20; });
+    const auto added =
+        grabWhen (window, "r2-60-send-added",
+                  [&] (const Grab& g)
+                  { return g.pixelsNear (sendName, ink, 60) > 40 && g.pixelsNear (removeButton, ink, 60) > 20; });
     ASSERT_GT (added.pixelsNear (sendName, ink, 60), 40) << "no send row\n" << log();
     // The plug-in's window: a window of the program's own beside the main one, named after it.
     const auto pluginWindow = [&]
     {
-        for (const auto& line : juce::StringArray::fromLines (tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                                                    juce::String ((int)program->processId()), "--name", "Test Gain"})))
+        for (const auto& line :
+             juce::StringArray::fromLines (tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                                  juce::String ((int)program->processId()), "--name", "Test Gain"})))
             if (line.trim().isNotEmpty() && line.trim() != window.id)
                 return line.trim();
         return juce::String();
@@ -369,7 +389,7 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the send's row opened no plug-in window\n" << log();
     const auto screen = grabFolder().getChildFile ("r2-61-send-plugin-window-open.png");
     grabFolder().createDirectory();
-    tool ({"import", "-window", "root", screen.getFullPathName()});
+    screenAtRest (screen);
 
     // On the settings page, "Light" stands right of the chosen "Dark" of the look row.
     const auto settingsShown = [&] (const Grab& g) { return differing (g, added, {19, 100, 366, 200}) > 2000; };
@@ -409,7 +429,7 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     ASSERT_TRUE (dark.has_value()) << "no look row on the settings page";
     const auto isLight = [] (const Grab& g) { return g.at (8, 400) == juce::Colour (0xfff7f7f4); };
     clickUntilShows (window, {dark->x + 25, dark->y + 6}, "r2-63-light-chosen-with-the-plug-in-window-open", isLight);
-    ASSERT_TRUE (waitFor ([&] { return (juce::String) juce::JSON::parse (windowFile)["look"] == "light"; }, 10000))
+    ASSERT_TRUE (waitFor ([&] { return (juce::String)juce::JSON::parse (windowFile)["look"] == "light"; }, 10000))
         << windowFile.loadFileAsString();
     ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the plug-in window closed with the change";
 
@@ -424,7 +444,7 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window at the second start\n" << log();
     const auto again = grabWhen (window, "r2-64-light-after-the-new-start", isLight);
     EXPECT_TRUE (isLight (again)) << "the look chosen before the quit was lost\n" << windowFile.loadFileAsString();
-    EXPECT_EQ ((juce::String) juce::JSON::parse (windowFile)["look"], "light");
+    EXPECT_EQ ((juce::String)juce::JSON::parse (windowFile)["look"], "light");
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > playedBefore; })) << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
@@ -453,7 +473,8 @@ juce::MemoryBlock cubaseProject (const Vst3ClassId& gainClass, float gain)
                             .blob ("audioComponent", test::littleEndianFloat (gain))
                             .blob ("editController", {});
     const auto vocal = channel ("Vocal").list (
-        "InsertFolder", test::CubaseValues().integer ("Bypass", 0).lists ("Slot", {test::CubaseValues().list ("Plugin", plugin)}));
+        "InsertFolder",
+        test::CubaseValues().integer ("Bypass", 0).lists ("Slot", {test::CubaseValues().list ("Plugin", plugin)}));
     return test::cubaseProjectOf ({vocal, channel ("Dry")}, "Cubase Version 13.0.41 Build 123");
 }
 
@@ -465,7 +486,8 @@ juce::String cubaseRecentList (const juce::Array<juce::File>& files)
         items << "<item><string name=\"Path\" value=\"" << file.getParentDirectory().getFullPathName()
               << "/\"/><string name=\"Name\" value=\"" << file.getFileName() << "\"/></item>";
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><Defaults><member name=\"GRecentDocumentPaths\">"
-           "<list name=\"Paths\" type=\"obj\">" + items + "</list></member></Defaults>";
+           "<list name=\"Paths\" type=\"obj\">" +
+           items + "</list></member></Defaults>";
 }
 } // namespace
 
@@ -500,7 +522,9 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
     ASSERT_TRUE (running.setExecutePermission (true));
     ChildProgram cubaseRuns (running, {"300"}, environment());
     ASSERT_TRUE (cubaseRuns.start());
-    ASSERT_TRUE (home.dataFolder().getChildFile ("tolven-settings.json").replaceWithText (R"({"dawLink": "cubase", "followArmedTrack": true})"));
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "cubase", "followArmedTrack": true})"));
     ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["cubase"]})"));
     ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment());
     ASSERT_TRUE (program.start());
@@ -509,8 +533,11 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
 
     const auto arms = home.home().getChildFile ("armed.txt");
     ASSERT_TRUE (arms.replaceWithText ("Vocal"));
-    const auto peers = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
-    const auto script = ChildProgram::builtProgram ("HALVERIN").getSiblingFile ("Resources").getChildFile ("DAW Scripts/Quorlin_HALVERIN.js");
+    const auto peers =
+        juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+    const auto script = ChildProgram::builtProgram ("HALVERIN")
+                            .getSiblingFile ("Resources")
+                            .getChildFile ("DAW Scripts/Quorlin_HALVERIN.js");
     auto bank = environment();
     bank.set ("CUBASE_HOST_TRACKS", "Vocal,Dry");
     bank.set ("CUBASE_HOST_PLUGIN", "Halverin Test Gain,Halverin Tests");
@@ -521,7 +548,8 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
     ASSERT_TRUE (cubase.start());
 
     // The question, while Vocal plays without plug-ins.
-    const auto asks = [&] (const juce::StringArray& said) { return said.joinIntoString ("|").contains ("both fit what Cubase shows"); };
+    const auto asks = [&] (const juce::StringArray& said)
+    { return said.joinIntoString ("|").contains ("both fit what Cubase shows"); };
     ASSERT_TRUE (noticesAre (asks)) << log() << cubase.output();
     // The question is the card's second notice, after the driver's (Cubase's program runs, but
     // not through the driver here): Next shows it, its Choose at the card's foot.
@@ -529,7 +557,8 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
     { return said.size() == 2 && said[0].startsWith ("Cubase isn't playing through") && asks (said); };
     ASSERT_TRUE (noticesAre (driverThenQuestion)) << log();
     window.hover ({200, 120});
-    const auto first = grabWhen (window, {}, [] (const Grab& g) { return g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+    const auto first =
+        grabWhen (window, {}, [] (const Grab& g) { return g.pixelsOtherThan (cardFoot, background, 40) > 100; });
     const juce::Rectangle<float> card (19, 420, 366, 276);
     const auto question = clickUntilShows (window, {358, 670}, "r2-70-which-cubase-project",
                                            [&] (const Grab& g) { return differing (g, first, card) > 1000; });
@@ -539,8 +568,8 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
     // Choose opens the file dialog; the quieter project is typed in and taken.
     const auto dialog = [&]
     {
-        return tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String ((int)program.processId()), "--name",
-                      "^Choose your Cubase project$"})
+        return tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String ((int)program.processId()),
+                      "--name", "^Choose your Cubase project$"})
             .trim();
     };
     for (int attempt = 0; attempt < 3 && dialog().isEmpty(); ++attempt)
@@ -556,11 +585,17 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
     const auto place = chooser.settledGeometry();
     const auto quietRow = place.getPosition() + juce::Point<int> (110, 93);
     tool ({"xdotool", "mousemove", "--sync", juce::String (quietRow.x), juce::String (quietRow.y), "click", "1"});
-    tool ({"import", "-window", "root", grabFolder().getChildFile ("r2-71-file-dialog.png").getFullPathName()});
+    screenAtRest (grabFolder().getChildFile ("r2-71-file-dialog.png"));
     tool ({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
     ASSERT_TRUE (waitFor ([&] { return dialog().isEmpty(); }, 20000)) << "the double click left the dialog open";
-    ASSERT_TRUE (waitFor ([&] { return log().fromLastOccurrenceOf ("armed Vocal on input 1, ", false, false)
-                                           .upToFirstOccurrenceOf ("\n", false, false).contains ("Song quiet.cpr"); }))
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            return log()
+                .fromLastOccurrenceOf ("armed Vocal on input 1, ", false, false)
+                .upToFirstOccurrenceOf ("\n", false, false)
+                .contains ("Song quiet.cpr");
+        }))
         << log();
 
     // Heard: the chosen project's Test Gain at 0.25, and Vocal's fader in Cubase at -3 dB.

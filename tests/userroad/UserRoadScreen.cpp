@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,44 @@ juce::File grabFolder()
     return juce::File (USER_ROAD_GRABS);
 }
 
+int pixelsMoved (const juce::Image& a, const juce::Image& b)
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return std::numeric_limits<int>::max();
+    // Read once each: getPixelAt maps the image again for every pixel.
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly),
+        second (b, juce::Image::BitmapData::readOnly);
+    int moved = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            moved += near (first.getPixelColour (x, y), second.getPixelColour (x, y), 8) ? 0 : 1;
+    return moved;
+}
+
+bool atRest (const juce::Image& before, const juce::Image& now)
+{
+    // A slide, a fade or a tween moves thousands of pixels from one grab to the next; the level's
+    // ring and meters, which follow the live input, move a few hundred at most.
+    return pixelsMoved (before, now) <= now.getWidth() * now.getHeight() / 200;
+}
+
+namespace
+{
+    Grab grabOnce (const FaceWindow& window, const juce::File& shot)
+    {
+        Grab grab;
+        // The window alone: a grab of the whole screen costs a real-time DAW more of the machine.
+        const auto place = window.geometry();
+        tool ({"import", "-window", window.id, shot.getFullPathName()});
+        grab.face = juce::ImageFileFormat::loadFrom (shot);
+        shot.deleteFile();
+        if (place.isEmpty())
+            grab.face = {};
+        grab.scale = place.isEmpty() ? 1.0 : place.getWidth() / 404.0;
+        return grab;
+    }
+} // namespace
+
 Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::function<bool (const Grab&)>& ready,
                int timeoutMs)
 {
@@ -296,17 +335,25 @@ Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::fu
     waitUntil (
         [&]
         {
-            // The window alone: a grab of the whole screen costs a real-time DAW more of the machine.
-            const auto place = window.geometry();
-            tool ({"import", "-window", window.id, shot.getFullPathName()});
-            grab.face = juce::ImageFileFormat::loadFrom (shot);
-            shot.deleteFile();
-            if (!grab.face.isValid() || place.isEmpty())
-                return false;
-            grab.scale = place.getWidth() / 404.0;
-            return ready (grab);
+            grab = grabOnce (window, shot);
+            return grab.isValid() && ready (grab);
         },
         timeoutMs);
+
+    // A kept grab shows the window at rest: once it shows what was waited for, grabs follow until
+    // two in a row agree (the window's slides and fades done), as long as they still show it.
+    if (grab.isValid() && step.isNotEmpty() && ready (grab))
+        waitUntil (
+            [&]
+            {
+                auto next = grabOnce (window, shot);
+                if (!next.isValid() || !ready (next))
+                    return true;
+                const bool rest = atRest (grab.face, next.face);
+                grab = std::move (next);
+                return rest;
+            },
+            settleWaitMs);
 
     if (grab.isValid() && step.isNotEmpty())
     {
@@ -317,6 +364,26 @@ Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::fu
         juce::PNGImageFormat().writeImageToStream (grab.face, out);
     }
     return grab;
+}
+
+juce::Image screenAtRest (const juce::File& file)
+{
+    const auto take = [&]
+    {
+        tool ({"import", "-window", "root", file.getFullPathName()});
+        return juce::ImageFileFormat::loadFrom (file);
+    };
+    auto last = take();
+    waitUntil (
+        [&]
+        {
+            auto now = take();
+            const bool rest = atRest (last, now);
+            last = std::move (now);
+            return rest;
+        },
+        settleWaitMs);
+    return last;
 }
 
 Grab clickUntilShows (const FaceWindow& window, juce::Point<float> at, const juce::String& step,

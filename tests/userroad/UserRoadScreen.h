@@ -15,6 +15,8 @@ namespace quorlin::tolven::test::userroad
 
 constexpr int toolWaitMs = 20000;
 constexpr int screenWaitMs = 30000;
+/** How long a kept grab waits for the window's animations to end before it is taken anyway. */
+constexpr int settleWaitMs = 3000;
 
 /** Runs one X tool to its end (or kills it after the time) and gives its standard output. */
 juce::String tool (const juce::StringArray& arguments, int timeoutMs = toolWaitMs);
@@ -115,10 +117,22 @@ struct Grab
     int pixelsNear (juce::Rectangle<float> faceArea, juce::Colour colour, int tolerance = 24) const;
 };
 
+/** How many pixels differ between two grabs of the same size (each channel by more than 8). */
+int pixelsMoved (const juce::Image& a, const juce::Image& b);
+
+/** Two grabs in a row that differ only where the live level moves: nothing slides or fades. */
+bool atRest (const juce::Image& before, const juce::Image& now);
+
 /** Grabs the window until `ready` holds or the time runs out, and keeps the last grab under the
-    step's name ("03-chain-row") in the walk's folder (none kept for an empty name). */
+    step's name ("03-chain-row") in the walk's folder (none kept for an empty name). A kept grab
+    is taken at rest: after `ready` holds, grabs go on until two in a row agree (`atRest`), for at
+    most `settleWaitMs`, while they still show what `ready` asks. */
 Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::function<bool (const Grab&)>& ready,
                int timeoutMs = screenWaitMs);
+
+/** The whole screen written to the file and read back, once two grabs in a row agree (or after
+    `settleWaitMs`): a pop-up's or a prompt's fade is done. */
+juce::Image screenAtRest (const juce::File& file);
 
 /** Clicks at a face point and grabs until `shows` holds; a click the program was slow to answer
     (or missed) gets one more, said on the run's output and in the test's report. */

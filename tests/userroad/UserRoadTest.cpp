@@ -305,7 +305,19 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "10 armed: no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    grabWhen (window, "10-armed-before-the-daw-plays", [] (const Grab&) { return true; });
+    const auto armed = grabWhen (window, "10-armed-before-the-daw-plays", [] (const Grab&) { return true; });
+    // The caption under the ring ("Vocal · you hear yourself after 0 ms") stands in grey: amber
+    // is the warnings' colour, and 0 ms warns of nothing.
+    int amber = 0, grey = 0;
+    for (int y = 258; y < 278; ++y)
+        for (int x = 19; x < 385; ++x)
+        {
+            const auto c = armed.at ((float)x, (float)y);
+            amber += (int)c.getRed() - (int)c.getBlue() > 60 ? 1 : 0;
+            grey += c.getRed() > 120 && std::abs ((int)c.getRed() - (int)c.getBlue()) < 12 ? 1 : 0;
+        }
+    EXPECT_GT (grey, 60) << "10: no caption under the ring";
+    EXPECT_LT (amber, 5) << "10: the caption under the ring stands in the warnings' amber";
 
     // Live plays through the driver: the face says On and lists the track's plug-in.
     auto run = startTheDaw (6.0);
@@ -434,6 +446,9 @@ TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobI
                                 [] (const Grab& g)
                                 { return !graphFrame (g) && g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
     EXPECT_FALSE (graphFrame (back).has_value()) << "23 Escape: the page stayed";
+    // Kept at rest: no ghost of the page sliding out stands over the list.
+    EXPECT_TRUE (atRest (back.face, grabWhen (window, {}, [] (const Grab&) { return true; }).face))
+        << "23 Escape: the grab was taken while the page still slid";
 
     // Live plays: the monitor is the input through Test Gain's 0.5 and the new gain.
     auto run = startTheDaw (3.0);
@@ -730,7 +745,7 @@ bool typeInto (const FaceWindow& prompt, const juce::String& text, const juce::S
 void grabScreen (const juce::String& step)
 {
     grabFolder().createDirectory();
-    tool ({"import", "-window", "root", grabFolder().getChildFile (step + ".png").getFullPathName()});
+    screenAtRest (grabFolder().getChildFile (step + ".png"));
 }
 } // namespace
 
@@ -808,6 +823,30 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
         << log();
     juce::Thread::sleep (300);
     grabScreen ("42-preset-track-names");
+    {
+        // The offered "vocal" stands selected: the highlight reaches 2 px before its first letter,
+        // whose ink is whole.
+        const auto shot = juce::ImageFileFormat::loadFrom (grabFolder().getChildFile ("42-preset-track-names.png"));
+        const auto place = window.geometry();
+        const auto at = [&] (int x, int y) { return shot.getPixelAt (place.getX() + x, place.getY() + y); };
+        int highlight = -1, letter = -1;
+        std::vector<int> rows; // the highlight's rows
+        // From inside the field's frame (its left line stands at 12).
+        for (int x = 16; x < 120 && highlight < 0; ++x)
+        {
+            rows.clear();
+            for (int y = 170; shot.isValid() && y < 194; ++y)
+                if (near (at (x, y), colour::ink, 30))
+                    rows.push_back (y);
+            highlight = rows.size() >= 8 ? x : -1;
+        }
+        for (int x = highlight + 1; highlight >= 0 && x < 120 && letter < 0; ++x)
+            for (const auto y : rows)
+                if (at (x, y).getRed() < 160)
+                    letter = x;
+        ASSERT_GE (highlight, 0) << "42 preset: the offered track name isn't selected";
+        EXPECT_GE (letter - highlight, 2) << "42 preset: the selection's first letter is cut";
+    }
     tool ({"xdotool", "key", "Return"});
     EXPECT_TRUE (waitFor (
         [&]
@@ -937,11 +976,9 @@ TEST_F (UserRoadFirstStart, TheInstallButtonOfARunFromTheBuildFolderPutsLivesScr
 {
     // Live chosen and nothing set up: the walk's open step is Live's script, with its Install.
     home.dataFolder().createDirectory();
-    ASSERT_TRUE (home.dataFolder()
-                     .getChildFile (TolvenSession::settingsFileName)
-                     .replaceWithText (R"({"dawLink": "live"})"));
-    const auto script =
-        home.home().getChildFile ("Documents/Ableton/User Library/Remote Scripts/HALVERIN/__init__.py");
+    ASSERT_TRUE (
+        home.dataFolder().getChildFile (TolvenSession::settingsFileName).replaceWithText (R"({"dawLink": "live"})"));
+    const auto script = home.home().getChildFile ("Documents/Ableton/User Library/Remote Scripts/HALVERIN/__init__.py");
     // Live open (a program that only waits, named as Live's is), so another DAW's program running
     // on this machine doesn't take the walk over.
     const auto live = home.home().getChildFile ("daw").getChildFile ("Live");
@@ -963,11 +1000,9 @@ TEST_F (UserRoadFirstStart, TheInstallButtonOfARunFromTheBuildFolderPutsLivesScr
 
     // The click installs, and the window shows the step done: the walk moves on.
     const auto inkBefore = before.pixelsNear (walk::openCard, colour::ink, 40);
-    const auto after = clickUntilShows (window, button.getCentre(), "21-live-script-installed",
-                                        [&] (const Grab& g) {
-                                            return std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) -
-                                                             inkBefore) > 300;
-                                        });
+    const auto after = clickUntilShows (
+        window, button.getCentre(), "21-live-script-installed",
+        [&] (const Grab& g) { return std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) - inkBefore) > 300; });
     EXPECT_GT (std::abs (after.pixelsNear (walk::openCard, colour::ink, 40) - inkBefore), 300)
         << "the click showed nothing\n"
         << log();

@@ -1216,7 +1216,10 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenFace::createAccessibilityHandl
 
 void TolvenFace::drawBottomLine (juce::Graphics& g)
 {
-    ringReadout->drawRingCaption (g, ringReadout->ringCaption(), colours.warning);
+    // Amber only while the delay itself warns, as the ring's figure does: a plain "On, 0 ms" is
+    // no warning.
+    ringReadout->drawRingCaption (g, ringReadout->ringCaption(),
+                                  state.delayHigh ? colours.warning : colours.textSecondary);
     hintLines->drawHintLine (g);
     if (noticeCard->noticeShows())
     {

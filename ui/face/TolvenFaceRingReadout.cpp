@@ -582,8 +582,8 @@ void TolvenFace::RingReadout::drawBarReadouts (juce::Graphics& g)
 }
 
 void TolvenFace::RingReadout::drawCentredLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                                                float centreX, float baseline, juce::Rectangle<float> band,
-                                                float limit, float alpha)
+                                                float centreX, float baseline, juce::Rectangle<float> band, float limit,
+                                                float alpha)
 {
     const auto d = std::ceil (textWidth (font, text)) - roundGlyphBearing (font, text) - rightSideBearing (font, text);
     if (!face.wide && baseline > limit)
@@ -659,7 +659,9 @@ juce::String TolvenFace::RingReadout::ringCaption() const
 
 bool TolvenFace::RingReadout::captionAtBottom() const
 {
-    return face.wide && ringPanelShows() && face.state.waitText.isEmpty() && ringCaption().isNotEmpty();
+    // The caption belongs to the ring: at the column's foot it stood far from it, left-aligned,
+    // and moved with the notice card's height. The wide window keeps it under the ring too.
+    return false;
 }
 
 juce::Rectangle<float> TolvenFace::RingReadout::ringCaptionArea (const juce::String& text) const
@@ -668,15 +670,6 @@ juce::Rectangle<float> TolvenFace::RingReadout::ringCaptionArea (const juce::Str
         return {};
     const auto k = face.ringMetrics();
     const auto width = std::ceil (measuredWidth (faceFont (14.0f, 400), text));
-    if (captionAtBottom() && text == ringCaption())
-    {
-        auto bottom = k.levelTop;
-        if (const auto hint = face.hintArea(); !hint.isEmpty())
-            bottom = hint.getY();
-        else if (const auto card = face.noticeCardArea(); !card.isEmpty())
-            bottom = card.getY();
-        return {19.0f, bottom - 8.0f - 20.0f, width, 20.0f};
-    }
     const auto right = k.panel.getRight() - 18.0f;
     const auto w = juce::jmin (width, right - 19.0f);
     const auto x = clampCentre (k.ringBox.getX() + 88.0f, w, 19.0f, right);

@@ -228,7 +228,9 @@ void TolvenFace::RowList::layoutTabs()
     {
         int count = 0;
         for (const auto& row : rows)
-            if (displayKindOf (row) == 0 && !showsNote (row) && (!needsInput || row.inputEffectIndex >= 0))
+            // Every listed plug-in counts, one marked with a note (off, left out) too: the tab
+            // never reads 0 over rows it lists.
+            if (displayKindOf (row) == 0 && (!needsInput || row.inputEffectIndex >= 0))
                 ++count;
         return count;
     };
@@ -445,6 +447,18 @@ void TolvenFace::RowList::layoutListRows (float)
                     layout.detailBox = {};
                     cut = true;
                 }
+            }
+
+            // The open slider ends 8 px before whatever the row draws to its right (the detail,
+            // the note mark, the buttons), so its track never runs under them.
+            if (!layout.sliderBox.isEmpty())
+            {
+                auto right = layout.sliderBox.getRight();
+                for (const auto& box :
+                     {layout.detailBox, layout.noteBox, layout.secondBox, layout.menuBox, layout.buttonBox})
+                    if (!box.isEmpty() && box.getX() >= layout.sliderBox.getX())
+                        right = juce::jmin (right, box.getX() - 8.0f);
+                layout.sliderBox.setWidth (juce::jmax (0.0f, right - layout.sliderBox.getX()));
             }
 
             // A row marked with a note says what its second action did, without the click.
@@ -1049,8 +1063,9 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
         // The project question reads as a line of its own, lit under the pointer.
         const auto font = faceFont (16.0f, 500);
         g.setFont (font);
-        drawTextOptical (g, layout.nameText, layout.nameBox.getX(), layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
-                      hovered ? face.colours.ink : face.colours.textTertiary);
+        drawTextOptical (g, layout.nameText, layout.nameBox.getX(),
+                         layout.nameBox.getCentreY() + capHeight (font) / 2.0f,
+                         hovered ? face.colours.ink : face.colours.textTertiary);
     }
     else if (layout.kind == 4)
     {
@@ -1078,7 +1093,7 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
             const auto c = layout.top + 1.0f + (layout.height - 1.0f) / 2.0f;
             g.setFont (font);
             drawTextOptical (g, layout.nameText, layout.nameBox.getX(), c + capHeight (font) / 2.0f,
-                          face.colours.textSecondary);
+                             face.colours.textSecondary);
         }
         if (!layout.buttonBox.isEmpty())
         {

@@ -37,6 +37,8 @@
 #include "ui/windowtexts/Notices.h"
 #include <cmath>
 
+#include <limits>
+
 namespace quorlin::tolven::ui
 {
 using namespace faceroles;
@@ -245,7 +247,7 @@ void TolvenFace::ZoneFocus::moveFocus (bool forward)
 }
 
 const TolvenFace::Zone* TolvenFace::ZoneFocus::scrollIntoView (std::uint32_t kind, int index,
-                                                              juce::Rectangle<float> bounds)
+                                                               juce::Rectangle<float> bounds)
 {
     // A notice's button out of the card's sight: the card's text scrolls to it.
     if (kind >= zoneKind::notice && kind <= zoneKind::noticeSecond)
@@ -380,10 +382,42 @@ bool TolvenFace::ZoneFocus::isFocusAtEdge (bool last) const
 
 void TolvenFace::ZoneFocus::dropGoneFocusTip()
 {
-    if (focusKind == 0 || focusTip.isEmpty() || focusedZone() != nullptr)
+    if (focusKind == 0)
         return;
-    face.tips.dropFocusTip (focusTip);
-    focusTip.clear();
+    if (const auto* zone = focusedZone())
+    {
+        focusArea = zone->bounds;
+        return;
+    }
+    if (focusTip.isNotEmpty())
+    {
+        face.tips.dropFocusTip (focusTip);
+        focusTip.clear();
+    }
+    if (!keyboardFocusShown)
+        return;
+
+    // The keys' focus never falls out of the window when its zone goes (a button that did its
+    // work, a card answered): it moves to a zone of the same row, else the nearest in view.
+    const Zone* nearest = nullptr;
+    auto best = std::numeric_limits<float>::max();
+    for (const auto* zone : focusOrder())
+    {
+        if (zone->offView)
+            continue;
+        const auto distance = zone->bounds.getCentre().getDistanceFrom (focusArea.getCentre()) -
+                              (zone->index == focusIndex && isRowZoneKind (zone->kind) ? 10000.0f : 0.0f);
+        if (distance < best)
+        {
+            best = distance;
+            nearest = zone;
+        }
+    }
+    if (nearest == nullptr)
+        return;
+    const Zone copy = *nearest;
+    setFocusZone (&copy);
+    focusArea = copy.bounds;
 }
 
 void TolvenFace::ZoneFocus::clearZoneFocus()

@@ -156,6 +156,8 @@ private:
     /** The place last left in each view, by view key. */
     std::map<juce::String, FocusPlace> focusPlaces;
     int focusKind = 0, focusIndex = -1;
+    // Where the focused zone last stood: a keyboard focus whose zone goes moves to the nearest.
+    juce::Rectangle<float> focusArea;
     bool keyboardFocusShown = false;
     juce::String focusTip;
     Context face;

@@ -154,6 +154,11 @@ juce::Rectangle<float> focusRingArea (const FaceZone& zone, const std::vector<Ro
     }
 
     const auto b = zone.bounds;
+    // A heading's name zone is its words' width: its ring stands 7 px clear of them on each side.
+    if (k == zk::name)
+        for (const auto& layout : rowLayouts)
+            if (layout.index == zone.index && layout.kind == 2)
+                return b.expanded (7.0f, 0.0f);
     if (k == zk::rowSwitch)
         return {b.getX() + 12.0f, b.getCentreY() - 8.0f, 26.0f, 16.0f};
     if (k == zk::accent)

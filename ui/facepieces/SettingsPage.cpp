@@ -3,10 +3,10 @@
 #include "ui/facepieces/FaceLayoutHelpers.h"
 #include "ui/facepieces/FaceText.h"
 #include "ui/facepieces/FaceZones.h"
+#include "ui/sharedwords/NumberWords.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
-#include "ui/sharedwords/NumberWords.h"
 
 #include <algorithm>
 #include <array>
@@ -382,11 +382,9 @@ void drawSettingsRows (juce::Graphics& g, const SettingsPageLook& look, const Fa
         fillCrispRect (g, {look.textRight + 9.0f, thumb.getStart(), 3.0f, thumb.getLength()});
     }
 
-    const juce::Range<float> track (settingsPageTop, juce::jmax (look.contentHeight, settingsPageTop));
-    auto band = track;
-    if (!look.indicatorShown)
-        band = scrollIndicatorBand (track, settingsIndicatorRanges (layout, look.scroll), look.maxScroll > 0.5f)
-                   .getIntersectionWith (track);
+    // The rows fill the whole page under its header at every scroll: a band cut to the indicator's
+    // ranges would leave the rows above it unpainted and the cards' side lines hanging.
+    const juce::Range<float> band (settingsPageTop, juce::jmax (look.contentHeight, settingsPageTop));
     if (band.isEmpty())
         return;
 

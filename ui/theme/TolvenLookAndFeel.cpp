@@ -207,6 +207,10 @@ void TolvenLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     {
         g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
         g.fillRect (r);
+        // The fill is too near the menu's own colour for a keyboard user to see which item Return
+        // takes; the focus colour's outline reads at several times 3:1 in both palettes.
+        g.setColour (themePalette().focus);
+        g.drawRect (r, 1);
     }
 
     const auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);

@@ -5,6 +5,21 @@
 namespace quorlin::tolven::ui::popup
 {
 
+void FieldLook::fillTextEditorBackground (juce::Graphics& g, int, int, juce::TextEditor& editor)
+{
+    const auto selected = editor.getHighlightedRegion();
+    if (selected.isEmpty())
+        return;
+    // The editor's own highlight takes the same colour, halved while it lacks the focus.
+    g.setColour (editor.findColour (juce::TextEditor::highlightColourId)
+                     .withMultipliedAlpha (editor.hasKeyboardFocus (true) ? 1.0f : 0.5f));
+    for (const auto& box : editor.getTextBounds (selected))
+    {
+        g.fillRect (box.withWidth (2).translated (-2, 0));
+        g.fillRect (box.withX (box.getRight()).withWidth (2));
+    }
+}
+
 Field::Field (FieldLook& look) : juce::TextEditor ({}, 0)
 {
     setLookAndFeel (&look);

@@ -18,7 +18,9 @@ namespace quorlin::tolven::ui::popup
 class FieldLook : public juce::LookAndFeel_V4
 {
 public:
-    void fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor&) override {}
+    /** The editor's highlight made 2 px wider on each side: the first and last letters' ink,
+        drawn in the highlighted text's colour, never stands outside it. */
+    void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     void drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) override {}
 };
 

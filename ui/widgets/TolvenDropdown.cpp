@@ -1,13 +1,13 @@
 #include "ui/widgets/TolvenDropdown.h"
 
 #include "app/base/Utf8Text.h"
-#include "ui/theme/TextStyles.h"
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/CrispShapes.h"
 #include "ui/facepieces/Glyph.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -966,6 +966,10 @@ void TolvenDropdown::paint (juce::Graphics& g)
             {
                 g.setColour (colours.surface);
                 g.fillRect (b);
+                // The fill alone is too close to the background for a keyboard user to see which
+                // row Return takes; the outline reads at 3:1 at least.
+                g.setColour (colours.textTertiary);
+                strokeCrispRect (g, b.reduced (1.0f, 0.0f), 1.0f, false);
             }
             g.setColour (ink);
             if (r.checked)

@@ -1,6 +1,5 @@
 #include "ui/widgets/TolvenPrompt.h"
 
-#include "ui/theme/TextStyles.h"
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/Glyph.h"
 #include "ui/theme/ButtonLooks.h"
@@ -8,6 +7,7 @@
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,7 +241,10 @@ void TolvenPrompt::layOut()
 
 void TolvenPrompt::placeField()
 {
-    field->setBounds (24, juce::roundToInt (fieldBox.getY() + 2.0f), std::max (0, width - 48), 26);
+    // 2 px to the left with a 2 px indent: the text stands where it did, with room for the
+    // highlight's margin before its first letter.
+    field->setIndents (2, 0);
+    field->setBounds (22, juce::roundToInt (fieldBox.getY() + 2.0f), std::max (0, width - 46), 26);
 }
 
 void TolvenPrompt::resized()

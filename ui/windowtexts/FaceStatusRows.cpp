@@ -2,15 +2,15 @@
 
 #include "app/base/Possessive.h"
 #include "readers/ProjectWords.h"
-#include "ui/windowtexts/LanePills.h"
-#include "ui/windowtexts/Notices.h"
-#include "ui/windowtexts/SetUpWalk.h"
-#include "ui/windowtexts/SourceNotes.h"
 #include "ui/sharedwords/ChainRowWords.h"
 #include "ui/sharedwords/EffectPageFacts.h"
 #include "ui/sharedwords/FollowPlanner.h"
 #include "ui/sharedwords/NumberWords.h"
 #include "ui/sharedwords/SettingsPageRows.h"
+#include "ui/windowtexts/LanePills.h"
+#include "ui/windowtexts/Notices.h"
+#include "ui/windowtexts/SetUpWalk.h"
+#include "ui/windowtexts/SourceNotes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -453,8 +453,8 @@ namespace
     // own input names none.
     bool interfaceMissing (const TolvenWindowFacts& facts)
     {
-        return (facts.inputDeviceName.isEmpty() && facts.interfaceName.isEmpty()) ||
-               facts.chosenDeviceLacksChannels || facts.noInterfaceFound;
+        return (facts.inputDeviceName.isEmpty() && facts.interfaceName.isEmpty()) || facts.chosenDeviceLacksChannels ||
+               facts.noInterfaceFound;
     }
 
     bool linkWaiting (const TolvenWindowFacts& facts)
@@ -578,7 +578,9 @@ void faceOneTrackRows (FaceState& state, const TolvenWindowFacts& facts, const s
         {
             state.emptyChainText = "You hear your input dry.";
         }
+        // While the track's plug-ins are still being read the list says nothing of them yet.
         else if (!state.sourceText.contains ("has no plug-ins") &&
+                 !state.sourceText.startsWith ("Reading this track's plug-ins") &&
                  !state.sourceText.contains ("you hear your input dry") &&
                  !state.sourceText.contains ("couldn't read this track's plug-ins"))
         {

@@ -100,8 +100,11 @@ TEST (FaceWordsOnScreen, TheTipLineRepeatsTheDelaySentenceTheCaptionAndWhySenten
     EXPECT_FALSE (samePixels (run.idle, run.mute, tip)) << "the mute button's help";
     EXPECT_TRUE (samePixels (run.idle, run.left, tip)) << "the sentence again";
 
-    // The caption under the ring at y 258, in the warning colour.
-    EXPECT_GT (warm (run.idle, {f.x + 19, f.y + 258, 366, 20}), 100) << "the ring caption";
+    // The caption under the ring at y 258, in the secondary text's grey: a delay that doesn't
+    // warn is no warning's amber.
+    const juce::Rectangle<int> caption (f.x + 19, f.y + 258, 366, 20);
+    EXPECT_GT (standingOut (run.idle, caption, background), 100) << "the ring caption";
+    EXPECT_LT (warm (run.idle, caption), 5) << "the ring caption in amber";
     // The why sentences under the source switch: the list top 277, the tabs 47, 14 and 48 more.
     const juce::Rectangle<int> why (f.x + 19, f.y + 386, 366, 52);
     EXPECT_GT (standingOut (run.idle, why, background), 300) << "the why sentences";

@@ -188,7 +188,7 @@ TEST_F (RingCaptionFace, TheCaptionIsTheStatesOwnElseTheHeadlineThatFitsElseTheS
     EXPECT_TRUE (face->ringCaptionArea ({}).isEmpty());
 }
 
-TEST_F (RingCaptionFace, UnderTheRingInTheNarrowWindowAtTheFootOfTheRingColumnInTheWideOne)
+TEST_F (RingCaptionFace, UnderTheRingInTheNarrowWindowAndInTheWideOne)
 {
     auto state = faceStateFile ("chain.json");
     state.caption = "Vocals";
@@ -209,14 +209,13 @@ TEST_F (RingCaptionFace, UnderTheRingInTheNarrowWindowAtTheFootOfTheRingColumnIn
     EXPECT_FLOAT_EQ (cut.getX(), 19.0f);
     EXPECT_FLOAT_EQ (cut.getRight(), k.panel.getRight() - 18.0f);
 
+    // The wide window keeps it centred under its ring, whatever the notice card below does.
     face->setWide (true);
-    ASSERT_TRUE (face->captionAtBottom());
-    const auto foot = face->ringCaptionArea ("Vocals");
-    EXPECT_FLOAT_EQ (foot.getX(), 19.0f);
-    EXPECT_FLOAT_EQ (foot.getHeight(), 20.0f);
-    EXPECT_FLOAT_EQ (foot.getBottom(), face->ringMetrics().levelTop - 8.0f);
-    // Another text in the wide window still stands under the ring.
-    EXPECT_FLOAT_EQ (face->ringCaptionArea ("Guitar").getY(), face->ringMetrics().captionY);
+    EXPECT_FALSE (face->captionAtBottom());
+    const auto wide = face->ringMetrics();
+    const auto underWide = face->ringCaptionArea ("Vocals");
+    EXPECT_FLOAT_EQ (underWide.getY(), wide.captionY);
+    EXPECT_FLOAT_EQ (underWide.getX(), std::round (wide.ringBox.getX() + 88.0f - width / 2.0f));
 
     // While the ring shows a waiting message the caption stays under it.
     state.waitText = "Waiting for Live";

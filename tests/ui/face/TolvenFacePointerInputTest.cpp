@@ -56,7 +56,7 @@ TEST_F (FacePointer, TheLevelSlidersEndsGiveTheirLevelsAndTheReleaseRepeatsTheLa
     EXPECT_EQ (face->shownState().levelPosition, 1.0);
 }
 
-// A right-click on a row opens its menu at the point clicked in the window, in the main face as
+// A right-click on a row opens its menu at the x clicked and under the row, in the main face as
 // in the drop-down's panel, whose window starts below the face's hidden header. The panel's
 // right-click reaches the face as its holder's host hands it on (showRowMenuAt); its own press
 // opens nothing, so the menu opens once.
@@ -80,9 +80,11 @@ TEST_F (FacePointer, ARightClickOnARowGivesTheMenuThePointInTheWindow)
             EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
             face->showRowMenuAt (inWindow);
         }
+        // At the pointer's x, under the row: the menu leaves the row's name readable.
         ASSERT_EQ (controller.calls.size(), 1) << controller.calls.joinIntoString (",");
+        const auto under = row.getBottom() - face->panelHeaderHeight() + 2.0f;
         EXPECT_TRUE (controller.calls[0].endsWith (" " + juce::String (juce::roundToInt (inWindow.x)) + "," +
-                                                   juce::String (juce::roundToInt (inWindow.y))))
+                                                   juce::String (juce::roundToInt (under))))
             << controller.calls[0];
     }
 }

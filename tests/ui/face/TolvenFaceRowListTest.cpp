@@ -7,8 +7,8 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/facepieces/FaceText.h"
-#include "ui/windowtexts/FaceStatusRows.h"
 #include "ui/theme/TextLines.h"
+#include "ui/windowtexts/FaceStatusRows.h"
 
 #include <gtest/gtest.h>
 
@@ -577,7 +577,7 @@ TEST_F (RowControls, EachRowsButtonsStandAtTheRightAndReachTheirAction)
     const struct
     {
         const char* key;
-        float x;      // the zone's left edge, or its right edge for the worded buttons
+        float x; // the zone's left edge, or its right edge for the worded buttons
         bool fromRight;
         const char* call;
     } cases[] = {
@@ -610,8 +610,8 @@ TEST_F (RowControls, EachRowsButtonsStandAtTheRightAndReachTheirAction)
     }
 
     // A row has only the buttons it offers.
-    for (const auto* key : {"second:0", "replace:0", "menu:0", "second:1", "second:2", "button:2", "button:3",
-                            "replace:4", "second:4"})
+    for (const auto* key :
+         {"second:0", "replace:0", "menu:0", "second:1", "second:2", "button:2", "button:3", "replace:4", "second:4"})
         EXPECT_FALSE (hasZone (key)) << key;
 }
 
@@ -676,7 +676,8 @@ TEST_F (RowControls, ASendsSliderShowsWhereItsRowOpensItAndSetsTheLevel)
     const juce::Point<float> end (slider.getRight() - 7.0f, slider.getCentreY());
     face->mouseDown (mouseEventAt (end, end));
     face->mouseUp (mouseEventAt (end, end));
-    EXPECT_TRUE (controller.calls.joinIntoString ("\n").contains ("onSendLevel 0 ")) << controller.calls.joinIntoString ("\n");
+    EXPECT_TRUE (controller.calls.joinIntoString ("\n").contains ("onSendLevel 0 "))
+        << controller.calls.joinIntoString ("\n");
     EXPECT_GT (face->displayRows()[1].level, 0.8);
 
     fire ("send:1");
@@ -730,12 +731,34 @@ TEST_F (FaceListTop, ListAreaAPendingSourcePickDimsTheRows)
     const auto& c = face->faceColours();
     // How far the name's strongest pixel stands from the background, of how far the ink does.
     const auto shown = [&]
-    { return (float)distance (strongest (paint(), gate, c.background), c.background) / (float)distance (c.ink, c.background); };
+    {
+        return (float)distance (strongest (paint(), gate, c.background), c.background) /
+               (float)distance (c.ink, c.background);
+    };
     EXPECT_GT (shown(), 0.9f);
 
     fire ("source:1");
     ASSERT_EQ (face->pendingSourcePick(), 1);
     EXPECT_NEAR (shown(), 0.4f, 0.06f) << "the list at 0.4 while the pick waits";
+}
+
+// A tab counts every row it lists: sends marked "off" with a note and no switch count too.
+TEST_F (FaceFixture, ATabCountsItsRowsThatShowANote)
+{
+    auto state = faceStateFile ("chain.json");
+    state.sendRows.clear();
+    for (const auto* name : {"A-Reverb", "B-Delay"})
+    {
+        FaceRow send;
+        send.name = name;
+        send.note = "off";
+        send.hasSwitch = false;
+        state.sendRows.push_back (send);
+    }
+    face->showState (state);
+    const auto& tabs = face->tabLayoutList();
+    ASSERT_GE (tabs.size(), 2u);
+    EXPECT_EQ (tabs[1].count, "2");
 }
 
 TEST_F (FaceFixture, ZoneLayoutTabsShareTheColumn)
@@ -817,7 +840,8 @@ TEST_F (FaceListTop, ATracksHeadingShowsItsValueAtTheRightAndOpensItsSourceOnlyO
         const auto image = paint();
         const auto valueWidth = std::ceil (ui::textWidth (ui::faceFont (14.0f, 400), value));
         const juce::Rectangle<float> valueArea (right - valueWidth, layout.top, valueWidth, layout.height);
-        const auto drawn = (int)(valueArea.getWidth() * valueArea.getHeight()) - count (image, valueArea, c.background, 30);
+        const auto drawn =
+            (int)(valueArea.getWidth() * valueArea.getHeight()) - count (image, valueArea, c.background, 30);
         EXPECT_GT (drawn, 40) << "the value isn't drawn at the right";
         const juce::Rectangle<float> nameArea (layout.nameBox.getX(), layout.top, 30.0f, layout.height);
         EXPECT_GT (count (image, nameArea, c.ink, 40), 5) << "the name isn't in ink";

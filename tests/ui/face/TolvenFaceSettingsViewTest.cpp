@@ -307,13 +307,14 @@ TEST_F (SettingsOnFace, AHoveredOrHighlightedRowIsShadedAndACutRowWaitsForTheScr
     ASSERT_TRUE (face->showSettingRow (101));
     EXPECT_EQ (painted().getPixelAt (probe.x, probe.y), c.surface) << "a fresh highlight is full";
 
-    // The last row the view cuts is not drawn at rest.
+    // The last row the view cuts is drawn at rest as far as the page reaches: its card's side
+    // line runs on, not broken off above it.
     const ui::TolvenFace::Zone* cut = nullptr;
     for (const auto& z : face->offViewZones())
         if (z.kind == ui::zoneKind::setting && z.bounds.getY() < face->contentHeight())
             cut = &z;
     ASSERT_NE (cut, nullptr);
-    EXPECT_EQ (painted().getPixelAt (19, (int)cut->bounds.getY() + 2), c.background);
+    EXPECT_EQ (painted().getPixelAt (19, (int)cut->bounds.getY() + 2), c.outline);
 }
 
 TEST_F (SettingsOnFace, ATallTipEndsTheListAboveItButNeverOverThePointedRow)

@@ -164,6 +164,8 @@ TEST_F (FaceKeys, AButtonThatGoesTakesItsTipWithIt)
     face->showState (faceStateFile ("chain.json"));
     ASSERT_FALSE (hasZone ("noticeclose"));
     EXPECT_NE (face->tipLineText(), help);
+    // The keys' focus moved to the nearest zone left, and its ring shows there.
+    EXPECT_TRUE (face->currentZoneKey().isNotEmpty()) << "the focus fell out of the window";
 }
 
 TEST_F (FaceKeys, FaceKeysAccentSwatchesStopAtTheirEnds)

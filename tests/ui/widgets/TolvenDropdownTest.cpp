@@ -83,6 +83,31 @@ namespace
         EXPECT_GT (highlighted, 40);
     }
 
+    // The marked row's edge reads at 3:1 against the menu, in both looks: its fill alone does not.
+    TEST_F (DropdownTest, TheMarkedRowStandsOutFromTheMenu)
+    {
+        for (const auto look : {Appearance::dark, Appearance::light})
+        {
+            const auto colours = stockFaceColours (look);
+            dropdown.setColours (colours);
+            dropdown.setItems ({item ("One", 1), item ("Two", 2)}, 300);
+            dropdown.setSize (300, (int)dropdown.contentHeight());
+            dropdown.markEdge (false);
+            ASSERT_EQ (dropdown.markedRow(), 0);
+            const auto shot = dropdown.createComponentSnapshot (dropdown.getLocalBounds(), true, 1.0f);
+            // A line across the middle of the row's width, above the label's middle.
+            int lines = 0;
+            for (int y = 2; y < shot.getHeight() / 2; ++y)
+            {
+                bool whole = true;
+                for (int x = 60; whole && x < 240; ++x)
+                    whole = contrastRatio (shot.getPixelAt (x, y), colours.background) >= 3.0;
+                lines += whole ? 1 : 0;
+            }
+            EXPECT_GT (lines, 0) << (look == Appearance::dark ? "dark" : "light");
+        }
+    }
+
     TEST_F (DropdownTest, EmptyMenusAreSmallAndInert)
     {
         dropdown.setItems ({}, 50);

@@ -538,6 +538,15 @@ TEST (FaceStatusRows, OneTrackRows)
     EXPECT_EQ (empty.presetName, "Warm");
     EXPECT_EQ (empty.emptyChainText, "This preset has no plug-ins.");
     EXPECT_FALSE (empty.canAddPlugin);
+
+    // While the track's plug-ins are read, the list doesn't say it has none.
+    facts.lanes[0].presetKind = 0;
+    facts.lanes[0].entryLoaded = false;
+    facts.lanes[0].rows.clear();
+    auto reading = faceStateDefaults();
+    faceOneTrackRows (reading, facts, {}, {});
+    EXPECT_EQ (reading.sourceText, "Reading this track's plug-ins.");
+    EXPECT_NE (reading.emptyChainText, "No plug-ins.");
 }
 
 TEST (FaceStatusRows, TheAddRowSavesTheOwnChainOrMakesAPresetOfTheDawsPlugIns)
