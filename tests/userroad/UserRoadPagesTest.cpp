@@ -213,22 +213,22 @@ TEST_F (UserRoadPages, AScrolledNoticeKeepsItsPlaceWhenTheWindowTurnsWideAndNarr
 
     Grab last;
     window.hover (narrowCardText.getCentre());
-    const auto top = grabWhen (window, "r2-60-tall-notice", settled (last, narrowCardText));
+    const auto top = grabWhen (window, "r2-80-tall-notice", settled (last, narrowCardText));
     wheel (narrowCardText.getCentre(), 5, 3);
     last = {};
-    const auto scrolled = grabWhen (window, "r2-61-notice-scrolled", settled (last, narrowCardText));
+    const auto scrolled = grabWhen (window, "r2-81-notice-scrolled", settled (last, narrowCardText));
     ASSERT_GT (differing (scrolled, top, narrowCardText), 500) << "the wheel didn't scroll the card's text\n" << log();
 
     // Wide: the card keeps its place (it differs from the wide card at its top, taken last).
     window.click (shapeNarrow);
     ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() > 700; }, 10000)) << "the window didn't turn wide";
     last = {};
-    const auto wideKept = grabWhen (window, "r2-62-wide-notice-kept", settled (last, wideCardText));
+    const auto wideKept = grabWhen (window, "r2-82-wide-notice-kept", settled (last, wideCardText));
     window.click (shapeWide);
     ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() < 500; }, 10000))
         << "the window didn't turn narrow";
     last = {};
-    const auto narrowKept = grabWhen (window, "r2-63-narrow-notice-kept", settled (last, narrowCardText));
+    const auto narrowKept = grabWhen (window, "r2-83-narrow-notice-kept", settled (last, narrowCardText));
     EXPECT_LT (differing (narrowKept, scrolled, narrowCardText), 200)
         << "the notice didn't come back to where it was read\n"
         << log();
@@ -239,7 +239,7 @@ TEST_F (UserRoadPages, AScrolledNoticeKeepsItsPlaceWhenTheWindowTurnsWideAndNarr
     window.click (shapeNarrow);
     ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() > 700; }, 10000));
     last = {};
-    const auto wideTop = grabWhen (window, "r2-64-wide-notice-at-its-top", settled (last, wideCardText));
+    const auto wideTop = grabWhen (window, "r2-84-wide-notice-at-its-top", settled (last, wideCardText));
     EXPECT_GT (differing (wideKept, wideTop, wideCardText), 300) << "the wide window showed the notice from its top";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
@@ -626,7 +626,7 @@ TEST_F (UserRoadPages, TheHeadphonesPageHasTheLevelTheLimiterAndTheTunersPitch)
 
     window.hover ({200, 120});
     const auto main = grabWhen (window, {}, [] (const Grab&) { return true; });
-    const auto settings = clickUntilShows (window, settingsButton, "r2-70-settings-page", [&] (const Grab& g)
+    const auto settings = clickUntilShows (window, settingsButton, "r2-73-settings-page", [&] (const Grab& g)
                                            { return differing (g, main, {19, 100, 366, 200}) > 2000; });
     ASSERT_GT (differing (settings, main, {19, 100, 366, 200}), 2000) << "no settings page\n" << log();
 
@@ -654,7 +654,7 @@ TEST_F (UserRoadPages, TheHeadphonesPageHasTheLevelTheLimiterAndTheTunersPitch)
 
     ASSERT_TRUE (window.keys ({"Return"}));
     const auto opened = [&] (const Grab& g) { return differing (g, settings, {19, 100, 366, 300}) > 2000; };
-    const auto page = grabWhen (window, "r2-71-headphones-page", opened);
+    const auto page = grabWhen (window, "r2-74-headphones-page", opened);
     ASSERT_TRUE (opened (page)) << "no headphones page\n" << log();
     // The settings' titles down the page's left, under its bar, brighter than the notes under
     // them: one band of their grey each.
