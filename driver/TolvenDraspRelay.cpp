@@ -441,6 +441,9 @@ ASIOError TolvenDrasp::disposeWithoutInterface()
     }
     stopOwnClock();
     stopHostThread();
+    // Also when the driver was let go before: a DAW that disposes without stop leaves the own
+    // clock's run behind, and the position must stop advancing with it.
+    running.store (false, std::memory_order_release);
     appLinkDetach();
     buffersMade = false;
     clearLists();

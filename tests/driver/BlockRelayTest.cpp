@@ -204,6 +204,19 @@ struct BlockRelayTest : test::DriverFixture
         return false;
     }
 
+    /** Opens the driver on the last view of an interface that went away in this process. */
+    void initWhileGone()
+    {
+        DriverSettings target;
+        target.target = SimulatedInterface::listName;
+        writeLastGood (target, {2, 2, 40, 50, 44100.0, ASIOSTInt32LSB});
+        processShared().goneNameHash.store (targetHash (target));
+        processShared().interfaceGone.store (true);
+        setInterfaceValue (Value::makeString ("InitError", "unplugged"));
+        ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+        ASSERT_TRUE (driver->isGone());
+    }
+
     std::string errorMessage()
     {
         char text[128] = {};
@@ -379,15 +392,7 @@ TEST_F (BlockRelayTest, ThroughTheHostThreadABusyDawSkipsAHalfAndPlaysSilence)
 
 TEST_F (BlockRelayTest, WhileTheInterfaceIsGoneTheOwnClockRunsTheDawWithSilence)
 {
-    DriverSettings target;
-    target.target = SimulatedInterface::listName;
-    writeLastGood (target, {2, 2, 40, 50, 44100.0, ASIOSTInt32LSB});
-    processShared().goneNameHash.store (targetHash (target));
-    processShared().interfaceGone.store (true);
-    setInterfaceValue (Value::makeString ("InitError", "unplugged"));
-
-    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
-    ASSERT_TRUE (driver->isGone());
+    ASSERT_NO_FATAL_FAILURE (initWhileGone());
     // The app is told that the interface is gone and that the DAW will be asked back.
     EXPECT_EQ (driverStatusReader::readDriverRefusal (names.block).code, 7);
     EXPECT_EQ (makeBuffers (1000), ASE_InvalidMode);
@@ -421,6 +426,23 @@ TEST_F (BlockRelayTest, WhileTheInterfaceIsGoneTheOwnClockRunsTheDawWithSilence)
     EXPECT_NE (log.find ("start: the interface is gone, the DAW runs on HALVERIN's clock with silence"),
                std::string::npos);
     EXPECT_NE (log.find ("stop: the interface is gone, HALVERIN's clock stopped"), std::string::npos);
+}
+
+// A DAW that disposes its buffers while the own clock plays, without stopping first.
+TEST_F (BlockRelayTest, DisposingWhileTheOwnClockRunsStopsTheDriver)
+{
+    ASSERT_NO_FATAL_FAILURE (initWhileGone());
+    ASSERT_EQ (makeBuffers (1024), ASE_OK);
+    ASSERT_EQ (driver->start(), ASE_OK);
+    ASSERT_TRUE (daw.waitForSwitches (2));
+    ASIOSamples position{};
+    ASIOTimeStamp stamp{};
+    EXPECT_EQ (driver->getSamplePosition (&position, &stamp), ASE_OK);
+
+    EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+    EXPECT_FALSE (driver->ownClockRuns());
+    EXPECT_FALSE (driver->isRunning());
+    EXPECT_EQ (driver->getSamplePosition (&position, &stamp), ASE_SPNotAdvancing);
 }
 
 // The interface goes between the DAW's init and its buffers, before the driver let the real one
