@@ -130,6 +130,11 @@ struct BlockRelayTest : test::DriverFixture
         setDriverValue (Value::makeDword ("SmallBuffer", 64));
         setDriverValue (Value::makeDword ("DawBuffer", 1024));
         setDriverValue (Value::makeDword ("HostLink", 0));
+        ASSERT_NO_FATAL_FAILURE (makeDriver());
+    }
+
+    void makeDriver()
+    {
         void* out = nullptr;
         ASSERT_EQ (driverModule::factory().CreateInstance (nullptr, driverModule::classId, &out), com::S_OK);
         driver = static_cast<TolvenDrasp*> (static_cast<IASIO*> (out));
@@ -301,6 +306,36 @@ TEST_F (BlockRelayTest, DawBuffersAreWholeMultiplesOfTheMonitorBlock)
 
     EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
     EXPECT_EQ (driver->start(), ASE_NotPresent) << "no buffers";
+}
+
+// The DAW's buffer adds to the input; the monitor block, and the host thread's buffer, to the output.
+TEST_F (BlockRelayTest, TheDawIsToldTheLatencyOfItsBufferAndMode)
+{
+    setInterfaceValue (Value::makeDword ("InputLatency", 100));
+    setInterfaceValue (Value::makeDword ("OutputLatency", 120));
+    struct Case
+    {
+        uint32_t inlineMode;
+        int32_t input, output;
+    };
+    const Case cases[] = {{1, 292, 184}, {0, 292, 440}};
+    for (const auto& c : cases)
+    {
+        setDriverValue (Value::makeDword ("Inline", c.inlineMode));
+        EXPECT_EQ (driver->Release(), 0u);
+        ASSERT_NO_FATAL_FAILURE (makeDriver());
+        ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+        ASSERT_EQ (makeBuffers (256), ASE_OK);
+        int32_t input = 0;
+        int32_t output = 0;
+        EXPECT_EQ (driver->getLatencies (&input, &output), ASE_OK);
+        EXPECT_EQ (input, c.input) << c.inlineMode;
+        EXPECT_EQ (output, c.output) << c.inlineMode;
+        const std::string line = "getLatencies: real in=100 out=120 -> reported in=" + std::to_string (c.input) +
+                                 " out=" + std::to_string (c.output);
+        EXPECT_NE (driverLogText().find (line), std::string::npos) << line;
+        EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+    }
 }
 
 TEST_F (BlockRelayTest, WithoutARealDriverNothingStarts)
