@@ -338,6 +338,33 @@ TEST_F (BlockRelayTest, TheDawIsToldTheLatencyOfItsBufferAndMode)
     }
 }
 
+// A driver that takes outputReady hears after every small block that its outputs are written.
+TEST_F (BlockRelayTest, AnInterfaceThatTakesOutputReadyIsToldAfterEveryBlock)
+{
+    struct Case
+    {
+        uint32_t takes;
+        uint32_t calls; // the one createBuffers asks with, and one a block
+        const char* line;
+    };
+    const Case cases[] = {{1, 1 + 8, "outputReady=1"}, {0, 0, "outputReady=0"}};
+    for (const auto& c : cases)
+    {
+        setInterfaceValue (Value::makeDword ("OutputReady", c.takes));
+        setInterfaceValue (Value::makeDword ("OutputReadyCalls", 0));
+        EXPECT_EQ (driver->Release(), 0u);
+        ASSERT_NO_FATAL_FAILURE (makeDriver());
+        ASSERT_NO_FATAL_FAILURE (openAndStart (256));
+        for (int block = 0; block < 8; ++block)
+            playBlock (block % 2, 0.0f, 0.0f);
+        EXPECT_EQ (driver->stop(), ASE_OK);
+        EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+        EXPECT_EQ (interfaceNumber ("OutputReadyCalls"), c.calls) << c.takes;
+        EXPECT_NE (driverLogText().find (std::string ("real channels=3 small=64 type=18 ") + c.line), std::string::npos)
+            << c.line;
+    }
+}
+
 TEST_F (BlockRelayTest, WithoutARealDriverNothingStarts)
 {
     setTarget ("");

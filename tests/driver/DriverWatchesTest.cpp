@@ -226,13 +226,6 @@ struct DriverWatchesTest : test::DriverFixture
         return daw.resetRequests;
     }
 
-    static uint32_t interfaceNumber (const char* name)
-    {
-        uint32_t number = 0;
-        registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, number);
-        return number;
-    }
-
     /** Whether the driver's log shows the line, waiting for the thread that writes it. */
     bool logShows (const std::string& line)
     {
