@@ -365,6 +365,29 @@ TEST_F (BlockRelayTest, AnInterfaceThatTakesOutputReadyIsToldAfterEveryBlock)
     }
 }
 
+// The real driver refuses its buffers: the DAW gets its error, HALVERIN the refusal, and the
+// next buffers that it makes clear the refusal again.
+TEST_F (BlockRelayTest, ARealDriversBufferErrorReachesTheDawAndTheApp)
+{
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+    daw.infos[2].channelNum = 5; // the interface has two outputs
+    EXPECT_EQ (makeBuffers (1024), ASE_InvalidParameter);
+    EXPECT_EQ (errorMessage().substr (0, 60), "Simulated Interface didn't start at 64 samples. Check that n");
+    EXPECT_EQ (driver->lastSharedRefusal(), 4);
+    EXPECT_EQ (driverStatusReader::readDriverRefusal (names.block).code, 4);
+    EXPECT_NE (driverLogText().find ("createBuffers: real failed -998 at 64 samples"), std::string::npos);
+    EXPECT_NE (driverLogText().find ("error: Simulated Interface didn't start at 64 samples. Check that no other app "
+                                     "uses it, then choose HALVERIN again"),
+               std::string::npos);
+    EXPECT_EQ (driver->start(), ASE_NotPresent) << "no buffers";
+
+    daw.infos[2].channelNum = 1;
+    ASSERT_EQ (makeBuffers (1024), ASE_OK);
+    EXPECT_EQ (driver->lastSharedRefusal(), 0);
+    EXPECT_EQ (driverStatusReader::readDriverRefusal (names.block).code, 0);
+    EXPECT_EQ (driver->relayChannels().size(), 3u);
+}
+
 TEST_F (BlockRelayTest, WithoutARealDriverNothingStarts)
 {
     setTarget ("");
