@@ -530,6 +530,25 @@ TEST_F (BlockRelayTest, DisposingWhileTheOwnClockRunsStopsTheDriver)
     EXPECT_EQ (driver->getSamplePosition (&position, &stamp), ASE_SPNotAdvancing);
 }
 
+// The user chooses another interface in HALVERIN while this one is gone: the next buffers the
+// DAW makes stop the search for it, and HALVERIN is told to ask for HALVERIN again.
+TEST_F (BlockRelayTest, BuffersMadeAfterAnotherInterfaceWasChosenEndTheWaitForTheGoneOne)
+{
+    const std::string chosenLine = "another interface was chosen in HALVERIN while this one is gone";
+    ASSERT_NO_FATAL_FAILURE (initWhileGone());
+    setTarget ("SIMULATED interface"); // the same one, named in other letters
+    ASSERT_EQ (makeBuffers (1024), ASE_OK);
+    EXPECT_EQ (driver->lastSharedRefusal(), 7);
+    EXPECT_EQ (driverLogText().find (chosenLine), std::string::npos);
+
+    setTarget ("Another Interface");
+    ASSERT_EQ (makeBuffers (512), ASE_OK);
+    EXPECT_NE (driverLogText().find (chosenLine), std::string::npos) << driverLogText();
+    EXPECT_EQ (driver->lastSharedRefusal(), 4);
+    EXPECT_EQ (driverStatusReader::readDriverRefusal (names.block).code, 4);
+    EXPECT_EQ (driver->currentSettings().dawBuffer, 512);
+}
+
 // The interface goes between the DAW's init and its buffers, before the driver let the real one
 // go: it goes as the buffers are made, and the watch for its return starts.
 TEST_F (BlockRelayTest, BuffersMadeWhileTheInterfaceIsGoneLetTheRealDriverGoFirst)
