@@ -1,5 +1,5 @@
-#include "driver/AsioShapes.h"
 #include "driver/DriverModule.h"
+#include "driver/AsioShapes.h"
 #include "driver/simulated/SimulatedInterface.h"
 #include "tests/driver/DriverTestFixture.h"
 
