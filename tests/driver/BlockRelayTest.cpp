@@ -39,6 +39,7 @@ struct FakeDaw
     ASIOSampleType type = ASIOSTInt32LSB;
     int32_t size = 0;
     bool timeInfo = false;
+    bool takesReset = true;
     bool hold = false;   // a DAW that is still busy: its bufferSwitch waits until released
     bool silent = false; // plays nothing, so that only the monitor signal reaches the outputs
 
@@ -107,7 +108,7 @@ int32_t dawMessage (int32_t selector, int32_t value, void*, double*)
     if (selector == kAsioSupportsTimeInfo)
         return theDaw->timeInfo ? 1 : 0;
     if (selector == kAsioSelectorSupported)
-        return value == kAsioResetRequest ? 1 : 0;
+        return value == kAsioResetRequest && theDaw->takesReset ? 1 : 0;
     return 0;
 }
 
@@ -362,6 +363,25 @@ TEST_F (BlockRelayTest, AnInterfaceThatTakesOutputReadyIsToldAfterEveryBlock)
         EXPECT_EQ (interfaceNumber ("OutputReadyCalls"), c.calls) << c.takes;
         EXPECT_NE (driverLogText().find (std::string ("real channels=3 small=64 type=18 ") + c.line), std::string::npos)
             << c.line;
+    }
+}
+
+// What the DAW answers about restart requests decides what follows an unplug.
+TEST_F (BlockRelayTest, TheDawIsAskedWhetherItTakesRestartRequests)
+{
+    const std::string line = "createBuffers: the DAW takes no restart request: after an unplug, HALVERIN's window "
+                             "asks to choose HALVERIN again";
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+    for (const bool takes : {true, false})
+    {
+        daw.takesReset = takes;
+        ASSERT_EQ (makeBuffers (1024), ASE_OK);
+        auto& watch = driver->interfaceWatch();
+        {
+            const std::lock_guard<std::mutex> state (watch.stateLock);
+            EXPECT_EQ (watch.dawTakesReset, takes);
+        }
+        EXPECT_EQ (driverLogText().find (line) != std::string::npos, !takes) << takes;
     }
 }
 
