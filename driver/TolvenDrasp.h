@@ -243,7 +243,7 @@ private:
     void hostLoop (std::shared_ptr<ThreadStop> flags);
     void startOwnClock();
     void stopOwnClock();
-    void clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags);
+    void clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags, bool afterHeldCallback);
 
     void startSettingsWatch();
     void stopSettingsWatch();

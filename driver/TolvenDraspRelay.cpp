@@ -98,6 +98,16 @@ namespace
         }
     }
 
+    void sleepMicros (double micros) noexcept
+    {
+        timespec wake{};
+        ::clock_gettime (CLOCK_MONOTONIC, &wake);
+        addMicros (wake, micros);
+        while (::clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR)
+        {
+        }
+    }
+
     std::string programName()
     {
         char path[512] = {};
@@ -441,6 +451,9 @@ ASIOError TolvenDrasp::disposeWithoutInterface()
     }
     stopOwnClock();
     stopHostThread();
+    // Also when the driver was let go before: a DAW that disposes without stop leaves the own
+    // clock's run behind, and the position must stop advancing with it.
+    running.store (false, std::memory_order_release);
     appLinkDetach();
     buffersMade = false;
     clearLists();
@@ -738,10 +751,12 @@ void TolvenDrasp::hostLoop (std::shared_ptr<ThreadStop> flags)
 
 void TolvenDrasp::startOwnClock()
 {
-    // Not beside a callback of the relay that never left: the DAW would get two switches at once.
-    if (clockThread.joinable() || !buffersMade || dawCallbacks.load (std::memory_order_acquire) == nullptr ||
-        relayHeld.load (std::memory_order_acquire))
+    if (clockThread.joinable() || !buffersMade || dawCallbacks.load (std::memory_order_acquire) == nullptr)
         return;
+    // A callback of the relay that outlived its limit may still be inside the DAW's switch: the
+    // clock's first switch waits until it left, so that the DAW never gets two at once, and the
+    // DAW still goes on once its long switch ends.
+    const bool afterHeldCallback = relayHeld.load (std::memory_order_acquire);
     clockFlags = std::make_shared<ThreadStop>();
     const double rate =
         sampleRate.load (std::memory_order_relaxed) > 0.0 ? sampleRate.load (std::memory_order_relaxed) : 48000.0;
@@ -749,7 +764,8 @@ void TolvenDrasp::startOwnClock()
     driverLog ("HALVERIN's clock runs the DAW: %ld samples every %.2f ms, silence",
                static_cast<long> (settings.dawBuffer), clockPeriodUs / 1000.0);
     // The buffer count carries on from the relay's, so the DAW's sample position never goes back.
-    clockThread = std::thread ([this, period = clockPeriodUs, flags = clockFlags] { clockLoop (period, flags); });
+    clockThread = std::thread ([this, period = clockPeriodUs, flags = clockFlags, afterHeldCallback]
+                               { clockLoop (period, flags, afterHeldCallback); });
     clockRunning.store (true, std::memory_order_release);
 }
 
@@ -768,7 +784,7 @@ void TolvenDrasp::stopOwnClock()
     clockThread.join();
 }
 
-void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags)
+void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags, bool afterHeldCallback)
 {
     driverThreads::nameThisThread ("TolvenAsio clk");
     const bool raised = driverThreads::raisePriority();
@@ -777,6 +793,16 @@ void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags)
     // Sleeps of at most this long, so that a stop is seen soon even at the longest period.
     constexpr double sliceUs = 5000.0;
     const auto& stop = flags->stop;
+    // Polled, not waited on: the callback may never leave, and a stop must still be seen. The
+    // count read as 0 acquires every callback's decrement before it, so all the callback did
+    // to the relay happens before the clock reads it.
+    if (afterHeldCallback)
+        while (relayCallbacksInside.load() > 0)
+        {
+            if (stop.load (std::memory_order_acquire))
+                return;
+            sleepMicros (1000.0);
+        }
     int64_t b = dawBufferCount;
     // The first buffer is due at once: a DAW that the interface left has waited already.
     const double t0 = microsNow();
@@ -795,12 +821,7 @@ void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags)
         }
         if (deadline > now)
         {
-            timespec wake{};
-            ::clock_gettime (CLOCK_MONOTONIC, &wake);
-            addMicros (wake, std::min (deadline - now, sliceUs));
-            while (::clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR)
-            {
-            }
+            sleepMicros (std::min (deadline - now, sliceUs));
             continue;
         }
 

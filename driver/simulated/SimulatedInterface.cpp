@@ -551,6 +551,7 @@ ASIOError SimulatedInterface::createBuffers (ASIOBufferInfo* infos, int32_t coun
     if (infos == nullptr || count <= 0 || hostCallbacks == nullptr || !sizeAllowed (size))
         return ASE_InvalidMode;
 
+    outputReadyCalls.store (0, std::memory_order_relaxed);
     buffers.assign (static_cast<size_t> (count) * 2, std::vector<int32_t> (static_cast<size_t> (size), 0));
     bufferChannels.clear();
     for (int32_t i = 0; i < count; ++i)
@@ -570,10 +571,22 @@ ASIOError SimulatedInterface::createBuffers (ASIOBufferInfo* infos, int32_t coun
     return ASE_OK;
 }
 
+ASIOError SimulatedInterface::outputReady()
+{
+    if (outputReadyTaken == 0)
+        return ASE_NotPresent;
+    outputReadyCalls.fetch_add (1, std::memory_order_relaxed);
+    return ASE_OK;
+}
+
 ASIOError SimulatedInterface::disposeBuffers()
 {
     running = false;
     stopClock();
+    // Written here, not at each call: the host calls it from its callback after every block.
+    if (outputReadyTaken != 0)
+        registry::writeValue (registry::Hive::currentUser, settingsKey,
+                              registry::Value::makeDword ("OutputReadyCalls", outputReadyCalls.exchange (0)));
     // A clock left running by stop may still be inside a callback that reads them: they go
     // with the interface.
     if (!clockLeft.load (std::memory_order_acquire))

@@ -59,7 +59,8 @@ public:
         stop() returns at once: a callback under way goes on, and the clock calls back once more
         that long after stop returned, notes "CalledBackAfterStop" and ends. The interface lives
         until then, its buffers with it;
-        "OutputReady" 1 (read at init): outputReady() answers ASE_OK. */
+        "OutputReady" 1 (read at init): outputReady() answers ASE_OK, and disposeBuffers writes
+        how many calls it had since createBuffers to "OutputReadyCalls". */
     static constexpr const char* settingsKey = "Software\\Quorlin\\Simulated Interface";
 
     static com::IClassFactory& factory();
@@ -93,7 +94,7 @@ public:
     asio::ASIOError disposeBuffers() override;
     asio::ASIOError controlPanel() override { return asio::ASE_OK; }
     asio::ASIOError future (int32_t, void*) override { return asio::ASE_NotPresent; }
-    asio::ASIOError outputReady() override { return outputReadyTaken != 0 ? asio::ASE_OK : asio::ASE_NotPresent; }
+    asio::ASIOError outputReady() override;
 
 private:
     ~SimulatedInterface();
@@ -133,6 +134,7 @@ private:
     std::atomic<int32_t> getRateBlockMs{0};
     std::atomic<int32_t> callBackAfterStopMs{0};
     int32_t outputReadyTaken = 0;
+    std::atomic<uint32_t> outputReadyCalls{0}; // counted on the host's callback thread
     std::atomic<int32_t> loopback{0};
     std::atomic<int32_t> loopbackDrop{0};
     std::atomic<int32_t> stallAfterBursts{0};

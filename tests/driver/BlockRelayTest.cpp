@@ -39,6 +39,7 @@ struct FakeDaw
     ASIOSampleType type = ASIOSTInt32LSB;
     int32_t size = 0;
     bool timeInfo = false;
+    bool takesReset = true;
     bool hold = false;   // a DAW that is still busy: its bufferSwitch waits until released
     bool silent = false; // plays nothing, so that only the monitor signal reaches the outputs
 
@@ -107,7 +108,7 @@ int32_t dawMessage (int32_t selector, int32_t value, void*, double*)
     if (selector == kAsioSupportsTimeInfo)
         return theDaw->timeInfo ? 1 : 0;
     if (selector == kAsioSelectorSupported)
-        return value == kAsioResetRequest ? 1 : 0;
+        return value == kAsioResetRequest && theDaw->takesReset ? 1 : 0;
     return 0;
 }
 
@@ -130,6 +131,11 @@ struct BlockRelayTest : test::DriverFixture
         setDriverValue (Value::makeDword ("SmallBuffer", 64));
         setDriverValue (Value::makeDword ("DawBuffer", 1024));
         setDriverValue (Value::makeDword ("HostLink", 0));
+        ASSERT_NO_FATAL_FAILURE (makeDriver());
+    }
+
+    void makeDriver()
+    {
         void* out = nullptr;
         ASSERT_EQ (driverModule::factory().CreateInstance (nullptr, driverModule::classId, &out), com::S_OK);
         driver = static_cast<TolvenDrasp*> (static_cast<IASIO*> (out));
@@ -202,6 +208,19 @@ struct BlockRelayTest : test::DriverFixture
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
         return false;
+    }
+
+    /** Opens the driver on the last view of an interface that went away in this process. */
+    void initWhileGone()
+    {
+        DriverSettings target;
+        target.target = SimulatedInterface::listName;
+        writeLastGood (target, {2, 2, 40, 50, 44100.0, ASIOSTInt32LSB});
+        processShared().goneNameHash.store (targetHash (target));
+        processShared().interfaceGone.store (true);
+        setInterfaceValue (Value::makeString ("InitError", "unplugged"));
+        ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+        ASSERT_TRUE (driver->isGone());
     }
 
     std::string errorMessage()
@@ -288,6 +307,105 @@ TEST_F (BlockRelayTest, DawBuffersAreWholeMultiplesOfTheMonitorBlock)
 
     EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
     EXPECT_EQ (driver->start(), ASE_NotPresent) << "no buffers";
+}
+
+// The DAW's buffer adds to the input; the monitor block, and the host thread's buffer, to the output.
+TEST_F (BlockRelayTest, TheDawIsToldTheLatencyOfItsBufferAndMode)
+{
+    setInterfaceValue (Value::makeDword ("InputLatency", 100));
+    setInterfaceValue (Value::makeDword ("OutputLatency", 120));
+    struct Case
+    {
+        uint32_t inlineMode;
+        int32_t input, output;
+    };
+    const Case cases[] = {{1, 292, 184}, {0, 292, 440}};
+    for (const auto& c : cases)
+    {
+        setDriverValue (Value::makeDword ("Inline", c.inlineMode));
+        EXPECT_EQ (driver->Release(), 0u);
+        ASSERT_NO_FATAL_FAILURE (makeDriver());
+        ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+        ASSERT_EQ (makeBuffers (256), ASE_OK);
+        int32_t input = 0;
+        int32_t output = 0;
+        EXPECT_EQ (driver->getLatencies (&input, &output), ASE_OK);
+        EXPECT_EQ (input, c.input) << c.inlineMode;
+        EXPECT_EQ (output, c.output) << c.inlineMode;
+        const std::string line = "getLatencies: real in=100 out=120 -> reported in=" + std::to_string (c.input) +
+                                 " out=" + std::to_string (c.output);
+        EXPECT_NE (driverLogText().find (line), std::string::npos) << line;
+        EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+    }
+}
+
+// A driver that takes outputReady hears after every small block that its outputs are written.
+TEST_F (BlockRelayTest, AnInterfaceThatTakesOutputReadyIsToldAfterEveryBlock)
+{
+    struct Case
+    {
+        uint32_t takes;
+        uint32_t calls; // the one createBuffers asks with, and one a block
+        const char* line;
+    };
+    const Case cases[] = {{1, 1 + 8, "outputReady=1"}, {0, 0, "outputReady=0"}};
+    for (const auto& c : cases)
+    {
+        setInterfaceValue (Value::makeDword ("OutputReady", c.takes));
+        setInterfaceValue (Value::makeDword ("OutputReadyCalls", 0));
+        EXPECT_EQ (driver->Release(), 0u);
+        ASSERT_NO_FATAL_FAILURE (makeDriver());
+        ASSERT_NO_FATAL_FAILURE (openAndStart (256));
+        for (int block = 0; block < 8; ++block)
+            playBlock (block % 2, 0.0f, 0.0f);
+        EXPECT_EQ (driver->stop(), ASE_OK);
+        EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+        EXPECT_EQ (interfaceNumber ("OutputReadyCalls"), c.calls) << c.takes;
+        EXPECT_NE (driverLogText().find (std::string ("real channels=3 small=64 type=18 ") + c.line), std::string::npos)
+            << c.line;
+    }
+}
+
+// What the DAW answers about restart requests decides what follows an unplug.
+TEST_F (BlockRelayTest, TheDawIsAskedWhetherItTakesRestartRequests)
+{
+    const std::string line = "createBuffers: the DAW takes no restart request: after an unplug, HALVERIN's window "
+                             "asks to choose HALVERIN again";
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+    for (const bool takes : {true, false})
+    {
+        daw.takesReset = takes;
+        ASSERT_EQ (makeBuffers (1024), ASE_OK);
+        auto& watch = driver->interfaceWatch();
+        {
+            const std::lock_guard<std::mutex> state (watch.stateLock);
+            EXPECT_EQ (watch.dawTakesReset, takes);
+        }
+        EXPECT_EQ (driverLogText().find (line) != std::string::npos, !takes) << takes;
+    }
+}
+
+// The real driver refuses its buffers: the DAW gets its error, HALVERIN the refusal, and the
+// next buffers that it makes clear the refusal again.
+TEST_F (BlockRelayTest, ARealDriversBufferErrorReachesTheDawAndTheApp)
+{
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+    daw.infos[2].channelNum = 5; // the interface has two outputs
+    EXPECT_EQ (makeBuffers (1024), ASE_InvalidParameter);
+    EXPECT_EQ (errorMessage().substr (0, 60), "Simulated Interface didn't start at 64 samples. Check that n");
+    EXPECT_EQ (driver->lastSharedRefusal(), 4);
+    EXPECT_EQ (driverStatusReader::readDriverRefusal (names.block).code, 4);
+    EXPECT_NE (driverLogText().find ("createBuffers: real failed -998 at 64 samples"), std::string::npos);
+    EXPECT_NE (driverLogText().find ("error: Simulated Interface didn't start at 64 samples. Check that no other app "
+                                     "uses it, then choose HALVERIN again"),
+               std::string::npos);
+    EXPECT_EQ (driver->start(), ASE_NotPresent) << "no buffers";
+
+    daw.infos[2].channelNum = 1;
+    ASSERT_EQ (makeBuffers (1024), ASE_OK);
+    EXPECT_EQ (driver->lastSharedRefusal(), 0);
+    EXPECT_EQ (driverStatusReader::readDriverRefusal (names.block).code, 0);
+    EXPECT_EQ (driver->relayChannels().size(), 3u);
 }
 
 TEST_F (BlockRelayTest, WithoutARealDriverNothingStarts)
@@ -379,15 +497,7 @@ TEST_F (BlockRelayTest, ThroughTheHostThreadABusyDawSkipsAHalfAndPlaysSilence)
 
 TEST_F (BlockRelayTest, WhileTheInterfaceIsGoneTheOwnClockRunsTheDawWithSilence)
 {
-    DriverSettings target;
-    target.target = SimulatedInterface::listName;
-    writeLastGood (target, {2, 2, 40, 50, 44100.0, ASIOSTInt32LSB});
-    processShared().goneNameHash.store (targetHash (target));
-    processShared().interfaceGone.store (true);
-    setInterfaceValue (Value::makeString ("InitError", "unplugged"));
-
-    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
-    ASSERT_TRUE (driver->isGone());
+    ASSERT_NO_FATAL_FAILURE (initWhileGone());
     // The app is told that the interface is gone and that the DAW will be asked back.
     EXPECT_EQ (driverStatusReader::readDriverRefusal (names.block).code, 7);
     EXPECT_EQ (makeBuffers (1000), ASE_InvalidMode);
@@ -421,6 +531,42 @@ TEST_F (BlockRelayTest, WhileTheInterfaceIsGoneTheOwnClockRunsTheDawWithSilence)
     EXPECT_NE (log.find ("start: the interface is gone, the DAW runs on HALVERIN's clock with silence"),
                std::string::npos);
     EXPECT_NE (log.find ("stop: the interface is gone, HALVERIN's clock stopped"), std::string::npos);
+}
+
+// A DAW that disposes its buffers while the own clock plays, without stopping first.
+TEST_F (BlockRelayTest, DisposingWhileTheOwnClockRunsStopsTheDriver)
+{
+    ASSERT_NO_FATAL_FAILURE (initWhileGone());
+    ASSERT_EQ (makeBuffers (1024), ASE_OK);
+    ASSERT_EQ (driver->start(), ASE_OK);
+    ASSERT_TRUE (daw.waitForSwitches (2));
+    ASIOSamples position{};
+    ASIOTimeStamp stamp{};
+    EXPECT_EQ (driver->getSamplePosition (&position, &stamp), ASE_OK);
+
+    EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+    EXPECT_FALSE (driver->ownClockRuns());
+    EXPECT_FALSE (driver->isRunning());
+    EXPECT_EQ (driver->getSamplePosition (&position, &stamp), ASE_SPNotAdvancing);
+}
+
+// The user chooses another interface in HALVERIN while this one is gone: the next buffers the
+// DAW makes stop the search for it, and HALVERIN is told to ask for HALVERIN again.
+TEST_F (BlockRelayTest, BuffersMadeAfterAnotherInterfaceWasChosenEndTheWaitForTheGoneOne)
+{
+    const std::string chosenLine = "another interface was chosen in HALVERIN while this one is gone";
+    ASSERT_NO_FATAL_FAILURE (initWhileGone());
+    setTarget ("SIMULATED interface"); // the same one, named in other letters
+    ASSERT_EQ (makeBuffers (1024), ASE_OK);
+    EXPECT_EQ (driver->lastSharedRefusal(), 7);
+    EXPECT_EQ (driverLogText().find (chosenLine), std::string::npos);
+
+    setTarget ("Another Interface");
+    ASSERT_EQ (makeBuffers (512), ASE_OK);
+    EXPECT_NE (driverLogText().find (chosenLine), std::string::npos) << driverLogText();
+    EXPECT_EQ (driver->lastSharedRefusal(), 4);
+    EXPECT_EQ (driverStatusReader::readDriverRefusal (names.block).code, 4);
+    EXPECT_EQ (driver->currentSettings().dawBuffer, 512);
 }
 
 // The interface goes between the DAW's init and its buffers, before the driver let the real one

@@ -1,5 +1,5 @@
-#include "driver/AsioShapes.h"
 #include "driver/DriverModule.h"
+#include "driver/AsioShapes.h"
 #include "driver/simulated/SimulatedInterface.h"
 #include "tests/driver/DriverTestFixture.h"
 
@@ -201,13 +201,6 @@ int32_t quietMessage (int32_t, int32_t, void*, double*)
     return 0;
 }
 asio::ASIOCallbacks quietDaw{&quietSwitch, nullptr, &quietMessage, nullptr};
-
-uint32_t interfaceNumber (const char* name)
-{
-    uint32_t number = 0;
-    registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, number);
-    return number;
-}
 } // namespace
 
 TEST_F (DriverModuleTest, AThreadLeftRunningKeepsTheModuleThroughTheHostsDlclose)

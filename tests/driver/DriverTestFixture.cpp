@@ -88,6 +88,13 @@ void DriverFixture::setTarget (const std::string& target)
     setDriverValue (registry::Value::makeString ("Target", target));
 }
 
+uint32_t DriverFixture::interfaceNumber (const char* name)
+{
+    uint32_t number = 0;
+    registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, number);
+    return number;
+}
+
 std::string DriverFixture::machineString (const std::string& key, const std::string& name)
 {
     std::string text;

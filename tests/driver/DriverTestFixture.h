@@ -52,6 +52,8 @@ struct DriverFixture : ::testing::Test
     static void setDriverValue (const quorlin::platform::registry::Value& value);
     static void setInterfaceValue (const quorlin::platform::registry::Value& value);
     static void setTarget (const std::string& target);
+    /** A count the simulated interface wrote to its key; 0 when it wrote none. */
+    static uint32_t interfaceNumber (const char* name);
 
     static std::string machineString (const std::string& key, const std::string& name);
 

@@ -226,13 +226,6 @@ struct DriverWatchesTest : test::DriverFixture
         return daw.resetRequests;
     }
 
-    static uint32_t interfaceNumber (const char* name)
-    {
-        uint32_t number = 0;
-        registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, number);
-        return number;
-    }
-
     /** Whether the driver's log shows the line, waiting for the thread that writes it. */
     bool logShows (const std::string& line)
     {
@@ -805,6 +798,7 @@ TEST_F (DriverWatchesTest, ACallbackThatNeverLeavesHoldsTheLetGoOnlyToItsLimit)
 
             daw.holdMs = 6000;
             ASSERT_TRUE (eventually ([&] { return daw.holding.load (std::memory_order_relaxed); }));
+            const int atHold = daw.switchCount();
             setInterfaceValue (Value::makeDword ("Unplugged", 1));
             setInterfaceValue (Value::makeDword ("ResetRequests", 1));
             for (const char* line :
@@ -812,8 +806,9 @@ TEST_F (DriverWatchesTest, ACallbackThatNeverLeavesHoldsTheLetGoOnlyToItsLimit)
                   "HALVERIN after 1 s: the DAW's buffers are kept, not freed",
                   "the interface is gone: its driver is left, not released", "the interface is gone: let go; "})
                 EXPECT_TRUE (logShows (line)) << line << "\n" << driverLogText();
-            // No second switch beside the one still inside the DAW.
-            EXPECT_FALSE (driver->ownClockRuns());
+            // The own clock waits for it: no second switch beside the one still inside the DAW.
+            EXPECT_TRUE (driver->ownClockRuns());
+            EXPECT_EQ (daw.switchCount(), atHold);
 
             // The DAW opens again and then lets go of the driver object meanwhile: what the switch
             // still uses stays.
@@ -828,6 +823,39 @@ TEST_F (DriverWatchesTest, ACallbackThatNeverLeavesHoldsTheLetGoOnlyToItsLimit)
             EXPECT_TRUE (logShows ("release: a callback of the interface's driver is still inside HALVERIN after 1 s"));
             ASSERT_TRUE (eventually ([&] { return daw.inside.load() == 0; }));
             EXPECT_FALSE (daw.overlapped.load());
+        });
+}
+
+TEST_F (DriverWatchesTest, TheOwnClockRunsTheDawOnOnceASwitchHeldPastTheLimitEnds)
+{
+    expectPinnedInFreshChild (
+        linkUser,
+        [&]
+        {
+            remakeInline();
+            driver->interfaceWatch().openingQuietMs = 0.0;
+            driver->timings.rateWatchPeriodMs = 100;
+            driver->timings.relayOutLimitMs = 1000;
+            ASSERT_NO_FATAL_FAILURE (openAndPlay());
+
+            daw.holdMs = 2500;
+            ASSERT_TRUE (eventually ([&] { return daw.holding.load (std::memory_order_relaxed); }));
+            const int atHold = daw.switchCount();
+            setInterfaceValue (Value::makeDword ("Unplugged", 1));
+            setInterfaceValue (Value::makeDword ("ResetRequests", 1));
+            EXPECT_TRUE (logShows ("the interface is gone: a callback of the interface's driver is still inside "
+                                   "HALVERIN after 1 s"))
+                << driverLogText();
+            EXPECT_TRUE (logShows ("the interface is gone: let go; ")) << driverLogText();
+
+            // The DAW's long switch ends, and the DAW plays on, never two switches at once.
+            ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= atHold + 10; })) << driverLogText();
+            EXPECT_FALSE (daw.holding.load (std::memory_order_relaxed));
+            EXPECT_TRUE (driver->ownClockRuns());
+            EXPECT_FALSE (daw.overlapped.load());
+            EXPECT_EQ (driver->stop(), ASE_OK);
+            EXPECT_FALSE (driver->ownClockRuns());
+            EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
         });
 }
 
