@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/TextHash.h"
 #include "model/Preset.h"
 
 #include <optional>
@@ -79,7 +80,7 @@ private:
     bool readOnly;
     juce::var root;
     // The root's entries by key: getProperty looks through every member, once for each track.
-    std::unordered_map<juce::String, juce::var> entries;
+    TextMap<juce::var> entries;
 
     JUCE_DECLARE_NON_COPYABLE (ChainSources)
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/TextHash.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -71,13 +73,13 @@ private:
     struct ProjectEntries
     {
         juce::var project;
-        std::unordered_map<juce::String, juce::var> entries;
+        TextMap<juce::var> entries;
     };
 
     juce::File tableFile;
     juce::var tableRoot{new juce::DynamicObject()};
     bool reportOnly = false;
-    std::unordered_map<juce::String, ProjectEntries> projects;
+    TextMap<ProjectEntries> projects;
 
     JUCE_DECLARE_NON_COPYABLE (StandInTable)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/TextHash.h"
 #include "model/records/ChainRecords.h"
 #include "readers/LiveTrackNames.h"
 #include "readers/ReadOptions.h"
@@ -233,12 +234,7 @@ private:
     LiveInstrumentNaming instrumentNaming;
     bool manualTempoSeen = false;
     std::optional<double> firstTempoEvent; // Live 8 keeps the tempo only as its arranger automation
-    struct NameHash
-    {
-        using is_transparent = void;
-        size_t operator() (std::string_view bytes) const noexcept { return std::hash<std::string_view>{}(bytes); }
-    };
-    std::unordered_map<std::string, juce::Identifier, NameHash, std::equal_to<>> tagNames;
+    std::unordered_map<std::string, juce::Identifier, TextHash, std::equal_to<>> tagNames;
     bool valueNamesFull = false; // a value was left out for its name: noted once
 };
 

@@ -1,5 +1,6 @@
 #include "readers/StudioProSongReader.h"
 
+#include "app/base/TextHash.h"
 #include "app/base/XmlParser.h"
 #include "effects/NameFolding.h"
 #include "readers/ByteText.h"
@@ -172,7 +173,7 @@ bool StudioSongState::readEntry (const juce::String& name, juce::int64 limit, ju
                                  juce::String& error)
 {
     indexEntries();
-    const auto first = [] (const std::unordered_map<juce::String, int>& entries, const juce::String& key)
+    const auto first = [] (const TextMap<int>& entries, const juce::String& key)
     {
         const auto found = entries.find (key);
         return found != entries.end() ? found->second : -1;
@@ -313,7 +314,7 @@ ReadResult StudioProSongReader::parse (StudioSongState& state)
 
         // The last audio track channel of each uid, found by it rather than by going over every
         // channel for each track.
-        std::unordered_map<juce::String, StudioMixerChannel*> audioChannelOfUid;
+        TextMap<StudioMixerChannel*> audioChannelOfUid;
         for (auto& channel : channels)
             if (channel.uid.isNotEmpty() && channel.element->hasTagName ("AudioTrackChannel"))
                 audioChannelOfUid[channel.uid] = &channel;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/base/TextHash.h"
+
 #include <juce_core/juce_core.h>
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
     const juce::Identifier* add (const juce::String& name);
 
 private:
-    std::unordered_map<juce::String, juce::Identifier> identifiers;
+    TextMap<juce::Identifier> identifiers;
 };
 
 /** An element's attributes in order. Each getAttributeName (i) walks the list to i: this costs the

@@ -3,6 +3,7 @@
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/TextHash.h"
 #include "app/base/Utf8Text.h"
 #include "app/base/platform/PrivateFolder.h"
 #include "model/records/PluginIdentity.h"
@@ -180,7 +181,7 @@ juce::Array<juce::File> findInstalledVst3Modules()
 juce::Array<juce::File> modulesNotInIndex (const InstalledVst3Index& index, const juce::Array<juce::File>& files)
 {
     juce::Array<juce::File> missing;
-    std::unordered_set<juce::String> known; // exact paths, as before
+    TextSet known; // exact paths, as before
 
     for (const auto& module : index.modules())
         known.insert (module.path);

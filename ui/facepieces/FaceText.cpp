@@ -1,9 +1,10 @@
 #include "ui/facepieces/FaceText.h"
+#include "app/base/TextHash.h"
 #include "ui/windowtexts/PillFit.h"
 
-#include "ui/theme/TextStyles.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
 
 #include <atomic>
 #include <cmath>
@@ -42,7 +43,7 @@ namespace
         struct Entry
         {
             juce::Font font;
-            std::unordered_map<juce::String, float> widths;
+            TextMap<float> widths;
         };
 
         juce::SpinLock lock;
@@ -417,7 +418,8 @@ juce::String shortenMiddle (const juce::String& text, const juce::Font& font, fl
         *wordsKept = false;
 
     // No cut between words fits: the window's one character cut.
-    return quorlin::tolven::shortenMiddle (text, [&] (const juce::String& cand) { return ceilWidth (font, cand) <= room; });
+    return quorlin::tolven::shortenMiddle (text,
+                                           [&] (const juce::String& cand) { return ceilWidth (font, cand) <= room; });
 }
 
 juce::String fittedText (const juce::String& text, const juce::Font& font, juce::Rectangle<float> area)
