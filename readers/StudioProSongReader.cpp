@@ -1,5 +1,6 @@
 #include "readers/StudioProSongReader.h"
 
+#include "app/base/LinearBuild.h"
 #include "app/base/TextHash.h"
 #include "app/base/XmlParser.h"
 #include "effects/NameFolding.h"
@@ -274,6 +275,8 @@ ReadResult StudioProSongReader::read (const void* data, size_t size, const ReadO
 
 ReadResult StudioProSongReader::parse (StudioSongState& state)
 {
+    // The song's documents (its mixer, its presets) share one budget of names new to the pool.
+    const NameBudget::Scope names;
     ReadResult result;
 
     if (state.zip.getNumEntries() == 0)
