@@ -129,9 +129,10 @@ private:
 class LiveSetChainReader
 {
 public:
-    /** More than this many unpacked bytes is refused: real Sets unpack to some ten MiB, and a
-        small damaged or hostile file must not keep a reader busy for minutes. */
-    static constexpr juce::int64 maxSetBytes = (juce::int64)128 * 1024 * 1024;
+    /** More than this many unpacked bytes is refused: large Sets unpack to some hundreds of MiB,
+        which the streamed walk reads in flat memory and linear time, and the bound keeps a small
+        damaged or hostile file from feeding a reader without end. */
+    static constexpr juce::int64 maxSetBytes = (juce::int64)2 * 1024 * 1024 * 1024;
 
     static constexpr size_t maxOpenElements = 400;
 
