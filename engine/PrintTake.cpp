@@ -523,7 +523,7 @@ namespace
             if (isRF64)
                 in.skipNextBytes (4);
             else if (first == idOf ("RIFF"))
-                end = (juce::uint64)(juce::uint32)in.readInt() + (juce::uint64)in.getPosition();
+                end = (juce::uint64) (juce::uint32)in.readInt() + (juce::uint64)in.getPosition();
             else
                 return;
 
@@ -543,7 +543,7 @@ namespace
             }
 
             const std::array<const char*, 12> known{"fmt ", "data", "bext", "smpl", "inst", "INST",
-                                                     "cue ", "axml", "iXML", "LIST", "acid", "Trkn"};
+                                                    "cue ", "axml", "iXML", "LIST", "acid", "Trkn"};
             while ((juce::uint64)in.getPosition() < end && !in.isExhausted() && in.getPosition() < fileLength)
             {
                 const auto at = in.getPosition();
@@ -560,8 +560,14 @@ namespace
                 else if (type != idOf ("fmt ") && type != idOf ("data") && length > 0)
                     renamed.push_back (at);
                 else if (type == idOf ("data") && isRF64 && dataLength > 0)
-                    chunkEnd = in.getPosition() + dataLength + (dataLength & 1);
-                else if (std::none_of (known.begin(), known.end(), [&] (const char* name) { return type == idOf (name); }) &&
+                {
+                    // The ds64 size is the file's own word: checked against what is left before it
+                    // is added, as a size near 2^63 would overflow the sum.
+                    const auto left = fileLength - in.getPosition();
+                    chunkEnd = dataLength >= left ? fileLength : in.getPosition() + dataLength + (dataLength & 1);
+                }
+                else if (std::none_of (known.begin(), known.end(),
+                                       [&] (const char* name) { return type == idOf (name); }) &&
                          chunkEnd <= in.getPosition())
                     break;
 
