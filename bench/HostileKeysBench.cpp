@@ -19,7 +19,6 @@
 #include "tests/support/BitwigProjectBuilder.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -62,19 +61,24 @@ juce::String collidingXml (int n)
     return text.toString();
 }
 
-void peakCounters (benchmark::State& state, long before)
+// The kernel's high-water mark of this process's resident memory, in KiB, from /proc: reset
+// before a read, so that the mark after it is the read's own peak over what was resident before.
+long statusKiB (const char* field)
 {
-    rusage usage{};
-    getrusage (RUSAGE_SELF, &usage);
-    state.counters["peakMiB"] = (double)usage.ru_maxrss / 1024.0;
-    state.counters["peakBeforeReadMiB"] = (double)before / 1024.0;
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    return status.fromFirstOccurrenceOf (field, false, false).trimStart().getLargeIntValue();
 }
 
 long peakSoFar()
 {
-    rusage usage{};
-    getrusage (RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    juce::File ("/proc/self/clear_refs").replaceWithText ("5");
+    return statusKiB ("VmRSS:");
+}
+
+void peakCounters (benchmark::State& state, long before)
+{
+    state.counters["residentBeforeMiB"] = (double)before / 1024.0;
+    state.counters["readPeakOverItMiB"] = (double)(statusKiB ("VmHWM:") - before) / 1024.0;
 }
 } // namespace
 
