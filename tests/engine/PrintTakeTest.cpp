@@ -446,11 +446,16 @@ TEST_F (PrintTakeTest, AnRf64TakeIsWalkedWithinItsFile)
             folder.getChildFile (juce::String ("RF64 ") + (c.claimedData != 0 ? "claimed" : "own") + ".wav");
         ASSERT_TRUE (take.replaceWithData (wav.getData(), wav.getDataSize()));
 
-        const auto length = takeLengthInSamples (take);
+        // A size past the file's end is a take cut off or still being written.
+        EXPECT_EQ (takeLengthInSamples (take), c.claimedData == 0 ? n : -1);
+        GainProcessor gain (1.0f);
+        const auto result = print (take, {&gain});
         if (c.claimedData == 0)
-            EXPECT_EQ (length, n);
+            EXPECT_EQ (result.status, PrintStatus::done) << result.error;
         else
-            EXPECT_NE (length, 0);
+            EXPECT_EQ (result.error, "HALVERIN can't read its file, RF64 claimed.wav. The file may be damaged, or Live "
+                                     "hadn't finished saving it. Press Try again. If it still fails, record the take "
+                                     "again.");
     }
 }
 
