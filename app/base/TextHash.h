@@ -19,8 +19,9 @@ std::uint64_t sipHash24 (std::uint64_t k0, std::uint64_t k1, const void* bytes, 
 /** The one hash of every hashed container keyed by text. JUCE's String::hash (101·h + c) is easy
     to steer: the blocks "aß" and "bz" hash alike, so a file of names built from them puts every
     name in one bucket and each look-up walks them all. This is SipHash of the text's UTF-8 bytes
-    under a key drawn at random once per process, which no file can aim at. Transparent, so a map
-    keyed by juce::String may be searched with a std::string_view. Any thread. */
+    under a key drawn at random once per process, which no file can aim at. The same text hashes
+    alike as a juce::String, a std::string or a std::string_view; transparent, so a map keyed by
+    std::string with std::equal_to<> may be searched with a view. Any thread. */
 struct TextHash
 {
     using is_transparent = void;
