@@ -455,6 +455,9 @@ const int tagsComparison = quorlin::tolven::bench::addComparison (
 
 namespace
 {
+// The limit the refusal is timed at: the reader's own lies far above real Sets.
+constexpr juce::int64 benchSetLimit = (juce::int64)128 * 1024 * 1024;
+
 // A small packed Set that unpacks past the reader's limit: blanks (the cheapest walk), or tracks
 // without end (a walk of tags).
 const juce::MemoryBlock& packedPastTheLimit (bool tags)
@@ -471,7 +474,7 @@ const juce::MemoryBlock& packedPastTheLimit (bool tags)
         while (piece.size() < (1 << 20))
             piece += tags ? "<AudioTrack Id=\"1\"><Name><EffectiveName Value=\"Take\"/></Name></AudioTrack>\n"
                           : std::string (4096, ' ');
-        for (juce::int64 written = 0; written <= LiveSetChainReader::maxSetBytes; written += (juce::int64)piece.size())
+        for (juce::int64 written = 0; written <= benchSetLimit; written += (juce::int64)piece.size())
             zip.write (piece.data(), piece.size());
         zip.write ("</Tracks></LiveSet></Ableton>", 29);
     }
@@ -486,8 +489,8 @@ static void liveSetPastTheLimit (benchmark::State& state)
     const auto& packed = packedPastTheLimit (state.range (0) != 0);
     for (auto _ : state)
     {
-        auto result =
-            LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (packed, false), {});
+        auto result = LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (packed, false), {},
+                                                     benchSetLimit);
         if (result.ok)
             state.SkipWithError ("a Set past the limit was read");
         benchmark::DoNotOptimize (result.ok);
@@ -504,8 +507,7 @@ static void liveSetInflateToTheLimit (benchmark::State& state)
         juce::GZIPDecompressorInputStream inflate (new juce::MemoryInputStream (packed, false), true,
                                                    juce::GZIPDecompressorInputStream::gzipFormat);
         juce::int64 total = 0;
-        for (int got; total <= LiveSetChainReader::maxSetBytes &&
-                      (got = inflate.read (buffer.data(), (int)buffer.size())) > 0;)
+        for (int got; total <= benchSetLimit && (got = inflate.read (buffer.data(), (int)buffer.size())) > 0;)
             total += got;
         benchmark::DoNotOptimize (total);
     }

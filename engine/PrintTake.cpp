@@ -483,7 +483,8 @@ namespace
 
         // JUCE's reader names each channel past an extensible format's mask by counting up from
         // its first discrete channel, which runs off the channel names' range past 128 channels.
-        bool openedOk() const noexcept { return source != nullptr && !tooManyChannels; }
+        // A take whose samples would run past its end is cut off or still being written.
+        bool openedOk() const noexcept { return source != nullptr && !tooManyChannels && !samplesPastTheFile; }
 
         juce::int64 getTotalLength() override { return source->getTotalLength(); }
         bool isExhausted() override { return source->isExhausted(); }
@@ -507,6 +508,7 @@ namespace
         std::unique_ptr<juce::InputStream> source;
         std::vector<juce::int64> renamed;
         bool tooManyChannels = false;
+        bool samplesPastTheFile = false;
 
         static int idOf (const char* text) { return (int)juce::ByteOrder::littleEndianInt (text); }
 
@@ -523,7 +525,7 @@ namespace
             if (isRF64)
                 in.skipNextBytes (4);
             else if (first == idOf ("RIFF"))
-                end = (juce::uint64)(juce::uint32)in.readInt() + (juce::uint64)in.getPosition();
+                end = (juce::uint64) (juce::uint32)in.readInt() + (juce::uint64)in.getPosition();
             else
                 return;
 
@@ -543,7 +545,7 @@ namespace
             }
 
             const std::array<const char*, 12> known{"fmt ", "data", "bext", "smpl", "inst", "INST",
-                                                     "cue ", "axml", "iXML", "LIST", "acid", "Trkn"};
+                                                    "cue ", "axml", "iXML", "LIST", "acid", "Trkn"};
             while ((juce::uint64)in.getPosition() < end && !in.isExhausted() && in.getPosition() < fileLength)
             {
                 const auto at = in.getPosition();
@@ -560,8 +562,19 @@ namespace
                 else if (type != idOf ("fmt ") && type != idOf ("data") && length > 0)
                     renamed.push_back (at);
                 else if (type == idOf ("data") && isRF64 && dataLength > 0)
+                {
+                    // The ds64 size is the file's own word: checked against what is left before it
+                    // is added, as a size near 2^63 would overflow the sum (JUCE's reader's too).
+                    if (dataLength > fileLength - in.getPosition())
+                    {
+                        samplesPastTheFile = true;
+                        break;
+                    }
+
                     chunkEnd = in.getPosition() + dataLength + (dataLength & 1);
-                else if (std::none_of (known.begin(), known.end(), [&] (const char* name) { return type == idOf (name); }) &&
+                }
+                else if (std::none_of (known.begin(), known.end(),
+                                       [&] (const char* name) { return type == idOf (name); }) &&
                          chunkEnd <= in.getPosition())
                     break;
 

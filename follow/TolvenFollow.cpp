@@ -1,6 +1,7 @@
 #include "follow/TolvenFollow.h"
 
 #include "app/base/OneShotTimer.h"
+#include "app/base/TextHash.h"
 #include "follow/DawLinkMaker.h"
 #include "follow/DawTable.h"
 #include "follow/ManualDawLink.h"
@@ -768,7 +769,7 @@ void TolvenFollow::noteFlStudioUnarmed (const LiveArmReport& report)
 void TolvenFollow::mergeKeptTracks (const std::vector<LiveTrack>& tracks)
 {
     // Keys are made once a report: a report of many tracks would otherwise make them over and over.
-    std::unordered_map<juce::String, std::vector<size_t>> keptByKey;
+    TextMap<std::vector<size_t>> keptByKey;
     for (size_t i = 0; i < keptTracks.size(); ++i)
         keptByKey[trackKey (keptTracks[i])].push_back (i);
 

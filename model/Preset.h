@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/TextHash.h"
 #include "model/records/ChainRecords.h"
 #include "model/records/InstalledVst3Module.h"
 
@@ -52,7 +53,7 @@ public:
     const Preset* find (const std::vector<Preset>& presets, const juce::String& stem) const;
 
 private:
-    std::unordered_map<juce::String, int> places;
+    TextMap<int> places;
 };
 
 /** The preset files' JSON form ("format": "Quorlin TOLVEN preset"), the stem of a new file,

@@ -2,6 +2,7 @@
 
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/TextHash.h"
 #include "model/PresetNameMatch.h"
 #include "model/platform/Trash.h"
 
@@ -104,7 +105,7 @@ void loadPresetFolder (const juce::File& presetFolder, std::vector<Preset>& pres
         size_t next = 0;
     };
 
-    std::unordered_map<juce::String, Places> byStem;
+    TextMap<Places> byStem;
 
     for (const auto i : sorted)
         byStem[found[i].stem].places.push_back (i);
@@ -113,7 +114,8 @@ void loadPresetFolder (const juce::File& presetFolder, std::vector<Preset>& pres
 
     if (auto* stems = order.getProperty ("order", juce::var()).getArray())
         for (const auto& element : *stems)
-            if (auto it = byStem.find (element.toString()); it != byStem.end() && it->second.next < it->second.places.size())
+            if (auto it = byStem.find (element.toString());
+                it != byStem.end() && it->second.next < it->second.places.size())
             {
                 const auto i = it->second.places[it->second.next++];
                 presets.push_back (std::move (found[i]));

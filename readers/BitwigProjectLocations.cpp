@@ -1,5 +1,6 @@
 #include "readers/BitwigProjectLocations.h"
 
+#include "app/base/TextHash.h"
 #include "app/platform/DrivePathMap.h"
 #include "app/platform/KnownFolders.h"
 #include "effects/NameFolding.h"
@@ -72,7 +73,7 @@ juce::Array<juce::File> bitwigProjectFolders (const juce::File& base)
 juce::StringArray bitwigRecentProjectPaths (const void* data, size_t size)
 {
     juce::StringArray paths;
-    std::unordered_set<juce::String> seen; // a list's own search for a path already there would go over all of them
+    TextSet seen; // a list's own search for a path already there would go over all of them
     const auto* bytes = static_cast<const std::uint8_t*> (data);
 
     if (bytes == nullptr || size < extensionLength)

@@ -534,24 +534,42 @@ namespace
         }
 
         const auto tooLarge = "its settings in the project are too large for HALVERIN to read";
+        const auto left = BitwigProjectReader::maxStatesBytes - unpacked;
+        const auto pastTheTotal = [&device]
+        {
+            device.note = "its settings weren't read: the project's plug-in settings together are larger than the " +
+                          juce::File::descriptionOfSizeInBytes (BitwigProjectReader::maxStatesBytes) +
+                          " HALVERIN reads";
+        };
+        const auto declared = archive->getEntry (entry)->uncompressedSize;
 
-        if (archive->getEntry (entry)->uncompressedSize > BitwigProjectReader::maxStateBytes)
+        if (declared > BitwigProjectReader::maxStateBytes)
         {
             device.note = tooLarge;
             return;
         }
 
+        if (declared > left)
+        {
+            pastTheTotal();
+            return;
+        }
+
         // The headers may understate the size, and JUCE's own reading trusts them: the stream is
         // read by hand to one byte over the limit, whatever the entry says.
+        const auto readLimit = juce::jmin (BitwigProjectReader::maxStateBytes, left);
         juce::MemoryBlock bytes;
         if (std::unique_ptr<juce::InputStream> stream (archive->createStreamForEntry (entry)); stream != nullptr)
-            readUpTo (*stream, BitwigProjectReader::maxStateBytes + 1, bytes);
+            readUpTo (*stream, readLimit + 1, bytes);
 
         unpacked += (juce::int64)bytes.getSize();
 
-        if ((juce::int64)bytes.getSize() > BitwigProjectReader::maxStateBytes)
+        if ((juce::int64)bytes.getSize() > readLimit)
         {
-            device.note = tooLarge;
+            if (readLimit == BitwigProjectReader::maxStateBytes)
+                device.note = tooLarge;
+            else
+                pastTheTotal();
             return;
         }
 
@@ -727,15 +745,6 @@ ReadResult BitwigProjectReader::read (const void* data, size_t size, const ReadO
             else if (device.kind == kindVst3)
             {
                 readStates (device, walk.stateIds[t][d], archive.get(), unpacked);
-
-                if (unpacked > BitwigProjectReader::maxStatesBytes)
-                {
-                    ReadResult refused;
-                    refused.error = "The project's plug-in settings are larger than HALVERIN reads: they unpack to "
-                                    "more than " +
-                                    juce::File::descriptionOfSizeInBytes (BitwigProjectReader::maxStatesBytes) + ".";
-                    return refused;
-                }
             }
         }
     }

@@ -18,11 +18,12 @@ public:
     static constexpr juce::int64 maxFileBytes = (juce::int64)1024 * 1024 * 1024;
 
     /** A plug-in's saved state in the archive is read up to this size. */
-    static constexpr juce::int64 maxStateBytes = (juce::int64)16 * 1024 * 1024;
+    static constexpr juce::int64 maxStateBytes = (juce::int64)64 * 1024 * 1024;
 
-    /** All the states of one project together: past this the file is refused. Real projects'
-        states come to a few MiB, and a small archive must not unpack into minutes of work. */
-    static constexpr juce::int64 maxStatesBytes = (juce::int64)64 * 1024 * 1024;
+    /** All the states one read unpacks together: a state that would take them past this is left
+        out with a note, and the read goes on. Real projects' states come to a few MiB, and a small
+        archive must not unpack into minutes of work and memory without end. */
+    static constexpr juce::int64 maxStatesBytes = 2 * maxStateBytes;
 
     /** Checks and loads the file, then reads it. */
     static ReadResult readFile (const juce::File& file, const ReadOptions& options);

@@ -1,5 +1,6 @@
 #include "readers/FlProjectFinder.h"
 
+#include "app/base/TextHash.h"
 #include "app/platform/DrivePathMap.h"
 #include "app/platform/PathQueries.h"
 #include "effects/NameFolding.h"
@@ -18,7 +19,10 @@ namespace
     constexpr int widenedCandidates = 10;
     constexpr int mostBackupNames = 4;
 
-    bool stopped (const FlStopTest& stop) { return stop && stop(); }
+    bool stopped (const FlStopTest& stop)
+    {
+        return stop && stop();
+    }
 
     bool samePath (const juce::File& a, const juce::File& b)
     {
@@ -47,7 +51,7 @@ namespace
         bool add (const juce::File& file) { return paths.insert (file.getFullPathName().toUpperCase()).second; }
 
     private:
-        std::unordered_set<juce::String> paths;
+        TextSet paths;
     };
 
     // The new files, then the earlier ones that are not among them.
@@ -83,8 +87,9 @@ namespace
                      juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)utf8[i + 1]) >= 0 &&
                      juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)utf8[i + 2]) >= 0)
             {
-                bytes.writeByte ((char)(juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)utf8[i + 1]) * 16 +
-                                        juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)utf8[i + 2])));
+                bytes.writeByte (
+                    (char)(juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)utf8[i + 1]) * 16 +
+                           juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)utf8[i + 2])));
                 i += 2;
             }
             else
@@ -116,8 +121,8 @@ namespace
         return files;
     }
 
-    const char* const bundleEndings[] = {".app", ".vst3", ".vst", ".component", ".bundle", ".logicx", ".band",
-                                         ".photoslibrary"};
+    const char* const bundleEndings[] = {".app",    ".vst3",   ".vst",  ".component",
+                                         ".bundle", ".logicx", ".band", ".photoslibrary"};
 } // namespace
 
 juce::String flBackupBaseName (const juce::String& fileName)
@@ -158,7 +163,7 @@ juce::Array<juce::File> flProjectCandidates (const std::vector<FlStoredText>& st
     };
 
     std::vector<Ranked> ranked;
-    std::unordered_map<juce::String, int> keyOrder; // each key path's place among those first seen
+    TextMap<int> keyOrder; // each key path's place among those first seen
 
     for (size_t p = 0; p < storedTexts.size(); ++p)
     {
@@ -187,8 +192,8 @@ juce::Array<juce::File> flProjectCandidates (const std::vector<FlStoredText>& st
 
         if (isBackup)
         {
-            const auto folder = isInFlBackupFolder (file) ? file.getParentDirectory().getParentDirectory()
-                                                          : file.getParentDirectory();
+            const auto folder =
+                isInFlBackupFolder (file) ? file.getParentDirectory().getParentDirectory() : file.getParentDirectory();
             file = folder.getChildFile (flBackupBaseName (file.getFileName()) + ".flp");
         }
 
@@ -206,8 +211,11 @@ juce::Array<juce::File> flProjectCandidates (const std::vector<FlStoredText>& st
         ranked.push_back ({rank, order, number, p, file});
     }
 
-    std::sort (ranked.begin(), ranked.end(), [] (const Ranked& a, const Ranked& b)
-               { return std::tie (a.rank, a.keyOrder, a.number, a.position) < std::tie (b.rank, b.keyOrder, b.number, b.position); });
+    std::sort (ranked.begin(), ranked.end(),
+               [] (const Ranked& a, const Ranked& b) {
+                   return std::tie (a.rank, a.keyOrder, a.number, a.position) <
+                          std::tie (b.rank, b.keyOrder, b.number, b.position);
+               });
 
     juce::Array<juce::File> files;
     PathsOnce once (files);
@@ -247,7 +255,8 @@ void flFolderScan (const juce::File& folder, int depth, bool includeBackups, con
             continue;
         }
 
-        if (name.startsWithChar ('.') || !name.endsWithIgnoreCase (".flp") || (!includeBackups && isInFlBackupFolder (file)))
+        if (name.startsWithChar ('.') || !name.endsWithIgnoreCase (".flp") ||
+            (!includeBackups && isInFlBackupFolder (file)))
             continue;
 
         out.push_back ({file, entry.getModificationTime().toMilliseconds()});
@@ -308,9 +317,10 @@ void flGatherCandidates (FlProjectFinder::Ask& lists, const FlStopTest& stop)
 
     if (lists.findByName && !lists.titleNames.isEmpty())
     {
-        const auto fits = std::any_of (lists.candidates.begin(), lists.candidates.end(),
-                                       [&lists] (const juce::File& f) { return flFileNameFits (f, lists.titleNames); }) ||
-                          (lists.linkFile != juce::File() && flFileNameFits (lists.linkFile, lists.titleNames));
+        const auto fits =
+            std::any_of (lists.candidates.begin(), lists.candidates.end(),
+                         [&lists] (const juce::File& f) { return flFileNameFits (f, lists.titleNames); }) ||
+            (lists.linkFile != juce::File() && flFileNameFits (lists.linkFile, lists.titleNames));
 
         if (!fits)
         {
@@ -353,7 +363,8 @@ std::vector<FlCandidate> flCandidateList (const FlProjectFinder::Ask& lists, con
         if (const auto backup = folder.getChildFile ("Backup"); !holds (backupFolders, backup))
             backupFolders.add (backup);
     for (int i = 0; i < std::min (widenedCandidates, lists.candidates.size()); ++i)
-        if (const auto backup = lists.candidates[i].getParentDirectory().getChildFile ("Backup"); !holds (backupFolders, backup))
+        if (const auto backup = lists.candidates[i].getParentDirectory().getChildFile ("Backup");
+            !holds (backupFolders, backup))
             backupFolders.add (backup);
 
     std::vector<FlScannedFile> backups;

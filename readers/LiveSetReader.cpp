@@ -871,6 +871,11 @@ void LiveSetChainReader::elementInDevice()
     {
         device.userName = xml.attribute ("Value");
     }
+    else if (depth == 5 && device.kindTag == "OriginalSimpler" &&
+             pathIs (frame.level, "Player/MultiSampleMap/SampleParts/MultiSamplePart/Name"))
+    {
+        instrumentNaming.sampleOfSimpler (frame.device, xml.attribute ("Value"));
+    }
     else if (first == "PluginDesc")
     {
         readPluginInfo (frame, device, depth);
@@ -1335,9 +1340,9 @@ bool LiveSetChainReader::isAskedTrack() const
     const auto& track = project.tracks.back();
     // A track to be named after its instrument may be asked for by that name: its number leads it.
     const auto asked = options.trackName.trim();
-    const auto nameMatch = asked.isNotEmpty() &&
-                           (sameName (track.name, options.trackName) || sameName (track.otherName, options.trackName) ||
-                            instrumentNaming.mayBeAskedAs (asked));
+    const auto nameMatch =
+        asked.isNotEmpty() && (sameName (track.name, options.trackName) ||
+                               sameName (track.otherName, options.trackName) || instrumentNaming.mayBeAskedAs (asked));
 
     if (options.isReturn)
         return (track.sendTargetId >= 0 && nameMatch) ||

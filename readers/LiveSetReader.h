@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/TextHash.h"
 #include "model/records/ChainRecords.h"
 #include "readers/LiveTrackNames.h"
 #include "readers/ReadOptions.h"
@@ -128,9 +129,10 @@ private:
 class LiveSetChainReader
 {
 public:
-    /** More than this many unpacked bytes is refused: real Sets unpack to some ten MiB, and a
-        small damaged or hostile file must not keep a reader busy for minutes. */
-    static constexpr juce::int64 maxSetBytes = (juce::int64)128 * 1024 * 1024;
+    /** More than this many unpacked bytes is refused: large Sets unpack to some hundreds of MiB,
+        which the streamed walk reads in flat memory and linear time, and the bound keeps a small
+        damaged or hostile file from feeding a reader without end. */
+    static constexpr juce::int64 maxSetBytes = (juce::int64)2 * 1024 * 1024 * 1024;
 
     static constexpr size_t maxOpenElements = 400;
 
@@ -233,12 +235,7 @@ private:
     LiveInstrumentNaming instrumentNaming;
     bool manualTempoSeen = false;
     std::optional<double> firstTempoEvent; // Live 8 keeps the tempo only as its arranger automation
-    struct NameHash
-    {
-        using is_transparent = void;
-        size_t operator() (std::string_view bytes) const noexcept { return std::hash<std::string_view>{}(bytes); }
-    };
-    std::unordered_map<std::string, juce::Identifier, NameHash, std::equal_to<>> tagNames;
+    std::unordered_map<std::string, juce::Identifier, TextHash, std::equal_to<>> tagNames;
     bool valueNamesFull = false; // a value was left out for its name: noted once
 };
 

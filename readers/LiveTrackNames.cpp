@@ -43,6 +43,13 @@ juce::String liveDefaultTrackName (const juce::String& kind, int number, int ret
     return *word != 0 ? juce::String (number) + "-" + word : juce::String();
 }
 
+void LiveInstrumentNaming::sampleOfSimpler (size_t device, const juce::String& sampleName)
+{
+    if (sampleName.isNotEmpty() &&
+        std::none_of (samples.begin(), samples.end(), [device] (const auto& sample) { return sample.first == device; }))
+        samples.emplace_back (device, sampleName);
+}
+
 void LiveInstrumentNaming::nameTrack (TrackChain& track) const
 {
     if (!namedByInstrument)
@@ -51,9 +58,16 @@ void LiveInstrumentNaming::nameTrack (TrackChain& track) const
     const auto instrument = std::find_if (track.devices.begin(), track.devices.end(),
                                           [] (const ChainDevice& d) { return d.role == roleInstrument; });
 
-    if (instrument != track.devices.end() && namesItsMidiTrack (*instrument))
-        track.name = juce::String (trackNumber) + "-" +
-                     (instrument->userName.isNotEmpty() ? instrument->userName : instrument->name);
+    if (instrument == track.devices.end() || !namesItsMidiTrack (*instrument))
+        return;
+
+    const auto place = (size_t)(instrument - track.devices.begin());
+    const auto sample =
+        std::find_if (samples.begin(), samples.end(), [place] (const auto& played) { return played.first == place; });
+    const auto& shown = instrument->userName.isNotEmpty() ? instrument->userName
+                        : sample != samples.end()         ? sample->second
+                                                          : instrument->name;
+    track.name = juce::String (trackNumber) + "-" + shown;
 }
 
 } // namespace quorlin::tolven

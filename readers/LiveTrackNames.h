@@ -6,6 +6,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
+#include <vector>
+
 namespace quorlin::tolven
 {
 
@@ -15,8 +18,8 @@ namespace quorlin::tolven
 juce::String liveDefaultTrackName (const juce::String& kind, int number, int returnPlace);
 
 /** Live 8 writes no name for a MIDI track the user didn't name, and shows it by its number and
-    its instrument ("2-Operator"), known only once the track's devices are read. Owned by the
-    Live Set reader, one track at a time; the reader's thread. */
+    its instrument ("2-Operator", or a Simpler's sample: "9-GET_tom_03"), known only once the track's devices are read.
+   Owned by the Live Set reader, one track at a time; the reader's thread. */
 class LiveInstrumentNaming
 {
 public:
@@ -25,7 +28,12 @@ public:
     {
         namedByInstrument = false;
         trackNumber = number;
+        samples.clear();
     }
+
+    /** A Simpler of the track, at that place among its devices, plays the named sample; the
+        first name a device gives is kept. */
+    void sampleOfSimpler (size_t device, const juce::String& sampleName);
 
     /** The track took Live's default name: a MIDI track with no other name is named later. */
     void tookDefaultName (const TrackChain& track)
@@ -47,6 +55,8 @@ private:
     // is known, by the track's number.
     bool namedByInstrument = false;
     int trackNumber = 0;
+    // Live names a track led by a Simpler after its sample: the samples of the track's Simplers.
+    std::vector<std::pair<size_t, juce::String>> samples;
 };
 
 } // namespace quorlin::tolven

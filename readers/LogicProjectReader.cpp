@@ -1,5 +1,6 @@
 #include "readers/LogicProjectReader.h"
 
+#include "app/base/LinearBuild.h"
 #include "readers/LogicTracks.h"
 #include "readers/ProjectFileLoad.h"
 #include "readers/ProjectFiles.h"
@@ -217,6 +218,8 @@ ReadResult LogicProjectReader::readOnce (const juce::File& file, const ReadOptio
 
 ReadResult LogicProjectReader::parse (const ProjectDataView& view, const ReadOptions& options)
 {
+    // The states of the project's plug-ins share one budget of names new to the pool.
+    const NameBudget::Scope names;
     const auto walk = walkProjectData (view);
 
     if (walk.error.isNotEmpty())

@@ -1,5 +1,7 @@
 #include "readers/ProToolsPlugins.h"
 
+#include "app/base/TextHash.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -139,7 +141,7 @@ ProToolsPluginMatch findInstalledForProTools (const juce::String& name, const ju
 juce::StringArray proToolsPluginsToFind (const TrackChain& chain)
 {
     juce::StringArray names;
-    std::unordered_set<juce::String> listed; // the list's own search for a name would go over all of it
+    TextSet listed; // the list's own search for a name would go over all of it
 
     for (const auto& device : chain.devices)
         if (mustBeFound (device) && listed.insert (device.name).second)

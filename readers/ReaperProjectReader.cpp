@@ -1,5 +1,6 @@
 #include "readers/ReaperProjectReader.h"
 
+#include "app/base/LinearBuild.h"
 #include "effects/NameFolding.h"
 #include "model/records/ReaperJsEffects.h"
 #include "model/records/StateBase64.h"
@@ -1003,6 +1004,8 @@ ReadResult ReaperProjectReader::readFile (const juce::File& file, const ReadOpti
 
 ReadResult ReaperProjectReader::read (const void* data, size_t size, const ReadOptions& options)
 {
+    // The states of the project's plug-ins share one budget of names new to the pool.
+    const NameBudget::Scope names;
     return Project (static_cast<const char*> (data), size, options).read();
 }
 

@@ -1,5 +1,7 @@
 #include "readers/StudioProSongReader.h"
 
+#include "app/base/LinearBuild.h"
+#include "app/base/TextHash.h"
 #include "app/base/XmlParser.h"
 #include "effects/NameFolding.h"
 #include "readers/ByteText.h"
@@ -172,7 +174,7 @@ bool StudioSongState::readEntry (const juce::String& name, juce::int64 limit, ju
                                  juce::String& error)
 {
     indexEntries();
-    const auto first = [] (const std::unordered_map<juce::String, int>& entries, const juce::String& key)
+    const auto first = [] (const TextMap<int>& entries, const juce::String& key)
     {
         const auto found = entries.find (key);
         return found != entries.end() ? found->second : -1;
@@ -273,6 +275,8 @@ ReadResult StudioProSongReader::read (const void* data, size_t size, const ReadO
 
 ReadResult StudioProSongReader::parse (StudioSongState& state)
 {
+    // The song's documents (its mixer, its presets) share one budget of names new to the pool.
+    const NameBudget::Scope names;
     ReadResult result;
 
     if (state.zip.getNumEntries() == 0)
@@ -313,7 +317,7 @@ ReadResult StudioProSongReader::parse (StudioSongState& state)
 
         // The last audio track channel of each uid, found by it rather than by going over every
         // channel for each track.
-        std::unordered_map<juce::String, StudioMixerChannel*> audioChannelOfUid;
+        TextMap<StudioMixerChannel*> audioChannelOfUid;
         for (auto& channel : channels)
             if (channel.uid.isNotEmpty() && channel.element->hasTagName ("AudioTrackChannel"))
                 audioChannelOfUid[channel.uid] = &channel;

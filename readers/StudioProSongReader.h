@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/TextHash.h"
 #include "model/records/ChainRecords.h"
 #include "readers/ReadOptions.h"
 
@@ -61,7 +62,7 @@ private:
     int looseMatch (const juce::String& name) const;
 
     bool entriesIndexed = false;
-    std::unordered_map<juce::String, int> entryByName, entryByCaseBlindName, entryByLooseKey;
+    TextMap<int> entryByName, entryByCaseBlindName, entryByLooseKey;
 };
 
 /** Reads the songs that Studio One and Studio Pro save (".song", a zip of XML documents): who

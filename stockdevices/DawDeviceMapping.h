@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/TextHash.h"
 #include "effects/LiveDeviceStandIn.h"
 #include "effects/OwnEffectKind.h"
 #include "model/records/LiveParams.h"
@@ -68,7 +69,7 @@ struct DawDeviceMapping
     /** The params keyed for the match, made once with the table by `keyParamPatterns`: the
         first pattern of each key without '#', and those with one, in order. Counts only while
         `keyedCount` is the number of params. */
-    std::unordered_map<juce::String, int> exactParams;
+    TextMap<int> exactParams;
     std::vector<int> bandParams;
     std::size_t keyedCount = 0;
 

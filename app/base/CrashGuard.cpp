@@ -1,4 +1,5 @@
 #include "app/base/CrashGuard.h"
+#include "app/base/TextHash.h"
 #include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
@@ -156,7 +157,7 @@ void CrashGuard::load()
         // Each count found by a map of the stored keys: getProperty looks through every key. Only
         // a new key, of the few blamed in one run, goes through set's look.
         auto& stored = counts.getDynamicObject()->getProperties();
-        std::unordered_map<juce::String, int> places;
+        TextMap<int> places;
 
         for (int i = 0; i < stored.size(); ++i)
             places.emplace (stored.getName (i).toString(), i);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/TextHash.h"
+
 #include <juce_core/juce_core.h>
 
 #include <unordered_set>
@@ -34,7 +36,7 @@ private:
     }
 
     juce::Array<juce::File>& files;
-    std::unordered_set<juce::String> seen;
+    TextSet seen;
 };
 
 } // namespace quorlin::tolven

@@ -203,7 +203,7 @@ namespace
                 const auto* identifier = names.add (name.isEmpty() ? juce::String (" ") : name);
 
                 if (identifier == nullptr)
-                    return fail ("more than " + juce::String (TreeLimits::mostNames) + " distinct names");
+                    return fail (names.refusal());
 
                 members.set (*identifier, std::move (value));
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/TextHash.h"
+
 #include <juce_core/juce_core.h>
 
 #include <unordered_map>
@@ -68,7 +70,7 @@ private:
     void reindexFrom (size_t first);
 
     std::vector<Member> ordered;
-    std::unordered_map<juce::String, size_t> positions;
+    TextMap<size_t> positions;
 };
 
 } // namespace quorlin::tolven

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/base/TextHash.h"
+
 #include <juce_core/juce_core.h>
 
-#include <unordered_map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,17 +24,53 @@ struct TreeLimits
     static constexpr int mostMembers = 4096;
 };
 
+/** The names one read of an outside file may bring into JUCE's pool over all its documents: a
+    song of many presets, a property list of many states. Each new name moves every name the pool
+    sorts after it, and the pool drops unused names only now and then, so the limit of one
+    document doesn't bound a file of many. A reader's entry opens one Scope, and the parses inside
+    it share its budget; a parse with no scope open has only its document's own limit. Per thread. */
+class NameBudget
+{
+public:
+    /** Twice the most names of any one document: real files of many documents repeat their
+        names, and the largest hold a few thousand in all. */
+    static constexpr int mostNames = 2 * TreeLimits::mostNames;
+
+    /** Opens a budget on this thread for its life, unless one is open: then it shares that one. */
+    class Scope
+    {
+    public:
+        Scope();
+        ~Scope();
+
+    private:
+        std::unique_ptr<NameBudget> owned;
+        JUCE_DECLARE_NON_COPYABLE (Scope)
+    };
+
+    /** Counts a name a document takes for the first time: false once the read has taken
+        mostNames distinct names and this is another. True with no budget open. */
+    static bool take (const juce::String& name);
+
+private:
+    TextSet names;
+};
+
 /** The distinct names of one document, each pooled once: each later use of the same text takes
     the same identifier without a search of the pool. One document on one thread. */
 class NameBatch
 {
 public:
     /** The name's identifier, or nullptr once the document has more than TreeLimits::mostNames
-        distinct names. The name is not empty. */
+        distinct names or the read more than NameBudget::mostNames. The name is not empty. */
     const juce::Identifier* add (const juce::String& name);
 
+    /** After add gave nullptr: which limit it passed, as "more than 8192 distinct names". */
+    juce::String refusal() const;
+
 private:
-    std::unordered_map<juce::String, juce::Identifier> identifiers;
+    bool pastTheRead = false;
+    TextMap<juce::Identifier> identifiers;
 };
 
 /** An element's attributes in order. Each getAttributeName (i) walks the list to i: this costs the

@@ -60,10 +60,15 @@ void TolvenLog::logOnChange (const juce::String& key, const juce::String& text)
     {
         const juce::ScopedLock sl (lock);
 
-        if (lastTextByKey.containsKey (key) && lastTextByKey[key] == text)
-            return;
+        auto [entry, added] = lastTextByKey.try_emplace (caseBlind (key), text);
 
-        lastTextByKey.set (key, text);
+        if (!added)
+        {
+            if (entry->second == text)
+                return;
+
+            entry->second = text;
+        }
     }
 
     logMessage (text);
@@ -72,7 +77,7 @@ void TolvenLog::logOnChange (const juce::String& key, const juce::String& text)
 void TolvenLog::forgetKey (const juce::String& key)
 {
     const juce::ScopedLock sl (lock);
-    lastTextByKey.remove (juce::StringRef (key));
+    lastTextByKey.erase (caseBlind (key));
 }
 
 TolvenLog* currentTolvenLog()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/TextHash.h"
+
 #include <juce_core/juce_core.h>
 
 namespace quorlin::tolven
@@ -36,7 +38,11 @@ private:
     const juce::int64 sizeLimit;
     juce::CriticalSection lock;
     std::unique_ptr<juce::FileOutputStream> stream;
-    juce::StringPairArray lastTextByKey{true};
+    // Keyed by the key in upper case, as keys are told apart ignoring case: callers key by
+    // track, so over a long run there are many, and each look-up must not walk them all.
+    TextMap<juce::String> lastTextByKey;
+
+    static juce::String caseBlind (const juce::String& key) { return key.toUpperCase(); }
 
     JUCE_DECLARE_NON_COPYABLE (TolvenLog)
 };

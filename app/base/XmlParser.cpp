@@ -57,10 +57,7 @@ namespace
             XML_StopParser (parser, XML_FALSE);
         }
 
-        void refuseNames()
-        {
-            refuse ("it holds more than " + juce::String (TreeLimits::mostNames) + " distinct names");
-        }
+        void refuseNames() { refuse ("it holds " + names.refusal()); }
 
         void addText (bool keepBlank)
         {

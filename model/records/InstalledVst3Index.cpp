@@ -3,6 +3,7 @@
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/TextHash.h"
 #include "app/base/Utf8Text.h"
 #include "app/base/platform/PrivateFolder.h"
 #include "model/records/PluginIdentity.h"
@@ -11,8 +12,8 @@
 
 #include <set>
 #include <sys/stat.h>
-#include <unordered_set>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace quorlin::tolven
 {
@@ -30,6 +31,7 @@ namespace
 bool InstalledVst3Index::load (const juce::File& file)
 {
     entries.clear();
+    firstOfPath.clear();
 
     if (!file.existsAsFile() || file.getSize() > indexSizeLimit)
         return false;
@@ -45,7 +47,7 @@ bool InstalledVst3Index::load (const juce::File& file)
         InstalledVst3Module module;
 
         if (installedModuleFromJson (element, module) && !module.error.startsWith (notBuiltHere))
-            entries.push_back (std::move (module));
+            add (std::move (module));
     }
 
     return true;
@@ -69,28 +71,26 @@ bool InstalledVst3Index::save (const juce::File& file) const
 
 const InstalledVst3Module* InstalledVst3Index::findModule (const juce::File& file) const
 {
-    const auto path = file.getFullPathName();
+    const auto found = firstOfPath.find (file.getFullPathName());
 
-    for (const auto& module : entries)
-    {
-        if (module.path == path)
-            return module.modified == file.getLastModificationTime().toMilliseconds() ? &module : nullptr;
-    }
+    if (found == firstOfPath.end())
+        return nullptr;
 
-    return nullptr;
+    const auto& module = entries[found->second];
+    return module.modified == file.getLastModificationTime().toMilliseconds() ? &module : nullptr;
 }
 
 void InstalledVst3Index::put (InstalledVst3Module module)
 {
-    for (auto& entry : entries)
-    {
-        if (entry.path == module.path)
-        {
-            entry = std::move (module);
-            return;
-        }
-    }
+    if (const auto found = firstOfPath.find (module.path); found != firstOfPath.end())
+        entries[found->second] = std::move (module);
+    else
+        add (std::move (module));
+}
 
+void InstalledVst3Index::add (InstalledVst3Module module)
+{
+    firstOfPath.emplace (module.path, entries.size());
     entries.push_back (std::move (module));
 }
 
@@ -180,7 +180,7 @@ juce::Array<juce::File> findInstalledVst3Modules()
 juce::Array<juce::File> modulesNotInIndex (const InstalledVst3Index& index, const juce::Array<juce::File>& files)
 {
     juce::Array<juce::File> missing;
-    std::unordered_set<juce::String> known; // exact paths, as before
+    TextSet known; // exact paths, as before
 
     for (const auto& module : index.modules())
         known.insert (module.path);

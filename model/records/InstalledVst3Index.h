@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/TextHash.h"
 #include "model/records/InstalledVst3Module.h"
 
 #include <juce_core/juce_core.h>
@@ -43,6 +44,10 @@ public:
 
 private:
     std::vector<InstalledVst3Module> entries;
+    // Each path's first entry, so a look-up by path doesn't walk the whole index.
+    TextMap<size_t> firstOfPath;
+
+    void add (InstalledVst3Module module);
 };
 
 /** The file name of the index in the data folder. */

@@ -1,5 +1,6 @@
 #include "model/records/PluginIdentity.h"
 
+#include "app/base/TextHash.h"
 #include "app/base/Utf8Text.h"
 #include "app/base/XmlParser.h"
 #include "model/records/InstalledVst3Index.h"
@@ -312,7 +313,7 @@ juce::StringPairArray plistStrings (const juce::File& file)
     // through a map: set looks through every key before it.
     juce::String key;
     std::vector<std::pair<juce::String, juce::String>> pairs;
-    std::unordered_map<juce::String, size_t> places;
+    TextMap<size_t> places;
 
     for (const auto* element : dict->getChildIterator())
     {

@@ -1,5 +1,6 @@
 #include "model/records/TrackNameMatching.h"
 
+#include "app/base/TextHash.h"
 #include "app/base/Utf8Text.h"
 #include "effects/NameFolding.h"
 #include "model/records/TrackNameTokens.h"
@@ -380,7 +381,7 @@ namespace
         {
             const NameForm::Token* token = nullptr; // the last token of the path
             std::vector<int> children;
-            std::unordered_map<std::u32string, int> childByText; // while the tree is made
+            std::unordered_map<std::u32string, int, TextHash> childByText; // while the tree is made
             std::vector<int> endingHere;
             int firstRank = 0, endRank = 0; // the names of the subtree in rankedNames
             int letterRoot = -1;            // the children's spellings
@@ -648,7 +649,7 @@ namespace
         }
 
         std::vector<NameForm> forms;
-        std::unordered_map<juce::String, std::vector<int>> byFolded;
+        TextMap<std::vector<int>> byFolded;
         std::vector<TokenNode> tokenNodes;
         std::vector<LetterNode> letterNodes;
         std::vector<int> rankedNames;
@@ -674,7 +675,7 @@ TrackNameMatch findTrackByName (const juce::StringArray& dawNames, int position,
 
     const SavedNames saved (savedNames);
     // Each distinct DAW name weighed once: a project of many tracks of one name asks the same.
-    std::unordered_map<juce::String, std::vector<int>> byName;
+    TextMap<std::vector<int>> byName;
     // The other names' walks have a stated number of steps a name: names built to send every
     // walk down every branch settle nothing by the order, where real projects take a few dozen.
     auto steps = stepsPerName * ((long long)dawNames.size() + savedNames.size());

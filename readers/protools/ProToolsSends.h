@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/TextHash.h"
 #include "model/records/ChainRecords.h"
 #include "readers/protools/ProToolsSessionFile.h"
 
@@ -28,7 +29,7 @@ public:
     int of (const ProToolsSessionFile::Send& send) const;
 
 private:
-    std::unordered_map<juce::String, int> byId, byName;
+    TextMap<int> byId, byName;
 };
 
 /** One chain per track of the read session file; the file's error when it has one. */

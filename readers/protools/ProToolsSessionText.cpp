@@ -1,5 +1,6 @@
 #include "readers/protools/ProToolsSessionText.h"
 
+#include "app/base/TextHash.h"
 #include "readers/stockstates/ParamKey.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ namespace
         // when it holds three key lines: counted from a running count, not by walking every line
         // again for each key the text holds.
         std::vector<int> keyLinesBefore ((size_t)lines.size() + 1, 0);
-        std::unordered_map<juce::String, std::vector<int>> startsOf;
+        TextMap<std::vector<int>> startsOf;
         std::vector<juce::String> keys;
 
         for (int i = 0; i < lines.size(); ++i)

@@ -170,3 +170,40 @@ TEST (XmlParser, NamesAndAttributesPastTheirLimitsAreRefused)
     EXPECT_EQ (parseXml (names (TreeLimits::mostNames + 1), &error), nullptr);
     EXPECT_EQ (error, "The XML is refused: it holds more than 8192 distinct names.");
 }
+
+TEST (XmlParser, TheDocumentsOfOneReadShareABudgetOfNames)
+{
+    // Documents of 6,000 names each, every document's its own unless they repeat.
+    const auto document = [] (int first)
+    {
+        juce::String text = "<r>";
+        for (int i = first; i < first + 5999; ++i)
+            text << "<shared" << i << "/>";
+        return text + "</r>";
+    };
+    constexpr int perDocument = 6000;
+    static_assert (3 * perDocument > NameBudget::mostNames && 2 * perDocument <= NameBudget::mostNames);
+
+    {
+        const NameBudget::Scope read;
+        juce::String error;
+        EXPECT_NE (parseXml (document (0)), nullptr);
+        EXPECT_NE (parseXml (document (perDocument)), nullptr);
+        EXPECT_EQ (parseXml (document (2 * perDocument), &error), nullptr);
+        EXPECT_EQ (error, "The XML is refused: it holds more than 16384 distinct names in the file's documents.");
+
+        // A nested scope shares the open one; names the read has already taken cost nothing.
+        const NameBudget::Scope nested;
+        EXPECT_EQ (parseXml (document (3 * perDocument)), nullptr);
+        for (int again = 0; again < 3; ++again)
+            EXPECT_NE (parseXml (document (perDocument)), nullptr);
+    }
+
+    // The next read has a budget of its own, and a parse outside any read only its document's limit.
+    {
+        const NameBudget::Scope read;
+        EXPECT_NE (parseXml (document (2 * perDocument)), nullptr);
+    }
+    for (int d = 0; d < 3; ++d)
+        EXPECT_NE (parseXml (document (d * perDocument)), nullptr);
+}

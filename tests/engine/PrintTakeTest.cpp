@@ -423,6 +423,61 @@ TEST_F (PrintTakeTest, MetadataChunksInATakeAreWalkedPast)
     }
 }
 
+TEST_F (PrintTakeTest, AnRf64TakeIsWalkedWithinItsFile)
+{
+    // The data size an RF64 take's ds64 chunk gives is the file's own word, up to 2^63.
+    const struct
+    {
+        const char* name;
+        juce::int64 claimedData; // 0: the samples' own size
+    } cases[] = {{"its own sizes", 0}, {"a data size near 2^63", 0x7fffffffffffffffLL}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const juce::int64 n = 300;
+        juce::MemoryOutputStream samples;
+        for (juce::int64 i = 0; i < n; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                samples.writeShort ((short)std::lrint (sampleAt (channel, i) * 32767.0));
+        const auto dataSize = (juce::int64)samples.getDataSize();
+
+        juce::MemoryOutputStream wav;
+        wav.write ("RF64", 4);
+        wav.writeInt (-1);
+        wav.write ("WAVEds64", 8);
+        wav.writeInt (28);
+        wav.writeInt64 (4 + 36 + 24 + 8 + dataSize);
+        wav.writeInt64 (c.claimedData != 0 ? c.claimedData : dataSize);
+        wav.writeInt64 (n);
+        wav.writeInt (0);
+        wav.write ("fmt ", 4);
+        wav.writeInt (16);
+        wav.writeShort (1);
+        wav.writeShort (2);
+        wav.writeInt (48000);
+        wav.writeInt (48000 * 4);
+        wav.writeShort (4);
+        wav.writeShort (16);
+        wav.write ("data", 4);
+        wav.writeInt (-1);
+        wav << samples.getMemoryBlock();
+        const auto take =
+            folder.getChildFile (juce::String ("RF64 ") + (c.claimedData != 0 ? "claimed" : "own") + ".wav");
+        ASSERT_TRUE (take.replaceWithData (wav.getData(), wav.getDataSize()));
+
+        // A size past the file's end is a take cut off or still being written.
+        EXPECT_EQ (takeLengthInSamples (take), c.claimedData == 0 ? n : -1);
+        GainProcessor gain (1.0f);
+        const auto result = print (take, {&gain});
+        if (c.claimedData == 0)
+            EXPECT_EQ (result.status, PrintStatus::done) << result.error;
+        else
+            EXPECT_EQ (result.error, "HALVERIN can't read its file, RF64 claimed.wav. The file may be damaged, or Live "
+                                     "hadn't finished saving it. Press Try again. If it still fails, record the take "
+                                     "again.");
+    }
+}
+
 TEST_F (PrintTakeTest, NamesAreNeverTakenFromAnotherFile)
 {
     const auto take = writeTake ("Take.wav", 2, 16, 5000);

@@ -532,36 +532,53 @@ TEST (BitwigReader, StatesUpToTheLimitAreRead)
     EXPECT_EQ (devices[2].note, tooLarge) << "a header that understates the size";
 }
 
-TEST (BitwigReader, StatesThatTogetherUnpackPastTheLimitRefuseTheProject)
+TEST (BitwigReader, StatesPastTheProjectsTotalAreLeftOutWithANote)
 {
-    // Each state just within its own limit; five of them pass the project's.
-    constexpr auto each = (size_t)BitwigProjectReader::maxStateBytes - 76;
-    const auto preset = handPreset ({{"Comp", 48, (juce::int64)each}}, each, 0);
-    std::vector<ZipEntry> entries;
+    // Three states of three eighths of the total each: the third would pass it; a small one after
+    // them still fits, and one whose header understates its size is stopped at the total.
+    constexpr auto each = (size_t)BitwigProjectReader::maxStatesBytes * 3 / 8 - 76;
+    const auto big = handPreset ({{"Comp", 48, (juce::int64)each}}, each, 0);
+    const auto small = handPreset ({{"Comp", 48, 16}}, 16, 0);
+    const std::vector<ZipEntry> entries = {{"plugin-states/s0", big, true},
+                                           {"plugin-states/s1", big, true},
+                                           {"plugin-states/s2", big, true},
+                                           {"plugin-states/small", small, true},
+                                           {"plugin-states/lying", big, true, 1000}};
     std::vector<Node> tracks;
 
-    for (int i = 0; i < 5; ++i)
+    for (const auto* id : {"s0", "s1", "s2", "small", "lying"})
     {
-        const auto id = "s" + juce::String (i);
         TrackSpec spec;
-        spec.name = "T" + juce::String (i);
+        spec.name = id;
         spec.devices = {vst3Device ("Big", gainClass, id)};
         tracks.push_back (trackNode (spec));
-        entries.push_back ({"plugin-states/" + id, preset, true});
     }
 
     const auto archive = pythonZip (entries);
     ASSERT_FALSE (archive.isEmpty());
 
-    const auto file = projectOf (tracks, {}, archive);
-    const auto listed = readBytes (file);
-    EXPECT_TRUE (listed.ok) << "listing the tracks unpacks no state";
+    const auto result = readBytes (projectOf (tracks, {}, archive), everyTrack());
+    ASSERT_TRUE (result.ok) << result.error;
+    const auto& read = result.project.tracks;
+    ASSERT_EQ (read.size(), 5u);
+    const auto pastTheTotal =
+        "its settings weren't read: the project's plug-in settings together are larger than the " +
+        juce::File::descriptionOfSizeInBytes (BitwigProjectReader::maxStatesBytes) + " HALVERIN reads";
 
-    const auto result = readBytes (file, everyTrack());
-    EXPECT_FALSE (result.ok);
-    EXPECT_EQ (result.error,
-               "The project's plug-in settings are larger than HALVERIN reads: they unpack to more than " +
-                   juce::File::descriptionOfSizeInBytes (BitwigProjectReader::maxStatesBytes) + ".");
+    for (const auto t : {0, 1, 3})
+    {
+        EXPECT_TRUE (read[(size_t)t].devices[0].hasStates) << t << ": " << read[(size_t)t].devices[0].note;
+        EXPECT_TRUE (read[(size_t)t].devices[0].note.isEmpty()) << t;
+    }
+
+    EXPECT_EQ (read[0].devices[0].processorState.getSize(), each);
+    EXPECT_EQ (read[3].devices[0].processorState.getSize(), 16u);
+
+    for (const auto t : {2, 4})
+    {
+        EXPECT_FALSE (read[(size_t)t].devices[0].hasStates) << t;
+        EXPECT_EQ (read[(size_t)t].devices[0].note, pastTheTotal) << t;
+    }
 }
 
 TEST (BitwigReader, TracksReadInFull)

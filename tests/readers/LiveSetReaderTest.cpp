@@ -434,11 +434,19 @@ TEST (LiveSetReader, Live8MidiTracksWithoutATypedNameAreNamedAfterTheirInstrumen
                            "</Devices></MidiToAudioDeviceChain></DeviceChain></InstrumentBranch></Branches>"
                            "</InstrumentGroupDevice>") +
         midiTrack ("", "<Reverb Id=\"5\"/>") + midiTrack ("Bass", operatorDevice) + midiTrack ("", "") +
+        // A Simpler is shown by its sample, and by its own word while it has none.
+        midiTrack ("", "<OriginalSimpler Id=\"6\"><UserName Value=\"\"/><Player><MultiSampleMap><SampleParts>"
+                       "<MultiSamplePart><Name Value=\"GET_tom_03\"/><SampleRef><FileRef><Name "
+                       "Value=\"GET_tom_03.wav\"/></FileRef></SampleRef></MultiSamplePart></SampleParts>"
+                       "</MultiSampleMap></Player></OriginalSimpler>") +
+        midiTrack ("", "<OriginalSimpler Id=\"7\"><UserName Value=\"\"/><Player><MultiSampleMap><SampleParts/>"
+                       "</MultiSampleMap></Player></OriginalSimpler>") +
         "</Tracks><MasterTrack><Name><UserName Value=\"\"/></Name><MasterChain/></MasterTrack></LiveSet></Ableton>";
 
     const auto listed = readText (text);
     ASSERT_TRUE (listed.ok) << listed.error;
-    EXPECT_EQ (trackNames (listed), "1-Audio|2-Operator|3-Massive|4-Keys Rack|5-MIDI|Bass|7-MIDI|Master");
+    EXPECT_EQ (trackNames (listed),
+               "1-Audio|2-Operator|3-Massive|4-Keys Rack|5-MIDI|Bass|7-MIDI|8-GET_tom_03|9-Simpler|Master");
 
     // The name Live shows finds the track, by itself too.
     ReadOptions options;
@@ -511,15 +519,16 @@ TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
         EXPECT_TRUE (refused.project.tracks.empty());
     }
 
-    // A few hundred KiB that unpack to twice the limit stop at the limit.
+    // A few hundred KiB that unpack to twice a limit stop at the limit (one far below the
+    // reader's own, which is far above real Sets, so the case stays quick).
+    constexpr juce::int64 bombLimit = (juce::int64)64 * 1024 * 1024;
     juce::MemoryOutputStream bombBytes;
     {
         juce::GZIPCompressorOutputStream zip (bombBytes, 9, juce::GZIPCompressorOutputStream::windowBitsGZIP);
         const auto head = set ("<Tracks><AudioTrack/></Tracks>");
         zip.write (head.data(), head.size() - std::string ("</Ableton>").size());
         const std::string blanks (1 << 20, ' ');
-        for (juce::int64 written = 0; written < 2 * LiveSetChainReader::maxSetBytes;
-             written += (juce::int64)blanks.size())
+        for (juce::int64 written = 0; written < 2 * bombLimit; written += (juce::int64)blanks.size())
             zip.write (blanks.data(), blanks.size());
         zip.write ("</Ableton>", 10);
     }
@@ -532,7 +541,8 @@ TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
         std::memset (packed.begin() + packed.getSize() - 4, claim, 4);
 
         juce::int64 bytesRead = 0;
-        const auto bomb = LiveSetChainReader::readBytes (std::make_unique<CountingStream> (packed, bytesRead), {});
+        const auto bomb =
+            LiveSetChainReader::readBytes (std::make_unique<CountingStream> (packed, bytesRead), {}, bombLimit);
         EXPECT_FALSE (bomb.ok);
         EXPECT_TRUE (bomb.error.startsWith ("The Live Set is larger than HALVERIN reads")) << bomb.error;
         EXPECT_LT (bytesRead, (juce::int64)packed.getSize() * 3 / 4) << "it went on past the limit";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/TextHash.h"
 #include "ui/face/TolvenFace.h"
 #include "ui/facepieces/FaceRowLayout.h"
 
@@ -183,7 +184,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<AccessibleZone>> accessible;
-    mutable std::unordered_map<juce::String, juce::String> spokenMemo;
+    mutable TextMap<juce::String> spokenMemo;
     juce::StringArray announcements;
     juce::String lastNoticeWords, lastRingWord;
     bool ringWordKnown = false, inputClippedTold = false;

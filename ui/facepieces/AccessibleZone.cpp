@@ -1,5 +1,6 @@
 #include "ui/facepieces/AccessibleZone.h"
 
+#include "app/base/TextHash.h"
 #include "app/platform/PlatformServices.h"
 #include "ui/theme/AccessibilityPosts.h"
 
@@ -226,7 +227,7 @@ void syncAccessibleZones (juce::Component& face, ZoneActions& actions,
     // The old zones by key, each key's places in order: a descriptor takes the last one left, and
     // any others go with the unclaimed ones. A map keeps hundreds of rows from comparing every
     // key with every other.
-    std::unordered_map<juce::String, std::vector<size_t>> byKey;
+    TextMap<std::vector<size_t>> byKey;
     if (!sameKeys)
     {
         byKey.reserve (zones.size());

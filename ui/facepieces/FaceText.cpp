@@ -1,4 +1,5 @@
 #include "ui/facepieces/FaceText.h"
+#include "app/base/TextHash.h"
 
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/TextLines.h"
@@ -41,7 +42,7 @@ namespace
         struct Entry
         {
             juce::Font font;
-            std::unordered_map<juce::String, float> widths;
+            TextMap<float> widths;
         };
 
         juce::SpinLock lock;

@@ -1,7 +1,8 @@
 #include "ui/theme/TextLines.h"
 
-#include "ui/theme/TextStyles.h"
+#include "app/base/TextHash.h"
 #include "ui/theme/PixelGrid.h"
+#include "ui/theme/TextStyles.h"
 
 #include <map>
 #include <unordered_map>
@@ -71,14 +72,9 @@ namespace
         std::vector<LinePicture> pictures;
     };
 
-    struct StringHash
-    {
-        size_t operator() (const juce::String& s) const noexcept { return (size_t)s.hashCode64(); }
-    };
-
     struct TextLineCache
     {
-        std::unordered_map<juce::String, std::vector<TextLine>, StringHash> lines;
+        TextMap<std::vector<TextLine>> lines;
         int count = 0;
         int laidOut = 0;
         size_t pictureBytes = 0;

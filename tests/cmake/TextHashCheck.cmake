@@ -1,0 +1,22 @@
+# Every hashed container keyed by juce::String takes TextHash (app/base/TextHash.h): JUCE's own
+# hash of a String can be steered by the text, and std::hash<juce::String> is that hash. Run as
+# cmake -DSOURCE_DIR=<checkout> -P TextHashCheck.cmake; prints each line that takes another hash.
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+list(FILTER sources EXCLUDE REGEX "^(build[^/]*|third_party|\\.git)/")
+set(found "")
+foreach(source IN LISTS sources)
+  if(source STREQUAL "app/base/TextHash.h")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "unordered_(multi)?(map|set)[ ]*<[ ]*(const[ ]+)?(juce::)?String[ ]*[,>]|hash[ ]*<[ ]*(juce::)?String[ ]*>")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "TextHash")
+      string(STRIP "${line}" line)
+      string(APPEND found "\n  ${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "Containers keyed by juce::String without TextHash (use TextMap or TextSet):${found}")
+endif()
+message(STATUS "every container keyed by text takes TextHash")
