@@ -6,16 +6,18 @@ Arguments: the script folder and the file. The file holds "tracks" and "returns"
 {"name", "devices": [{"name", "class_name", "class_display_name", "params": [[name, value, min,
 max, shown, original name (optional)], ...], "chains": [{"devices": [...]}, ...] (a rack's)}]})
 and "requests" (the messages to take). A track with "armed": true is armed with 4 Session View
-slots ("older_live": true at the top: slots of a Live before 12.0.5). A request with "live" is
+slots ("older_live": true at the top: slots of a Live before 12.0.5; "show_slots": true: what
+the slots hold is printed last). A request with "live" is
 Live's own doing in a slot, after which the script looks at the Set as on a display update:
 "record" (with "file" and "name"), "stop", "play", "halt", "empty" and "undo" (with "file"), each
-with "track" and "slot" indexes; in the Arrangement "arrange" with "on" (recording starts or
+with "track" and "slot" indexes, and "lose_file" (with "file": it goes from the disk); in the Arrangement "arrange" with "on" (recording starts or
 stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording adds). In the
 other requests "$take" stands for the key of the last take the script told.
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
 import json
+import os
 import sys
 import types
 
@@ -86,6 +88,8 @@ def live_does(step):
         slot.clip = None
     elif kind == "undo":
         slot.clip = shipped_live_package.Clip(step["file"])
+    elif kind == "lose_file":
+        os.remove(step["file"])
     surface.update_display()
 
 
@@ -96,5 +100,9 @@ for request in described.get("requests", []):
     request = {k: (told["take"] if v == "$take" else v) for k, v in request.items()}
     surface.watch.take(request, ("127.0.0.1", 1))
 
+if described.get("show_slots"):
+    # Last, what each track's slots hold: {"live_slots": [[[file, gain] or null, ...], ...]}.
+    sys.stdout.write(json.dumps({"live_slots": [[[s.clip.file_path, s.clip.gain] if s.has_clip else None
+                                                 for s in t.clip_slots] for t in song.tracks]}) + "\n")
 sys.stdout.flush()
 surface.watch.sock.close()

@@ -1,5 +1,6 @@
 """Loads the program's Live script from its folder outside Live, under a stub `Live` module."""
 
+import copy
 import importlib
 import importlib.util
 import os
@@ -52,8 +53,8 @@ class Clip(object):
 
 
 class OlderClipSlot(object):
-    """A Session View slot of a Live before 12.0.5: it holds a clip and deletes it, but makes no
-    clip of a file."""
+    """A Session View slot of a Live before 12.0.5: it holds, deletes and copies a clip, but makes
+    no clip of a file."""
 
     def __init__(self):
         self.clip = None
@@ -64,6 +65,11 @@ class OlderClipSlot(object):
 
     def delete_clip(self):
         self.clip = None
+
+    def duplicate_clip_to(self, target):
+        # Live copies the clip whole, over whatever the target held.
+        if self.clip is not None:
+            target.clip = copy.copy(self.clip)
 
 
 class ClipSlot(OlderClipSlot):
