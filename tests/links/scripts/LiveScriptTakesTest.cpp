@@ -227,6 +227,24 @@ TEST_F (LiveScriptTakesTest, ASwapNeverLosesTheUsersClip)
     }
 }
 
+// What the script holds of a deleted track raises in Live: the watch goes on telling the Set, and a
+// request for a take on that track gets an answer.
+TEST_F (LiveScriptTakesTest, ATakeOnADeletedTrackStopsNothing)
+{
+    const auto sent =
+        run (recorded() + "," + swap (printed) + R"(,{"live":"delete_track","track":0},)" + swap (printed));
+    const auto states = named (sent, "tolven_tracks");
+    ASSERT_FALSE (states.isEmpty());
+    const auto last = readArmReport (states.getLast());
+    ASSERT_EQ (last.tracks.size(), 1u);
+    EXPECT_EQ (last.tracks[0].name, "Dry");
+    const auto answers = named (sent, "tolven_take_swap");
+    ASSERT_EQ (answers.size(), 2);
+    const auto answer = readTakeAnswer (answers.getLast());
+    EXPECT_EQ (answer.error, "failed");
+    EXPECT_EQ (answer.text, "Live didn't let HALVERIN reach the take's clip, so the clip stays as it is.");
+}
+
 // Live's undo of a swap puts the dry clip back, and its redo the printed one: each is told.
 TEST_F (LiveScriptTakesTest, UndoAndRedoOfASwapInLiveAreTold)
 {

@@ -10,7 +10,7 @@ slots ("older_live": true at the top: slots of a Live before 12.0.5; "show_slots
 the slots hold is printed last). A request with "live" is
 Live's own doing in a slot, after which the script looks at the Set as on a display update:
 "record" (with "file" and "name"), "stop", "play", "halt", "empty" and "undo" (with "file"), each
-with "track" and "slot" indexes, and "lose_file" (with "file": it goes from the disk); in the Arrangement "arrange" with "on" (recording starts or
+with "track" and "slot" indexes, "lose_file" (with "file": it goes from the disk) and "delete_track" (with "track"); in the Arrangement "arrange" with "on" (recording starts or
 stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording adds). In the
 other requests "$take" stands for the key of the last take the script told.
 A value given as the text "nan" stands for a parameter Live reports without a number.
@@ -36,12 +36,21 @@ class Level(object):
         return "0.0 dB"
 
 
+class Track(types.SimpleNamespace):
+    """A track as Live's API gives it; once deleted, what a script still holds of it raises."""
+
+    def __getattribute__(self, name):
+        if name != "__dict__" and object.__getattribute__(self, "__dict__").get("deleted"):
+            raise RuntimeError("the track was deleted")
+        return object.__getattribute__(self, name)
+
+
 slot_kind = shipped_live_package.OlderClipSlot if described.get("older_live") else shipped_live_package.ClipSlot
 
 
 def track(t):
     armed = bool(t.get("armed"))
-    return types.SimpleNamespace(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
+    return Track(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
                                  arm=armed, can_be_armed=armed, has_audio_input=True, mute=False, solo=False,
                                  clip_slots=[slot_kind() for _ in range(4)], arrangement_clips=[],
                                  mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
@@ -90,6 +99,9 @@ def live_does(step):
         slot.clip = shipped_live_package.Clip(step["file"])
     elif kind == "lose_file":
         os.remove(step["file"])
+    elif kind == "delete_track":
+        # What the script still holds of a deleted track raises when it is read, as in Live.
+        song.tracks.pop(step["track"]).deleted = True
     surface.update_display()
 
 
