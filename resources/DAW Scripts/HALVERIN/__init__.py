@@ -400,11 +400,11 @@ class Takes(object):
             return
 
         not_kept = self._settle(made, settings)
-        spare.delete_clip()
         if not restore:
             take.printed = wanted
         take.current = wanted
         answer.update({"ok": True, "file": wanted, "swapped": wanted != take.dry, "not_kept": not_kept})
+        spare.delete_clip()
 
     def _make(self, slot, path):
         try:
