@@ -175,6 +175,14 @@ def _file_name(path):
     return path.replace("\\", "/").rsplit("/", 1)[-1]
 
 
+def _warp_map(clip):
+    """The clip's warp markers as (beat, seconds) pairs; None where Live tells none (before 11)."""
+    try:
+        return [(round(float(m.beat_time), 6), round(float(m.sample_time), 6)) for m in clip.warp_markers]
+    except Exception:
+        return None
+
+
 class Take(object):
     """One take this script told the program of: where its clip is and which file it plays."""
 
@@ -357,18 +365,19 @@ class Takes(object):
                 settings[key] = getattr(clip, key)
             except Exception:  # Live raises for settings a clip doesn't have
                 pass
+        markers = _warp_map(clip) if settings.get("warping") else None
         song = self.song()
         grouped = hasattr(song, "begin_undo_step") and hasattr(song, "end_undo_step")
         if grouped:
             song.begin_undo_step()  # one undo in Live takes the whole swap back
         try:
-            self._swap(take, slots, slot, spare, wanted, settings, restore, answer)
+            self._swap(take, slots, slot, spare, wanted, settings, markers, restore, answer)
         finally:
             if grouped:
                 song.end_undo_step()
         return answer
 
-    def _swap(self, take, slots, slot, spare, wanted, settings, restore, answer):
+    def _swap(self, take, slots, slot, spare, wanted, settings, markers, restore, answer):
         """Replaces the slot's clip by one of the wanted file. An exact copy of the user's clip
         waits in the spare slot until its replacement stands, so that no failure loses it."""
         try:
@@ -400,6 +409,10 @@ class Takes(object):
             return
 
         not_kept = self._settle(made, settings)
+        made_markers = _warp_map(made) if markers is not None else None
+        if made_markers is not None and made_markers != markers:
+            # A script can read a clip's warp markers but not make Live's own marker objects.
+            not_kept.append("markers")
         if not restore:
             take.printed = wanted
         take.current = wanted

@@ -227,6 +227,33 @@ TEST_F (LiveScriptTakesTest, ASwapNeverLosesTheUsersClip)
     }
 }
 
+// A script can't make Live's warp markers: a warped clip whose markers the user moved is swapped
+// with Live's own, and the answer says so.
+TEST_F (LiveScriptTakesTest, WarpMarkersTheSwapCouldntCarryAreNamed)
+{
+    const auto warp = [] (const char* markers)
+    { return R"({"live":"warp","track":0,"slot":0,"markers":)" + juce::String (markers) + "},"; };
+    struct Case
+    {
+        const char* what;
+        juce::String before; // after the take was recorded, before the swap
+        juce::StringArray notKept;
+    };
+    const Case cases[] = {
+        {"a clip that isn't warped", "", {}},
+        {"a warped clip with Live's own markers", warp ("[[0,0],[4,2]]"), {}},
+        {"a warped clip with moved markers", warp ("[[0,0],[2,0.9],[4,2]]"), {"markers"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto sent = run (recorded() + "," + c.before + swap (printed));
+        const auto answer = readTakeAnswer (named (sent, "tolven_take_swap").getLast());
+        EXPECT_TRUE (answer.ok) << answer.error;
+        EXPECT_EQ (answer.notKept, c.notKept);
+    }
+}
+
 // What the script holds of a deleted track raises in Live: the watch goes on telling the Set, and a
 // request for a take on that track gets an answer.
 TEST_F (LiveScriptTakesTest, ATakeOnADeletedTrackStopsNothing)

@@ -10,7 +10,7 @@ slots ("older_live": true at the top: slots of a Live before 12.0.5; "show_slots
 the slots hold is printed last). A request with "live" is
 Live's own doing in a slot, after which the script looks at the Set as on a display update:
 "record" (with "file" and "name"), "stop", "play", "halt", "empty" and "undo" (with "file"), each
-with "track" and "slot" indexes, "lose_file" (with "file": it goes from the disk) and "delete_track" (with "track"); in the Arrangement "arrange" with "on" (recording starts or
+with "track" and "slot" indexes, "warp" (with "markers": [[beat, seconds], ...]: the user's warp markers), "lose_file" (with "file": it goes from the disk) and "delete_track" (with "track"); in the Arrangement "arrange" with "on" (recording starts or
 stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording adds). In the
 other requests "$take" stands for the key of the last take the script told.
 A value given as the text "nan" stands for a parameter Live reports without a number.
@@ -97,6 +97,9 @@ def live_does(step):
         slot.clip = None
     elif kind == "undo":
         slot.clip = shipped_live_package.Clip(step["file"])
+    elif kind == "warp":
+        slot.clip.warping = True
+        slot.clip.warp_markers = [types.SimpleNamespace(beat_time=b, sample_time=t) for b, t in step["markers"]]
     elif kind == "lose_file":
         os.remove(step["file"])
     elif kind == "delete_track":

@@ -50,6 +50,9 @@ class Clip(object):
         self.loop_end = self.end_marker = self.length = 4.0
         self.start_time, self.end_time = 0.0, 4.0  # where an Arrangement clip lies
         self.sample_rate, self.sample_length = 48000.0, 0
+        # Live's own markers at the ends of a new clip: beat and seconds into the file
+        self.warp_markers = [types.SimpleNamespace(beat_time=0.0, sample_time=0.0),
+                             types.SimpleNamespace(beat_time=4.0, sample_time=2.0)]
 
 
 class OlderClipSlot(object):
