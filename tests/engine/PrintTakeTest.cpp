@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 using namespace quorlin::tolven;
@@ -193,6 +194,122 @@ TEST_F (PrintTakeTest, AMonoTakePrintsTheMeanOfBothSides)
     ASSERT_EQ (printed.getNumChannels(), 1);
     for (int i = 0; i < 3000; ++i)
         ASSERT_NEAR (printed.getSample (0, i), dry.getSample (0, i) * 0.5f, 1.0e-6f);
+}
+
+/** Buses that stay as they are made; it passes the signal through, or clears its buffer. */
+class FixedBusesProcessor : public TestProcessorBase
+{
+public:
+    enum Shape
+    {
+        noOutput,   // a stereo input only
+        monoOutput, // a stereo input, a mono output
+        monoBoth    // mono in and out
+    };
+    FixedBusesProcessor (Shape shape, bool clears) : TestProcessorBase (busesOf (shape)), clearsBuffer (clears)
+    {
+        acceptsStereo = false;
+    }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        if (clearsBuffer)
+            buffer.clear();
+    }
+    using juce::AudioProcessor::processBlock;
+
+private:
+    static BusesProperties busesOf (Shape shape)
+    {
+        const auto stereo = juce::AudioChannelSet::stereo(), mono = juce::AudioChannelSet::mono();
+        if (shape == noOutput)
+            return BusesProperties().withInput ("In", stereo, true);
+        return BusesProperties()
+            .withInput ("In", shape == monoBoth ? mono : stereo, true)
+            .withOutput ("Out", mono, true);
+    }
+    bool clearsBuffer;
+};
+
+// An effect's buses decide what it hears and what comes out of it; those it refuses to change
+// are played as they are.
+TEST_F (PrintTakeTest, AnEffectsOwnBusesAreServedAsTheyAre)
+{
+    enum Expect
+    {
+        asRecorded,
+        leftOnBoth,
+        meanOnBoth
+    };
+    struct Case
+    {
+        const char* what;
+        FixedBusesProcessor::Shape shape;
+        bool clears;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"no output bus leaves the signal as it was", FixedBusesProcessor::noOutput, true, asRecorded},
+        {"a mono output gives the same signal on both sides", FixedBusesProcessor::monoOutput, false, leftOnBoth},
+        {"a mono input hears the mean of both sides", FixedBusesProcessor::monoBoth, false, meanOnBoth},
+    };
+    const auto take = writeTake ("Buses.wav", 2, 24, 3000);
+    const auto dry = readAll (take);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FixedBusesProcessor effect (c.shape, c.clears);
+        const auto result = print (take, {&effect});
+        ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+        const auto printed = readAll (result.printedFile);
+        ASSERT_EQ (printed.getNumChannels(), 2);
+        ASSERT_EQ (printed.getNumSamples(), 3000);
+        for (int i = 0; i < 3000; ++i)
+        {
+            const auto l = dry.getSample (0, i), r = dry.getSample (1, i);
+            const auto wantLeft = c.expect == meanOnBoth ? (l + r) * 0.5f : l;
+            const auto wantRight = c.expect == asRecorded ? r : wantLeft;
+            ASSERT_NEAR (printed.getSample (0, i), wantLeft, 1.0e-5f) << i;
+            ASSERT_NEAR (printed.getSample (1, i), wantRight, 1.0e-5f) << i;
+        }
+        result.printedFile.deleteFile();
+    }
+}
+
+/** Gives a NaN on the left at one frame and on both sides at another of its first block. */
+class NanProcessor : public TestProcessorBase
+{
+public:
+    NanProcessor() : TestProcessorBase (stereo()) {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        if (blocks.fetch_add (1) != 0)
+            return;
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+        buffer.setSample (0, 10, nan);
+        buffer.setSample (0, 20, nan);
+        buffer.setSample (1, 20, std::numeric_limits<float>::infinity());
+    }
+    using juce::AudioProcessor::processBlock;
+};
+
+// A broken sample is silenced on its own side only, and a frame counts once however many of its
+// sides broke.
+TEST_F (PrintTakeTest, BrokenSamplesAreSilencedAndNotedByFrame)
+{
+    const auto take = writeTake ("Broken.wav", 2, 24, 3000);
+    const auto dry = readAll (take);
+    NanProcessor effect;
+    const auto result = print (take, {&effect});
+    ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+    const auto printed = readAll (result.printedFile);
+    EXPECT_EQ (printed.getSample (0, 10), 0.0f);
+    EXPECT_NEAR (printed.getSample (1, 10), dry.getSample (1, 10), 1.0e-6f) << "the right side stays";
+    EXPECT_EQ (printed.getSample (0, 20), 0.0f);
+    EXPECT_EQ (printed.getSample (1, 20), 0.0f);
+    EXPECT_EQ (result.silentSamples, 2);
+    EXPECT_EQ (result.notes, juce::StringArray ("test gave broken audio, so those samples of the printed take are "
+                                                "silent (less than 0.1 s). Press Use dry take to hear the take as "
+                                                "you recorded it."));
 }
 
 // A throw silences the whole block the chain runs, also the take's last part-block and the

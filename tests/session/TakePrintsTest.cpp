@@ -33,6 +33,8 @@ struct TakePrintsTest : ::testing::Test
     double clock = 1000.0;
     bool inputKnown = true;
     int loads = 0, swapsAsked = 0;
+    int failLoadAt = -1; // the load, counted from 0, that fails with loadError
+    juce::String loadError;
     juce::String lastSwapFile;
     std::function<void (const LiveTakeAnswer&)> pendingSwap, pendingRestore;
 
@@ -52,9 +54,13 @@ struct TakePrintsTest : ::testing::Test
     {
         TakePrints::Hooks hooks;
         hooks.inputKeyFor = [this] (const LiveTake&) { return inputKnown ? input1 : InputKey{}; };
-        hooks.loadPlugin = [this] (const PresetPlugin&, juce::String&) -> std::unique_ptr<juce::AudioProcessor>
+        hooks.loadPlugin = [this] (const PresetPlugin&, juce::String& error) -> std::unique_ptr<juce::AudioProcessor>
         {
-            ++loads;
+            if (loads++ == failLoadAt)
+            {
+                error = loadError;
+                return nullptr;
+            }
             return std::make_unique<quorlin::tolven::test::GainProcessor> (0.5f);
         };
         if (withSwap)
@@ -344,6 +350,100 @@ TEST_F (TakePrintsTest, ATakePathOutsideAnAbsoluteRegularFileIsRefused)
     EXPECT_EQ (fact ("2").state, 6);
     EXPECT_EQ (fact ("2").text, "Bass take 2 wasn't printed: Live's file for it wasn't finished, and nothing more came "
                                 "for 10 seconds. The dry take plays as it was. Press Try again to print it once more.");
+}
+
+// Live writes the take's file while it records: a file that keeps growing is waited for past
+// 10 seconds, and printed once it reads and stays the same at two checks.
+TEST_F (TakePrintsTest, AFileLiveStillWritesIsWaitedFor)
+{
+    const auto file = home.dataFolder().getChildFile ("Bass 5.wav");
+    ASSERT_TRUE (file.replaceWithText ("RIFF"));
+    prints->addTake (take ("5", file.getFullPathName()));
+    for (int i = 0; i < 50; ++i) // 15 seconds
+    {
+        ASSERT_TRUE (file.appendText ("more"));
+        clock += 300.0;
+        prints->timerCallback();
+    }
+    EXPECT_EQ (fact ("5").state, 1);
+    EXPECT_EQ (fact ("5").text, "Bass take 5: waiting for Live to finish writing it.");
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_EQ (writeWav ("Bass 5.wav"), file);
+    clock += 300.0;
+    prints->timerCallback();
+    EXPECT_EQ (fact ("5").state, 1) << "seen readable once";
+    printUntilAsked ("5");
+    EXPECT_EQ (juce::File (lastSwapFile).getFileName(), "Bass 5 (printed).wav");
+}
+
+// A chain of three: each effect loads on its own, and the sentences count them.
+TEST_F (TakePrintsTest, EveryEffectOfTheChainIsLoadedAndCounted)
+{
+    PresetPlugin gain;
+    gain.name = "Gain";
+    gain.kind = kindClap;
+    gain.id = "fake.gain";
+    ASSERT_TRUE (store->addPlugin (input1, gain, -1));
+    ASSERT_TRUE (store->addPlugin (input1, gain, -1));
+    prints->addTake (take ("8"));
+    clock += 300.0;
+    prints->timerCallback();
+    EXPECT_EQ (fact ("8").text, "Bass take 8: printing 3 input effects.");
+    printUntilAsked ("8");
+    EXPECT_EQ (loads, 3);
+    pendingSwap (answer ("8", true));
+    EXPECT_EQ (fact ("8").text, "Bass take 8: printed with 3 input effects. The dry take is kept beside it.");
+}
+
+// A plug-in that doesn't load, and a clip Live lost, end the take with what to do.
+TEST_F (TakePrintsTest, ALoadFailureOrALostClipSaysWhatToDo)
+{
+    struct Case
+    {
+        const char* what;
+        const char* loadError;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a loader's sentence", "Gain crashed when it loaded last time.",
+         "Bass take 1 wasn't printed, so the dry take plays as it was. Gain crashed when it loaded last time. "
+         "Press Try again to print it once more."},
+        {"a loader's sentence that says to try again", "Gain is busy. Try again in a moment.",
+         "Bass take 1 wasn't printed, so the dry take plays as it was. Gain is busy. Try again in a moment."},
+        {"no sentence: the plug-in is named", "",
+         "Bass take 1 wasn't printed: Gain couldn't be loaded. The dry take plays as it was. Press Try again to "
+         "print it once more."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        make (true, true);
+        loads = 0;
+        failLoadAt = 0;
+        loadError = c.loadError;
+        prints->addTake (take ("1"));
+        clock += 300.0;
+        prints->timerCallback();
+        clock += 300.0;
+        prints->timerCallback();
+        EXPECT_EQ (fact ("1").state, 6);
+        EXPECT_EQ (fact ("1").text, c.text);
+        EXPECT_TRUE (fact ("1").canPrintAgain);
+    }
+
+    failLoadAt = -1;
+    make (true, true);
+    prints->addTake (take ("2"));
+    printUntilAsked ("2");
+    auto lost = answer ("2", false, "lost");
+    lost.file = "/Set/Samples/Recorded/Bass 2.wav";
+    pendingSwap (lost);
+    EXPECT_EQ (fact ("2").state, 6);
+    EXPECT_EQ (fact ("2").text, "Bass take 2: Live lost the take's clip, so the track has no clip for the take now. "
+                                "Drag /Set/Samples/Recorded/Bass 2.wav back onto the track by hand.");
+    EXPECT_FALSE (fact ("2").canPrintAgain);
+    EXPECT_FALSE (fact ("2").canSwapAgain);
 }
 
 TEST (TakeDisplayName, NamesTakesAfterTheirTrack)

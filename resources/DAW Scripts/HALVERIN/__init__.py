@@ -175,6 +175,14 @@ def _file_name(path):
     return path.replace("\\", "/").rsplit("/", 1)[-1]
 
 
+def _warp_map(clip):
+    """The clip's warp markers as (beat, seconds) pairs; None where Live tells none (before 11)."""
+    try:
+        return [(round(float(m.beat_time), 6), round(float(m.sample_time), 6)) for m in clip.warp_markers]
+    except Exception:
+        return None
+
+
 class Take(object):
     """One take this script told the program of: where its clip is and which file it plays."""
 
@@ -191,7 +199,8 @@ class Takes(object):
     clips an Arrangement recording adds to a track (Track.arrangement_clips while
     Song.record_mode is on) and of the file a clip plays (Clip.file_path), but a clip's file
     can't be set: a Session View clip is swapped by making a new clip of the other file in its
-    slot (ClipSlot.create_audio_clip, Live 12.0.5 on) with the old clip's settings. An
+    slot (ClipSlot.create_audio_clip, Live 12.0.5 on) with the old clip's settings, while a copy
+    of the old clip (ClipSlot.duplicate_clip_to) waits in an empty slot of the track. An
     Arrangement clip can't be swapped from a script. Live's thread.
     """
 
@@ -343,32 +352,72 @@ class Takes(object):
                                    "and later can), so drag " + _file_name(wanted) + " onto the clip in Live by hand."})
             return answer
 
+        spare = next((s for i, s in enumerate(slots) if i != take.slot and not s.has_clip), None)
+        if spare is None or not hasattr(slot, "duplicate_clip_to"):
+            answer.update({"ok": False, "error": "no_room",
+                           "text": "The take's track has no empty clip slot to keep its clip safe in during the "
+                                   "swap, so add a scene in Live, then press Try again."})
+            return answer
+
         settings = {}
         for key in CLIP_SETTINGS:
             try:
                 settings[key] = getattr(clip, key)
             except Exception:  # Live raises for settings a clip doesn't have
                 pass
+        markers = _warp_map(clip) if settings.get("warping") else None
+        song = self.song()
+        grouped = hasattr(song, "begin_undo_step") and hasattr(song, "end_undo_step")
+        if grouped:
+            song.begin_undo_step()  # one undo in Live takes the whole swap back
+        try:
+            self._swap(take, slots, slot, spare, wanted, settings, markers, restore, answer)
+        finally:
+            if grouped:
+                song.end_undo_step()
+        return answer
+
+    def _swap(self, take, slots, slot, spare, wanted, settings, markers, restore, answer):
+        """Replaces the slot's clip by one of the wanted file. An exact copy of the user's clip
+        waits in the spare slot until its replacement stands, so that no failure loses it."""
+        try:
+            slot.duplicate_clip_to(spare)
+        except Exception:  # Live raises when it can't copy the clip
+            pass
+        if not spare.has_clip:
+            answer.update({"ok": False, "error": "failed",
+                           "text": "Live couldn't copy the take's clip to keep it safe, so the clip stays as it is."})
+            return
         slot.delete_clip()
         made = self._make(slot, wanted)
         if made is None:
-            # The clip must not stay empty: the file it played goes back in.
-            made = self._make(slot, take.current)
-            if made is None:
-                answer.update({"ok": False, "error": "lost", "file": take.current})
-                return answer
-            self._settle(made, settings)
+            try:
+                spare.duplicate_clip_to(slot)
+            except Exception:
+                pass
+            if not slot.has_clip:
+                # The copy stays where it is rather than be lost.
+                answer.update({"ok": False, "error": "lost", "file": take.current,
+                               "text": "Live couldn't open " + _file_name(wanted) + " and couldn't put the take's "
+                                       "clip back, so it waits in slot " + str(slots.index(spare) + 1) + " of "
+                                       "the track. Drag it back into slot " + str(take.slot + 1) + " in Live."})
+                return
+            spare.delete_clip()
             answer.update({"ok": False, "error": "failed",
                            "text": "Live couldn't open " + _file_name(wanted) + ", so the clip plays "
                                    + _file_name(take.current) + " as before."})
-            return answer
+            return
 
         not_kept = self._settle(made, settings)
+        made_markers = _warp_map(made) if markers is not None else None
+        if made_markers is not None and made_markers != markers:
+            # A script can read a clip's warp markers but not make Live's own marker objects.
+            not_kept.append("markers")
         if not restore:
             take.printed = wanted
         take.current = wanted
         answer.update({"ok": True, "file": wanted, "swapped": wanted != take.dry, "not_kept": not_kept})
-        return answer
+        spare.delete_clip()
 
     def _make(self, slot, path):
         try:

@@ -87,7 +87,12 @@ class Watch(object):
         following = self.peer is not None and self.clock() - self.last_hello < FOLLOW_HOLD_S
         # Events are looked for even while no program follows, so that a take recorded then is
         # not told late as if it were new.
-        for event in (self.events() if self.events else []):
+        try:
+            events = self.events() if self.events else []
+        except Exception as error:  # a Live object gone mid-look (a deleted track) must not stop the watch
+            self.log("HALVERIN: could not look at the takes: %s" % error)
+            events = []
+        for event in events:
             if following:
                 self.send(event)
 
@@ -119,7 +124,12 @@ class Watch(object):
             self.send(answer, sender)
         elif cmd in ("tolven_take_swap", "tolven_take_restore"):
             answer["take"] = message.get("take", "")
-            result = self.takes(cmd, message) if self.takes else None
+            try:
+                result = self.takes(cmd, message) if self.takes else None
+            except Exception as error:  # the take's track was deleted, or Live refused a step
+                self.log("HALVERIN: could not reach the take: %s" % error)
+                result = {"ok": False, "error": "failed",
+                          "text": "Live didn't let HALVERIN reach the take's clip, so the clip stays as it is."}
             if result is None:
                 answer.update({"ok": False, "error": "not_possible",
                                "text": "This version of Live can't swap the take's file."})

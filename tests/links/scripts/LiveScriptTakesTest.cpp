@@ -43,11 +43,12 @@ struct LiveScriptTakesTest : ::testing::Test
     static juce::String restore() { return R"({"cmd":"tolven_take_restore","id":6,"take":"$take"})"; }
 
     /** Everything the script sent, parsed. */
-    juce::Array<juce::var> run (const juce::String& requests, bool olderLive = false) const
+    juce::Array<juce::var> run (const juce::String& requests, bool olderLive = false, bool showSlots = false) const
     {
         juce::String failure;
         const auto set =
-            parseJson (R"({"older_live":)" + juce::String (olderLive ? "true" : "false") +
+            parseJson (R"({"older_live":)" + juce::String (olderLive ? "true" : "false") + R"(,"show_slots":)" +
+                       juce::String (showSlots ? "true" : "false") +
                        R"(,"tracks":[{"name":"Vocal","armed":true},{"name":"Dry"}],"requests":[)" + requests + "]}");
         const auto sent = test::askShippedLiveScript (set, &failure);
         EXPECT_TRUE (failure.isEmpty()) << failure;
@@ -173,6 +174,102 @@ TEST_F (LiveScriptTakesTest, SwapsAndRestoresAnswerWhatLiveAllowed)
         }
         EXPECT_TRUE (answer.notKept.isEmpty()) << answer.notKept.joinIntoString (", ");
     }
+}
+
+// Live has no way to give a clip another file, so a swap deletes the user's clip and makes a new
+// one: whatever fails, the clip the user recorded is never lost.
+TEST_F (LiveScriptTakesTest, ASwapNeverLosesTheUsersClip)
+{
+    const auto other = folder.getFile().getChildFile ("Other.wav");
+    ASSERT_TRUE (other.replaceWithText ("other"));
+    const auto missing = folder.getFile().getChildFile ("Gone.wav");
+    const auto put = [] (int slot, const juce::File& file)
+    { return R"({"live":"undo","track":0,"slot":)" + juce::String (slot) + R"(,"file":)" + path (file) + "},"; };
+    struct Case
+    {
+        const char* what;
+        juce::String requests; // after the take was recorded
+        const char* error;
+        juce::StringArray slots; // the files of the track's four slots afterwards; "" for none
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a swap", swap (printed), "", {printed.getFullPathName(), "", "", ""}, ""},
+        {"a swap to a file Live can't open, with the dry file gone too",
+         R"({"live":"lose_file","file":)" + path (dry) + "}," + swap (missing),
+         "failed",
+         {dry.getFullPathName(), "", "", ""},
+         "Live couldn't open Gone.wav, so the clip plays Vocal 1.wav as before."},
+        {"a swap on a track with no empty slot",
+         put (1, other) + put (2, other) + put (3, other) + swap (printed),
+         "no_room",
+         {dry.getFullPathName(), other.getFullPathName(), other.getFullPathName(), other.getFullPathName()},
+         "The take's track has no empty clip slot to keep its clip safe in during the swap, so add a scene in "
+         "Live, then press Try again."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (dry.replaceWithText ("dry"));
+        const auto sent = run (recorded() + "," + c.requests, false, true);
+        ASSERT_FALSE (sent.isEmpty());
+        const auto answer = readTakeAnswer (named (sent, "tolven_take_swap").getLast());
+        EXPECT_EQ (answer.error, c.error);
+        EXPECT_EQ (answer.text, c.text);
+        const auto held = sent.getLast()["live_slots"][0];
+        ASSERT_EQ (held.size(), c.slots.size());
+        for (int i = 0; i < c.slots.size(); ++i)
+        {
+            SCOPED_TRACE ("slot " + juce::String (i + 1));
+            EXPECT_EQ (held[i].isArray() ? held[i][0].toString() : juce::String(), c.slots[i]);
+        }
+        EXPECT_DOUBLE_EQ (static_cast<double> (held[0][1]), 0.4) << "the clip keeps its gain";
+    }
+}
+
+// A script can't make Live's warp markers: a warped clip whose markers the user moved is swapped
+// with Live's own, and the answer says so.
+TEST_F (LiveScriptTakesTest, WarpMarkersTheSwapCouldntCarryAreNamed)
+{
+    const auto warp = [] (const char* markers)
+    { return R"({"live":"warp","track":0,"slot":0,"markers":)" + juce::String (markers) + "},"; };
+    struct Case
+    {
+        const char* what;
+        juce::String before; // after the take was recorded, before the swap
+        juce::StringArray notKept;
+    };
+    const Case cases[] = {
+        {"a clip that isn't warped", "", {}},
+        {"a warped clip with Live's own markers", warp ("[[0,0],[4,2]]"), {}},
+        {"a warped clip with moved markers", warp ("[[0,0],[2,0.9],[4,2]]"), {"markers"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto sent = run (recorded() + "," + c.before + swap (printed));
+        const auto answer = readTakeAnswer (named (sent, "tolven_take_swap").getLast());
+        EXPECT_TRUE (answer.ok) << answer.error;
+        EXPECT_EQ (answer.notKept, c.notKept);
+    }
+}
+
+// What the script holds of a deleted track raises in Live: the watch goes on telling the Set, and a
+// request for a take on that track gets an answer.
+TEST_F (LiveScriptTakesTest, ATakeOnADeletedTrackStopsNothing)
+{
+    const auto sent =
+        run (recorded() + "," + swap (printed) + R"(,{"live":"delete_track","track":0},)" + swap (printed));
+    const auto states = named (sent, "tolven_tracks");
+    ASSERT_FALSE (states.isEmpty());
+    const auto last = readArmReport (states.getLast());
+    ASSERT_EQ (last.tracks.size(), 1u);
+    EXPECT_EQ (last.tracks[0].name, "Dry");
+    const auto answers = named (sent, "tolven_take_swap");
+    ASSERT_EQ (answers.size(), 2);
+    const auto answer = readTakeAnswer (answers.getLast());
+    EXPECT_EQ (answer.error, "failed");
+    EXPECT_EQ (answer.text, "Live didn't let HALVERIN reach the take's clip, so the clip stays as it is.");
 }
 
 // Live's undo of a swap puts the dry clip back, and its redo the printed one: each is told.

@@ -6,16 +6,18 @@ Arguments: the script folder and the file. The file holds "tracks" and "returns"
 {"name", "devices": [{"name", "class_name", "class_display_name", "params": [[name, value, min,
 max, shown, original name (optional)], ...], "chains": [{"devices": [...]}, ...] (a rack's)}]})
 and "requests" (the messages to take). A track with "armed": true is armed with 4 Session View
-slots ("older_live": true at the top: slots of a Live before 12.0.5). A request with "live" is
+slots ("older_live": true at the top: slots of a Live before 12.0.5; "show_slots": true: what
+the slots hold is printed last). A request with "live" is
 Live's own doing in a slot, after which the script looks at the Set as on a display update:
 "record" (with "file" and "name"), "stop", "play", "halt", "empty" and "undo" (with "file"), each
-with "track" and "slot" indexes; in the Arrangement "arrange" with "on" (recording starts or
+with "track" and "slot" indexes, "warp" (with "markers": [[beat, seconds], ...]: the user's warp markers), "lose_file" (with "file": it goes from the disk) and "delete_track" (with "track"); in the Arrangement "arrange" with "on" (recording starts or
 stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording adds). In the
 other requests "$take" stands for the key of the last take the script told.
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
 import json
+import os
 import sys
 import types
 
@@ -34,12 +36,21 @@ class Level(object):
         return "0.0 dB"
 
 
+class Track(types.SimpleNamespace):
+    """A track as Live's API gives it; once deleted, what a script still holds of it raises."""
+
+    def __getattribute__(self, name):
+        if name != "__dict__" and object.__getattribute__(self, "__dict__").get("deleted"):
+            raise RuntimeError("the track was deleted")
+        return object.__getattribute__(self, name)
+
+
 slot_kind = shipped_live_package.OlderClipSlot if described.get("older_live") else shipped_live_package.ClipSlot
 
 
 def track(t):
     armed = bool(t.get("armed"))
-    return types.SimpleNamespace(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
+    return Track(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
                                  arm=armed, can_be_armed=armed, has_audio_input=True, mute=False, solo=False,
                                  clip_slots=[slot_kind() for _ in range(4)], arrangement_clips=[],
                                  mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
@@ -86,6 +97,14 @@ def live_does(step):
         slot.clip = None
     elif kind == "undo":
         slot.clip = shipped_live_package.Clip(step["file"])
+    elif kind == "warp":
+        slot.clip.warping = True
+        slot.clip.warp_markers = [types.SimpleNamespace(beat_time=b, sample_time=t) for b, t in step["markers"]]
+    elif kind == "lose_file":
+        os.remove(step["file"])
+    elif kind == "delete_track":
+        # What the script still holds of a deleted track raises when it is read, as in Live.
+        song.tracks.pop(step["track"]).deleted = True
     surface.update_display()
 
 
@@ -96,5 +115,9 @@ for request in described.get("requests", []):
     request = {k: (told["take"] if v == "$take" else v) for k, v in request.items()}
     surface.watch.take(request, ("127.0.0.1", 1))
 
+if described.get("show_slots"):
+    # Last, what each track's slots hold: {"live_slots": [[[file, gain] or null, ...], ...]}.
+    sys.stdout.write(json.dumps({"live_slots": [[[s.clip.file_path, s.clip.gain] if s.has_clip else None
+                                                 for s in t.clip_slots] for t in song.tracks]}) + "\n")
 sys.stdout.flush()
 surface.watch.sock.close()

@@ -1,5 +1,6 @@
 """Loads the program's Live script from its folder outside Live, under a stub `Live` module."""
 
+import copy
 import importlib
 import importlib.util
 import os
@@ -49,11 +50,14 @@ class Clip(object):
         self.loop_end = self.end_marker = self.length = 4.0
         self.start_time, self.end_time = 0.0, 4.0  # where an Arrangement clip lies
         self.sample_rate, self.sample_length = 48000.0, 0
+        # Live's own markers at the ends of a new clip: beat and seconds into the file
+        self.warp_markers = [types.SimpleNamespace(beat_time=0.0, sample_time=0.0),
+                             types.SimpleNamespace(beat_time=4.0, sample_time=2.0)]
 
 
 class OlderClipSlot(object):
-    """A Session View slot of a Live before 12.0.5: it holds a clip and deletes it, but makes no
-    clip of a file."""
+    """A Session View slot of a Live before 12.0.5: it holds, deletes and copies a clip, but makes
+    no clip of a file."""
 
     def __init__(self):
         self.clip = None
@@ -64,6 +68,11 @@ class OlderClipSlot(object):
 
     def delete_clip(self):
         self.clip = None
+
+    def duplicate_clip_to(self, target):
+        # Live copies the clip whole, over whatever the target held.
+        if self.clip is not None:
+            target.clip = copy.copy(self.clip)
 
 
 class ClipSlot(OlderClipSlot):
