@@ -76,7 +76,7 @@ bool saveOwnStore (const juce::File& file, const juce::var& root, const OwnStore
         logOnChange (fullKey (file),
                      "TOLVEN: " + file.getFileName() + " would pass its limit of " + juce::String (form.byteLimit) +
                          " bytes, so it was not saved; the change lasts until HALVERIN quits (store full)");
-        noteSaveFailure (file);
+        noteSaveFailure (file, {}, false, true);
         return false;
     }
 
