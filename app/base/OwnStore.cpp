@@ -37,7 +37,20 @@ juce::var readOwnStore (const juce::File& file, const OwnStoreForm& form, bool s
 
 bool isGoneProject (const juce::String& projectPath)
 {
-    return juce::File::isAbsolutePath (projectPath) && !juce::File (projectPath).exists();
+    if (!juce::File::isAbsolutePath (projectPath) || juce::File (projectPath).exists())
+        return false;
+
+    // A drive that is unplugged, or a share that is offline, leaves nothing of the path below
+    // its root: its projects may come back. A folder of the path that is there says the
+    // project went.
+    for (auto folder = juce::File (projectPath).getParentDirectory();; folder = folder.getParentDirectory())
+    {
+        if (folder.getParentDirectory() == folder)
+            return false;
+
+        if (folder.isDirectory())
+            return true;
+    }
 }
 
 juce::int64 savedSizeOf (const juce::String& text)
@@ -76,7 +89,7 @@ bool saveOwnStore (const juce::File& file, const juce::var& root, const OwnStore
         logOnChange (fullKey (file),
                      "TOLVEN: " + file.getFileName() + " would pass its limit of " + juce::String (form.byteLimit) +
                          " bytes, so it was not saved; the change lasts until HALVERIN quits (store full)");
-        noteSaveFailure (file);
+        noteSaveFailure (file, {}, false, true);
         return false;
     }
 

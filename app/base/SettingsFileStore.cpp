@@ -169,7 +169,7 @@ bool saveSettingsFile (const juce::File& file, const juce::String& text, const j
     return false;
 }
 
-void noteSaveFailure (const juce::File& file, const juce::String& whatIsLost, bool plural)
+void noteSaveFailure (const juce::File& file, const juce::String& whatIsLost, bool plural, bool full)
 {
     auto loss = settingsFileLoss (file.getFileName());
 
@@ -191,12 +191,13 @@ void noteSaveFailure (const juce::File& file, const juce::String& whatIsLost, bo
             {
                 failure.what = loss.what;
                 failure.plural = loss.plural;
+                failure.full = full;
                 isNew = false;
             }
         }
 
         if (isNew)
-            failures.push_back ({path, loss.what, loss.plural});
+            failures.push_back ({path, loss.what, loss.plural, full});
     }
 
     // A file that keeps failing is logged once per run until it saves again.

@@ -23,6 +23,7 @@ struct SaveFailure
     juce::String path;
     juce::String what;
     bool plural = false;
+    bool full = false; // the disk took nothing amiss: the store is past its byte limit
 };
 
 /** Reads the file's JSON object; a missing or empty file gives void. A file over the limit,
@@ -48,8 +49,10 @@ bool writeTextFileSafely (const juce::File& file, const juce::String& text, bool
 bool saveSettingsFile (const juce::File& file, const juce::String& text, const juce::String& whatIsLost = {},
                        bool plural = false);
 
-/** Puts the file in the save-failure list for the notices (once per path) and logs it once. */
-void noteSaveFailure (const juce::File& file, const juce::String& whatIsLost = {}, bool plural = false);
+/** Puts the file in the save-failure list for the notices (once per path, with the reason of
+    its latest failure) and logs it once. */
+void noteSaveFailure (const juce::File& file, const juce::String& whatIsLost = {}, bool plural = false,
+                      bool full = false);
 
 void clearSaveFailure (const juce::File& file);
 

@@ -440,23 +440,31 @@ TEST_F (ChainSourcesTest, AFullStoreLetsOnlyTheChoicesOfProjectsThatAreGoneGo)
     const auto kept = home.home().getChildFile ("Music/Kept.als");
     ASSERT_TRUE (kept.create());
     const auto gone = home.home().getChildFile ("Music/Gone.als").getFullPathName();
-    // Every third track lies in a project that is gone; the others in one that is there, or
-    // in a relative path that can't be judged.
-    const auto filled = fillToTheLimit (file,
-                                        [&] (int i) {
-                                            return i % 3 == 0 ? gone : i % 3 == 1 ? kept.getFullPathName() : "Song.als";
-                                        });
+    // A drive that is unplugged leaves nothing of the path below its root: its projects may
+    // come back.
+    const juce::String unplugged ("/halverin-unplugged-drive/Music/Song.als");
+    // Every fourth track lies in a project that is gone; the others in one that is there, on a
+    // drive that isn't, or in a relative path that can't be judged.
+    const auto filled =
+        fillToTheLimit (file,
+                        [&] (int i)
+                        {
+                            const juce::String paths[] = {gone, kept.getFullPathName(), "Song.als", unplugged};
+                            return paths[i % 4];
+                        });
+    ASSERT_FALSE (juce::File (unplugged).getParentDirectory().getParentDirectory().exists());
 
     ChainSources sources (data, false);
     ASSERT_EQ (sources.count(), filled);
     for (int i = 0; i < 40; ++i)
         sources.setSource ("id:new " + juce::String (i), {ChainSource::smart, {}});
 
-    const auto goneCount = (filled + 2) / 3;
+    const auto goneCount = (filled + 3) / 4;
     const ChainSources again (data, false);
     EXPECT_EQ (again.count(), filled - goneCount + 40);
     EXPECT_EQ (again.sourceOf (gone + "|id:0").kind, ChainSource::automatic);
     EXPECT_EQ (again.sourceOf (kept.getFullPathName() + "|id:1").kind, ChainSource::presetChoice);
     EXPECT_EQ (again.sourceOf ("Song.als|id:2").kind, ChainSource::presetChoice);
+    EXPECT_EQ (again.sourceOf (unplugged + "|id:3").kind, ChainSource::presetChoice);
     EXPECT_EQ (again.sourceOf ("id:new 39").kind, ChainSource::smart);
 }

@@ -410,9 +410,10 @@ TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGon
     int projects = 0;
     for (juce::int64 size = 3; size < StandInTable::fileLimit - 30000; ++projects)
     {
-        const auto path = (projects % 2 == 0 ? kept.getChildFile ("Song " + juce::String (projects) + ".als")
-                                             : juce::File ("/gone/Song " + juce::String (projects) + ".als"))
-                              .getFullPathName();
+        const auto path =
+            (projects % 2 == 0 ? kept.getChildFile ("Song " + juce::String (projects) + ".als")
+                               : home.home().getChildFile ("Gone/Song " + juce::String (projects) + ".als"))
+                .getFullPathName();
         if (projects % 2 == 0)
             ASSERT_TRUE (juce::File (path).create());
         auto project = KeyedObject::make();
@@ -429,8 +430,9 @@ TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGon
 
     auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
     ASSERT_EQ (table.count(), 4 * projects);
-    const auto last = (projects - 1) % 2 == 0 ? kept.getChildFile ("Song " + juce::String (projects - 1) + ".als")
-                                              : juce::File ("/gone/Song " + juce::String (projects - 1) + ".als");
+    const auto last = (projects - 1) % 2 == 0
+                          ? kept.getChildFile ("Song " + juce::String (projects - 1) + ".als")
+                          : home.home().getChildFile ("Gone/Song " + juce::String (projects - 1) + ".als");
     expectSame (findStandIn (table, last, "id:1||PluginDevice:Comp#3"), comp);
 
     // The next plug-ins pass the limit: the projects that are gone make room, and only they.
@@ -440,7 +442,8 @@ TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGon
     const auto again = loadStandInFile (data, StandInTable::deviceStandInsFileName);
     EXPECT_EQ (again.count(), 4 * ((projects + 1) / 2) + 8);
     expectSame (findStandIn (again, kept.getChildFile ("Song 0.als"), "id:1||PluginDevice:Comp#0"), comp);
-    EXPECT_FALSE (findStandIn (again, juce::File ("/gone/Song 1.als"), "id:1||PluginDevice:Comp#0").has_value());
+    EXPECT_FALSE (
+        findStandIn (again, home.home().getChildFile ("Gone/Song 1.als"), "id:1||PluginDevice:Comp#0").has_value());
     expectSame (findStandIn (again, kept.getChildFile ("New.als"), "id:1||PluginDevice:Comp#7"), comp);
     EXPECT_TRUE (setAsideCopies().isEmpty());
 }

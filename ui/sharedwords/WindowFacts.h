@@ -266,9 +266,9 @@ struct WindowExtras
     // Kept by the process watch for its own looks.
     juce::StringArray goneOnceDaws;
     bool firstLookDone = false;
-    bool startedRecently = false;         // the followed DAW started less than a minute ago
-    juce::String driverHolderName;        // the DAW that holds the driver, while it isn't followed by itself
-    juce::StringArray driverHolderLines;  // the driver holder's lines for the window
+    bool startedRecently = false;        // the followed DAW started less than a minute ago
+    juce::String driverHolderName;       // the DAW that holds the driver, while it isn't followed by itself
+    juce::StringArray driverHolderLines; // the driver holder's lines for the window
 };
 
 /** Everything the window's words are made from at one moment. */
@@ -375,6 +375,7 @@ struct TolvenWindowFacts
     juce::StringArray unreadableFiles;
     juce::StringArray unsavedWhat;
     bool unsavedFlag = false;
+    bool unsavedFull = false; // every file not saved is a store of HALVERIN's own past its byte limit; in memory only
     bool liveLinkFailed = false;
     juce::StringArray monitorsNotRestored;
     juce::StringArray notMutedByDaw;
@@ -778,6 +779,7 @@ void TolvenWindowFacts::forEachField (Self& self, Visit&& visit)
     visit ("unreadableFiles", self.unreadableFiles, InJson{});
     visit ("unsavedWhat", self.unsavedWhat, InJson{});
     visit ("unsavedFlag", self.unsavedFlag, InJson{});
+    visit ("unsavedFull", self.unsavedFull, NotInJson{});
     visit ("liveLinkFailed", self.liveLinkFailed, InJson{});
     visit ("monitorsNotRestored", self.monitorsNotRestored, InJson{});
     visit ("notMutedByDaw", self.notMutedByDaw, InJson{});

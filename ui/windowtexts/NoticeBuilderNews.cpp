@@ -2,9 +2,9 @@
 // scripts, the input that switched, old names, settings files and the update.
 
 #include "app/base/SettingsFileStore.h"
-#include "ui/windowtexts/NoticeBuild.h"
 #include "ui/sharedwords/FollowPlanner.h"
 #include "ui/sharedwords/NumberWords.h"
+#include "ui/windowtexts/NoticeBuild.h"
 #include "updates/UpdateWords.h"
 
 namespace quorlin::tolven::notices
@@ -93,11 +93,22 @@ void addFileAndUpdateNotices (NoticeBuild& b)
     if (const auto n = f.unsavedWhat.size(); n > 0)
     {
         const bool plural = n > 1 || f.unsavedFlag;
-        addNotice (list, 44,
-                   "HALVERIN couldn't save " + names (f.unsavedWhat) + ". " + (plural ? "They work" : "It works") +
-                       " until you quit, but " + (plural ? "they" : "it") +
-                       " won't be there next time. Free some disk space, then change " + (plural ? "them" : "it") +
-                       " once more, and HALVERIN saves " + (plural ? "them." : "it."));
+        const juce::String them = plural ? "them" : "it";
+        const auto lasts = juce::String (plural ? "They work" : "It works") + " until you quit, but " +
+                           (plural ? "they" : "it") + " won't be there next time. ";
+
+        // Room on the disk doesn't help a store that is full: only what it may forget does.
+        if (f.unsavedFull)
+            addNotice (list, 44,
+                       "HALVERIN couldn't save " + names (f.unsavedWhat) + ": HALVERIN's file for " + them +
+                           " is full. " + lasts +
+                           "HALVERIN makes room as it forgets projects that are no longer on your computer, and as "
+                           "you take back choices you no longer need.");
+        else
+            addNotice (list, 44,
+                       "HALVERIN couldn't save " + names (f.unsavedWhat) + ". " + lasts +
+                           "Free some disk space, then change " + them + " once more, and HALVERIN saves " + them +
+                           ".");
     }
 
     if (!f.instrumentTracks.isEmpty() && f.linkState == 2)

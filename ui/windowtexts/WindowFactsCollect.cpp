@@ -4,6 +4,7 @@
 #include "engine/MonitorSlot.h"
 #include "follow/DawTable.h"
 #include "follow/ManualDawLink.h"
+#include "follow/ProjectWatch.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/scripts/DawScriptAuto.h"
@@ -13,7 +14,6 @@
 #include "model/RowWords.h"
 #include "model/records/PluginIdentity.h"
 #include "model/records/TrackNameTokens.h"
-#include "follow/ProjectWatch.h"
 #include "readers/ChainReaders.h"
 #include "readers/FlTitleFacts.h"
 #include "readers/ProjectFiles.h"
@@ -22,11 +22,11 @@
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "stockdevices/live/ReportedDevices.h"
 #include "ui/sharedwords/NumberWords.h"
+#include "ui/sharedwords/SavedChainDiff.h"
+#include "ui/sharedwords/SetUpGuides.h"
 #include "ui/windowtexts/DawIds.h"
 #include "ui/windowtexts/LanePills.h"
 #include "ui/windowtexts/OldSetUpNames.h"
-#include "ui/sharedwords/SavedChainDiff.h"
-#include "ui/sharedwords/SetUpGuides.h"
 
 #include <algorithm>
 #include <atomic>
@@ -451,10 +451,12 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.chainMode = sources.chainMode;
     facts.chainPreset = sources.chainPreset;
     facts.unreadableFiles = sources.unreadableFiles;
+    facts.unsavedFull = !sources.saveFailures.empty();
     for (const auto& failure : sources.saveFailures)
     {
         facts.unsavedWhat.addIfNotAlreadyThere (failure.what);
         facts.unsavedFlag = facts.unsavedFlag || failure.plural;
+        facts.unsavedFull = facts.unsavedFull && failure.full;
     }
     facts.update = extras.update;
     facts.moreMeDb = sources.moreMeDb;
@@ -829,8 +831,7 @@ namespace
         facts.canReplace = entry.canReplaceRow (index);
         facts.bypassedInDaw = device.bypassedInDaw.value_or (false);
         // An own effect of a preset is off in it when the preset was saved so.
-        const bool presetsOwn =
-            device.kindTag == "TolvenOwnEffect" && entry.origin.kind >= 1 && entry.origin.kind <= 3;
+        const bool presetsOwn = device.kindTag == "TolvenOwnEffect" && entry.origin.kind >= 1 && entry.origin.kind <= 3;
         facts.offInPreset = presetsOwn && device.isOn == std::optional<bool> (false);
 
         facts.offInDawSwitch =
@@ -844,8 +845,7 @@ namespace
         facts.settingsUnread = device.settingsMissing && !row.settingsKeptHere;
         // A script DAW tells its own devices' settings as they change, unless it says it can't tell
         // their knobs here or settings were kept here for the row.
-        facts.dawTellsSettings =
-            isScriptDawDeviceKind (device.kindTag) && !row.knobsNotTold && !row.settingsKeptHere;
+        facts.dawTellsSettings = isScriptDawDeviceKind (device.kindTag) && !row.knobsNotTold && !row.settingsKeptHere;
         if ((device.kindTag == "FlWrapper" || device.kindTag == "BitwigPlugin") && (row.kind == 2 || row.kind == 6))
             facts.kindNote = device.note;
     }

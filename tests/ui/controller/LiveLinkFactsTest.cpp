@@ -2,6 +2,9 @@
 // track that plays: the face's compare words, the hint the user puts away, and the notice when
 // Live stops answering while HALVERIN is off.
 
+#include "app/base/JsonWriter.h"
+#include "app/base/KeyedObject.h"
+#include "app/base/OwnStore.h"
 #include "app/base/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
 #include "links/scripts/DawScriptInstall.h"
@@ -558,6 +561,7 @@ TEST_F (UnsavedFacts, SettingsThatCantBeSavedAreToldAsThem)
     const auto facts = controller->windowFacts();
     EXPECT_EQ (facts.unsavedWhat, juce::StringArray ("your settings"));
     EXPECT_TRUE (facts.unsavedFlag);
+    EXPECT_FALSE (facts.unsavedFull);
     const auto* unsaved = shownNotice (44);
     ASSERT_NE (unsaved, nullptr) << noticeList();
     EXPECT_EQ (unsaved->text, "HALVERIN couldn't save your settings. They work until you quit, but they won't be there "
@@ -565,6 +569,48 @@ TEST_F (UnsavedFacts, SettingsThatCantBeSavedAreToldAsThem)
 
     ASSERT_TRUE (settingsFile.deleteRecursively());
     clearSaveFailure (settingsFile);
+}
+
+// A store of the program's own at its byte limit keeps its file and the change in memory: room
+// on the disk wouldn't help, so the window says what does.
+TEST_F (UnsavedFacts, AStoreAtItsByteLimitIsToldAsFullNotAsADiskWithoutRoom)
+{
+    // Years of tracks' choices, up to a little below the store's limit.
+    const auto file = rig.folder.getChildFile (ChainSources::fileName);
+    const auto entriesOf = [] (int count)
+    {
+        auto root = KeyedObject::make();
+        for (int i = 0; i < count; ++i)
+            KeyedObject::of (root)->set ("name:take " + juce::String (i).paddedLeft ('0', 6),
+                                         juce::JSON::parse ("{\"source\": \"track\"}"));
+        return JsonWriter::indented (root);
+    };
+    const auto each = savedSizeOf (entriesOf (2)) - savedSizeOf (entriesOf (1));
+    const auto filled = (int)((ChainSources::fileLimit - savedSizeOf (entriesOf (0)) - 1000) / each);
+    ASSERT_TRUE (rig.folder.createDirectory());
+    ASSERT_TRUE (saveSettingsFile (file, entriesOf (filled)));
+
+    playVocalUnderAController();
+    ASSERT_EQ (session->chainSources().count(), filled);
+    const auto longName = "id:" + juce::String::repeatedString ("Take ", 400);
+    session->chainSources().setSource (longName, {ChainSource::trackPlugins, {}});
+    controller->refresh();
+
+    const auto* unsaved = shownNotice (44);
+    ASSERT_NE (unsaved, nullptr) << noticeList();
+    EXPECT_TRUE (controller->windowFacts().unsavedFull);
+    EXPECT_EQ (unsaved->text,
+               "HALVERIN couldn't save which preset each track plays: HALVERIN's file for it is full. It "
+               "works until you quit, but it won't be there next time. HALVERIN makes room as it forgets "
+               "projects that are no longer on your computer, and as you take back choices you no "
+               "longer need.");
+    EXPECT_EQ (ChainSources (rig.folder, true).count(), filled) << "the file stays as it was";
+
+    // A choice taken back makes room, and the store saves again.
+    session->chainSources().setSource (longName, {ChainSource::automatic, {}});
+    controller->refresh();
+    EXPECT_EQ (shownNotice (44), nullptr) << noticeList();
+    clearSaveFailure (file);
 }
 
 } // namespace quorlin::tolven::test

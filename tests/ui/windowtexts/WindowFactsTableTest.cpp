@@ -135,6 +135,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "unreadableFiles", shownBy, "WindowFactsOfTheSession.AnUnreadableAndUnsavedWindowFileIsOneOfHalverinsOwnFiles"},
     {"TolvenWindowFacts", "unsavedWhat", shownBy, "WindowFactsOfTheSession.AnUnreadableAndUnsavedWindowFileIsOneOfHalverinsOwnFiles"},
     {"TolvenWindowFacts", "unsavedFlag", shownBy, "UnsavedFacts.SettingsThatCantBeSavedAreToldAsThem"},
+    {"TolvenWindowFacts", "unsavedFull", shownBy, "UnsavedFacts.AStoreAtItsByteLimitIsToldAsFullNotAsADiskWithoutRoom"},
     {"TolvenWindowFacts", "liveLinkFailed", shownBy, "LiveLinkFailedFacts.NoConnectionToLiveIsToldUntilHalverinOpensAgain"},
     {"TolvenWindowFacts", "monitorsNotRestored", shownBy, "LiveScriptFacts.AMonitorLiveDidntPutBackIsToldUntilItIsSetAgain"},
     {"TolvenWindowFacts", "notMutedByDaw", shownBy, "ProToolsMuteFacts.ATrackProToolsWontQuietIsNamedWithWhatToDo"},
