@@ -32,7 +32,8 @@ namespace
         return row;
     }
 
-    std::optional<double> readRowValue (const DawParamPattern& pattern, const LiveParamRow& row)
+    std::optional<double> readRowValue (const DawDeviceMapping& mapping, const DawParamPattern& pattern,
+                                        const LiveParamRow& row)
     {
         std::optional<double> value;
         if (pattern.fromText)
@@ -44,6 +45,11 @@ namespace
 
         if (!value && pattern.readNumber && !pattern.fromText)
             value = valueFromShownText (row.text, ParamRole::plain);
+
+        // Cubase's script tells a switch by the word Cubase shows ("On", "Off"); its steps read the
+        // number Cubase stores for it.
+        if (!value && !pattern.fromText && mapping.kind == "CubaseDevice")
+            value = valueFromShownText (row.text, ParamRole::onOff);
         return value;
     }
 } // namespace
@@ -137,7 +143,7 @@ NativeParamResult applyDawParams (const DawDeviceMapping& mapping, const LiveDev
             continue;
         }
 
-        if (const auto value = readRowValue (match->pattern, row))
+        if (const auto value = readRowValue (mapping, match->pattern, row))
         {
             memory.numbers[key] = *value;
             memory.texts[key + "@text"] = text;
@@ -150,8 +156,9 @@ NativeParamResult applyDawParams (const DawDeviceMapping& mapping, const LiveDev
     auto& standIn = result.standIn;
     standIn.dawValues.clear();
 
-    const bool setsOwnParameters = std::any_of (mapping.params.begin(), mapping.params.end(),
-                                                [] (const DawParamPattern& pattern) { return pattern.ownId.isNotEmpty(); });
+    const bool setsOwnParameters =
+        std::any_of (mapping.params.begin(), mapping.params.end(),
+                     [] (const DawParamPattern& pattern) { return pattern.ownId.isNotEmpty(); });
     for (const auto& [key, value] : memory.numbers)
     {
         if (!setsOwnParameters)

@@ -7,20 +7,33 @@ namespace quorlin::tolven
 
 namespace
 {
-juce::uint32 since (juce::uint32 now, juce::uint32 then) { return now - then; }
+    juce::uint32 since (juce::uint32 now, juce::uint32 then)
+    {
+        return now - then;
+    }
 
-bool reached (juce::uint32 now, juce::uint32 then, int ms) { return since (now, then) >= (juce::uint32)juce::jmax (0, ms); }
+    bool reached (juce::uint32 now, juce::uint32 then, int ms)
+    {
+        return since (now, then) >= (juce::uint32)juce::jmax (0, ms);
+    }
 
-juce::uint32 stamp (juce::uint32 now) { return now == 0 ? 1 : now; }
+    juce::uint32 stamp (juce::uint32 now)
+    {
+        return now == 0 ? 1 : now;
+    }
 
-int atLeastZero (int value) { return value < 1 ? 0 : value; }
+    int atLeastZero (int value)
+    {
+        return value < 1 ? 0 : value;
+    }
 
-const juce::String reasonAgain = "as HALVERIN plays it again, still from the last time it played it";
-const juce::String reasonOtherPickBefore =
-    "after HALVERIN stopped playing it, as it was before HALVERIN played it; under another pick it can't tell whose mute it is";
-const juce::String reasonOtherPick = "after HALVERIN stopped playing it; it can't tell this strip is the one it muted";
-const juce::String reasonAtOpen = "at this open, still from the last time HALVERIN played it";
-const juce::String reasonAgainAtOpen = "again at this open, after HALVERIN gave it back";
+    const juce::String reasonAgain = "as HALVERIN plays it again, still from the last time it played it";
+    const juce::String reasonOtherPickBefore = "after HALVERIN stopped playing it, as it was before HALVERIN played "
+                                               "it; under another pick it can't tell whose mute it is";
+    const juce::String reasonOtherPick =
+        "after HALVERIN stopped playing it; it can't tell this strip is the one it muted";
+    const juce::String reasonAtOpen = "at this open, still from the last time HALVERIN played it";
+    const juce::String reasonAgainAtOpen = "again at this open, after HALVERIN gave it back";
 } // namespace
 
 bool dawUsesMuteLedger (const juce::String& dawId)
@@ -35,7 +48,10 @@ bool dawPressesMuteOnUnits (const juce::String& dawId)
     return daw != nullptr && daw->pressesMuteOnUnits;
 }
 
-bool defaultMutesTracks (const juce::String&) { return true; }
+bool defaultMutesTracks (const juce::String&)
+{
+    return true;
+}
 
 bool StripsLook::showsNoNames() const
 {
@@ -84,7 +100,10 @@ MuteLedger::MuteLedger (MuteLedgerSettings s) : settings (s)
     settings.sharingSettleMs = atLeastZero (s.sharingSettleMs);
 }
 
-juce::int64 MuteLedger::wallTime() const { return clock ? clock() : juce::Time::currentTimeMillis(); }
+juce::int64 MuteLedger::wallTime() const
+{
+    return clock ? clock() : juce::Time::currentTimeMillis();
+}
 
 void MuteLedger::say (const juce::String& text) const
 {
@@ -143,7 +162,7 @@ void MuteLedger::trip (TripReason reason, const juce::String& name, bool unmute,
     if (reason == TripReason::unanswered)
     {
         tripStrip = name;
-        tripStripUnmute = unmute;
+        tripStripUnmute = tripKeyUnmute = unmute;
         tripKey = key;
     }
     else
@@ -168,7 +187,8 @@ void MuteLedger::trip (TripReason reason, const juce::String& name, bool unmute,
     unplacedNames.clear();
 }
 
-void MuteLedger::noteLeftMuted (const juce::String& key, const juce::String& name, int strip, const juce::String& inProject)
+void MuteLedger::noteLeftMuted (const juce::String& key, const juce::String& name, int strip,
+                                const juce::String& inProject)
 {
     auto& record = leftMuted[key];
     record.name = name;
@@ -331,14 +351,14 @@ void MuteLedger::checkLeftMuted (const StripsLook& look, juce::uint32 now)
             kept.erase (k);
 
         leftNamedNames.removeString (record.name);
-        const bool lateAnswer = tripped && tripRecoverable && tripKey == it->first && tripStripUnmute &&
+        const bool lateAnswer = tripped && tripRecoverable && tripKey == it->first && tripKeyUnmute &&
                                 since (record.unmutedSince, tripAt) <= 5000;
 
         if (lateAnswer)
         {
             say (record.name + "'s MUTE went off " + juce::String ((juce::int64)since (now, tripAt)) +
                  " ms after HALVERIN stopped waiting for it: the press was taken late; presses go on");
-            tripped = tripRecoverable = tripStripUnmute = false;
+            tripped = tripRecoverable = tripStripUnmute = tripKeyUnmute = false;
             tripStrip.clear();
             tripKey.clear();
         }
@@ -357,8 +377,8 @@ void MuteLedger::checkMutedInProject (const StripsLook& look, juce::uint32 now)
     {
         auto& check = it->second;
         const int strip = look.stripOf (it->first, -1);
-        const bool qualifies = check.project == project && entries.count (it->first) == 0 &&
-                               kept.count (it->first) == 0 && strip >= 0;
+        const bool qualifies =
+            check.project == project && entries.count (it->first) == 0 && kept.count (it->first) == 0 && strip >= 0;
 
         if (!qualifies)
         {
@@ -583,8 +603,8 @@ bool MuteLedger::answers (const StripsLook& look, juce::uint32 now)
             // This lamp may be the first press's late answer, with the second still to land: the
             // DAW can be as slow with it as the second press came after the first.
             if (entry.otherPressOut)
-                entry.otherPressUntil =
-                    stamp (now + juce::jmax ((juce::uint32)settings.answerWaitMs, since (entry.pressedAt, entry.firstPressAt)));
+                entry.otherPressUntil = stamp (now + juce::jmax ((juce::uint32)settings.answerWaitMs,
+                                                                 since (entry.pressedAt, entry.firstPressAt)));
 
             if (entry.givingBack)
             {
@@ -657,8 +677,9 @@ void MuteLedger::giveBack (const StripsLook& look, juce::uint32 now)
 
         const bool nothingToGive = entry.letGo || !entry.known || entry.muted == entry.mutedBefore;
 
-        if (!entry.otherPick ? nothingToGive
-                             : (entry.letGo || (entry.mutedBefore && !entry.known) || (!entry.mutedBefore && nothingToGive)))
+        if (!entry.otherPick
+                ? nothingToGive
+                : (entry.letGo || (entry.mutedBefore && !entry.known) || (!entry.mutedBefore && nothingToGive)))
         {
             it = entries.erase (it);
             continue;
@@ -916,7 +937,7 @@ void MuteLedger::review (const StripsLook& look, juce::uint32 now)
 
         const int strip = look.stripOf (key, entry.strip);
 
-        if (entry.otherPressOut && (juce::int32) since (now, entry.otherPressUntil) > 0)
+        if (entry.otherPressOut && (juce::int32)since (now, entry.otherPressUntil) > 0)
             entry.otherPressOut = false;
 
         if (entry.otherPressOut && strip >= 0 && entry.muted && !look.lit (strip))
@@ -1102,7 +1123,8 @@ void MuteLedger::giveBackOnStop (const StripsLook& look, juce::uint32 now)
                 if (expectAnswer)
                     expectAnswer (strip, entry.name, entry.mutedBefore);
 
-                stopGiveBacks.push_back ({key, entry.name, entry.project, strip, entry.projectFileTime, entry.savedMuted});
+                stopGiveBacks.push_back (
+                    {key, entry.name, entry.project, strip, entry.projectFileTime, entry.savedMuted});
             }
             else if (!entry.mutedBefore)
             {
@@ -1132,7 +1154,8 @@ void MuteLedger::giveBackOnStop (const StripsLook& look, juce::uint32 now)
                 if (look.lit (strip) == entry.muted)
                 {
                     press (strip, entry, entry.mutedBefore, now, look.isArmed (strip));
-                    stopGiveBacks.push_back ({key, entry.name, entry.project, strip, entry.projectFileTime, entry.savedMuted});
+                    stopGiveBacks.push_back (
+                        {key, entry.name, entry.project, strip, entry.projectFileTime, entry.savedMuted});
                     forgetKept (key, entry);
                 }
 
@@ -1222,8 +1245,9 @@ bool MuteLedger::clearRecoverableTrip()
     if (!tripped || !tripRecoverable)
         return false;
 
-    tripped = tripRecoverable = tripStripUnmute = false;
+    tripped = tripRecoverable = tripStripUnmute = tripKeyUnmute = false;
     tripStrip.clear();
+    tripKey.clear();
     return true;
 }
 

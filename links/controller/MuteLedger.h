@@ -22,11 +22,11 @@ bool defaultMutesTracks (const juce::String& dawId);
 /** What the strips show at one look of the mute bookkeeping, over all units in unit order. */
 struct StripsLook
 {
-    juce::StringArray keys;              // empty: no name and not armed
-    std::vector<bool> muteLit, armed;    // one per strip
+    juce::StringArray keys;               // empty: no name and not armed
+    std::vector<bool> muteLit, armed;     // one per strip
     std::vector<juce::uint32> armEventAt; // when the REC/RDY lamp went off; 0 none
-    juce::uint32 namesChangedAt = 0;     // 0: unknown
-    juce::uint32 hostEventAt = 0;        // later of the names' change and the connect; 0 unknown
+    juce::uint32 namesChangedAt = 0;      // 0: unknown
+    juce::uint32 hostEventAt = 0;         // later of the names' change and the connect; 0 unknown
 
     bool showsNoNames() const;
     bool lit (int strip) const { return strip >= 0 && (size_t)strip < muteLit.size() && muteLit[(size_t)strip]; }
@@ -222,6 +222,9 @@ private:
     std::map<juce::String, LeftMuted> leftMuted;
     juce::StringArray lastNames;
     juce::String tripKey;
+    // What the unanswered press asked for, kept apart from the notice's fact: dismissing the
+    // notice doesn't undo the trip, so a late answer still ends it.
+    bool tripKeyUnmute = false;
     juce::uint32 lookTime = 0, tripAt = 0;
     juce::String project;
     juce::int64 projectFileTime = 0;

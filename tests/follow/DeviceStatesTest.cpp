@@ -32,7 +32,8 @@ protected:
         ChainRow row;
         row.deviceName = name;
         row.text = name;
-        row.ownEffect = std::make_shared<MonitorSlot> (std::make_unique<OwnEffectProcessor> (standInFromMapping (*mapping)), name);
+        row.ownEffect =
+            std::make_shared<MonitorSlot> (std::make_unique<OwnEffectProcessor> (standInFromMapping (*mapping)), name);
         return row;
     }
 
@@ -68,8 +69,8 @@ TEST_F (DeviceSwitches, ReportedDevicesMatchRowsByNameAndPlaceAndMissingOnesByTh
     rows.push_back (gainCopy());
     put (track(), {slotted (plugInDevice(), 0), slotted (plugInDevice(), 1)}, std::move (rows));
 
-    follower->takeDeviceStates ({}, 1, false, {told ("Halverin Test Gain", false), told ("Halverin Test Gain", true, 0.5)},
-                                false, false);
+    follower->takeDeviceStates (
+        {}, 1, false, {told ("Halverin Test Gain", false), told ("Halverin Test Gain", true, 0.5)}, false, false);
     const auto* entry = chains->entryFor (track());
     EXPECT_EQ (entry->rows[0].dawDeviceOn, false);
     EXPECT_TRUE (entry->rows[0].slot->isOff());
@@ -159,8 +160,9 @@ TEST_F (CubaseStrip, TheSameAnswerAgainWritesNoLineAndReappliesNothing)
 TEST_F (ToldTempo, TemposOutside20To999CountAsNoneAndAnEqualOneChangesNothing)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::pair<double, double> cases[] = {{120.0, 120.0}, {19.99, 0.0}, {20.0, 20.0},  {999.0, 999.0},
-                                               {1000.0, 0.0},  {nan, 0.0},   {-120.0, 0.0}, {std::numeric_limits<double>::infinity(), 0.0}};
+    const std::pair<double, double> cases[] = {
+        {120.0, 120.0}, {19.99, 0.0}, {20.0, 20.0},  {999.0, 999.0},
+        {1000.0, 0.0},  {nan, 0.0},   {-120.0, 0.0}, {std::numeric_limits<double>::infinity(), 0.0}};
 
     for (const auto& [given, kept] : cases)
     {
@@ -197,7 +199,8 @@ TEST_F (StockDevice, AScriptDawsDeviceIsAskedPageByPageThenPlaysAndFollowsItsKno
     EXPECT_TRUE (follower->waitsForDaw (*chains->entryFor (track())));
     EXPECT_TRUE (chains->entryFor (track())->rows[0].waitingForSettings);
 
-    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 40, {byText ("Threshold", -12, -60, 0, "-12.0 dB")}));
+    follower->takeParamAnswer (
+        answerOf (track(), "Fruity Compressor", 0, 40, {byText ("Threshold", -12, -60, 0, "-12.0 dB")}));
     ASSERT_EQ (asks.size(), 2u);
     EXPECT_EQ (asks[1].from, 40);
     EXPECT_EQ (chains->entryFor (track())->rows[0].ownEffect, nullptr) << "only once the last page came";
@@ -207,14 +210,16 @@ TEST_F (StockDevice, AScriptDawsDeviceIsAskedPageByPageThenPlaysAndFollowsItsKno
     ASSERT_NE (entry->rows[0].ownEffect, nullptr);
     EXPECT_FALSE (entry->rows[0].waitingForSettings);
     EXPECT_FALSE (follower->waitsForDaw (*entry));
-    EXPECT_EQ (log.starting ("TOLVEN: FL Studio's Fruity Compressor plays as TOLVEN's own effect, with 2 settings told").size(),
+    EXPECT_EQ (log.starting ("TOLVEN: FL Studio's Fruity Compressor plays as TOLVEN's own effect, with 2 settings told")
+                   .size(),
                1)
         << log.lines.joinIntoString ("\n");
 
     // It plays now: a told knob reaches its own effect.
     int changedEffects = 0;
     follower->ownEffectChanged = [&changedEffects] (const OwnEffectProcessor&) { ++changedEffects; };
-    follower->takeParamChanges ({changeOf (track(), "Fruity Compressor", {byText ("Threshold", -30, -60, 0, "-30.0 dB")})});
+    follower->takeParamChanges (
+        {changeOf (track(), "Fruity Compressor", {byText ("Threshold", -30, -60, 0, "-30.0 dB")})});
     EXPECT_EQ (changedEffects, 1);
     EXPECT_EQ (log.starting ("FL Studio: followed 1 value on Fruity Compressor (Threshold=-30.0 dB)").size(), 1);
 
@@ -331,8 +336,8 @@ TEST_F (StockDevice, ALiveDeviceOffInTheDawPlaysPassingThroughOnceItsMainSetting
     ASSERT_EQ (asks.size(), 2u);
     EXPECT_EQ (asks[1].nth, 1);
 
-    auto answer = answerOf (track(), "Compressor", 0, 0, {byText ("Threshold", -20, -60, 0, "-20.0 dB"),
-                                                         byText ("Ratio", 4, 1, 100, "4.00 : 1")});
+    auto answer = answerOf (track(), "Compressor", 0, 0,
+                            {byText ("Threshold", -20, -60, 0, "-20.0 dB"), byText ("Ratio", 4, 1, 100, "4.00 : 1")});
     answer.vst3Class = "Compressor2";
     follower->takeParamAnswer (answer);
 
@@ -363,8 +368,8 @@ TEST_F (StockDevice, ACubaseBypassRowSwitchesTheRowFirstAndLaterValuesReplaceEar
     rows.push_back (mappedRow ("CubaseDevice", "Compressor"));
     auto& entry = put (track(), {dawDevice ("CubaseDevice", "Compressor")}, std::move (rows));
 
-    follower->takeParamChanges (
-        {changeOf (track(), "Compressor", {byText ("Bypass", 1.0, 0, 1, "On"), byText ("Threshold", -20, -60, 0, "-20.0")})});
+    follower->takeParamChanges ({changeOf (
+        track(), "Compressor", {byText ("Bypass", 1.0, 0, 1, "On"), byText ("Threshold", -20, -60, 0, "-20.0")})});
     EXPECT_TRUE (chains->entryFor (track())->rows[0].dawBypassParameter);
 
     follower->takeParamChanges ({changeOf (track(), "Compressor", {byText ("threshold", -30, -60, 0, "-30.0")})});
@@ -398,7 +403,8 @@ TEST_F (StockDevice, ASavedCubaseDeviceSeedsItsToldValuesAndRearmPutsTheProjects
     EXPECT_TRUE (state->seeded);
     EXPECT_FALSE (state->memory.numbers.empty()) << "the project's saved values";
 
-    const auto* processor = dynamic_cast<OwnEffectProcessor*> (&chains->entryFor (track())->rows[0].ownEffect->getProcessor());
+    const auto* processor =
+        dynamic_cast<OwnEffectProcessor*> (&chains->entryFor (track())->rows[0].ownEffect->getProcessor());
     follower->takeParamChanges ({changeOf (track(), "Compressor", {byText ("threshold", -10, -60, 0, "-10.0")})});
     EXPECT_NE (settingsToJson (processor->currentSettings()), settingsToJson (*saved));
 
@@ -424,7 +430,8 @@ TEST_F (StockDevice, AFileDawsStockDeviceIsAskedOnlyWhenTheLinkTellsStoredValues
     EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (returnRef)));
 }
 
-// Cubase tells a stock device's values live: a note its steps make goes when its value goes back.
+// Cubase tells a stock device's values live: a note its steps make goes when its value goes back,
+// a switch told as a number or as the word Cubase shows for it.
 TEST_F (StockDevice, ACubaseNoteGoesWhenItsToldValueGoesBack)
 {
     follower->setFileDawAsking (true);
@@ -450,6 +457,14 @@ TEST_F (StockDevice, ACubaseNoteGoesWhenItsToldValueGoesBack)
         {"Frequency",
          {byText ("equalizerAon2", 1, 0, 1, "1"), byText ("linearphase2", 1, 0, 1, "1")},
          {byText ("linearphase2", 0, 0, 1, "0")},
+         "linear phase"},
+        {"Gate",
+         {byText ("scon", 1, 0, 1, "On"), byText ("filtertype", 0, 0, 2, "0")},
+         {byText ("scon", 0, 0, 1, "Off")},
+         "its side-chain filter"},
+        {"Frequency",
+         {byText ("equalizerAon2", 1, 0, 1, "On"), byText ("linearphase2", 1, 0, 1, "On")},
+         {byText ("linearphase2", 0, 0, 1, "Off")},
          "linear phase"},
     };
 

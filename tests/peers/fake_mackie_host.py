@@ -468,7 +468,7 @@ def compare_unanswered(harness, host, mutes, pump, held, dismissed):
     """Compare turned on while Vocal is held muted, and the host never takes the unmute press:
     the track stays muted in the DAW, so it is named at Quit and kept in the held file (after the
     trip's notice is dismissed too) until the strip shows unmuted. Shown unmuted soon after the
-    trip, with the notice still up, the press was taken late and presses go on."""
+    trip, the press was taken late and presses go on, whether the notice is still up or not."""
     import os
     from fake_fl_studio import wait_for as wait_until
     mutes.answer = False
@@ -491,16 +491,21 @@ def compare_unanswered(harness, host, mutes, pump, held, dismissed):
     check("named at Quit", names == ["Vocal"], names=names)
     check("kept in the held file", held_names(held) == ["Vocal"], held=held_names(held))
 
-    # The strip shows unmuted: by the person's hand after the notice, or as the press taken late.
+    # The strip shows unmuted soon after the trip: the press was taken late, the notice
+    # dismissed or not.
     mutes.lit[2] = False
     host.lamp(0, 0x12, 0x00)
-    said = "Vocal shows unmuted now: not named at Quit any more" if dismissed else \
-        "the press was taken late; presses go on"
+    said = "Vocal's MUTE went off"
     check("unmuted seen", harness.wait(log_line(said), pump=pump, timeout=10),
           lines=[e.get("line") for e in harness.events if e.get("event") == "log"][-3:])
     check("no longer kept", wait_until(lambda: not os.path.exists(held), pump), held=held_names(held))
     names = quit_names()
     check("not named at Quit", names == [], names=names)
+    # The trip is over: compare off presses MUTE again.
+    mutes.answer = True
+    harness.command("setCompare false")
+    check("pressed again", wait_until(lambda: mutes.presses.get(2) == 3 and mutes.lit[2], pump),
+          presses=mutes.presses)
     harness.quit()
 
 

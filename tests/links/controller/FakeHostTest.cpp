@@ -131,7 +131,8 @@ TEST_F (FakeHostMute, AHostThatIgnoresPressesGetsOneRePress)
 
 // Compare turned on while a track is held muted, and the host never takes the unmute press: the
 // track stays named at Quit and kept until the strip shows unmuted, also once the trip's notice
-// is dismissed; shown unmuted soon after the trip, the press was taken late.
+// is dismissed; shown unmuted soon after the trip, the press was taken late and presses go on,
+// the notice dismissed or not.
 TEST_F (FakeHostMute, AnUnmutePressOfCompareTheHostNeverTakesLeavesTheTrackNamedAndKept)
 {
     for (const auto* when : {"dismissed", "late"})
@@ -139,6 +140,6 @@ TEST_F (FakeHostMute, AnUnmutePressOfCompareTheHostNeverTakesLeavesTheTrackNamed
         const juce::TemporaryFile held (".json");
         const auto lines = run ({"mute", "--held", held.getFile().getFullPathName(), "--compare-unanswered", when});
         SCOPED_TRACE (when);
-        expectChecksPass (lines, juce::String (when) == "dismissed" ? 12 : 11);
+        expectChecksPass (lines, juce::String (when) == "dismissed" ? 13 : 12);
     }
 }

@@ -27,8 +27,12 @@ struct LedgerRig
 {
     explicit LedgerRig (MuteLedgerSettings settings = {}) : ledger (settings)
     {
-        ledger.pressMute = [this] (int strip, const juce::String& name, bool mute) { presses.push_back ({strip, name, mute}); };
-        ledger.expectAnswer = [this] (int strip, const juce::String& name, bool mute) { expected.push_back ({strip, name, mute}); };
+        ledger.pressMute = [this] (int strip, const juce::String& name, bool mute) {
+            presses.push_back ({strip, name, mute});
+        };
+        ledger.expectAnswer = [this] (int strip, const juce::String& name, bool mute) {
+            expected.push_back ({strip, name, mute});
+        };
         ledger.log = [this] (const juce::String& text) { lines.add (text); };
         ledger.clock = [this] { return wall; };
         ledger.setProject (songA, wallStart - 60000);
@@ -273,26 +277,59 @@ TEST (MuteLedger, UnplacedTracksAreNeverPressed)
     EXPECT_TRUE (rig.ledger.facts().unplacedNames.isEmpty());
 }
 
+// An unmute press that goes unanswered trips at once; the strip showing unmuted soon after is the
+// press taken late, and the trip ends, the notice dismissed or not. Much later it is the person's
+// hand, and the ledger stays tripped until the host connects again.
 TEST (MuteLedger, LateUnmuteAnswerClearsTheTrip)
 {
-    LedgerRig rig;
-    rig.want (true);
-    rig.ledger.review (rig.look (false), 10);
-    rig.ledger.review (rig.look (true), 20);
-    rig.want (false);
-    rig.ledger.review (rig.look (true, false), 30);
-    ASSERT_EQ (rig.presses.size(), 2u);
-    rig.ledger.review (rig.look (true, false), 1100);
-    ASSERT_EQ (stateOf (rig.ledger, vocal), "tripped");
-    EXPECT_EQ (rig.ledger.facts().tripStrip, "Vocal");
-    EXPECT_TRUE (rig.ledger.facts().tripStripUnmute);
+    const struct
+    {
+        const char* name;
+        bool dismissed;
+        juce::uint32 unmutedAt;
+        bool stillTripped;
+        const char* said;
+    } cases[] = {
+        {"notice up", false, 1500, false,
+         "Vocal's MUTE went off 800 ms after HALVERIN stopped waiting for it: the press was taken late; presses go on"},
+        {"notice dismissed", true, 1500, false,
+         "Vocal's MUTE went off 800 ms after HALVERIN stopped waiting for it: the press was taken late; presses go on"},
+        {"unmuted by hand much later", true, 7000, true, "Vocal shows unmuted now: not named at Quit any more"},
+    };
 
-    rig.ledger.review (rig.look (false, false), 1500);
-    rig.ledger.review (rig.look (false, false), 1900);
-    EXPECT_FALSE (rig.ledger.isTripped());
-    EXPECT_TRUE (rig.logged ("Vocal's MUTE went off 800 ms after HALVERIN stopped waiting for it: the press was taken "
-                             "late; presses go on"))
-        << rig.lines.joinIntoString ("\n");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LedgerRig rig;
+        rig.want (true);
+        rig.ledger.review (rig.look (false), 10);
+        rig.ledger.review (rig.look (true), 20);
+        rig.want (false);
+        rig.ledger.review (rig.look (true, false), 30);
+        ASSERT_EQ (rig.presses.size(), 2u);
+        rig.ledger.review (rig.look (true, false), 1100);
+        ASSERT_EQ (stateOf (rig.ledger, vocal), "tripped");
+        EXPECT_EQ (rig.ledger.facts().tripStrip, "Vocal");
+        EXPECT_TRUE (rig.ledger.facts().tripStripUnmute);
+
+        if (c.dismissed)
+        {
+            rig.ledger.clearNotices();
+            EXPECT_TRUE (rig.ledger.facts().tripStrip.isEmpty());
+            EXPECT_TRUE (rig.ledger.isTripped());
+        }
+
+        rig.ledger.review (rig.look (false, false), c.unmutedAt);
+        rig.ledger.review (rig.look (false, false), c.unmutedAt + 400);
+        EXPECT_EQ (rig.ledger.isTripped(), c.stillTripped);
+        EXPECT_TRUE (rig.logged (c.said)) << rig.lines.joinIntoString ("\n");
+        EXPECT_TRUE (rig.ledger.leftMutedList().empty());
+
+        // Presses go on only once the trip is over.
+        rig.want (true);
+        rig.ledger.review (rig.look (false), c.unmutedAt + 500);
+        EXPECT_EQ (rig.presses.size(), c.stillTripped ? 2u : 3u);
+    }
 }
 
 TEST (MuteLedger, ArmChangeRightAfterAPressTripsForGood)
