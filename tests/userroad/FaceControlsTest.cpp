@@ -762,3 +762,68 @@ TEST_F (FaceControlsWithLive, ACrashedRowsTryAgainLoadsItOnceMore)
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+namespace
+{
+/** How many windows of the program are mapped: a menu is a window of its own. */
+int mappedWindows (pid_t program)
+{
+    return juce::StringArray::fromLines (
+               tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String (program), "--name", ""}).trim())
+        .size();
+}
+} // namespace
+
+// A row's menu stays open while the wheel turns over the header, which scrolls nothing; the wheel
+// over the list scrolls it and closes the menu.
+TEST_F (FaceControlsWithLive, ARowsMenuStaysWhileTheWheelTurnsOverTheHeader)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    window.hover ({200, 700});
+    grabWhen (window, "98-row", [] (const Grab& g) { return g.pixelsNear (gainName, ink, 90) > 10; });
+
+    // The row's context menu is the system's own; its Stand-in opens the row's menu in the
+    // window's own pop-up, against the row.
+    const auto alone = mappedWindows (program->processId());
+    const auto menuOpen = [&] { return mappedWindows (program->processId()) > alone; };
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        window.click (gainName.getCentre(), 3);
+        if (!waitFor (menuOpen, 5000))
+            continue;
+        juce::Thread::sleep (menuPressGuardMs);
+        const auto standIn = window.geometry().getPosition() + gainName.getCentre().toInt() + juce::Point<int> (40, 29);
+        tool ({"xdotool", "mousemove", "--sync", juce::String (standIn.x), juce::String (standIn.y)});
+        tool ({"xdotool", "click", "1"});
+        juce::Thread::sleep (1500);
+        opened = menuOpen();
+    }
+    ASSERT_TRUE (opened) << "the row's menu never opened\n" << log();
+    screen ("98-row-menu");
+    keepScreen ("98-row-menu");
+
+    // Over the header the wheel scrolls nothing: the menu stays.
+    window.hover ({200, 20});
+    tool ({"xdotool", "click", "--repeat", "3", "--delay", "80", "5"});
+    juce::Thread::sleep (500);
+    screen ("98-row-menu-wheel-header");
+    keepScreen ("98-row-menu-wheel-header");
+    EXPECT_TRUE (menuOpen()) << "the wheel over the header closed the menu\n" << log();
+
+    // Over the list, under the pop-up, it closes.
+    window.hover ({200, 625});
+    tool ({"xdotool", "click", "--repeat", "3", "--delay", "80", "5"});
+    EXPECT_TRUE (waitFor ([&] { return !menuOpen(); }, 5000)) << "the wheel over the list left the menu open\n"
+                                                              << log();
+    screen ("98-row-menu-wheel-list");
+    keepScreen ("98-row-menu-wheel-list");
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}

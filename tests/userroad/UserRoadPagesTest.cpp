@@ -2,7 +2,9 @@
 #include "tests/support/CubaseProjectBuilder.h"
 #include "tests/support/JackDummyServer.h"
 #include "tests/userroad/LiveRoadFixture.h"
+#include "ui/facepieces/FaceText.h"
 
+#include <cmath>
 #include <iostream>
 #include <optional>
 
@@ -667,6 +669,48 @@ TEST_F (UserRoadPages, TheHeadphonesPageHasTheLevelTheLimiterAndTheTunersPitch)
         gap = title ? 0 : gap + 1;
     }
     EXPECT_EQ (bands, 3) << "the page shows " << bands << " settings, see " << page.file.getFullPathName();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// Live arms Vocal in a Set it never saved: the track's own plug-ins can't be copied yet, so the
+// line under the ring asks for the Set to be saved. Read by its width: the ink of the line spans
+// what the program's font gives those words, and not what it gives the other headlines.
+TEST_F (UserRoadPages, AnArmedTrackInASetNeverSavedAsksForTheSetToBeSaved)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", "", "--track", "Vocal", "--armed", "Vocal"});
+    ASSERT_TRUE (script.start());
+    auto program = startProgramForReader (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    window.hover ({200, 700});
+
+    const auto font = ui::faceFont (14.0f, 400);
+    const auto widthOf = [&] (const juce::String& text) { return std::ceil (ui::measuredWidth (font, text)); };
+    const auto saveTheSet = widthOf ("Save the Set in Live");
+    for (const auto* other : {"Not playing", "Arm a track in Live", "Not playing yet", "Getting ready"})
+        ASSERT_GT (std::abs (widthOf (other) - saveTheSet), 4.0f) << other;
+
+    // The line's ink, from its first column to its last, in the band under the ring.
+    const auto inkWidth = [] (const Grab& g)
+    {
+        const auto background = g.at (6.0f, 268.0f);
+        int first = -1, last = -1;
+        for (int x = 10; x < 394; ++x)
+            if (g.pixelsOtherThan ({(float)x, 259.0f, 1.0f, 18.0f}, background, 60) > 0)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        return first < 0 ? 0.0f : (float)(last - first + 1);
+    };
+    const auto asks = [&] (const Grab& g) { return std::abs (inkWidth (g) - saveTheSet) <= 2.0f; };
+    const auto grab = grabWhen (window, "r2-80-never-saved-set", asks);
+    EXPECT_TRUE (asks (grab)) << "the line under the ring is " << inkWidth (grab)
+                              << " px wide, \"Save the Set in Live\" " << saveTheSet << ", see "
+                              << grab.file.getFullPathName() << "\n"
+                              << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

@@ -25,6 +25,8 @@ SettingsFacts settingsFactsFrom (const SettingsFactSources& sources, const Windo
     facts.bufferSize = audio.buffer;
     facts.bufferKnown = true;
     facts.noInterfaceFound = sources.noDriverLists == 2 && !sources.engineRunning;
+    // The interface rows' help names the missing driver when their menu says "None installed".
+    facts.checksForDriver = facts.noInterfaceFound;
     facts.queueBlocks = audio.queueBlocks;
     facts.dawBuffer = audio.dawBuffer;
 

@@ -15,6 +15,17 @@ namespace quorlin::tolven::test
 {
 namespace
 {
+    /** The settings page's help under the interface row. */
+    juce::String interfaceRowHelp (ui::TolvenController& controller)
+    {
+        controller.openSettings();
+        controller.refresh();
+        for (const auto& row : controller.windowFace().shownSettings())
+            if (row.setting.id == 0 && row.setting.title.isNotEmpty())
+                return row.more[0];
+        return "no interface row";
+    }
+
     /** Babyface's ASIO driver installed, and HALVERIN's driver not yet run on it by any DAW. */
     struct DriverChannelFacts : FollowedLiveWindow
     {
@@ -48,15 +59,18 @@ namespace
             link->reportTracks ({vocal}, rigProject().getFullPathName());
         }
 
-        /** The settings page's help under the interface row. */
-        juce::String interfaceHelp()
+        juce::String interfaceHelp() { return interfaceRowHelp (*controller); }
+    };
+
+    /** No interface on this PC has a driver HALVERIN can use: only the PC's own sound is listed. */
+    struct NoUsableDriverFacts : FollowedLiveWindow
+    {
+        void SetUp() override
         {
-            controller->openSettings();
-            controller->refresh();
-            for (const auto& row : controller->windowFace().shownSettings())
-                if (row.setting.id == 0 && row.setting.title.isNotEmpty())
-                    return row.more[0];
-            return "no interface row";
+            FollowedLiveWindow::SetUp();
+            auto ownSound = device ("Realtek High Definition Audio");
+            ownSound.hasDriver = false;
+            *rig.list = {ownSound};
         }
     };
 } // namespace
@@ -97,6 +111,24 @@ TEST_F (DriverChannelFacts, AnInterfaceWhoseChannelsAreKnownChecksTheInput)
     EXPECT_TRUE (controller->windowFacts().inputChecks[0].contains ("Babyface has 8 inputs"))
         << controller->windowFacts().inputChecks[0];
     EXPECT_TRUE (follow->followPlan().tracks.empty());
+}
+
+// HALVERIN has looked twice and found no interface driver it can use: the interface row says so
+// under it, as its menu says "None installed"; once an interface with a driver is listed, the
+// row's own help comes back.
+TEST_F (NoUsableDriverFacts, TheInterfaceRowSaysNoUsableDriverIsOnThePC)
+{
+    start();
+    session->refreshInterfaces();
+    session->refreshInterfaces();
+    ASSERT_EQ (session->noDriverLists(), 2);
+    EXPECT_EQ (interfaceRowHelp (*controller), "No interface driver HALVERIN can use is on this PC. Install your "
+                                               "interface's driver from its maker's website.");
+
+    *rig.list = {device ("Babyface")};
+    session->refreshInterfaces();
+    EXPECT_EQ (interfaceRowHelp (*controller),
+               "The interface HALVERIN plays through, by driver name. A Steinberg UR22 is Yamaha Steinberg USB ASIO.");
 }
 
 } // namespace quorlin::tolven::test
