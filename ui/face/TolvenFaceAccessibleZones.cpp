@@ -57,6 +57,8 @@ namespace
             return "Show " + row.name;
         case 5:
             return row.takeButton + ", " + row.name;
+        case 6:
+            return "Remove " + row.name;
         default:
             return row.name;
         }
@@ -644,7 +646,8 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         {
             const auto& s = face.page->walkSteps[(size_t)n];
             const auto count = (int)face.page->walkSteps.size();
-            choice (s.done ? s.title + ", done" : stepCounterText (n, count) + ": " + s.title, face.page->walkStep == n);
+            choice (s.done ? s.title + ", done" : stepCounterText (n, count) + ": " + s.title,
+                    face.page->walkStep == n);
         }
         else if (face.walk.walkShows() && n >= 0 && n < (int)face.state.steps.size())
         {
@@ -791,12 +794,16 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         title = row == nullptr                 ? juce::String()
                 : row->secondName.isNotEmpty() ? row->secondName
                 : row->actionKind == 1         ? "Replace " + rowName
-                : row->actionKind == 2         ? "Remove " + rowName
+                : row->actionKind == 2         ? "Put back " + rowName
+                : row->actionKind == 3         ? "Remove " + rowName
                                                : rowName;
         help = row != nullptr ? row->actionHelp : juce::String();
         break;
     case menu:
         title = "Replace " + rowName;
+        // What stands in for the row and how it differs, in place of the zone's short tip.
+        if (row != nullptr)
+            help = row->playsNote.isNotEmpty() ? row->playsNote + ". " + row->playsNoteMore : row->playsNoteMore;
         break;
     case send:
         title = rowName;
@@ -832,8 +839,7 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         helpIsTip = true;
         break;
     case changeProject:
-        title = face.state.lastSavedProject ? face.state.projectLink
-                                            : "Change the " + face.state.dawName + " project";
+        title = face.state.lastSavedProject ? face.state.projectLink : "Change the " + face.state.dawName + " project";
         help = face.state.projectLine;
         break;
     case printSetting:

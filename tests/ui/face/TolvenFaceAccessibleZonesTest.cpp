@@ -644,3 +644,48 @@ TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
     ASSERT_NE (retry, nullptr);
     EXPECT_EQ (retry->help, "Try again.") << "the row's button says nothing of what it does";
 }
+
+// A row's button and second action say what they do to the row: an added plug-in is removed, a
+// plug-in put in a device's place is taken away to put the device back, a stand-in's menu tells
+// what plays.
+TEST_F (AccessibleTexts, ARowsButtonSecondActionAndMenuSayWhatTheyDo)
+{
+    auto state = faceStateFile ("chain.json");
+    state.rows[0].look = 6;
+    state.rows[0].secondLabel = "Remove this plug-in";
+    state.rows[1].actionKind = 2;
+    state.rows[1].actionHelp = "Remove Pro-C, and hear Compressor here again.";
+    state.rows[2].look = 0;
+    state.rows[2].badge = "Stand-in";
+    state.rows[2].pill.commands = {{PillCommand::showInDaw, "Show in Live"}};
+    state.rows[2].playsNote = "What plays for Broken Delay: HALVERIN's Delay";
+    state.rows[2].playsNoteMore = "A close version of Live's Delay. Press Replace to change it.";
+    face->showState (state);
+
+    struct Case
+    {
+        const char* prefix;
+        const char* title;
+        const char* help;
+    };
+    const Case cases[] = {
+        {"button:", "Remove Gate", "Remove this plug-in"},
+        {"second:", "Put back Compressor", "Remove Pro-C, and hear Compressor here again."},
+        {"menu:", "Replace Broken Delay",
+         "What plays for Broken Delay: HALVERIN's Delay. A close version of Live's Delay. Press Replace to change it."},
+    };
+    for (const auto& c : cases)
+    {
+        const auto* found = titled (*face, c.prefix, c.title);
+        EXPECT_NE (found, nullptr) << c.title << " is not read";
+        if (found != nullptr)
+            EXPECT_EQ (found->help, ui::spokenText (c.help)) << c.title;
+    }
+
+    // Without a sentence of what plays, the menu tells only how the stand-in differs.
+    state.rows[2].playsNote = {};
+    face->showState (state);
+    const auto* menu = titled (*face, "menu:", "Replace Broken Delay");
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (menu->help, ui::spokenText ("A close version of Live's Delay. Press Replace to change it."));
+}
