@@ -756,10 +756,10 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         juce::String reading;
         if (face.ring.levelMotion().clipMark && face.state.playing && face.ring.levelMotion().clipLight > 0.0)
             reading = "Input clipped";
-        else if (face.ring.levelMotion().highestLevel > -47.0f)
+        else
         {
-            reading = "Input peak " + juce::String (face.ring.levelMotion().highestLevel, 1) + " dB";
-            if (face.ring.levelMotion().levelGlow > 0.0 && face.state.playing)
+            reading = peakText (face.ring.levelMotion().highestLevel, false);
+            if (reading.isNotEmpty() && face.ring.levelMotion().levelGlow > 0.0 && face.state.playing)
                 reading = "Nearly clipping. " + reading;
         }
         title = reading.isEmpty() ? juce::String ("Input peak") : spokenText (reading);

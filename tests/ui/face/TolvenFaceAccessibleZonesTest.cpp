@@ -515,6 +515,25 @@ TEST_F (AccessibleTexts, AClipIsToldOnceWhileItLasts)
     EXPECT_EQ (told[told.size() - 1], "Input clipped.");
 }
 
+// The peak under the meter reads its level as the label shows it: a minus sign, one decimal.
+TEST_F (AccessibleTexts, ThePeakReadsItsLevelInWords)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    auto state = faceStateFile ("chain.json");
+    state.meterInputs = {0};
+    face->readMeter = [] (int, float* values, int capacity)
+    {
+        for (int i = 0; i < capacity; ++i)
+            values[i] = 0.1f;
+        return 1;
+    };
+    face->showState (state);
+    for (int i = 0; i < 20; ++i)
+        clock.advance (1000.0 / 60.0);
+    EXPECT_EQ (titleOf ("peak"), "Input peak minus 20.0 dB");
+}
+
 namespace
 {
 const ui::ZoneDescriptor* titled (const ui::TolvenFace& face, const juce::String& prefix, const juce::String& title)
