@@ -770,6 +770,8 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         if (row == nullptr)
             break;
         d.hasMenu = face.rows.rowOffersMenu (*row, n);
+        // The title already holds the whole name, which the zone's tip repeats for a shortened row.
+        help = row->openHint;
         // A row whose settings were changed here says so before its own tip.
         if (row->actionKind == 4 && row->actionHelp.isNotEmpty())
             help = (rowSpokenSentence (row->actionHelp) + " " + tip).trim();

@@ -659,6 +659,14 @@ TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
     ASSERT_NE (broken, nullptr);
     EXPECT_EQ (broken->valueText, "didn't load");
 
+    // A name cut short on the row is read whole once, its help only the row's own tip.
+    state.rows[0].name = "Gate with a name far too long to stand on one row of the list";
+    face->showState (state);
+    const auto* longGate = titled (*face, "name:", state.rows[0].name);
+    ASSERT_NE (longGate, nullptr);
+    EXPECT_TRUE (zone (longGate->key).help.contains (state.rows[0].name)) << "the name is not cut short";
+    EXPECT_EQ (longGate->help, "Opens its page.");
+
     const auto* retry = titled (*face, "button:", "Try again, Broken Delay");
     ASSERT_NE (retry, nullptr);
     EXPECT_EQ (retry->help, "Try again.") << "the row's button says nothing of what it does";
