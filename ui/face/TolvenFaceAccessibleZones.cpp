@@ -168,7 +168,6 @@ void TolvenFace::AccessibleZones::refreshStandIns()
                 d.value = std::round (juce::jlimit (0.0, 1.0, row.level) * 100.0);
                 d.minimum = 0.0;
                 d.maximum = 100.0;
-                d.valueText = spokenText (row.detail);
             }
             nameAccessibleItem (zone, d);
             if (zone.kind == zoneKind::tuner)
@@ -689,6 +688,19 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
                 if (setting.inert)
                     role = Role::staticText;
             }
+        }
+        break;
+    case reverb:
+        role = Role::slider;
+        if (face.rows.validRow (n))
+        {
+            // The built-in reverb is an amount; a send reads its level as its row shows it.
+            const auto& slid = face.rows.displayRows()[(size_t)n];
+            title = slid.name;
+            d.valueText = slid.ownSendIndex >= 0
+                              ? slid.detail.replace (juce::CharPointer_UTF8 ("\xe2\x88\x92"), "minus ")
+                          : d.value <= 0.0 ? juce::String ("off")
+                                           : juce::String ((int)d.value) + " percent";
         }
         break;
     case zoneKind::level:

@@ -716,3 +716,42 @@ TEST_F (AccessibleTexts, ARowsButtonSecondActionAndMenuSayWhatTheyDo)
     ASSERT_NE (menu, nullptr);
     EXPECT_EQ (menu->help, ui::spokenText ("A close version of Live's Delay. Press Replace to change it."));
 }
+
+// A send's slider reads its row's name and its amount: the built-in reverb in percent, a send of
+// one's own in its level words.
+TEST_F (AccessibleTexts, ASendsSliderReadsItsRowsNameAndAmount)
+{
+    auto state = faceStateFile ("chain.json");
+    FaceRow reverb;
+    reverb.name = "Built-in reverb";
+    reverb.isReverb = reverb.hasSwitch = reverb.on = true;
+    reverb.level = 0.3;
+    reverb.detail = "30 %";
+    FaceRow send;
+    send.name = "Plate";
+    send.ownSendIndex = 0;
+    send.hasSwitch = send.on = true;
+    send.level = 0.5;
+    send.detail = juce::String::fromUTF8 ("\xe2\x88\x92"
+                                          "6.0 dB");
+    state.sendRows = {reverb, send};
+    face->showState (state);
+    face->setListTab (1);
+
+    fire ("send:0");
+    const auto* built = titled (*face, "reverb", "Built-in reverb");
+    ASSERT_NE (built, nullptr) << zoneListJson();
+    EXPECT_EQ (built->valueText, "30 percent");
+    EXPECT_EQ (built->value, 30.0);
+    EXPECT_EQ (built->help, ui::spokenText (zone (built->key).help));
+
+    state.sendRows[0].level = 0.0;
+    face->showState (state);
+    ASSERT_NE (titled (*face, "reverb", "Built-in reverb"), nullptr);
+    EXPECT_EQ (titled (*face, "reverb", "Built-in reverb")->valueText, "off");
+
+    fire ("send:1");
+    const auto* own = titled (*face, "reverb", "Plate");
+    ASSERT_NE (own, nullptr) << zoneListJson();
+    EXPECT_EQ (own->valueText, "minus 6.0 dB");
+}
