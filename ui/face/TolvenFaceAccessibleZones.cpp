@@ -57,6 +57,8 @@ namespace
             return "Show " + row.name;
         case 5:
             return row.takeButton + ", " + row.name;
+        case 6:
+            return "Remove " + row.name;
         default:
             return row.name;
         }
@@ -166,7 +168,6 @@ void TolvenFace::AccessibleZones::refreshStandIns()
                 d.value = std::round (juce::jlimit (0.0, 1.0, row.level) * 100.0);
                 d.minimum = 0.0;
                 d.maximum = 100.0;
-                d.valueText = spokenText (row.detail);
             }
             nameAccessibleItem (zone, d);
             if (zone.kind == zoneKind::tuner)
@@ -644,7 +645,8 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         {
             const auto& s = face.page->walkSteps[(size_t)n];
             const auto count = (int)face.page->walkSteps.size();
-            choice (s.done ? s.title + ", done" : stepCounterText (n, count) + ": " + s.title, face.page->walkStep == n);
+            choice (s.done ? s.title + ", done" : stepCounterText (n, count) + ": " + s.title,
+                    face.page->walkStep == n);
         }
         else if (face.walk.walkShows() && n >= 0 && n < (int)face.state.steps.size())
         {
@@ -686,6 +688,19 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
                 if (setting.inert)
                     role = Role::staticText;
             }
+        }
+        break;
+    case reverb:
+        role = Role::slider;
+        if (face.rows.validRow (n))
+        {
+            // The built-in reverb is an amount; a send reads its level as its row shows it.
+            const auto& slid = face.rows.displayRows()[(size_t)n];
+            title = slid.name;
+            d.valueText = slid.ownSendIndex >= 0
+                              ? slid.detail.replace (juce::CharPointer_UTF8 ("\xe2\x88\x92"), "minus ")
+                          : d.value <= 0.0 ? juce::String ("off")
+                                           : juce::String ((int)d.value) + " percent";
         }
         break;
     case zoneKind::level:
@@ -753,10 +768,10 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         juce::String reading;
         if (face.ring.levelMotion().clipMark && face.state.playing && face.ring.levelMotion().clipLight > 0.0)
             reading = "Input clipped";
-        else if (face.ring.levelMotion().highestLevel > -47.0f)
+        else
         {
-            reading = "Input peak " + juce::String (face.ring.levelMotion().highestLevel, 1) + " dB";
-            if (face.ring.levelMotion().levelGlow > 0.0 && face.state.playing)
+            reading = peakText (face.ring.levelMotion().highestLevel, false);
+            if (reading.isNotEmpty() && face.ring.levelMotion().levelGlow > 0.0 && face.state.playing)
                 reading = "Nearly clipping. " + reading;
         }
         title = reading.isEmpty() ? juce::String ("Input peak") : spokenText (reading);
@@ -767,6 +782,8 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         if (row == nullptr)
             break;
         d.hasMenu = face.rows.rowOffersMenu (*row, n);
+        // The title already holds the whole name, which the zone's tip repeats for a shortened row.
+        help = row->openHint;
         // A row whose settings were changed here says so before its own tip.
         if (row->actionKind == 4 && row->actionHelp.isNotEmpty())
             help = (rowSpokenSentence (row->actionHelp) + " " + tip).trim();
@@ -791,12 +808,16 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         title = row == nullptr                 ? juce::String()
                 : row->secondName.isNotEmpty() ? row->secondName
                 : row->actionKind == 1         ? "Replace " + rowName
-                : row->actionKind == 2         ? "Remove " + rowName
+                : row->actionKind == 2         ? "Put back " + rowName
+                : row->actionKind == 3         ? "Remove " + rowName
                                                : rowName;
         help = row != nullptr ? row->actionHelp : juce::String();
         break;
     case menu:
         title = "Replace " + rowName;
+        // What stands in for the row and how it differs, in place of the zone's short tip.
+        if (row != nullptr)
+            help = row->playsNote.isNotEmpty() ? row->playsNote + ". " + row->playsNoteMore : row->playsNoteMore;
         break;
     case send:
         title = rowName;
@@ -832,8 +853,7 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         helpIsTip = true;
         break;
     case changeProject:
-        title = face.state.lastSavedProject ? face.state.projectLink
-                                            : "Change the " + face.state.dawName + " project";
+        title = face.state.lastSavedProject ? face.state.projectLink : "Change the " + face.state.dawName + " project";
         help = face.state.projectLine;
         break;
     case printSetting:

@@ -187,8 +187,8 @@ void TolvenFace::NoticeCard::layoutNotice()
         const auto help = "Shows the next thing HALVERIN has noticed.";
         // The count row stays on the pinned button row while the text scrolls above it.
         if (pinned && !noticeZone.isEmpty())
-            face.addZone (zoneKind::more,
-                          layout.nextButton.withY (std::round (noticeZone.getCentreY() - 10.0f)), 0, help);
+            face.addZone (zoneKind::more, layout.nextButton.withY (std::round (noticeZone.getCentreY() - 10.0f)), 0,
+                          help);
         else
             button (zoneKind::more, layout.nextButton, false, help);
     }
@@ -344,7 +344,7 @@ void TolvenFace::NoticeCard::nameNoticeItem (const Zone& zone, juce::String& tit
             title = card.title + (stops ? " " : ". ") + "Opens to show " + opens;
             help = "Opens this notice.";
         }
-        else if (!face.wide && !folded)
+        else if (!face.wide)
         {
             title = card.title;
             help = "Closes it back to one line.";

@@ -515,6 +515,25 @@ TEST_F (AccessibleTexts, AClipIsToldOnceWhileItLasts)
     EXPECT_EQ (told[told.size() - 1], "Input clipped.");
 }
 
+// The peak under the meter reads its level as the label shows it: a minus sign, one decimal.
+TEST_F (AccessibleTexts, ThePeakReadsItsLevelInWords)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    auto state = faceStateFile ("chain.json");
+    state.meterInputs = {0};
+    face->readMeter = [] (int, float* values, int capacity)
+    {
+        for (int i = 0; i < capacity; ++i)
+            values[i] = 0.1f;
+        return 1;
+    };
+    face->showState (state);
+    for (int i = 0; i < 20; ++i)
+        clock.advance (1000.0 / 60.0);
+    EXPECT_EQ (titleOf ("peak"), "Input peak minus 20.0 dB");
+}
+
 namespace
 {
 const ui::ZoneDescriptor* titled (const ui::TolvenFace& face, const juce::String& prefix, const juce::String& title)
@@ -640,7 +659,99 @@ TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
     ASSERT_NE (broken, nullptr);
     EXPECT_EQ (broken->valueText, "didn't load");
 
+    // A name cut short on the row is read whole once, its help only the row's own tip.
+    state.rows[0].name = "Gate with a name far too long to stand on one row of the list";
+    face->showState (state);
+    const auto* longGate = titled (*face, "name:", state.rows[0].name);
+    ASSERT_NE (longGate, nullptr);
+    EXPECT_TRUE (zone (longGate->key).help.contains (state.rows[0].name)) << "the name is not cut short";
+    EXPECT_EQ (longGate->help, "Opens its page.");
+
     const auto* retry = titled (*face, "button:", "Try again, Broken Delay");
     ASSERT_NE (retry, nullptr);
     EXPECT_EQ (retry->help, "Try again.") << "the row's button says nothing of what it does";
+}
+
+// A row's button and second action say what they do to the row: an added plug-in is removed, a
+// plug-in put in a device's place is taken away to put the device back, a stand-in's menu tells
+// what plays.
+TEST_F (AccessibleTexts, ARowsButtonSecondActionAndMenuSayWhatTheyDo)
+{
+    auto state = faceStateFile ("chain.json");
+    state.rows[0].look = 6;
+    state.rows[0].secondLabel = "Remove this plug-in";
+    state.rows[1].actionKind = 2;
+    state.rows[1].actionHelp = "Remove Pro-C, and hear Compressor here again.";
+    state.rows[2].look = 0;
+    state.rows[2].badge = "Stand-in";
+    state.rows[2].pill.commands = {{PillCommand::showInDaw, "Show in Live"}};
+    state.rows[2].playsNote = "What plays for Broken Delay: HALVERIN's Delay";
+    state.rows[2].playsNoteMore = "A close version of Live's Delay. Press Replace to change it.";
+    face->showState (state);
+
+    struct Case
+    {
+        const char* prefix;
+        const char* title;
+        const char* help;
+    };
+    const Case cases[] = {
+        {"button:", "Remove Gate", "Remove this plug-in"},
+        {"second:", "Put back Compressor", "Remove Pro-C, and hear Compressor here again."},
+        {"menu:", "Replace Broken Delay",
+         "What plays for Broken Delay: HALVERIN's Delay. A close version of Live's Delay. Press Replace to change it."},
+    };
+    for (const auto& c : cases)
+    {
+        const auto* found = titled (*face, c.prefix, c.title);
+        EXPECT_NE (found, nullptr) << c.title << " is not read";
+        if (found != nullptr)
+            EXPECT_EQ (found->help, ui::spokenText (c.help)) << c.title;
+    }
+
+    // Without a sentence of what plays, the menu tells only how the stand-in differs.
+    state.rows[2].playsNote = {};
+    face->showState (state);
+    const auto* menu = titled (*face, "menu:", "Replace Broken Delay");
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (menu->help, ui::spokenText ("A close version of Live's Delay. Press Replace to change it."));
+}
+
+// A send's slider reads its row's name and its amount: the built-in reverb in percent, a send of
+// one's own in its level words.
+TEST_F (AccessibleTexts, ASendsSliderReadsItsRowsNameAndAmount)
+{
+    auto state = faceStateFile ("chain.json");
+    FaceRow reverb;
+    reverb.name = "Built-in reverb";
+    reverb.isReverb = reverb.hasSwitch = reverb.on = true;
+    reverb.level = 0.3;
+    reverb.detail = "30 %";
+    FaceRow send;
+    send.name = "Plate";
+    send.ownSendIndex = 0;
+    send.hasSwitch = send.on = true;
+    send.level = 0.5;
+    send.detail = juce::String::fromUTF8 ("\xe2\x88\x92"
+                                          "6.0 dB");
+    state.sendRows = {reverb, send};
+    face->showState (state);
+    face->setListTab (1);
+
+    fire ("send:0");
+    const auto* built = titled (*face, "reverb", "Built-in reverb");
+    ASSERT_NE (built, nullptr) << zoneListJson();
+    EXPECT_EQ (built->valueText, "30 percent");
+    EXPECT_EQ (built->value, 30.0);
+    EXPECT_EQ (built->help, ui::spokenText (zone (built->key).help));
+
+    state.sendRows[0].level = 0.0;
+    face->showState (state);
+    ASSERT_NE (titled (*face, "reverb", "Built-in reverb"), nullptr);
+    EXPECT_EQ (titled (*face, "reverb", "Built-in reverb")->valueText, "off");
+
+    fire ("send:1");
+    const auto* own = titled (*face, "reverb", "Plate");
+    ASSERT_NE (own, nullptr) << zoneListJson();
+    EXPECT_EQ (own->valueText, "minus 6.0 dB");
 }

@@ -486,9 +486,8 @@ TEST_F (NoticeFace, TheWideWindowsTallCardLeavesRoomForTheCaptionAndTheHint)
         const auto caption = face->ringCaption();
         ASSERT_TRUE (caption.isNotEmpty());
         const auto captionArea = face->ringCaptionArea (caption);
-        EXPECT_GE (captionArea.getY(), ring.getBottom())
-            << captionArea.toString() << " " << ring.toString() << " card " << card.toString() << " hint "
-            << face->hintArea().toString();
+        EXPECT_GE (captionArea.getY(), ring.getBottom()) << captionArea.toString() << " " << ring.toString() << " card "
+                                                         << card.toString() << " hint " << face->hintArea().toString();
         EXPECT_LE (captionArea.getBottom(), card.getY());
         if (hint)
         {
@@ -649,4 +648,23 @@ TEST_F (NoticeFace, TheNoticesButtonsCarryNoHelpThatRepeatsTheirLabels)
             }
     }
 }
+
+// A card folded in the wide window stands full in the narrow one, where a click on its title
+// closes it to one line: the screen reader hears that, not the wide window's folded words.
+TEST_F (NoticeFace, AFoldedCardInTheNarrowWindowReadsThatItClosesToOneLine)
+{
+    face->showState (withNotice (5));
+    face->setWide (true);
+    fire ("noticetitle");
+    ASSERT_TRUE (face->noticeLayout().folded);
+    face->setWide (false);
+    ASSERT_TRUE (face->noticeLayout().folded);
+    ASSERT_FALSE (face->noticeLayout().compact);
+
+    ui::ZoneDescriptor read;
+    face->nameAccessibleItem (zone ("noticetitle"), read);
+    EXPECT_EQ (read.title, "Your plug-in moved");
+    EXPECT_EQ (read.help, "Closes it back to one line.");
+}
+
 } // namespace quorlin::tolven::test
