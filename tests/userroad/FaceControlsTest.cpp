@@ -785,7 +785,7 @@ TEST_F (FaceControlsWithLive, ARowsMenuStaysWhileTheWheelTurnsOverTheHeader)
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
     window.hover ({200, 700});
-    grabWhen (window, "98-row", [] (const Grab& g) { return g.pixelsNear (gainName, ink, 90) > 10; });
+    grabWhen (window, "84-row", [] (const Grab& g) { return g.pixelsNear (gainName, ink, 90) > 10; });
 
     // The row's context menu is the system's own; its Stand-in opens the row's menu in the
     // window's own pop-up, against the row.
@@ -805,15 +805,15 @@ TEST_F (FaceControlsWithLive, ARowsMenuStaysWhileTheWheelTurnsOverTheHeader)
         opened = menuOpen();
     }
     ASSERT_TRUE (opened) << "the row's menu never opened\n" << log();
-    screen ("98-row-menu");
-    keepScreen ("98-row-menu");
+    screen ("85-row-menu");
+    keepScreen ("85-row-menu");
 
     // Over the header the wheel scrolls nothing: the menu stays.
     window.hover ({200, 20});
     tool ({"xdotool", "click", "--repeat", "3", "--delay", "80", "5"});
     juce::Thread::sleep (500);
-    screen ("98-row-menu-wheel-header");
-    keepScreen ("98-row-menu-wheel-header");
+    screen ("86-row-menu-wheel-header");
+    keepScreen ("86-row-menu-wheel-header");
     EXPECT_TRUE (menuOpen()) << "the wheel over the header closed the menu\n" << log();
 
     // Over the list, under the pop-up, it closes.
@@ -821,8 +821,8 @@ TEST_F (FaceControlsWithLive, ARowsMenuStaysWhileTheWheelTurnsOverTheHeader)
     tool ({"xdotool", "click", "--repeat", "3", "--delay", "80", "5"});
     EXPECT_TRUE (waitFor ([&] { return !menuOpen(); }, 5000)) << "the wheel over the list left the menu open\n"
                                                               << log();
-    screen ("98-row-menu-wheel-list");
-    keepScreen ("98-row-menu-wheel-list");
+    screen ("87-row-menu-wheel-list");
+    keepScreen ("87-row-menu-wheel-list");
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

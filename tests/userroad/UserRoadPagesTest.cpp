@@ -706,7 +706,7 @@ TEST_F (UserRoadPages, AnArmedTrackInASetNeverSavedAsksForTheSetToBeSaved)
         return first < 0 ? 0.0f : (float)(last - first + 1);
     };
     const auto asks = [&] (const Grab& g) { return std::abs (inkWidth (g) - saveTheSet) <= 2.0f; };
-    const auto grab = grabWhen (window, "r2-80-never-saved-set", asks);
+    const auto grab = grabWhen (window, "r2-75-never-saved-set", asks);
     EXPECT_TRUE (asks (grab)) << "the line under the ring is " << inkWidth (grab)
                               << " px wide, \"Save the Set in Live\" " << saveTheSet << ", see "
                               << grab.file.getFullPathName() << "\n"
