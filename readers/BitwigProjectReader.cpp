@@ -513,8 +513,13 @@ namespace
     {
         TextMap<int> entries;
 
+        // The names come from the file as they are: made well-formed before they are hashed or
+        // compared, which would walk a broken one past its end.
         for (int i = 0; archive != nullptr && i < archive->getNumEntries(); ++i)
-            entries.emplace (archive->getEntry (i)->filename, i);
+        {
+            const auto& stored = archive->getEntry (i)->filename;
+            entries.emplace (textOfUtf8Bytes (stored.toRawUTF8(), stored.getNumBytesAsUTF8()), i);
+        }
 
         return entries;
     }
