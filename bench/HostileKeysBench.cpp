@@ -1,7 +1,8 @@
 // Doors where outside text once cost the square of its size through the program's own look-ups:
 // names built to share JUCE's hash, names new to JUCE's pool over the documents of one file, an
-// index of many modules and a log of many keys. Each is timed at a size and at ten times it; the
-// table at the end gives the ratio, which stays near ten (or below, where a limit stops the work).
+// index of many modules, a log of many keys and the states of a project of many plug-ins. Each is
+// timed at a size and at ten times it; the table at the end gives the ratio, which stays near ten
+// (or below, where a limit stops the work).
 // The last two read a Live Set of 300 MiB unpacked and a Bitwig Studio plug-in state of 40 MiB,
 // with the read's peak memory as counters; they are slow and run by hand:
 // build/bin/halverin_bench --benchmark_filter='largeLiveSet|largeBitwigState'.
@@ -253,6 +254,31 @@ static void logOnChangeKeys (benchmark::State& state)
 }
 BENCHMARK (logOnChangeKeys)->Arg (2000)->Arg (20000)->Unit (benchmark::kMillisecond);
 
+// A Bitwig Studio project whose track holds n plug-ins and whose archive n entries, none the
+// plug-ins' own: each state is looked for by name among them all.
+static void bitwigStatesAmongManyEntries (benchmark::State& state)
+{
+    namespace bw = test::bitwig;
+    const auto n = (int)state.range (0);
+    bw::TrackSpec spec;
+    spec.name = "Synth";
+    std::vector<bw::ZipEntry> entries;
+    for (int i = 0; i < n; ++i)
+    {
+        spec.devices.push_back (bw::vst3Device ("P", "0123456789ABCDEF0123456789ABCDEF", "wanted" + juce::String (i)));
+        entries.push_back ({"plugin-states/other" + juce::String (i), juce::MemoryBlock ("x", 1)});
+    }
+    const auto project = bw::projectOf ({bw::trackNode (spec)}, {}, bw::pythonZip (entries));
+    for (auto _ : state)
+    {
+        const auto result =
+            BitwigProjectReader::read (project.getData(), project.getSize(), {ReadOptions::readEveryTrack});
+        if (!result.ok || result.project.tracks.empty() || (int)result.project.tracks[0].devices.size() != n)
+            state.SkipWithError ("the project was not read");
+    }
+}
+BENCHMARK (bitwigStatesAmongManyEntries)->Arg (400)->Arg (4000)->Unit (benchmark::kMillisecond);
+
 namespace
 {
 // A packed Live Set that unpacks to about 300 MiB: tracks of long MIDI clips, each with a Reverb
@@ -361,6 +387,7 @@ namespace
     addComparison ({"songOfNewNamesRead/20", "songOfNewNamesRead/2", nullptr});
     addComparison ({"installedIndexOfModules/10000", "installedIndexOfModules/1000", nullptr});
     addComparison ({"logOnChangeKeys/20000", "logOnChangeKeys/2000", nullptr});
+    addComparison ({"bitwigStatesAmongManyEntries/4000", "bitwigStatesAmongManyEntries/400", nullptr});
     return 0;
 }();
 } // namespace

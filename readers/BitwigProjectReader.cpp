@@ -1,4 +1,5 @@
 #include "readers/BitwigProjectReader.h"
+#include "app/base/TextHash.h"
 #include "app/base/Utf8Text.h"
 
 #include "effects/NameFolding.h"
@@ -506,7 +507,25 @@ namespace
         }
     }
 
-    void readStates (ChainDevice& device, const juce::String& stateId, juce::ZipFile* archive, juce::int64& unpacked)
+    // The archive's entries by name, the first of each name, so each device's state is found
+    // without a walk over every entry.
+    TextMap<int> entriesByName (const juce::ZipFile* archive)
+    {
+        TextMap<int> entries;
+
+        // The names come from the file as they are: made well-formed before they are hashed or
+        // compared, which would walk a broken one past its end.
+        for (int i = 0; archive != nullptr && i < archive->getNumEntries(); ++i)
+        {
+            const auto& stored = archive->getEntry (i)->filename;
+            entries.emplace (textOfUtf8Bytes (stored.toRawUTF8(), stored.getNumBytesAsUTF8()), i);
+        }
+
+        return entries;
+    }
+
+    void readStates (ChainDevice& device, const juce::String& stateId, juce::ZipFile* archive,
+                     const TextMap<int>& entries, juce::int64& unpacked)
     {
         if (stateId.isEmpty())
         {
@@ -516,22 +535,15 @@ namespace
         }
 
         const juce::String name = "plugin-states/" + stateId;
-        int entry = -1;
+        const auto found = entries.find (name);
 
-        for (int i = 0; archive != nullptr && i < archive->getNumEntries(); ++i)
-        {
-            if (archive->getEntry (i)->filename == name)
-            {
-                entry = i;
-                break;
-            }
-        }
-
-        if (entry < 0)
+        if (archive == nullptr || found == entries.end())
         {
             device.note = "its settings aren't in the project";
             return;
         }
+
+        const auto entry = found->second;
 
         const auto tooLarge = "its settings in the project are too large for HALVERIN to read";
         const auto left = BitwigProjectReader::maxStatesBytes - unpacked;
@@ -714,12 +726,14 @@ ReadResult BitwigProjectReader::read (const void* data, size_t size, const ReadO
 
     std::unique_ptr<juce::ZipFile> archive;
 
-    if (statesStart < size)
+    // A list of the tracks reads no states, so it opens no archive.
+    if (statesStart < size && options.mode != ReadOptions::listTracks)
         archive = std::make_unique<juce::ZipFile> (
             new juce::MemoryInputStream (bytes + statesStart, (size_t)(size - statesStart), false), true);
 
     auto& project = walk.project;
     juce::int64 unpacked = 0;
+    const auto entries = entriesByName (archive.get());
 
     for (size_t t = 0; t < project.tracks.size(); ++t)
     {
@@ -744,7 +758,7 @@ ReadResult BitwigProjectReader::read (const void* data, size_t size, const ReadO
             }
             else if (device.kind == kindVst3)
             {
-                readStates (device, walk.stateIds[t][d], archive.get(), unpacked);
+                readStates (device, walk.stateIds[t][d], archive.get(), entries, unpacked);
             }
         }
     }

@@ -43,11 +43,28 @@ juce::String liveDefaultTrackName (const juce::String& kind, int number, int ret
     return *word != 0 ? juce::String (number) + "-" + word : juce::String();
 }
 
-void LiveInstrumentNaming::sampleOfSimpler (size_t device, const juce::String& sampleName)
+void LiveInstrumentNaming::simplerPartBegins (size_t device)
 {
-    if (sampleName.isNotEmpty() &&
-        std::none_of (samples.begin(), samples.end(), [device] (const auto& sample) { return sample.first == device; }))
-        samples.emplace_back (device, sampleName);
+    if (samples.empty() || samples.back().device != device)
+        samples.push_back ({device});
+
+    ++samples.back().parts;
+}
+
+void LiveInstrumentNaming::sampleOfSimpler (size_t device, const juce::String& text, SampleText from)
+{
+    if (samples.empty() || samples.back().device != device || samples.back().parts != 1)
+        return;
+
+    auto& sample = samples.back();
+    const auto file = text.trim().fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    const auto shown = from == SampleText::partName ? text.trim() : file.upToLastOccurrenceOf (".", false, false);
+
+    if (shown.isNotEmpty() && (sample.name.isEmpty() || from < sample.from))
+    {
+        sample.name = shown;
+        sample.from = from;
+    }
 }
 
 void LiveInstrumentNaming::nameTrack (TrackChain& track) const
@@ -63,9 +80,10 @@ void LiveInstrumentNaming::nameTrack (TrackChain& track) const
 
     const auto place = (size_t)(instrument - track.devices.begin());
     const auto sample =
-        std::find_if (samples.begin(), samples.end(), [place] (const auto& played) { return played.first == place; });
+        std::find_if (samples.begin(), samples.end(),
+                      [place] (const auto& played) { return played.device == place && played.name.isNotEmpty(); });
     const auto& shown = instrument->userName.isNotEmpty() ? instrument->userName
-                        : sample != samples.end()         ? sample->second
+                        : sample != samples.end()         ? sample->name
                                                           : instrument->name;
     track.name = juce::String (trackNumber) + "-" + shown;
 }

@@ -6,7 +6,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <utility>
 #include <vector>
 
 namespace quorlin::tolven
@@ -31,9 +30,20 @@ public:
         samples.clear();
     }
 
-    /** A Simpler of the track, at that place among its devices, plays the named sample; the
-        first name a device gives is kept. */
-    void sampleOfSimpler (size_t device, const juce::String& sampleName);
+    /** Where a text naming a Simpler's sample stands: Live shows the part's own name, else its
+        file's name, else the last step of its path, each without the extension. */
+    enum class SampleText
+    {
+        partName,
+        fileName,
+        path
+    };
+
+    /** A sample part of the Simpler at that place among the track's devices begins. */
+    void simplerPartBegins (size_t device);
+
+    /** A text of the Simpler's sample part: only its first part names it, as Live shows it. */
+    void sampleOfSimpler (size_t device, const juce::String& text, SampleText from);
 
     /** The track took Live's default name: a MIDI track with no other name is named later. */
     void tookDefaultName (const TrackChain& track)
@@ -55,8 +65,16 @@ private:
     // is known, by the track's number.
     bool namedByInstrument = false;
     int trackNumber = 0;
-    // Live names a track led by a Simpler after its sample: the samples of the track's Simplers.
-    std::vector<std::pair<size_t, juce::String>> samples;
+    // Live names a track led by a Simpler after its sample: the samples of the track's Simplers,
+    // in the order they begin, so the open Simpler is always the last.
+    struct SimplerSample
+    {
+        size_t device = 0;
+        int parts = 0;
+        juce::String name;
+        SampleText from = SampleText::path;
+    };
+    std::vector<SimplerSample> samples;
 };
 
 } // namespace quorlin::tolven

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace quorlin::tolven;
@@ -65,4 +66,18 @@ TEST (TextHashTest, TheSameTextHashesAlikeInEachForm)
     EXPECT_EQ (hash (text), hash (std::string (text.toRawUTF8())));
     EXPECT_EQ (hash (std::u32string (U"ab")), hash (std::u32string (U"ab")));
     EXPECT_NE (hash (juce::String ("ab")), hash (juce::String ("ba")));
+}
+
+// The key is drawn for the process: the hash is neither unkeyed nor under a key anyone could know.
+TEST (TextHashTest, TheHashIsKeyedForTheProcess)
+{
+    const TextHash hash;
+    for (const char* text : {"", "Drums", "plugin-states/0"})
+    {
+        const auto size = std::strlen (text);
+        EXPECT_NE (hash (juce::String (text)), (size_t)sipHash24 (0, 0, text, size)) << text;
+        EXPECT_NE (hash (juce::String (text)),
+                   (size_t)sipHash24 (0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, text, size))
+            << text;
+    }
 }

@@ -422,6 +422,16 @@ TEST (LiveSetReader, Live8MidiTracksWithoutATypedNameAreNamedAfterTheirInstrumen
                "</Devices></DeviceChain></DeviceChain></MidiTrack>";
     };
     const std::string operatorDevice = "<Operator Id=\"1\"><UserName Value=\"\"/></Operator>";
+    const auto part = [] (const std::string& name, const std::string& fileRef)
+    {
+        return "<MultiSamplePart><Name Value=\"" + name + "\"/><SampleRef><FileRef>" + fileRef +
+               "</FileRef></SampleRef></MultiSamplePart>";
+    };
+    const auto simpler = [] (const std::string& parts)
+    {
+        return "<OriginalSimpler Id=\"8\"><UserName Value=\"\"/><Player><MultiSampleMap><SampleParts>" + parts +
+               "</SampleParts></MultiSampleMap></Player></OriginalSimpler>";
+    };
     const auto text =
         "<?xml version=\"1.0\"?>\n<Ableton Creator=\"Ableton Live 8.2.2\" MinorVersion=\"8.2_261\"><LiveSet><Tracks>"
         "<AudioTrack Id=\"0\"><Name><UserName Value=\"\"/></Name></AudioTrack>" +
@@ -441,12 +451,21 @@ TEST (LiveSetReader, Live8MidiTracksWithoutATypedNameAreNamedAfterTheirInstrumen
                        "</MultiSampleMap></Player></OriginalSimpler>") +
         midiTrack ("", "<OriginalSimpler Id=\"7\"><UserName Value=\"\"/><Player><MultiSampleMap><SampleParts/>"
                        "</MultiSampleMap></Player></OriginalSimpler>") +
+        // With no name of its own, the first part is shown by its file's name or its path's last step;
+        // a second part never names it.
+        midiTrack ("", simpler (part ("", "<Name Value=\"Kick 808.wav\"/>"))) +
+        midiTrack ("", simpler (part ("", "<Path Value=\"C:\\Samples\\Snare.aif\"/>"))) +
+        midiTrack ("", simpler ("<MultiSamplePart><SampleRef><FileRef><RelativePath Value=\"Samples/Hat\"/>"
+                                "</FileRef></SampleRef></MultiSamplePart>")) +
+        midiTrack ("", simpler (part ("", "<Name Value=\"Low C.wav\"/>") + part ("High", ""))) +
         "</Tracks><MasterTrack><Name><UserName Value=\"\"/></Name><MasterChain/></MasterTrack></LiveSet></Ableton>";
 
     const auto listed = readText (text);
     ASSERT_TRUE (listed.ok) << listed.error;
-    EXPECT_EQ (trackNames (listed),
-               "1-Audio|2-Operator|3-Massive|4-Keys Rack|5-MIDI|Bass|7-MIDI|8-GET_tom_03|9-Simpler|Master");
+    EXPECT_EQ (
+        trackNames (listed),
+        "1-Audio|2-Operator|3-Massive|4-Keys Rack|5-MIDI|Bass|7-MIDI|8-GET_tom_03|9-Simpler|10-Kick 808|11-Snare|"
+        "12-Hat|13-Low C|Master");
 
     // The name Live shows finds the track, by itself too.
     ReadOptions options;

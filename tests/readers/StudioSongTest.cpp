@@ -339,3 +339,43 @@ TEST (StudioSong, ElementsAreCollectedDownToSixtyFiveLevels)
     EXPECT_EQ (found.front()->getIntAttribute ("level"), 1);
     EXPECT_EQ (found.back()->getIntAttribute ("level"), 64);
 }
+
+// The song's presets share one budget of names new to JUCE's pool: of three presets of 6,000 names
+// each, all their own, the first two are read and the third is refused, its values left out.
+TEST (StudioSong, ThePresetsOfOneSongShareABudgetOfNames)
+{
+    juce::String mixer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AudioMixer xmlns:x=\"urn:x\"><ChannelGroup "
+                         "name=\"tracks\">";
+    juce::String tracks;
+    std::vector<SongEntry> entries;
+    int next = 0;
+
+    for (int c = 0; c < 3; ++c)
+    {
+        const auto n = juce::String (c);
+        mixer << "<AudioTrackChannel label=\"Track " << n << "\"><UID x:id=\"uniqueID\" uid=\"{" << n
+              << "}\"/><Attributes x:id=\"Inserts\"><Attributes name=\"Insert\" bypass=\"0\"><Attributes "
+                 "x:id=\"deviceData\" name=\"Compressor\"/><Attributes x:id=\"ghostData\"><Attributes "
+                 "x:id=\"classInfo\" name=\"Compressor\" subCategory=\"(Native)/Dynamics\"/></Attributes><String "
+                 "x:id=\"presetPath\" text=\"Presets/p"
+              << n << ".fxpreset\"/></Attributes></Attributes></AudioTrackChannel>";
+        tracks << "<MediaTrack name=\"Track " << n << "\" trackID=\"t" << n << "\" mediaType=\"Audio\"><UID "
+               << "x:id=\"channelID\" uid=\"{" << n << "}\"/></MediaTrack>";
+
+        std::string preset = "<AudioEffectPreset><Attributes x:id=\"ParameterData\" threshold=\"0.5\"/>";
+        for (int i = 0; i < 5990; ++i)
+            preset += "<budget" + std::to_string (next++) + "/>";
+        entries.push_back (entry ("Presets/p" + n + ".fxpreset", preset + "</AudioEffectPreset>"));
+    }
+
+    entries.push_back (entry ("Devices/audiomixer.xml", (mixer + "</ChannelGroup></AudioMixer>").toStdString()));
+    entries.push_back (entry ("Song/song.xml", songOf (tracks).toStdString()));
+
+    const auto result = readSong (entries);
+    ASSERT_TRUE (result.ok) << result.error;
+    ASSERT_EQ (result.project.tracks.size(), 3u);
+    std::vector<size_t> values;
+    for (const auto& track : result.project.tracks)
+        values.push_back (track.devices.empty() ? 99 : track.devices[0].stockParams.size());
+    EXPECT_EQ (values, (std::vector<size_t>{1, 1, 0}));
+}
