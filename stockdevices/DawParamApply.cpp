@@ -35,6 +35,25 @@ namespace
 
     // A Cubase knob's shown number on the scale its project stores: dB, %, ms and Hz as shown
     // (kHz already in Hz), seconds in ms, a ratio "n:1" as n.
+    // A Cubase sync note as the steps number them: 1/1, 1/2, 1/4 and 1/8 as 0 to 3, any other
+    // note (dotted, triplet, shorter) as -1, which none of them follows.
+    std::optional<double> cubaseSyncNoteIndex (const juce::String& text)
+    {
+        const auto t = text.trim().toLowerCase().removeCharacters (" \t");
+        if (!t.startsWith ("1/"))
+            return std::nullopt;
+        const auto rest = t.substring (2);
+        const auto digits = rest.initialSectionContainingOnly ("0123456789");
+        if (digits.isEmpty())
+            return std::nullopt;
+        const auto plain = digits == rest;
+        const char* const notes[] = {"1", "2", "4", "8"};
+        for (int i = 0; i < 4; ++i)
+            if (plain && digits == notes[i])
+                return double (i);
+        return -1.0;
+    }
+
     std::optional<double> cubaseShownNumber (const juce::String& text)
     {
         if (const auto ratio = valueFromShownText (text, ParamRole::ratio))
@@ -71,6 +90,8 @@ namespace
         if (!value && !pattern.fromText && mapping.kind == "CubaseDevice")
         {
             value = valueFromShownText (row.text, ParamRole::onOff);
+            if (!value && paramKey (pattern.name).startsWith ("syncnote"))
+                value = cubaseSyncNoteIndex (row.text);
             if (!value)
                 value = cubaseShownNumber (row.text);
         }
