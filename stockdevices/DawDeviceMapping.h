@@ -40,6 +40,9 @@ struct DawParamPattern
     /** Without a reader, or when the role does not read the text, read it as a plain number. */
     bool readNumber = true;
 
+    /** The row's own value is the number the DAW stores (0..1), whatever its text shows. */
+    bool readsRowValue = false;
+
     /** Reads the number from the shown text in place of the role. */
     std::function<std::optional<double> (const juce::String&)> fromText;
 };

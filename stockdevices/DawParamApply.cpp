@@ -4,6 +4,7 @@
 #include "model/records/ChainRecords.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/internal/ParamMatch.h"
+#include "stockdevices/live/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +33,49 @@ namespace
         return row;
     }
 
+    // A Cubase knob's shown number on the scale its project stores: dB, %, ms and Hz as shown
+    // (kHz already in Hz), seconds in ms, a ratio "n:1" as n.
+    // A Cubase sync note as the steps number them: 1/1, 1/2, 1/4 and 1/8 as 0 to 3, any other
+    // note (dotted, triplet, shorter) as -1, which none of them follows.
+    std::optional<double> cubaseSyncNoteIndex (const juce::String& text)
+    {
+        const auto t = text.trim().toLowerCase().removeCharacters (" \t");
+        if (!t.startsWith ("1/"))
+            return std::nullopt;
+        const auto rest = t.substring (2);
+        const auto digits = rest.initialSectionContainingOnly ("0123456789");
+        if (digits.isEmpty())
+            return std::nullopt;
+        const auto plain = digits == rest;
+        const char* const notes[] = {"1", "2", "4", "8"};
+        for (int i = 0; i < 4; ++i)
+            if (plain && digits == notes[i])
+                return double (i);
+        return -1.0;
+    }
+
+    std::optional<double> cubaseShownNumber (const juce::String& text)
+    {
+        if (const auto ratio = valueFromShownText (text, ParamRole::ratio))
+            return ratio;
+        juce::String unit;
+        const auto number = parseNumberText (text, nullptr, &unit);
+        if (!number || !std::isfinite (*number))
+            return std::nullopt;
+        if (unit == "db" || unit == "%" || unit == "ms" || unit == "hz")
+            return *number;
+        if (unit == "s" || unit == "sec")
+            return *number * 1000.0;
+        return std::nullopt;
+    }
+
     std::optional<double> readRowValue (const DawDeviceMapping& mapping, const DawParamPattern& pattern,
                                         const LiveParamRow& row)
     {
         std::optional<double> value;
-        if (pattern.fromText)
+        if (pattern.readsRowValue && std::isfinite (row.value))
+            value = row.value;
+        else if (pattern.fromText)
             value = pattern.fromText (row.text);
         else if (pattern.role == int (ParamRole::onOff))
             value = valueFromRowRange (row, ParamRole::onOff);
@@ -46,10 +85,16 @@ namespace
         if (!value && pattern.readNumber && !pattern.fromText)
             value = valueFromShownText (row.text, ParamRole::plain);
 
-        // Cubase's script tells a switch by the word Cubase shows ("On", "Off"); its steps read the
-        // number Cubase stores for it.
+        // Cubase's script tells a switch by the word Cubase shows ("On", "Off") and a knob by its
+        // text with the unit Cubase shows ("-20.0 dB"); its steps read the number Cubase stores.
         if (!value && !pattern.fromText && mapping.kind == "CubaseDevice")
+        {
             value = valueFromShownText (row.text, ParamRole::onOff);
+            if (!value && paramKey (pattern.name).startsWith ("syncnote"))
+                value = cubaseSyncNoteIndex (row.text);
+            if (!value)
+                value = cubaseShownNumber (row.text);
+        }
         return value;
     }
 } // namespace

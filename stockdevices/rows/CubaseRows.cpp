@@ -354,6 +354,9 @@ void addCubase (std::vector<DawDeviceMapping>& rows)
             params, known, nullptr,
             [seForm] (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
             { cubaseRoomWorksFromDaw (s, valueOf, seForm); });
+        // Its window shows seconds, percent and hertz; the steps read the 0..1 it stores, as Cubase tells it.
+        for (auto& pattern : rows.back().params)
+            pattern.readsRowValue = true;
     }
 
     addCubaseRow (

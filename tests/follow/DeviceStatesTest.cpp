@@ -430,6 +430,90 @@ TEST_F (StockDevice, AFileDawsStockDeviceIsAskedOnlyWhenTheLinkTellsStoredValues
     EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (returnRef)));
 }
 
+// Cubase's script tells each knob by the text Cubase shows, with its unit, and its 0..1 value:
+// the steps read the number on the scale the project stores.
+TEST_F (StockDevice, ACubaseKnobToldWithItsUnitReachesItsOwnEffect)
+{
+    follower->setFileDawAsking (true);
+    chains->dawName = "Cubase";
+
+    struct Case
+    {
+        const char* device;
+        std::vector<LiveParamRow> told;
+        float (*played) (const LiveDeviceStandIn&);
+        float expected;
+    };
+
+    const Case cases[] = {
+        {"Compressor",
+         {byText ("threshold", 0.7, 0, 1, "-30.0 dB")},
+         [] (const LiveDeviceStandIn& s) { return s.compressor.threshold; },
+         -30.0f},
+        {"Compressor",
+         {byText ("release", 0.2, 0, 1, "1.20 s")},
+         [] (const LiveDeviceStandIn& s) { return s.compressor.release; },
+         1200.0f},
+        {"Compressor",
+         {byText ("ratio", 0.3, 0, 1, "4.0:1")},
+         [] (const LiveDeviceStandIn& s) { return s.compressor.ratio; },
+         4.0f},
+        {"Limiter",
+         {byText ("output", 0.9, 0, 1, "-3.0 dB")},
+         [] (const LiveDeviceStandIn& s) { return s.limiter.ceiling; },
+         -3.0f},
+        {"Gate",
+         {byText ("release", 0.1, 0, 1, "250 ms")},
+         [] (const LiveDeviceStandIn& s) { return s.gate.release; },
+         250.0f},
+        {"StereoDelay",
+         {byText ("delay1", 0.1, 0, 1, "500.0 ms")},
+         [] (const LiveDeviceStandIn& s) { return s.delay.left; },
+         500.0f},
+        {"Chorus",
+         {byText ("filterH", 0.4, 0, 1, "8.00 kHz")},
+         [] (const LiveDeviceStandIn& s) { return s.modulation.highCut; },
+         8000.0f},
+        {"PingPongDelay",
+         {byText ("mix", 0.5, 0, 1, "50.0 %")},
+         [] (const LiveDeviceStandIn& s) { return s.delay.mix; },
+         float (0.875 / 1.875)},
+        // Its sync note by the note Cubase shows: 1/1 follows the tempo, another plays its own time.
+        {"StereoDelay",
+         {byText ("temposync1", 1, 0, 1, "On"), byText ("syncnote1", 0, 0, 1, "1/1")},
+         [] (const LiveDeviceStandIn& s) { return s.delay.left; },
+         2000.0f},
+        {"StereoDelay",
+         {byText ("temposync1", 1, 0, 1, "On"), byText ("syncnote1", 0.2, 0, 1, "1/4"),
+          byText ("delay1", 0.1, 0, 1, "300.0 ms")},
+         [] (const LiveDeviceStandIn& s) { return s.delay.left; },
+         300.0f},
+        {"Chorus",
+         {byText ("temposync", 1, 0, 1, "On"), byText ("syncnote", 0.5, 0, 1, "1/8 D"),
+          byText ("rate", 0.1, 0, 1, "2.00")},
+         [] (const LiveDeviceStandIn& s) { return s.modulation.rate; },
+         2.0f},
+        // RoomWorks stores the 0..1 Cubase tells, not what its window shows.
+        {"RoomWorks",
+         {byText ("Mix", 0.6, 0, 1, "60.0 %")},
+         [] (const LiveDeviceStandIn& s) { return s.reverb.mix; },
+         0.6f},
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<ChainRow> rows;
+        rows.push_back (mappedRow ("CubaseDevice", c.device));
+        put (track(), {dawDevice ("CubaseDevice", c.device)}, std::move (rows));
+
+        follower->takeParamChanges ({changeOf (track(), c.device, c.told)});
+        const auto* processor =
+            dynamic_cast<OwnEffectProcessor*> (&chains->entryFor (track())->rows[0].ownEffect->getProcessor());
+        EXPECT_NEAR (c.played (processor->currentSettings()), c.expected, 1e-3)
+            << c.device << " " << c.told.back().name << " \"" << c.told.back().text << "\"";
+    }
+}
+
 // Cubase tells a stock device's values live: a note its steps make goes when its value goes back,
 // a switch told as a number or as the word Cubase shows for it.
 TEST_F (StockDevice, ACubaseNoteGoesWhenItsToldValueGoesBack)
