@@ -711,11 +711,12 @@ TEST_F (ProgramOnScreen, KeysOpenTheSettingsPageAndItsTipIsBacksWhileThePointerR
     EXPECT_GT (resting, 19) << "Back's help shows";
     EXPECT_LT (resting, 200) << "a short help: Back's, not the mute's";
 
-    // A real move over the mute button: its help, a long sentence, takes the line.
+    // A real move over the mute button: its help, a long sentence laid at its balanced width,
+    // takes the line.
     tool ({"xdotool", "mousemove", juce::String (at.x + 372), juce::String (at.y + 733)});
-    screen = grabWhen (id, [&] (const juce::Image& image) { return tipReach (image) > 240; });
+    screen = grabWhen (id, [&] (const juce::Image& image) { return tipReach (image) > 210; });
     keep ("settings-tip-moved", screen);
-    EXPECT_GT (tipReach (screen), 240) << "the mute's help after the pointer moved";
+    EXPECT_GT (tipReach (screen), 210) << "the mute's help after the pointer moved";
 
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0);

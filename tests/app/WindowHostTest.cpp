@@ -234,16 +234,11 @@ TEST_P (WindowHostMenu, ChoiceArrivesLaterAndOnlyWhileTheWindowIsOpen)
 
     if (menuLeft != nullptr)
     {
-        // The first row can't be chosen, so the first step down lands on id 7.
+        // The first row can't be chosen, so the menu opens with id 7 marked for Return.
         if (end == MenuEnd::dismissed)
-        {
             menuLeft->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-        }
         else
-        {
-            menuLeft->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
             menuLeft->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        }
     }
 
     EXPECT_TRUE (chosen.empty()) << "never inside the menu's own handling";

@@ -658,13 +658,13 @@ TEST_F (UserRoadPages, TheHeadphonesPageHasTheLevelTheLimiterAndTheTunersPitch)
     const auto opened = [&] (const Grab& g) { return differing (g, settings, {19, 100, 366, 300}) > 2000; };
     const auto page = grabWhen (window, "r2-74-headphones-page", opened);
     ASSERT_TRUE (opened (page)) << "no headphones page\n" << log();
-    // The settings' titles down the page's left, under its bar, brighter than the notes under
-    // them: one band of their grey each.
-    const juce::Colour titleGrey (0xffb6b6b6);
+    // The settings' titles down the page's left, under its bar, in the strong text colour, far
+    // brighter than the notes under them: one band of it each.
+    const juce::Colour titleInk (0xffffffff);
     int bands = 0, gap = 8;
     for (int y = 100; y < 640; ++y)
     {
-        const bool title = page.pixelsNear ({19.0f, (float)y, 130.0f, 1.0f}, titleGrey, 24) > 0;
+        const bool title = page.pixelsNear ({19.0f, (float)y, 130.0f, 1.0f}, titleInk, 40) > 0;
         bands += title && gap >= 8 ? 1 : 0;
         gap = title ? 0 : gap + 1;
     }
