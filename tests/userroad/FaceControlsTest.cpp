@@ -133,6 +133,10 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     const auto opened = clickUntilShows (window, *mark, "62-explainer-opened",
                                          [&] (const Grab& g) { return differing (g, page, under) > 800; });
     EXPECT_GT (differing (opened, page, under), 800) << "the explainer did not open";
+    // The panel lies over the graph's top raised from the page, so the graph's frame and handles
+    // go under it rather than ending at an edge of the graph's own line.
+    EXPECT_FALSE (near (opened.at (24, 112), opened.at (8, 112), 6))
+        << "the explainer's panel has the page's own fill over the graph";
     // Escape closes it and leaves the page.
     ASSERT_TRUE (window.keys ({"Escape"}));
     const auto closed =
