@@ -133,12 +133,20 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     const auto opened = clickUntilShows (window, *mark, "62-explainer-opened",
                                          [&] (const Grab& g) { return differing (g, page, under) > 800; });
     EXPECT_GT (differing (opened, page, under), 800) << "the explainer did not open";
+    // The panel lies over the graph's top raised from the page, so the graph's frame and handles
+    // go under it rather than ending at an edge of the graph's own line.
+    EXPECT_FALSE (near (opened.at (24, 112), opened.at (8, 112), 6))
+        << "the explainer's panel has the page's own fill over the graph";
     // Escape closes it and leaves the page.
     ASSERT_TRUE (window.keys ({"Escape"}));
     const auto closed =
         grabWhen (window, "63-explainer-closed", [&] (const Grab& g) { return differing (g, page, under) < 40; });
     EXPECT_LT (differing (closed, page, under), 40) << "Escape left the explainer open";
     EXPECT_TRUE (graphFrame (closed).has_value()) << "Escape closed the page with the explainer";
+    // The keys' ring (the accent's violet) comes back to the mark that opened it, not to Back.
+    const juce::Colour focusRing (0xff9a8cff);
+    EXPECT_GT (closed.pixelsNear ({200, 52, 50, 44}, focusRing, 30), 20) << "the focus isn't on the explainer's mark";
+    EXPECT_EQ (closed.pixelsNear ({8, 52, 80, 44}, focusRing, 30), 0) << "the focus went to Back";
 
     // A drag down on the gain: the row leaves Live's values and offers them back at its end.
     const auto gainY = (float)frame->second + 25.0f;

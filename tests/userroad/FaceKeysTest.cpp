@@ -227,7 +227,9 @@ TEST_F (FaceKeysWithLive, TheRingsCaptionReadsTheDelayAfterTheStatusWhereItFits)
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
-    window.hover ({200, 740});
+    // The pointer rests in the window's margin, where no control shows its tip in the caption's
+    // place: the grab reads the caption itself.
+    window.hover ({3, 520});
 
     // Nothing plays yet, so the ring and the caption read 0 ms. Measured here in the face's font.
     const juce::ScopedJuceInitialiser_GUI gui;

@@ -259,6 +259,11 @@ TEST_F (ReaperPage, AFailedScriptCopyShowsItsFolderLineAndShowFolderOpensIt)
         ASSERT_GT (differing (shown, before, pageBody), 200) << name;
     }
     const auto install = shown;
+    // The "More help" heading's mark stands left of its title, and no mark stands alone below
+    // the line that offers every step on one page.
+    EXPECT_GT (install.pixelsOtherThan ({16, 420, 10, 16}, background, 40), 10) << "no mark before More help";
+    EXPECT_EQ (install.pixelsOtherThan ({12, 470, 20, 120}, background, 40), 0)
+        << "a mark stands alone under the page's last line";
     const juce::Rectangle<float> stepArea{10.0f, 250.0f, 384.0f, 200.0f};
     const auto failed = clickUntilShows (window, {200.0f, 280.0f}, "e3-12-copy-failed",
                                          [&] (const Grab& g) { return differing (g, install, stepArea) > 300; });

@@ -60,7 +60,14 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
     const auto surface = surfaceTakesNoMute();
     const auto unanswered = "didn't take the MUTE press on Vocal";
     ASSERT_TRUE (waitFor ([&] { return linesContaining (unanswered) > 0; }, 60000)) << log() << surface->output();
-    const auto before = grabWhen (window, "q1-vocal-muted-in-doubt", [] (const Grab&) { return true; });
+    // Studio One doesn't play through the driver: the notice says nothing plays here, and the
+    // ring gives no delay that would say one is heard.
+    const juce::Rectangle<float> ringFigure (165, 140, 74, 70);
+    const juce::Colour face (0xff060606);
+    const auto before = grabWhen (window, "q1-vocal-muted-in-doubt",
+                                  [&] (const Grab& g) { return g.pixelsOtherThan (ringFigure, face, 40) == 0; });
+    EXPECT_EQ (before.pixelsOtherThan (ringFigure, face, 40), 0)
+        << "the ring reads a delay heard beside the notice that nothing plays";
 
     // Ctrl+Q: the program stays and asks first, its question the first of the notices.
     const auto asks = "HALVERIN: Quit asked while Vocal is held muted in doubt: asks first";

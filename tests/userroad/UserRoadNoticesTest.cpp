@@ -184,7 +184,7 @@ TEST_F (UserRoadNotices, ACrashedPlugInIsLeftOutAndTheNoticesTryAgainByKeysBring
     // has taken Live's end (its link no longer answers, and the walk shows): on a loaded machine
     // that comes seconds after the run.
     const juce::Rectangle<float> hintLine (19, 660, 250, 22);
-    const auto later = grabWhen (window, "r2-04-hint-after-the-notice",
+    const auto later = grabWhen (window, "r2-04-no-hint-of-the-gone-button",
                                  [&] (const Grab& g) { return g.pixelsOtherThan (hintLine, background, 40) == 0; });
     EXPECT_EQ (later.pixelsOtherThan (hintLine, background, 40), 0) << "the hint still speaks of the notice's button";
 

@@ -587,7 +587,14 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
     const auto place = chooser.settledGeometry();
     const auto quietRow = place.getPosition() + juce::Point<int> (110, 93);
     tool ({"xdotool", "mousemove", "--sync", juce::String (quietRow.x), juce::String (quietRow.y), "click", "1"});
-    screenAtRest (grabFolder().getChildFile ("r2-71-file-dialog.png"));
+    const auto dialogShown = screenAtRest (grabFolder().getChildFile ("r2-71-file-dialog.png"));
+    // The second row's size and date read at 4:1 or more against the list, as the window's text.
+    const auto listFill = dialogShown.getPixelAt (place.getX() + 300, place.getY() + 115);
+    int readable = 0;
+    for (int y = place.getY() + 108; dialogShown.isValid() && y < place.getY() + 122; ++y)
+        for (int x = place.getX() + 405; x < place.getX() + 575; ++x)
+            readable += ui::contrastRatio (dialogShown.getPixelAt (x, y), listFill) >= 4.0 ? 1 : 0;
+    EXPECT_GT (readable, 15) << "the file dialog's sizes and dates are too faint to read";
     tool ({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
     ASSERT_TRUE (waitFor ([&] { return dialog().isEmpty(); }, 20000)) << "the double click left the dialog open";
     ASSERT_TRUE (waitFor (
@@ -628,8 +635,10 @@ TEST_F (UserRoadPages, TheHeadphonesPageHasTheLevelTheLimiterAndTheTunersPitch)
 
     window.hover ({200, 120});
     const auto main = grabWhen (window, {}, [] (const Grab&) { return true; });
-    const auto settings = clickUntilShows (window, settingsButton, "r2-73-settings-page", [&] (const Grab& g)
-                                           { return differing (g, main, {19, 100, 366, 200}) > 2000; });
+    const auto settings = clickUntilShows (window, settingsButton, "r2-73-settings-page",
+                                           [&] (const Grab& g) {
+                                               return differing (g, main, {19, 100, 366, 200}) > 2000;
+                                           });
     ASSERT_GT (differing (settings, main, {19, 100, 366, 200}), 2000) << "no settings page\n" << log();
 
     const auto lastFocus = [&]

@@ -518,7 +518,18 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
     if (escape)
     {
         if (face.page.has_value() && face.effectPage.isVisible() && face.effectPage.closeExplainer())
+        {
+            // The header's mark opened it: the keys' focus comes back to that mark, not to
+            // wherever it stood before.
+            for (const auto& zone : face.inViewZones)
+                if (zone.kind == zoneKind::pageExplainer)
+                {
+                    const Zone copy = zone;
+                    setFocusZone (&copy);
+                    break;
+                }
             return true;
+        }
         for (const auto& zone : face.inViewZones)
             if (zone.kind == zoneKind::back)
             {

@@ -98,6 +98,20 @@ void TolvenLookAndFeel::applyPalette()
         {juce::TooltipWindow::backgroundColourId, p.popup},
         {juce::TooltipWindow::textColourId, p.text},
         {juce::TooltipWindow::outlineColourId, p.lineQuiet},
+        // The file dialog takes the window's look: its box, its list and its two fields.
+        {juce::AlertWindow::backgroundColourId, p.popup},
+        {juce::AlertWindow::textColourId, p.text},
+        {juce::FileChooserDialogBox::titleTextColourId, p.text},
+        {juce::ListBox::backgroundColourId, p.window},
+        {juce::ListBox::outlineColourId, p.line},
+        {juce::DirectoryContentsDisplayComponent::highlightColourId, p.buttonOn},
+        {juce::DirectoryContentsDisplayComponent::textColourId, p.text},
+        {juce::DirectoryContentsDisplayComponent::highlightedTextColourId, p.text},
+        {juce::FileBrowserComponent::currentPathBoxBackgroundColourId, p.field},
+        {juce::FileBrowserComponent::currentPathBoxTextColourId, p.text},
+        {juce::FileBrowserComponent::currentPathBoxArrowColourId, p.textSecondary},
+        {juce::FileBrowserComponent::filenameBoxBackgroundColourId, p.field},
+        {juce::FileBrowserComponent::filenameBoxTextColourId, p.text},
     };
 
     for (const auto& [id, colour] : ids)
@@ -274,6 +288,30 @@ void TolvenLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& 
     label.setBounds (10, 0, box.getWidth() - 44, box.getHeight());
     label.setFont (themeFont (14.0f, regular, 0.0f));
     label.setMinimumHorizontalScale (1.0f);
+}
+
+void TolvenLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,
+                                            const juce::String& filename, juce::Image* icon,
+                                            const juce::String& fileSizeDescription,
+                                            const juce::String& fileTimeDescription, bool isDirectory,
+                                            bool isItemSelected, int itemIndex,
+                                            juce::DirectoryContentsDisplayComponent& dcc)
+{
+    // JUCE's row draws the size and the date in a fixed dark grey, unreadable on a dark list: the
+    // row is drawn as JUCE draws it, then those two again in the palette's secondary text.
+    const bool detailed = width > 450 && !isDirectory;
+    LookAndFeel_V4::drawFileBrowserRow (
+        g, width, height, file, filename, icon, detailed ? juce::String() : fileSizeDescription,
+        detailed ? juce::String() : fileTimeDescription, isDirectory, isItemSelected, itemIndex, dcc);
+    if (!detailed)
+        return;
+
+    const auto sizeX = juce::roundToInt ((float)width * 0.7f);
+    const auto dateX = juce::roundToInt ((float)width * 0.8f);
+    g.setFont ((float)height * 0.5f);
+    g.setColour (themePalette().textSecondary);
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
 }
 
 } // namespace quorlin::tolven::ui

@@ -172,7 +172,9 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
 
             if (row.action == 22)
             {
-                const float x = r.text.getX(), v = pixelGrid().snapY (r.text.getCentreY());
+                // The grid snaps in device pixels: back in the row's units, or the mark lands a
+                // list's offset below its heading, alone.
+                const float x = r.text.getX(), v = pixelGrid().fromDeviceY (pixelGrid().snapY (r.text.getCentreY()));
                 juce::Path triangle;
                 if (row.value == "open")
                     triangle.addTriangle (x, v - 3.0f, x + 10.0f, v - 3.0f, x + 5.0f, v + 3.0f);

@@ -1,5 +1,7 @@
 #include "ui/windowtexts/WindowTextsBuild.h"
 
+#include "ui/sharedwords/DawWordsOf.h"
+#include "ui/sharedwords/NumberWords.h"
 #include "ui/windowtexts/LanePills.h"
 #include "ui/windowtexts/NoticeBuilder.h"
 #include "ui/windowtexts/Notices.h"
@@ -7,8 +9,6 @@
 #include "ui/windowtexts/RowNotes.h"
 #include "ui/windowtexts/SetUpWalk.h"
 #include "ui/windowtexts/SetUpWords.h"
-#include "ui/sharedwords/DawWordsOf.h"
-#include "ui/sharedwords/NumberWords.h"
 
 namespace quorlin::tolven
 {
@@ -41,7 +41,11 @@ namespace
         else
             v.interfaceLine = f.interfaceName + ui::dotSeparator + v.samplesText;
 
-        v.driverRefuses = f.viaDriver && f.driverProblem != 0;
+        // A DAW that isn't playing through the driver hears nothing of ours: its tracks don't play,
+        // so the window never says they do beside the notice that says nothing plays.
+        const bool driverUnused = f.viaDriver && !f.lanes.empty() && !f.dawUsedDriverLately && !f.dawNotRunning &&
+                                  !f.dawClosing && !f.dawMayBeClosing;
+        v.driverRefuses = f.viaDriver && (f.driverProblem != 0 || driverUnused);
         v.needsUser = f.problemKind != 0 || v.driverRefuses;
 
         for (int i = 0; i < (int)f.lanes.size(); ++i)

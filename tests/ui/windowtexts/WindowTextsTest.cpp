@@ -141,6 +141,26 @@ TEST (PageChoice, WhichPageTheFactsGive)
              return f;
          },
          1},
+        {"the playing lane while the DAW doesn't play through the driver",
+         []
+         {
+             auto f = readyFacts();
+             f.lanes = {lane ("Vocal", 3)};
+             f.viaDriver = true;
+             f.dawUsesDriver = false;
+             return f;
+         },
+         1},
+        {"the playing lane while the DAW plays through the driver",
+         []
+         {
+             auto f = readyFacts();
+             f.lanes = {lane ("Vocal", 3)};
+             f.viaDriver = true;
+             f.dawUsedDriverLately = true;
+             return f;
+         },
+         3},
         {"every lane in state 4",
          []
          {
@@ -1074,8 +1094,8 @@ TEST (WindowTexts, EachRowNoteIsTheNoteOfItsTabWithTheRowsItsButtonSwitches)
     };
     const Expected expected[] = {{0, "Turn it on", {0}}, // Echo, for its delay
                                  {0, "Turn it on", {1}}, // Comp, by hand
-                                 {1, "", {}},           // the send Live plays alone
-                                 {0, "", {}}};          // Live's own Utility
+                                 {1, "", {}},            // the send Live plays alone
+                                 {0, "", {}}};           // Live's own Utility
     for (size_t k = 0; k < t.tabNotes.size(); ++k)
     {
         const auto& tab = t.tabNotes[k];
