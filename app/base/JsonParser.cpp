@@ -161,73 +161,52 @@ namespace
             if (!keyedPaths.empty() && isKeyedHere())
                 return parseKeyedObject (result, depth);
 
-            next(); // {
             auto* object = new juce::DynamicObject();
             result = juce::var (object);
-            skipWhitespace();
-
-            if (*p == '}')
-            {
-                next();
-                return juce::Result::ok();
-            }
 
             // setProperty looks through the members before: the limit on members keeps that cheap.
             // A repeated name sets the first member's value.
             auto& members = object->getProperties();
 
-            for (;;)
-            {
-                skipWhitespace();
+            return parseMembers (depth,
+                                 [&] (const juce::String& name, juce::var&& value)
+                                 {
+                                     // juce::Identifier can't be empty; such a member keeps a one-blank name.
+                                     const auto* identifier = names.add (name.isEmpty() ? juce::String (" ") : name);
 
-                if (*p != '"')
-                    return fail ("expected a member name");
+                                     if (identifier == nullptr)
+                                         return fail (names.refusal());
 
-                juce::String name;
+                                     members.set (*identifier, std::move (value));
 
-                if (auto r = parseString (name); r.failed())
-                    return r;
+                                     if (members.size() > TreeLimits::mostMembers)
+                                         return fail ("an object of more than " + juce::String (TreeLimits::mostMembers) +
+                                                      " members");
 
-                skipWhitespace();
-
-                if (next() != ':')
-                    return fail ("expected ':'");
-
-                skipWhitespace();
-                juce::var value;
-
-                if (auto r = parseChild (&name, value, depth + 1); r.failed())
-                    return r;
-
-                // juce::Identifier can't be empty; such a member keeps a one-blank name.
-                const auto* identifier = names.add (name.isEmpty() ? juce::String (" ") : name);
-
-                if (identifier == nullptr)
-                    return fail (names.refusal());
-
-                members.set (*identifier, std::move (value));
-
-                if (members.size() > TreeLimits::mostMembers)
-                    return fail ("an object of more than " + juce::String (TreeLimits::mostMembers) + " members");
-
-                skipWhitespace();
-                const auto c = next();
-
-                if (c == '}')
-                    return juce::Result::ok();
-
-                if (c != ',')
-                    return fail ("expected ',' or '}'");
-            }
+                                     return juce::Result::ok();
+                                 });
         }
 
         // Names kept as text, not pooled, and members set through a hash: no limit but the
         // text's own size. A repeated name sets the first member's value, as above.
         juce::Result parseKeyedObject (juce::var& result, int depth)
         {
-            next(); // {
             auto* object = new KeyedObject();
             result = juce::var (object);
+
+            return parseMembers (depth,
+                                 [&] (const juce::String& name, juce::var&& value)
+                                 {
+                                     object->set (name, std::move (value));
+                                     return juce::Result::ok();
+                                 });
+        }
+
+        // An object's members from its "{" to its "}", each handed to take (name, value).
+        template <typename Take>
+        juce::Result parseMembers (int depth, Take&& take)
+        {
+            next(); // {
             skipWhitespace();
 
             if (*p == '}')
@@ -259,7 +238,9 @@ namespace
                 if (auto r = parseChild (&name, value, depth + 1); r.failed())
                     return r;
 
-                object->set (name, std::move (value));
+                if (auto r = take (name, std::move (value)); r.failed())
+                    return r;
+
                 skipWhitespace();
                 const auto c = next();
 
