@@ -180,8 +180,8 @@ namespace
                                      members.set (*identifier, std::move (value));
 
                                      if (members.size() > TreeLimits::mostMembers)
-                                         return fail ("an object of more than " + juce::String (TreeLimits::mostMembers) +
-                                                      " members");
+                                         return fail ("an object of more than " +
+                                                      juce::String (TreeLimits::mostMembers) + " members");
 
                                      return juce::Result::ok();
                                  });
