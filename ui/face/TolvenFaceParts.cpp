@@ -17,8 +17,8 @@
 #include "ui/facepieces/FaceFocus.h"
 #include "ui/facepieces/NearlyEqual.h"
 #include "ui/motion/FrameClock.h"
-#include "ui/windowtexts/FaceStatusRows.h"
 #include "ui/sharedwords/NumberWords.h"
+#include "ui/windowtexts/FaceStatusRows.h"
 
 namespace quorlin::tolven::ui
 {
@@ -47,11 +47,12 @@ void TolvenFace::showLevel (int db)
 
 auto TolvenFace::makeHeaderBar() -> std::unique_ptr<HeaderBar>
 {
-    return std::make_unique<HeaderBar> (HeaderBar::Context{
-        partView(), [this] { return modeWidth(); }, [this]() -> const LevelMotion& { return ringReadout->levelMotion(); },
-        [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
-        { ringReadout->drawRing (g, box, strokeFactor); },
-        [this] { return noticeCard->isNoticePutAway(); }});
+    return std::make_unique<HeaderBar> (
+        HeaderBar::Context{partView(), [this] { return modeWidth(); },
+                           [this]() -> const LevelMotion& { return ringReadout->levelMotion(); },
+                           [this] (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
+                           { ringReadout->drawRing (g, box, strokeFactor); },
+                           [this] { return noticeCard->isNoticePutAway(); }});
 }
 
 auto TolvenFace::makePageHeaderBar() -> std::unique_ptr<PageHeaderBar>
@@ -144,71 +145,81 @@ auto TolvenFace::makeAnimationClock() -> std::unique_ptr<AnimationClock>
 
 auto TolvenFace::makeNoticeCard() -> std::unique_ptr<NoticeCard>
 {
-    return std::make_unique<NoticeCard> (NoticeCard::Context{
-        partView(), noticeFolded, inViewZones, onNoticeLink, onRowSwitch,
-        [this] { return ringReadout->levelMotion().clipNoticeShown(); }, [this] { return showsPlainMainPage(); },
-        [this] { return effectiveListTab(); }, [this] { return ringMetrics(); }, [this] { return openMetrics(); },
-        [this] (const Metrics& m) { return listTopIn (m); }, [this] { hintLines->layoutUndo(); },
-        [this] { switchCardRows(); }, [this] (Zone zone) { outOfViewZones.push_back (std::move (zone)); },
-        [this]
-        {
-            noticeFade.snapTo (0.0f);
-            animationClock->startTween (noticeFade, 1.0f);
-        },
-        [this] { requestLayout(); }, [this] { repaint(); },
-        [this]
-        {
-            for (const auto& zone : inViewZones)
-                if ((zone.kind == zoneKind::walkNext &&
-                     (page ? pageHeaderBar->pageWalkNextPrimary() : walkCard->walkNextPrimary())) ||
-                    (zone.kind == zoneKind::stepButton && walkCard->stepCountsOpen (zone.index)))
-                    return true;
-            return false;
-        },
-        [this]
-        {
-            auto taken = 0.0f;
-            if (state.waitText.isNotEmpty())
-                taken += 48.0f;
-            else if (ringPanelShows() && ringCaption().isNotEmpty())
-                taken += 28.0f;
-            return taken;
-        },
-        [this]
-        {
-            // As tall as the hint's area stands: never under its 30 px.
-            if (!hintLines->hintShown() || !ringPanelShows())
-                return 0.0f;
-            return juce::jmax (hintLines->hintMeasuredHeight(), 30.0f) + 8.0f;
-        }});
+    return std::make_unique<NoticeCard> (
+        NoticeCard::Context{partView(),
+                            noticeFolded,
+                            inViewZones,
+                            onNoticeLink,
+                            onRowSwitch,
+                            [this] { return ringReadout->levelMotion().clipNoticeShown(); },
+                            [this] { return showsMainPage(); },
+                            [this] { return effectiveListTab(); },
+                            [this] { return ringMetrics(); },
+                            [this] { return openMetrics(); },
+                            [this] (const Metrics& m) { return listTopIn (m); },
+                            [this] { hintLines->layoutUndo(); },
+                            [this] { switchCardRows(); },
+                            [this] (Zone zone) { outOfViewZones.push_back (std::move (zone)); },
+                            [this]
+                            {
+                                noticeFade.snapTo (0.0f);
+                                animationClock->startTween (noticeFade, 1.0f);
+                            },
+                            [this] { requestLayout(); },
+                            [this] { repaint(); },
+                            [this]
+                            {
+                                for (const auto& zone : inViewZones)
+                                    if ((zone.kind == zoneKind::walkNext &&
+                                         (page ? pageHeaderBar->pageWalkNextPrimary() : walkCard->walkNextPrimary())) ||
+                                        (zone.kind == zoneKind::stepButton && walkCard->stepCountsOpen (zone.index)))
+                                        return true;
+                                return false;
+                            },
+                            [this]
+                            {
+                                auto taken = 0.0f;
+                                if (state.waitText.isNotEmpty())
+                                    taken += 48.0f;
+                                else if (ringPanelShows() && ringCaption().isNotEmpty())
+                                    taken += 28.0f;
+                                return taken;
+                            },
+                            [this]
+                            {
+                                // As tall as the hint's area stands: never under its 30 px.
+                                if (!hintLines->hintShown() || !ringPanelShows())
+                                    return 0.0f;
+                                return juce::jmax (hintLines->hintMeasuredHeight(), 30.0f) + 8.0f;
+                            }});
 }
 
 auto TolvenFace::makeSettingsView() -> std::unique_ptr<SettingsView>
 {
-    return std::make_unique<SettingsView> (SettingsView::Context{
-        partView(),
-        ownBackground,
-        accent,
-        customAccent,
-        colourPickFor,
-        indicatorShown,
-        [this] { return metrics(); },
-        [this] { return contentHeight(); },
-        [this] { return panelHeaderHeight(); },
-        [this] (const std::vector<FaceSettingRow>& rows) { rowList->markListHeadings (rows); },
-        [this] { return hintLines->tipText(); },
-        [this] { return hintLines->tipIsHeld(); },
-        [this] { return zoneFocus->focusPlace(); },
-        [this] { return pointerInput->pointerPlace(); },
-        [this] (const juce::String& key) { return animationClock->fadeValue (key); },
-        [this] { return inViewZones.size(); },
-        [this] (size_t first) { moveZonesOffView (first); },
-        [this] (std::uint32_t kind, int index) { return offViewZone (kind, index); },
-        [this] { listViewport = {}; },
-        [this] { requestLayout(); },
-        [this] { repaint(); },
-        [this] { animationClock->updateAnimation(); },
-        [this] { layoutFooter(); }});
+    return std::make_unique<SettingsView> (
+        SettingsView::Context{partView(),
+                              ownBackground,
+                              accent,
+                              customAccent,
+                              colourPickFor,
+                              indicatorShown,
+                              [this] { return metrics(); },
+                              [this] { return contentHeight(); },
+                              [this] { return panelHeaderHeight(); },
+                              [this] (const std::vector<FaceSettingRow>& rows) { rowList->markListHeadings (rows); },
+                              [this] { return hintLines->tipText(); },
+                              [this] { return hintLines->tipIsHeld(); },
+                              [this] { return zoneFocus->focusPlace(); },
+                              [this] { return pointerInput->pointerPlace(); },
+                              [this] (const juce::String& key) { return animationClock->fadeValue (key); },
+                              [this] { return inViewZones.size(); },
+                              [this] (size_t first) { moveZonesOffView (first); },
+                              [this] (std::uint32_t kind, int index) { return offViewZone (kind, index); },
+                              [this] { listViewport = {}; },
+                              [this] { requestLayout(); },
+                              [this] { repaint(); },
+                              [this] { animationClock->updateAnimation(); },
+                              [this] { layoutFooter(); }});
 }
 
 auto TolvenFace::makeRingReadout() -> std::unique_ptr<RingReadout>
