@@ -764,6 +764,11 @@ bool TolvenFace::showsPlainMainPage() const
     return !strip && state.steps.empty() && !settingsOpen && !page;
 }
 
+bool TolvenFace::showsMainPage() const
+{
+    return !strip && !panelMode && !showsNoTrack (state);
+}
+
 bool TolvenFace::followsNoTrack() const
 {
     return showsNoTrack (state);

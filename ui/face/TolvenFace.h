@@ -1,9 +1,8 @@
 #pragma once
 
 #include "session/TimedCallback.h"
-#include "ui/theme/Theme.h"
-#include "ui/face/TolvenFaceCallbacks.h"
 #include "ui/effectpage/TolvenEffectPage.h"
+#include "ui/face/TolvenFaceCallbacks.h"
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/AnimatedRepaint.h"
 #include "ui/facepieces/ChainListColours.h"
@@ -29,10 +28,11 @@
 #include "ui/facepieces/SetupWalk.h"
 #include "ui/facepieces/WhyTexts.h"
 #include "ui/motion/Tween.h"
-#include "ui/windowtexts/Notices.h"
-#include "ui/widgets/TolvenChainList.h"
 #include "ui/sharedwords/DawPageRecords.h"
 #include "ui/sharedwords/FaceRecords.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/TolvenChainList.h"
+#include "ui/windowtexts/Notices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -112,6 +112,8 @@ public:
     RingMetrics ringMetrics() const;
     float contentHeight() const;
     bool showsPlainMainPage() const;
+    // Not the strip nor the panel, and a track is followed.
+    bool showsMainPage() const;
     int effectiveListTab() const;
     /** The list's bottom in the normal window: the notice card's top when a card shows. */
     float normalListBottom() const;

@@ -24,6 +24,7 @@
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/theme/TextStyles.h"
+#include "ui/windowtexts/FaceStatusRows.h"
 #include "ui/windowtexts/Notices.h"
 #include <cmath>
 #include <optional>
@@ -52,15 +53,11 @@ NoticeLayout TolvenFace::NoticeCard::buildNoticeLayout (bool shortText) const
                                                             : noticeTitles (face.state.notice, face.state.dawName);
         source.putAway = putAwayNotices.contains (noticePutAwayKey (face.state.notice));
     }
-    else if (face.showsPlainMainPage())
+    const auto note = shownTabNote();
+    if (source.notice == nullptr && note)
     {
-        for (const auto& note : face.state.tabNotes)
-            if (note.tab == face.effectiveListTab())
-            {
-                source.tabNote = &note;
-                source.tabRowsPresent = tabNoteRowsPresent (note);
-                break;
-            }
+        source.tabNote = &*note;
+        source.tabRowsPresent = tabNoteRowsPresent (*note);
     }
     source.shortText = shortText;
     source.noticeCount = face.state.noticeCount;
@@ -356,14 +353,10 @@ void TolvenFace::NoticeCard::nameNoticeItem (const Zone& zone, juce::String& tit
     }
 }
 
-const TabNote* TolvenFace::NoticeCard::shownTabNote() const
+std::optional<TabNote> TolvenFace::NoticeCard::shownTabNote() const
 {
-    if (face.state.noticeShown || !face.showsPlainMainPage())
-        return nullptr;
-    for (const auto& note : face.state.tabNotes)
-        if (note.tab == face.effectiveListTab())
-            return &note;
-    return nullptr;
+    // Off the main page (no track followed) the first note stands for all tabs.
+    return findFaceSource (face.state, face.effectiveListTab(), face.showsMainPage());
 }
 
 std::vector<FaceRow> TolvenFace::NoticeCard::tabNoteRows (const TabNote& note) const
@@ -389,8 +382,8 @@ bool TolvenFace::NoticeCard::tabNoteRowsPresent (const TabNote& note) const
 
 void TolvenFace::NoticeCard::fireTabNoteButton()
 {
-    const auto* note = shownTabNote();
-    if (note == nullptr)
+    const auto note = shownTabNote();
+    if (!note)
         return;
     if (note->key.isNotEmpty() && noticeLayout().firstLabel == "Got it")
     {
@@ -489,8 +482,8 @@ bool TolvenFace::NoticeCard::scrollNoticeByKey (const juce::KeyPress& key)
 
 void TolvenFace::switchCardRows()
 {
-    const auto* note = noticeCard->shownTabNote();
-    if (note == nullptr || !onRowSwitch)
+    const auto note = noticeCard->shownTabNote();
+    if (!note || !onRowSwitch)
         return;
     // Copies: a switch may refresh the face and replace its state before the next one.
     const auto rows = noticeCard->tabNoteRows (*note);

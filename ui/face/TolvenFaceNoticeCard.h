@@ -30,7 +30,7 @@ public:
         const std::function<void (const FaceRow&)>& onRowSwitch;
         // The clip mark's notice is due on the ring's side.
         std::function<bool()> clipNoticeDue;
-        std::function<bool()> showsPlainMainPage;
+        std::function<bool()> showsMainPage;
         std::function<int()> effectiveListTab;
         std::function<RingMetrics()> ringMetrics;
         // The metrics with the list reaching the hint's top, and the list's top in such metrics.
@@ -83,7 +83,7 @@ public:
     /** A notice zone's spoken name and help, from the card as it is drawn. */
     void nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const override;
     // A tab's note on the card.
-    const TabNote* shownTabNote() const override;
+    std::optional<TabNote> shownTabNote() const override;
     bool tabNoteRowsPresent (const TabNote& note) const;
     std::vector<FaceRow> tabNoteRows (const TabNote& note) const;
     void fireTabNoteButton() override;

@@ -157,7 +157,7 @@ auto TolvenFace::makeNoticeCard() -> std::unique_ptr<NoticeCard>
                             onNoticeLink,
                             onRowSwitch,
                             [this] { return ringReadout->levelMotion().clipNoticeShown(); },
-                            [this] { return showsPlainMainPage(); },
+                            [this] { return showsMainPage(); },
                             [this] { return effectiveListTab(); },
                             [this] { return ringMetrics(); },
                             [this] { return openMetrics(); },

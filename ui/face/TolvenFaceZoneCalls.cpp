@@ -318,8 +318,7 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
             else if (notice.putAwayKey.isNotEmpty() && face.calls.onNoticeLink)
                 face.calls.onNoticeLink (notice.putAwayKey);
         }
-        else if (const auto* note = face.card.shownTabNote();
-                 note != nullptr && note->key.isNotEmpty() && face.calls.onNoticeLink)
+        else if (const auto note = face.card.shownTabNote(); note && note->key.isNotEmpty() && face.calls.onNoticeLink)
         {
             const auto key = note->key;
             face.calls.onNoticeLink (key);

@@ -3,6 +3,7 @@
 #include "ui/face/TolvenFace.h"
 
 #include <functional>
+#include <optional>
 
 namespace quorlin::tolven::ui
 {
@@ -31,7 +32,7 @@ public:
         /** A row note's button: switches the switchable rows of the notice's lane it lists. */
         virtual void switchNoticeRows (const Notice& notice) = 0;
         virtual void fireTabNoteButton() = 0;
-        virtual const TabNote* shownTabNote() const = 0;
+        virtual std::optional<TabNote> shownTabNote() const = 0;
         virtual bool isNoticePutAway() const = 0;
         virtual void setNoticePutAway (bool away) = 0;
     };

@@ -430,6 +430,36 @@ TEST_F (TabNoteFace, ItsButtonSwitchesTheRowsItNamesOnlyWhenAllAreThereElseItIsP
     EXPECT_EQ (switched().joinIntoString ("|"), "onNoticeLink offnote");
 }
 
+// A tab without a note of its own shows the first note, and so does a face that follows no track.
+TEST_F (TabNoteFace, ATabWithoutItsOwnNoteShowsTheFirstNote)
+{
+    auto state = noteState ({1}, "Turn it on", "");
+    state.tabNotes[0].tab = 1;
+    face->showState (state);
+    face->setListTab (0);
+    EXPECT_EQ (face->noticeLayout().title, "Two plug-ins are off");
+
+    // Its button still switches the rows it names from the tab that shows it.
+    ASSERT_TRUE (hasZone ("notice"));
+    controller.calls.clear();
+    fire ("notice");
+    EXPECT_EQ (switched().joinIntoString ("|"), "onRowSwitch Compressor");
+
+    auto sends = state;
+    sends.tabNotes.insert (sends.tabNotes.begin(), sends.tabNotes[0]);
+    sends.tabNotes[0].tab = 0;
+    sends.tabNotes[0].title = "A send is off";
+    face->showState (sends);
+    face->setListTab (1);
+    EXPECT_EQ (face->noticeLayout().title, "Two plug-ins are off");
+
+    // With no track followed the note of the tab no longer counts: the first one shows.
+    sends.trackCount = 0;
+    sends.sourceStep = -1;
+    face->showState (sends);
+    EXPECT_EQ (face->noticeLayout().title, "A send is off");
+}
+
 namespace quorlin::tolven::test
 {
 // In the wide window the set-up walk takes the ring column: an undo hint has nowhere to stand
