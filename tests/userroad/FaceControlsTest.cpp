@@ -774,11 +774,35 @@ TEST_F (FaceControlsWithLive, ACrashedRowsTryAgainLoadsItOnceMore)
 namespace
 {
 /** How many windows of the program are mapped: a menu is a window of its own. */
-int mappedWindows (pid_t program)
+juce::StringArray mappedWindowIds (pid_t program)
 {
     return juce::StringArray::fromLines (
-               tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String (program), "--name", ""}).trim())
-        .size();
+        tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String (program), "--name", ""}).trim());
+}
+
+int mappedWindows (pid_t program)
+{
+    return mappedWindowIds (program).size();
+}
+
+/** The top left of the first of the program's mapped windows that wasn't among before. */
+std::optional<juce::Point<int>> newWindowPlace (pid_t program, const juce::StringArray& before)
+{
+    for (const auto& id : mappedWindowIds (program))
+        if (!before.contains (id))
+        {
+            juce::Point<int> at;
+            for (const auto& line :
+                 juce::StringArray::fromLines (tool ({"xdotool", "getwindowgeometry", "--shell", id})))
+            {
+                if (line.startsWith ("X="))
+                    at.x = line.substring (2).getIntValue();
+                if (line.startsWith ("Y="))
+                    at.y = line.substring (2).getIntValue();
+            }
+            return at;
+        }
+    return std::nullopt;
 }
 } // namespace
 
@@ -797,7 +821,8 @@ TEST_F (FaceControlsWithLive, ARowsMenuStaysWhileTheWheelTurnsOverTheHeader)
 
     // The row's context menu is the system's own; its Stand-in opens the row's menu in the
     // window's own pop-up, against the row.
-    const auto alone = mappedWindows (program->processId());
+    const auto aloneIds = mappedWindowIds (program->processId());
+    const auto alone = aloneIds.size();
     const auto menuOpen = [&] { return mappedWindows (program->processId()) > alone; };
     bool opened = false;
     for (int attempt = 0; attempt < 3 && !opened; ++attempt)
@@ -806,7 +831,11 @@ TEST_F (FaceControlsWithLive, ARowsMenuStaysWhileTheWheelTurnsOverTheHeader)
         if (!waitFor (menuOpen, 5000))
             continue;
         juce::Thread::sleep (menuPressGuardMs);
-        const auto standIn = window.geometry().getPosition() + gainName.getCentre().toInt() + juce::Point<int> (40, 29);
+        // Stand-in is the menu's second item, wherever the menu stands beside its row.
+        const auto menuAt = newWindowPlace (program->processId(), aloneIds);
+        if (!menuAt)
+            continue;
+        const auto standIn = *menuAt + juce::Point<int> (40, 29);
         tool ({"xdotool", "mousemove", "--sync", juce::String (standIn.x), juce::String (standIn.y)});
         tool ({"xdotool", "click", "1"});
         juce::Thread::sleep (1500);
