@@ -22,6 +22,8 @@ using registry::Value;
 namespace
 {
 const juce::Colour background (0xff060606), ink (0xffffffff), secondary (0xffa8a8a8);
+/** The warning tone of a notice card's border in the dark look. */
+const juce::Colour warning (0xffffc23d);
 
 /** A VST3 plug-in as a Live Set holds it, of a class this computer doesn't have. */
 juce::String missingDevice (int n, const juce::String& name)
@@ -166,6 +168,20 @@ TEST_F (UserRoadPages, ATallNoticeCardOnTheSettingsPageIsReachedByTabAndScrolled
     EXPECT_GT (differing (paged, focused, card), 2000) << "Page Up didn't scroll the card\n" << log();
     EXPECT_LT (differing (back, focused, card), 30)
         << "Page Down didn't bring the card's end and its focused pager back";
+
+    // Scrolled, the text goes under the card's top margin: the band below the top border shows
+    // only the card's fill, no slice of a line.
+    for (const auto* scrolled : {&focused, &back})
+    {
+        float border = 0.0f;
+        for (float y = 296.0f; y < 330.0f && border == 0.0f; ++y)
+            if (scrolled->pixelsNear ({100, y, 1, 1}, warning, 40) == 1)
+                border = y;
+        ASSERT_GT (border, 0.0f) << "no card border in " << scrolled->file.getFileName();
+        const auto fill = scrolled->at (24, border + 6);
+        EXPECT_EQ (scrolled->pixelsOtherThan ({24, border + 1, 340, 10}, fill, 40), 0)
+            << "the card's top border cuts through its scrolled text in " << scrolled->file.getFileName();
+    }
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

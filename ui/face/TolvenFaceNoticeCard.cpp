@@ -131,6 +131,36 @@ std::vector<float> TolvenFace::NoticeCard::noticeScrollStops() const
     return ui::noticeScrollStops (layout, noticeRoom (layout));
 }
 
+juce::Rectangle<float> TolvenFace::NoticeCard::noticeTextBox() const
+{
+    const auto layout = noticeLayout();
+    const auto area = noticeCardArea();
+    if (area.isEmpty())
+        return {};
+    const auto room = noticeRoom (layout);
+    const auto stops = ui::noticeScrollStops (layout, room);
+    const bool scrolls = !stops.empty() && stops.back() > 0.5f;
+    const auto inset = scrolls ? noticeMargin (layout, room) : 1.0f;
+    auto box = area.withTrimmedTop (inset).withTrimmedBottom (inset);
+    if (box.getHeight() < 0.0f)
+        box.setHeight (0.0f);
+    const bool pinned = noticeButtonsPinned (layout, room);
+    if (!pinned)
+        return box;
+    box.setBottom (juce::jmax (
+        box.getY(), juce::jmin (box.getBottom(), area.getBottom() - 14.0f - layout.firstButton.getHeight() - 8.0f)));
+    // The text ends on a whole line, not on a line's upper half.
+    const auto top = noticeContentTop();
+    auto lastBottom = box.getY();
+    for (const auto& line : ui::noticeLineRects (layout, pinned))
+    {
+        const auto bottom = line.getBottom() + top;
+        if (bottom <= box.getBottom() + 0.01f)
+            lastBottom = juce::jmax (lastBottom, bottom);
+    }
+    return box.withBottom (juce::jmin (box.getBottom(), lastBottom + 0.01f));
+}
+
 void TolvenFace::NoticeCard::layoutNotice()
 {
     face.layoutUndo();
@@ -233,6 +263,7 @@ void TolvenFace::NoticeCard::drawNoticeCard (juce::Graphics& g)
     const auto stops = ui::noticeScrollStops (layout, room);
     p.maxScroll = stops.empty() ? 0.0f : stops.back();
     p.pinned = noticeButtonsPinned (layout, room);
+    p.textBox = noticeTextBox();
     p.walkClaimsAction = face.walkClaimsAction();
     const auto marks = face.pointer();
     p.titleHovered = marks.hoverKind == (int)zoneKind::noticeTitle;

@@ -64,6 +64,9 @@ public:
     /** The face y of the card's content origin, its scroll included. */
     float noticeContentTop() const override;
     std::vector<float> noticeScrollStops() const override;
+    /** Where the card's scrolled text shows: below the top margin while it scrolls, above a
+        pinned button row, ending on a whole line. */
+    juce::Rectangle<float> noticeTextBox() const;
     float noticeScrollPosition() const noexcept override { return noticeScroll; }
     /** A notice shows and the user put it away. */
     bool isNoticePutAway() const override;

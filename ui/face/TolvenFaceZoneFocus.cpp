@@ -312,6 +312,9 @@ void TolvenFace::ZoneFocus::setFocusZone (const Zone* target)
 
     focusKind = zone ? (int)zone->kind : 0;
     focusIndex = zone ? zone->index : -1;
+    // Where the ring stands now, for when its zone goes before the next layout.
+    if (zone)
+        focusArea = zone->bounds;
     focusTip = zone ? zone->help : juce::String();
     face.tips.showFocusTip (focusTip);
     if (!zone)
@@ -398,15 +401,22 @@ void TolvenFace::ZoneFocus::dropGoneFocusTip()
         return;
 
     // The keys' focus never falls out of the window when its zone goes (a button that did its
-    // work, a card answered): it moves to a zone of the same row, else the nearest in view.
+    // work, a card answered): it moves to a zone of the same row (the next row once its own row
+    // went), else of the row before (the last row went), else the nearest in view.
+    const bool fromRow = isRowZoneKind ((std::uint32_t)focusKind);
+    const auto rowBonus = [&] (const Zone& zone)
+    {
+        if (!fromRow || !isRowZoneKind (zone.kind))
+            return 0.0f;
+        return zone.index == focusIndex ? 20000.0f : zone.index == focusIndex - 1 ? 10000.0f : 0.0f;
+    };
     const Zone* nearest = nullptr;
     auto best = std::numeric_limits<float>::max();
     for (const auto* zone : focusOrder())
     {
         if (zone->offView)
             continue;
-        const auto distance = zone->bounds.getCentre().getDistanceFrom (focusArea.getCentre()) -
-                              (zone->index == focusIndex && isRowZoneKind (zone->kind) ? 10000.0f : 0.0f);
+        const auto distance = zone->bounds.getCentre().getDistanceFrom (focusArea.getCentre()) - rowBonus (*zone);
         if (distance < best)
         {
             best = distance;

@@ -388,6 +388,9 @@ void drawNoticeCard (juce::Graphics& g, const NoticeLayout& l, const NoticeCardP
         fillCrispRect (g, {p.area.getRight() - 6.0f,
                            std::round ((track - thumb) * p.scroll / p.maxScroll + p.area.getY() + 2.0f), 2.0f, thumb});
     }
+    // The text scrolls under the card's margins, never across its border.
+    if (!p.textBox.isEmpty())
+        g.reduceClipRegion (p.textBox.getSmallestIntegerContainer());
 
     const auto moved = [&] (juce::Rectangle<float> r) { return r.translated (0.0f, p.contentTop); };
 

@@ -80,6 +80,8 @@ juce::Colour noticeToneColour (int tone, const FaceColours& colours);
 struct NoticeCardPaint
 {
     juce::Rectangle<float> area;
+    /** Where the scrolled text may show, in face coordinates; the area less 1 px when empty. */
+    juce::Rectangle<float> textBox;
     float contentTop = 0.0f;
     float scroll = 0.0f, maxScroll = 0.0f;
     bool pinned = false;

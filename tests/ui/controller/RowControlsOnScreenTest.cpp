@@ -13,6 +13,8 @@ using test::FakeLiveScript;
 namespace
 {
 const juce::Colour background (0xff060606), ink (0xffffffff);
+/** The keys' focus ring, in the window's accent. */
+const juce::Colour accent (0xff9a8cff);
 
 /** The plug-ins tab's rows in the narrow window: the first from y 392, each 40 high, its name
     from x 57; the add row's "+" button (x 19, 30 wide) follows the last. */
@@ -97,21 +99,21 @@ TEST_F (RowControlsOnScreen, APlugInAddedOnTheFaceGoesAgainByItsRowsRemove)
         return true;
     };
     ASSERT_TRUE (addTestGain()) << "the add row opened no search\n" << log();
-    const auto added =
-        grabWhen (window, "row-controls-2-added",
-                  [] (const Grab& g)
-                  {
-                      return g.pixelsNear (rowName (1), ink, 60) > 40 && addRowAt (g, 2) &&
-                             g.pixelsOtherThan (rowButton (1).reduced (0, 3), background, 40) == 0;
-                  });
+    const auto added = grabWhen (window, "row-controls-2-added",
+                                 [] (const Grab& g)
+                                 {
+                                     return g.pixelsNear (rowName (1), ink, 60) > 40 && addRowAt (g, 2) &&
+                                            g.pixelsOtherThan (rowButton (1).reduced (0, 3), background, 40) == 0;
+                                 });
     ASSERT_GT (added.pixelsNear (rowName (1), ink, 60), 40) << "no added row\n" << log();
     EXPECT_EQ (added.pixelsOtherThan (rowButton (1).reduced (0, 3), background, 40), 0)
         << "Remove shows before the pointer comes to its row";
 
     // The pointer on the added row shows its Remove; a click there takes the plug-in out.
     window.hover ({200, rowMiddle (1)});
-    const auto hovered = grabWhen (window, "row-controls-3-remove-shows", [] (const Grab& g)
-                                   { return g.pixelsOtherThan (rowButton (1), background, 40) > 60; });
+    const auto hovered =
+        grabWhen (window, "row-controls-3-remove-shows",
+                  [] (const Grab& g) { return g.pixelsOtherThan (rowButton (1), background, 40) > 60; });
     ASSERT_GT (hovered.pixelsOtherThan (rowButton (1), background, 40), 60) << "no Remove on the hovered row";
     const auto gone = clickUntilShows (window, rowButton (1).getCentre(), "row-controls-4-removed",
                                        [] (const Grab& g) { return addRowAt (g, 1) && !addRowAt (g, 2); });
@@ -137,11 +139,18 @@ TEST_F (RowControlsOnScreen, APlugInAddedOnTheFaceGoesAgainByItsRowsRemove)
         reached = focusOnRemove (grabWhen (window, {}, focusOnRemove, 400));
     }
     ASSERT_TRUE (reached) << "Tab never reached the row's Remove";
-    grabWhen (window, "row-controls-6-remove-focused", focusOnRemove);
+    const auto removeFocused = grabWhen (window, "row-controls-6-remove-focused", focusOnRemove);
     ASSERT_TRUE (window.keys ({"Return"}));
     const auto goneByKeys = grabWhen (window, "row-controls-7-removed-by-keys",
                                       [] (const Grab& g) { return addRowAt (g, 1) && !addRowAt (g, 2); });
     EXPECT_TRUE (addRowAt (goneByKeys, 1)) << "Return on Remove left the added plug-in\n" << log();
+    // The gone row was the last plug-in: the focus ring goes to the row before, not up to the
+    // title's On switch.
+    const juce::Rectangle<float> header (0, 0, 404, 50), rowBefore (19, 388, 366, 44);
+    EXPECT_LE (goneByKeys.pixelsNear (header, accent, 30), removeFocused.pixelsNear (header, accent, 30) + 10)
+        << "the focus went up to the title";
+    EXPECT_GT (goneByKeys.pixelsNear (rowBefore, accent, 30), removeFocused.pixelsNear (rowBefore, accent, 30) + 20)
+        << "the focus ring isn't on the row before the removed one";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
@@ -153,12 +162,11 @@ namespace
 juce::String unityUtility()
 {
     juce::String values;
-    for (auto [name, value] : {std::pair{"Gain", "1"}, std::pair{"Balance", "0"}, std::pair{"ChannelMode", "1"},
-                               std::pair{"StereoWidth", "1"}, std::pair{"MidSideBalance", "1"},
-                               std::pair{"Mono", "false"}, std::pair{"BassMono", "false"},
-                               std::pair{"BassMonoFrequency", "120"}, std::pair{"DcFilter", "false"},
-                               std::pair{"PhaseInvertL", "false"}, std::pair{"PhaseInvertR", "false"},
-                               std::pair{"Mute", "false"}})
+    for (auto [name, value] :
+         {std::pair{"Gain", "1"}, std::pair{"Balance", "0"}, std::pair{"ChannelMode", "1"},
+          std::pair{"StereoWidth", "1"}, std::pair{"MidSideBalance", "1"}, std::pair{"Mono", "false"},
+          std::pair{"BassMono", "false"}, std::pair{"BassMonoFrequency", "120"}, std::pair{"DcFilter", "false"},
+          std::pair{"PhaseInvertL", "false"}, std::pair{"PhaseInvertR", "false"}, std::pair{"Mute", "false"}})
         values << "<" << name << "><Manual Value=\"" << value << "\"/></" << name << ">";
     return "<StereoGain Id=\"12\"><On><Manual Value=\"true\"/></On><UserName Value=\"\"/>" + values + "</StereoGain>";
 }
@@ -194,8 +202,9 @@ TEST_F (RowControlsOnScreen, AStandInsRowOffersReplaceThatAsksForOneOfTheUsersPl
 
     // On the row its Replace shows; a click asks which of the user's plug-ins takes its place.
     window.hover ({200, rowMiddle (1)});
-    const auto shown = grabWhen (window, "row-controls-9-replace-shows", [] (const Grab& g)
-                                 { return g.pixelsOtherThan (replaceButton (1).reduced (4), background, 40) > 8; });
+    const auto shown =
+        grabWhen (window, "row-controls-9-replace-shows",
+                  [] (const Grab& g) { return g.pixelsOtherThan (replaceButton (1).reduced (4), background, 40) > 8; });
     ASSERT_GT (shown.pixelsOtherThan (replaceButton (1).reduced (4), background, 40), 8) << "no Replace on the row";
     bool asked = false;
     for (int attempt = 0; attempt < 3 && !asked; ++attempt)
@@ -209,7 +218,8 @@ TEST_F (RowControlsOnScreen, AStandInsRowOffersReplaceThatAsksForOneOfTheUsersPl
             },
             5000);
     }
-    tool ({"import", "-window", "root", grabFolder().getChildFile ("row-controls-10-replace-asks.png").getFullPathName()});
+    tool ({"import", "-window", "root",
+           grabFolder().getChildFile ("row-controls-10-replace-asks.png").getFullPathName()});
     EXPECT_TRUE (asked) << "Replace opened no choice\n" << log();
     tool ({"xdotool", "key", "Escape"});
     EXPECT_TRUE (waitFor ([&] { return focusedWindow() == window.id || focusedWindow().isEmpty(); }, 10000));
