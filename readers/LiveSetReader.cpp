@@ -874,7 +874,9 @@ void LiveSetChainReader::elementInDevice()
     else if (device.kindTag == "OriginalSimpler" && depth >= 4 &&
              pathStartsWith (frame.level, "Player/MultiSampleMap/SampleParts/MultiSamplePart"))
     {
-        readSimplerSample (frame, depth);
+        instrumentNaming.simplerElement (frame.device, depth, frame.level,
+                                         [this] (size_t from, std::string_view path) { return pathIs (from, path); },
+                                         xml.attribute ("Value"));
     }
     else if (first == "PluginDesc")
     {
@@ -1365,22 +1367,6 @@ bool LiveSetChainReader::isTrackChain (size_t at) const
     // DeviceChain.
     return at == trackLevel &&
            (openElements[at] == "DeviceChain" || (project.tracks.back().isMain && openElements[at] == "MasterChain"));
-}
-
-void LiveSetChainReader::readSimplerSample (const DeviceFrame& frame, size_t depth)
-{
-    using From = LiveInstrumentNaming::SampleText;
-    const auto part = frame.level + 3;
-
-    if (depth == 4 && pathIs (frame.level, "Player/MultiSampleMap/SampleParts/MultiSamplePart"))
-        instrumentNaming.simplerPartBegins (frame.device);
-    else if (depth == 5 && pathIs (part, "MultiSamplePart/Name"))
-        instrumentNaming.sampleOfSimpler (frame.device, xml.attribute ("Value"), From::partName);
-    else if (depth == 7 && pathIs (part, "MultiSamplePart/SampleRef/FileRef/Name"))
-        instrumentNaming.sampleOfSimpler (frame.device, xml.attribute ("Value"), From::fileName);
-    else if (depth == 7 && (pathIs (part, "MultiSamplePart/SampleRef/FileRef/Path") ||
-                            pathIs (part, "MultiSamplePart/SampleRef/FileRef/RelativePath")))
-        instrumentNaming.sampleOfSimpler (frame.device, xml.attribute ("Value"), From::path);
 }
 
 bool LiveSetChainReader::pathIs (size_t from, std::string_view path) const

@@ -200,7 +200,6 @@ private:
     void beginTrack (bool isMain);
     void readDevice();
     void elementInDevice();
-    void readSimplerSample (const DeviceFrame& frame, size_t depth);
     void readPluginInfo (DeviceFrame& frame, ChainDevice& device, size_t depth);
     void readParameterValues (DeviceFrame& frame, size_t depth);
     void keepDeviceValue (DeviceFrame& frame, const ChainDevice& device, size_t depth);

@@ -45,6 +45,25 @@ public:
     /** A text of the Simpler's sample part: only its first part names it, as Live shows it. */
     void sampleOfSimpler (size_t device, const juce::String& text, SampleText from);
 
+    /** An element inside a Simpler's Player/MultiSampleMap/SampleParts/MultiSamplePart at depth
+        (4 for the part itself) below the device, whose path from the device's level pathIs
+        (from, path) tells; value is its "Value". */
+    template <typename PathIs>
+    void simplerElement (size_t device, size_t depth, size_t level, PathIs&& pathIs, const juce::String& value)
+    {
+        const auto part = level + 3;
+
+        if (depth == 4 && pathIs (level, "Player/MultiSampleMap/SampleParts/MultiSamplePart"))
+            simplerPartBegins (device);
+        else if (depth == 5 && pathIs (part, "MultiSamplePart/Name"))
+            sampleOfSimpler (device, value, SampleText::partName);
+        else if (depth == 7 && pathIs (part, "MultiSamplePart/SampleRef/FileRef/Name"))
+            sampleOfSimpler (device, value, SampleText::fileName);
+        else if (depth == 7 && (pathIs (part, "MultiSamplePart/SampleRef/FileRef/Path") ||
+                                pathIs (part, "MultiSamplePart/SampleRef/FileRef/RelativePath")))
+            sampleOfSimpler (device, value, SampleText::path);
+    }
+
     /** The track took Live's default name: a MIDI track with no other name is named later. */
     void tookDefaultName (const TrackChain& track)
     {
