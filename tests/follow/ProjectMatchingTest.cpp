@@ -251,9 +251,12 @@ TEST_F (LogicMatch, StripsThatFitConfirmTheProjectInUse)
 {
     makeFollow ("logic");
     ASSERT_TRUE (showStrips ({"Kick", "Vox"}));
-    const auto song = package ("Song", past);
+    // The tracks are there before the package: a match the strips began may find it at once, and
+    // its read stands for the package until the package changes.
+    const auto song = folder.getChildFile ("Song.logicx");
     projects->put (song, "Kick", {});
     projects->put (song, "Vox", {});
+    package ("Song", past);
     useProject (song);
 
     // The strips arm Vox too: the link's own reviews, which follow every look of its mutes,
