@@ -190,18 +190,12 @@ int whyExtraHeight (const FaceState& state, float left, float right)
     if (state.plainStatus || !state.steps.empty() || state.statusKind == 2 || state.whyText.isEmpty())
         return 0;
 
-    int t = 0;
-
-    if (state.whyLink.isNotEmpty() || state.secondWhy.isNotEmpty())
-    {
-        const auto block = whyBlock (state, 0, {}, {}, {}, left, right, 0.0f);
-        const int lines = block.first.layout.getNumLines() + (block.second ? block.second->layout.getNumLines() : 0);
-        t = lines - 1 + (state.whyHeading.isNotEmpty() ? 1 : 0);
-    }
-    else
-    {
-        t = wrappedLayout (state.whyText, {}, right - left).getNumLines() - 1;
-    }
+    // Counted as the block lays the sentences out: the highlight's bolder words can take a
+    // sentence that fits one line in the body font onto a second.
+    const auto block = whyBlock (state, 0, {}, {}, {}, left, right, 0.0f);
+    const int lines = block.first.layout.getNumLines() + (block.second ? block.second->layout.getNumLines() : 0);
+    const bool linked = state.whyLink.isNotEmpty() || state.secondWhy.isNotEmpty();
+    const int t = lines - 1 + (linked && state.whyHeading.isNotEmpty() ? 1 : 0);
 
     return t >= 1 ? 20 * t : 0;
 }

@@ -355,6 +355,122 @@ TEST_F (WhyFace, NoSentencesOnTheSendsTabWithAChosenPresetAPlainStatusOrWhileASo
 
 namespace
 {
+juce::Image paintedFace (ui::TolvenFace& face)
+{
+    juce::Image image (juce::Image::ARGB, face.getWidth(), face.getHeight(), true);
+    juce::Graphics g (image);
+    face.paint (g);
+    return image;
+}
+
+int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+           std::abs (a.getBlue() - b.getBlue());
+}
+
+/** The pixel of the area that stands out most from the ground: a text's full colour. */
+juce::Colour strongestIn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour ground)
+{
+    juce::Colour best = ground;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (colourDistance (image.getPixelAt (x, y), ground) > colourDistance (best, ground))
+                best = image.getPixelAt (x, y);
+    return best;
+}
+
+/** The rows of the column band that hold ink. */
+juce::Range<int> inkRows (const juce::Image& image, juce::Rectangle<int> band, juce::Colour ground)
+{
+    int top = band.getBottom(), bottom = band.getY();
+    for (int y = band.getY(); y < band.getBottom(); ++y)
+        for (int x = band.getX(); x < band.getRight(); ++x)
+            if (colourDistance (image.getPixelAt (x, y), ground) > 60)
+            {
+                top = std::min (top, y);
+                bottom = std::max (bottom, y + 1);
+            }
+    return {top, std::max (top, bottom)};
+}
+} // namespace
+
+// Each part of the sentence is drawn in its own colour: the preset's name in the highlight's
+// ink, the link in the link's, the rest in the secondary text.
+TEST_F (WhyFace, TheNameAndTheLinkStandOutOfTheSentence)
+{
+    face->showState (whyState());
+    const auto block = face->whyLayout();
+    ASSERT_EQ (block.first.layout.getNumLines(), 1);
+    const auto image = paintedFace (*face);
+    const auto& c = face->faceColours();
+    const auto& line = block.first.layout.getLine (0);
+    const auto semibold = ui::faceFont (14.0f, 600);
+    juce::StringArray kinds;
+    for (const auto* run : line.runs)
+    {
+        if (run->glyphs.isEmpty())
+            continue;
+        const auto part = block.first.text.substring (run->stringRange.getStart(), run->stringRange.getEnd()).trim();
+        const bool isLink = run->stringRange.getStart() >= block.first.linkStart;
+        const bool isName = run->font == semibold;
+        kinds.add (isLink ? "link" : isName ? "name" : "text");
+        const auto x = run->getRunBoundsX();
+        // Only the run's middle: its neighbours' antialiased edges lie within a pixel of it.
+        const juce::Rectangle<int> box ((int)(block.firstArea.getX() + x.getStart()) + 2, (int)block.firstArea.getY(),
+                                        (int)x.getLength() - 4, 20);
+        const auto expected = isLink || isName ? c.ink : c.textSecondary;
+        EXPECT_LT (colourDistance (strongestIn (image, box, c.background), expected), 40)
+            << part << ": " << strongestIn (image, box, c.background).toString();
+    }
+    EXPECT_EQ (kinds.joinIntoString (" "), "text name text link");
+}
+
+// A sentence of two lines takes one more line of the lead and stands as far under the source
+// switch as a sentence of one: also where only the bolder preset name takes it onto the second.
+TEST_F (WhyFace, ASentenceOfTwoLinesStandsAsFarUnderTheSwitchAsOneOfOne)
+{
+    const auto m = face->metrics();
+    const auto top = m.listTop + m.tabBand + 14.0f + m.sourceBand; // under the source switch
+    const auto inkOf = [&] (const juce::String& text, const juce::String& highlight)
+    {
+        auto state = whyState();
+        state.whyLink = {};
+        state.whyText = text;
+        state.whyHighlight = highlight;
+        face->showState (state);
+        EXPECT_TRUE (face->showsWhy());
+        const auto band = juce::Rectangle<float> (m.textLeft, top, m.textRight - m.textLeft, firstRowTop() - top);
+        return inkRows (paintedFace (*face), band.getSmallestIntegerContainer(), face->faceColours().background);
+    };
+    const auto one = inkOf ("Your preset Warm Vocal fits this track's name.", "Warm Vocal");
+    ASSERT_EQ (face->whyLayout().first.layout.getNumLines(), 1);
+    const auto oneRow = firstRowTop();
+
+    const struct
+    {
+        const char* text;
+        const char* highlight;
+    } cases[] = {
+        {"This track has no plug-ins yet, so you hear your input dry until you add one to its chain.", ""},
+        // One line in the body font, two with "Big Vocal Chain" in the bolder weight.
+        {"You hear your default preset Big Vocal Chain, which fits the track's name.", "Big Vocal Chain"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto ink = inkOf (c.text, c.highlight);
+        ASSERT_EQ (face->whyLayout().first.layout.getNumLines(), 2) << c.text;
+        EXPECT_EQ (face->whyLeadExtra(), 20) << c.text;
+        EXPECT_FLOAT_EQ (firstRowTop(), oneRow + 20.0f) << c.text;
+        EXPECT_NEAR (ink.getStart(), one.getStart(), 1) << c.text;
+        // Two lines of ink, the second 20 px under the first.
+        EXPECT_GE (ink.getLength(), one.getLength() + 14) << c.text;
+        EXPECT_LT ((float)ink.getEnd(), firstRowTop()) << c.text;
+    }
+}
+
+namespace
+{
 /** Gate and Compressor switchable on track 0 as its rows 0 and 1, and a tab note on tab 0. */
 struct TabNoteFace : FaceFixture
 {

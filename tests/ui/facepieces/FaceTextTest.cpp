@@ -1,6 +1,7 @@
 #include "ui/facepieces/FaceText.h"
 
 #include "tests/support/MetricFont.h"
+#include "ui/theme/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,30 @@ namespace
         }
     }
 
+    // A slack asks the cut between words to fill the room to within it: a more balanced cut that
+    // leaves more of the room empty gives way, unless the slack would ask for less than 65 %.
+    TEST (FaceTextTest, ASlackMakesTheMiddleCutFillTheRoom)
+    {
+        const juce::String text ("Aaaaaaaa Bbbbbbb Cccccc Ddddd Ee");
+        const struct
+        {
+            float slack;
+            const char* cut;
+        } cases[] = {
+            {-1.0f, "Aaaaaaaa…Ddddd Ee"},   // the most balanced: 170 of 200 px
+            {24.0f, "Aaaaaaaa Bbbbbbb…Ee"}, // at least 176 px
+            {100.0f, "Aaaaaaaa…Ddddd Ee"},  // 100 px would be under 65 %: that stands
+        };
+        for (const auto& c : cases)
+        {
+            bool words = false;
+            EXPECT_EQ (shortenMiddle (text, font(), 200.0f, 0.0f, &words, c.slack),
+                       juce::String (juce::CharPointer_UTF8 (c.cut)))
+                << c.slack;
+            EXPECT_TRUE (words) << c.slack;
+        }
+    }
+
     /** Lays the text out greedily in the metric font, breaking after spaces and, unlike JUCE 7,
         after hyphens. */
     juce::TextLayout hyphenBreaking (const juce::String& text, float width)
@@ -225,6 +250,17 @@ namespace
         EXPECT_FLOAT_EQ (labelFont (700).getHeight(), 12.0f);
         EXPECT_EQ (labelFont (650), labelFont (600));
         EXPECT_NE (labelFont (599), labelFont (600));
+    }
+
+    // How far a character's ink reaches above the baseline; a character without ink stands at the
+    // cap height.
+    TEST (FaceTextTest, AGlyphsTopIsItsInksAndTheCapHeightWithoutInk)
+    {
+        const auto body = faceFont (14.0f, 400);
+        EXPECT_NEAR (glyphTop (body, 'H'), capHeight (body), 0.01f);
+        EXPECT_LT (glyphTop (body, 'x'), glyphTop (body, 'H') - 1.5f);
+        EXPECT_GT (glyphTop (body, 'x'), 5.0f);
+        EXPECT_FLOAT_EQ (glyphTop (body, ' '), capHeight (body));
     }
 
     TEST (FaceTextTest, LayoutsKeepATwentyPixelPitch)

@@ -28,6 +28,13 @@ namespace
         return right;
     }
 
+    /** The last line of the layout holds a single word. */
+    bool endsAlone (const juce::TextLayout& layout, const juce::String& text)
+    {
+        const auto& last = layout.getLine (layout.getNumLines() - 1);
+        return !text.substring (last.stringRange.getStart(), last.stringRange.getEnd()).trim().containsChar (' ');
+    }
+
     TEST (WhyTextsTest, ADryLinkStandsFlushRightOnOneLine)
     {
         const auto dry = lay ("Your input plays dry.", {}, "Hear it", 400.0f, 2, true);
@@ -85,6 +92,71 @@ namespace
         EXPECT_EQ (narrow.name, shortenMiddle (name, semibold, last, 0.0f, nullptr, -1.0f));
     }
 
+    // The name takes its place at every occurrence, unbroken; its first occurrence, or the
+    // highlight where there is no name, is drawn semibold in the highlight colour.
+    TEST (WhyTextsTest, TheNameOrTheHighlightIsMarked)
+    {
+        const auto nb = juce::String::charToString (0xa0);
+        const struct
+        {
+            const char* sentence;
+            const char* highlight;
+            const char* name;
+            juce::String text;
+            int marked; // where the semibold run begins; -1 for none
+        } cases[] = {
+            {"Valhalla Room plays. Turn Valhalla Room off.", "", "Valhalla Room",
+             "Valhalla" + nb + "Room plays. Turn Valhalla" + nb + "Room off.", 0},
+            {"You hear Warm Vocal now.", "Warm Vocal", "", "You hear Warm Vocal now.", 9},
+            {"You hear Warm Vocal now.", "Warm Vocal", "Vocal", "You hear Warm Vocal now.", 14},
+            {"You hear Warm Vocal now.", "Cold Vocal", "", "You hear Warm Vocal now.", -1},
+        };
+        const auto body = faceStyleFont (FaceStyle::body), semibold = faceStyleFont (FaceStyle::bodySemibold);
+        for (const auto& c : cases)
+        {
+            const auto laid = layWhy (c.sentence, c.highlight, c.name, {}, 1000.0f, 1, ink, highlight, link, false);
+            EXPECT_EQ (laid.text, c.text) << c.sentence;
+            ASSERT_EQ (laid.layout.getNumLines(), 1) << c.sentence;
+            int marked = -1, semiboldRuns = 0;
+            for (const auto* run : laid.layout.getLine (0).runs)
+            {
+                const bool isMark = run->font == semibold;
+                EXPECT_TRUE (isMark || run->font == body) << c.sentence;
+                EXPECT_EQ (run->colour, isMark ? highlight : ink) << c.sentence;
+                if (isMark)
+                {
+                    marked = run->stringRange.getStart();
+                    ++semiboldRuns;
+                }
+            }
+            EXPECT_EQ (marked, c.marked) << c.sentence;
+            EXPECT_LE (semiboldRuns, 1) << c.sentence;
+        }
+    }
+
+    // A sentence of two lines whose last word would stand alone is laid narrower, in no more
+    // lines than it may take.
+    TEST (WhyTextsTest, ATwoLineSentenceGivesItsLastWordCompany)
+    {
+        const juce::String sentence ("You hear the chain of the track you armed, through every plug-in it holds.");
+        int tried = 0, mended = 0;
+        for (float width = 240.0f; width < 520.0f; width += 1.0f)
+        {
+            auto plain = pitchedString (faceStyleFont (FaceStyle::body));
+            plain.append (sentence, faceStyleFont (FaceStyle::body), ink);
+            juce::TextLayout full;
+            full.createLayout (plain, width);
+            if (full.getNumLines() != 2 || !endsAlone (full, sentence))
+                continue;
+            ++tried;
+            const auto laid = lay (sentence, {}, {}, width, 2, false);
+            EXPECT_EQ (laid.layout.getNumLines(), 2) << width;
+            mended += endsAlone (laid.layout, sentence) ? 0 : 1;
+        }
+        ASSERT_GT (tried, 0) << "no width left a lone last word";
+        EXPECT_GT (mended, tried / 2) << "the sentence keeps its lone last words";
+    }
+
     FaceState whyState (const juce::String& why)
     {
         FaceState state;
@@ -105,6 +177,18 @@ namespace
         auto wide = whyState ("You hear the track's own chain, because the preset by the track's name isn't there.");
         EXPECT_EQ (whyExtraHeight (wide, 0.0f, 200.0f),
                    20 * (wrappedLayout (wide.whyText, {}, 200.0f).getNumLines() - 1));
+
+        // A sentence is counted as the block lays it out, its highlight in the bolder weight.
+        for (const auto* name : {"Big Vocal Chain", "Main Vocal Bus", "Acoustic Guitar"})
+            for (float width = 300.0f; width < 420.0f; width += 1.0f)
+            {
+                auto marked =
+                    whyState ("You hear your default preset " + juce::String (name) + ", which fits the track's name.");
+                marked.whyHighlight = name;
+                const auto block = whyBlock (marked, 0, {}, {}, {}, 0.0f, width, 0.0f);
+                ASSERT_EQ (whyExtraHeight (marked, 0.0f, width), 20 * (block.first.layout.getNumLines() - 1))
+                    << name << " at " << width;
+            }
 
         for (auto none : {0, 1, 2, 3})
         {
@@ -161,13 +245,6 @@ namespace
         EXPECT_NEAR (layout.getLine (2).lineOrigin.y - layout.getLine (1).lineOrigin.y, 20.0f, 0.01f);
 
         EXPECT_EQ (hintLayout ("A hint", ink, 300.0f).getNumLines(), 1);
-    }
-
-    /** The last line of the layout holds a single word. */
-    bool endsAlone (const juce::TextLayout& layout, const juce::String& text)
-    {
-        const auto& last = layout.getLine (layout.getNumLines() - 1);
-        return !text.substring (last.stringRange.getStart(), last.stringRange.getEnd()).trim().containsChar (' ');
     }
 
     // The tip line's words are small (12 px, 16 px lines) and laid at the balanced width: a tip
@@ -237,6 +314,36 @@ namespace
         EXPECT_GT (underline, 20);
         EXPECT_GE ((float)left, area.getX());
         EXPECT_LE ((float)right, area.getRight());
+
+        // It lies 2 px under the baseline, on one row.
+        const int row = (int)std::round (laid.layout.getLine (0).lineOrigin.y) + 2;
+        int onRow = 0;
+        for (int x = 0; x < 420; ++x)
+            onRow += image.getPixelAt (x, row) == colours.textStrong ? 1 : 0;
+        EXPECT_EQ (onRow, underline);
+    }
+
+    // A link in the colour of the sentence runs on in the sentence's own glyph run: no run begins
+    // at the link, so it has no hit area and no underline.
+    TEST (WhyTextsPaint, ALinkWithoutARunOfItsOwnHasNoAreaAndNoUnderline)
+    {
+        FaceColours colours;
+        colours.textStrong = juce::Colour (0xffff00ff);
+        const auto laid = layWhy ("Your input plays dry.", {}, {}, "Hear it", 400.0f, 2, juce::Colours::white,
+                                  juce::Colours::white, juce::Colours::white, false);
+        ASSERT_GT (laid.linkStart, 0);
+        EXPECT_TRUE (whyLinkArea (laid, {0.0f, 0.0f}).isEmpty());
+
+        juce::Image image (juce::Image::ARGB, 420, 40, true);
+        {
+            juce::Graphics g (image);
+            drawWhy (g, colours, laid, {0.0f, 0.0f, 400.0f, 40.0f});
+        }
+        int underline = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 420; ++x)
+                underline += image.getPixelAt (x, y) == colours.textStrong ? 1 : 0;
+        EXPECT_EQ (underline, 0);
     }
 } // namespace
 } // namespace quorlin::tolven::ui
