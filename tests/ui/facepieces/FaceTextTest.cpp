@@ -224,6 +224,34 @@ namespace
         EXPECT_EQ (calls, first);
     }
 
+    // Past 512 kept widths the cache starts again: a width kept before is worked out anew.
+    TEST (FaceTextTest, TheBalancedWidthCacheEmptiesPastItsLimit)
+    {
+        const juce::String lone = "aaaa bbbb cccc dddd eeee";
+        int calls = 0;
+        const auto counted = [&] (float w)
+        {
+            ++calls;
+            return hyphenBreaking (lone, w);
+        };
+        const auto oneLine = [] (float w) { return hyphenBreaking ("one", w); };
+
+        balancedWidth ("kept", lone, 200.0f, counted);
+        const int first = calls;
+        for (int i = 0; i < 600 && calls == first; ++i)
+        {
+            balancedWidth ("fill", juce::String (i), 200.0f, oneLine);
+            balancedWidth ("kept", lone, 200.0f, counted);
+        }
+        EXPECT_GT (calls, first) << "a kept width was never worked out again";
+
+        // Well under the limit it is kept.
+        const int again = calls;
+        for (int i = 0; i < 100; ++i)
+            balancedWidth ("kept", lone, 200.0f, counted);
+        EXPECT_EQ (calls, again);
+    }
+
     TEST (FaceTextTest, TheWidthCacheEmptiesWhenFull)
     {
         const auto f = font();
