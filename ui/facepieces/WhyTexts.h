@@ -52,8 +52,8 @@ juce::Rectangle<float> whyLinkArea (const WhyLaid& laid, juce::Point<float> orig
 /** Draws the sentence in the area and underlines its link. */
 void drawWhy (juce::Graphics& g, const FaceColours& colours, const WhyLaid& laid, juce::Rectangle<float> area);
 
-/** The hint line beside the ring: the tip or the settings page's help in the body font, 16 px a
-    line, wrapped at the width. What the line counts and what it draws are this one layout. */
+/** The hint line beside the ring: the tip or the settings page's help at 12 px, 16 px a line,
+    wrapped at its balanced width. What the line counts and what it draws are this one layout. */
 juce::TextLayout hintLayout (const juce::String& text, juce::Colour colour, float width);
 
 /** The failure text in the warning colour, then "\n" and the detail, then "\n" and the extra
