@@ -71,6 +71,8 @@ TEST_F (FaceStripTest, ALongStatusTakesTheRoomTheDrawnTunerLeaves)
         const auto expected = juce::jlimit (0, 200, (int)(w - (c + 134.0f - e)));
         ASSERT_GT (expected, 0) << "the status is long enough to widen the strip";
         EXPECT_EQ (face->stripWidth(), expected);
+        // The window the strip is drawn in is that much wider.
+        EXPECT_EQ (face->getWidth(), expected + (note ? TolvenFace::stripTextWidth() + 522 : 570));
         face->setStrip (false);
     }
 }
