@@ -624,7 +624,10 @@ void TolvenController::refresh()
     state.tunerInStrip = settings.stripTuner;
     addWindowWords (state, texts, facts);
     showBothFaces (std::move (state));
-    face->setSettingRows (settingsPageRows (rows, &settingsFacts));
+    auto pageRows = settingsPageRows (rows, &settingsFacts);
+    // The drop-down's input tab says where the print setting stands, as the window's does.
+    dropDownFace().setSettingRows (pageRows);
+    face->setSettingRows (std::move (pageRows));
     thePages.showOpenPage();
     presetActions.finishPresetRequest();
     // The chain drop-down stays under the strip it belongs to, and goes with it.

@@ -426,7 +426,12 @@ void TolvenFace::setFitCount (int count)
 void TolvenFace::setSettingRows (std::vector<FaceSettingRow> rows)
 {
     settingsView->setRows (std::move (rows));
-    if (settingsOpen)
+    // The input tab's print line says where its setting stands, read from these rows.
+    const auto printLine = std::find_if (inViewZones.begin(), inViewZones.end(),
+                                         [] (const Zone& z) { return z.kind == zoneKind::printSetting; });
+    const bool printLineStale =
+        printLine != inViewZones.end() && printLine->help != accessibility->printSettingSentence();
+    if (settingsOpen || printLineStale)
     {
         requestLayout();
         repaint();

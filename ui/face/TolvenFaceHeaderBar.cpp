@@ -43,14 +43,8 @@ int TolvenFace::HeaderBar::stripWidth() const
     const auto c = note ? (float)stripTextWidth() : 48.0f;
     const auto figures = numberFont (18.0f, 500, 0.0f);
     const auto delayWidth = textWidth (figures, "88.8") + 4.0f + widthAt ("ms", 14.0f, 400);
-    auto e = delayWidth;
-    if (note)
-    {
-        float noteWidth = 0.0f;
-        for (auto* n : {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"})
-            noteWidth = juce::jmax (noteWidth, textWidth (figures, n));
-        e = juce::jmax (delayWidth, noteWidth + 96.0f + widthAt ("in tune", 14.0f, 400));
-    }
+    // The tuner as the strip draws it: its widest note and the widest of its cents words.
+    const auto e = note ? juce::jmax (delayWidth, stripTunerWidth()) : delayWidth;
     return juce::jlimit (0, 200, (int)(w - (c + 134.0f - e)));
 }
 
@@ -164,8 +158,8 @@ void TolvenFace::HeaderBar::drawHeader (juce::Graphics& g)
     else if (face.state.noticeShown && !face.isNoticePutAway() && face.state.notice.id != 58)
     {
         filled = true;
-        dotColour = face.state.notice.id == 0 || face.state.notice.id == 48 ? face.colours.danger
-                                                                            : face.colours.warning;
+        dotColour =
+            face.state.notice.id == 0 || face.state.notice.id == 48 ? face.colours.danger : face.colours.warning;
     }
     g.setColour (dotColour);
     if (filled)

@@ -108,6 +108,23 @@ TEST_F (ControllerFaceActionsTest, TheResizeGripScalesTheWindowByThePointerAndSa
     EXPECT_NEAR (window.chosenScale(), 0.8, 1e-9);
 }
 
+TEST_F (ControllerFaceActionsTest, TheDropDownsFaceHasTheWindowsSettingRows)
+{
+    start();
+    controller->refresh();
+    const auto ids = [] (const ui::TolvenFace& f)
+    {
+        juce::StringArray out;
+        for (const auto& row : f.shownSettings())
+            out.add (juce::String (row.setting.id) + (row.on ? " on" : " off"));
+        return out;
+    };
+    const auto window = ids (controller->windowFace());
+    ASSERT_FALSE (window.isEmpty());
+    // The print line of its input tab reads its words from them.
+    EXPECT_EQ (ids (controller->dropDownFace()), window);
+}
+
 TEST_F (ControllerFaceActionsTest, ARingColourPutsBothFacesOnItAndABackgroundDragSavesOnlyWhenLetGo)
 {
     start();

@@ -2,6 +2,7 @@
 // starts under it, how it draws, that the pointer and the keys reach it, and the words the
 // source notes give it.
 
+#include "tests/support/Canvas.h"
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/windowtexts/FaceStatusRows.h"
 
@@ -215,6 +216,47 @@ TEST_F (FaceProjectLine, TheInputTabsLineSaysWhereThePrintSettingStandsAndOpensI
     controller.calls.clear();
     click (zone ("printsetting").bounds.getCentre());
     EXPECT_EQ (controller.calls.joinIntoString (","), "onSettings");
+}
+
+// The rows come after the state on a refresh: the line turns with its setting, not a refresh late.
+TEST_F (FaceProjectLine, TheInputTabsLineTurnsWithItsSettingAlone)
+{
+    auto state = faceStateFile ("chain.json");
+    state.inputShown = true;
+    state.printing = true;
+    FaceRow effect;
+    effect.name = "Tape";
+    effect.inputEffectIndex = 0;
+    effect.hasSwitch = true;
+    state.inputRows = {effect};
+    FaceSettingRow print;
+    print.look = 1;
+    print.setting.id = 15;
+    print.on = true;
+    face->setSettingRows ({print});
+    face->showState (state);
+    fire ("tab:2");
+    const auto inkRight = [this]
+    {
+        Canvas canvas (face->getWidth(), face->getHeight());
+        canvas.paintComponent (*face, 1.0f);
+        const auto line = zone ("printsetting").bounds.toNearestInt();
+        const auto back = canvas.image.getPixelAt (line.getX() - 4, line.getCentreY());
+        int right = -1;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < face->getWidth() - 20; ++x)
+                if (canvas.image.getPixelAt (x, y) != back)
+                    right = juce::jmax (right, x);
+        return right;
+    };
+    const auto recorded = inkRight();
+
+    print.on = false;
+    face->setSettingRows ({print});
+    EXPECT_EQ (zone ("printsetting").help, "Heard only. Your takes stay dry.");
+    const auto heard = inkRight();
+    EXPECT_LT (heard, recorded - 60) << "the shorter sentence is drawn";
+    EXPECT_NEAR ((float)heard, zone ("printsetting").bounds.getRight(), 3.0f);
 }
 
 TEST (FaceProjectLineWords, TheSourceWordsBecomeTheLineWhereThereIsSomethingToPress)

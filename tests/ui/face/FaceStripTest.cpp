@@ -1,9 +1,9 @@
 #include "tests/support/Canvas.h"
 #include "tests/ui/face/FaceFixture.h"
-#include "ui/theme/TextStyles.h"
 #include "ui/facepieces/FaceText.h"
 #include "ui/facepieces/LevelRow.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,34 @@ TEST (FaceStrip, TheFixedTextPartMakesRoomForTheTunerBeyondTheDelay)
     EXPECT_GE (ui::widestNoteWidth(), std::floor (ui::textWidth (figures, "D")));
     for (const auto w : {ui::widestNoteWidth(), ui::widestCentsWidth()})
         EXPECT_EQ (w, std::ceil (w));
+}
+
+// The strip's words take what the tuner leaves beside the delay, the tuner measured as it is
+// drawn (its widest note, sharps as drawn, and its widest cents), so a long status isn't cut.
+TEST_F (FaceStripTest, ALongStatusTakesTheRoomTheDrawnTunerLeaves)
+{
+    auto state = faceStateFile ("chain.json");
+    state.levelShown = false;
+    state.waitText = "Waiting for the DAW to play through the driver again";
+    const auto w = std::ceil (ui::textWidth (ui::faceFont (16.0f, 600), state.waitText));
+    const auto delay = ui::textWidth (ui::numberFont (18.0f, 500, 0.0f), "88.8") + 4.0f +
+                       ui::textWidth (ui::faceFont (14.0f, 400), "ms");
+    for (const bool note : {false, true})
+    {
+        SCOPED_TRACE (note ? "with the tuner's note" : "without it");
+        state.tunerOn = note;
+        state.tunerInStrip = note;
+        face->showState (state);
+        face->setStrip (true);
+        const auto c = note ? (float)TolvenFace::stripTextWidth() : 48.0f;
+        const auto e = note ? juce::jmax (delay, ui::stripTunerWidth()) : delay;
+        const auto expected = juce::jlimit (0, 200, (int)(w - (c + 134.0f - e)));
+        ASSERT_GT (expected, 0) << "the status is long enough to widen the strip";
+        EXPECT_EQ (face->stripWidth(), expected);
+        // The window the strip is drawn in is that much wider.
+        EXPECT_EQ (face->getWidth(), expected + (note ? TolvenFace::stripTextWidth() + 522 : 570));
+        face->setStrip (false);
+    }
 }
 
 TEST_F (FaceStripTest, TheStatusDotIsFilledWhileHeardAndHollowWhileMuted)

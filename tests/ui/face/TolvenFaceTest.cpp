@@ -3,6 +3,8 @@
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/face/FaceFixture.h"
+#include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,16 @@ TEST_F (FaceFixture, FaceObjectTheStripTextWidthIsKeptAndHasItsFloor)
     const auto width = TolvenFace::stripTextWidth();
     EXPECT_GE (width, 48);
     EXPECT_EQ (TolvenFace::stripTextWidth(), width);
+}
+
+TEST_F (FaceFixture, FaceObjectOnlyANewFitCountTakesTheModesSize)
+{
+    face->setFitCount (3);
+    face->setSize (300, 200);
+    face->setFitCount (3);
+    EXPECT_EQ (face->getBounds(), juce::Rectangle<int> (0, 0, 300, 200)) << "the same count does nothing";
+    face->setFitCount (4);
+    EXPECT_EQ (face->getBounds(), juce::Rectangle<int> (0, 0, 404, 760));
 }
 
 TEST_F (ShownFaceTest, FaceObjectTheSameStateTwiceStartsNoTween)
@@ -432,6 +444,18 @@ TEST_F (FaceFixture, ZoneLayoutFooterAndSource)
     EXPECT_EQ (zone ("source:1").bounds, juce::Rectangle<float> (141, 339, 122, 38));
     EXPECT_EQ (zone ("source:2").bounds, juce::Rectangle<float> (263, 339, 121, 38));
     EXPECT_EQ (zone ("source:1").help, "Where the plug-ins you hear come from.");
+}
+
+TEST_F (FaceFixture, ZoneLayoutAPeakNotYetHeardKeepsTheWidthOfItsFigure)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const juce::String empty = juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + "00.0";
+    const auto peak = zone ("peak");
+    EXPECT_FLOAT_EQ (peak.bounds.getWidth(), ui::textWidth (ui::numberFont (16.0f, 500, 0.0f), empty));
+    EXPECT_GT (peak.bounds.getWidth(), 0.0f);
+    EXPECT_EQ (peak.bounds.getHeight(), 18.0f);
+    EXPECT_EQ (peak.help, "The loudest input since you armed the track. It turns red when the input clips. Click to "
+                          "start again.");
 }
 
 TEST_F (FaceFixture, ZoneLayoutListsReadBackAsJsonInEveryMode)
