@@ -60,7 +60,7 @@ juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, f
 constexpr int quitQuestionId = 64;
 
 /** The gap between the pager's count words and its link, room for the link's focus ring. */
-constexpr float noticeCountGap = 3.0f;
+constexpr float noticeCountGap = 6.0f;
 
 /** The card's foot row: its buttons' height, else the pager's, else 0. */
 float noticeFootRowHeight (const NoticeLayout& layout);
