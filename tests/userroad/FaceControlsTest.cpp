@@ -346,8 +346,8 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
 }
 
 // Of Live's two notices about the new name, the card shows the first as "1 of 2 · Next"; Next
-// clicked by the pointer steps to the second, and the card reads "2 of 2", as its pager tells a
-// screen reader.
+// clicked by the pointer steps to the second, and the card reads "2 of 2 · First": its link goes
+// round to the first, as its pager tells a screen reader.
 TEST_F (FaceControlsWithLive, NextOnTheNoticeCardStepsToTheSecondNoticeWhichReadsTwoOfTwo)
 {
     auto run = startWithTheNameNotices();
@@ -383,9 +383,12 @@ TEST_F (FaceControlsWithLive, NextOnTheNoticeCardStepsToTheSecondNoticeWhichRead
     const auto second = grabWhen (window, "n3-the-second-opened-reads-2-of-2", opened);
     ASSERT_TRUE (opened (second)) << "the second notice never opened with its pager\n" << log();
     EXPECT_GT (differing (second, first, count), 10) << "the count reads as it did\n" << log();
+    // The link at the pager's end no longer reads "Next": its ink differs where "Next" stood.
+    const juce::Rectangle<float> link (nextRight - 40.0f, cardPager.getY(), 42.0f, cardPager.getHeight());
+    EXPECT_GT (differing (second, first, link), 20) << "the last notice's link reads Next, leading nowhere new";
 
     // Tab walks the window to the pager, and a screen reader reads it there.
-    const auto readsTwoOfTwo = [] (const juce::String& line) { return line.startsWith ("focus: Next, 2 of 2"); };
+    const auto readsTwoOfTwo = [] (const juce::String& line) { return line.startsWith ("focus: First, 2 of 2"); };
     const auto traced = [&]
     {
         const auto lines = juce::StringArray::fromLines (readerTrace().loadFileAsString());
@@ -397,7 +400,7 @@ TEST_F (FaceControlsWithLive, NextOnTheNoticeCardStepsToTheSecondNoticeWhichRead
         waitFor (traced, 400);
     }
     const auto reads = readerLine (readsTwoOfTwo);
-    EXPECT_TRUE (reads.isNotEmpty()) << "the pager never read 2 of 2\n"
+    EXPECT_TRUE (reads.isNotEmpty()) << "the pager never read First, 2 of 2\n"
                                      << readerTrace().loadFileAsString().getLastCharacters (2000);
     std::cout << "[ user road ] the pager after Next: " << reads << std::endl;
 

@@ -322,6 +322,9 @@ TEST_F (FaceStepsWithLive, TheWideWindowsTallCardLeavesTheCaptionClearOfTheRing)
                                   [&] (const Grab& g) { return differing (g, first, card) > 100 && apart (g); });
     EXPECT_GT (differing (second, first, card), 100) << "Next showed no other notice";
     EXPECT_TRUE (apart (second)) << "ring, caption and card don't stand apart: " << describe (second);
+    // The last of the two notices leads round to the first: its link no longer reads "Next".
+    const auto link = juce::Rectangle<float> (265, 515, 40, 20) * (404.0f / 740.0f);
+    EXPECT_GT (differing (second, first, link), 20) << "the last notice's link still reads Next";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

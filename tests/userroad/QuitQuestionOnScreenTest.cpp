@@ -12,6 +12,8 @@ namespace
     const juce::Colour background (0xff060606), warningBright (0xfffbbe3c);
     // The notices' place in the narrow window, under the list, and the front card's first button.
     const juce::Rectangle<float> noticeArea (19, 520, 366, 170), cardButton (33, 651, 44, 28);
+    // Where a pager would stand on the front card: right of its buttons, on their row.
+    const juce::Rectangle<float> pagerPlace (290, 652, 85, 26);
 
     /** The road's home with Studio One in place of Live: Studio One runs (a copy of sleep by its
         program's name), and its control surface is the fake host on the JACK dummy server's MIDI. */
@@ -68,6 +70,11 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
                                   [&] (const Grab& g) { return g.pixelsOtherThan (ringFigure, face, 40) == 0; });
     EXPECT_EQ (before.pixelsOtherThan (ringFigure, face, 40), 0)
         << "the ring reads a delay heard beside the notice that nothing plays";
+    // Nor does the source line say the input is heard dry: its words say what is heard once
+    // Studio Pro plays, a longer sentence than the short "You hear your input dry.".
+    const auto sourceLine = inkRuns (before, {19, 386, 366, 14}, 12);
+    ASSERT_FALSE (sourceLine.empty()) << "no source line under the sources";
+    EXPECT_GT (sourceLine.back().second, 250) << "the source line says the input is heard dry";
 
     // Ctrl+Q: the program stays and asks first, its question the first of the notices.
     const auto asks = "HALVERIN: Quit asked while Vocal is held muted in doubt: asks first";
@@ -83,6 +90,9 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
     EXPECT_GT (asked.pixelsOtherThan (noticeArea, background, 40), 400) << "no notice card shows";
     EXPECT_GT (asked.pixelsNear (cardButton.reduced (4), warningBright, 40), 300)
         << "the front card's first button isn't the question's Quit, filled in the warning colour";
+    // A yes or no question: beside its two buttons no pager leads to the other notices.
+    EXPECT_EQ (asked.pixelsOtherThan (pagerPlace, asked.at (pagerPlace.getX(), pagerPlace.getY()), 60), 0)
+        << "the quit question shows the notices' pager";
 
     // Ctrl+Q again is the answer Quit: the program ends.
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";

@@ -105,6 +105,62 @@ const juce::Point<float> settingsButton (268, 25);
 
 /** The card's foot: its buttons and the pager, where a focus ring shows. */
 const juce::Rectangle<float> cardFoot (19, 640, 366, 56);
+
+/** The pager's row at the card's foot (the card's bottom less its 14 px margin and the row's 20),
+    right of the card's middle, and the same row left of the pager. */
+const juce::Rectangle<float> pagerRow (200, 652, 180, 36), pagerRowLeft (24, 660, 250, 20);
+
+/** The focus ring's colour, the dark look's accent. */
+const juce::Colour ringColour (0xff9a8cff);
+
+bool isRing (juce::Colour c)
+{
+    return near (c, ringColour, 30);
+}
+
+/** The pixels of an area that are neither the card's fill nor the focus ring. */
+int inkIn (const Grab& g, juce::Rectangle<float> area)
+{
+    const auto fill = g.at (pagerRow.getX(), pagerRow.getY());
+    int count = 0;
+    for (float y = area.getY(); y < area.getBottom(); ++y)
+        for (float x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = g.at (x, y);
+            count += !near (c, fill, 60) && !isRing (c) ? 1 : 0;
+        }
+    return count;
+}
+
+/** The pager shows at the card's foot: its words at the right of the row, and no line of the
+    card's text beside them. */
+bool pagerShows (const Grab& g)
+{
+    return inkIn (g, {300, 660, 80, 20}) > 60 && inkIn (g, pagerRowLeft) == 0;
+}
+
+/** The focus ring on the pager's row: its left edge and the empty columns between the count
+    words and it; none when no ring shows there. */
+std::optional<std::pair<int, int>> ringBeside (const Grab& g)
+{
+    const auto fill = g.at (pagerRow.getX(), pagerRow.getY());
+    int ringLeft = -1, inkRight = -1;
+    for (int x = (int)pagerRow.getX(); x < (int)pagerRow.getRight() && ringLeft < 0; ++x)
+        for (int y = (int)pagerRow.getY(); y < (int)pagerRow.getBottom(); ++y)
+        {
+            const auto c = g.at ((float)x, (float)y);
+            if (isRing (c))
+            {
+                ringLeft = x;
+                break;
+            }
+            if (!near (c, fill, 60))
+                inkRight = x;
+        }
+    if (ringLeft < 0 || inkRight < 0)
+        return std::nullopt;
+    return std::pair{ringLeft, ringLeft - inkRight - 1};
+}
 } // namespace
 
 // Several notices at once on the settings page, the first about the many plug-ins of Vocal that
@@ -132,10 +188,13 @@ TEST_F (UserRoadPages, ATallNoticeCardOnTheSettingsPageIsReachedByTabAndScrolled
                                            });
     ASSERT_GT (settings.pixelsOtherThan (cardFoot, background, 40), 100) << "the settings page hid the card\n" << log();
 
-    // Tab walks the page to the card's pager, below the card's sight: the card's text scrolls to
-    // its end to show it, the focus ring on it. Page Up moves the text back a page, Page Down
-    // brings the end and the pager again. A notice that comes or goes meanwhile (another DAW
-    // program on the machine) takes the step again.
+    // The pager stands at the card's foot from the start, under the long text that scrolls above it.
+    EXPECT_TRUE (pagerShows (settings)) << "the card's text hides its pager";
+
+    // Tab walks the page to the card's pager: the focus ring shows on it, the card unscrolled.
+    // Page Down moves the text on a page, the pager staying; Page Up brings the text's start
+    // back. A notice that comes or goes meanwhile (another DAW program on the machine) takes the
+    // step again.
     const juce::Rectangle<float> card (19, 300, 366, 396);
     Grab start, focused, paged, back;
     for (int attempt = 0; attempt < 3; ++attempt)
@@ -148,33 +207,42 @@ TEST_F (UserRoadPages, ATallNoticeCardOnTheSettingsPageIsReachedByTabAndScrolled
         {
             ASSERT_TRUE (window.keys ({"Tab"}));
             focused = grabWhen (
-                window, {}, [&] (const Grab& g) { return differing (g, start, cardFoot) > 30; }, 400);
-            reached = differing (focused, start, cardFoot) > 30;
+                window, {}, [&] (const Grab& g) { return ringBeside (g).has_value(); }, 400);
+            reached = ringBeside (focused).has_value();
         }
-        ASSERT_TRUE (reached) << "Tab never reached the card's foot";
+        ASSERT_TRUE (reached) << "Tab never reached the card's pager";
         focused = grabWhen (window, "r2-51-card-pager-focused", [] (const Grab&) { return true; });
 
-        ASSERT_TRUE (window.keys ({"Prior"}));
-        paged = grabWhen (window, "r2-52-card-paged-up",
-                          [&] (const Grab& g) { return differing (g, focused, card) > 2000; });
         ASSERT_TRUE (window.keys ({"Next"}));
-        back = grabWhen (window, "r2-53-card-paged-down",
+        paged = grabWhen (window, "r2-52-card-paged-down",
+                          [&] (const Grab& g) { return differing (g, focused, card) > 2000; });
+        ASSERT_TRUE (window.keys ({"Prior"}));
+        back = grabWhen (window, "r2-53-card-paged-back-up",
                          [&] (const Grab& g) { return differing (g, focused, card) < 30; });
         if (linesContaining ("window says") == saidBefore)
             break;
         std::cout << "[  RETRY   ] the window's notices changed under the step; taking it again" << std::endl;
     }
-    EXPECT_GT (differing (start, focused, card), 2000) << "the card didn't scroll to its focused pager";
-    EXPECT_GT (differing (paged, focused, card), 2000) << "Page Up didn't scroll the card\n" << log();
-    EXPECT_LT (differing (back, focused, card), 30)
-        << "Page Down didn't bring the card's end and its focused pager back";
+    EXPECT_LT (differing (start, focused, {19, 300, 366, 340}), 30) << "the focus on the pager scrolled the card";
+    EXPECT_GT (differing (paged, focused, card), 2000) << "Page Down didn't scroll the card\n" << log();
+    EXPECT_LT (differing (back, focused, card), 30) << "Page Up didn't bring the card's start back";
+
+    // The ring stands 7 px clear of the count words before it, as a heading's ring stands clear
+    // of its words; the pager stays in view, ring and all, while the text is paged down.
+    for (const auto* shown : {&focused, &paged})
+    {
+        const auto ring = ringBeside (*shown);
+        ASSERT_TRUE (ring.has_value()) << "no ring on the pager in " << shown->file.getFileName();
+        EXPECT_GE (ring->second, 7) << "the ring stands tight against the count words in " << shown->file.getFileName();
+        EXPECT_TRUE (pagerShows (*shown)) << "the pager left the card in " << shown->file.getFileName();
+    }
 
     // Scrolled, the text goes under the card's top margin: the band below the top border shows
     // only the card's fill, no slice of a line.
-    for (const auto* scrolled : {&focused, &back})
+    for (const auto* scrolled : {&paged})
     {
         float border = 0.0f;
-        for (float y = 296.0f; y < 330.0f && border == 0.0f; ++y)
+        for (float y = 280.0f; y < 330.0f && border == 0.0f; ++y)
             if (scrolled->pixelsNear ({100, y, 1, 1}, warning, 40) == 1)
                 border = y;
         ASSERT_GT (border, 0.0f) << "no card border in " << scrolled->file.getFileName();
@@ -189,6 +257,60 @@ TEST_F (UserRoadPages, ATallNoticeCardOnTheSettingsPageIsReachedByTabAndScrolled
 
 namespace
 {
+/** The list's tab band's bottom on the main page, and the lower half of the first tab's label. */
+const float tabBandBottom = 324.0f;
+const juce::Rectangle<float> tabLabelFoot (60, 300, 80, 8);
+
+/** The y of the card's top border, in its warning tone, down the column at x 100; 0 for none. */
+float cardTopBorder (const Grab& g)
+{
+    for (float y = 280.0f; y < 420.0f; ++y)
+        if (g.pixelsNear ({100, y, 1, 1}, warning, 40) == 1)
+            return y;
+    return 0.0f;
+}
+
+/** The wide window's card in the ring column, in window pixels: every run of rows with ink
+    inside its frame above its pager is a whole line (at least 9 px tall), none cut short. */
+bool wholeLinesOnly (const Grab& g)
+{
+    const auto& image = g.face;
+    const int x0 = 25, x1 = 300, column = 60;
+    int top = -1, bottom = -1;
+    for (int y = 300; y < 600; ++y)
+        if (near (image.getPixelAt (column, y), warning, 40))
+        {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    if (top < 0 || bottom - top < 40)
+        return false;
+    const auto fill = image.getPixelAt (x0 - 3, bottom - 3);
+    std::vector<std::pair<int, int>> runs;
+    // The pinned pager (20 px over the 14 px margin) is no line of the text: it is left out.
+    for (int y = top + 2; y < bottom - 34; ++y)
+    {
+        bool drawn = false;
+        for (int x = x0; x < x1 && !drawn; ++x)
+            drawn = !near (image.getPixelAt (x, y), fill, 60);
+        if (!drawn)
+            continue;
+        if (!runs.empty() && runs.back().second == y - 1)
+            runs.back().second = y;
+        else
+            runs.push_back ({y, y});
+    }
+    bool whole = !runs.empty();
+    for (const auto& [first, last] : runs)
+    {
+        if (last - first + 1 < 9)
+            std::cout << "[ user road ] a cut line at rows " << first << ".." << last << " of the card's " << top
+                      << ".." << bottom << std::endl;
+        whole = whole && last - first + 1 >= 9;
+    }
+    return whole;
+}
+
 /** The header's shape button: the narrow window's second of four, and the wide window's. */
 const juce::Point<float> shapeNarrow (302, 25), shapeWide (638.0f * 404.0f / 740.0f, 25.0f * 404.0f / 740.0f);
 
@@ -251,6 +373,17 @@ TEST_F (UserRoadPages, AScrolledNoticeKeepsItsPlaceWhenTheWindowTurnsWideAndNarr
         << "the notice didn't come back to where it was read\n"
         << log();
     EXPECT_GT (differing (narrowKept, top, narrowCardText), 500) << "the notice jumped to its first line";
+
+    // The tall card stops below the list's tabs: its top border lies under the tab band, whose
+    // labels show whole above it.
+    for (const auto* narrow : {&top, &scrolled, &narrowKept})
+    {
+        const auto name = narrow->file.getFileName();
+        EXPECT_GE (cardTopBorder (*narrow), tabBandBottom + 8.0f) << "the card covers the tabs in " << name;
+        EXPECT_GT (narrow->pixelsNear (tabLabelFoot, ink, 60), 20) << "the tab's label is cut in " << name;
+    }
+    // The wide card kept scrolled shows whole lines only: none is cut at the card's foot.
+    EXPECT_TRUE (wholeLinesOnly (wideKept)) << "a line is cut at the wide card's foot";
 
     // The same card at its top, wide: what the kept place must differ from.
     wheel (narrowCardText.getCentre(), 4, 12);

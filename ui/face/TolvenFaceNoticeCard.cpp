@@ -96,8 +96,13 @@ float TolvenFace::NoticeCard::noticeRoom (const NoticeLayout& layout) const
 {
     const auto hint = face.ringMetrics().hint;
     if (!face.wide)
-        return layout.height > 0.0f && !layout.compact ? hint.getBottom() - face.openMetrics().listTop - 8.0f
-                                                       : hint.getHeight();
+    {
+        if (layout.height <= 0.0f || layout.compact)
+            return hint.getHeight();
+        // A tall card stops 8 px below the list's tabs: they stay readable and reachable over it.
+        const auto m = face.openMetrics();
+        return hint.getBottom() - (m.listTop + m.tabBand) - 8.0f;
+    }
     // The hint stands on the card: it takes its room from the card's, whatever the floor.
     const auto hinted = face.hintTaken();
     const auto above = face.ringMetrics().ringBox.getBottom() + 8.0f + face.ringColumnTaken() + hinted;
@@ -145,11 +150,12 @@ juce::Rectangle<float> TolvenFace::NoticeCard::noticeTextBox() const
     if (box.getHeight() < 0.0f)
         box.setHeight (0.0f);
     const bool pinned = noticeButtonsPinned (layout, room);
-    if (!pinned)
+    if (pinned)
+        box.setBottom (juce::jmax (
+            box.getY(), juce::jmin (box.getBottom(), area.getBottom() - 14.0f - noticeFootRowHeight (layout) - 8.0f)));
+    if (!scrolls)
         return box;
-    box.setBottom (juce::jmax (
-        box.getY(), juce::jmin (box.getBottom(), area.getBottom() - 14.0f - layout.firstButton.getHeight() - 8.0f)));
-    // The text ends on a whole line, not on a line's upper half.
+    // The scrolled text ends on a whole line, not on a line's upper half.
     const auto top = noticeContentTop();
     auto lastBottom = box.getY();
     for (const auto& line : ui::noticeLineRects (layout, pinned))
@@ -211,13 +217,14 @@ void TolvenFace::NoticeCard::layoutNotice()
         noticePutAwayZone (place (layout.closeBox, false), area, false);
     if (!layout.nextButton.isEmpty())
     {
-        const auto help = "Shows the next thing HALVERIN has noticed.";
-        // The count row stays on the pinned button row while the text scrolls above it.
+        const auto help = layout.nextLabel == "First" ? "Shows the first thing HALVERIN has noticed again."
+                                                      : "Shows the next thing HALVERIN has noticed.";
+        // The count row stays on the pinned foot row while the text scrolls above it.
         if (pinned && !noticeZone.isEmpty())
             face.addZone (zoneKind::more, layout.nextButton.withY (std::round (noticeZone.getCentreY() - 10.0f)), 0,
                           help);
         else
-            button (zoneKind::more, layout.nextButton, false, help);
+            button (zoneKind::more, layout.nextButton, true, help);
     }
 }
 
@@ -356,7 +363,8 @@ void TolvenFace::NoticeCard::nameNoticeItem (const Zone& zone, juce::String& tit
         title = card.secondLabel;
         break;
     case zoneKind::more:
-        title = "Next, " + juce::String (face.state.noticeIndex + 1) + " of " + juce::String (face.state.noticeCount);
+        title = card.nextLabel + ", " + juce::String (face.state.noticeIndex + 1) + " of " +
+                juce::String (face.state.noticeCount);
         break;
     case zoneKind::noticeTitle:
     {

@@ -118,7 +118,9 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
     l.accentFirst = firstWidth > 0.0f && l.tone != 0 && l.firstLabel != "Got it" &&
                     !(stateCard && (source.notice->action == 5 ||
                                     (source.notice->action == 10 && l.firstLabel == "Install anyway")));
-    const bool countShows = source.noticeCount > 1 && !source.clipShown && stateCard;
+    // The quit question is answered by its own two buttons: a pager would lead away from it.
+    const bool countShows =
+        source.noticeCount > 1 && !source.clipShown && stateCard && source.notice->id != quitQuestionId;
     const bool cross = stateCard ? source.notice->canPutAway : l.canPutAway;
 
     // 3-4. One line or full.
@@ -202,12 +204,15 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
     if (countShows && row > 0.0f)
     {
         l.countWords = juce::String (source.noticeIndex + 1) + " of " + juce::String (source.noticeCount) + " · ";
-        const auto t = widthOf (countFont(), "Next");
+        // The last notice's link goes round to the first, and says so.
+        l.nextLabel = source.noticeIndex + 1 >= source.noticeCount ? "First" : "Next";
+        const auto t = widthOf (countFont(), l.nextLabel);
         const auto o = widthOf (countFont(), l.countWords);
         const auto top = y + (row - 20.0f) / 2.0f;
-        const auto nextX = std::round (r + rightSideBearing (countFont(), "Next") - t);
+        const auto nextX = std::round (r + rightSideBearing (countFont(), l.nextLabel) - t);
         l.nextButton = {nextX, top, t, 20.0f};
-        l.countBox = {nextX - o, top, o, 20.0f};
+        // The link's focus ring stands outside it: the count keeps clear of the ring.
+        l.countBox = {nextX - noticeCountGap - o, top, o, 20.0f};
     }
 
     // 11.
@@ -217,10 +222,18 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
     return l;
 }
 
+float noticeFootRowHeight (const NoticeLayout& l)
+{
+    return !l.firstButton.isEmpty()  ? l.firstButton.getHeight()
+           : !l.nextButton.isEmpty() ? l.nextButton.getHeight()
+                                     : 0.0f;
+}
+
 bool noticeButtonsPinned (const NoticeLayout& l, float room)
 {
-    return !l.firstButton.isEmpty() && !l.compact && l.height > room + 0.5f &&
-           room >= l.firstButton.getHeight() + 56.0f;
+    // The pager pins as the buttons do: a long text never hides the way to the other notices.
+    const auto foot = noticeFootRowHeight (l);
+    return foot > 0.0f && !l.compact && l.height > room + 0.5f && room >= foot + 56.0f;
 }
 
 float noticeMargin (const NoticeLayout& l, float room)
@@ -236,7 +249,10 @@ std::vector<juce::Rectangle<float>> noticeLineRects (const NoticeLayout& l, bool
     std::vector<juce::Rectangle<float>> lines;
     addStrips (lines, l.titleBox);
     addStrips (lines, l.textBox);
-    if (!pinned && !l.firstButton.isEmpty())
+    // A pinned foot row (the buttons, the pager beside them) stands still: it is no line of the text.
+    if (pinned)
+        return lines;
+    if (!l.firstButton.isEmpty())
         lines.push_back (l.secondButton.isEmpty() ? l.firstButton : l.firstButton.getUnion (l.secondButton));
     if (!l.nextButton.isEmpty())
         lines.push_back (l.countBox.getUnion (l.nextButton));
@@ -278,7 +294,7 @@ std::vector<float> noticeScrollStops (const NoticeLayout& l, float room)
         f = juce::jmax (f, line.getBottom());
     auto last = f - 14.0f - shown + 2.0f * margin;
     if (pinned)
-        last += l.firstButton.getHeight() + 10.0f;
+        last += noticeFootRowHeight (l) + 10.0f;
 
     std::vector<float> stops;
     for (const auto& line : lines)
@@ -486,7 +502,7 @@ void drawNoticeCard (juce::Graphics& g, const NoticeLayout& l, const NoticeCardP
         const auto countX = moved (l.countBox).getX();
         drawTextLeft (g, l.countWords, countFont(), c.textSecondary, countX, baseline);
         const auto nextColour = p.nextHovered ? c.ink : c.textStrong;
-        drawTextLeft (g, "Next", countFont(), nextColour, p.nextZone.getX(), baseline);
+        drawTextLeft (g, l.nextLabel, countFont(), nextColour, p.nextZone.getX(), baseline);
         g.setColour (nextColour);
         fillCrispHorizontal (g, p.nextZone.getX(), baseline + 2.0f, p.nextZone.getWidth(), 1.0f);
     }

@@ -17,6 +17,8 @@ struct NoticeLayout
     juce::Rectangle<float> card, icon, titleBox, textBox, firstButton, countBox, nextButton, secondButton, closeBox,
         titleBand, foldBox;
     juce::String title, text, firstLabel, firstSpoken, countWords, secondLabel;
+    /** The pager's link: "Next", or "First" on the last notice, where it goes round. */
+    juce::String nextLabel;
     int32_t tone = 0;
     bool accentFirst = false, foldable = false, folded = false, canPutAway = false, compact = false;
     float height = 0.0f;
@@ -54,7 +56,16 @@ juce::String noticeSourceKey (const NoticeCardSource& source);
 /** The title in the 14 px semibold face font, 20 px a line, at its balanced width. */
 juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, float width);
 
-/** The card keeps its button row fixed while its text scrolls. */
+/** The quit question's notice id: a question the card asks on its own, without a pager. */
+constexpr int quitQuestionId = 64;
+
+/** The gap between the pager's count words and its link, room for the link's focus ring. */
+constexpr float noticeCountGap = 6.0f;
+
+/** The card's foot row: its buttons' height, else the pager's, else 0. */
+float noticeFootRowHeight (const NoticeLayout& layout);
+
+/** The card keeps its foot row (buttons, or the pager) fixed while its text scrolls. */
 bool noticeButtonsPinned (const NoticeLayout& layout, float room);
 
 /** The card's top and bottom inset: 14 unless the room is short. */

@@ -576,7 +576,7 @@ void faceOneTrackRows (FaceState& state, const TolvenWindowFacts& facts, const s
         }
         else if (state.sourceNeedsChoice)
         {
-            state.emptyChainText = "You hear your input dry.";
+            state.emptyChainText = heardDryWords (facts);
         }
         // While the track's plug-ins are still being read the list says nothing of them yet.
         else if (!state.sourceText.contains ("has no plug-ins") &&

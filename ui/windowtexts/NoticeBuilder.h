@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/windowtexts/Notices.h"
 #include "ui/sharedwords/WindowFacts.h"
+#include "ui/windowtexts/Notices.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,6 +15,10 @@ namespace quorlin::tolven
 
 /** Every notice the facts call for, in the order the window shows them. */
 NoticeList windowNotice (const TolvenWindowFacts& facts);
+
+/** The followed DAW runs with armed tracks but hasn't played through the driver lately, so
+    nothing plays here (the driver notice tells so). */
+bool dawSkipsDriver (const TolvenWindowFacts& facts);
 
 /** The quit question's sentence for tracks held muted in the DAW; empty for no names. */
 juce::String mutedTracksText (const juce::StringArray& names, const juce::String& dawName);

@@ -3,9 +3,9 @@
 
 #include "app/base/Possessive.h"
 #include "model/records/TrackNameTokens.h"
+#include "ui/sharedwords/NumberWords.h"
 #include "ui/windowtexts/NoticeBuild.h"
 #include "ui/windowtexts/SetUpWords.h"
-#include "ui/sharedwords/NumberWords.h"
 
 namespace quorlin::tolven
 {
@@ -34,6 +34,12 @@ namespace
                                             : juce::String ("Your interface");
     }
 } // namespace
+
+bool dawSkipsDriver (const TolvenWindowFacts& f)
+{
+    return !f.lanes.empty() && f.viaDriver && !f.dawUsedDriverLately && !f.dawNotRunning && !f.dawClosing &&
+           !f.dawMayBeClosing;
+}
 
 juce::String canOpenAgainText (const juce::String& dawId, const juce::String& dawName)
 {
@@ -197,8 +203,7 @@ namespace notices
             return;
         }
 
-        if (!f.lanes.empty() && f.viaDriver && !f.dawUsedDriverLately && !f.dawNotRunning && !f.dawClosing &&
-            !f.dawMayBeClosing)
+        if (dawSkipsDriver (f))
         {
             if (f.noDaw || f.dawName.isEmpty())
                 addNotice (

@@ -43,9 +43,7 @@ namespace
 
         // A DAW that isn't playing through the driver hears nothing of ours: its tracks don't play,
         // so the window never says they do beside the notice that says nothing plays.
-        const bool driverUnused = f.viaDriver && !f.lanes.empty() && !f.dawUsedDriverLately && !f.dawNotRunning &&
-                                  !f.dawClosing && !f.dawMayBeClosing;
-        v.driverRefuses = f.viaDriver && (f.driverProblem != 0 || driverUnused);
+        v.driverRefuses = f.viaDriver && (f.driverProblem != 0 || dawSkipsDriver (f));
         v.needsUser = f.problemKind != 0 || v.driverRefuses;
 
         for (int i = 0; i < (int)f.lanes.size(); ++i)

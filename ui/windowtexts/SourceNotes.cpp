@@ -1,6 +1,7 @@
 #include "ui/windowtexts/SourceNotes.h"
 
 #include "ui/windowtexts/DawIds.h"
+#include "ui/windowtexts/NoticeBuilder.h"
 
 namespace quorlin::tolven
 {
@@ -71,6 +72,14 @@ juce::String readNoteLastSentence (const LaneFacts& track)
     if (note.endsWith (".") && cut > 0)
         return " " + note.substring (cut + 2);
     return {};
+}
+
+juce::String heardDryWords (const TolvenWindowFacts& facts)
+{
+    // While nothing plays here, the words say what will be heard once the DAW plays.
+    return dawSkipsDriver (facts)
+               ? "Once " + dawWordOf (facts) + " plays through HALVERIN's driver, you'll hear your input dry."
+               : juce::String ("You hear your input dry.");
 }
 
 void trackSourceNotes (FaceState& state, const TolvenWindowFacts& facts, const LaneFacts& track)
@@ -241,7 +250,7 @@ void sourceNotes (FaceState& state, const TolvenWindowFacts& facts, const LaneFa
         state.chooseText.clear();
         state.sourceText = d == 1   ? "You hear your preset " + presetName + ", which fits the track's name."
                            : d == 3 ? "You hear your default preset " + presetName + "."
-                                    : juce::String ("You hear your input dry.");
+                                    : heardDryWords (facts);
         state.sourceName = presetPlays ? presetName : juce::String();
         state.sourceButton = "Choose the " + facts.projectWord;
         return;
@@ -274,7 +283,7 @@ void sourceNotes (FaceState& state, const TolvenWindowFacts& facts, const LaneFa
     }
     else
     {
-        state.sourceText = reason + ". You hear your input dry." + tail;
+        state.sourceText = reason + ". " + heardDryWords (facts) + tail;
     }
 }
 

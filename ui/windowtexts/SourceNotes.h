@@ -12,6 +12,10 @@ namespace quorlin::tolven
     nothing yet and why), the preset or project file it comes from, and the button under it. Each
     note writes only the source fields of the given state. Message thread; nothing is kept. */
 
+/** "You hear your input dry.", or, while the DAW doesn't play through the driver, what will be
+    heard once it does. */
+juce::String heardDryWords (const TolvenWindowFacts& facts);
+
 /** The source notes of one armed track; a hidden area keeps only its file words and chosen item. */
 void trackSourceNotes (FaceState& state, const TolvenWindowFacts& facts, const LaneFacts& track);
 

@@ -453,6 +453,46 @@ TEST_F (NoticeFace, AShorterCardStaysWithinItsScroll)
     EXPECT_EQ (face->noticeScrollPosition(), shortEnd);
 }
 
+// A tall card on the main page stops 8 px below the list's tabs, which stay in sight over it.
+TEST_F (NoticeFace, ATallCardStopsBelowTheListsTabs)
+{
+    face->showState (longNotice (withNotice (5), false));
+    const auto m = face->metrics();
+    ASSERT_GT (m.tabBand, 0.0f) << "the main page shows its tabs";
+    const auto card = face->noticeCardArea();
+    ASSERT_GT (card.getHeight(), 200.0f) << "the card is tall";
+    EXPECT_GE (card.getY(), m.listTop + m.tabBand + 8.0f);
+    EXPECT_LE (card.getY(), m.listTop + m.tabBand + 8.0f + 20.0f) << "the card cut itself short";
+}
+
+// A long card's pager without a button stays at the card's foot at every scroll, and the last
+// stop shows the text's end above it; the last notice's link reads "First" and says so.
+TEST_F (NoticeFace, ALongCardsPagerStaysAtItsFootAndTheLastOneLeadsToTheFirst)
+{
+    auto state = longNotice (withNotice (5), false);
+    state.noticeCount = 2;
+    for (const int index : {0, 1})
+    {
+        SCOPED_TRACE (index);
+        state.noticeIndex = index;
+        face->showState (state);
+        const auto stops = face->noticeScrollStops();
+        ASSERT_GT (stops.back(), 0.5f) << "the card is long enough to scroll";
+        for (const auto scroll : {0.0f, 60.0f, stops.back()})
+        {
+            face->setNoticeScroll (scroll);
+            ASSERT_TRUE (hasZone ("more")) << "the pager scrolled out of sight at " << scroll;
+            const auto next = zone ("more").bounds;
+            EXPECT_EQ (next.getBottom(), face->noticeCardArea().getBottom() - 14.0f) << scroll;
+        }
+        ui::ZoneDescriptor read;
+        face->nameAccessibleItem (zone ("more"), read);
+        EXPECT_EQ (read.title, index == 0 ? "Next, 1 of 2" : "First, 2 of 2");
+        EXPECT_EQ (zone ("more").help, index == 0 ? "Shows the next thing HALVERIN has noticed."
+                                                  : "Shows the first thing HALVERIN has noticed again.");
+    }
+}
+
 // A quiet note that can neither be put away nor folded stays up: putting it away does nothing,
 // so it keeps its place in the header's dot too.
 TEST_F (NoticeFace, ANoticeThatCannotBePutAwayStays)

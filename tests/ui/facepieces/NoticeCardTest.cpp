@@ -72,19 +72,48 @@ TEST (NoticeCard, AOneLineTitleStartsFullWhenLoudAndCompactWhenQuiet)
     }
 }
 
-TEST (NoticeCard, TheCountWordsStandDirectlyLeftOfNext)
+// The count words stand left of the link, clear of the link's focus ring; the link reads "Next",
+// and "First" on the last notice, where it goes round; the quit question and a lone notice have
+// no pager.
+TEST (NoticeCard, ThePagerCountsLeadsOnAndStandsClearOfItsLinksRing)
 {
-    const auto notice = noticeOf (5);
-    const auto card = cardFor (notice, false, 3, 1);
-    EXPECT_EQ (card.countWords, juce::String (juce::CharPointer_UTF8 ("2 of 3 \xc2\xb7 ")));
-    ASSERT_FALSE (card.nextButton.isEmpty());
-    EXPECT_EQ (card.countBox.getRight(), card.nextButton.getX());
-    EXPECT_EQ (card.countBox.getY(), card.nextButton.getY());
+    const struct
+    {
+        int id, count, index;
+        const char* count_words;
+        const char* link;
+    } cases[] = {
+        {5, 3, 1, "2 of 3 \xc2\xb7 ", "Next"},        {5, 3, 2, "3 of 3 \xc2\xb7 ", "First"},
+        {5, 2, 0, "1 of 2 \xc2\xb7 ", "Next"},        {5, 1, 0, nullptr, nullptr},
+        {ui::quitQuestionId, 5, 0, nullptr, nullptr},
+    };
     const auto font = ui::faceFont (14.0f, 400);
-    EXPECT_NEAR (card.nextButton.getRight(), 19.0f + 366.0f - 13.0f + ui::rightSideBearing (font, "Next"), 0.5f);
-
-    // One notice alone has no count row.
-    EXPECT_TRUE (cardFor (notice).nextButton.isEmpty());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.index + 1) + " of " + juce::String (c.count));
+        auto notice = noticeOf (c.id);
+        if (c.id == ui::quitQuestionId)
+        {
+            notice.action = 1;
+            notice.button = "Quit";
+            notice.canPutAway = true;
+            notice.putAwayLabel = "Cancel";
+        }
+        const auto card = cardFor (notice, false, c.count, c.index);
+        if (c.link == nullptr)
+        {
+            EXPECT_TRUE (card.nextButton.isEmpty());
+            EXPECT_TRUE (card.countWords.isEmpty());
+            continue;
+        }
+        EXPECT_EQ (card.countWords, juce::String (juce::CharPointer_UTF8 (c.count_words)));
+        EXPECT_EQ (card.nextLabel, c.link);
+        ASSERT_FALSE (card.nextButton.isEmpty());
+        EXPECT_EQ (card.countBox.getRight(), card.nextButton.getX() - ui::noticeCountGap);
+        EXPECT_EQ (card.countBox.getY(), card.nextButton.getY());
+        EXPECT_EQ (card.nextButton.getWidth(), std::ceil (ui::textWidth (font, c.link)));
+        EXPECT_NEAR (card.nextButton.getRight(), 19.0f + 366.0f - 13.0f + ui::rightSideBearing (font, c.link), 0.5f);
+    }
 }
 
 TEST (NoticeCard, ATallCardWithoutAButtonIsCutAtAWholeLine)
@@ -108,6 +137,31 @@ TEST (NoticeCard, ATallCardWithoutAButtonIsCutAtAWholeLine)
     ASSERT_GT (stops.size(), 1u);
     for (size_t i = 1; i < stops.size(); ++i)
         EXPECT_GT (stops[i], stops[i - 1]);
+}
+
+// A tall card with a pager and no button keeps the pager at its foot while its text scrolls: the
+// pager is no line of the scrolled text, and the last stop brings the text's end above it.
+TEST (NoticeCard, ATallCardsPagerIsPinnedAsAButtonRowIs)
+{
+    const auto notice = noticeOf (5, false, longText());
+    const auto card = cardFor (notice, false, 2, 0);
+    ASSERT_TRUE (card.firstButton.isEmpty());
+    ASSERT_FALSE (card.nextButton.isEmpty());
+    EXPECT_EQ (ui::noticeFootRowHeight (card), 20.0f);
+    EXPECT_TRUE (ui::noticeButtonsPinned (card, 150.0f));
+    EXPECT_TRUE (ui::noticeButtonsPinned (card, 76.0f));
+    EXPECT_FALSE (ui::noticeButtonsPinned (card, 75.0f));
+    EXPECT_FALSE (ui::noticeButtonsPinned (card, card.height));
+
+    const float room = 150.0f;
+    EXPECT_EQ (ui::noticeShownHeight (card, room), room);
+    const auto lines = ui::noticeLineRects (card, true);
+    for (const auto& line : lines)
+        EXPECT_FALSE (line.intersects (card.nextButton)) << "the pinned pager counted as a line";
+    // At the last stop the text's last line ends above the pinned row and its 8 px gap.
+    const auto last = ui::noticeScrollStops (card, room).back();
+    const auto textEnd = card.textBox.getBottom() - last - (14.0f - ui::noticeMargin (card, room));
+    EXPECT_LE (textEnd, room - 14.0f - 20.0f - 8.0f);
 }
 
 TEST (NoticeCard, TheButtonsArePinnedOnlyWithRoomForThemAndFiftySixMore)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -249,4 +251,50 @@ TEST (SourceNotes, ReadNotesAndCubase)
     cubaseProjectNote (state, facts);
     EXPECT_EQ (state.sourceQuestion, "Now playing from Tune: its plug-ins match Cubase.");
     EXPECT_EQ (state.sourceButton, "Change");
+}
+
+// While the DAW runs with its tracks but doesn't play through the driver, nothing plays here: the
+// source line doesn't say the input is heard dry, only that it will be once the DAW plays.
+TEST (SourceNotes, TheDryWordsWaitForTheDawToPlayThroughTheDriver)
+{
+    const auto studioOne = []
+    {
+        auto facts = liveFacts();
+        facts.isLive = false;
+        facts.dawName = "Studio Pro";
+        facts.dawId = "studio-one";
+        facts.linkHandsChains = false;
+        facts.projectKnown = true;
+        facts.projectWord = "song";
+        facts.oneSourceForAll = true;
+        return facts;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void (TolvenWindowFacts&)> make;
+        const char* playing;
+        const char* notThroughTheDriver;
+    } cases[] = {
+        {"the song's file followed", [] (TolvenWindowFacts& f) { f.projectFileFollowed = true; },
+         "You hear your input dry.", "Once Studio Pro plays through HALVERIN's driver, you'll hear your input dry."},
+        {"no saved song", [] (TolvenWindowFacts& f) { f.expectedProjectName = "Demo"; },
+         "HALVERIN finds no saved song called Demo. You hear your input dry. Save the song in Studio Pro, or choose "
+         "its file below, to hear the track's own plug-ins.",
+         "HALVERIN finds no saved song called Demo. Once Studio Pro plays through HALVERIN's driver, you'll hear your "
+         "input dry. Save the song in Studio Pro, or choose its file below, to hear the track's own plug-ins."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto facts = studioOne();
+        c.make (facts);
+        const auto track = trackWith (0, true, 4);
+        facts.lanes.push_back (track);
+        facts.viaDriver = true;
+        facts.dawUsedDriverLately = true;
+        EXPECT_EQ (notesOf (facts, track).sourceText, c.playing);
+        facts.dawUsedDriverLately = false;
+        EXPECT_EQ (notesOf (facts, track).sourceText, c.notThroughTheDriver);
+    }
 }
