@@ -965,7 +965,7 @@ namespace
             for (const auto& row : state.rows)
                 on += row.on ? 1 : 0;
             if (state.rows.empty())
-                state.bottomText = "You hear your input dry.";
+                state.bottomText = heardDryWords (facts);
             else if (on < (int)state.rows.size())
                 state.bottomText = juce::String (state.onRowCount) + " of " + juce::String ((int)state.rows.size()) +
                                    " plug-ins of this chain play.";

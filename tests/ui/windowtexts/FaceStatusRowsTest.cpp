@@ -934,6 +934,15 @@ TEST (FaceStatusRows, TheSavedStateNoteTakesALineOfItsOwnOnlyWhileThereIsNone)
     auto texts = textsOn (3);
     EXPECT_EQ (faceStatusRows (facts, texts).bottomText, "You hear your input dry.\n" + note);
 
+    // While the DAW plays past the driver, the bottom line doesn't say the input is heard.
+    {
+        auto skipping = facts;
+        skipping.viaDriver = true;
+        skipping.dawUsedDriverLately = false;
+        EXPECT_EQ (faceStatusRows (skipping, texts).bottomText,
+                   "Once Studio One plays through HALVERIN's driver, you'll hear your input dry.\n" + note);
+    }
+
     ListRow row;
     row.title = "Pro-Q 3";
     row.hasSwitch = true;
