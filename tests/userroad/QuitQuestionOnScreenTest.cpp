@@ -68,6 +68,12 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
                                   [&] (const Grab& g) { return g.pixelsOtherThan (ringFigure, face, 40) == 0; });
     EXPECT_EQ (before.pixelsOtherThan (ringFigure, face, 40), 0)
         << "the ring reads a delay heard beside the notice that nothing plays";
+    // While Vocal's chain is read, the level row stays at the foot: the mute button's frame.
+    EXPECT_GT (before.pixelsOtherThan ({355, 716, 30, 30}, face, 40), 40) << "no mute button while the chain is read";
+    // The tabs' small counts read at 4.5:1 on their tabs: the selected one's background, the band.
+    EXPECT_GE (textInkContrast (before.face, {120, 290, 16, 20}, face), 4.5) << "the Plug-ins tab's count";
+    EXPECT_GE (textInkContrast (before.face, {316, 290, 16, 20}, juce::Colour (0xff2e2e2e)), 4.5)
+        << "the Sends tab's count";
 
     // Ctrl+Q: the program stays and asks first, its question the first of the notices.
     const auto asks = "HALVERIN: Quit asked while Vocal is held muted in doubt: asks first";

@@ -430,9 +430,19 @@ TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobI
     };
     window.drag ({360, gainY}, {360, gainY + 40});
     const auto kept = [&] { return keptUtilityGain (home.dataFolder()); };
-    const auto dragged =
-        grabWhen (window, "22-gain-dragged",
-                  [&] (const Grab& g) { return differs (g, page, gainValue) > 20 && kept().has_value(); });
+    // The drag let go over the next row; the hand goes back to the gain it changed, so the row
+    // shown hovered is the one whose value moved.
+    window.hover ({360, gainY});
+    const auto hoveredShade = [] (const Grab& g, float y)
+    { return near (g.at (12, y), colour::background, 8) == false; };
+    const auto dragged = grabWhen (window, "22-gain-dragged",
+                                   [&] (const Grab& g)
+                                   {
+                                       return differs (g, page, gainValue) > 20 && kept().has_value() &&
+                                              hoveredShade (g, gainY) && !hoveredShade (g, gainY + 30);
+                                   });
+    EXPECT_TRUE (hoveredShade (dragged, gainY)) << "22 drag: the dragged gain's row isn't the hovered one";
+    EXPECT_FALSE (hoveredShade (dragged, gainY + 30)) << "22 drag: the next row shows hovered";
     EXPECT_GT (differs (dragged, page, gainValue), 20) << "22 drag: the gain shown did not change";
     EXPECT_GT (differs (dragged, page, graph), 20) << "22 drag: the graph did not change";
     ASSERT_TRUE (kept().has_value()) << "22 drag: the dragged gain was not kept\n" << log();
@@ -882,9 +892,13 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     script.order (R"({"arm": "Dry"})");
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
         << log();
-    const auto dry = grabWhen (window, "46-dry-armed",
-                               [] (const Grab& g) { return g.pixelsNear (firstRow::name, colour::ink, 60) < 10; });
+    // Dry read: its name stands over the ring, which reads its delay, not "Getting ready".
+    const juce::Rectangle<float> titleLine (19, 64, 60, 20);
+    const auto dryShown = [&] (const Grab& g)
+    { return g.pixelsNear (firstRow::name, colour::ink, 60) < 10 && g.pixelsNear (titleLine, colour::ink, 60) > 20; };
+    const auto dry = grabWhen (window, "46-dry-armed", dryShown);
     EXPECT_LT (dry.pixelsNear (firstRow::name, colour::ink, 60), 10) << "46 preset: Vocal's row stayed for Dry";
+    EXPECT_GT (dry.pixelsNear (titleLine, colour::ink, 60), 20) << "46 preset: no Dry over the ring, still reading";
 
     // The source switch's "Preset": the preset plays, its name in the stepper.
     const auto dryPlaysIt = "TOLVEN: armed Dry on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";

@@ -899,6 +899,7 @@ void TolvenFace::requestLayout()
     }
 
     layoutZones();
+    pointerInput->zonesLaidOut();
     zoneFocus->dropGoneFocusTip();
     accessibility->layoutAccessibleZones();
 }
