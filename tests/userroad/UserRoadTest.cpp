@@ -31,7 +31,9 @@ namespace header
 namespace walk
 {
     const juce::Rectangle<float> openCard (19, 129, 366, 110);
-    const juce::Rectangle<float> footer (300, 705, 90, 50);
+    /** The top edge of the footer's Next, left of where the level row's mute stands: the level
+        row, which takes the footer's place under a page, has nothing on that line. */
+    const juce::Rectangle<float> footer (334, 716, 17, 4);
     const juce::Point<float> next (358, 733);
 } // namespace walk
 
@@ -51,7 +53,7 @@ bool focusRingAround (const Grab& grab, juce::Rectangle<float> zone)
 
 bool walkShows (const Grab& grab)
 {
-    return grab.pixelsOtherThan (walk::footer, colour::background, 40) > 100;
+    return grab.pixelsOtherThan (walk::footer, colour::background, 40) > 10;
 }
 
 /** The settings page's bar under the header: "‹ Back" at the text left, y 59, 30 high, and the
@@ -95,7 +97,7 @@ void expectFirstFace (const Grab& grab, const char* step)
     EXPECT_TRUE (grab.pixelsNear (walk::openCard, colour::ink, 40) > 600 ||
                  grab.pixelsNear (walk::openCard, colour::warningBright, 40) > 300)
         << "no open step with its button";
-    EXPECT_GT (grab.pixelsOtherThan (walk::footer, colour::background, 40), 100) << "no Next in the footer";
+    EXPECT_GT (grab.pixelsOtherThan (walk::footer, colour::background, 40), 10) << "no Next in the footer";
 
     EXPECT_GT (grab.pixelsNear (header::productWord, colour::ink, 60), 40) << "no product word";
     for (const auto& button : header::buttons)
