@@ -212,6 +212,10 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
     const auto inOrder = [&] (const Grab& g) { return firstIsTestGain (g, true); };
     const auto before = grabWhen (window, "r10-20-rows-before-the-drag", inOrder);
     ASSERT_TRUE (inOrder (before)) << "no Test Gain and Utility rows\n" << log();
+    // The tabs' small counts read at 4.5:1 on their tabs: the selected one's background, the band.
+    EXPECT_GE (textInkContrast (before.face, {120, 290, 16, 20}, background), 4.5) << "the Plug-ins tab's count";
+    EXPECT_GE (textInkContrast (before.face, {316, 290, 16, 20}, juce::Colour (0xff2e2e2e)), 4.5)
+        << "the Sends tab's count";
 
     const struct
     {
