@@ -98,9 +98,18 @@ TEST_F (FaceStepsWithLive, TabReachesTheHearSwitchAndTheKeysSwitchWhatIsHeard)
 
     // One press, never a second: the pill shows when it arrived.
     ASSERT_TRUE (window.keys ({"Return"}));
+    // The caption under the ring: "Vocal · you hear yourself after 3.0 ms" starts at x 108, the
+    // shorter "You hear Live" stands clear of its left end.
+    const juce::Rectangle<float> captionStart (100, 261, 50, 14), caption (100, 261, 204, 14);
     const auto off = grabWhen (window, "r10-03-hear-switched-off-by-return",
-                               [&] (const Grab& g) { return differing (g, ringed, statusPill) > 20; });
+                               [&] (const Grab& g) {
+                                   return differing (g, ringed, statusPill) > 20 &&
+                                          g.pixelsOtherThan (captionStart, background, 40) == 0;
+                               });
     ASSERT_GT (differing (off, ringed, statusPill), 20) << "the pill never changed after Return\n" << log();
+    EXPECT_EQ (off.pixelsOtherThan (captionStart, background, 40), 0)
+        << "the caption still tells of HALVERIN's delay while Live's own chain is heard";
+    EXPECT_GT (off.pixelsOtherThan (caption, background, 40), 20) << "no caption says what is heard";
     const auto heardOff = heardGain();
     std::cout << "[ face steps ] heard with HALVERIN switched off: " << heardOff << std::endl;
     EXPECT_GT (std::abs (heardOff - 0.5), 0.1) << "HALVERIN's chain still heard with the switch off\n" << log();
@@ -203,6 +212,10 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
     const auto inOrder = [&] (const Grab& g) { return firstIsTestGain (g, true); };
     const auto before = grabWhen (window, "r10-20-rows-before-the-drag", inOrder);
     ASSERT_TRUE (inOrder (before)) << "no Test Gain and Utility rows\n" << log();
+    // The tabs' small counts read at 4.5:1 on their tabs: the selected one's background, the band.
+    EXPECT_GE (textInkContrast (before.face, {120, 290, 16, 20}, background), 4.5) << "the Plug-ins tab's count";
+    EXPECT_GE (textInkContrast (before.face, {316, 290, 16, 20}, juce::Colour (0xff2e2e2e)), 4.5)
+        << "the Sends tab's count";
 
     const struct
     {
@@ -240,6 +253,14 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
         const auto moved = [&] (const Grab& g) { return differing (g, held, rowsBand) > 200; };
         const auto changed = grabWhen (window, juce::String (refresh.name) + "-under-the-drag", moved);
         EXPECT_TRUE (moved (changed)) << "the rows stayed where they were after Live's change\n" << log();
+        if (!refresh.dryArmed)
+        {
+            // No track followed: no row's tip stays on the hint line from the rows that went,
+            // and the level row still stands at the foot.
+            EXPECT_EQ (changed.pixelsOtherThan ({19, 652, 366, 40}, background, 40), 0)
+                << "a tip of a row that went stays on the hint line";
+            EXPECT_GT (changed.pixelsOtherThan ({355, 716, 30, 30}, background, 40), 40) << "no mute button";
+        }
 
         // Moved on and let go below where the Utility was.
         pointerTo (window, {120, utilityRow + 20.0f});
@@ -325,6 +346,9 @@ TEST_F (FaceStepsWithLive, TheWideWindowsTallCardLeavesTheCaptionClearOfTheRing)
     // The last of the two notices leads round to the first: its link no longer reads "Next".
     const auto link = juce::Rectangle<float> (265, 515, 40, 20) * (404.0f / 740.0f);
     EXPECT_GT (differing (second, first, link), 20) << "the last notice's link still reads Next";
+    // The pointer on the card's Next points at no meter: no placeholder dash under it.
+    const auto underTheMeter = juce::Rectangle<float> (280, 258, 24, 16) * (404.0f / 740.0f);
+    EXPECT_EQ (second.pixelsOtherThan (underTheMeter, background, 40), 0) << "a dash stands under the meter";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

@@ -115,6 +115,20 @@ inline int contrastLines (const juce::Image& screen, juce::Rectangle<int> band, 
     return lines;
 }
 
+/** The contrast small text in the area stands at against its ground as an eye reads it: the
+    middle of the eight pixels that stand out most (a thin glyph's stems), not its strongest one. */
+inline double textInkContrast (const juce::Image& screen, juce::Rectangle<int> area, juce::Colour ground)
+{
+    std::vector<double> ratios;
+    for (int y = area.getY(); screen.isValid() && y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ratios.push_back (ui::contrastRatio (screen.getPixelAt (x, y), ground));
+    if (ratios.size() < 8)
+        return 1.0;
+    std::sort (ratios.begin(), ratios.end(), std::greater<>());
+    return ratios[4];
+}
+
 /** Live's Utility as a Set holds it, at this gain (linear), everything else at its default. */
 inline juce::String utilityDevice (double gain)
 {

@@ -75,6 +75,12 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
     const auto sourceLine = inkRuns (before, {19, 386, 366, 14}, 12);
     ASSERT_FALSE (sourceLine.empty()) << "no source line under the sources";
     EXPECT_GT (sourceLine.back().second, 250) << "the source line says the input is heard dry";
+    // While Vocal's chain is read, the level row stays at the foot: the mute button's frame.
+    EXPECT_GT (before.pixelsOtherThan ({355, 716, 30, 30}, face, 40), 40) << "no mute button while the chain is read";
+    // The tabs' small counts read at 4.5:1 on their tabs: the selected one's background, the band.
+    EXPECT_GE (textInkContrast (before.face, {120, 290, 16, 20}, face), 4.5) << "the Plug-ins tab's count";
+    EXPECT_GE (textInkContrast (before.face, {316, 290, 16, 20}, juce::Colour (0xff2e2e2e)), 4.5)
+        << "the Sends tab's count";
 
     // Ctrl+Q: the program stays and asks first, its question the first of the notices.
     const auto asks = "HALVERIN: Quit asked while Vocal is held muted in doubt: asks first";

@@ -12,8 +12,8 @@
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/controller/LocalRelease.h"
 #include "tests/ui/controller/ScreenGrab.h"
-#include "ui/controller/TolvenController.h"
 #include "ui/controller/PlatformMakers.h"
+#include "ui/controller/TolvenController.h"
 #include "ui/facepieces/AccessibleZone.h"
 
 #include <gtest/gtest.h>
@@ -228,8 +228,17 @@ TEST_F (UpdateNotificationOnScreen, TheNotificationsActionShowsTheHiddenWindowAt
     ASSERT_FALSE (area.isEmpty());
     EXPECT_TRUE (face().getLocalBounds().toFloat().contains (area)) << "the row is off the window";
 
+    // The pointer still stands where the close button took the click; the musician's eye goes to
+    // the details, and the hand off the header: nothing there shows hovered or tipped.
+    const auto pageTitle = face().localPointToGlobal (juce::Point<int> (face().getWidth() / 2, 74));
+    ASSERT_TRUE (test::runTool ({"xdotool", "mousemove", juce::String (pageTitle.x), juce::String (pageTitle.y)}));
+    ASSERT_TRUE (framesUntil ([&] { return face().hoverKindNow() == 0; }, 10000)) << "still hovered";
     const auto image = grabFace ("03-update-details");
     ASSERT_TRUE (image.isValid());
+    const auto close = face().zoneBounds ("close");
+    const auto closeFill = image.getPixelAt ((int)close.getX() + 3, (int)close.getCentreY());
+    EXPECT_LT (std::abs (closeFill.getRed() - face().faceColours().background.getRed()), 8)
+        << "the close button shows hovered over the update's details";
     EXPECT_GT (inkIn (image, area.toNearestInt()), 200) << "the row's words on the screen";
     const auto spoken = readerText ("setting:" + juce::String (row));
     EXPECT_TRUE (spoken.contains ("1.2.0")) << spoken;

@@ -18,6 +18,11 @@ using registry::Value;
 namespace
 {
 const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d), secondary (0xffa8a8a8);
+/** The keys' focus ring, in the accent's violet. */
+const juce::Colour focusRing (0xff9a8cff);
+/** The list under the ring panel, down to the hint area where the card stood, and the level row
+    (level icon, slider, dB, mute) at the window's foot. */
+const juce::Rectangle<float> listAboveTheCard (0, 280, 404, 370), levelRow (0, 700, 404, 60);
 
 /** The first list row of the plug-ins tab: its switch, its name from x 57, and its status at the
     right ("didn't load" in the warning colour, a delay). */
@@ -175,10 +180,11 @@ TEST_F (UserRoadNotices, ACrashedPlugInIsLeftOutAndTheNoticesTryAgainByKeysBring
     window.hover ({200, 700});
     const auto back = grabWhen (window, "r2-03-tried-again-by-keys", plays);
     EXPECT_TRUE (plays (back)) << "the row doesn't show Test Gain playing, or the notice stayed";
-    // The keys' focus ring (the accent's violet) stands under the ring panel still: Try again went
-    // with its notice, and the focus moved to the zone nearest it.
-    EXPECT_GT (back.pixelsNear ({0, 280, 404, 440}, juce::Colour (0xff9a8cff), 30), 20)
-        << "the keys' focus was lost with Try again";
+    // The keys' focus ring (the accent's violet) stands in the list above where the card was: Try
+    // again went with its notice, and the focus stepped back to the zone before it, not on to
+    // the level or the mute at the window's foot.
+    EXPECT_GT (back.pixelsNear (listAboveTheCard, focusRing, 30), 20) << "the keys' focus was lost with Try again";
+    EXPECT_LT (back.pixelsNear (levelRow, focusRing, 30), 10) << "the keys' focus went on to the level row";
     expectPlays (playedAt (3.0, 0.5));
     // The hint line under the list names no button that is gone. The area clears once the program
     // has taken Live's end (its link no longer answers, and the walk shows): on a loaded machine
@@ -756,8 +762,11 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
         // By the keys, the focus ring (the accent's violet) stays in the window under the ring
         // panel once its button went: the focus moved to the zone nearest it.
         if (byKeys)
-            EXPECT_GT (back.pixelsNear ({0, 280, 404, 440}, juce::Colour (0xff9a8cff), 30), 20)
+        {
+            EXPECT_GT (back.pixelsNear (listAboveTheCard, focusRing, 30), 20)
                 << "the keys' focus was lost with the button";
+            EXPECT_LT (back.pixelsNear (levelRow, focusRing, 30), 10) << "the keys' focus went on to the level row";
+        }
         // The note goes once both have loaded again, which a machine busy with other work makes slow.
         EXPECT_TRUE (
             waitFor ([&] { return !windowSays().contains ("left out while you record"); }, test::road::longWaitMs))

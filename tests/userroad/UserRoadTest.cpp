@@ -31,7 +31,9 @@ namespace header
 namespace walk
 {
     const juce::Rectangle<float> openCard (19, 129, 366, 110);
-    const juce::Rectangle<float> footer (300, 705, 90, 50);
+    /** The top edge of the footer's Next, left of where the level row's mute stands: the level
+        row, which takes the footer's place under a page, has nothing on that line. */
+    const juce::Rectangle<float> footer (334, 716, 17, 4);
     const juce::Point<float> next (358, 733);
 } // namespace walk
 
@@ -51,7 +53,7 @@ bool focusRingAround (const Grab& grab, juce::Rectangle<float> zone)
 
 bool walkShows (const Grab& grab)
 {
-    return grab.pixelsOtherThan (walk::footer, colour::background, 40) > 100;
+    return grab.pixelsOtherThan (walk::footer, colour::background, 40) > 10;
 }
 
 /** The settings page's bar under the header: "‹ Back" at the text left, y 59, 30 high, and the
@@ -95,7 +97,7 @@ void expectFirstFace (const Grab& grab, const char* step)
     EXPECT_TRUE (grab.pixelsNear (walk::openCard, colour::ink, 40) > 600 ||
                  grab.pixelsNear (walk::openCard, colour::warningBright, 40) > 300)
         << "no open step with its button";
-    EXPECT_GT (grab.pixelsOtherThan (walk::footer, colour::background, 40), 100) << "no Next in the footer";
+    EXPECT_GT (grab.pixelsOtherThan (walk::footer, colour::background, 40), 10) << "no Next in the footer";
 
     EXPECT_GT (grab.pixelsNear (header::productWord, colour::ink, 60), 40) << "no product word";
     for (const auto& button : header::buttons)
@@ -430,9 +432,19 @@ TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobI
     };
     window.drag ({360, gainY}, {360, gainY + 40});
     const auto kept = [&] { return keptUtilityGain (home.dataFolder()); };
-    const auto dragged =
-        grabWhen (window, "22-gain-dragged",
-                  [&] (const Grab& g) { return differs (g, page, gainValue) > 20 && kept().has_value(); });
+    // The drag let go over the next row; the hand goes back to the gain it changed, so the row
+    // shown hovered is the one whose value moved.
+    window.hover ({360, gainY});
+    const auto hoveredShade = [] (const Grab& g, float y)
+    { return near (g.at (12, y), colour::background, 8) == false; };
+    const auto dragged = grabWhen (window, "22-gain-dragged",
+                                   [&] (const Grab& g)
+                                   {
+                                       return differs (g, page, gainValue) > 20 && kept().has_value() &&
+                                              hoveredShade (g, gainY) && !hoveredShade (g, gainY + 30);
+                                   });
+    EXPECT_TRUE (hoveredShade (dragged, gainY)) << "22 drag: the dragged gain's row isn't the hovered one";
+    EXPECT_FALSE (hoveredShade (dragged, gainY + 30)) << "22 drag: the next row shows hovered";
     EXPECT_GT (differs (dragged, page, gainValue), 20) << "22 drag: the gain shown did not change";
     EXPECT_GT (differs (dragged, page, graph), 20) << "22 drag: the graph did not change";
     ASSERT_TRUE (kept().has_value()) << "22 drag: the dragged gain was not kept\n" << log();
@@ -882,9 +894,13 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     script.order (R"({"arm": "Dry"})");
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
         << log();
-    const auto dry = grabWhen (window, "46-dry-armed",
-                               [] (const Grab& g) { return g.pixelsNear (firstRow::name, colour::ink, 60) < 10; });
+    // Dry read: its name stands over the ring, which reads its delay, not "Getting ready".
+    const juce::Rectangle<float> titleLine (19, 64, 60, 20);
+    const auto dryShown = [&] (const Grab& g)
+    { return g.pixelsNear (firstRow::name, colour::ink, 60) < 10 && g.pixelsNear (titleLine, colour::ink, 60) > 20; };
+    const auto dry = grabWhen (window, "46-dry-armed", dryShown);
     EXPECT_LT (dry.pixelsNear (firstRow::name, colour::ink, 60), 10) << "46 preset: Vocal's row stayed for Dry";
+    EXPECT_GT (dry.pixelsNear (titleLine, colour::ink, 60), 20) << "46 preset: no Dry over the ring, still reading";
 
     // The source switch's "Preset": the preset plays, its name in the stepper.
     const auto dryPlaysIt = "TOLVEN: armed Dry on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";

@@ -904,6 +904,7 @@ void TolvenFace::requestLayout()
     }
 
     layoutZones();
+    pointerInput->zonesLaidOut();
     zoneFocus->dropGoneFocusTip();
     accessibility->layoutAccessibleZones();
 }

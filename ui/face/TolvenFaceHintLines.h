@@ -47,7 +47,7 @@ public:
     void showTip (const juce::String& text) override { tipLine = text; }
     /** The tip line says this; false when it already did. */
     bool changeTip (const juce::String& text) { return std::exchange (tipLine, text) != text; }
-    const juce::String& tipText() const noexcept { return tipLine; }
+    const juce::String& tipText() const noexcept override { return tipLine; }
     // The hint line.
     juce::Rectangle<float> hintArea() const;
     juce::Rectangle<float> undoArea() const;

@@ -485,10 +485,41 @@ void TolvenFace::PointerInput::updateHover (juce::Point<float> p)
     }
     hoveredRow = row;
     if (!holds)
-        face.tips.showTip (zone != nullptr ? zone->help : juce::String());
+    {
+        hoverTip = zone != nullptr ? zone->help : juce::String();
+        face.tips.showTip (hoverTip);
+    }
 
     face.tips.listEndFollowsTip();
     face.actions.updateAnimation();
+    face.actions.repaintFace();
+}
+
+void TolvenFace::PointerInput::zonesLaidOut()
+{
+    if (lastPointer.x < 0.0f || lastPointer.y < 0.0f || face.tips.tipIsHeld())
+        return;
+    // A row's drag shows nothing hovered under it; a press keeps its zone while the zone stays.
+    const bool dragging = face.rows.rowDragState().active();
+    const bool held = dragging || pressKind != 0;
+    const Zone* zone = nullptr;
+    if (!held)
+        zone = zoneForPointer (lastPointer);
+    else if (!dragging)
+        for (const auto& z : face.inViewZones)
+            if ((int)z.kind == hoverKind && z.index == hoverIndex)
+                zone = &z;
+    if (!held)
+    {
+        hoverKind = zone != nullptr ? (int)zone->kind : 0;
+        hoverIndex = zone != nullptr ? zone->index : -1;
+        hoveredRow = face.rows.listRowAt (lastPointer);
+    }
+    const auto help = zone != nullptr ? zone->help : juce::String();
+    if (hoverTip == help || face.tips.tipText() != hoverTip)
+        return;
+    hoverTip = help;
+    face.tips.showTip (help);
     face.actions.repaintFace();
 }
 

@@ -77,6 +77,7 @@ public:
         virtual void showTip (const juce::String& text) = 0;
         virtual void clearTip() = 0;
         virtual void listEndFollowsTip() = 0;
+        virtual const juce::String& tipText() const noexcept = 0;
     };
 
     /** What the pointer reads of the face beyond its own state; the hooks are the face's. */
@@ -156,6 +157,9 @@ public:
         hoverKind = 0;
         hoverIndex = -1;
     }
+    /** The zones were laid out again under a pointer that stayed: the zone now under it shows
+        hovered, and a tip the pointer put there says that zone's help, or goes with its zone. */
+    void zonesLaidOut();
     juce::Point<float> facePoint (const juce::MouseEvent& e) const;
     const Zone* pressedZone() const;
     void setSliderValue (const Zone& zone, float x, bool ended);
@@ -172,6 +176,8 @@ public:
 private:
     int hoveredRow = -1;
     PointerPress gesture;
+    // The tip this pointer put on the tip line, so a tip the keys or a page gave is left alone.
+    juce::String hoverTip;
     juce::Point<float> lastPointer{-1.0f, -1.0f};
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
     Context face;

@@ -354,8 +354,8 @@ void TolvenFace::RingReadout::drawRing (juce::Graphics& g, juce::Rectangle<float
 
 void TolvenFace::RingReadout::drawLevelRow (juce::Graphics& g)
 {
-    if (!face.state.levelShown || showsNoTrack (face.state))
-        return;
+    // The level and mute stay while a chain is read or no track is followed: their zones take
+    // clicks then too, and what they set holds for what plays next.
     face.layer ("level");
     const auto k = face.ringMetrics();
     LevelRowLook look;
@@ -439,7 +439,10 @@ void TolvenFace::RingReadout::updateRingHover (juce::Point<float> p)
     if (over)
     {
         const auto k = face.ringMetrics();
-        if (p.y >= k.barTop - 16.0f)
+        // Only as far down as the readouts under the bars: the wide window's notice card stands
+        // below them in the same column, and its buttons point at no meter.
+        const auto readoutsBottom = k.barTop + 132.0f + 4.0f + 18.0f + 16.0f;
+        if (p.y >= k.barTop - 16.0f && p.y < readoutsBottom)
         {
             if (p.x < k.ringBox.getX())
                 part = tunerShows() ? 1 : 0;

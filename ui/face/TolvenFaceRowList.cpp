@@ -788,8 +788,11 @@ void TolvenFace::RowList::drawTabs (juce::Graphics& g)
         drawTextOptical (g, layout.label, layout.labelX, baseline, labelInk);
         if (layout.count.isNotEmpty())
         {
+            // The small count's thin strokes never reach their colour: in the secondary text
+            // colour they read at under 4:1 on the tabs' band, so the count takes the strong one.
             g.setFont (countFont);
-            drawTextLine (g, layout.count, layout.countX, baseline, face.colours.textSecondary);
+            drawTextLine (g, layout.count, layout.countX, baseline,
+                          followed ? face.colours.textStrong : face.colours.textSecondary);
         }
     }
 }

@@ -402,11 +402,15 @@ void TolvenFace::ZoneFocus::dropGoneFocusTip()
 
     // The keys' focus never falls out of the window when its zone goes (a button that did its
     // work, a card answered): it moves to a zone of the same row (the next row once its own row
-    // went), else of the row before (the last row went), else the nearest in view.
+    // went), else of the row before (the last row went). Off the rows it goes to the nearest zone
+    // before it, above: the walk goes back a step, as when a row goes, and never jumps on to the
+    // level or the mute that nothing was asked of.
     const bool fromRow = isRowZoneKind ((std::uint32_t)focusKind);
     const auto rowBonus = [&] (const Zone& zone)
     {
-        if (!fromRow || !isRowZoneKind (zone.kind))
+        if (!fromRow)
+            return zone.bounds.getCentreY() < focusArea.getY() ? 10000.0f : 0.0f;
+        if (!isRowZoneKind (zone.kind))
             return 0.0f;
         return zone.index == focusIndex ? 20000.0f : zone.index == focusIndex - 1 ? 10000.0f : 0.0f;
     };

@@ -60,7 +60,7 @@ GuideSteps scriptDawGuideSteps (int kind)
     if (kind == bitwigKind)
     {
         pushTextRow (steps, stepKeys::install,
-                     "Install HALVERIN's script with the button above. It needs Bitwig Studio 5 or later.");
+                     "Install HALVERIN's script from its row above. It needs Bitwig Studio 5 or later.");
         pushTextRow (steps, stepKeys::openPrefs,
                      "In Bitwig Studio, open its settings, then the controllers page (Settings" + ui::pathSeparator +
                          "Controllers).",
@@ -76,7 +76,7 @@ GuideSteps scriptDawGuideSteps (int kind)
     else
     {
         pushTextRow (steps, stepKeys::install,
-                     "Install HALVERIN's script with the button above. It starts with REAPER from then on.");
+                     "Install HALVERIN's script from its row above. It starts with REAPER from then on.");
         pushTextRow (steps, stepKeys::open,
                      "Open REAPER, or restart it if it's open. REAPER then starts HALVERIN's script by itself.");
     }

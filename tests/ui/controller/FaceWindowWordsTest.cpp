@@ -50,6 +50,26 @@ TEST (FaceWindowWords, TheSourceAreaBecomesTheWhySentencesAndTheStatusLineTheCap
     EXPECT_EQ (state.statusKind, 0);
 }
 
+// Comparing, the DAW's own chain is heard: no caption tells of the delay HALVERIN's sound would
+// have, so the ring's words are the headline's.
+TEST (FaceWindowWords, WhileComparingNoCaptionTellsOfHalverinsDelay)
+{
+    auto state = sourceArea();
+    WindowTexts texts;
+    texts.page = 3;
+    texts.statusLine = "Vocal · you hear yourself after";
+    texts.delayBoxShown = true;
+    texts.delayNumber = "3.0";
+    texts.delayUnit = "ms";
+    TolvenWindowFacts facts;
+    facts.lanes.emplace_back();
+    facts.comparing = true;
+
+    ui::addWindowWords (state, texts, facts);
+    EXPECT_TRUE (state.caption.isEmpty()) << state.caption;
+    EXPECT_TRUE (state.longCaption.isEmpty()) << state.longCaption;
+}
+
 TEST (FaceWindowWords, APresetsNameIsHighlightedADryTrackAndAHiddenAreaAndTheSetUpPageAreMarked)
 {
     struct Case

@@ -44,6 +44,24 @@ juce::Rectangle<float> rowButton (int row)
     return {300, rowMiddle (row) - 11.0f, 70, 22};
 }
 
+/** The hint line under the list, above the level row. */
+const juce::Rectangle<float> hintLine (19, 652, 366, 40);
+
+/** How many pixels of the area differ between two grabs. */
+int differing (const Grab& a, const Grab& b, juce::Rectangle<float> area)
+{
+    int count = 0;
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
+    return count;
+}
+
+bool sameHint (const Grab& a, const Grab& b)
+{
+    return differing (a, b, hintLine) < 10;
+}
+
 struct RowControlsOnScreen : test::road::RoadTest
 {
     PrivateDisplay display;
@@ -115,10 +133,17 @@ TEST_F (RowControlsOnScreen, APlugInAddedOnTheFaceGoesAgainByItsRowsRemove)
         grabWhen (window, "row-controls-3-remove-shows",
                   [] (const Grab& g) { return g.pixelsOtherThan (rowButton (1), background, 40) > 60; });
     ASSERT_GT (hovered.pixelsOtherThan (rowButton (1), background, 40), 60) << "no Remove on the hovered row";
+    // On Remove itself the hint line says what it does.
+    window.hover (rowButton (1).getCentre());
+    const auto tipsRemove = [&] (const Grab& g) { return differing (g, hovered, hintLine) > 30; };
+    const auto onRemove = grabWhen (window, {}, tipsRemove, 10000);
+    ASSERT_TRUE (tipsRemove (onRemove)) << "the hint line never said what Remove does";
     const auto gone = clickUntilShows (window, rowButton (1).getCentre(), "row-controls-4-removed",
-                                       [] (const Grab& g) { return addRowAt (g, 1) && !addRowAt (g, 2); });
+                                       [&] (const Grab& g)
+                                       { return addRowAt (g, 1) && !addRowAt (g, 2) && !sameHint (g, onRemove); });
     EXPECT_TRUE (addRowAt (gone, 1)) << "the add row didn't move up: the added plug-in stayed\n" << log();
     EXPECT_GT (gone.pixelsNear (rowName (0), ink, 60), 40) << "the track's own plug-in went too";
+    EXPECT_FALSE (sameHint (gone, onRemove)) << "the hint line still tells of the gone row's Remove";
 
     // By the keys: added again, Tab walks to the row's Remove (its focus ring stands left of the
     // button, and the button shows), Return takes the plug-in out.

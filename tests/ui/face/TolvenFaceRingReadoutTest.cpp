@@ -127,6 +127,59 @@ TEST_F (FaceHoverRing, ThePartOfTheRingPanelUnderThePointer)
     point ({k.meterX + 3.0f, bars});
     EXPECT_FALSE (face->ringPanelHovered());
     EXPECT_EQ (face->pointedReadout(), 0);
+
+    // The wide window's notice card stands under the readouts in the ring column: a pointer on
+    // its buttons points at no meter, so no placeholder shows under it.
+    leave();
+    face->setSettingsOpen (false);
+    face->setWide (true);
+    show (true, false);
+    const auto w = face->ringMetrics();
+    point ({w.meterX + 3.0f, w.barTop + 150.0f});
+    EXPECT_EQ (face->ringHoverPart(), 2) << "the peak's readout under the meter";
+    point ({w.meterX + 3.0f, w.barTop + 200.0f});
+    EXPECT_TRUE (face->ringPanelHovered());
+    EXPECT_EQ (face->ringHoverPart(), 0) << "below the readouts";
+}
+
+// The level and the mute stand at the window's foot wherever their zones take clicks: while a
+// track's chain is still read and while no track is followed too.
+TEST_F (FaceHoverRing, TheLevelRowStandsWhileAChainIsReadAndWithoutATrack)
+{
+    const struct
+    {
+        const char* what;
+        bool reading, noTrack;
+    } cases[] = {{"a chain", false, false}, {"a chain being read", true, false}, {"no track followed", false, true}};
+    for (const auto& c : cases)
+    {
+        auto state = faceStateFile ("chain.json");
+        if (c.reading)
+        {
+            state.levelShown = false;
+            state.rows.clear();
+            state.emptyChainText = "Plug-ins not read yet";
+        }
+        if (c.noTrack)
+        {
+            state.trackCount = 0;
+            state.sourceStep = -1;
+            state.rows.clear();
+        }
+        face->showState (state);
+        juce::StringArray layers;
+        face->paintSpy = [&] (const char* name) { layers.add (name); };
+        const auto image = paint();
+        face->paintSpy = nullptr;
+        EXPECT_TRUE (layers.contains ("level")) << c.what;
+        ASSERT_TRUE (hasZone ("mute")) << c.what;
+        // The mute button's frame on the background.
+        const auto mute = zone ("mute").bounds;
+        int framed = 0;
+        for (auto y = (int)mute.getY(); y < (int)mute.getBottom(); ++y)
+            framed += distance (image.getPixelAt ((int)mute.getX(), y), face->faceColours().background) > 30 ? 1 : 0;
+        EXPECT_GT (framed, 20) << c.what << ": no mute button drawn";
+    }
 }
 
 TEST_F (FaceHoverRing, PointingAtTheMeterShowsTheHighestLevelUnderItAndLetsThePeakTakeClicks)
@@ -295,6 +348,42 @@ TEST_F (FaceHoverRing, TheKeyboardsTipStaysUntilThePointerMoves)
     face->mouseDown (mouseEventAt (still, still));
     face->mouseUp (mouseEventAt (still, still));
     EXPECT_FALSE (face->showsKeyboardFocus());
+}
+
+// A row that goes from under a pointer that stays takes its tip with it, and the zone that
+// comes under the pointer shows its own; a tip the keys gave is left to the keys.
+TEST_F (FaceHoverRing, ATipGoesWithItsZoneWhenTheRowsChangeUnderAStillPointer)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    // The Compressor's name, over the Broken Delay under it, whose name tells nothing.
+    ASSERT_EQ (state.rows.size(), 3u);
+    state.rows[1].openHint = "Open the Compressor.";
+    state.rows[2].openHint = {};
+    face->showState (state);
+    const auto nameZone = zone ("name:1");
+    ASSERT_EQ (nameZone.help, "Open the Compressor.");
+    const auto p = nameZone.bounds.getCentre();
+    point (p);
+    ASSERT_EQ (face->tipText(), nameZone.help);
+
+    state.rows.erase (state.rows.begin() + 1);
+    face->showState (state);
+    const auto* under = face->zoneForPointer (p);
+    EXPECT_EQ (face->tipText(), under != nullptr ? under->help : juce::String()) << "the gone row's tip stayed";
+    EXPECT_NE (face->tipText(), nameZone.help);
+
+    // A row's drag shows no tip under it while the rows change.
+    auto three = faceStateFile ("chain.json");
+    three.rows[1].openHint = "Open the Compressor.";
+    face->showState (three);
+    point (p);
+    ASSERT_EQ (face->tipText(), nameZone.help);
+    face->mouseDown (mouseEventAt (p, p));
+    face->mouseDrag (mouseEventAt (p.translated (0.0f, 20.0f), p));
+    face->showState (state);
+    EXPECT_TRUE (face->tipText().isEmpty()) << face->tipText();
+    face->mouseUp (mouseEventAt (p.translated (0.0f, 20.0f), p));
 }
 
 TEST_F (FaceHoverRing, TheMeterShowsItsLevelPeakTickAndClipLightAsTheInputMoves)

@@ -6,11 +6,14 @@
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/ui/face/FaceFixture.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/facepieces/FaceText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/windowtexts/FaceStatusRows.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quorlin::tolven::test
 {
@@ -244,7 +247,7 @@ TEST_F (FaceListTop, TheSelectedTabOpensOntoTheListUnderItsInkBar)
     EXPECT_EQ (at (tabs[1].bounds.getX(), top + 30), c.lineFaint) << "no line beside the selected tab";
     EXPECT_EQ (at (tabs[2].bounds.getX(), top + 30), c.background);
 
-    // The labels at 16 points, the selected one in the ink, the counts in the secondary text.
+    // The labels at 16 points, the selected one in the ink, the counts in the strong text.
     const auto font = ui::faceFont (16.0f, 600);
     for (size_t i = 0; i < 3; ++i)
     {
@@ -257,9 +260,10 @@ TEST_F (FaceListTop, TheSelectedTabOpensOntoTheListUnderItsInkBar)
         EXPECT_NEAR ((float)columns.getLength(), inkWidth, 2.0f) << "tab " << i;
         EXPECT_NEAR ((float)columns.getStart(), tabs[i].labelX, 1.0f) << "tab " << i;
         const auto digits = strongest (image, {tabs[i].countX, top + 10, 12, 26}, i == 0 ? c.background : c.lineFaint);
-        // The digits are thin: their strongest pixel comes nearest the secondary text of the greys.
-        for (const auto other : {c.textTertiary, c.textStrong})
-            EXPECT_LT (distance (digits, c.textSecondary), distance (digits, other))
+        // The digits are thin: their strongest pixel comes nearest the strong text of the greys,
+        // which they are drawn in so as to read on the band.
+        for (const auto other : {c.textTertiary, c.textSecondary})
+            EXPECT_LT (distance (digits, c.textStrong), distance (digits, other))
                 << "count of tab " << i << ": " << digits.toString();
     }
 }
@@ -314,6 +318,34 @@ TEST_F (FaceListTop, AHoveredTabIsShadedAndWithoutATrackNoTabIsSelected)
         EXPECT_EQ (image.getPixelAt ((int)tabs[i].bounds.getX() + 6, (int)m.listTop + 30), c.lineFaint) << i;
         EXPECT_NE (image.getPixelAt ((int)tabs[i].bounds.getX() + 6, (int)m.listTop), c.ink) << i;
         EXPECT_GT (count (image, label (i), c.textSecondary), 25) << "tab " << i;
+    }
+}
+
+// A tab's count is small text: its strokes' own ink, not only its colour, reads at 4.5:1 or more
+// on the tab under it, the selected one's background and the others' band alike.
+TEST_F (FaceListTop, ATabsCountReadsAtTextContrastOnItsTab)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    hover ({1.0f, 1.0f});
+    const auto& c = face->faceColours();
+    const auto m = face->metrics();
+    const auto image = paint();
+    const auto tabs = face->tabLayoutList();
+    ASSERT_EQ (tabs.size(), 2u);
+    for (const auto& tab : tabs)
+    {
+        ASSERT_TRUE (tab.count.isNotEmpty());
+        const auto ground = tab.id == face->effectiveListTab() ? c.background : c.lineFaint;
+        const juce::Rectangle<int> area ((int)tab.countX - 1, (int)m.listTop + 10, 14, 26);
+        std::vector<double> ratios;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                ratios.push_back (ui::contrastRatio (image.getPixelAt (x, y), ground));
+        std::sort (ratios.begin(), ratios.end(), std::greater<>());
+        ASSERT_GE (ratios.size(), 8u);
+        // The middle of the count's eight strongest pixels: its stems, as an eye reads them.
+        EXPECT_GE (ratios[4], 4.5) << "tab " << tab.id << " count " << tab.count;
     }
 }
 

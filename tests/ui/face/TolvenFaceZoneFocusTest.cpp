@@ -267,6 +267,36 @@ TEST_F (FaceKeys, FocusOrderTabOnTheLastVisibleRowScrollsAndGoesOn)
     EXPECT_NE (face->zoneBounds (last), lastBounds);
 }
 
+// A card's button that did its work by the keys takes the card away: the keys' focus steps back
+// to the zone above where the card stood, never on to the level or the mute below it.
+TEST_F (FaceKeys, AnAnsweredCardHandsTheFocusToTheZoneAboveIt)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 76;
+    state.notice.title = "Two plug-ins are left out";
+    state.notice.text = "Amp and Cab sit in a rack with several chains, so they are left out here.";
+    state.notice.action = 21;
+    state.notice.button = "Turn them on";
+    face->showState (state);
+    bool onCard = false;
+    for (int tab = 0; tab < 80 && !onCard; ++tab)
+    {
+        press (KeyPress::tabKey);
+        onCard = face->currentZoneKey() == "notice";
+    }
+    ASSERT_TRUE (onCard) << "Tab never reached the card's button";
+    const auto card = face->zoneBounds (face->currentZoneKey());
+
+    state.noticeShown = false;
+    state.notice = {};
+    face->showState (state);
+    const auto now = face->currentZoneKey();
+    EXPECT_NE (now, "level");
+    EXPECT_NE (now, "mute");
+    EXPECT_LT (face->zoneBounds (now).getCentreY(), card.getY()) << now;
+}
+
 TEST_F (FaceKeys, FocusOrderSliderStepsClampAndReadOff)
 {
     face->showState (faceStateFile ("chain.json"));

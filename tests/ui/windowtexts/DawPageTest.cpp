@@ -242,6 +242,9 @@ TEST (DawPage, GuideStepsFollowTheDawsState)
     EXPECT_TRUE (steps[0].sentence.startsWith ("Open Logic Pro, or restart it")) << "the link answers";
 
     auto reaper = factsFor ("reaper");
+    // The install is the script's row above the sentence, a button only once a copy failed.
+    EXPECT_EQ (scriptDawGuideSteps (0)[0].sentence,
+               "Install HALVERIN's script from its row above. It starts with REAPER from then on.");
     reaper.dawRuns = true;
     steps = scriptDawGuideSteps (0);
     adjustGuideSteps (steps, reaper, "REAPER");
