@@ -298,7 +298,7 @@ struct LiveRoad : test::road::RoadTest
         // "1 plug-in" and "No plug-ins" begin only when it names a preset first.
         const juce::Rectangle<float> trackSegment (20, 345, 100, 25), presetSegment (270, 345, 100, 25);
         const auto namesPreset = [] (const Grab& g, float headingMiddle) {
-            return g.pixelsNear ({240, headingMiddle - 7, 80, 14}, juce::Colours::white, 90) > 20;
+            return g.pixelsOtherThan ({240, headingMiddle - 7, 80, 14}, juce::Colour (0xff060606), 40) > 20;
         };
         constexpr float vocalHeading = 467, dryHeading = 547;
         const auto shows = [&] (const Grab& g)

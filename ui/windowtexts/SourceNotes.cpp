@@ -424,6 +424,9 @@ void allTracksSourceNote (FaceState& state, const TolvenWindowFacts& facts)
                            : following.empty() ? lead.trimEnd()
                                                : lead + (oneOther ? otherText : othersText);
     };
+    // The first track's own choice hides no sentence that speaks for every track.
+    if (!chosenFor.isEmpty())
+        state.sourceHidden = false;
 
     if (state.sourceKind == 2)
     {

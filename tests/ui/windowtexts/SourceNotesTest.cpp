@@ -299,9 +299,11 @@ TEST (SourceNotes, TracksChosenForThemselvesAreNamedApart)
             facts.lanes.push_back (track);
         }
         auto state = faceStateDefaults();
-        state.sourceKind = c.allTracksSource;
+        trackSourceNotes (state, facts, facts.lanes.front());
         allTracksSourceNote (state, facts);
+        EXPECT_EQ (state.sourceKind, c.allTracksSource);
         EXPECT_EQ (state.sourceText, c.text);
+        EXPECT_FALSE (state.sourceHidden);
     }
 }
 
