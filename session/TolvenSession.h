@@ -631,8 +631,11 @@ public:
 
     /** Kind 0 none, 1 the track's own plug-ins, 2 a preset, 3 smart. */
     using ChainSourceChoice = ChainSource;
-    /** While the track plug-ins are shown, the choice of "chainMode"; else the track's own. */
+    /** The track's own choice; while the track plug-ins are shown, a track without one takes
+        the choice of "chainMode". */
     ChainSourceChoice storedChainSourceOf (const TrackRef& track) const;
+    /** Whether the track's own choice stands over the one chain mode of the shown track plug-ins. */
+    bool chainSourceChosenForTrack (const TrackRef& track) const;
     ChainSourceChoice chainReportOf (const TrackRef& track) const { return storedChainSourceOf (track); }
     void setFollowTrackPlugins (bool on);
     bool followTrackPlugins() const noexcept { return values.followTrackPlugins; }

@@ -833,7 +833,7 @@ ChainOrigin TolvenSession::chainSourceOf (const TrackRef& track, std::optional<i
     facts.shortNameLength = abilities.nameLength;
 
     // What plays is what the window says was chosen: while it shows the track plug-ins, the
-    // chain mode for every track.
+    // track's own choice, else the chain mode.
     auto origin = resolveChainSource (storedChainSourceOf (track), facts, presetLibrary->presets(),
                                       presetLibrary->stems(), presetLibrary->defaultStem());
 

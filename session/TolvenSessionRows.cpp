@@ -48,8 +48,11 @@ const TrackChainEntry* TolvenSession::entryWithRow (const TrackRef& track, int r
 //==============================================================================
 TolvenSession::ChainSourceChoice TolvenSession::storedChainSourceOf (const TrackRef& track) const
 {
-    if (!pluginsShown)
-        return sources->sourceOf (chainSourceKeyOf (track));
+    // The chain mode stands for every track the user chose nothing for: a choice made in one
+    // track's menu changes that track alone, and the others keep playing what they played.
+    const auto own = sources->sourceOf (chainSourceKeyOf (track));
+    if (!pluginsShown || own.kind != ChainSource::automatic)
+        return own;
 
     switch (values.chainMode)
     {
@@ -61,6 +64,11 @@ TolvenSession::ChainSourceChoice TolvenSession::storedChainSourceOf (const Track
     default:
         return {ChainSource::automatic, {}};
     }
+}
+
+bool TolvenSession::chainSourceChosenForTrack (const TrackRef& track) const
+{
+    return pluginsShown && sources->sourceOf (chainSourceKeyOf (track)).kind != ChainSource::automatic;
 }
 
 void TolvenSession::setFollowTrackPlugins (bool on)

@@ -301,14 +301,21 @@ TEST_F (ChainCopiesTest, TheChainSwitchesSaveAndRecheckOnlyWhenTheyChange)
     session->setChainMode (1, "again");
     EXPECT_FALSE (settingsFile.exists());
 
-    // Shown, the track plug-ins follow the mode rather than the track's own choice.
+    // Shown, a track with no choice of its own follows the mode; the track's own choice stands.
+    const auto other = test::armedTrack ("Dry").track;
     session->setTrackPluginsShown (true);
-    EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::smart);
+    EXPECT_EQ (session->storedChainSourceOf (other).kind, ChainSource::smart);
+    EXPECT_FALSE (session->chainSourceChosenForTrack (other));
+    EXPECT_EQ (session->storedChainSourceOf (track).preset, "warm");
+    EXPECT_TRUE (session->chainSourceChosenForTrack (track));
     session->setChainMode (2, "bright");
-    EXPECT_EQ (session->chainReportOf (track).kind, ChainSource::presetChoice);
-    EXPECT_EQ (session->chainReportOf (track).preset, "bright");
+    EXPECT_EQ (session->chainReportOf (other).kind, ChainSource::presetChoice);
+    EXPECT_EQ (session->chainReportOf (other).preset, "bright");
+    EXPECT_EQ (session->chainReportOf (track).preset, "warm");
     session->setTrackPluginsShown (false);
     EXPECT_EQ (session->storedChainSourceOf (track).preset, "warm");
+    EXPECT_EQ (session->storedChainSourceOf (other).kind, ChainSource::automatic);
+    EXPECT_FALSE (session->chainSourceChosenForTrack (track)) << "nothing stands over a track's own choice";
 
     session->setFollowTrackPlugins (false);
     EXPECT_FALSE (session->followTrackPlugins());

@@ -626,7 +626,7 @@ constexpr int menuPressGuardMs = 300;
 } // namespace
 
 // With two tracks armed, a track's heading row opens its chain source menu; a saved preset
-// chosen there is what the tracks then play, heard.
+// chosen there is what that track alone then plays, heard, and its heading names it.
 TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
 {
     ASSERT_NO_FATAL_FAILURE (saveQuietPreset());
@@ -686,30 +686,10 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
     ASSERT_TRUE (opened) << "the heading opened no menu listing the preset\n" << log();
     ASSERT_TRUE (picked) << "the menu's preset was never chosen\n" << log();
 
-    // While the window offers the track's own plug-ins for every track, a row's choice is the
-    // chain of every track: Vocal and Dry both play the preset, Test Gain at 0.25.
-    const auto playsQuiet = [&] (const juce::String& track)
-    {
-        return log()
-            .fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
-            .upToFirstOccurrenceOf ("\n", false, false)
-            .contains ("plays: Halverin Test Gain (VST3 plug-in, loaded, 0.0 ms");
-    };
-    ASSERT_TRUE (waitFor (
-        [&] {
-            return playsQuiet ("Vocal") && playsQuiet ("Dry") &&
-                   linesContaining ("chain from preset Quiet (chosen)") >= 2;
-        }))
-        << log();
-    window.hover ({200, 700});
-    // The source switch above the rows lights "Preset".
-    const juce::Rectangle<float> presetSegment (270, 345, 100, 25);
-    const auto chosen = grabWhen (window, "97-preset-chosen",
-                                  [&] (const Grab& g) { return g.pixelsNear (presetSegment, ink, 40) > 1500; });
-    EXPECT_GT (chosen.pixelsNear (presetSegment, ink, 40), 1500) << "the window doesn't show the preset chosen";
-    const auto after = heardGain();
-    std::cout << "[ face controls ] heard at " << before << ", with the preset " << after << std::endl;
-    EXPECT_NEAR (after, 0.5, 0.01) << "the preset isn't what the tracks play\n" << log();
+    // The choice is Vocal's alone: Vocal plays the preset, Dry keeps its input dry, and the
+    // window says so beside Vocal's name while the switch stays on Track.
+    ASSERT_NO_FATAL_FAILURE (expectQuietOnVocalAlone (window, "97-preset-chosen-for-vocal", {200, 700}));
+    std::cout << "[ face controls ] heard at " << before << ", with the preset on Vocal " << heardGain() << std::endl;
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

@@ -41,7 +41,7 @@ const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), headingBand (12, 45
 } // namespace
 
 // With two tracks armed, Tab reaches Vocal's heading and Return opens its chain source menu;
-// Down and Return there choose the saved preset, which both tracks then play, heard (Vocal's
+// Down and Return there choose the saved preset, which Vocal alone then plays, heard (Vocal's
 // own Test Gain at 0.5 and Dry's dry input made 1.5 before, as the pointer's case hears).
 TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
 {
@@ -124,20 +124,7 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
     ASSERT_TRUE (waitFor ([&] { return chosen() > 0; }, 10000)) << "Return on the marked preset chose nothing\n"
                                                                 << log();
 
-    const auto playsQuiet = [&] (const juce::String& track)
-    {
-        return log()
-            .fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
-            .upToFirstOccurrenceOf ("\n", false, false)
-            .contains ("plays: Halverin Test Gain (VST3 plug-in, loaded, ");
-    };
-    ASSERT_TRUE (waitFor ([&] { return playsQuiet ("Vocal") && playsQuiet ("Dry"); })) << log();
-    window.hover ({200, 740});
-    const juce::Rectangle<float> presetSegment (270, 345, 100, 25);
-    const auto shown = grabWhen (window, "r3-05-preset-chosen-by-keys",
-                                 [&] (const Grab& g) { return g.pixelsNear (presetSegment, ink, 40) > 1500; });
-    EXPECT_GT (shown.pixelsNear (presetSegment, ink, 40), 1500) << "the window doesn't show the preset chosen";
-    EXPECT_NEAR (heardGain(), 0.5, 0.01) << "the preset isn't what the tracks play\n" << log();
+    ASSERT_NO_FATAL_FAILURE (expectQuietOnVocalAlone (window, "r3-05-preset-chosen-for-vocal-by-keys", {200, 740}));
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

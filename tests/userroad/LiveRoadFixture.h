@@ -285,6 +285,48 @@ struct LiveRoad : test::road::RoadTest
         EXPECT_NE (dies->waitForExit (60000), 0) << "the program outlived the plug-in's crash\n" << log();
     }
 
+    /** The lane line the log last gave for the track armed on input 1. */
+    juce::String laneLine (const juce::String& track) const
+    {
+        return log()
+            .fromLastOccurrenceOf ("armed " + track + " on input 1, ", false, false)
+            .upToFirstOccurrenceOf ("\n", false, false);
+    }
+
+    /** With Vocal and Dry armed, "Quiet" chosen in Vocal's source menu is Vocal's alone: Vocal
+        plays it, Dry keeps its input dry (Test Gain at 0.25 and the dry input heard as 1.25), the
+        source switch stays on Track, and Quiet's name stands before Vocal's count, not Dry's. */
+    void expectQuietOnVocalAlone (const FaceWindow& window, const juce::String& grabName, juce::Point<float> rest)
+    {
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                return laneLine ("Vocal").contains ("plays: Halverin Test Gain (VST3 plug-in, loaded, ") &&
+                       laneLine ("Vocal").contains ("chain from preset Quiet (chosen)") &&
+                       laneLine ("Dry").contains ("plays: no plug-ins");
+            }))
+            << log();
+        EXPECT_FALSE (laneLine ("Dry").contains ("Quiet")) << laneLine ("Dry");
+
+        // The switch's Track and Preset segments; a heading's detail reaches left of where
+        // "1 plug-in" and "No plug-ins" begin only when it names a preset first.
+        const juce::Rectangle<float> trackSegment (20, 345, 100, 25), presetSegment (270, 345, 100, 25);
+        const auto namesPreset = [] (const Grab& g, float headingMiddle) {
+            return g.pixelsOtherThan ({240, headingMiddle - 7, 80, 14}, juce::Colour (0xff060606), 40) > 20;
+        };
+        constexpr float vocalHeading = 467, dryHeading = 547;
+        const auto shows = [&] (const Grab& g)
+        { return g.pixelsNear (trackSegment, juce::Colours::white, 40) > 1500 && namesPreset (g, vocalHeading); };
+        window.hover (rest);
+        const auto chosen = grabWhen (window, grabName, shows);
+        EXPECT_GT (chosen.pixelsNear (trackSegment, juce::Colours::white, 40), 1500) << "the switch left Track";
+        EXPECT_LT (chosen.pixelsNear (presetSegment, juce::Colours::white, 40), 300)
+            << "the switch says every track plays the preset";
+        EXPECT_TRUE (namesPreset (chosen, vocalHeading)) << "Vocal's heading doesn't name the preset chosen for it";
+        EXPECT_FALSE (namesPreset (chosen, dryHeading)) << "Dry's heading names a preset";
+        EXPECT_NEAR (heardGain(), 1.25, 0.01) << "Vocal doesn't play the preset alone\n" << log();
+    }
+
     /** The user's preset "Quiet": Test Gain at 0.25. */
     void saveQuietPreset()
     {

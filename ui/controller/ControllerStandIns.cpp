@@ -350,24 +350,17 @@ void ControllerStandIns::chooseChainSource (int row, const SourceMenuRow& entry)
         return;
 
     const auto track = lane->trackRef;
-    // While the window shows the track plug-ins, one chain mode stands for every track and a
-    // track's own choice counts for nothing: the row's choice goes to the mode.
-    const bool oneForAll = context.session.trackPluginsShown();
+    // The choice is the row's track's alone, also while one chain mode stands for the others.
     switch (entry.kind)
     {
     case 1:
+        context.session.setChainSource (track, {ChainSource::automatic, {}});
+        break;
     case 2:
-        if (oneForAll)
-            context.session.setChainMode (0, {});
-        else
-            context.session.setChainSource (track,
-                                            {entry.kind == 1 ? ChainSource::automatic : ChainSource::trackPlugins, {}});
+        context.session.setChainSource (track, {ChainSource::trackPlugins, {}});
         break;
     case 3:
-        if (oneForAll)
-            context.session.setChainMode (2, entry.key);
-        else
-            context.session.setChainSource (track, {ChainSource::presetChoice, entry.key});
+        context.session.setChainSource (track, {ChainSource::presetChoice, entry.key});
         break;
     case 6:
         context.session.setTrackInput (track.name, {});

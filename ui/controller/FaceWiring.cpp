@@ -271,14 +271,22 @@ void TolvenController::onSource (FaceSource source)
             name = facts.presetList.front().first;
         if (name.isEmpty())
             return;
-        session.setChainMode (2, name);
+        chooseSourceForEveryTrack (2, name);
     }
     else
     {
-        session.setChainMode (source == FaceSource::vadav ? 1 : 0, {});
+        chooseSourceForEveryTrack (source == FaceSource::vadav ? 1 : 0, {});
     }
 
     refresh();
+}
+
+void TolvenController::chooseSourceForEveryTrack (int mode, const juce::String& preset)
+{
+    session.setChainMode (mode, preset);
+    // The switch speaks for every armed track: a choice made in one track's menu gives way to it.
+    for (const auto& lane : facts.lanes)
+        session.setChainSource (lane.trackRef, {ChainSource::automatic, {}});
 }
 
 void TolvenController::onSourceStep (int step)
@@ -296,7 +304,7 @@ void TolvenController::onSourceStep (int step)
             from = i;
 
     const int to = ((step + from) % count + count) % count;
-    session.setChainMode (2, list[(size_t)to].first);
+    chooseSourceForEveryTrack (2, list[(size_t)to].first);
     refresh();
 }
 
@@ -320,7 +328,7 @@ void TolvenController::onPresetsMenu (juce::Point<int> point)
                              {
                                  if (id < 1 || id > (int)list.size())
                                      return;
-                                 session.setChainMode (2, list[(size_t)id - 1].first);
+                                 chooseSourceForEveryTrack (2, list[(size_t)id - 1].first);
                                  refresh();
                              });
 }

@@ -2,7 +2,6 @@
 
 #include "app/base/LifetimeToken.h"
 #include "links/controller/MuteLedger.h"
-#include "ui/face/TolvenFace.h"
 #include "ui/controller/ChainDropdown.h"
 #include "ui/controller/ControllerButtons.h"
 #include "ui/controller/ControllerDawFollowed.h"
@@ -31,6 +30,7 @@
 #include "ui/controller/daw/ProcessWatch.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
+#include "ui/face/TolvenFace.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -200,6 +200,8 @@ private:
     void onSource (FaceSource source);
     void onSourceStep (int step);
     void onPresetsMenu (juce::Point<int> point);
+    /** The source switch's choice: the chain mode, and every armed track follows it again. */
+    void chooseSourceForEveryTrack (int mode, const juce::String& preset);
     juce::String currentPreset() const;
     /** The preset the main face's open chain was chosen or found to play; empty when none. */
     juce::String presetOfOpenChain() const;

@@ -140,6 +140,7 @@ struct LaneFacts
     bool entryLoaded = false;
     int reportKind = 0;
     juce::String reportText;
+    bool sourceChosenForTrack = false; // the report is the track's own choice, over the one source for all
     bool anyOwnEffectOutside = false;
     int pluginDevices = 0;
     int foreignDevices = 0;
@@ -648,6 +649,7 @@ void LaneFacts::forEachField (Self& self, Visit&& visit)
     visit ("entryLoaded", self.entryLoaded, InJson{});
     visit ("reportKind", self.reportKind, InJson{});
     visit ("reportText", self.reportText, InJson{});
+    visit ("sourceChosenForTrack", self.sourceChosenForTrack, InJson{});
     visit ("anyOwnEffectOutside", self.anyOwnEffectOutside, InJson{});
     visit ("pluginDevices", self.pluginDevices, InJson{});
     visit ("foreignDevices", self.foreignDevices, InJson{});

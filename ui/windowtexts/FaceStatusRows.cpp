@@ -1,6 +1,7 @@
 #include "ui/windowtexts/FaceStatusRows.h"
 
 #include "app/base/Possessive.h"
+#include "model/ChainSources.h"
 #include "readers/ProjectWords.h"
 #include "ui/sharedwords/ChainRowWords.h"
 #include "ui/sharedwords/EffectPageFacts.h"
@@ -849,6 +850,7 @@ namespace
             heading.isHeading = true;
             heading.pill.laneIndex = line.laneIndex;
             heading.note = heading.openHint = line.name + (line.playing ? " plays." : " doesn't play yet.");
+            const auto headingAt = state.rows.size();
             state.rows.push_back (heading);
             ++state.trackCount;
             if (line.playing)
@@ -871,6 +873,17 @@ namespace
 
             if (state.rows.back().isHeading && !state.rows.back().detail.startsWith ("Getting ready"))
                 state.rows.back().detail = "No plug-ins";
+            // A track given a source of its own says so beside its name: the switch is the others'.
+            if (const auto chosen = sourceChosenForTrackWords (facts, track); chosen.isNotEmpty())
+            {
+                auto& shown = state.rows[headingAt];
+                shown.detail = chosen + ui::dotSeparator + shown.detail;
+                shown.note = shown.openHint =
+                    line.name + " plays " +
+                    (track.reportKind == ChainSource::presetChoice ? "the preset " + chosen
+                                                                   : juce::String ("its own plug-ins")) +
+                    ", chosen for it" + (line.playing ? "." : ", but doesn't play yet.");
+            }
 
             if (tracksWithSends > 1 && !sends.empty())
             {

@@ -1,5 +1,7 @@
 #include "ui/windowtexts/SourceNotes.h"
 
+#include "model/ChainSources.h"
+#include "ui/sharedwords/FollowPlanner.h"
 #include "ui/windowtexts/DawIds.h"
 #include "ui/windowtexts/NoticeBuilder.h"
 
@@ -99,11 +101,14 @@ void trackSourceNotes (FaceState& state, const TolvenWindowFacts& facts, const L
 void sourceNotes (FaceState& state, const TolvenWindowFacts& facts, const LaneFacts& track)
 {
     const int chosen = track.reportKind;
-    state.sourceChangeable = chosen == 0 && !facts.oneSourceForAll;
+    // With one armed track, what was chosen for it is what the switch stands for; with several,
+    // the switch keeps the source of the tracks that follow it.
+    const bool forAll = facts.oneSourceForAll && (facts.lanes.size() > 1 || !track.sourceChosenForTrack);
+    state.sourceChangeable = chosen == 0 && !forAll;
     const int d = sourceInEffectOf (track);
     const auto dawWord = dawWordOf (facts);
 
-    if (!facts.oneSourceForAll)
+    if (!forAll)
     {
         if (chosen == 2)
         {
@@ -391,9 +396,46 @@ void cubaseProjectNote (FaceState& state, const TolvenWindowFacts& facts)
                                                    : fromSentence (name, facts.savedAgo);
 }
 
+juce::String sourceChosenForTrackWords (const TolvenWindowFacts& facts, const LaneFacts& track)
+{
+    if (!facts.oneSourceForAll || !track.sourceChosenForTrack)
+        return {};
+    if (track.reportKind == ChainSource::presetChoice)
+        return presetNameForTrack (facts, track);
+    if (track.reportKind == ChainSource::trackPlugins)
+        return "Own plug-ins";
+    return {};
+}
+
 void allTracksSourceNote (FaceState& state, const TolvenWindowFacts& facts)
 {
     state.sourceName.clear();
+
+    // The tracks given a source of their own are named; the sentence of the switch's source
+    // speaks of the others only.
+    juce::StringArray chosenFor;
+    std::vector<const LaneFacts*> following;
+    for (const auto& lane : facts.lanes)
+    {
+        if (facts.oneSourceForAll && lane.sourceChosenForTrack)
+            chosenFor.add (lane.label);
+        else
+            following.push_back (&lane);
+    }
+    const bool one = chosenFor.size() == 1;
+    const auto lead = chosenFor.isEmpty() ? juce::String()
+                                          : ui::joinWithAnd (chosenFor) + (one ? " plays" : " play") +
+                                                " what you chose for " + (one ? "it. " : "them. ");
+    const bool oneOther = following.size() == 1;
+    const auto each = [&] (const char* text, const char* otherText, const char* othersText)
+    {
+        state.sourceText = chosenFor.isEmpty() ? juce::String (text)
+                           : following.empty() ? lead.trimEnd()
+                                               : lead + (oneOther ? otherText : othersText);
+    };
+    // The first track's own choice hides no sentence that speaks for every track.
+    if (!chosenFor.isEmpty())
+        state.sourceHidden = false;
 
     if (state.sourceKind == 2)
     {
@@ -402,7 +444,9 @@ void allTracksSourceNote (FaceState& state, const TolvenWindowFacts& facts)
     }
     if (state.sourceKind == 1)
     {
-        state.sourceText = "Each armed track plays the preset that fits its name.";
+        each ("Each armed track plays the preset that fits its name.",
+              "The other armed track plays the preset that fits its name.",
+              "The other armed tracks play the presets that fit their names.");
         return;
     }
     if (facts.projectKnown && facts.laneChainsUnknown())
@@ -418,14 +462,19 @@ void allTracksSourceNote (FaceState& state, const TolvenWindowFacts& facts)
     }
 
     bool allOwn = true;
-    for (const auto& lane : facts.lanes)
-        allOwn = allOwn && sourceInEffectOf (lane) == 0;
+    for (const auto* lane : following)
+        allOwn = allOwn && sourceInEffectOf (*lane) == 0;
     if (allOwn)
-        state.sourceText = "Each armed track plays its own plug-ins.";
+        each ("Each armed track plays its own plug-ins.", "The other armed track plays its own plug-ins.",
+              "The other armed tracks play their own plug-ins.");
     else if (facts.noDaw)
-        state.sourceText = "With no DAW, each armed track plays the preset that fits its name.";
+        each ("With no DAW, each armed track plays the preset that fits its name.",
+              "With no DAW, the other armed track plays the preset that fits its name.",
+              "With no DAW, the other armed tracks play the presets that fit their names.");
     else
-        state.sourceText = "Each armed track plays its own plug-ins, or a preset where HALVERIN can't copy them.";
+        each ("Each armed track plays its own plug-ins, or a preset where HALVERIN can't copy them.",
+              "The other armed track plays its own plug-ins, or a preset where HALVERIN can't copy them.",
+              "The other armed tracks play their own plug-ins, or a preset where HALVERIN can't copy them.");
 }
 
 } // namespace quorlin::tolven

@@ -38,6 +38,10 @@ void cubaseProjectNote (FaceState& state, const TolvenWindowFacts& facts);
 /** The one sentence for several armed tracks. */
 void allTracksSourceNote (FaceState& state, const TolvenWindowFacts& facts);
 
+/** What was chosen for the track itself over the one source for all (its preset's name, or its
+    own plug-ins), for its heading; empty for a track that follows the source for all. */
+juce::String sourceChosenForTrackWords (const TolvenWindowFacts& facts, const LaneFacts& track);
+
 /** A file name up to its last "."; the whole name without one, or when that leaves nothing. */
 juce::String withoutExtension (const juce::String& fileName);
 

@@ -1176,6 +1176,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         const auto report = session.chainReportOf (laneRow.track);
         facts.reportKind = report.kind;
         facts.reportText = report.preset;
+        facts.sourceChosenForTrack = session.chainSourceChosenForTrack (laneRow.track);
         facts.hasOwnInput = session.trackInputFor (laneRow.track.name).kept;
 
         if (!facts.entryLoaded)

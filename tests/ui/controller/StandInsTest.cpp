@@ -410,7 +410,8 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     }
     ASSERT_GT (presetId, 0) << texts().joinIntoString (" | ");
 
-    // The preset plays: the window's one chain for every track; ids past the list change nothing.
+    // The preset plays on the row's track, over the window's one chain for the others; ids past
+    // the list change nothing.
     const auto track = test::armedTrack ("Vocal").track;
     choose ((int)entries.size() + 1);
     choose ((int)(entries.size() + 1) * 1000 + 1);
@@ -418,7 +419,8 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     choose (presetId);
     EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
     EXPECT_EQ (session->storedChainSourceOf (track).preset, stem);
-    EXPECT_EQ (session->settings().chainMode, ChainMode::preset) << "the window's track plug-ins are shown";
+    EXPECT_EQ (session->settings().chainMode, ChainMode::track) << "the choice is the track's, not every track's";
+    EXPECT_TRUE (session->chainSourceChosenForTrack (track));
 
     // The window knows it: the menu ticks the preset, and once the chain plays it the face's
     // add row adds to the preset.

@@ -4,13 +4,13 @@
 // arm report the test writes, the chain each track reads, and the window's notices and pills.
 
 #include "follow/TolvenFollow.h"
+#include "model/vst3/Vst3ModuleLoader.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/LiveSetElements.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/OffScreenWindow.h"
 #include "tests/ui/windowtexts/HandFollow.h"
-#include "model/vst3/Vst3ModuleLoader.h"
 #include "ui/controller/TolvenController.h"
 #include "ui/windowtexts/WindowTextsBuild.h"
 
@@ -53,6 +53,7 @@ struct TellingLiveLink : DawLink
         given.tellsReturnTracks = tellsReturnTracks;
         given.showsDevices = showsDevices;
         given.followsParameters = tellsKnobs;
+        given.followsSeveralTracks = followsSeveralTracks;
         return given;
     }
     void start() override { running = true; }
@@ -94,6 +95,7 @@ struct TellingLiveLink : DawLink
     bool tellsKnobs = false;
     // Live's; another DAW's link may lack them.
     bool readsChains = true, tellsReturnTracks = true, showsDevices = true;
+    bool followsSeveralTracks = false;
 
     size_t askCount()
     {
@@ -264,6 +266,8 @@ struct LaneFactsFromTheLink : TestGainSession
     double clockMs = 1000.0;
     // The window's settings file as the case starts: a first start unless it says otherwise.
     juce::String windowSettings = "{}";
+    // The armed tracks the follower plays at once.
+    int maxTracks = 1;
     /** What a case adds to the controller's set-up before it is made (its prompts, say). */
     std::function<void (ui::TolvenController::Setup&)> adjustController;
 
@@ -326,6 +330,7 @@ struct LaneFactsFromTheLink : TestGainSession
             TolvenFollow::Options options;
             options.givenLink = link;
             options.liveNative = true;
+            options.maxTracks = maxTracks;
             follow = std::make_unique<TolvenFollow> (*session, options);
             follow->setFollowing (true);
         }

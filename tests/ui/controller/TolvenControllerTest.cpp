@@ -1,12 +1,10 @@
 #include "ui/controller/TolvenController.h"
 #include "app/platform/PlatformServices.h"
-#include "ui/motion/Tween.h"
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/TestGainSession.h"
-#include "tests/ui/controller/ArmingLiveLink.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeFollowClock.h"
 #include "tests/support/FakePorts.h"
@@ -16,6 +14,8 @@
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
+#include "tests/ui/controller/ArmingLiveLink.h"
+#include "ui/motion/Tween.h"
 #include "ui/widgets/TolvenColourPicker.h"
 
 #include <gtest/gtest.h>
@@ -1308,18 +1308,22 @@ TEST_F (ControllerRig, TheWindowShowsTheTrackPluginsAndMovesAnOlderReverbToASend
     EXPECT_EQ (session->ownSends()[0].level, 6) << "30 % of the old reverb";
     EXPECT_TRUE (sessionFile.loadFileAsString().contains ("\"builtInReverbMoved\": true"));
 
-    // The face's source switch chooses what every track plays, and the window says so.
+    // The face's source switch chooses what a track with no choice of its own plays, and the
+    // window says so; the track's own choice stands.
+    TrackRef other;
+    other.name = "Bass";
     const auto& presets = controller->windowFacts().presetList;
     ASSERT_EQ (presets.size(), 2u);
     const auto first = presets[0].first, second = presets[1].first;
     controller->windowFace().onSource (ui::FaceSource::preset);
-    EXPECT_EQ (session->chainSourceOf (track).kind, ChainOrigin::chosen);
-    EXPECT_EQ (session->chainSourceOf (track).presetStem, first);
+    EXPECT_EQ (session->chainSourceOf (other).kind, ChainOrigin::chosen);
+    EXPECT_EQ (session->chainSourceOf (other).presetStem, first);
     controller->windowFace().onSourceStep (1);
-    EXPECT_EQ (session->chainSourceOf (track).presetStem, second);
-    EXPECT_EQ (session->chainReportOf (track).preset, second);
+    EXPECT_EQ (session->chainSourceOf (other).presetStem, second);
+    EXPECT_EQ (session->chainReportOf (other).preset, second);
+    EXPECT_EQ (session->chainSourceOf (track).presetStem, own);
 
-    // Closed, the window lets the track's own choice count again; the next start moves no reverb.
+    // Closed, the window leaves the track's own choice as it was; the next start moves no reverb.
     controller.reset();
     EXPECT_FALSE (session->trackPluginsShown());
     EXPECT_EQ (session->chainSourceOf (track).presetStem, own);

@@ -298,3 +298,101 @@ TEST (SourceNotes, TheDryWordsWaitForTheDawToPlayThroughTheDriver)
         EXPECT_EQ (notesOf (facts, track).sourceText, c.notThroughTheDriver);
     }
 }
+
+// Tracks given a source of their own in their menus are named; the sentence of the one source for
+// all speaks of the others only, and says nothing of each track once none follows it.
+TEST (SourceNotes, TracksChosenForThemselvesAreNamedApart)
+{
+    struct Case
+    {
+        const char* what;
+        int allTracksSource;
+        std::vector<bool> chosenForTrack; // Vox, Gtr, Keys in order
+        const char* text;
+    };
+    const Case cases[] = {
+        {"none chosen", 0, {false, false}, "Each armed track plays its own plug-ins."},
+        {"one of two",
+         0,
+         {true, false},
+         "Vox plays what you chose for it. The other armed track plays its own plug-ins."},
+        {"one of three",
+         0,
+         {true, false, false},
+         "Vox plays what you chose for it. The other armed tracks play their own plug-ins."},
+        {"two of three",
+         0,
+         {true, true, false},
+         "Vox and Gtr play what you chose for them. The other armed track plays its own plug-ins."},
+        {"all", 0, {true, true}, "Vox and Gtr play what you chose for them."},
+        {"one of two, the others by name",
+         1,
+         {true, false},
+         "Vox plays what you chose for it. The other armed track plays the preset that fits its name."},
+        {"one of two, the others a preset", 2, {true, false}, ""},
+    };
+    const char* names[] = {"Vox", "Gtr", "Keys"};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto facts = liveFacts();
+        facts.oneSourceForAll = true;
+        facts.chainMode = c.allTracksSource;
+        for (size_t i = 0; i < c.chosenForTrack.size(); ++i)
+        {
+            auto track = trackWith (c.chosenForTrack[i] ? 2 : 0, true, c.chosenForTrack[i] ? 2 : 0);
+            track.label = names[i];
+            track.sourceChosenForTrack = c.chosenForTrack[i];
+            facts.lanes.push_back (track);
+        }
+        auto state = faceStateDefaults();
+        trackSourceNotes (state, facts, facts.lanes.front());
+        allTracksSourceNote (state, facts);
+        EXPECT_EQ (state.sourceKind, c.allTracksSource);
+        EXPECT_EQ (state.sourceText, c.text);
+        EXPECT_FALSE (state.sourceHidden);
+    }
+}
+
+// A heading names what was chosen for its track, and nothing for a track that follows the switch
+// or while no one source stands for all.
+TEST (SourceNotes, AHeadingNamesWhatWasChosenForItsTrack)
+{
+    auto facts = liveFacts();
+    facts.oneSourceForAll = true;
+    auto preset = trackWith (2, true, 2);
+    preset.sourceChosenForTrack = true;
+    auto own = trackWith (1, true, 0);
+    own.sourceChosenForTrack = true;
+    const auto following = trackWith (2, true, 2);
+
+    EXPECT_EQ (sourceChosenForTrackWords (facts, preset), "Warm Vox");
+    EXPECT_EQ (sourceChosenForTrackWords (facts, own), "Own plug-ins");
+    EXPECT_EQ (sourceChosenForTrackWords (facts, following), "");
+    facts.oneSourceForAll = false;
+    EXPECT_EQ (sourceChosenForTrackWords (facts, preset), "");
+}
+
+// With one armed track, what was chosen for it is what the switch shows; with several, the
+// switch keeps the source of the tracks that follow it.
+TEST (SourceNotes, OneTracksOwnChoiceIsWhatTheSwitchShows)
+{
+    auto facts = liveFacts();
+    facts.oneSourceForAll = true;
+    facts.chainMode = 0;
+    facts.presetList = {{"warm", "Warm Vox"}};
+    auto track = trackWith (2, true, 2);
+    track.presetText = "warm";
+    track.sourceChosenForTrack = true;
+    facts.lanes = {track};
+    auto state = notesOf (facts, track);
+    EXPECT_EQ (state.sourceKind, 2);
+    EXPECT_EQ (state.sourceItem, "Warm Vox");
+
+    auto other = trackWith (0, true, 0);
+    other.label = "Gtr";
+    facts.lanes.push_back (other);
+    state = notesOf (facts, track);
+    EXPECT_EQ (state.sourceKind, 0);
+}

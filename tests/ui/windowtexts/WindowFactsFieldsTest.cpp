@@ -181,6 +181,6 @@ TEST (WindowFactsFields, TheJsonFormKeepsItsKeys)
     EXPECT_FALSE (keys.contains ("update"));
     EXPECT_EQ (listedJsonKeys<RowFacts>().size(), 48);
     EXPECT_EQ (listedJsonKeys<SendFacts>().size(), 22);
-    EXPECT_EQ (listedJsonKeys<LaneFacts>().size(), 41);
+    EXPECT_EQ (listedJsonKeys<LaneFacts>().size(), 42);
     EXPECT_FALSE (listedJsonKeys<LaneFacts>().contains ("trackRef"));
 }
