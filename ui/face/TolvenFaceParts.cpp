@@ -295,7 +295,8 @@ auto TolvenFace::makeZoneFocus() -> std::unique_ptr<ZoneFocus>
         [this] { accessibility->followSteppedValue(); },
         [this] { return settingsView->settingsScrollPosition(); },
         [this] { return settingsView->settingsMaxScroll(); },
-        [this] (float delta) { settingsView->scrollSettingsBy (delta); }});
+        [this] (float delta) { settingsView->scrollSettingsBy (delta); },
+        [this]() -> const std::vector<FaceSettingRow>& { return settingsView->shownSettings(); }});
 }
 
 auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
@@ -481,11 +482,18 @@ auto TolvenFace::makeAccessibleZones() -> std::unique_ptr<AccessibleZones>
                                  [this] { return panelHeaderHeight(); },
                                  [this] { return modeWidth(); },
                                  [this] { return effectiveListTab(); },
-                                 [this] (const Zone& zone) { return zoneKey (zone); },
-                                 [this] (const juce::String& key) { return findZone (key); },
+                                 [this] (const Zone& zone) { return accessibleKey (zone); },
+                                 [this] (const juce::String& key) { return findAccessibleZone (key); },
+                                 [this] { return zoneFocus->focusOrder(); },
+                                 [this] (juce::Point<float> point) { return zoneAt (point); },
+                                 [this] (const Zone& zone) { return zoneFocus->leftOutOfFocus (zone); },
                                  [this] { return hintLines->hintText(); },
                                  [this] { return pageHeaderBar->pageFit(); },
-                                 [this] { return zoneFocus->currentZoneKey(); },
+                                 [this]
+                                 {
+                                     const auto* zone = zoneFocus->focusedZone();
+                                     return zone != nullptr ? accessibleKey (*zone) : juce::String();
+                                 },
                                  [this] (const Zone& zone, int direction, bool fine)
                                  { return zoneFocus->stepSliderZone (zone, direction, fine, false); },
                                  [this] { return contentHeight(); }});
