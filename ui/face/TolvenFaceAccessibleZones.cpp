@@ -181,6 +181,14 @@ void TolvenFace::AccessibleZones::refreshStandIns()
 
     addTextItems (descriptors, offset);
 
+    // Every word a screen reader says is said as a word: signs, units and separators.
+    for (auto& d : descriptors)
+    {
+        d.title = spoken (d.title);
+        d.valueText = spoken (d.valueText);
+        d.help = spoken (d.help);
+    }
+
     ReadingOrder order;
     order.wideLayout = face.wide && !face.panelMode && !face.strip;
     order.columnX = m.columnX;
@@ -281,7 +289,7 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
 
     // The line over the ring names whose sound it reads.
     if (!face.strip && !face.panelMode && (face.wide || (!face.settingsOpen && !face.page.has_value())) &&
-        face.ring.ringPanelShows() && face.state.steps.empty() && (face.state.figure.isNotEmpty() || face.state.muted))
+        !face.walk.walkShows() && (face.state.figure.isNotEmpty() || face.state.muted))
         add ("who", who, face.ring.titleLineArea(), false);
 
     if (plainPage && !showsNoTrack (face.state) && face.rows.showsWhy())

@@ -345,6 +345,11 @@ TEST_F (AccessibleTexts, ThePaintedTextsReachTheScreenReaderWhereTheyShow)
     why.whyHeading = "Why this plays";
     auto chain = faceStateFile ("chain.json");
     chain.trackWord = "Lead Vocal";
+    // Set-up steps without a set-up line stand under the ring, which still names whose sound it is.
+    auto stepsUnder = faceStateFile ("walk.json");
+    stepsUnder.setUpTitle = stepsUnder.setUpText = {};
+    stepsUnder.figure = "4.2";
+    stepsUnder.trackWord = "Lead Vocal";
 
     const struct
     {
@@ -354,6 +359,7 @@ TEST_F (AccessibleTexts, ThePaintedTextsReachTheScreenReaderWhereTheyShow)
     } cases[] = {
         {chain, "title", "HALVERIN, On"},
         {chain, "who", "Lead Vocal"},
+        {stepsUnder, "who", "Lead Vocal"},
         {labels, "row:0", "Before, 2 on"},
         {labels, "row:1", "After"},
         {why, "why", "Your preset Warm Vocal fits this track's name."},
@@ -663,6 +669,14 @@ TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
     ASSERT_NE (compressor, nullptr);
     EXPECT_EQ (compressor->valueText, ui::spokenText ("3.2 ms"));
     EXPECT_EQ (compressor->help, "You changed its settings here. Opens its page.");
+
+    // Signs in a name are said as words.
+    EXPECT_NE (titled (*face, "switch:", ui::spokenText (state.rows[1].name)), nullptr);
+    state.rows[1].name = juce::String::fromUTF8 ("Gain \xe2\x88\x92" "6 dB");
+    face->showState (state);
+    EXPECT_NE (titled (*face, "switch:", "Gain minus 6 dB"), nullptr) << "the switch reads the minus sign";
+    state.rows[1].name = "Compressor";
+    face->showState (state);
 
     const auto* broken = titled (*face, "name:", "Broken Delay");
     ASSERT_NE (broken, nullptr);
