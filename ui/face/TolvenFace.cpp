@@ -949,11 +949,15 @@ void TolvenFace::focusZone (const juce::String& key)
 void TolvenFace::showZoneMenu (const juce::String& key)
 {
     const auto* zone = findAccessibleZone (key);
-    if (zone == nullptr || !isRowZoneKind (zone->kind) || !rowList->validRow (zone->index) || !onRowContextMenu)
+    if (zone == nullptr || zone->kind != zoneKind::name || !rowList->validRow (zone->index))
         return;
     const Zone copy = *zone;
     const auto row = rowList->displayRows()[(size_t)copy.index];
-    onRowContextMenu (row, zoneCalls->menuPoint (copy, false));
+    // The row's own menu where no context menu is wired.
+    if (onRowContextMenu)
+        onRowContextMenu (row, zoneCalls->menuPoint (copy, false));
+    else if (onRowMenu)
+        onRowMenu (row, zoneCalls->menuPoint (copy, false));
 }
 
 void TolvenFace::setZoneValue (const juce::String& key, double value)

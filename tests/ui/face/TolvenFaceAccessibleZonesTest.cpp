@@ -357,12 +357,9 @@ TEST_F (AccessibleTexts, ThePaintedTextsReachTheScreenReaderWhereTheyShow)
         const char* key;
         const char* title;
     } cases[] = {
-        {chain, "title", "HALVERIN, On"},
-        {chain, "who", "Lead Vocal"},
-        {stepsUnder, "who", "Lead Vocal"},
-        {labels, "row:0", "Before, 2 on"},
-        {labels, "row:1", "After"},
-        {why, "why", "Your preset Warm Vocal fits this track's name."},
+        {chain, "title", "HALVERIN, On"},    {chain, "who", "Lead Vocal"},
+        {stepsUnder, "who", "Lead Vocal"},   {labels, "row:0", "Before, 2 on"},
+        {labels, "row:1", "After"},          {why, "why", "Your preset Warm Vocal fits this track's name."},
         {why, "whytitle", "Why this plays"},
     };
     for (const auto& t : cases)
@@ -672,7 +669,8 @@ TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
 
     // Signs in a name are said as words.
     EXPECT_NE (titled (*face, "switch:", ui::spokenText (state.rows[1].name)), nullptr);
-    state.rows[1].name = juce::String::fromUTF8 ("Gain \xe2\x88\x92" "6 dB");
+    state.rows[1].name = juce::String::fromUTF8 ("Gain \xe2\x88\x92"
+                                                 "6 dB");
     face->showState (state);
     EXPECT_NE (titled (*face, "switch:", "Gain minus 6 dB"), nullptr) << "the switch reads the minus sign";
     state.rows[1].name = "Compressor";
@@ -736,6 +734,24 @@ TEST_F (AccessibleTexts, ARowsButtonSecondActionAndMenuSayWhatTheyDo)
     const auto* replace = titled (*face, "menu:", "Replace Broken Delay");
     ASSERT_NE (replace, nullptr);
     EXPECT_FALSE (replace->hasMenu);
+
+    // A name's menu opens the row's context menu, or its own menu where none is wired.
+    if (showOnDesktop())
+    {
+        const auto showMenuOf = [this] (const juce::String& title)
+        {
+            for (const auto& zone : face->accessibleZones())
+                if (zone->descriptor().key.startsWith ("name:") && zone->descriptor().title == title)
+                    if (auto* handler = zone->getAccessibilityHandler())
+                        return handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
+            return false;
+        };
+        ASSERT_TRUE (showMenuOf ("Gate"));
+        EXPECT_TRUE (controller.last().startsWith ("onRowContextMenu Gate")) << controller.last();
+        face->onRowContextMenu = nullptr;
+        ASSERT_TRUE (showMenuOf ("Gate"));
+        EXPECT_TRUE (controller.last().startsWith ("onRowMenu Gate")) << controller.last();
+    }
 
     // Without a sentence of what plays, the menu tells only how the stand-in differs.
     state.rows[2].playsNote = {};
