@@ -295,6 +295,45 @@ TEST_F (ShownAccessibleFace, AChangeOfViewMovesTheReadersFocusOnlyForTheKeysOrAS
     }
 }
 
+// A screen reader's press leaves its zone as the place the keyboard comes back to: Back from the
+// settings page opened by the reader's press on Settings lands on Settings again. A row scrolled
+// out of the list comes into view before it is pressed.
+TEST_F (ShownAccessibleFace, AReadersPressIsWhereTheFocusComesBackAndBringsItsRowIntoView)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->onSettings = [this] { face->setSettingsOpen (!face->isSettingsOpen()); };
+    const auto press = [&] (const juce::String& key)
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                if (auto* handler = zone->getAccessibilityHandler())
+                    return handler->getActions().invoke (juce::AccessibilityActionType::press);
+        return false;
+    };
+    ASSERT_TRUE (press ("settings"));
+    ASSERT_TRUE (face->isSettingsOpen());
+    ASSERT_TRUE (press ("back"));
+    ASSERT_FALSE (face->isSettingsOpen());
+    EXPECT_EQ (face->currentZoneKey(), "settings");
+
+    auto state = faceStateFile ("chain.json");
+    for (int i = 0; i < 30; ++i)
+    {
+        auto row = state.rows[0];
+        row.name = "Gate " + juce::String (i);
+        state.rows.push_back (row);
+    }
+    face->showState (state);
+    const auto far = "switch:" + juce::String ((int)state.rows.size() - 1);
+    ASSERT_TRUE (hasZone (far));
+    ASSERT_TRUE (zone (far).offView) << "the last row shows without a scroll";
+    controller.calls.clear();
+    ASSERT_TRUE (press (far));
+    EXPECT_GT (face->listScrollPosition(), 0.0f);
+    EXPECT_FALSE (zone (far).offView);
+    EXPECT_TRUE (controller.last().startsWith ("onRowSwitch Gate 29")) << controller.calls.joinIntoString ("|");
+}
+
 // ---- The texts it paints and the changes it tells ---------------------------------------------
 
 namespace
