@@ -234,8 +234,13 @@ auto TolvenFace::makeSettingsView() -> std::unique_ptr<SettingsView>
 auto TolvenFace::makeRingReadout() -> std::unique_ptr<RingReadout>
 {
     return std::make_unique<RingReadout> (RingReadout::Context{
-        partView(), accent, readMeter, [this] { return ringMetrics(); }, [this] { return walkCard->cardOpen(); },
-        [this] { return headerBar->stripTunerShown(); }, [this] { return headerBar->stripBase(); },
+        partView(),
+        accent,
+        readMeter,
+        [this] { return ringMetrics(); },
+        [this] { return walkCard->cardOpen(); },
+        [this] { return headerBar->stripTunerShown(); },
+        [this] { return headerBar->stripBase(); },
         [this] (std::uint32_t kind) { return zoneFocus->keyboardFocusOn (kind); },
         [this] { return accessibility->readerKeyNow(); },
         [this] (juce::Point<float> p) { pointerInput->pointerAt (p); },
@@ -245,9 +250,14 @@ auto TolvenFace::makeRingReadout() -> std::unique_ptr<RingReadout>
                 pointerInput->updateHover (at);
         },
         [this] (const juce::String& text) { accessibility->tellTunerValue (text); },
-        [this] { return hintLines->hintArea(); }, [this] { return noticeCard->noticeCardArea(); },
-        [this] { requestLayout(); }, [this] { repaint(); }, [this] { animationClock->updateAnimation(); },
-        [this] (juce::Rectangle<int> area) { repaint (area); }, [this] { zoneFocus->bringFocusIntoView(); }});
+        [this] { return hintLines->hintArea(); },
+        [this] { return noticeCard->noticeCardArea(); },
+        [this] { requestLayout(); },
+        [this] { repaint(); },
+        [this] { animationClock->updateAnimation(); },
+        [this] (juce::Rectangle<int> area) { repaint (area); },
+        [this] { zoneFocus->bringFocusIntoView(); },
+        [this] (const juce::String& text) { accessibility->announceLogged (text); }});
 }
 
 auto TolvenFace::makeZoneFocus() -> std::unique_ptr<ZoneFocus>
