@@ -66,12 +66,19 @@ TEST_F (LiveRoad, TheDriversSettingsRequestOpensTheScrolledPageAtItsTopWithTheDa
     };
     top = grabWhen (window, "s1-settings-at-top", settled);
 
+    // Each of the audio rows shows its value words between its title and its chevron.
+    for (const float y : {155.0f, 195.0f, 235.0f, 275.0f, 315.0f})
+    {
+        const juce::Rectangle<float> value (150, y - 8, 205, 16);
+        EXPECT_GT (top.pixelsOtherThan (value, top.at (150, y - 12)), 20) << "no value words on the row at y " << y;
+    }
+
     // Down by the wheel over the page.
     window.hover ({200, 400});
     tool ({"xdotool", "click", "--repeat", "8", "--delay", "80", "5"});
     pointerAway (window);
-    const auto scrolled =
-        grabWhen (window, "s2-settings-scrolled-down", [&] (const Grab& g) { return differing (g, top, pageRows) > 4000; });
+    const auto scrolled = grabWhen (window, "s2-settings-scrolled-down",
+                                    [&] (const Grab& g) { return differing (g, top, pageRows) > 4000; });
     ASSERT_GT (differing (scrolled, top, pageRows), 4000) << "the wheel didn't scroll the page\n" << log();
 
     // The driver's panel starts the program again with the request; the running one takes it.
@@ -88,13 +95,15 @@ TEST_F (LiveRoad, TheDriversSettingsRequestOpensTheScrolledPageAtItsTopWithTheDa
             return false;
         const int first = *litRows.begin(), last = *litRows.rbegin();
         band = {pageRows.getX(), (float)first, pageRows.getWidth(), (float)(last - first + 1)};
-        elsewhere = differing (g, top, pageRows.withBottom (band.getY())) + differing (g, top, pageRows.withTop (band.getBottom()));
+        elsewhere = differing (g, top, pageRows.withBottom (band.getY())) +
+                    differing (g, top, pageRows.withTop (band.getBottom()));
         return (int)litRows.size() == last - first + 1 && elsewhere < 50;
     };
     const auto lit = grabWhen (window, "s3-settings-request-at-dawbuffer", litAtTop);
     EXPECT_EQ (again.waitForExit (test::road::longWaitMs), 0) << again.output();
     ASSERT_TRUE (litAtTop (lit)) << "no single row lit on the page at its top: " << litRows.size() << " rows lit, "
-                                 << elsewhere << " pixels changed elsewhere\n" << log();
+                                 << elsewhere << " pixels changed elsewhere\n"
+                                 << log();
     EXPECT_GE (band.getHeight(), 24.0f);
     EXPECT_LE (band.getHeight(), 72.0f);
 

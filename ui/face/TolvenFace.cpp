@@ -746,6 +746,11 @@ juce::String TolvenFace::zoneKey (const Zone& zone) const
     return ui::zoneKey (zone, rowList->plugInsHeadingFirst());
 }
 
+juce::String TolvenFace::accessibleKey (const Zone& zone) const
+{
+    return ui::accessibleZoneKey (zone, rowList->plugInsHeadingFirst());
+}
+
 const TolvenFace::Zone* TolvenFace::zoneAt (juce::Point<float> point) const
 {
     ZoneHitRules rules;
@@ -918,9 +923,22 @@ const TolvenFace::Zone* TolvenFace::findZone (const juce::String& key) const
     return nullptr;
 }
 
+const TolvenFace::Zone* TolvenFace::findAccessibleZone (const juce::String& key) const
+{
+    for (const auto* list : {&inViewZones, &outOfViewZones})
+        for (const auto& zone : *list)
+            if (accessibleKey (zone) == key)
+                return &zone;
+    return nullptr;
+}
+
 void TolvenFace::pressZone (const juce::String& key)
 {
-    if (const auto* zone = findZone (key))
+    const auto* found = findAccessibleZone (key);
+    if (found == nullptr)
+        return;
+    const Zone pressed = *found;
+    if (const auto* zone = zoneFocus->readerPressTarget (pressed))
     {
         const juce::ScopedValueSetter<bool> pressing (readerPress, true);
         const Zone copy = *zone;
@@ -930,17 +948,22 @@ void TolvenFace::pressZone (const juce::String& key)
 
 void TolvenFace::focusZone (const juce::String& key)
 {
-    zoneFocus->focusZoneNamed (key);
+    if (const auto* zone = findAccessibleZone (key))
+        zoneFocus->setFocusZone (zone);
 }
 
 void TolvenFace::showZoneMenu (const juce::String& key)
 {
-    const auto* zone = findZone (key);
-    if (zone == nullptr || !isRowZoneKind (zone->kind) || !rowList->validRow (zone->index) || !onRowContextMenu)
+    const auto* zone = findAccessibleZone (key);
+    if (zone == nullptr || zone->kind != zoneKind::name || !rowList->validRow (zone->index))
         return;
     const Zone copy = *zone;
     const auto row = rowList->displayRows()[(size_t)copy.index];
-    onRowContextMenu (row, zoneCalls->menuPoint (copy, false));
+    // The row's own menu where no context menu is wired.
+    if (onRowContextMenu)
+        onRowContextMenu (row, zoneCalls->menuPoint (copy, false));
+    else if (onRowMenu)
+        onRowMenu (row, zoneCalls->menuPoint (copy, false));
 }
 
 void TolvenFace::setZoneValue (const juce::String& key, double value)

@@ -103,6 +103,8 @@ public:
 
     // Zones and geometry.
     juce::String zoneKey (const Zone& zone) const;
+    /** The key of the zone's screen-reader stand-in: each reverb or send slider by its row. */
+    juce::String accessibleKey (const Zone& zone) const;
     const Zone* zoneAt (juce::Point<float> point) const;
     /** The zone that takes the pointer at the face point: never the tuner, the peak only while
         lit, and no row part while a source pick waits. */
@@ -437,7 +439,8 @@ public:
     /** The current step's index, at least 0. */
     int stepIndex() const;
     void walkBy (WalkMove move, int index);
-    /** Moves to the step with the key; the current one or an unknown key does nothing. */
+    /** Moves to the step with the key and keeps the walk shown, set-up line or not, until the
+        state has no steps; an unknown key does nothing. */
     void showStep (const juce::String& key);
     /** The same for a walk left elsewhere (the DAW's page): its step, and its words under the toggle. */
     void showStep (const StepSelection& selection);
@@ -556,6 +559,9 @@ private:
     bool explainerOpen (int index) const override;
     void markExplainerOpen (int index) override;
     const Zone* findZone (const juce::String& key) const;
+    /** The zone whose stand-in has the key: the one a screen reader's press, focus, menu or value
+        is for. */
+    const Zone* findAccessibleZone (const juce::String& key) const;
 
     void computeColours();
     void takeModeSize();

@@ -28,6 +28,7 @@
 #include "ui/theme/TextLines.h"
 #include "ui/theme/TextStyles.h"
 #include "ui/windowtexts/Notices.h"
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -126,56 +127,7 @@ void TolvenFace::AccessibleZones::refreshStandIns()
     descriptors.clear();
     descriptors.reserve (face.inViewZones.size() + face.outOfViewZones.size() + face.rows.rowLayoutList().size() + 32);
 
-    for (const auto* list : {&face.inViewZones, &face.outOfViewZones})
-        for (const auto& zone : *list)
-        {
-            const auto key = face.zoneKey (zone);
-            if (key.isEmpty())
-                continue;
-
-            ZoneDescriptor d;
-            d.key = key;
-            d.role = zone.kind == zoneKind::level || zone.kind == zoneKind::reverb ? juce::AccessibilityRole::slider
-                     : zone.kind == zoneKind::rowSwitch ? juce::AccessibilityRole::toggleButton
-                                                        : juce::AccessibilityRole::button;
-            d.title = spoken (zone.help.upToFirstOccurrenceOf (".", false, false));
-            d.help = spoken (zone.help);
-            d.bounds = zone.bounds.translated (0.0f, -offset);
-            // The rows of the list and of the settings page read with the list, cut to its band.
-            d.clipped = zone.offView || KeyboardOrder::isListKind ((int)zone.kind);
-            d.focusable = true;
-            d.hasMenu = zone.kind == zoneKind::menu;
-            if (zone.kind == zoneKind::rowSwitch && face.rows.validRow (zone.index))
-            {
-                d.checkable = true;
-                d.checked = face.rows.displayRows()[(size_t)zone.index].on;
-            }
-            // The sliders take a screen reader's value in their own units.
-            if (zone.kind == zoneKind::level)
-            {
-                d.settable = true;
-                d.value = levelDbOfPosition (face.state.levelPosition);
-                d.minimum = -24.0;
-                d.maximum = 12.0;
-                d.valueText = face.state.muted
-                                  ? juce::String ("muted")
-                                  : spokenText (wholeDbText (levelDbOfPosition (face.state.levelPosition)));
-            }
-            else if (zone.kind == zoneKind::reverb && face.rows.validRow (zone.index))
-            {
-                const auto& row = face.rows.displayRows()[(size_t)zone.index];
-                d.settable = true;
-                d.value = std::round (juce::jlimit (0.0, 1.0, row.level) * 100.0);
-                d.minimum = 0.0;
-                d.maximum = 100.0;
-            }
-            nameAccessibleItem (zone, d);
-            if (zone.kind == zoneKind::tuner)
-                d.valueText = face.ring.tunerSpeech();
-            descriptors.push_back (d);
-        }
-
-    // The ring's reading where the ring shows; the strip's delay at its left; the walk's title
+    // The ring's reading first; the strip's delay at its left; the walk's title
     // where its folded cards stand in for the ring.
     if (!face.panelMode && !face.settingsOpen && !face.page)
     {
@@ -195,20 +147,54 @@ void TolvenFace::AccessibleZones::refreshStandIns()
                              : juce::Rectangle<float> (m.textLeft, face.walk.walkTop() - heading + 15.0f,
                                                        m.textRight - m.textLeft, 44.0f);
         }
-        if (folded || !face.walk.walkReplacesRing())
-            if (auto ring = textDescriptor ("ring", words, area, false, offset))
-                descriptors.push_back (*ring);
+        // Where the walk takes the ring's place the reading is still the delay heard.
+        if (auto ring = textDescriptor ("ring", words, area, false, offset))
+            descriptors.push_back (*ring);
     }
 
+    // One item per zone the keyboard visits, in its order.
+    for (const auto* zone : face.focusOrder())
+        descriptors.push_back (accessibleItemFor (*zone));
+
+    // Where they show, the zones the keyboard passes over for their row: a setting that offers
+    // nothing reads as it is, a name whose row shows a note reads as its words.
+    for (const auto& zone : face.inViewZones)
+    {
+        if ((zone.kind != zoneKind::setting && zone.kind != zoneKind::name) || !face.leftOutOfFocus (zone) ||
+            face.zoneAt (zone.bounds.getCentre()) != &zone)
+            continue;
+        auto d = accessibleItemFor (zone);
+        if (zone.kind == zoneKind::name)
+        {
+            d.role = juce::AccessibilityRole::staticText;
+            if (d.help.isNotEmpty())
+                d.title = d.help;
+            d.help.clear();
+        }
+        descriptors.push_back (std::move (d));
+    }
+
+    // The page's explainer, which the keyboard never visits.
+    for (const auto& zone : face.inViewZones)
+        if (zone.kind == zoneKind::pageExplainer)
+            descriptors.push_back (accessibleItemFor (zone));
+
     addTextItems (descriptors, offset);
+
+    // Every word a screen reader says is said as a word: signs, units and separators.
+    for (auto& d : descriptors)
+    {
+        d.title = spoken (d.title);
+        d.valueText = spoken (d.valueText);
+        d.help = spoken (d.help);
+    }
 
     ReadingOrder order;
     order.wideLayout = face.wide && !face.panelMode && !face.strip;
     order.columnX = m.columnX;
     // The settings page's rows scroll between its header and the content's end.
-    const auto band = face.settingsOpen && !face.panelMode
-                          ? juce::Range<float> (m.headerHeight + 48.0f, face.contentHeight())
-                          : juce::Range<float> (face.listViewport.getY(), face.listViewport.getBottom());
+    const auto band = face.settingsOpen ? juce::Range<float> (m.headerHeight + 48.0f, face.contentHeight())
+                                        : juce::Range<float> (face.listViewport.getY(), face.listViewport.getBottom());
     order.bandTop = band.getStart() - offset;
     order.bandBottom = juce::jmax (band.getStart(), band.getEnd()) - offset;
     order.panelOffset = offset;
@@ -218,6 +204,49 @@ void TolvenFace::AccessibleZones::refreshStandIns()
     if (descriptors.capacity() > spare.capacity())
         spare.swap (descriptors);
     numberForFocus();
+}
+
+ZoneDescriptor TolvenFace::AccessibleZones::accessibleItemFor (const Zone& zone) const
+{
+    const auto offset = face.panelHeaderHeight();
+    ZoneDescriptor d;
+    d.key = face.accessibleKey (zone);
+    d.role = zone.kind == zoneKind::level || zone.kind == zoneKind::reverb ? juce::AccessibilityRole::slider
+             : zone.kind == zoneKind::rowSwitch                            ? juce::AccessibilityRole::toggleButton
+                                                                           : juce::AccessibilityRole::button;
+    d.title = spoken (zone.help.upToFirstOccurrenceOf (".", false, false));
+    d.help = spoken (zone.help);
+    d.bounds = zone.bounds.translated (0.0f, -offset);
+    // The rows of the list and of the settings page read with the list, cut to its band.
+    d.clipped = zone.offView || KeyboardOrder::isListKind ((int)zone.kind);
+    d.focusable = true;
+    if (zone.kind == zoneKind::rowSwitch && face.rows.validRow (zone.index))
+    {
+        d.checkable = true;
+        d.checked = face.rows.displayRows()[(size_t)zone.index].on;
+    }
+    // The sliders take a screen reader's value in their own units.
+    if (zone.kind == zoneKind::level)
+    {
+        d.settable = true;
+        d.value = levelDbOfPosition (face.state.levelPosition);
+        d.minimum = -24.0;
+        d.maximum = 12.0;
+        d.valueText = face.state.muted ? juce::String ("muted")
+                                       : spokenText (wholeDbText (levelDbOfPosition (face.state.levelPosition)));
+    }
+    else if (zone.kind == zoneKind::reverb && face.rows.validRow (zone.index))
+    {
+        const auto& row = face.rows.displayRows()[(size_t)zone.index];
+        d.settable = true;
+        d.value = std::round (juce::jlimit (0.0, 1.0, row.level) * 100.0);
+        d.minimum = 0.0;
+        d.maximum = 100.0;
+    }
+    nameAccessibleItem (zone, d);
+    if (zone.kind == zoneKind::tuner)
+        d.valueText = face.ring.tunerSpeech();
+    return d;
 }
 
 void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& items, float offset) const
@@ -260,7 +289,7 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
 
     // The line over the ring names whose sound it reads.
     if (!face.strip && !face.panelMode && (face.wide || (!face.settingsOpen && !face.page.has_value())) &&
-        face.ring.ringPanelShows() && face.state.steps.empty() && (face.state.figure.isNotEmpty() || face.state.muted))
+        !face.walk.walkShows() && (face.state.figure.isNotEmpty() || face.state.muted))
         add ("who", who, face.ring.titleLineArea(), false);
 
     if (plainPage && !showsNoTrack (face.state) && face.rows.showsWhy())
@@ -348,6 +377,18 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
                      {m.textLeft, text.getY(), text.getWidth(), text.getHeight()}, false);
             }
         }
+    }
+
+    // The choices the keyboard passes over (only the chosen one takes the focus) still read where
+    // they show, each with its state.
+    for (const auto& zone : face.inViewZones)
+    {
+        if (zone.kind != zoneKind::source && zone.kind != zoneKind::look && zone.kind != zoneKind::accent)
+            continue;
+        const auto key = face.accessibleKey (zone);
+        if (face.zoneAt (zone.bounds.getCentre()) == &zone &&
+            std::none_of (items.begin(), items.end(), [&key] (const ZoneDescriptor& item) { return item.key == key; }))
+            items.push_back (accessibleItemFor (zone));
     }
 
     if (!face.strip && !face.panelMode)
@@ -461,7 +502,7 @@ void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& ke
 {
     // A screen reader sets a value in the zone's own units; it goes there by keyboard steps,
     // clamped first so that a far target costs no more steps than the range holds.
-    const auto* zone = face.findZone (key);
+    const auto* zone = face.findAccessibleZone (key);
     if (zone == nullptr || !std::isfinite (value))
         return;
     const Zone copy = *zone;
@@ -474,7 +515,9 @@ void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& ke
                      : (int)std::lround (juce::jlimit (0.0, 1.0, face.rows.displayRows()[(size_t)copy.index].level) *
                                          100.0);
     };
-    const int target = (int)std::lround (level ? juce::jlimit (-24.0, 12.0, value) : juce::jlimit (0.0, 100.0, value));
+    // A half goes to the even neighbour.
+    const int target =
+        (int)std::nearbyint (level ? juce::jlimit (-24.0, 12.0, value) : juce::jlimit (0.0, 100.0, value));
     bool stepped = false;
     {
         // The stand-ins are laid out once, after the last step: the reader hears one change.
@@ -685,8 +728,11 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
             {
                 if (setting.text.isNotEmpty())
                     title << ", " << spokenText (setting.text);
-                if (setting.inert)
+                // A row that only informs reads as words; one that acts says its button's word.
+                if (setting.inert || (setting.showAsLine && setting.extraText.isNotEmpty()))
                     role = Role::staticText;
+                else if (setting.extraText.isNotEmpty())
+                    title << ", " << setting.extraText;
             }
         }
         break;
@@ -770,11 +816,13 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
             reading = "Input clipped";
         else
         {
-            reading = peakText (face.ring.levelMotion().highestLevel, false);
+            reading = peakText (face.ring.levelMotion().highestLevel, face.state.peakLabel);
             if (reading.isNotEmpty() && face.ring.levelMotion().levelGlow > 0.0 && face.state.playing)
                 reading = "Nearly clipping. " + reading;
         }
-        title = reading.isEmpty() ? juce::String ("Input peak") : spokenText (reading);
+        title = reading.isNotEmpty()   ? spokenText (reading)
+                : face.state.peakLabel ? juce::String ("Peak")
+                                       : juce::String ("Input peak");
         break;
     }
     case name:

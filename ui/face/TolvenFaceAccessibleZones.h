@@ -116,8 +116,14 @@ public:
         std::function<RingMetrics()> ringMetrics;
         std::function<float()> panelHeaderHeight;
         std::function<int()> modeWidth, effectiveListTab;
-        std::function<juce::String (const Zone&)> zoneKey;
-        std::function<const Zone*(const juce::String&)> findZone;
+        // A zone's stand-in key, and the zone a stand-in's key is for.
+        std::function<juce::String (const Zone&)> accessibleKey;
+        std::function<const Zone*(const juce::String&)> findAccessibleZone;
+        // The zones the keyboard visits, in its order; the zone hit at a point; and whether the
+        // keyboard leaves a zone out for its row (a setting that offers nothing, a name with a note).
+        std::function<std::vector<const Zone*>()> focusOrder;
+        std::function<const Zone*(juce::Point<float>)> zoneAt;
+        std::function<bool (const Zone&)> leftOutOfFocus;
         // The hint line's words, and how the open page's header fits its title.
         std::function<juce::String()> hintText;
         std::function<PageHeaderFit()> pageFit;
@@ -153,6 +159,8 @@ public:
     /** What a screen reader says of the zone: its role, name, help and state, over what the zone
         gave `item`. */
     void nameAccessibleItem (const Zone& zone, ZoneDescriptor& item) const;
+    /** The zone's whole stand-in: its key, place, list flag, value and what it says. */
+    ZoneDescriptor accessibleItemFor (const Zone& zone) const;
     /** The texts the face paints that take no click: the title, whose sound the ring reads, the
         page's title and count, why it plays, the list's labels, the settings' headings, the
         set-up steps' words and the hint. */

@@ -234,8 +234,13 @@ auto TolvenFace::makeSettingsView() -> std::unique_ptr<SettingsView>
 auto TolvenFace::makeRingReadout() -> std::unique_ptr<RingReadout>
 {
     return std::make_unique<RingReadout> (RingReadout::Context{
-        partView(), accent, readMeter, [this] { return ringMetrics(); }, [this] { return walkCard->cardOpen(); },
-        [this] { return headerBar->stripTunerShown(); }, [this] { return headerBar->stripBase(); },
+        partView(),
+        accent,
+        readMeter,
+        [this] { return ringMetrics(); },
+        [this] { return walkCard->cardOpen(); },
+        [this] { return headerBar->stripTunerShown(); },
+        [this] { return headerBar->stripBase(); },
         [this] (std::uint32_t kind) { return zoneFocus->keyboardFocusOn (kind); },
         [this] { return accessibility->readerKeyNow(); },
         [this] (juce::Point<float> p) { pointerInput->pointerAt (p); },
@@ -245,9 +250,14 @@ auto TolvenFace::makeRingReadout() -> std::unique_ptr<RingReadout>
                 pointerInput->updateHover (at);
         },
         [this] (const juce::String& text) { accessibility->tellTunerValue (text); },
-        [this] { return hintLines->hintArea(); }, [this] { return noticeCard->noticeCardArea(); },
-        [this] { requestLayout(); }, [this] { repaint(); }, [this] { animationClock->updateAnimation(); },
-        [this] (juce::Rectangle<int> area) { repaint (area); }, [this] { zoneFocus->bringFocusIntoView(); }});
+        [this] { return hintLines->hintArea(); },
+        [this] { return noticeCard->noticeCardArea(); },
+        [this] { requestLayout(); },
+        [this] { repaint(); },
+        [this] { animationClock->updateAnimation(); },
+        [this] (juce::Rectangle<int> area) { repaint (area); },
+        [this] { zoneFocus->bringFocusIntoView(); },
+        [this] (const juce::String& text) { accessibility->announceLogged (text); }});
 }
 
 auto TolvenFace::makeZoneFocus() -> std::unique_ptr<ZoneFocus>
@@ -295,7 +305,8 @@ auto TolvenFace::makeZoneFocus() -> std::unique_ptr<ZoneFocus>
         [this] { accessibility->followSteppedValue(); },
         [this] { return settingsView->settingsScrollPosition(); },
         [this] { return settingsView->settingsMaxScroll(); },
-        [this] (float delta) { settingsView->scrollSettingsBy (delta); }});
+        [this] (float delta) { settingsView->scrollSettingsBy (delta); },
+        [this]() -> const std::vector<FaceSettingRow>& { return settingsView->shownSettings(); }});
 }
 
 auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
@@ -481,11 +492,18 @@ auto TolvenFace::makeAccessibleZones() -> std::unique_ptr<AccessibleZones>
                                  [this] { return panelHeaderHeight(); },
                                  [this] { return modeWidth(); },
                                  [this] { return effectiveListTab(); },
-                                 [this] (const Zone& zone) { return zoneKey (zone); },
-                                 [this] (const juce::String& key) { return findZone (key); },
+                                 [this] (const Zone& zone) { return accessibleKey (zone); },
+                                 [this] (const juce::String& key) { return findAccessibleZone (key); },
+                                 [this] { return zoneFocus->focusOrder(); },
+                                 [this] (juce::Point<float> point) { return zoneAt (point); },
+                                 [this] (const Zone& zone) { return zoneFocus->leftOutOfFocus (zone); },
                                  [this] { return hintLines->hintText(); },
                                  [this] { return pageHeaderBar->pageFit(); },
-                                 [this] { return zoneFocus->currentZoneKey(); },
+                                 [this]
+                                 {
+                                     const auto* zone = zoneFocus->focusedZone();
+                                     return zone != nullptr ? accessibleKey (*zone) : juce::String();
+                                 },
                                  [this] (const Zone& zone, int direction, bool fine)
                                  { return zoneFocus->stepSliderZone (zone, direction, fine, false); },
                                  [this] { return contentHeight(); }});

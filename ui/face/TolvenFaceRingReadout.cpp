@@ -116,8 +116,7 @@ LevelStep TolvenFace::RingReadout::stepFrame (double seconds, const std::functio
     const auto levelStep = stepLevel (seconds);
     const bool nearlyClipping = face.state.playing && level.nearClipGlow >= 0.5f && !clipShown();
     if (nearClipWords.tick (seconds, nearlyClipping) && !face.panelMode)
-        announceText (spokenText (texts().nearlyClipping) + ".",
-                      juce::AccessibilityHandler::AnnouncementPriority::medium);
+        face.announce (spokenText (texts().nearlyClipping) + ".");
 
     const auto k = face.ringMetrics();
     if (levelStep.tunerRepaint && !face.strip && !face.panelMode)

@@ -41,6 +41,8 @@ public:
         std::function<void (juce::Rectangle<int>)> repaintArea;
         // The clip mark's notice re-lays the face: the focused zone is brought back into view.
         std::function<void()> bringFocusIntoView;
+        // Tells a screen reader, keeping the words with the others told.
+        std::function<void (const juce::String&)> announce;
     };
 
     explicit RingReadout (Context c) : face (std::move (c)) {}

@@ -3,10 +3,10 @@
 #include "ui/face/TolvenFaceRoles.h"
 #include "ui/facepieces/FaceText.h"
 #include "ui/facepieces/SetupWalk.h"
-#include "ui/windowtexts/DawPage.h"
-#include "ui/windowtexts/SetUpWords.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/widgets/SetupPictures.h"
+#include "ui/windowtexts/DawPage.h"
+#include "ui/windowtexts/SetUpWords.h"
 #include <cmath>
 
 namespace quorlin::tolven::ui
@@ -60,10 +60,24 @@ void TolvenFace::WalkCard::showStep (const juce::String& key)
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].key == key)
         {
-            if ((int)i != stepIndex())
-                walkBy (WalkMove::dot, (int)i);
+            openOnStep ((int)i);
             return;
         }
+}
+
+bool TolvenFace::WalkCard::openOnStep (int index)
+{
+    // Asked for a step, the walk shows until its steps are done with, set-up line or not.
+    const bool showed = walkShows();
+    walkOpen = 1;
+    if (index != stepIndex())
+    {
+        walkBy (WalkMove::dot, index);
+        return true;
+    }
+    if (!showed && walkShows())
+        walkChanged();
+    return false;
 }
 
 void TolvenFace::WalkCard::showStep (const StepSelection& selection)
@@ -72,9 +86,7 @@ void TolvenFace::WalkCard::showStep (const StepSelection& selection)
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].key == selection.currentStepKey)
         {
-            const bool moves = (int)i != stepIndex();
-            if (moves)
-                walkBy (WalkMove::dot, (int)i);
+            const bool moves = openOnStep ((int)i);
             // What the walk said where it was left, such as the step just done, comes along.
             if (moves || selection.walkMessage != walkDetail)
             {

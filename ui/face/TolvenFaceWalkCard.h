@@ -36,7 +36,8 @@ public:
     /** The current step's index, at least 0. */
     int stepIndex() const override;
     void walkBy (WalkMove move, int index) override;
-    /** Moves to the step with the key; the current one or an unknown key does nothing. */
+    /** Moves to the step with the key and keeps the walk shown (open on request) until the state
+        has no steps; an unknown key does nothing. */
     void showStep (const juce::String& key);
     /** The same for a walk left elsewhere (the DAW's page): its step, and its words under the toggle. */
     void showStep (const StepSelection& selection);
@@ -67,8 +68,12 @@ public:
     void carryWalkStep (const std::vector<DawStepItem>& before);
     /** A step's card is open. */
     bool cardOpen() const noexcept { return walkOpen != 0; }
-    /** A state with no steps: the walk has no place to keep. */
-    void forgetSelection() { walkSelectionKey.clear(); }
+    /** A state with no steps: the walk has no place to keep, and is no longer open. */
+    void forgetSelection()
+    {
+        walkSelectionKey.clear();
+        walkOpen = 0;
+    }
     /** The scroll held within its range, as the window's size changes. */
     void clampScroll() { walkScroll = juce::jmax (0.0f, walkScroll); }
     /** The walk's "Next" is its primary button. */
@@ -77,6 +82,9 @@ public:
     bool stepCountsOpen (int index) const;
 
 private:
+    /** Opens the walk on the step; true when it moved there. */
+    bool openOnStep (int index);
+
     Context face;
     // Set-up walk state.
     int walkOpen = 0;

@@ -25,6 +25,7 @@
 #include "ui/facepieces/LevelRow.h"
 #include "ui/facepieces/NearlyEqual.h"
 #include "ui/facepieces/ProjectLine.h"
+#include "ui/facepieces/SettingsPage.h"
 #include "ui/facepieces/ZoneOrders.h"
 #include "ui/sharedwords/NumberWords.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -183,15 +184,55 @@ std::vector<const TolvenFace::Zone*> TolvenFace::ZoneFocus::focusOrder() const
     facts.accent = (int)face.accent;
     facts.hearOffered = face.state.canCompare;
     facts.zoneAt = [this] (juce::Point<float> p) { return face.zoneAt (p); };
-    facts.dropped = [this] (const Zone& zone)
-    {
-        // A track's heading keeps its name: it opens where the track's chain comes from, and its
-        // note is only its hover words.
-        if (const auto* row = face.rows.rowAt (zone.index); zone.kind == zoneKind::name && row != nullptr)
-            return showsNote (*row) && face.rows.displayKinds()[(size_t)zone.index] != 2;
-        return false;
-    };
+    facts.dropped = [this] (const Zone& zone) { return leftOutOfFocus (zone); };
     return ui::focusOrder (face.inViewZones, face.outOfViewZones, facts);
+}
+
+const TolvenFace::Zone* TolvenFace::ZoneFocus::readerPressTarget (const Zone& pressed)
+{
+    // Each scroll lays the zones out again: only a copy outlives it.
+    std::optional<Zone> zone = pressed;
+    for (int pass = 0; pass < 64 && zone && zone->offView; ++pass)
+    {
+        const Zone before = *zone;
+        zone.reset();
+        if (const auto* shown = scrollIntoView (before.kind, before.index, before.bounds))
+            zone = *shown;
+        else
+            for (const auto& z : face.outOfViewZones)
+                if (z.kind == before.kind && z.index == before.index && z.bounds != before.bounds)
+                    zone = z;
+    }
+    if (!zone || zone->offView || zone->kind == zoneKind::level || zone->kind == zoneKind::reverb)
+        return nullptr;
+
+    if (zone->kind >= zoneKind::notice && zone->kind <= zoneKind::noticeSecond)
+        face.card.showInNotice (zone->bounds);
+    if (!leftOutOfFocus (*zone))
+    {
+        focusKind = (int)zone->kind;
+        focusIndex = zone->index;
+        focusArea = zone->bounds;
+    }
+    for (const auto& z : face.inViewZones)
+        if (z.kind == zone->kind && z.index == zone->index)
+            return &z;
+    return nullptr;
+}
+
+bool TolvenFace::ZoneFocus::leftOutOfFocus (const Zone& zone) const
+{
+    // A track's heading keeps its name: it opens where the track's chain comes from, and its
+    // note is only its hover words.
+    if (const auto* row = face.rows.rowAt (zone.index); zone.kind == zoneKind::name && row != nullptr)
+        return showsNote (*row) && face.rows.displayKinds()[(size_t)zone.index] != 2;
+    if (zone.kind == zoneKind::setting && face.shownSettings)
+    {
+        const auto& rows = face.shownSettings();
+        if (zone.index >= 0 && zone.index < (int)rows.size())
+            return rows[(size_t)zone.index].look != 1 && isHiddenSettingRow (rows[(size_t)zone.index]);
+    }
+    return false;
 }
 
 void TolvenFace::ZoneFocus::moveFocus (bool forward)

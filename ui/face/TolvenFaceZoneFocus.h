@@ -108,6 +108,8 @@ public:
         std::function<float()> settingsScroll;
         std::function<float()> settingsMaxScroll;
         std::function<void (float)> scrollSettingsBy;
+        // The settings page's rows: one that offers nothing is passed over.
+        std::function<const std::vector<FaceSettingRow>&()> shownSettings;
     };
 
     explicit ZoneFocus (Context c) : face (std::move (c)) {}
@@ -120,6 +122,14 @@ public:
     bool keyPressed (const juce::KeyPress& key);
     /** The zones Tab visits, in visiting order. */
     std::vector<const Zone*> focusOrder() const;
+    /** Where a screen reader's press acts: the zone brought into view (its row scrolled to it,
+        a notice's text to its button) and become the last focus, unless Tab passes over it; null
+        when it can't be brought into view, and for the sliders, which a press leaves alone. */
+    const Zone* readerPressTarget (const Zone& pressed);
+    /** Tab passes over the zone for what its row is: a setting row that offers nothing to press
+        (greyed, or its button busy; a switch still takes the focus), a row's name that shows a
+        note (a track's heading keeps its name). */
+    bool leftOutOfFocus (const Zone& zone) const;
     /** Tab (forward) or Shift+Tab: scrolls the list or the settings page before the focus leaves it. */
     void moveFocus (bool forward);
     /** Makes the zone, or none, the focused zone; an off-view zone is scrolled into view first. */

@@ -144,6 +144,14 @@ juce::String zoneKey (const FaceZone& zone, bool plugInsHeadingFirst)
     return word;
 }
 
+juce::String accessibleZoneKey (const FaceZone& zone, bool plugInsHeadingFirst)
+{
+    if (zone.kind == zoneKind::reverb)
+        return juce::String (fixedWord (zone.kind)) + ":" +
+               juce::String (rowNumberForKey (zone.index, plugInsHeadingFirst));
+    return zoneKey (zone, plugInsHeadingFirst);
+}
+
 bool answersWithoutTrack (std::uint32_t kind, bool dimmed)
 {
     using namespace zoneKind;

@@ -99,6 +99,10 @@ int rowNumberForKey (int index, bool plugInsHeadingFirst);
     edges and unknown kinds. */
 juce::String zoneKey (const FaceZone& zone, bool plugInsHeadingFirst);
 
+/** The key a screen reader's stand-in carries: the zone's key, but every reverb or send slider
+    ("reverb") gets its row number ("reverb:0"), so that each slider is a stand-in of its own. */
+juce::String accessibleZoneKey (const FaceZone& zone, bool plugInsHeadingFirst);
+
 /** Whether a zone of the kind still answers while no followed track shows. */
 bool answersWithoutTrack (std::uint32_t kind, bool dimmed);
 

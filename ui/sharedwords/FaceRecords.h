@@ -87,6 +87,7 @@ struct FaceState
     juce::String delaySentence;
     std::vector<int32_t> meterInputs;
     bool clipWatchOff = false; // a clipping input lights no clip mark
+    bool peakLabel = false;    // the peak reads as "Peak" (an instrument's), else as "Input peak"
 
     bool showsSource = true;
     juce::String armHint;
@@ -204,6 +205,8 @@ struct FaceSettingRow
     SettingRow setting;               // empty on headings and added rows
     std::array<juce::String, 3> more; // the help under the row, a second help sentence, the button's label
     bool busy = false;
+    juce::String extraText;  // a row's further words: its button's word, or a switch's line of words
+    bool showAsLine = false; // the extra text is a line of words, not a button's word
 };
 
 /** The face's main page before anything is known. */

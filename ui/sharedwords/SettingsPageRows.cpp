@@ -203,7 +203,18 @@ std::vector<FaceSettingRow> settingsPageRows (const std::vector<SettingRow>& row
         FaceSettingRow face;
         face.look = row.isSwitch ? 1 : (row.id == 25 || row.id == 26) ? 6 : 0;
         face.title = row.title;
-        face.text = (row.value.isNotEmpty() ? row.value : row.note).replace ("More me", "Level");
+        // The window's texts give a row's value words as its text and its button's word apart.
+        const auto& value = row.value.isNotEmpty() || row.isSwitch ? row.value : row.text;
+        face.text = (value.isNotEmpty() ? value : row.note).replace ("More me", "Level");
+        if (row.isSwitch)
+        {
+            face.extraText = row.text;
+            face.showAsLine = row.text.isNotEmpty();
+        }
+        else
+        {
+            face.extraText = row.button;
+        }
         face.on = row.on;
         face.attention = row.attention;
         face.setting = row;

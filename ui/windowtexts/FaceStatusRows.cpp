@@ -1034,6 +1034,8 @@ FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& tex
     state.steps = texts.steps;
     state.tunerShown = texts.tunerShown;
     state.instrumentTrack = texts.allPlayingMidi;
+    // An instrument's level is what it played, not an input's.
+    state.peakLabel = texts.allPlayingMidi;
     state.monitorReady = !facts.noDaw && texts.page != 0;
     faceCompareWords (state, facts);
 

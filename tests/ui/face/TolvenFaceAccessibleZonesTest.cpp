@@ -2,8 +2,10 @@
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/SetupWalk.h"
+#include "ui/sharedwords/SettingsPageRows.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/SpokenText.h"
+#include "ui/windowtexts/SettingRows.h"
 
 #include <cstdlib>
 
@@ -293,6 +295,45 @@ TEST_F (ShownAccessibleFace, AChangeOfViewMovesTheReadersFocusOnlyForTheKeysOrAS
     }
 }
 
+// A screen reader's press leaves its zone as the place the keyboard comes back to: Back from the
+// settings page opened by the reader's press on Settings lands on Settings again. A row scrolled
+// out of the list comes into view before it is pressed.
+TEST_F (ShownAccessibleFace, AReadersPressIsWhereTheFocusComesBackAndBringsItsRowIntoView)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->onSettings = [this] { face->setSettingsOpen (!face->isSettingsOpen()); };
+    const auto press = [&] (const juce::String& key)
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                if (auto* handler = zone->getAccessibilityHandler())
+                    return handler->getActions().invoke (juce::AccessibilityActionType::press);
+        return false;
+    };
+    ASSERT_TRUE (press ("settings"));
+    ASSERT_TRUE (face->isSettingsOpen());
+    ASSERT_TRUE (press ("back"));
+    ASSERT_FALSE (face->isSettingsOpen());
+    EXPECT_EQ (face->currentZoneKey(), "settings");
+
+    auto state = faceStateFile ("chain.json");
+    for (int i = 0; i < 30; ++i)
+    {
+        auto row = state.rows[0];
+        row.name = "Gate " + juce::String (i);
+        state.rows.push_back (row);
+    }
+    face->showState (state);
+    const auto far = "switch:" + juce::String ((int)state.rows.size() - 1);
+    ASSERT_TRUE (hasZone (far));
+    ASSERT_TRUE (zone (far).offView) << "the last row shows without a scroll";
+    controller.calls.clear();
+    ASSERT_TRUE (press (far));
+    EXPECT_GT (face->listScrollPosition(), 0.0f);
+    EXPECT_FALSE (zone (far).offView);
+    EXPECT_TRUE (controller.last().startsWith ("onRowSwitch Gate 29")) << controller.calls.joinIntoString ("|");
+}
+
 // ---- The texts it paints and the changes it tells ---------------------------------------------
 
 namespace
@@ -343,6 +384,11 @@ TEST_F (AccessibleTexts, ThePaintedTextsReachTheScreenReaderWhereTheyShow)
     why.whyHeading = "Why this plays";
     auto chain = faceStateFile ("chain.json");
     chain.trackWord = "Lead Vocal";
+    // Set-up steps without a set-up line stand under the ring, which still names whose sound it is.
+    auto stepsUnder = faceStateFile ("walk.json");
+    stepsUnder.setUpTitle = stepsUnder.setUpText = {};
+    stepsUnder.figure = "4.2";
+    stepsUnder.trackWord = "Lead Vocal";
 
     const struct
     {
@@ -350,11 +396,9 @@ TEST_F (AccessibleTexts, ThePaintedTextsReachTheScreenReaderWhereTheyShow)
         const char* key;
         const char* title;
     } cases[] = {
-        {chain, "title", "HALVERIN, On"},
-        {chain, "who", "Lead Vocal"},
-        {labels, "row:0", "Before, 2 on"},
-        {labels, "row:1", "After"},
-        {why, "why", "Your preset Warm Vocal fits this track's name."},
+        {chain, "title", "HALVERIN, On"},    {chain, "who", "Lead Vocal"},
+        {stepsUnder, "who", "Lead Vocal"},   {labels, "row:0", "Before, 2 on"},
+        {labels, "row:1", "After"},          {why, "why", "Your preset Warm Vocal fits this track's name."},
         {why, "whytitle", "Why this plays"},
     };
     for (const auto& t : cases)
@@ -532,6 +576,13 @@ TEST_F (AccessibleTexts, ThePeakReadsItsLevelInWords)
     for (int i = 0; i < 20; ++i)
         clock.advance (1000.0 / 60.0);
     EXPECT_EQ (titleOf ("peak"), "Input peak minus 20.0 dB");
+
+    // An instrument's peak is its own, not an input's; before any level it reads its name alone.
+    state.peakLabel = true;
+    face->showState (state);
+    EXPECT_EQ (titleOf ("peak"), "Peak minus 20.0 dB");
+    face->clearClipMark();
+    EXPECT_EQ (titleOf ("peak"), "Peak");
 }
 
 namespace
@@ -655,6 +706,15 @@ TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
     EXPECT_EQ (compressor->valueText, ui::spokenText ("3.2 ms"));
     EXPECT_EQ (compressor->help, "You changed its settings here. Opens its page.");
 
+    // Signs in a name are said as words.
+    EXPECT_NE (titled (*face, "switch:", ui::spokenText (state.rows[1].name)), nullptr);
+    state.rows[1].name = juce::String::fromUTF8 ("Gain \xe2\x88\x92"
+                                                 "6 dB");
+    face->showState (state);
+    EXPECT_NE (titled (*face, "switch:", "Gain minus 6 dB"), nullptr) << "the switch reads the minus sign";
+    state.rows[1].name = "Compressor";
+    face->showState (state);
+
     const auto* broken = titled (*face, "name:", "Broken Delay");
     ASSERT_NE (broken, nullptr);
     EXPECT_EQ (broken->valueText, "didn't load");
@@ -709,6 +769,29 @@ TEST_F (AccessibleTexts, ARowsButtonSecondActionAndMenuSayWhatTheyDo)
             EXPECT_EQ (found->help, ui::spokenText (c.help)) << c.title;
     }
 
+    // The menu zone is itself the button that opens the menu: it offers no menu of its own.
+    const auto* replace = titled (*face, "menu:", "Replace Broken Delay");
+    ASSERT_NE (replace, nullptr);
+    EXPECT_FALSE (replace->hasMenu);
+
+    // A name's menu opens the row's context menu, or its own menu where none is wired.
+    if (showOnDesktop())
+    {
+        const auto showMenuOf = [this] (const juce::String& title)
+        {
+            for (const auto& zone : face->accessibleZones())
+                if (zone->descriptor().key.startsWith ("name:") && zone->descriptor().title == title)
+                    if (auto* handler = zone->getAccessibilityHandler())
+                        return handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
+            return false;
+        };
+        ASSERT_TRUE (showMenuOf ("Gate"));
+        EXPECT_TRUE (controller.last().startsWith ("onRowContextMenu Gate")) << controller.last();
+        face->onRowContextMenu = nullptr;
+        ASSERT_TRUE (showMenuOf ("Gate"));
+        EXPECT_TRUE (controller.last().startsWith ("onRowMenu Gate")) << controller.last();
+    }
+
     // Without a sentence of what plays, the menu tells only how the stand-in differs.
     state.rows[2].playsNote = {};
     face->showState (state);
@@ -743,7 +826,7 @@ TEST_F (AccessibleTexts, ASendsSliderReadsItsRowsNameAndAmount)
     ASSERT_NE (built, nullptr) << zoneListJson();
     EXPECT_EQ (built->valueText, "30 percent");
     EXPECT_EQ (built->value, 30.0);
-    EXPECT_EQ (built->help, ui::spokenText (zone (built->key).help));
+    EXPECT_EQ (built->help, ui::spokenText (zone ("reverb").help));
 
     state.sendRows[0].level = 0.0;
     face->showState (state);
@@ -754,4 +837,165 @@ TEST_F (AccessibleTexts, ASendsSliderReadsItsRowsNameAndAmount)
     const auto* own = titled (*face, "reverb", "Plate");
     ASSERT_NE (own, nullptr) << zoneListJson();
     EXPECT_EQ (own->valueText, "minus 6.0 dB");
+}
+
+// Each send's slider is a stand-in of its own, keyed by its row, and a screen reader's value and
+// focus reach that slider; a half goes to the even neighbour.
+TEST_F (AccessibleTexts, EachSendsSliderIsAStandInOfItsOwnThatAScreenReaderSets)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    auto state = faceStateFile ("chain.json");
+    FaceRow reverb;
+    reverb.name = "Built-in reverb";
+    reverb.isReverb = reverb.hasSwitch = reverb.on = true;
+    reverb.level = 0.3;
+    FaceRow send;
+    send.name = "Plate";
+    send.ownSendIndex = 0;
+    send.hasSwitch = send.on = true;
+    send.level = 0.5;
+    state.sendRows = {reverb, send};
+    face->showState (state);
+    face->setListTab (1);
+    const auto standIn = [this] (const juce::String& key) -> ui::AccessibleZone*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone.get();
+        return nullptr;
+    };
+
+    fire ("send:0");
+    ASSERT_NE (standIn ("reverb:0"), nullptr) << zoneListJson();
+    fire ("send:1");
+    EXPECT_EQ (standIn ("reverb:0"), nullptr) << "only the open slider stands";
+    auto* plate = standIn ("reverb:1");
+    ASSERT_NE (plate, nullptr) << zoneListJson();
+    EXPECT_EQ (plate->descriptor().title, "Plate");
+    auto* handler = plate->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_NE (handler->getValueInterface(), nullptr);
+
+    controller.calls.clear();
+    handler->getValueInterface()->setValue (20.5);
+    EXPECT_TRUE (controller.calls.joinIntoString ("\n").contains ("onSendLevel 0 "))
+        << controller.calls.joinIntoString ("\n");
+    EXPECT_EQ (std::lround (face->displayRows()[1].level * 100.0), 20);
+
+    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::focus));
+    ASSERT_NE (face->focusedZone(), nullptr);
+    EXPECT_EQ (face->focusedZone()->kind, ui::zoneKind::reverb);
+    EXPECT_EQ (face->focusedZone()->index, 1);
+}
+
+// The stand-ins are the zones the keyboard visits; where they show, the zones it passes over for
+// their row read too: a name whose row shows a note as its words, a setting that offers nothing as
+// it is. The speaker beside the level, which takes no focus, has none.
+TEST_F (AccessibleTexts, TheStandInsAreTheKeyboardsZonesAndWhatItPassesOverWhereItShows)
+{
+    // A send of one's own that doesn't play here says why in its note, beside its name.
+    auto state = faceStateFile ("chain.json");
+    FaceRow send;
+    send.name = "Plate";
+    send.ownSendIndex = 0;
+    send.level = 0.5;
+    send.note = "Its return track is muted in Live.";
+    send.openHint = "Live mutes its return track.";
+    state.sendRows = {send};
+    face->showState (state);
+    face->setListTab (1);
+    ASSERT_TRUE (hasZone ("levelicon"));
+    EXPECT_EQ (item ("levelicon"), nullptr);
+    for (const auto* zone : face->focusOrder())
+        EXPECT_NE (item (face->accessibleKey (*zone)), nullptr) << face->accessibleKey (*zone);
+
+    ASSERT_TRUE (hasZone ("name:0")) << zoneListJson();
+    const auto* noted = item ("name:0");
+    ASSERT_NE (noted, nullptr);
+    EXPECT_EQ (noted->role, Role::staticText);
+    EXPECT_EQ (noted->title, "Live mutes its return track.");
+    EXPECT_TRUE (noted->help.isEmpty());
+
+    // A greyed setting takes no Tab; it reads where it shows, and not from below the page's end.
+    std::vector<FaceSettingRow> settings;
+    for (int i = 0; i < 30; ++i)
+    {
+        FaceSettingRow row;
+        row.title = "Setting " + juce::String (i);
+        row.text = "Value";
+        row.inert = i == 1 || i == 28;
+        row.setting.id = 100 + i;
+        settings.push_back (row);
+    }
+    face->setSettingRows (settings);
+    face->setSettingsOpen (true);
+    ASSERT_TRUE (hasZone ("setting:1"));
+    ASSERT_TRUE (hasZone ("setting:28"));
+    for (const auto* zone : face->focusOrder())
+        EXPECT_TRUE (face->zoneKey (*zone) != "setting:1" && face->zoneKey (*zone) != "setting:28")
+            << "Tab stops on a greyed setting";
+    ASSERT_NE (item ("setting:1"), nullptr);
+    EXPECT_EQ (item ("setting:1")->role, Role::staticText);
+    EXPECT_EQ (item ("setting:28"), nullptr) << "a greyed setting below the page's end is read";
+    EXPECT_NE (item ("setting:27"), nullptr) << "a setting Tab reaches below the page's end";
+}
+
+// A set-up walk asked for a step (the DAW's page left on it) takes the ring's place in the window
+// without a set-up line, until the state has no steps; the ring's stand-in still reads the delay.
+TEST_F (AccessibleTexts, AWalkAskedForAStepStandsInTheRingsPlaceAndTheRingStillReads)
+{
+    auto state = faceStateFile ("walk.json");
+    state.setUpTitle = {};
+    state.setUpText = {};
+    state.figure = "4.2";
+    face->showState (state);
+    ASSERT_FALSE (face->walkShows());
+    ASSERT_NE (item ("ring"), nullptr);
+    const auto reading = item ("ring")->title;
+
+    face->showStep ("surface");
+    EXPECT_TRUE (face->walkShows());
+    EXPECT_EQ (face->walkTop(), 49.0f);
+    EXPECT_EQ (face->stepIndex(), 1);
+    ASSERT_NE (item ("ring"), nullptr) << "the delay is not read while the walk stands in the ring's place";
+    EXPECT_EQ (item ("ring")->title, reading);
+    EXPECT_EQ (item ("ring")->bounds, face->ringMetrics().ringBox);
+
+    auto none = state;
+    none.steps.clear();
+    face->showState (none);
+    face->showState (state);
+    EXPECT_FALSE (face->walkShows()) << "the walk stays open once its steps are gone";
+}
+
+// The settings page reads each row as the window's texts give it: its value words, and the word
+// of its button; a switch keeps its line of words out of its name.
+TEST_F (AccessibleTexts, ASettingReadsItsValueAndItsButtonsWordAsTheWindowsTextsGiveThem)
+{
+    face->showState (faceStateFile ("chain.json"));
+    SettingsFacts facts;
+    facts.onWindows = true;
+    facts.interfaceListKnown = true;
+    facts.presetCount = 3;
+    facts.supportReportShown = true;
+    facts.supportReportCopied = true;
+    facts.trayAvailable = true;
+    facts.showInTaskbar = true;
+    facts.trayIconShown = false;
+    face->setSettingRows (settingsPageRows (settingRows (facts), &facts));
+    face->setSettingsOpen (true);
+    const auto keyOf = [this] (int id)
+    {
+        const auto& rows = face->shownSettings();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].setting.id == id && rows[i].look != 4)
+                return "setting:" + juce::String ((int)i);
+        return juce::String ("<none>");
+    };
+    EXPECT_EQ (titleOf (keyOf (10)), "Presets, 3 presets, Open");
+    EXPECT_EQ (titleOf (keyOf (25)), "Copy support report, Copied");
+    EXPECT_EQ (titleOf (keyOf (12)), trayOptionTexts (true)[0]);
+    ASSERT_NE (item (keyOf (12)), nullptr);
+    EXPECT_EQ (item (keyOf (12))->role, Role::toggleButton);
 }

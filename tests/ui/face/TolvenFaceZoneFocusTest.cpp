@@ -357,6 +357,10 @@ TEST_F (FaceKeys, AccessibleValueStepsAreClampedAndFinite)
     face->setAccessibleZoneValue ("level", 3.5);
     EXPECT_EQ (levelCalls(), 6);
     EXPECT_EQ (controller.last(), "onLevel 4 1");
+    // A half goes to the even neighbour.
+    controller.calls.clear();
+    face->setAccessibleZoneValue ("level", 2.5);
+    EXPECT_EQ (controller.last(), "onLevel 2 1");
 
     for (const double far :
          {1e9, -1e9, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})

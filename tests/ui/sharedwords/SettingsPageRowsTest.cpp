@@ -242,3 +242,27 @@ TEST (SettingsPageRows, TheHeadphonesRowShowsTheLimiterAndReverbOrTuner)
     ASSERT_EQ (plain.size(), 5u); // Sound with the row, Window with "Appearance" and "Ring colour"
     EXPECT_EQ (plain[1].text, "Level 0 dB");
 }
+
+// The window's texts give a row its value words as its text and its button's word apart: the page
+// shows the words, and keeps the button's word as the row's extra text; a switch's own line of
+// words is kept as a line.
+TEST (SettingsPageRows, ARowsWordsAndItsButtonsWordComeFromTheWindowsTexts)
+{
+    auto presets = rowOf (10, "Presets");
+    presets.text = "3 presets";
+    presets.button = "Open";
+    auto tray = rowOf (12, "Show HALVERIN in the taskbar", {}, true, true);
+    tray.text = "Stays on while HALVERIN isn't in the notification area.";
+    const auto page = settingsPageRows ({presets, tray}, nullptr);
+    const auto find = [&page] (int id)
+    {
+        return *std::find_if (page.begin(), page.end(),
+                              [id] (const FaceSettingRow& row) { return row.setting.id == id && row.look != 4; });
+    };
+    EXPECT_EQ (find (10).text, "3 presets");
+    EXPECT_EQ (find (10).extraText, "Open");
+    EXPECT_FALSE (find (10).showAsLine);
+    EXPECT_TRUE (find (12).text.isEmpty());
+    EXPECT_EQ (find (12).extraText, tray.text);
+    EXPECT_TRUE (find (12).showAsLine);
+}

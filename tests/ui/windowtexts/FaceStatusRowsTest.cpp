@@ -971,3 +971,15 @@ TEST (FaceStatusRows, TheSavedStateNoteTakesALineOfItsOwnOnlyWhileThereIsNone)
     facts.tipsOn = false;
     EXPECT_TRUE (faceStatusRows (facts, texts).bottomText.isEmpty());
 }
+
+// The peak under the meter reads as an instrument's own while only instruments play, else as the
+// input's.
+TEST (FaceStatusRows, ThePeakIsAnInstrumentsWhileOnlyInstrumentsPlay)
+{
+    auto facts = followedFacts();
+    facts.lanes = {playingLane (2.0)};
+    auto texts = textsOn (3);
+    EXPECT_FALSE (faceStatusRows (facts, texts).peakLabel);
+    texts.allPlayingMidi = true;
+    EXPECT_TRUE (faceStatusRows (facts, texts).peakLabel);
+}
