@@ -510,6 +510,20 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     const auto runs = inkRuns (shown, {170, (int)sendRowMiddle - 1, 130, 4}, 8, juce::Colour (0xff1b1b1b));
     ASSERT_GE (runs.size(), 2u) << "the slider's track runs under the row's icon";
     EXPECT_GE (runs[1].first - runs[0].second, 8) << "the slider's track runs into the row's icon";
+    // The lit row's band ends at the list's margin (where the rules end, 385), and its end mark
+    // stands inside the band, not against its edge.
+    int bandRight = -1, markRight = -1;
+    for (int x = 372; x < 404; ++x)
+    {
+        if (near (shown.at ((float)x, sendRowMiddle - 12), juce::Colour (0xff1b1b1b), 4))
+            bandRight = x;
+        for (float y = sendRowMiddle - 6; y <= sendRowMiddle + 6; ++y)
+            if (near (shown.at ((float)x, y), ink, 135))
+                markRight = x;
+    }
+    EXPECT_LE (bandRight, 384) << "the row's band runs past the list's margin";
+    EXPECT_GE (bandRight - markRight, 3) << "the row's end mark stands against the band's edge: band ends at "
+                                         << bandRight << ", mark at " << markRight;
 
     // Dragged to its left end: the send plays nothing, the track's chain alone is heard.
     window.drag ({*knob, sendRowMiddle}, {120, sendRowMiddle});

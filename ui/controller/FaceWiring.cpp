@@ -424,4 +424,15 @@ TolvenFace* TolvenController::faceOf (bool secondFace) const
     return secondFace ? panelFace.get() : face.get();
 }
 
+juce::Rectangle<int> TolvenController::mainWindowArea() const
+{
+    auto* host = hostOfFace (false);
+    if (host == nullptr || !host->isVisible() || face == nullptr)
+        return {};
+    double x = 0.0, y = 0.0;
+    host->position (x, y);
+    const auto s = window->scaleInForce();
+    return juce::Rectangle<double> (x, y, face->getWidth() * s, face->getHeight() * s).getSmallestIntegerContainer();
+}
+
 } // namespace quorlin::tolven::ui

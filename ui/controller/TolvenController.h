@@ -2,7 +2,6 @@
 
 #include "app/base/LifetimeToken.h"
 #include "links/controller/MuteLedger.h"
-#include "ui/face/TolvenFace.h"
 #include "ui/controller/ChainDropdown.h"
 #include "ui/controller/ControllerButtons.h"
 #include "ui/controller/ControllerDawFollowed.h"
@@ -31,6 +30,7 @@
 #include "ui/controller/daw/ProcessWatch.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
+#include "ui/face/TolvenFace.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -197,6 +197,8 @@ private:
     void wireFace (TolvenFace& wired, bool dropDown);
     quorlin::platform::TolvenWindowHost* hostOfFace (bool secondFace) const;
     TolvenFace* faceOf (bool secondFace) const;
+    /** The main window's place on the screen, in desktop units; empty while it isn't shown. */
+    juce::Rectangle<int> mainWindowArea() const;
     void onSource (FaceSource source);
     void onSourceStep (int step);
     void onPresetsMenu (juce::Point<int> point);
