@@ -628,9 +628,9 @@ TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndBy
 
 namespace
 {
-/** With two tracks, Vocal's heading under the source switch and the lead text; its source menu's
-    third entry, the preset, as the menu opens under the heading. */
-const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), presetEntry (69, 535, 30, 14);
+/** With two tracks, Vocal's heading under the source switch and the lead text, and the name of
+    Vocal's own row (Test Gain) under it. */
+const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), vocalRowName (57, 493, 120, 20);
 
 /** Longer than a menu's own guard against a click in its first 250 ms. */
 constexpr int menuPressGuardMs = 300;
@@ -668,12 +668,17 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
         { return log().fromLastOccurrenceOf (liveGone, false, false).contains ("TOLVEN: armed tracks: Vocal, Dry"); }))
         << log();
 
-    // The heading's name opens the menu beside the window's list; the preset is its third entry.
+    // The heading's name opens the window's own menu above the heading, so Vocal's own row
+    // under it stays in view; the preset is its third entry (Automatic, the track's own
+    // plug-ins, Quiet, Save this chain as a preset, Presets…).
     const auto place = window.geometry();
+    juce::Rectangle<int> menu;
+    std::vector<juce::Range<int>> lines;
     const auto menuShows = [&]
     {
-        const auto words = presetEntry.toNearestInt().translated (place.getX(), place.getY());
-        return pixelsNear (screen ("96-source-menu"), words, ink, 90) > 20;
+        menu = otherWindowPlace (program->processId(), {window.id});
+        lines = menu.isEmpty() ? std::vector<juce::Range<int>>() : menuLabelLines (screen ("96-source-menu"), menu);
+        return lines.size() == 5;
     };
     // A menu the window's rows were laid out again under closes: the click is tried again. A
     // choice counts once the log names it.
@@ -686,10 +691,18 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
             continue;
         opened = true;
         keepScreen ("96-source-menu");
+        const auto shown = screen ("96-source-menu");
+        const auto rowOnScreen = vocalRowName.toNearestInt().translated (place.getX(), place.getY());
+        EXPECT_GE (pixelsNear (shown, rowOnScreen, ink, 60), headed.pixelsNear (vocalRowName, ink, 60) * 9 / 10)
+            << "the source menu " << menu.toString() << " covers Vocal's own row";
+        EXPECT_LE (menu.getBottom(), place.getY() + (int)vocalHeading.getBottom() + 4)
+            << "the menu hangs over the rows under the heading: " << menu.toString();
+        // Its entries stand apart, the last two as well as the others.
+        EXPECT_GE (lines[4].getStart() - lines[3].getEnd(), 10) << "the menu's last two entries run together";
         // A menu takes no click in the first 250 ms after it opens (the release of the click that
         // opened it would otherwise choose): a quick grab sees it sooner than that.
         juce::Thread::sleep (menuPressGuardMs);
-        const auto at = presetEntry.getCentre().toInt() + place.getPosition();
+        const juce::Point<int> at (menu.getX() + 60, lines[2].getStart() + lines[2].getLength() / 2);
         tool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y)});
         tool ({"xdotool", "click", "1"});
         picked = waitFor ([&] { return chosenLines() > 0; }, 5000);

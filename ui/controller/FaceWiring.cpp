@@ -315,14 +315,17 @@ void TolvenController::onPresetsMenu (juce::Point<int> point)
     }
 
     // The list is the one shown: a preset added or removed meanwhile does not shift the choice.
-    popups.showMenuAtAnchor (std::move (items), point,
-                             [this, list] (int id)
-                             {
-                                 if (id < 1 || id > (int)list.size())
-                                     return;
-                                 session.setChainMode (2, list[(size_t)id - 1].first);
-                                 refresh();
-                             });
+    // Above the bar, so the preset's rows under it stay in view.
+    popups.showMenuAtAnchor (
+        std::move (items), point,
+        [this, list] (int id)
+        {
+            if (id < 1 || id > (int)list.size())
+                return;
+            session.setChainMode (2, list[(size_t)id - 1].first);
+            refresh();
+        },
+        true);
 }
 
 void TolvenController::toggleSettingsPage()
