@@ -126,17 +126,21 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     const auto frame = graphFrame (page);
     ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a graph";
 
-    // The explainer: a mark after the title; its click opens the sentence over the page.
+    // The explainer: a mark after the title; its click opens the sentence in the page.
     const auto mark = explainerMark (page);
     ASSERT_TRUE (mark.has_value()) << "no explainer mark after the page's title";
     const juce::Rectangle<float> under (19, 100, 366, 120);
     const auto opened = clickUntilShows (window, *mark, "62-explainer-opened",
                                          [&] (const Grab& g) { return differing (g, page, under) > 800; });
     EXPECT_GT (differing (opened, page, under), 800) << "the explainer did not open";
-    // The panel lies over the graph's top raised from the page, so the graph's frame and handles
-    // go under it rather than ending at an edge of the graph's own line.
-    EXPECT_FALSE (near (opened.at (24, 112), opened.at (8, 112), 6))
-        << "the explainer's panel has the page's own fill over the graph";
+    // It takes its place in the page under the line it explains: the "Stand-in for Utility" line
+    // and Replace… stand as they were, and the graph stands whole under the panel, moved down.
+    const juce::Rectangle<float> standInLine (19, 104, 366, 32);
+    EXPECT_LT (differing (opened, page, standInLine), 40) << "the explainer covers the stand-in line or Replace…";
+    const auto movedFrame = graphFrame (opened);
+    ASSERT_TRUE (movedFrame.has_value()) << "the explainer covers the graph";
+    EXPECT_GT (movedFrame->first, frame->first + 40) << "the graph didn't make room for the explainer";
+    EXPECT_EQ (movedFrame->second - movedFrame->first, frame->second - frame->first) << "the graph is cut";
     // Escape closes it and leaves the page.
     ASSERT_TRUE (window.keys ({"Escape"}));
     const auto closed =
@@ -147,6 +151,18 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     const juce::Colour focusRing (0xff9a8cff);
     EXPECT_GT (closed.pixelsNear ({200, 52, 50, 44}, focusRing, 30), 20) << "the focus isn't on the explainer's mark";
     EXPECT_EQ (closed.pixelsNear ({8, 52, 80, 44}, focusRing, 30), 0) << "the focus went to Back";
+    // The ring stands clear of the title's last letter: across the title's band, the title's ink
+    // ends 4 px or more before the ring's first column.
+    int ringLeft = -1, titleRight = -1;
+    for (float x = 120; x < 300 && ringLeft < 0; ++x)
+        if (closed.pixelsNear ({x, 56, 1, 36}, focusRing, 30) > 0)
+            ringLeft = (int)x;
+    for (float x = 120; x < (float)ringLeft; ++x)
+        if (closed.pixelsNear ({x, 62, 1, 24}, ink, 110) > 0)
+            titleRight = (int)x;
+    ASSERT_GT (ringLeft, 0) << "no ring";
+    EXPECT_GE (ringLeft - titleRight - 1, 4)
+        << "the explainer mark's ring touches the title: title ends at " << titleRight << ", ring at " << ringLeft;
 
     // A drag down on the gain: the row leaves Live's values and offers them back at its end.
     const auto gainY = (float)frame->second + 25.0f;

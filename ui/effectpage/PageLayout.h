@@ -24,6 +24,8 @@ public:
     explicit PageLayout (Context c);
 
     juce::Rectangle<float> explainerBounds() const;
+    /** The open explainer panel's top in the content, for the page's sentence element. */
+    static float explainerTop (const LaidElement& sentence);
     juce::Rectangle<float> sentenceBounds() const;
     void scrollBy (float delta);
     void wheelScroll (float delta);
