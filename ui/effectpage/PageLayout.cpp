@@ -679,6 +679,39 @@ void TolvenEffectPage::PageLayout::layOut()
     page.syncElements();
 }
 
+void TolvenEffectPage::PageLayout::layOutSliding()
+{
+    const auto before = elements;
+    const float beforeScroll = scrollY;
+    layOut();
+    slideFrom (before, beforeScroll, true);
+}
+
+void TolvenEffectPage::PageLayout::slideFrom (const std::vector<LaidElement>& before, float beforeScroll, bool animate)
+{
+    oldTops.clear();
+    oldElements.clear();
+    if (!animate)
+    {
+        relayTween.snapTo (1.0f);
+        return;
+    }
+    for (const auto& old : before)
+    {
+        bool kept = false;
+        for (const auto& e : elements)
+            if (e.identity() == old.identity())
+                kept = true;
+        if (kept)
+            oldTops[old.identity()] = old.top - beforeScroll;
+        else
+            oldElements.push_back (old);
+    }
+    oldScrollY = beforeScroll;
+    relayTween.snapTo (0.0f);
+    relayTween.set (1.0f);
+}
+
 juce::Rectangle<float> TolvenEffectPage::PageLayout::rowHighlight (const LaidElement& element) const
 {
     if (element.type != LaidElement::settingRow && element.type != LaidElement::fold)
@@ -696,29 +729,7 @@ void TolvenEffectPage::PageLayout::toggleFold (const juce::String& key, bool ani
     const float beforeScroll = scrollY;
     (key == "off" ? offBandsShown : moreShown) = !(key == "off" ? offBandsShown : moreShown);
     layOut();
-    oldTops.clear();
-    oldElements.clear();
-    if (animate)
-    {
-        for (const auto& old : before)
-        {
-            bool kept = false;
-            for (const auto& e : elements)
-                if (e.identity() == old.identity())
-                    kept = true;
-            if (kept)
-                oldTops[old.identity()] = old.top - beforeScroll;
-            else
-                oldElements.push_back (old);
-        }
-        oldScrollY = beforeScroll;
-        relayTween.snapTo (0.0f);
-        relayTween.set (1.0f);
-    }
-    else
-    {
-        relayTween.snapTo (1.0f);
-    }
+    slideFrom (before, beforeScroll, animate);
 
     if (foldOpen (key))
         for (const auto& e : elements)

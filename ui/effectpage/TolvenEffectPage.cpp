@@ -379,7 +379,7 @@ void TolvenEffectPage::toggleExplainer()
         return;
     explainerOpen = !explainerOpen;
     pageKnobs->setHoverKey ({});
-    pageLayout->layOut();
+    pageLayout->layOutSliding();
     repaint();
     if (onExplainerToggled)
         onExplainerToggled();
