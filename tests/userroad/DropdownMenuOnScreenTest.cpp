@@ -1,6 +1,6 @@
 // The chain drop-down's row menu, on the screen: the window folded to its strip, the strip's chain
 // zone opens the drop-down under it, a right-click on Test Gain's row there opens the row's menu
-// beside that row (not on the folded main window), and the item chosen in it is carried out.
+// under that row (not on the folded main window), and the item chosen in it is carried out.
 
 #include "tests/userroad/LiveRoadFixture.h"
 
@@ -39,7 +39,7 @@ namespace
     using DropdownMenuOnScreen = LiveRoad;
 } // namespace
 
-TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensBesideItsRowAndItsItemIsCarriedOut)
+TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensUnderItsRowAndItsItemIsCarriedOut)
 {
     auto run = startWithTestGain();
     ASSERT_TRUE (run.window.id.isNotEmpty());
@@ -94,11 +94,11 @@ TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensBesideItsRowAndItsItemIsCa
         << log();
     const auto menu = placeOf (menuId);
     std::cout << "[ user road ] menu " << menu.toString() << std::endl;
-    keepScreen ("d3-row-menu-beside-its-row");
+    keepScreen ("d3-row-menu-under-its-row");
     // The menu opens under the row, leaving its name whole.
-    const auto beside = screen ("d3-row-menu-beside-its-row");
+    const auto under = screen ("d3-row-menu-under-its-row");
     const auto nameOnScreen = rowName.toNearestInt().translated (panel.getX(), panel.getY());
-    EXPECT_GE (pixelsNear (beside, nameOnScreen, ink, 90), shown.pixelsNear (rowName, ink, 90) * 9 / 10)
+    EXPECT_GE (pixelsNear (under, nameOnScreen, ink, 90), shown.pixelsNear (rowName, ink, 90) * 9 / 10)
         << "the menu covers its row's name: " << menu.toString();
     EXPECT_LT (std::abs (menu.getX() - rowPoint.x), 40) << "the menu opened away from its row: " << menu.toString();
     EXPECT_LT (std::abs (menu.getY() - rowPoint.y), 40) << "the menu opened away from its row: " << menu.toString();

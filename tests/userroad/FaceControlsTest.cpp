@@ -126,17 +126,21 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     const auto frame = graphFrame (page);
     ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a graph";
 
-    // The explainer: a mark after the title; its click opens the sentence over the page.
+    // The explainer: a mark after the title; its click opens the sentence in the page.
     const auto mark = explainerMark (page);
     ASSERT_TRUE (mark.has_value()) << "no explainer mark after the page's title";
     const juce::Rectangle<float> under (19, 100, 366, 120);
     const auto opened = clickUntilShows (window, *mark, "62-explainer-opened",
                                          [&] (const Grab& g) { return differing (g, page, under) > 800; });
     EXPECT_GT (differing (opened, page, under), 800) << "the explainer did not open";
-    // The panel lies over the graph's top raised from the page, so the graph's frame and handles
-    // go under it rather than ending at an edge of the graph's own line.
-    EXPECT_FALSE (near (opened.at (24, 112), opened.at (8, 112), 6))
-        << "the explainer's panel has the page's own fill over the graph";
+    // It takes its place in the page under the line it explains: the "Stand-in for Utility" line
+    // and Replace… stand as they were, and the graph stands whole under the panel, moved down.
+    const juce::Rectangle<float> standInLine (19, 104, 366, 32);
+    EXPECT_LT (differing (opened, page, standInLine), 40) << "the explainer covers the stand-in line or Replace…";
+    const auto movedFrame = graphFrame (opened);
+    ASSERT_TRUE (movedFrame.has_value()) << "the explainer covers the graph";
+    EXPECT_GT (movedFrame->first, frame->first + 40) << "the graph didn't make room for the explainer";
+    EXPECT_EQ (movedFrame->second - movedFrame->first, frame->second - frame->first) << "the graph is cut";
     // Escape closes it and leaves the page.
     ASSERT_TRUE (window.keys ({"Escape"}));
     const auto closed =
@@ -147,6 +151,18 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     const juce::Colour focusRing (0xff9a8cff);
     EXPECT_GT (closed.pixelsNear ({200, 52, 50, 44}, focusRing, 30), 20) << "the focus isn't on the explainer's mark";
     EXPECT_EQ (closed.pixelsNear ({8, 52, 80, 44}, focusRing, 30), 0) << "the focus went to Back";
+    // The ring stands clear of the title's last letter: across the title's band, the title's ink
+    // ends 4 px or more before the ring's first column.
+    int ringLeft = -1, titleRight = -1;
+    for (float x = 120; x < 300 && ringLeft < 0; ++x)
+        if (closed.pixelsNear ({x, 56, 1, 36}, focusRing, 30) > 0)
+            ringLeft = (int)x;
+    for (float x = 120; x < (float)ringLeft; ++x)
+        if (closed.pixelsNear ({x, 62, 1, 24}, ink, 110) > 0)
+            titleRight = (int)x;
+    ASSERT_GT (ringLeft, 0) << "no ring";
+    EXPECT_GE (ringLeft - titleRight - 1, 4)
+        << "the explainer mark's ring touches the title: title ends at " << titleRight << ", ring at " << ringLeft;
 
     // A drag down on the gain: the row leaves Live's values and offers them back at its end.
     const auto gainY = (float)frame->second + 25.0f;
@@ -513,6 +529,20 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     const auto runs = inkRuns (shown, {170, (int)sendRowMiddle - 1, 130, 4}, 8, juce::Colour (0xff1b1b1b));
     ASSERT_GE (runs.size(), 2u) << "the slider's track runs under the row's icon";
     EXPECT_GE (runs[1].first - runs[0].second, 8) << "the slider's track runs into the row's icon";
+    // The lit row's band ends at the list's margin (where the rules end, 385), and its end mark
+    // stands inside the band, not against its edge.
+    int bandRight = -1, markRight = -1;
+    for (int x = 372; x < 404; ++x)
+    {
+        if (near (shown.at ((float)x, sendRowMiddle - 12), juce::Colour (0xff1b1b1b), 4))
+            bandRight = x;
+        for (float y = sendRowMiddle - 6; y <= sendRowMiddle + 6; ++y)
+            if (near (shown.at ((float)x, y), ink, 135))
+                markRight = x;
+    }
+    EXPECT_LE (bandRight, 384) << "the row's band runs past the list's margin";
+    EXPECT_GE (bandRight - markRight, 3) << "the row's end mark stands against the band's edge: band ends at "
+                                         << bandRight << ", mark at " << markRight;
 
     // Dragged to its left end: the send plays nothing, the track's chain alone is heard.
     window.drag ({*knob, sendRowMiddle}, {120, sendRowMiddle});
@@ -617,9 +647,9 @@ TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndBy
 
 namespace
 {
-/** With two tracks, Vocal's heading under the source switch and the lead text; its source menu's
-    third entry, the preset, as the menu opens under the heading. */
-const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), presetEntry (69, 535, 30, 14);
+/** With two tracks, Vocal's heading under the source switch and the lead text, and the name of
+    Vocal's own row (Test Gain) under it. */
+const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), vocalRowName (57, 493, 120, 20);
 
 /** Longer than a menu's own guard against a click in its first 250 ms. */
 constexpr int menuPressGuardMs = 300;
@@ -657,12 +687,17 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
         { return log().fromLastOccurrenceOf (liveGone, false, false).contains ("TOLVEN: armed tracks: Vocal, Dry"); }))
         << log();
 
-    // The heading's name opens the menu beside the window's list; the preset is its third entry.
+    // The heading's name opens the window's own menu above the heading, so Vocal's own row
+    // under it stays in view; the preset is its third entry (Automatic, the track's own
+    // plug-ins, Quiet, Save this chain as a preset, Presets…).
     const auto place = window.geometry();
+    juce::Rectangle<int> menu;
+    std::vector<juce::Range<int>> lines;
     const auto menuShows = [&]
     {
-        const auto words = presetEntry.toNearestInt().translated (place.getX(), place.getY());
-        return pixelsNear (screen ("96-source-menu"), words, ink, 90) > 20;
+        menu = otherWindowPlace (program->processId(), {window.id});
+        lines = menu.isEmpty() ? std::vector<juce::Range<int>>() : menuLabelLines (screen ("96-source-menu"), menu);
+        return lines.size() == 5;
     };
     // A menu the window's rows were laid out again under closes: the click is tried again. A
     // choice counts once the log names it.
@@ -675,10 +710,18 @@ TEST_F (FaceControlsWithLive, ThePresetChosenInATracksSourceMenuIsHeard)
             continue;
         opened = true;
         keepScreen ("96-source-menu");
+        const auto shown = screen ("96-source-menu");
+        const auto rowOnScreen = vocalRowName.toNearestInt().translated (place.getX(), place.getY());
+        EXPECT_GE (pixelsNear (shown, rowOnScreen, ink, 60), headed.pixelsNear (vocalRowName, ink, 60) * 9 / 10)
+            << "the source menu " << menu.toString() << " covers Vocal's own row";
+        EXPECT_LE (menu.getBottom(), place.getY() + (int)vocalHeading.getBottom() + 4)
+            << "the menu hangs over the rows under the heading: " << menu.toString();
+        // Its entries stand apart, the last two as well as the others.
+        EXPECT_GE (lines[4].getStart() - lines[3].getEnd(), 10) << "the menu's last two entries run together";
         // A menu takes no click in the first 250 ms after it opens (the release of the click that
         // opened it would otherwise choose): a quick grab sees it sooner than that.
         juce::Thread::sleep (menuPressGuardMs);
-        const auto at = presetEntry.getCentre().toInt() + place.getPosition();
+        const juce::Point<int> at (menu.getX() + 60, lines[2].getStart() + lines[2].getLength() / 2);
         tool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y)});
         tool ({"xdotool", "click", "1"});
         picked = waitFor ([&] { return chosenLines() > 0; }, 5000);

@@ -19,8 +19,8 @@ using test::FakeLiveScript;
 namespace
 {
 const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d);
-// The menus' own colour in the dark look.
-const juce::Colour menuColour (0xff2f3138);
+// The window's own menu's fill in the dark look.
+const juce::Colour menuColour (0xff060606);
 
 struct FaceKeysWithLive : LiveRoad
 {
@@ -34,10 +34,8 @@ struct FaceKeysWithLive : LiveRoad
     }
 };
 
-/** With two tracks, Vocal's heading under the source switch; its row's band, and the source
-    menu's preset entry as the menu opens under the heading. */
-const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), headingBand (12, 452, 380, 28),
-    presetEntry (69, 535, 30, 14);
+/** With two tracks, Vocal's heading under the source switch and its row's band. */
+const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), headingBand (12, 452, 380, 28);
 } // namespace
 
 // With two tracks armed, Tab reaches Vocal's heading and Return opens its chain source menu;
@@ -76,11 +74,16 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
     ASSERT_GE (runs.size(), 2u) << "the ring's line runs into the heading's first letter";
     EXPECT_GE (runs[1].first - runs[0].second, 4) << "the ring sits on the heading's first letter";
 
-    const auto place = window.geometry();
+    // The menu: the window's own, its five entries (Automatic, the track's own plug-ins, Quiet,
+    // Save this chain as a preset, Presets…); the preset is the third.
+    juce::Rectangle<int> menu;
+    std::vector<juce::Range<int>> lines;
     const auto menuShows = [&]
     {
-        const auto words = presetEntry.toNearestInt().translated (place.getX(), place.getY());
-        return pixelsNear (screen ("r3-03-source-menu-by-keys"), words, ink, 90) > 20;
+        menu = otherWindowPlace (program->processId(), {window.id});
+        lines = menu.isEmpty() ? std::vector<juce::Range<int>>()
+                               : menuLabelLines (screen ("r3-03-source-menu-by-keys"), menu);
+        return lines.size() == 5;
     };
     ASSERT_TRUE (window.keys ({"Return"}));
     const auto menuFound = waitFor (menuShows, 10000);
@@ -90,15 +93,15 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
     // The marked entry is outlined at 3:1 against the menu, so a keyboard user sees what Return
     // takes: the menu opens with its chosen entry (Automatic, above the preset) marked.
     const auto opened = screen ("r3-03-source-menu-by-keys");
-    const auto rowsBand = [&] (juce::Rectangle<float> face)
-    { return face.toNearestInt().translated (place.getX(), place.getY()).withX (place.getX() + 40).withWidth (90); };
-    EXPECT_GT (contrastLines (opened, rowsBand ({0, presetEntry.getY() - 80, 0, 72}), menuColour, 3.0), 0)
+    const auto rowsBand = [&] (juce::Range<int> line, int grow)
+    { return juce::Rectangle<int> (menu.getX() + 40, line.getStart() - grow, 90, line.getLength() + 2 * grow); };
+    EXPECT_GT (contrastLines (opened, rowsBand (lines[0], 12), menuColour, 3.0), 0)
         << "no entry stands marked as the menu opens";
 
     // The menu has the keys: Down moves the mark past the separator to the preset (its band
     // lights); Return chooses it.
     const auto chosen = [&] { return linesContaining ("chain from preset Quiet (chosen)"); };
-    const auto presetBand = rowsBand (presetEntry.expanded (0, 3));
+    const auto presetBand = rowsBand (lines[2], 3);
     const auto lit = [&] (const juce::Image& now)
     {
         int changed = 0;
@@ -115,9 +118,7 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
     }
     ASSERT_TRUE (marked) << "Down never marks the preset";
     keepScreen ("r3-04-preset-marked-by-keys");
-    EXPECT_GT (contrastLines (screen ("r3-04-preset-marked-by-keys"), rowsBand (presetEntry.expanded (0, 12)),
-                              menuColour, 3.0),
-               0)
+    EXPECT_GT (contrastLines (screen ("r3-04-preset-marked-by-keys"), rowsBand (lines[2], 12), menuColour, 3.0), 0)
         << "the marked preset doesn't stand out from the menu";
     EXPECT_EQ (chosen(), 0) << "a Down chose";
     pressKeys ({"Return"});

@@ -129,6 +129,42 @@ inline double textInkContrast (const juce::Image& screen, juce::Rectangle<int> a
     return ratios[4];
 }
 
+/** The place on the screen of a mapped window of the program other than these; empty when
+    there is none. */
+inline juce::Rectangle<int> otherWindowPlace (pid_t program, const juce::StringArray& known)
+{
+    for (const auto& line : juce::StringArray::fromLines (
+             tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)program)})))
+        if (const auto id = line.trim(); id.isNotEmpty() && !known.contains (id))
+        {
+            FaceWindow other;
+            other.id = id;
+            return other.geometry();
+        }
+    return {};
+}
+
+/** The label lines of an open pop-up menu on a whole-screen grab, top to bottom: the screen
+    rows of the menu's label column (from 34 in) that hold white ink, as each line's y range. */
+inline std::vector<juce::Range<int>> menuLabelLines (const juce::Image& screen, juce::Rectangle<int> menu)
+{
+    std::vector<juce::Range<int>> lines;
+    const auto band = menu.withTrimmedLeft (34).withWidth (juce::jmax (0, juce::jmin (120, menu.getWidth() - 34)));
+    bool inLine = false;
+    for (int y = band.getY(); screen.isValid() && y < band.getBottom(); ++y)
+    {
+        bool ink = false;
+        for (int x = band.getX(); !ink && x < band.getRight(); ++x)
+            ink = near (screen.getPixelAt (x, y), juce::Colours::white, 90);
+        if (ink && !inLine)
+            lines.push_back ({y, y + 1});
+        else if (ink)
+            lines.back().setEnd (y + 1);
+        inLine = ink;
+    }
+    return lines;
+}
+
 /** Live's Utility as a Set holds it, at this gain (linear), everything else at its default. */
 inline juce::String utilityDevice (double gain)
 {

@@ -540,7 +540,21 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the send's row opened no plug-in window\n" << log();
     const auto screen = grabFolder().getChildFile ("r2-61-send-plugin-window-open.png");
     grabFolder().createDirectory();
-    screenAtRest (screen);
+    const auto opened = screenAtRest (screen);
+    // The plug-in's window stands beside the main one: the send row it belongs to shows whole.
+    const auto placeOf = [] (const juce::String& id)
+    {
+        FaceWindow other;
+        other.id = id;
+        return other.settledGeometry();
+    };
+    const auto main = window.settledGeometry();
+    EXPECT_FALSE (placeOf (pluginWindow()).intersects (main))
+        << "the plug-in's window " << placeOf (pluginWindow()).toString() << " covers the main window "
+        << main.toString();
+    const auto rowOnScreen = sendName.toNearestInt().translated (main.getX(), main.getY());
+    EXPECT_GE (pixelsNear (opened, rowOnScreen, ink, 60), added.pixelsNear (sendName, ink, 60) * 9 / 10)
+        << "the plug-in's window covers its send row";
 
     // On the settings page, "Light" stands right of the chosen "Dark" of the look row.
     const auto settingsShown = [&] (const Grab& g) { return differing (g, added, {19, 100, 366, 200}) > 2000; };
@@ -579,7 +593,13 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     }
     ASSERT_TRUE (dark.has_value()) << "no look row on the settings page";
     const auto isLight = [] (const Grab& g) { return g.at (8, 400) == juce::Colour (0xfff7f7f4); };
-    clickUntilShows (window, {dark->x + 25, dark->y + 6}, "r2-63-light-chosen-with-the-plug-in-window-open", isLight);
+    clickUntilShows (window, {dark->x + 25, dark->y + 6}, {}, isLight);
+    // The whole screen: the light window with the plug-in's window still open beside it.
+    const auto lightScreen =
+        screenAtRest (grabFolder().getChildFile ("r2-63-light-chosen-with-the-plug-in-window-open.png"));
+    const auto besideNow = placeOf (pluginWindow());
+    EXPECT_FALSE (besideNow.intersects (window.settledGeometry())) << besideNow.toString();
+    EXPECT_TRUE (lightScreen.getBounds().contains (besideNow)) << "the plug-in's window isn't on the screen";
     ASSERT_TRUE (waitFor ([&] { return (juce::String)juce::JSON::parse (windowFile)["look"] == "light"; }, 10000))
         << windowFile.loadFileAsString();
     ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the plug-in window closed with the change";

@@ -949,8 +949,16 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
         window.click (source::stepperName.getCentre());
         menuOpened = test::waitUntil ([&] { return windowsShown() > before; }, 10000);
     }
-    grabScreen ("48-presets-menu");
+    grabFolder().createDirectory();
+    const auto menuShown = screenAtRest (grabFolder().getChildFile ("48-presets-menu.png"));
     ASSERT_TRUE (menuOpened) << "48 preset: the preset's name opened no menu\n" << log();
+    // The menu stands above the bar, so the preset's row under it shows whole.
+    const auto place = window.geometry();
+    EXPECT_GE (
+        pixelsNear (menuShown, source::rowName.toNearestInt().translated (place.getX(), place.getY()), colour::ink, 60),
+        chosen.pixelsNear (source::rowName, colour::ink, 60) * 9 / 10)
+        << "48 preset: the presets menu " << otherWindowPlace (program->processId(), {window.id}).toString()
+        << " covers the preset's row";
     tool ({"xdotool", "key", "Escape"});
     EXPECT_TRUE (test::waitUntil ([&] { return windowsShown() == before; }, 10000))
         << "48 preset: the presets menu stayed open";

@@ -16,6 +16,13 @@ namespace quorlin::tolven::ui
 
 class TolvenEditorWindows;
 
+/** Where a plug-in window of this size first stands: beside the main window, right of it where
+    the screen has room, else left of it, its top with the main window's, so it covers none of the
+    main window's rows; centred on the screen where neither side has room or the main window isn't
+    shown. The gap leaves room for the window's frame. */
+juce::Rectangle<int> placeBesideMainWindow (juce::Point<int> size, juce::Rectangle<int> main,
+                                            juce::Rectangle<int> screen);
+
 /** The plug-ins' own windows as the controller opens them: made at the first window asked for,
     each on top only while the main window is, and what the user set in them kept by the session.
     Owned by the controller; message thread. */
@@ -28,6 +35,8 @@ public:
         TolvenSession& session;
         // The main window stays on top of others.
         std::function<bool()> keepOnTop;
+        // The main window's place on the screen; empty while it isn't shown.
+        std::function<juce::Rectangle<int>()> mainWindowArea;
     };
 
     explicit ControllerEditorWindows (Context context);

@@ -7,10 +7,10 @@
 
 #include "app/platform/PlatformFactories.h"
 #include "app/platform/WinTolvenWindowHost.h"
-#include "ui/face/TolvenFace.h"
 #include "ui/controller/ControllerWindow.h"
 #include "ui/controller/PluginChoices.h"
 #include "ui/controller/WindowLayout.h"
+#include "ui/face/TolvenFace.h"
 
 #include <cmath>
 
@@ -87,9 +87,12 @@ void ControllerPopups::withMenuAnchor (std::optional<Anchor> anchor, const std::
 }
 
 void ControllerPopups::showMenuAtAnchor (std::vector<quorlin::platform::TolvenMenuItem> items, juce::Point<int> point,
-                                         std::function<void (int)> callback)
+                                         std::function<void (int)> callback, bool above)
 {
-    showMenu (std::move (items), point, std::move (callback), currentAnchor(), {});
+    auto anchor = currentAnchor();
+    if (anchor.has_value())
+        anchor->above = above;
+    showMenu (std::move (items), point, std::move (callback), anchor, {});
 }
 
 void ControllerPopups::showMenu (std::vector<quorlin::platform::TolvenMenuItem> items, juce::Point<int> point,
@@ -359,7 +362,11 @@ juce::Rectangle<double> ControllerPopups::placeChoices (Anchor anchor, int& cont
 
     dropdown.setTopInset (0.0f);
     const auto height = dropdown.contentHeight();
-    const auto onScreen = TolvenDropdown::placeOnScreen (onDesktop, dropdown.preferredWidth() * s, height * s, area);
+    // Above only within the face: a menu reaching over the window's top would stand on whatever
+    // lies above the window.
+    const bool above = anchor.above && anchor.area.getY() >= height;
+    const auto onScreen =
+        TolvenDropdown::placeOnScreen (onDesktop, dropdown.preferredWidth() * s, height * s, area, above);
 
     const juce::Rectangle<float> inFace ((float)((onScreen.getX() - x0) / s), (float)((onScreen.getY() - y0) / s),
                                          (float)(onScreen.getWidth() / s), (float)(onScreen.getHeight() / s));

@@ -34,6 +34,9 @@ public:
     {
         juce::Rectangle<float> area;
         bool inSecondFace = false;
+        // A menu that chooses what the rows under its anchor show stands above the anchor where
+        // the face has room, so those rows stay in view.
+        bool above = false;
     };
 
     /** What the pop-ups reach beyond their own state; the hooks are the controller's. */
@@ -63,8 +66,9 @@ public:
     void showMenu (std::vector<quorlin::platform::TolvenMenuItem> items, juce::Point<int> point,
                    std::function<void (int)> callback, std::optional<Anchor> anchor = {},
                    std::shared_ptr<const TolvenDropdown::Search> search = {});
+    /** A menu at the current anchor (`above` it, see `Anchor`), else the system's at the point. */
     void showMenuAtAnchor (std::vector<quorlin::platform::TolvenMenuItem> items, juce::Point<int> point,
-                           std::function<void (int)> callback);
+                           std::function<void (int)> callback, bool above = false);
     /** The searchable choice of a plug-in (own effects by 100000 + their word index); false when
         it declined (no anchor, no plug-in, or a choice hook), the callback then dropped. */
     bool pluginChoices (const std::vector<TolvenDropdown::Search::Entry>& plugins, bool offerOwnEffects, bool sendOrder,

@@ -333,14 +333,18 @@ void ControllerStandIns::showSourceMenu (int row, juce::Point<int> at)
     if (entries.empty())
         return;
 
-    context.popups.showMenu (sourceMenuItems (entries), at,
-                             [this, token = alive.watch(), entries, row] (int id)
-                             {
-                                 if (!token)
-                                     return;
-                                 if (const auto* entry = sourceMenuEntryOf (entries, id))
-                                     chooseChainSource (row, *entry);
-                             });
+    // The window's own pop-up at the row, above it, so the track's rows stay in view; the
+    // system's menu where no row is named.
+    context.popups.showMenuAtAnchor (
+        sourceMenuItems (entries), at,
+        [this, token = alive.watch(), entries, row] (int id)
+        {
+            if (!token)
+                return;
+            if (const auto* entry = sourceMenuEntryOf (entries, id))
+                chooseChainSource (row, *entry);
+        },
+        true);
 }
 
 void ControllerStandIns::chooseChainSource (int row, const SourceMenuRow& entry)

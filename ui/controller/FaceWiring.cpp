@@ -323,14 +323,17 @@ void TolvenController::onPresetsMenu (juce::Point<int> point)
     }
 
     // The list is the one shown: a preset added or removed meanwhile does not shift the choice.
-    popups.showMenuAtAnchor (std::move (items), point,
-                             [this, list] (int id)
-                             {
-                                 if (id < 1 || id > (int)list.size())
-                                     return;
-                                 chooseSourceForEveryTrack (2, list[(size_t)id - 1].first);
-                                 refresh();
-                             });
+    // Above the bar, so the preset's rows under it stay in view.
+    popups.showMenuAtAnchor (
+        std::move (items), point,
+        [this, list] (int id)
+        {
+            if (id < 1 || id > (int)list.size())
+                return;
+            chooseSourceForEveryTrack (2, list[(size_t)id - 1].first);
+            refresh();
+        },
+        true);
 }
 
 void TolvenController::toggleSettingsPage()
@@ -430,6 +433,17 @@ quorlin::platform::TolvenWindowHost* TolvenController::hostOfFace (bool secondFa
 TolvenFace* TolvenController::faceOf (bool secondFace) const
 {
     return secondFace ? panelFace.get() : face.get();
+}
+
+juce::Rectangle<int> TolvenController::mainWindowArea() const
+{
+    auto* host = hostOfFace (false);
+    if (host == nullptr || !host->isVisible() || face == nullptr)
+        return {};
+    double x = 0.0, y = 0.0;
+    host->position (x, y);
+    const auto s = window->scaleInForce();
+    return juce::Rectangle<double> (x, y, face->getWidth() * s, face->getHeight() * s).getSmallestIntegerContainer();
 }
 
 } // namespace quorlin::tolven::ui

@@ -71,7 +71,7 @@ namespace
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
     : session (s), follow (f), theSetup (std::move (setup)),
       loginItem ({theSetup.readLoginItem, theSetup.writeLoginItem, [this] { refresh(); }}),
-      editors ({session, [this] { return window->keepOnTop(); }}),
+      editors ({session, [this] { return window->keepOnTop(); }, [this] { return mainWindowArea(); }}),
       processes (watchSources (theSetup), factsCollector),
       processLook ({processes, session, follow, theSetup.processLookMs, [this] { updater.noteDaw(); },
                     [this] { scripts.putScriptsInPlace(); }, [this] { refresh(); }}),

@@ -197,6 +197,8 @@ private:
     void wireFace (TolvenFace& wired, bool dropDown);
     quorlin::platform::TolvenWindowHost* hostOfFace (bool secondFace) const;
     TolvenFace* faceOf (bool secondFace) const;
+    /** The main window's place on the screen, in desktop units; empty while it isn't shown. */
+    juce::Rectangle<int> mainWindowArea() const;
     void onSource (FaceSource source);
     void onSourceStep (int step);
     void onPresetsMenu (juce::Point<int> point);

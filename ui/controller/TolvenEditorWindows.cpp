@@ -107,6 +107,9 @@ void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& slot, const 
                         self->closedByUser (key);
                 });
         };
+
+        if (onMade)
+            onMade (*entry.window);
     }
 
     auto& window = *entry.window;

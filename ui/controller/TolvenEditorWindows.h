@@ -54,6 +54,8 @@ public:
     std::function<void()> onClosed;
     /** Called next, with the slot of that window. */
     std::function<void (const MonitorSlot*)> onSlotClosed;
+    /** Called once with a window just made, before it is brought to the front: it may place it. */
+    std::function<void (juce::Component&)> onMade;
     /** Called with a window each time it is opened or brought to the front. */
     std::function<void (juce::Component&)> onOpened;
 

@@ -4,8 +4,6 @@
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
 #include "effects/ResponseGraphFacts.h"
-#include "ui/theme/TextStyles.h"
-#include "ui/theme/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
 #include "ui/effectpage/PageAccessibility.h"
 #include "ui/effectpage/PageGraph.h"
@@ -18,6 +16,8 @@
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/theme/Theme.h"
 
 #include <charconv>
 #include <cmath>
@@ -49,17 +49,22 @@ juce::Rectangle<float> TolvenEffectPage::PageLayout::explainerBounds() const
     if (text.isEmpty())
         return {};
     const float w = page.pageWidth();
-    float y = 2.0f;
+    float y = 2.0f - scrollY;
     for (const auto& element : elements)
         if (element.type == LaidElement::sentence)
         {
-            if (!element.textBounds.isEmpty())
-                y = std::round (element.textBounds.getY() - scrollY + element.textBounds.getHeight() / 2.0f + 15.0f +
-                                2.0f);
+            y = explainerTop (element) - scrollY;
             break;
         }
     const int lines = wrapWords (text, page.font (14.0f, 400), w - 36.0f - 24.0f).size();
     return {18.0f, y, w - 36.0f, 20.0f * (float)juce::jmax (1, lines) + 24.0f};
+}
+
+float TolvenEffectPage::PageLayout::explainerTop (const LaidElement& sentence)
+{
+    if (sentence.textBounds.isEmpty())
+        return sentence.top + 2.0f;
+    return std::round (sentence.textBounds.getY() + sentence.textBounds.getHeight() / 2.0f + 15.0f + 2.0f);
 }
 
 juce::Rectangle<float> TolvenEffectPage::PageLayout::sentenceBounds() const
@@ -553,6 +558,14 @@ void TolvenEffectPage::PageLayout::layOut()
                 e.textBounds = {18.0f, y + 13.0f, 14.0f, 14.0f};
                 e.height = 30.0f;
             }
+            // The open explainer takes its place in the column, so what follows stands under it
+            // rather than under the panel.
+            if (page.explainerOpen && page.sentenceFolded())
+            {
+                const int n = wrapWords (text, page.font (14.0f, 400), w - 36.0f - 24.0f).size();
+                const float panelBottom = explainerTop (e) + 20.0f * (float)juce::jmax (1, n) + 24.0f;
+                e.height = juce::jmax (e.height, panelBottom + 8.0f - e.top);
+            }
         }
         elements.push_back (e);
         y += e.height;
@@ -666,6 +679,39 @@ void TolvenEffectPage::PageLayout::layOut()
     page.syncElements();
 }
 
+void TolvenEffectPage::PageLayout::layOutSliding()
+{
+    const auto before = elements;
+    const float beforeScroll = scrollY;
+    layOut();
+    slideFrom (before, beforeScroll, true);
+}
+
+void TolvenEffectPage::PageLayout::slideFrom (const std::vector<LaidElement>& before, float beforeScroll, bool animate)
+{
+    oldTops.clear();
+    oldElements.clear();
+    if (!animate)
+    {
+        relayTween.snapTo (1.0f);
+        return;
+    }
+    for (const auto& old : before)
+    {
+        bool kept = false;
+        for (const auto& e : elements)
+            if (e.identity() == old.identity())
+                kept = true;
+        if (kept)
+            oldTops[old.identity()] = old.top - beforeScroll;
+        else
+            oldElements.push_back (old);
+    }
+    oldScrollY = beforeScroll;
+    relayTween.snapTo (0.0f);
+    relayTween.set (1.0f);
+}
+
 juce::Rectangle<float> TolvenEffectPage::PageLayout::rowHighlight (const LaidElement& element) const
 {
     if (element.type != LaidElement::settingRow && element.type != LaidElement::fold)
@@ -683,29 +729,7 @@ void TolvenEffectPage::PageLayout::toggleFold (const juce::String& key, bool ani
     const float beforeScroll = scrollY;
     (key == "off" ? offBandsShown : moreShown) = !(key == "off" ? offBandsShown : moreShown);
     layOut();
-    oldTops.clear();
-    oldElements.clear();
-    if (animate)
-    {
-        for (const auto& old : before)
-        {
-            bool kept = false;
-            for (const auto& e : elements)
-                if (e.identity() == old.identity())
-                    kept = true;
-            if (kept)
-                oldTops[old.identity()] = old.top - beforeScroll;
-            else
-                oldElements.push_back (old);
-        }
-        oldScrollY = beforeScroll;
-        relayTween.snapTo (0.0f);
-        relayTween.set (1.0f);
-    }
-    else
-    {
-        relayTween.snapTo (1.0f);
-    }
+    slideFrom (before, beforeScroll, animate);
 
     if (foldOpen (key))
         for (const auto& e : elements)

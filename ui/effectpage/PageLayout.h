@@ -24,6 +24,8 @@ public:
     explicit PageLayout (Context c);
 
     juce::Rectangle<float> explainerBounds() const;
+    /** The open explainer panel's top in the content, for the page's sentence element. */
+    static float explainerTop (const LaidElement& sentence);
     juce::Rectangle<float> sentenceBounds() const;
     void scrollBy (float delta);
     void wheelScroll (float delta);
@@ -39,6 +41,8 @@ public:
     bool foldOpen (const juce::String& key) const;
     void toggleFold (const juce::String& key, bool animate);
     void layOut();
+    /** Lays the page out again, its elements sliding from where they stood. */
+    void layOutSliding();
     /** Closes the folds and drops a slide under way: the next layout starts from rest. */
     void closeFolds();
     juce::String actionLabel (const juce::String& key) const;
@@ -66,6 +70,7 @@ public:
     float relayProgress() const noexcept { return relayTween.value; }
 
 private:
+    void slideFrom (const std::vector<LaidElement>& before, float beforeScroll, bool animate);
     Context page;
 
     bool offBandsShown = false, moreShown = false;

@@ -472,11 +472,7 @@ void TolvenEffectPage::PagePainter::paintOver (juce::Graphics& g)
 
     if (const auto panelBox = page.layout().explainerBounds(); !panelBox.isEmpty())
     {
-        // The panel lies over the page's top, often the graph's, whose frame is drawn in the same
-        // line: a shadow under it and a raised fill make it read as lying on the graph, so the
-        // graph's handles go under it rather than looking cut off at its edge.
-        juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 10, {0, 4})
-            .drawForRectangle (g, panelBox.toNearestInt());
+        // A raised fill: the panel's frame is drawn in the same line as the graph's beside it.
         g.setColour (colour (background).interpolatedWith (colour (ink), 0.08f));
         fillCrispRect (g, panelBox);
         g.setColour (colour (panel).getAlpha() == 0 ? colour (line) : colour (panel));

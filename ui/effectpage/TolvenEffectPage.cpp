@@ -4,8 +4,6 @@
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
 #include "effects/ResponseGraphFacts.h"
-#include "ui/theme/TextStyles.h"
-#include "ui/theme/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
 #include "ui/effectpage/PageAccessibility.h"
 #include "ui/effectpage/PageGraph.h"
@@ -20,6 +18,8 @@
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
+#include "ui/theme/Theme.h"
 
 #include <charconv>
 #include <cmath>
@@ -379,7 +379,7 @@ void TolvenEffectPage::toggleExplainer()
         return;
     explainerOpen = !explainerOpen;
     pageKnobs->setHoverKey ({});
-    pageAccessibility->syncElements();
+    pageLayout->layOutSliding();
     repaint();
     if (onExplainerToggled)
         onExplainerToggled();
@@ -398,7 +398,7 @@ void TolvenEffectPage::dropExplainer()
     if (!explainerOpen)
         return;
     explainerOpen = false;
-    pageAccessibility->syncElements();
+    pageLayout->layOut();
     repaint();
 }
 

@@ -161,6 +161,10 @@ juce::Rectangle<float> focusRingArea (const FaceZone& zone, const std::vector<Ro
                 return b.expanded (7.0f, 0.0f);
     if (k == zk::rowSwitch)
         return {b.getX() + 12.0f, b.getCentreY() - 8.0f, 26.0f, 16.0f};
+    // The page's explainer mark stands 8 px after the title: its ring goes round the mark, not
+    // its wider zone, so it stays clear of the title's words.
+    if (k == zk::pageExplainer)
+        return b.reduced (juce::jmin (7.0f, b.getWidth() / 2.0f), juce::jmin (7.0f, b.getHeight() / 2.0f));
     if (k == zk::accent)
         return b.reduced (juce::jmin (4.0f, b.getWidth() / 2.0f), juce::jmin (4.0f, b.getHeight() / 2.0f));
     if (k == zk::noticeClose)

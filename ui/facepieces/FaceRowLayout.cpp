@@ -97,7 +97,8 @@ RowLaid layRow (const RowLayoutFacts& row, float left, float right, float top, f
         }
     }
 
-    laid.edgeArea = {right - 7.0f, top + 1.0f, 7.0f, height - 1.0f};
+    // The mark stands inside the row's band, clear of the shade's edge when the row is lit.
+    laid.edgeArea = {right - edgeInset - 7.0f, top + 1.0f, 7.0f, height - 1.0f};
 
     const auto& words = row.words;
     laid.tag =

@@ -31,6 +31,9 @@ struct RowControls
     bool statusBeforeControls = false;
 };
 
+/** How far a row's end mark stands in from the row's right edge. */
+constexpr float edgeInset = 4.0f;
+
 /** One laid-out face row. */
 struct RowLaid
 {

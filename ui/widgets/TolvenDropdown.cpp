@@ -1035,7 +1035,7 @@ void TolvenDropdown::paint (juce::Graphics& g)
 
 //==============================================================================
 juce::Rectangle<double> TolvenDropdown::placeOnScreen (juce::Rectangle<double> anchor, double width, double height,
-                                                       juce::Rectangle<double> area)
+                                                       juce::Rectangle<double> area, bool aboveFirst)
 {
     if (area.getWidth() <= 0.0 || area.getHeight() <= 0.0)
         return {anchor.getX(), anchor.getBottom(), width, height};
@@ -1043,7 +1043,9 @@ juce::Rectangle<double> TolvenDropdown::placeOnScreen (juce::Rectangle<double> a
     auto y = anchor.getBottom();
     const auto below = area.getBottom() - anchor.getBottom();
     const auto above = anchor.getY() - area.getY();
-    if (height > below)
+    if (aboveFirst && above >= height)
+        y = anchor.getY() - height;
+    else if (height > below)
     {
         if (above >= height)
             y = anchor.getY() - height;

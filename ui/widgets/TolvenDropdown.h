@@ -95,8 +95,10 @@ public:
     /** The ranked matches of a query among the search set, best first. */
     std::vector<Match> findMatches (const juce::String& query) const;
 
+    /** Below the anchor, else above it where the area has no room below; with `aboveFirst`,
+        above it whenever the area has room there. */
     static juce::Rectangle<double> placeOnScreen (juce::Rectangle<double> anchor, double width, double height,
-                                                  juce::Rectangle<double> area);
+                                                  juce::Rectangle<double> area, bool aboveFirst = false);
     struct Placed
     {
         juce::Rectangle<float> rect;

@@ -82,6 +82,23 @@ namespace
         EXPECT_EQ (toggles, 3);
     }
 
+    // The explainer opened from the face's header takes its place at the page's top: the graph
+    // moves down under it, and back up once it closes.
+    TEST_F (EffectPage, AnOpenExplainerCoversNothingOfThePage)
+    {
+        page.setShowsSentence (true);
+        show (factsOfKind (OwnEffectKind::delay));
+        const auto graph = page.graphFrame();
+        ASSERT_FALSE (graph.isEmpty());
+        page.toggleExplainer();
+        const auto panel = page.explainerBounds();
+        ASSERT_FALSE (panel.isEmpty());
+        EXPECT_GE (page.graphFrame().getY(), panel.getBottom()) << panel.toString();
+        EXPECT_EQ (page.graphFrame().getHeight(), graph.getHeight());
+        page.toggleExplainer();
+        EXPECT_EQ (page.graphFrame(), graph);
+    }
+
     TEST_F (EffectPage, AClickAtAPointTheFaceClaimsPassesToTheFace)
     {
         show (factsOfKind (OwnEffectKind::compressor));

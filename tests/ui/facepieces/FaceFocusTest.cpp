@@ -85,6 +85,9 @@ TEST (FocusRing, AreasAndStylesByKind)
     EXPECT_EQ (focusRingArea (swatch, {}), juce::Rectangle<float> (14, 14, 22, 22));
     const FaceZone close{zoneKind::noticeClose, {0, 0, 40, 30}, 0, {}, false};
     EXPECT_EQ (focusRingArea (close, {}), juce::Rectangle<float> (10, 5, 20, 20));
+    // The page's explainer mark (16 px, its zone 7 wider each side) is ringed round the mark.
+    const FaceZone explainer{zoneKind::pageExplainer, {243, 59, 30, 30}, 0, {}, false};
+    EXPECT_EQ (focusRingArea (explainer, {}), juce::Rectangle<float> (250, 66, 16, 16));
     const FaceZone rowSwitch{zoneKind::rowSwitch, {19, 100, 50, 40}, 2, {}, false};
     EXPECT_EQ (focusRingArea (rowSwitch, {}), juce::Rectangle<float> (31, 112, 26, 16));
     RowLayout layout;

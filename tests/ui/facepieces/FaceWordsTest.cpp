@@ -97,7 +97,7 @@ namespace
         const auto laid = layRow (row, 0, 400, 0, 50);
         EXPECT_EQ (laid.tag, "Ready");
         EXPECT_TRUE (laid.status.isEmpty());
-        EXPECT_EQ (laid.edgeArea, juce::Rectangle<float> (393, 1, 7, 49));
+        EXPECT_EQ (laid.edgeArea, juce::Rectangle<float> (389, 1, 7, 49));
         EXPECT_GT (laid.tagArea.getX(), laid.nameArea.getRight());
     }
 

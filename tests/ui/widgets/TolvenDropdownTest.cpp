@@ -379,6 +379,9 @@ namespace
         EXPECT_EQ (TolvenDropdown::placeOnScreen ({100, 500, 50, 20}, 200, 700, area), R (100, 0, 200, 500));
         EXPECT_EQ (TolvenDropdown::placeOnScreen ({950, 100, 50, 20}, 2000, 100, area), R (0, 120, 1000, 100));
         EXPECT_EQ (TolvenDropdown::placeOnScreen ({950, 100, 50, 20}, 200, 100, area), R (800, 120, 200, 100));
+        // Above first: above wherever the area has room there, else as below.
+        EXPECT_EQ (TolvenDropdown::placeOnScreen ({100, 400, 50, 20}, 200, 300, area, true), R (100, 100, 200, 300));
+        EXPECT_EQ (TolvenDropdown::placeOnScreen ({100, 100, 50, 20}, 200, 300, area, true), R (100, 120, 200, 300));
     }
 
     TEST (DropdownPlacementTest, BesideTheFace)
