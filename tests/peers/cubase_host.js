@@ -4,8 +4,9 @@
 // a parameter of the plug-in in focus; "#arm <name>" arms that track alone (no name: none). The
 // mixer bank holds Vocal (armed, selected, Monitor on), Bass and Drums, or the tracks that
 // CUBASE_HOST_TRACKS names (commas between), the first armed; Pro-Q 3's window (or the plug-in
-// CUBASE_HOST_PLUGIN names, "<name>,<maker>") has the focus on Vocal. Each host value the script
-// moves is printed as "#set <value> <channel> <to>".
+// CUBASE_HOST_PLUGIN names, "<name>,<maker>") has the focus on the first track, its bank of
+// parameters Pro-Q 3's three or those CUBASE_HOST_PARAMS names ("<title>=<value>=<text>", commas
+// between; their unit dB). Each host value the script moves is printed as "#set <value> <channel> <to>".
 //
 // usage: NODE_PATH=<peers>/cubase node cubase_host.js SCRIPT
 "use strict"
@@ -75,9 +76,10 @@ function parameter(place, title, value, text) {
 
 const [pluginName, pluginMaker] = process.env.CUBASE_HOST_PLUGIN ? process.env.CUBASE_HOST_PLUGIN.split(",") : ["Pro-Q 3", "FabFilter"]
 viewer.mOnChangePluginIdentity(device, mapping, pluginName, pluginMaker, "3.0", "VST3")
-parameter(0, "Band 1 Gain", 0.5, "0.0")
-parameter(1, "Band 1 Q", 0.4, "1.0")
-parameter(2, "Output Level", 0.5, "0.0")
+const bankParams = process.env.CUBASE_HOST_PARAMS
+    ? process.env.CUBASE_HOST_PARAMS.split(",").map((p) => p.split("="))
+    : [["Band 1 Gain", "0.5", "0.0"], ["Band 1 Q", "0.4", "1.0"], ["Output Level", "0.5", "0.0"]]
+bankParams.forEach(([title, value, text], place) => parameter(place, title, Number(value), text))
 
 let pending = ""
 process.stdin.setEncoding("ascii")

@@ -5,11 +5,12 @@ the MIDI Remote API (cubase_host.js), with its MIDI carried over the JACK ports 
 is one JSON object.
 
 usage: fake_cubase.py --script SCRIPT --harness LINK_HARNESS
-       fake_cubase.py --script SCRIPT --hold SECONDS --arms ARMS_FILE
+       fake_cubase.py --script SCRIPT --hold SECONDS --arms ARMS_FILE [--changes CHANGES_FILE]
 
 "--hold" plays Cubase beside a running HALVERIN for the seconds given (or until killed): the
 track the arms file names is armed alone (an empty file: none), read again whenever it changes,
 and each host value the script moves is printed ({"set": "monitor", "channel": 0, "value": 0}).
+Each line added to the changes file is made once as a change in Cubase ("#param 0 0.8 12.0").
 """
 import os
 import queue
@@ -138,10 +139,11 @@ def harness_scenario(script, harness_path):
     cubase.close()
 
 
-def hold_scenario(script, seconds, arms):
+def hold_scenario(script, seconds, arms, changes=None):
     import time
     cubase = Cubase(script, tell_sets=True)
     said = None
+    made = 0
     until = time.time() + seconds
     while time.time() < until:
         cubase.pump()
@@ -154,6 +156,13 @@ def hold_scenario(script, seconds, arms):
             cubase.change("#arm " + armed)
             say(armed=armed)
             said = armed
+        if changes is not None and os.path.exists(changes):
+            with open(changes) as f:
+                lines = [line.strip() for line in f.read().split("\n")[:-1]]
+            for line in lines[made:]:
+                cubase.change(line)
+                say(changed=line)
+            made = max(made, len(lines))
         time.sleep(0.02)
     cubase.close()
 
@@ -163,7 +172,7 @@ def main(argv):
         return argv[argv.index(name) + 1] if name in argv else fallback
 
     if "--hold" in argv:
-        hold_scenario(argument("--script"), float(argument("--hold")), argument("--arms"))
+        hold_scenario(argument("--script"), float(argument("--hold")), argument("--arms"), argument("--changes"))
         return 0
     harness_scenario(argument("--script"), argument("--harness"))
     say(event="done")

@@ -37,14 +37,15 @@ CubaseValues withInserts (CubaseValues values, const std::vector<CubaseValues>& 
 
 /** The project as Cubase saves it: "Vocal" with Test Gain at this gain (its state one
     little-endian float), "Dry" with nothing and "Bright" with StudioEQ, its first peak at +6 dB
-    at 1 kHz and its other bands off. */
-juce::MemoryBlock projectFile (const Vst3ClassId& gainClass, float gain, const juce::String& savedBy)
+    (or the gain given) at 1 kHz and its other bands off. */
+juce::MemoryBlock projectFile (const Vst3ClassId& gainClass, float gain, const juce::String& savedBy,
+                               double peakDb = 6.0)
 {
     const auto studioEq = test::cubaseNamedValueState ({{"bypass", 0},
                                                         {"on1l", 0},
                                                         {"on2l", 1},
                                                         {"freqp1l", 1000},
-                                                        {"gainp1l", 6},
+                                                        {"gainp1l", peakDb},
                                                         {"qp1l", 1},
                                                         {"on3l", 0},
                                                         {"on4l", 0},
@@ -56,6 +57,18 @@ juce::MemoryBlock projectFile (const Vst3ClassId& gainClass, float gain, const j
          channel ("Dry"),
          withInserts (channel ("Bright"), {insert ("StudioEQ", "946051208E29496E804F64A825C8A047", studioEq)})},
         (savedBy + " Version 13.0.41 Build 123").toStdString());
+}
+
+/** What Bright's StudioEQ in this project plays, as its own EQ plays it. */
+void brightResponse (const juce::File& project, std::vector<float>& response)
+{
+    const auto read = readProjectFile (project, {ReadOptions::readEveryTrack});
+    ASSERT_TRUE (read.ok) << read.error;
+    ASSERT_EQ (read.project.tracks.size(), 3u);
+    ASSERT_EQ (read.project.tracks[2].devices.size(), 1u);
+    const auto standIn = standInOfDevice (read.project.tracks[2].devices[0], 120.0);
+    ASSERT_TRUE (standIn.has_value());
+    response = settledResponse (*standIn);
 }
 
 /** What Cubase's script said it set on this channel's Monitor, in order: 1 on, 0 off. */
@@ -80,11 +93,15 @@ struct RoadCubase : RoadTest
     std::unique_ptr<test::JackDummyServer> server;
     std::unique_ptr<ChildProgram> daw, program, cubase;
     juce::File arms = home.home().getChildFile ("armed.txt");
+    juce::File changes = home.home().getChildFile ("changes.txt"); // each line a change made in Cubase
 
     /** The DAW, the program and Cubase's script running over this project, Vocal armed; the
-        script's bank is these tracks. */
+        script's bank is these tracks, the first selected, this plug-in's window ("<name>,<maker>")
+        in focus on it with these parameters (the stand-in's form; empty: its own). */
     void startCubase (const juce::String& app, const juce::File& project, const juce::MemoryBlock& bytes,
-                      const juce::String& bankTracks = "Vocal,Dry,Bright")
+                      const juce::String& bankTracks = "Vocal,Dry,Bright",
+                      const juce::String& focus = "Halverin Test Gain,Halverin Tests",
+                      const juce::String& focusParams = {})
     {
         server = std::make_unique<test::JackDummyServer>();
         ASSERT_TRUE (server->problem().isEmpty()) << server->problem();
@@ -127,12 +144,14 @@ struct RoadCubase : RoadTest
                                 .getChildFile ("DAW Scripts/Quorlin_HALVERIN.js");
         auto bank = environment();
         bank.set ("CUBASE_HOST_TRACKS", bankTracks);
-        // Test Gain's window has the focus on Vocal, as the project holds it there.
-        bank.set ("CUBASE_HOST_PLUGIN", "Halverin Test Gain,Halverin Tests");
+        bank.set ("CUBASE_HOST_PLUGIN", focus);
+        if (focusParams.isNotEmpty())
+            bank.set ("CUBASE_HOST_PARAMS", focusParams);
         cubase = std::make_unique<ChildProgram> (
             juce::File ("/usr/bin/python3"),
             juce::StringArray{peers.getChildFile ("fake_cubase.py").getFullPathName(), "--script",
-                              script.getFullPathName(), "--hold", "200", "--arms", arms.getFullPathName()},
+                              script.getFullPathName(), "--hold", "200", "--arms", arms.getFullPathName(), "--changes",
+                              changes.getFullPathName()},
             bank);
         ASSERT_TRUE (cubase->start());
 
@@ -189,13 +208,8 @@ struct RoadCubase : RoadTest
                 return linesContaining ("TOLVEN: armed Bright on input 1, plays: StudioEQ (Cubase device, loaded") > 0;
             }))
             << log();
-        const auto read = readProjectFile (project, {ReadOptions::readEveryTrack});
-        ASSERT_TRUE (read.ok) << read.error;
-        ASSERT_EQ (read.project.tracks.size(), 3u);
-        ASSERT_EQ (read.project.tracks[2].devices.size(), 1u);
-        const auto standIn = standInOfDevice (read.project.tracks[2].devices[0], 120.0);
-        ASSERT_TRUE (standIn.has_value());
-        const auto response = settledResponse (*standIn);
+        std::vector<float> response;
+        ASSERT_NO_FATAL_FAILURE (brightResponse (project, response));
         ASSERT_GT (awayFromDry (response), 0.05)
             << "the EQ's settings must change the sound for the test to tell them from dry";
         expectPlays (runTheDaw (3.0, filteredInput (response), "through StudioEQ"));
@@ -262,4 +276,55 @@ TEST_F (RoadCubase, AutoPanAtItsDefaultWidthSwingsSidesThatAddUpToTheInput)
     EXPECT_LT (worstSum, 0.01) << "the sides add up to the input";
     EXPECT_NEAR (low, 0.125, 0.02);
     EXPECT_NEAR (high, 0.875, 0.02);
+}
+
+// Cubase's script tells a knob of the device in focus by the text Cubase shows and its unit: the
+// own EQ in its place moves to the told gain while the DAW plays.
+TEST_F (RoadCubase, AStudioEqGainToldLiveWithItsUnitChangesWhatTheOwnEqPlays)
+{
+    const auto project = home.home().getChildFile ("Documents/Cubase Projects/Road/Road.cpr");
+    // Bright selected, StudioEQ's window in focus with its first peak's gain as the project has it.
+    ASSERT_NO_FATAL_FAILURE (startCubase ("Cubase", project, projectFile (gainClass, 0.25f, "Cubase"),
+                                          "Bright,Vocal,Dry", "StudioEQ,Steinberg Media Technologies",
+                                          "gainp1l=0.6=6.0"));
+    if (program == nullptr)
+        return; // skipped
+
+    // The same EQ at the saved +6 dB and at the +12 dB about to be told, worked out apart.
+    std::vector<float> atSix, atTwelve;
+    ASSERT_NO_FATAL_FAILURE (brightResponse (project, atSix));
+    const auto twelve = home.home().getChildFile ("Elsewhere/Twelve.cpr");
+    const auto twelveBytes = projectFile (gainClass, 0.25f, "Cubase", 12.0);
+    ASSERT_TRUE (twelve.getParentDirectory().createDirectory());
+    ASSERT_TRUE (twelve.replaceWithData (twelveBytes.getData(), twelveBytes.getSize()));
+    ASSERT_NO_FATAL_FAILURE (brightResponse (twelve, atTwelve));
+    ASSERT_GT (std::abs (atTwelve[0] - atSix[0]) + std::abs (atTwelve[20] - atSix[20]), 0.05)
+        << "the two gains must sound apart for the test to tell them";
+    // Bright's fader in Cubase, the first channel's, stands at -3 dB.
+    for (auto* response : {&atSix, &atTwelve})
+        for (auto& tap : *response)
+            tap *= (float)std::pow (10.0, -3.0 / 20.0);
+
+    ASSERT_TRUE (arms.replaceWithText ("Bright"));
+    ASSERT_TRUE (waitFor (
+        [&]
+        { return linesContaining ("TOLVEN: armed Bright on input 1, plays: StudioEQ (Cubase device, loaded") > 0; }))
+        << log();
+    expectPlays (runTheDaw (2.0, filteredInput (atSix), "through StudioEQ at +6 dB"));
+
+    // The gain is turned to +12 dB in Cubase; its script tells "12.0 dB".
+    const auto playsBefore =
+        linesContaining ("TOLVEN: armed Bright on input 1, plays: StudioEQ (Cubase device, loaded");
+    ASSERT_TRUE (changes.replaceWithText ("#param 0 0.8 12.0\n"));
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            const auto heard = runTheDaw (1.0, filteredInput (atTwelve), "through StudioEQ told +12 dB");
+            return heard.wet * 2 >= heard.blocks;
+        }))
+        << cubase->output() << log();
+    expectPlays (runTheDaw (2.0, filteredInput (atTwelve), "through StudioEQ told +12 dB"));
+    EXPECT_EQ (linesContaining ("TOLVEN: armed Bright on input 1, plays: StudioEQ (Cubase device, loaded"), playsBefore)
+        << "the told value reaches the playing EQ, not a new one\n"
+        << log();
 }

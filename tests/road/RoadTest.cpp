@@ -161,6 +161,56 @@ TEST_F (RoadTest, ADawSeveralBuffersLateReadsItsOwnInputAndTheChainPlaysOn)
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
 }
 
+// The DAW lets go of the driver (stop, dispose, release) while one of its buffer switches is still
+// under way: the let-go waits for the switch to leave, up to its limit, and past it goes on and
+// keeps what the switch may still use. Either way the DAW's run ends whole and its next open
+// plays the chain again.
+TEST_F (RoadTest, ADawThatLetsGoOfTheDriverDuringABufferSwitchPlaysTheChainOnItsNextOpen)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--armed", "Vocal"});
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram (script);
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    const auto driverLog = home.home().getChildFile (".local/share/Quorlin/TOLVEN/driver.log");
+    // The DAW's switch runs inside the interface's callback, and the interface's stop returns
+    // without waiting for its callback, as a real driver's need not.
+    ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, driverKey::path, {Value::makeDword ("Inline", 1)}),
+               registry::Status::ok);
+    ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                      {Value::makeDword ("CallBackAfterStopMs", 100)}),
+               registry::Status::ok);
+
+    struct Case
+    {
+        const char* what;
+        int holdMs;
+        bool pastTheLimit;
+    };
+    // The 125th of its 1,024-sample buffers comes about 2.7 s into a run of 3 s: the DAW lets go
+    // while still inside it.
+    for (const Case c :
+         {Case{"a switch that leaves within the limit", 800, false}, Case{"a switch held past the limit", 3500, true}})
+    {
+        SCOPED_TRACE (c.what);
+        dawBusy = "125:" + juce::String (c.holdMs);
+        const auto [code, output] = host (dawRun (3.0));
+        dawBusy = {};
+        EXPECT_EQ (code, 0) << output;
+        for (const auto* line : {"buffers: 125\n", "stop: 0\n", "disposeBuffers: 0\n", "release: 0\n"})
+            EXPECT_TRUE (output.contains (line)) << line << "\n" << output;
+        EXPECT_EQ (
+            driverLog.loadFileAsString().contains ("still inside HALVERIN after 2 s: the DAW's buffers are kept"),
+            c.pastTheLimit)
+            << driverLog.loadFileAsString().getLastCharacters (4000);
+
+        expectPlays (runTheDaw (2.0, 0.5));
+    }
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}
+
 TEST_F (RoadTest, TheDawPlaysOnWhenTheProgramDiesAndANewOneAttachesAgain)
 {
     FakeLiveScript script (FakeLiveScript::freePort(),
