@@ -67,9 +67,8 @@ void fillChainSourcesNearTheLimit (const juce::File& dataFolder)
 }
 } // namespace
 
-// The window shows the track plug-ins for as long as the program runs, so a preset picked on the
-// armed track's row stands for every track and is kept in the settings; the chain-sources store
-// beside them is read at each start whatever its size.
+// A preset picked on the source switch stands for every track and is kept in the settings; the
+// chain-sources store beside them is read at each start whatever its size.
 TEST_F (RoadTest, APresetChosenForTheArmedTrackBesideAStoreAtItsByteLimitPlaysAgainAfterARestart)
 {
     // The preset "Quiet": Test Gain at 0.25, where the Set has it at 0.5.
@@ -93,7 +92,7 @@ TEST_F (RoadTest, APresetChosenForTheArmedTrackBesideAStoreAtItsByteLimitPlaysAg
     ASSERT_LE (store.getSize(), ChainSources::fileLimit);
     ASSERT_GT (store.getSize(), ChainSources::fileLimit - 2000);
 
-    // Quiet picked on Vocal's row in an earlier run, as the window keeps the pick.
+    // Quiet picked on the source switch in an earlier run, as the window keeps the pick.
     home.dataFolder()
         .getChildFile ("tolven-settings.json")
         .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "chainMode": "preset", "chainPreset": ")" +
