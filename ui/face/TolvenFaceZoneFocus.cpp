@@ -430,7 +430,25 @@ void TolvenFace::ZoneFocus::dropGoneFocusTip()
         return;
     if (const auto* zone = focusedZone())
     {
+        // A control that went for a moment (a take's button while it prints) takes its focus
+        // back when it returns where it stood, unless the keys have moved on since.
+        if (gone && focusKind == gone->fallbackKind && focusIndex == gone->fallbackIndex)
+        {
+            for (const auto* back : focusOrder())
+                if ((int)back->kind == gone->kind && back->index == gone->index && !back->offView &&
+                    gone->area.contains (back->bounds.getCentre()) && takeOfRow (back->index) == gone->take)
+                {
+                    const Zone copy = *back;
+                    gone.reset();
+                    setFocusZone (&copy);
+                    focusArea = copy.bounds;
+                    return;
+                }
+        }
+        else
+            gone.reset();
         focusArea = zone->bounds;
+        focusTake = isRowZoneKind (zone->kind) ? takeOfRow (zone->index) : juce::String();
         return;
     }
     if (focusTip.isNotEmpty())
@@ -470,9 +488,18 @@ void TolvenFace::ZoneFocus::dropGoneFocusTip()
     }
     if (nearest == nullptr)
         return;
+    const GoneFocus left{focusKind, focusIndex, focusArea, (int)nearest->kind, nearest->index, focusTake};
     const Zone copy = *nearest;
     setFocusZone (&copy);
     focusArea = copy.bounds;
+    if (left.take.isNotEmpty())
+        gone = left;
+}
+
+juce::String TolvenFace::ZoneFocus::takeOfRow (int index) const
+{
+    const auto* row = face.rows.validRow (index) ? face.rows.rowAt (index) : nullptr;
+    return row != nullptr ? row->takeKey : juce::String();
 }
 
 void TolvenFace::ZoneFocus::clearZoneFocus()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "ui/face/TolvenFace.h"
 
 #include <functional>
@@ -168,6 +170,18 @@ private:
     int focusKind = 0, focusIndex = -1;
     // Where the focused zone last stood: a keyboard focus whose zone goes moves to the nearest.
     juce::Rectangle<float> focusArea;
+    // A take's button that goes for a moment (while the take prints) takes the keyboard focus
+    // back when it returns: the zone the focus left, the zone it went to, and the take.
+    struct GoneFocus
+    {
+        int kind = 0, index = -1;
+        juce::Rectangle<float> area;
+        int fallbackKind = 0, fallbackIndex = -1;
+        juce::String take;
+    };
+    std::optional<GoneFocus> gone;
+    juce::String focusTake;
+    juce::String takeOfRow (int index) const;
     bool keyboardFocusShown = false;
     juce::String focusTip;
     Context face;

@@ -687,4 +687,42 @@ TEST_F (FaceKeys, TwoPagesOfOneTitleAreTwoViews)
     EXPECT_EQ (chainList.focusKey(), key);
     EXPECT_EQ (face->currentZoneKey(), "") << "the row given back holds the focus alone";
 }
+
+// Return on a take's button prints it again: the button turns "Use dry take" once the print is
+// done, and the keys' focus stays on it, also across the print, while the row shows no button.
+TEST_F (FaceKeys, ATakesButtonKeepsTheFocusWhileItsWordsChange)
+{
+    const auto withTake = [this] (const juce::String& button)
+    {
+        auto state = faceStateFile ("chain.json");
+        FaceRow take;
+        take.name = "Take 3";
+        take.takeKey = "take-3";
+        take.takeButton = button;
+        take.look = button.isNotEmpty() ? 5 : 0;
+        state.rows.push_back (take);
+        return state;
+    };
+    face->showState (withTake ("Print again"));
+    juce::String key;
+    for (int tab = 0; tab < 80 && key.isEmpty(); ++tab)
+    {
+        press (KeyPress::tabKey);
+        if (zone (face->currentZoneKey()).kind == zk::button)
+            key = face->currentZoneKey();
+    }
+    ASSERT_TRUE (key.isNotEmpty()) << "Tab never reached the take's button";
+    const auto place = face->zoneBounds (key);
+
+    for (const auto* between : {"Use dry take", ""})
+    {
+        SCOPED_TRACE (between);
+        face->showState (withTake ("Print again"));
+        ASSERT_TRUE (face->focusZoneNamed (key));
+        face->showState (withTake (between));
+        face->showState (withTake ("Use dry take"));
+        EXPECT_EQ (face->zoneBounds (face->currentZoneKey()), place) << face->currentZoneKey();
+    }
+}
+
 } // namespace quorlin::tolven::test
