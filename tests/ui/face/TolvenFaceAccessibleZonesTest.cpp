@@ -726,6 +726,15 @@ TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
     ASSERT_NE (longGate, nullptr);
     EXPECT_TRUE (zone (longGate->key).help.contains (state.rows[0].name)) << "the name is not cut short";
     EXPECT_EQ (longGate->help, "Opens its page.");
+    // Edited here and cut short: the sentence, then the row's own tip, the name not again.
+    state.rows[1].name = "Compressor with a name far too long to stand on one row of the list";
+    face->showState (state);
+    const auto* longCompressor = titled (*face, "name:", state.rows[1].name);
+    ASSERT_NE (longCompressor, nullptr);
+    EXPECT_TRUE (zone (longCompressor->key).help.contains (state.rows[1].name));
+    EXPECT_EQ (longCompressor->help, "You changed its settings here. Opens its page.");
+    state.rows[1].name = "Compressor";
+    face->showState (state);
 
     const auto* retry = titled (*face, "button:", "Try again, Broken Delay");
     ASSERT_NE (retry, nullptr);
@@ -832,6 +841,21 @@ TEST_F (AccessibleTexts, ASendsSliderReadsItsRowsNameAndAmount)
     face->showState (state);
     ASSERT_NE (titled (*face, "reverb", "Built-in reverb"), nullptr);
     EXPECT_EQ (titled (*face, "reverb", "Built-in reverb")->valueText, "off");
+
+    // Stepped by the keys: the row shows its amount and its stand-in reads it.
+    const auto builtIndex = zone ("reverb").index;
+    const auto step = [&] (int direction, bool toEnd)
+    { EXPECT_TRUE (face->stepSliderZone (zone ("reverb"), direction, false, toEnd)); };
+    step (1, true);
+    step (-1, true);
+    EXPECT_EQ (face->displayRows()[(size_t)builtIndex].detail, "off");
+    for (int i = 0; i < 7; ++i)
+        step (1, false);
+    EXPECT_EQ (face->displayRows()[(size_t)builtIndex].detail, "35 %");
+    ASSERT_NE (titled (*face, "reverb", "Built-in reverb"), nullptr);
+    EXPECT_EQ (titled (*face, "reverb", "Built-in reverb")->valueText, "35 percent");
+    EXPECT_TRUE (controller.calls.joinIntoString ("\n").contains ("onReverb 35 1"))
+        << controller.calls.joinIntoString ("\n");
 
     fire ("send:1");
     const auto* own = titled (*face, "reverb", "Plate");
