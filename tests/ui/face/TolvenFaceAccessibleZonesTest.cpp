@@ -1,6 +1,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/facepieces/AccessibleZone.h"
+#include "ui/facepieces/FaceFocus.h"
 #include "ui/facepieces/SetupWalk.h"
 #include "ui/sharedwords/SettingsPageRows.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -1022,4 +1023,45 @@ TEST_F (AccessibleTexts, ASettingReadsItsValueAndItsButtonsWordAsTheWindowsTexts
     EXPECT_EQ (titleOf (keyOf (12)), trayOptionTexts (true)[0]);
     ASSERT_NE (item (keyOf (12)), nullptr);
     EXPECT_EQ (item (keyOf (12))->role, Role::toggleButton);
+}
+
+// The stand-ins the face lays out on its main page carry the fixed names, and the level reads
+// "muted" while its value still follows the level.
+TEST_F (AccessibleTexts, TheMainPagesFixedZonesReadTheirNamesAndTheLevelItsValue)
+{
+    auto state = faceStateFile ("chain.json");
+    state.levelPosition = ui::positionOfLevelDb (-6);
+    state.muted = true;
+    face->showState (state);
+    struct Case
+    {
+        const char* key;
+        Role role;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"settings", Role::button, "Settings"}, {"minify", Role::button, "Make a strip"},
+        {"close", Role::button, "Close"},       {"shape", Role::button, "Wide window"},
+        {"mute", Role::toggleButton, "Mute"},   {"level", Role::slider, "Level"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto* found = item (c.key);
+        ASSERT_NE (found, nullptr) << c.key << "\n" << zoneListJson();
+        EXPECT_EQ (found->role, c.role) << c.key;
+        EXPECT_EQ (found->title, c.title) << c.key;
+    }
+    EXPECT_TRUE (item ("mute")->checked);
+    const auto* level = item ("level");
+    EXPECT_EQ (level->valueText, "muted");
+    EXPECT_EQ (level->value, -6.0);
+    EXPECT_EQ (level->minimum, -24.0);
+    EXPECT_EQ (level->maximum, 12.0);
+    EXPECT_TRUE (level->settable);
+    EXPECT_EQ (level->help, "Level: how loud you hear yourself here");
+
+    state.muted = false;
+    face->showState (state);
+    EXPECT_EQ (item ("level")->valueText, ui::spokenText (juce::String::fromUTF8 ("\xe2\x88\x92"
+                                                                                  "6 dB")));
 }
