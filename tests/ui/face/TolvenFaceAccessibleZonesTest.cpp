@@ -1060,6 +1060,13 @@ TEST_F (AccessibleTexts, TheMainPagesFixedZonesReadTheirNamesAndTheLevelItsValue
     EXPECT_TRUE (level->settable);
     EXPECT_EQ (level->help, "Level: how loud you hear yourself here");
 
+    // With no reading yet the peak still has a name, the instrument's or the input's.
+    ASSERT_NE (item ("peak"), nullptr) << zoneListJson();
+    EXPECT_EQ (item ("peak")->title, "Input peak");
+    state.peakLabel = true;
+    face->showState (state);
+    EXPECT_EQ (item ("peak")->title, "Peak");
+
     state.muted = false;
     face->showState (state);
     EXPECT_EQ (item ("level")->valueText, ui::spokenText (juce::String::fromUTF8 ("\xe2\x88\x92"
