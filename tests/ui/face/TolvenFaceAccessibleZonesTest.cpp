@@ -1072,3 +1072,38 @@ TEST_F (AccessibleTexts, TheMainPagesFixedZonesReadTheirNamesAndTheLevelItsValue
     EXPECT_EQ (item ("level")->valueText, ui::spokenText (juce::String::fromUTF8 ("\xe2\x88\x92"
                                                                                   "6 dB")));
 }
+
+// The notice's title says what pressing it does: the one-line card opens, the full card in the
+// narrow window closes back to one line, the wide window's card folds.
+TEST_F (AccessibleTexts, TheNoticesTitleSaysWhetherItOpensClosesOrFolds)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.title = "Your plug-in moved";
+    state.notice.text = "The Compressor moved to a new folder. HALVERIN plays it from there.";
+    face->showState (state);
+    const auto read = [this]
+    {
+        const auto* title = item ("noticetitle");
+        return title == nullptr ? juce::String ("<none>") : title->title + " | " + title->help;
+    };
+    const auto first = face->noticeLayout();
+    if (first.compact)
+        EXPECT_EQ (read(), "Your plug-in moved. Opens to show all of it | Opens this notice.");
+    else
+        EXPECT_EQ (read(), "Your plug-in moved | Closes it back to one line.");
+    // Pressed, the narrow card turns to its other form.
+    fire ("noticetitle");
+    const auto second = face->noticeLayout();
+    EXPECT_NE (second.compact, first.compact) << read();
+    if (second.compact)
+        EXPECT_EQ (read(), "Your plug-in moved. Opens to show all of it | Opens this notice.");
+    else
+        EXPECT_EQ (read(), "Your plug-in moved | Closes it back to one line.");
+
+    face->setWide (true);
+    EXPECT_FALSE (face->noticeLayout().compact);
+    EXPECT_TRUE (read().endsWith ("| Folds it to its title.") || read().endsWith ("| Shows all of it again."))
+        << read();
+}
