@@ -832,9 +832,10 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         d.hasMenu = face.rows.rowOffersMenu (*row, n);
         // The title already holds the whole name, which the zone's tip repeats for a shortened row.
         help = row->openHint;
-        // A row whose settings were changed here says so before its own tip.
+        // A row whose settings were changed here says so before its own tip; the zone's tip may
+        // hold that sentence or the whole name already.
         if (row->actionKind == 4 && row->actionHelp.isNotEmpty())
-            help = (rowSpokenSentence (row->actionHelp) + " " + tip).trim();
+            help = (rowSpokenSentence (row->actionHelp) + " " + row->openHint).trim();
         if (!row->isReverb && row->ownSendIndex < 0)
         {
             if (row->latencyText.isNotEmpty())

@@ -1,6 +1,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/facepieces/AccessibleZone.h"
+#include "ui/facepieces/FaceFocus.h"
 #include "ui/facepieces/SetupWalk.h"
 #include "ui/sharedwords/SettingsPageRows.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -726,6 +727,15 @@ TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
     ASSERT_NE (longGate, nullptr);
     EXPECT_TRUE (zone (longGate->key).help.contains (state.rows[0].name)) << "the name is not cut short";
     EXPECT_EQ (longGate->help, "Opens its page.");
+    // Edited here and cut short: the sentence, then the row's own tip, the name not again.
+    state.rows[1].name = "Compressor with a name far too long to stand on one row of the list";
+    face->showState (state);
+    const auto* longCompressor = titled (*face, "name:", state.rows[1].name);
+    ASSERT_NE (longCompressor, nullptr);
+    EXPECT_TRUE (zone (longCompressor->key).help.contains (state.rows[1].name));
+    EXPECT_EQ (longCompressor->help, "You changed its settings here. Opens its page.");
+    state.rows[1].name = "Compressor";
+    face->showState (state);
 
     const auto* retry = titled (*face, "button:", "Try again, Broken Delay");
     ASSERT_NE (retry, nullptr);
@@ -832,6 +842,21 @@ TEST_F (AccessibleTexts, ASendsSliderReadsItsRowsNameAndAmount)
     face->showState (state);
     ASSERT_NE (titled (*face, "reverb", "Built-in reverb"), nullptr);
     EXPECT_EQ (titled (*face, "reverb", "Built-in reverb")->valueText, "off");
+
+    // Stepped by the keys: the row shows its amount and its stand-in reads it.
+    const auto builtIndex = zone ("reverb").index;
+    const auto step = [&] (int direction, bool toEnd)
+    { EXPECT_TRUE (face->stepSliderZone (zone ("reverb"), direction, false, toEnd)); };
+    step (1, true);
+    step (-1, true);
+    EXPECT_EQ (face->displayRows()[(size_t)builtIndex].detail, "off");
+    for (int i = 0; i < 7; ++i)
+        step (1, false);
+    EXPECT_EQ (face->displayRows()[(size_t)builtIndex].detail, "35 %");
+    ASSERT_NE (titled (*face, "reverb", "Built-in reverb"), nullptr);
+    EXPECT_EQ (titled (*face, "reverb", "Built-in reverb")->valueText, "35 percent");
+    EXPECT_TRUE (controller.calls.joinIntoString ("\n").contains ("onReverb 35 1"))
+        << controller.calls.joinIntoString ("\n");
 
     fire ("send:1");
     const auto* own = titled (*face, "reverb", "Plate");
@@ -998,4 +1023,87 @@ TEST_F (AccessibleTexts, ASettingReadsItsValueAndItsButtonsWordAsTheWindowsTexts
     EXPECT_EQ (titleOf (keyOf (12)), trayOptionTexts (true)[0]);
     ASSERT_NE (item (keyOf (12)), nullptr);
     EXPECT_EQ (item (keyOf (12))->role, Role::toggleButton);
+}
+
+// The stand-ins the face lays out on its main page carry the fixed names, and the level reads
+// "muted" while its value still follows the level.
+TEST_F (AccessibleTexts, TheMainPagesFixedZonesReadTheirNamesAndTheLevelItsValue)
+{
+    auto state = faceStateFile ("chain.json");
+    state.levelPosition = ui::positionOfLevelDb (-6);
+    state.muted = true;
+    face->showState (state);
+    struct Case
+    {
+        const char* key;
+        Role role;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"settings", Role::button, "Settings"}, {"minify", Role::button, "Make a strip"},
+        {"close", Role::button, "Close"},       {"shape", Role::button, "Wide window"},
+        {"mute", Role::toggleButton, "Mute"},   {"level", Role::slider, "Level"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto* found = item (c.key);
+        ASSERT_NE (found, nullptr) << c.key << "\n" << zoneListJson();
+        EXPECT_EQ (found->role, c.role) << c.key;
+        EXPECT_EQ (found->title, c.title) << c.key;
+    }
+    EXPECT_TRUE (item ("mute")->checked);
+    const auto* level = item ("level");
+    EXPECT_EQ (level->valueText, "muted");
+    EXPECT_EQ (level->value, -6.0);
+    EXPECT_EQ (level->minimum, -24.0);
+    EXPECT_EQ (level->maximum, 12.0);
+    EXPECT_TRUE (level->settable);
+    EXPECT_EQ (level->help, "Level: how loud you hear yourself here");
+
+    // With no reading yet the peak still has a name, the instrument's or the input's.
+    ASSERT_NE (item ("peak"), nullptr) << zoneListJson();
+    EXPECT_EQ (item ("peak")->title, "Input peak");
+    state.peakLabel = true;
+    face->showState (state);
+    EXPECT_EQ (item ("peak")->title, "Peak");
+
+    state.muted = false;
+    face->showState (state);
+    EXPECT_EQ (item ("level")->valueText, ui::spokenText (juce::String::fromUTF8 ("\xe2\x88\x92"
+                                                                                  "6 dB")));
+}
+
+// The notice's title says what pressing it does: the one-line card opens, the full card in the
+// narrow window closes back to one line, the wide window's card folds.
+TEST_F (AccessibleTexts, TheNoticesTitleSaysWhetherItOpensClosesOrFolds)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.title = "Your plug-in moved";
+    state.notice.text = "The Compressor moved to a new folder. HALVERIN plays it from there.";
+    face->showState (state);
+    const auto read = [this]
+    {
+        const auto* title = item ("noticetitle");
+        return title == nullptr ? juce::String ("<none>") : title->title + " | " + title->help;
+    };
+    const auto first = face->noticeLayout();
+    if (first.compact)
+        EXPECT_EQ (read(), "Your plug-in moved. Opens to show all of it | Opens this notice.");
+    else
+        EXPECT_EQ (read(), "Your plug-in moved | Closes it back to one line.");
+    // Pressed, the narrow card turns to its other form.
+    fire ("noticetitle");
+    const auto second = face->noticeLayout();
+    EXPECT_NE (second.compact, first.compact) << read();
+    if (second.compact)
+        EXPECT_EQ (read(), "Your plug-in moved. Opens to show all of it | Opens this notice.");
+    else
+        EXPECT_EQ (read(), "Your plug-in moved | Closes it back to one line.");
+
+    face->setWide (true);
+    EXPECT_FALSE (face->noticeLayout().compact);
+    EXPECT_TRUE (read().endsWith ("| Folds it to its title.") || read().endsWith ("| Shows all of it again."))
+        << read();
 }

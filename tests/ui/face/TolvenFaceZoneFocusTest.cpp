@@ -267,6 +267,80 @@ TEST_F (FaceKeys, FocusOrderTabOnTheLastVisibleRowScrollsAndGoesOn)
     EXPECT_NE (face->zoneBounds (last), lastBounds);
 }
 
+// A greyed setting, or one whose button is busy, is passed over; a switch row never is.
+TEST_F (FaceKeys, TabPassesOverAGreyedOrBusySettingButNotASwitch)
+{
+    struct Row
+    {
+        int look;
+        bool inert, busy;
+        const char* pill;
+        bool visited;
+    };
+    const Row table[] = {
+        {0, false, false, "", true}, {0, true, false, "", false},    {0, false, true, "Copying", false},
+        {1, true, false, "", true},  {1, false, true, "Busy", true}, {0, false, false, "Copy", true},
+        {0, false, true, "", true}, // busy without a button's word: nothing waits on it
+    };
+    std::vector<FaceSettingRow> rows;
+    for (const auto& r : table)
+    {
+        FaceSettingRow row;
+        row.look = r.look;
+        row.title = "Setting " + juce::String ((int)rows.size());
+        row.text = r.look == 1 ? juce::String() : juce::String ("Value");
+        row.inert = r.inert;
+        row.busy = r.busy;
+        row.more[2] = r.pill;
+        row.setting.id = 100 + (int)rows.size();
+        rows.push_back (row);
+    }
+    face->showState (faceStateFile ("chain.json"));
+    face->setSettingRows (rows);
+    face->setSettingsOpen (true);
+    focus ("setting:0");
+    juce::StringArray visited{"setting:0"};
+    for (int i = 0; i < 20; ++i)
+    {
+        press (KeyPress::tabKey);
+        const auto key = face->currentZoneKey();
+        if (key == "setting:0")
+            break;
+        if (key.startsWith ("setting:"))
+            visited.addIfNotAlreadyThere (key);
+    }
+    for (size_t i = 0; i < std::size (table); ++i)
+    {
+        const auto key = "setting:" + juce::String ((int)i);
+        ASSERT_TRUE (hasZone (key)) << key;
+        EXPECT_EQ (visited.contains (key), table[i].visited) << key << " in " << visited.joinIntoString (" ");
+    }
+}
+
+// Tab from the settings page's last row first scrolls what is left of the page into view, by 40
+// at a time, before the focus leaves the rows.
+TEST_F (FaceKeys, TabFromTheSettingsPagesLastRowShowsThePagesEndFirst)
+{
+    std::vector<FaceSettingRow> rows;
+    for (int i = 0; i < 30; ++i)
+    {
+        FaceSettingRow row;
+        row.title = "Setting " + juce::String (i);
+        row.text = "Value";
+        row.setting.id = 100 + i;
+        rows.push_back (row);
+    }
+    face->showState (faceStateFile ("chain.json"));
+    face->setSettingRows (rows);
+    face->setSettingsOpen (true);
+    focus ("setting:29");
+    const auto before = face->settingsScrollPosition();
+    ASSERT_LT (before, face->settingsMaxScroll() - 0.5f) << "the last row's focus already showed the page's end";
+    press (KeyPress::tabKey);
+    EXPECT_NEAR (face->settingsScrollPosition(), face->settingsMaxScroll(), 0.01f);
+    EXPECT_FALSE (face->currentZoneKey().startsWith ("setting:")) << face->currentZoneKey();
+}
+
 // A card's button that did its work by the keys takes the card away: the keys' focus steps back
 // to the zone above where the card stood, never on to the level or the mute below it.
 TEST_F (FaceKeys, AnAnsweredCardHandsTheFocusToTheZoneAboveIt)
