@@ -499,6 +499,47 @@ namespace
             EXPECT_TRUE (r.ended);
     }
 
+    // A handle that moves one parameter answers to both arrow pairs: Right and Up raise it, Left
+    // and Down lower it, whichever axis it lies on.
+    TEST_F (HandleKeys, AHandleOfOneParameterMovesWithEitherArrowPair)
+    {
+        int checked = 0;
+        for (int number = firstOwnEffectKind; number <= lastOwnEffectKind; ++number)
+        {
+            if (ownEffectKindOf (number) == OwnEffectKind::eq)
+                continue;
+            show (factsOfKind (ownEffectKindOf (number)));
+            const auto handles = page.shownGraph().handles;
+            for (const auto& handle : handles)
+            {
+                if (handle.xParam.isEmpty() == handle.yParam.isEmpty())
+                    continue;
+                const auto param = handle.xParam.isNotEmpty() ? handle.xParam : handle.yParam;
+                const auto* row = setting (param);
+                if (row == nullptr || row->scale == 2)
+                    continue;
+                page.setValue (param, valueFromFraction (*row, 0.5), true);
+                page.focusFirst();
+                for (int i = 0; i < 60 && page.focusedKey() != "handle:" + handle.key; ++i)
+                    page.keyPressed (tab);
+                ASSERT_EQ (page.focusedKey(), "handle:" + handle.key) << number;
+                for (const auto& [raise, lower] : {std::pair{juce::KeyPress::rightKey, juce::KeyPress::leftKey},
+                                                   std::pair{juce::KeyPress::upKey, juce::KeyPress::downKey}})
+                {
+                    const auto before = setting (param)->value;
+                    EXPECT_TRUE (page.keyPressed (juce::KeyPress (raise)));
+                    EXPECT_GT (setting (param)->value, before) << number << " " << handle.key;
+                    EXPECT_TRUE (page.keyPressed (juce::KeyPress (lower)));
+                    // Settings hold floats: back within their rounding.
+                    EXPECT_NEAR (setting (param)->value, before, 1e-6 * juce::jmax (1.0, std::abs (before)))
+                        << number << " " << handle.key;
+                }
+                ++checked;
+            }
+        }
+        EXPECT_GE (checked, 6);
+    }
+
     // A relative handle's detents, on its own row: each in the list's order takes the place of
     // the value so far when within 4/300 of it, so a second close detent takes it from the first.
     TEST_F (HandleDrag, EachLaterDetentInReachTakesTheRelativeValueOn)
