@@ -144,6 +144,64 @@ namespace
     }
 
     // The pointer over a setting's value frames the value's box.
+    // An EQ point grows from 14 to 16 px under the pointer and, pressed, swaps its fill and its
+    // label's colours.
+    TEST_F (PagePaint, APressedEqPointIsLargeAndInvertedAHoveredOneOnlyLarge)
+    {
+        enum class State
+        {
+            rest,
+            hovered,
+            pressed
+        };
+        struct Case
+        {
+            State state;
+            float side;
+            bool inverted;
+        };
+        const Case cases[] = {
+            {State::rest, 14.0f, false}, {State::hovered, 16.0f, false}, {State::pressed, 16.0f, true}};
+        const juce::Colour fill (0xff0000ff), ink (0xff00ff00);
+        for (const auto& c : cases)
+        {
+            show (eqFacts ({0, 3}));
+            ui::ChainListColours colours;
+            for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+                colours.entryAt (i) = juce::Colours::transparentBlack;
+            colours.entryAt (0) = fill;
+            colours.entryAt (2) = ink;
+            page.setColours (colours);
+            const auto point = page.eqPoints().front();
+            const juce::Point<float> at (point.x, point.y);
+            Pointer pointer (page);
+            if (c.state == State::hovered)
+                page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                                  0.0f, 0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                                  juce::Time::getCurrentTime(), 0, false));
+            if (c.state == State::pressed)
+                pointer.press (at);
+            Canvas canvas (408, 700);
+            canvas.paintComponent (page, 1.0f);
+            // What lies within 9 px of the point is the square alone: its area and which colour fills most of it.
+            double covered = 0.0, blue = 0.0, green = 0.0;
+            const auto around = juce::Rectangle<float> (18.0f, 18.0f).withCentre (at).getSmallestIntegerContainer();
+            for (int y = around.getY(); y < around.getBottom(); ++y)
+                for (int x = around.getX(); x < around.getRight(); ++x)
+                {
+                    const auto px = canvas.image.getPixelAt (x, y);
+                    covered += px.getFloatAlpha();
+                    blue += px.getFloatBlue() * px.getFloatAlpha();
+                    green += px.getFloatGreen() * px.getFloatAlpha();
+                }
+            const auto label = (int)c.state;
+            EXPECT_NEAR (covered, c.side * c.side, 12.0) << "state " << label;
+            EXPECT_EQ (green > blue, c.inverted) << "state " << label;
+            if (c.state == State::pressed)
+                pointer.release (at);
+        }
+    }
+
     TEST_F (PagePaint, AHoveredValueIsFramed)
     {
         const auto facts = factsOfKind (OwnEffectKind::compressor);
