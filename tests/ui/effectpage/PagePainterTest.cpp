@@ -202,6 +202,55 @@ namespace
         }
     }
 
+    // The follow link at rest stands 60 % of the way from the link colour to the ink, never paler;
+    // under the pointer it goes all the way.
+    TEST_F (PagePaint, TheFollowLinkRestsAt60PercentOfTheWayToTheInk)
+    {
+        auto facts = factsOfKind (OwnEffectKind::compressor, "Compressor");
+        facts.changedHere = true;
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        const juce::Colour linkInk (0xffff0000), ink (0xff00ff00);
+        colours.entryAt (2) = ink;
+        colours.entryAt (3) = linkInk;
+        const struct
+        {
+            bool hovered;
+            juce::Colour expected;
+        } cases[] = {{false, linkInk.interpolatedWith (ink, 0.6f)}, {true, ink}};
+        for (const auto& c : cases)
+        {
+            show (facts);
+            page.setColours (colours);
+            const auto* link = element (LaidElement::follow);
+            ASSERT_NE (link, nullptr);
+            const auto box = link->textBounds.translated (0.0f, -page.scrollOffset());
+            if (c.hovered)
+            {
+                const auto at = box.getCentre();
+                page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                                  0.0f, 0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                                  juce::Time::getCurrentTime(), 0, false));
+                clock.advance (400.0);
+            }
+            Canvas canvas (408, 700);
+            canvas.paintComponent (page, 1.0f);
+            // The underline's whole pixels carry the link's colour unblended.
+            int solid = 0;
+            const auto area = box.expanded (0.0f, 6.0f).getSmallestIntegerContainer();
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (const auto px = canvas.image.getPixelAt (x, y); px.getAlpha() == 255)
+                    {
+                        ++solid;
+                        EXPECT_NEAR (px.getRed(), c.expected.getRed(), 2) << c.hovered;
+                        EXPECT_NEAR (px.getGreen(), c.expected.getGreen(), 2) << c.hovered;
+                    }
+            EXPECT_GT (solid, 20) << "the underline is drawn";
+        }
+    }
+
     TEST_F (PagePaint, AHoveredValueIsFramed)
     {
         const auto facts = factsOfKind (OwnEffectKind::compressor);
