@@ -251,6 +251,39 @@ namespace
         }
     }
 
+    // The rule under the last row waits while a fold slides and returns once the slide ends.
+    TEST_F (PagePaint, TheRuleUnderTheLastRowWaitsForAFoldsSlideToEnd)
+    {
+        page.setSize (408, 1200);
+        show (factsOfKind (OwnEffectKind::compressor));
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        const juce::Colour line (0xffff0000);
+        colours.entryAt (1) = line;
+        page.setColours (colours);
+        page.toggleFold ("more", true);
+        const LaidElement* last = nullptr;
+        for (const auto& e : page.laidElements())
+            if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
+                last = &e;
+        ASSERT_NE (last, nullptr);
+        const int y = juce::roundToInt (last->top + last->height - page.scrollOffset());
+        const auto ruled = [&]
+        {
+            Canvas canvas (408, 1200);
+            canvas.paintComponent (page, 1.0f);
+            int red = 0;
+            for (int x = 18; x < 408 - 18; ++x)
+                red += canvas.image.getPixelAt (x, y) == line ? 1 : 0;
+            return red;
+        };
+        clock.advance (40.0);
+        EXPECT_LT (ruled(), 100) << "no rule while the fold slides";
+        clock.advance (400.0);
+        EXPECT_EQ (ruled(), 408 - 36) << "the rule after the slide";
+    }
+
     TEST_F (PagePaint, AHoveredValueIsFramed)
     {
         const auto facts = factsOfKind (OwnEffectKind::compressor);
