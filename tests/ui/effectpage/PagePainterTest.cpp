@@ -284,6 +284,56 @@ namespace
         EXPECT_EQ (ruled(), 408 - 36) << "the rule after the slide";
     }
 
+    // At rest a row the page's bottom edge cuts is left out; while the wheel scrolls it is drawn, cut.
+    TEST_F (PagePaint, ARowCutByTheBottomShowsOnlyWhileTheWheelScrolls)
+    {
+        page.setSize (408, 2000);
+        show (factsOfKind (OwnEffectKind::compressor));
+        page.toggleFold ("more", false);
+        std::vector<const LaidElement*> rows;
+        for (const auto& e : page.laidElements())
+            if (e.type == LaidElement::settingRow)
+                rows.push_back (&e);
+        ASSERT_GE (rows.size(), 4u);
+        const int height = juce::roundToInt (rows[2]->top) + 16;
+        page.setSize (408, height);
+        ASSERT_GT (page.laidContentHeight(), (float)height);
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        colours.entryAt (2) = juce::Colour (0xff00ff00); // names and values
+        page.setColours (colours);
+
+        // The ink of whatever row the bottom edge cuts, inside the page.
+        const auto cutInk = [&]
+        {
+            const LaidElement* cut = nullptr;
+            for (const auto& e : page.laidElements())
+                if (e.type == LaidElement::settingRow && e.top - page.scrollOffset() < (float)height - 10.0f &&
+                    e.top + e.height - page.scrollOffset() > (float)height)
+                    cut = &e;
+            if (cut == nullptr)
+                return -1;
+            Canvas canvas (408, height);
+            canvas.paintComponent (page, 1.0f);
+            int ink = 0;
+            for (int y = juce::roundToInt (cut->top - page.scrollOffset()); y < height; ++y)
+                for (int x = 0; x < 408; ++x)
+                    ink += canvas.image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            return ink;
+        };
+        EXPECT_EQ (cutInk(), 0) << "at rest";
+
+        std::optional<juce::Point<float>> bare;
+        for (float y = 1.0f; y < (float)height && !bare; y += 1.0f)
+            if (page.keyAt ({2.0f, y}).isEmpty())
+                bare = juce::Point<float> (2.0f, y);
+        ASSERT_TRUE (bare.has_value());
+        Pointer (page).wheel (*bare, -0.1f);
+        ASSERT_TRUE (page.scrollIndicatorShown());
+        EXPECT_GT (cutInk(), 0) << "while the wheel scrolls";
+    }
+
     TEST_F (PagePaint, AHoveredValueIsFramed)
     {
         const auto facts = factsOfKind (OwnEffectKind::compressor);
