@@ -334,6 +334,60 @@ namespace
         EXPECT_GT (cutInk(), 0) << "while the wheel scrolls";
     }
 
+    // A graph handle is 10 px at rest and 12 px under the pointer or pressed.
+    TEST_F (PagePaint, AHandleGrowsUnderThePointerAndWhilePressed)
+    {
+        enum class State
+        {
+            rest,
+            hovered,
+            pressed
+        };
+        const std::pair<State, float> cases[] = {
+            {State::rest, 10.0f}, {State::hovered, 12.0f}, {State::pressed, 12.0f}};
+        for (const auto& [state, side] : cases)
+        {
+            page.setSize (408, 700);
+            show (factsOfKind (OwnEffectKind::compressor));
+            ui::ChainListColours colours;
+            for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+                colours.entryAt (i) = juce::Colours::transparentBlack;
+            colours.entryAt (0) = juce::Colour (0xff0000ff);
+            colours.entryAt (2) = juce::Colour (0xff00ff00);
+            page.setColours (colours);
+            // A handle with no other within 24 px, so what lies round it is its own square.
+            std::optional<juce::Point<float>> at;
+            for (const auto& h : page.shownGraph().handles)
+            {
+                const auto p = page.handlePosition (h.key);
+                bool alone = page.keyAt (p) == "handle:" + h.key;
+                for (const auto& other : page.shownGraph().handles)
+                    alone =
+                        alone && (other.key == h.key || page.handlePosition (other.key).getDistanceFrom (p) > 24.0f);
+                if (alone && !at)
+                    at = p;
+            }
+            ASSERT_TRUE (at.has_value());
+            Pointer pointer (page);
+            if (state == State::hovered)
+                page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), *at, {}, 1.0f,
+                                                  0.0f, 0.0f, 0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(),
+                                                  *at, juce::Time::getCurrentTime(), 0, false));
+            if (state == State::pressed)
+                pointer.press (*at);
+            Canvas canvas (408, 700);
+            canvas.paintComponent (page, 1.0f);
+            double covered = 0.0;
+            const auto around = juce::Rectangle<float> (16.0f, 16.0f).withCentre (*at).getSmallestIntegerContainer();
+            for (int y = around.getY(); y < around.getBottom(); ++y)
+                for (int x = around.getX(); x < around.getRight(); ++x)
+                    covered += canvas.image.getPixelAt (x, y).getFloatAlpha();
+            EXPECT_NEAR (covered, side * side, 8.0) << "state " << (int)state;
+            if (state == State::pressed)
+                pointer.release (*at);
+        }
+    }
+
     TEST_F (PagePaint, AHoveredValueIsFramed)
     {
         const auto facts = factsOfKind (OwnEffectKind::compressor);
