@@ -346,6 +346,139 @@ namespace
         EXPECT_GE (dragged, 40);
     }
 
+    /** The first absolute handle, of any kind, whose x parameter moves it over at least 60 px and
+        has no detents: the overshoot, the way back and the fine key are read on it. */
+    struct WideHandle
+    {
+        EffectPageFacts facts;
+        ui::GraphHandle handle;
+        float low = 0.0f, high = 0.0f;
+    };
+
+    std::optional<WideHandle> wideHandle (EffectPageTest& test)
+    {
+        for (int number = firstOwnEffectKind; number <= lastOwnEffectKind; ++number)
+        {
+            const auto kind = ownEffectKindOf (number);
+            if (kind == OwnEffectKind::eq)
+                continue;
+            const auto facts = factsOfKind (kind);
+            test.show (facts);
+            for (const auto& handle : test.page.shownGraph().handles)
+            {
+                const auto* row = test.setting (handle.xParam);
+                if (handle.relative || row == nullptr || row->scale == 2 || !handle.xDetents.empty())
+                    continue;
+                const auto a = handleAt (facts, test.page.graphBounds(), handle, handle.xParam, 0.0);
+                const auto b = handleAt (facts, test.page.graphBounds(), handle, handle.xParam, 1.0);
+                const auto start = test.page.handlePosition (handle.key);
+                if (!a || !b || test.page.keyAt (start) != "handle:" + handle.key)
+                    continue;
+                const auto plot = test.page.shownGraph().plots[(size_t)juce::jmax (0, handle.plot)].bounds;
+                const float low = juce::jmax (plot.getX(), juce::jmin (a->x, b->x));
+                const float high = juce::jmin (plot.getRight(), juce::jmax (a->x, b->x));
+                if (high - low >= 60.0f && start.x - low >= 20.0f && high - start.x >= 20.0f)
+                    return WideHandle{facts, handle, low, high};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Past the end of its range a handle stays at that end, and the first movement back moves it;
+    // with Shift it goes a tenth of the pointer's way.
+    TEST_F (HandleDrag, PastItsEndAHandleWaitsAtTheEndAndComesBackAtOnceAndShiftGoesATenth)
+    {
+        const auto wide = wideHandle (*this);
+        ASSERT_TRUE (wide.has_value()) << "some graph has an absolute handle free of detents";
+        show (wide->facts);
+        const auto& key = wide->handle.key;
+        const auto start = page.handlePosition (key);
+
+        Pointer pointer (page);
+        pointer.press (start);
+        pointer.dragTo (start.translated (wide->high - start.x + 200.0f, 0.0f));
+        EXPECT_NEAR (page.handlePosition (key).x, wide->high, 1.0) << key;
+        pointer.dragTo (start.translated (wide->high - start.x + 190.0f, 0.0f));
+        EXPECT_NEAR (page.handlePosition (key).x, wide->high - 10.0f, 1.0) << key << " answers the way back at once";
+        pointer.release (start.translated (wide->high - start.x + 190.0f, 0.0f));
+
+        show (wide->facts);
+        pointer.press (start);
+        pointer.modifiers =
+            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+        pointer.dragTo (start.translated (3.0f, 0.0f));
+        const auto afterFirst = page.handlePosition (key).x;
+        pointer.dragTo (start.translated (103.0f, 0.0f));
+        EXPECT_NEAR (page.handlePosition (key).x - afterFirst, 10.0f, 1.0) << key << " with Shift";
+        pointer.release (start.translated (103.0f, 0.0f));
+    }
+
+    // A double-click on a handle puts every parameter it moves back to its default.
+    TEST_F (HandleDrag, ADoubleClickOnAHandleRestoresBothOfItsDefaults)
+    {
+        int checked = 0;
+        for (int number = firstOwnEffectKind; number <= lastOwnEffectKind; ++number)
+        {
+            if (ownEffectKindOf (number) == OwnEffectKind::eq)
+                continue;
+            show (factsOfKind (ownEffectKindOf (number)));
+            const auto handles = page.shownGraph().handles;
+            for (const auto& handle : handles)
+            {
+                if (handle.xParam.isEmpty() || handle.yParam.isEmpty())
+                    continue;
+                for (const auto& id : {handle.xParam, handle.yParam})
+                    if (const auto* row = setting (id))
+                        page.setValue (id, valueFromFraction (*row, row->scale == 2 ? 1.0 : 0.83), true);
+                const auto at = page.handlePosition (handle.key);
+                if (page.keyAt (at) != "handle:" + handle.key)
+                    continue;
+                reports.clear();
+                Pointer (page).doubleClick (at);
+                for (const auto& id : {handle.xParam, handle.yParam})
+                    if (const auto value = defaultValueOf (page.shownFacts().standIn, id); value && setting (id))
+                    {
+                        EXPECT_EQ (setting (id)->value, *value) << number << " " << handle.key << " " << id;
+                    }
+                for (const auto& r : reports)
+                    EXPECT_TRUE (r.ended);
+                ++checked;
+            }
+        }
+        EXPECT_GE (checked, 2);
+    }
+
+    // While an echo is dragged the time axis keeps the length it had at the press, even when the
+    // longest echo comes in much shorter; the release gives the graph its own length again.
+    TEST_F (HandleDrag, TheDelaysTimeAxisKeepsItsLengthUntilTheEchoIsLetGo)
+    {
+        show (factsOfKind (OwnEffectKind::delay));
+        const juce::String leftKey = "left";
+        juce::String rightParam;
+        for (const auto& h : page.shownGraph().handles)
+            if (h.key == "right")
+                rightParam = h.xParam;
+        ASSERT_NE (setting (rightParam), nullptr) << "the delay's right echo has a time";
+        // The right echo at its shortest, so the left one alone makes the axis long.
+        page.setValue (rightParam, valueFromFraction (*setting (rightParam), 0.0), true);
+        const auto length = page.shownGraph().timeLength;
+        const auto start = page.handlePosition (leftKey);
+        ASSERT_EQ (page.keyAt (start), "handle:" + leftKey);
+
+        Pointer pointer (page);
+        pointer.press (start);
+        for (int step = 1; step <= 6; ++step)
+        {
+            pointer.dragTo (start.translated (-40.0f * (float)step, 0.0f));
+            EXPECT_EQ (page.shownGraph().timeLength, length) << "step " << step;
+        }
+        pointer.release (start.translated (-240.0f, 0.0f));
+        const auto own = drawEffectGraph (page.shownFacts().standIn, page.shownFacts().sampleRate, page.graphBounds(),
+                                          nullptr, true);
+        EXPECT_EQ (page.shownGraph().timeLength, own.timeLength);
+        EXPECT_LT (own.timeLength, length) << "the drag shortened the longest echo";
+    }
+
     TEST_F (HandleKeys, ArrowsStepAndReturnRestoresTheDefaults)
     {
         show (factsOfKind (OwnEffectKind::compressor));
@@ -364,6 +497,47 @@ namespace
             EXPECT_EQ (setting (id)->value, *defaultValueOf (page.shownFacts().standIn, id));
         for (const auto& r : reports)
             EXPECT_TRUE (r.ended);
+    }
+
+    // A handle that moves one parameter answers to both arrow pairs: Right and Up raise it, Left
+    // and Down lower it, whichever axis it lies on.
+    TEST_F (HandleKeys, AHandleOfOneParameterMovesWithEitherArrowPair)
+    {
+        int checked = 0;
+        for (int number = firstOwnEffectKind; number <= lastOwnEffectKind; ++number)
+        {
+            if (ownEffectKindOf (number) == OwnEffectKind::eq)
+                continue;
+            show (factsOfKind (ownEffectKindOf (number)));
+            const auto handles = page.shownGraph().handles;
+            for (const auto& handle : handles)
+            {
+                if (handle.xParam.isEmpty() == handle.yParam.isEmpty())
+                    continue;
+                const auto param = handle.xParam.isNotEmpty() ? handle.xParam : handle.yParam;
+                const auto* row = setting (param);
+                if (row == nullptr || row->scale == 2)
+                    continue;
+                page.setValue (param, valueFromFraction (*row, 0.5), true);
+                page.focusFirst();
+                for (int i = 0; i < 60 && page.focusedKey() != "handle:" + handle.key; ++i)
+                    page.keyPressed (tab);
+                ASSERT_EQ (page.focusedKey(), "handle:" + handle.key) << number;
+                for (const auto& [raise, lower] : {std::pair{juce::KeyPress::rightKey, juce::KeyPress::leftKey},
+                                                   std::pair{juce::KeyPress::upKey, juce::KeyPress::downKey}})
+                {
+                    const auto before = setting (param)->value;
+                    EXPECT_TRUE (page.keyPressed (juce::KeyPress (raise)));
+                    EXPECT_GT (setting (param)->value, before) << number << " " << handle.key;
+                    EXPECT_TRUE (page.keyPressed (juce::KeyPress (lower)));
+                    // Settings hold floats: back within their rounding.
+                    EXPECT_NEAR (setting (param)->value, before, 1e-6 * juce::jmax (1.0, std::abs (before)))
+                        << number << " " << handle.key;
+                }
+                ++checked;
+            }
+        }
+        EXPECT_GE (checked, 6);
     }
 
     // A relative handle's detents, on its own row: each in the list's order takes the place of

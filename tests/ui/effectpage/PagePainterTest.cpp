@@ -144,6 +144,250 @@ namespace
     }
 
     // The pointer over a setting's value frames the value's box.
+    // An EQ point grows from 14 to 16 px under the pointer and, pressed, swaps its fill and its
+    // label's colours.
+    TEST_F (PagePaint, APressedEqPointIsLargeAndInvertedAHoveredOneOnlyLarge)
+    {
+        enum class State
+        {
+            rest,
+            hovered,
+            pressed
+        };
+        struct Case
+        {
+            State state;
+            float side;
+            bool inverted;
+        };
+        const Case cases[] = {
+            {State::rest, 14.0f, false}, {State::hovered, 16.0f, false}, {State::pressed, 16.0f, true}};
+        const juce::Colour fill (0xff0000ff), ink (0xff00ff00);
+        for (const auto& c : cases)
+        {
+            show (eqFacts ({0, 3}));
+            ui::ChainListColours colours;
+            for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+                colours.entryAt (i) = juce::Colours::transparentBlack;
+            colours.entryAt (0) = fill;
+            colours.entryAt (2) = ink;
+            page.setColours (colours);
+            const auto point = page.eqPoints().front();
+            const juce::Point<float> at (point.x, point.y);
+            Pointer pointer (page);
+            if (c.state == State::hovered)
+                page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                                  0.0f, 0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                                  juce::Time::getCurrentTime(), 0, false));
+            if (c.state == State::pressed)
+                pointer.press (at);
+            Canvas canvas (408, 700);
+            canvas.paintComponent (page, 1.0f);
+            // What lies within 9 px of the point is the square alone: its area and which colour fills most of it.
+            double covered = 0.0, blue = 0.0, green = 0.0;
+            const auto around = juce::Rectangle<float> (18.0f, 18.0f).withCentre (at).getSmallestIntegerContainer();
+            for (int y = around.getY(); y < around.getBottom(); ++y)
+                for (int x = around.getX(); x < around.getRight(); ++x)
+                {
+                    const auto px = canvas.image.getPixelAt (x, y);
+                    covered += px.getFloatAlpha();
+                    blue += px.getFloatBlue() * px.getFloatAlpha();
+                    green += px.getFloatGreen() * px.getFloatAlpha();
+                }
+            const auto label = (int)c.state;
+            EXPECT_NEAR (covered, c.side * c.side, 12.0) << "state " << label;
+            EXPECT_EQ (green > blue, c.inverted) << "state " << label;
+            if (c.state == State::pressed)
+                pointer.release (at);
+        }
+    }
+
+    // The follow link at rest stands 60 % of the way from the link colour to the ink, never paler;
+    // under the pointer it goes all the way.
+    TEST_F (PagePaint, TheFollowLinkRestsAt60PercentOfTheWayToTheInk)
+    {
+        auto facts = factsOfKind (OwnEffectKind::compressor, "Compressor");
+        facts.changedHere = true;
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        const juce::Colour linkInk (0xffff0000), ink (0xff00ff00);
+        colours.entryAt (2) = ink;
+        colours.entryAt (3) = linkInk;
+        const struct
+        {
+            bool hovered;
+            juce::Colour expected;
+        } cases[] = {{false, linkInk.interpolatedWith (ink, 0.6f)}, {true, ink}};
+        for (const auto& c : cases)
+        {
+            show (facts);
+            page.setColours (colours);
+            const auto* link = element (LaidElement::follow);
+            ASSERT_NE (link, nullptr);
+            const auto box = link->textBounds.translated (0.0f, -page.scrollOffset());
+            if (c.hovered)
+            {
+                const auto at = box.getCentre();
+                page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                                  0.0f, 0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                                  juce::Time::getCurrentTime(), 0, false));
+                clock.advance (400.0);
+            }
+            Canvas canvas (408, 700);
+            canvas.paintComponent (page, 1.0f);
+            // The underline's whole pixels carry the link's colour unblended.
+            int solid = 0;
+            const auto area = box.expanded (0.0f, 6.0f).getSmallestIntegerContainer();
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (const auto px = canvas.image.getPixelAt (x, y); px.getAlpha() == 255)
+                    {
+                        ++solid;
+                        EXPECT_NEAR (px.getRed(), c.expected.getRed(), 2) << c.hovered;
+                        EXPECT_NEAR (px.getGreen(), c.expected.getGreen(), 2) << c.hovered;
+                    }
+            EXPECT_GT (solid, 20) << "the underline is drawn";
+        }
+    }
+
+    // The rule under the last row waits while a fold slides and returns once the slide ends.
+    TEST_F (PagePaint, TheRuleUnderTheLastRowWaitsForAFoldsSlideToEnd)
+    {
+        page.setSize (408, 1200);
+        show (factsOfKind (OwnEffectKind::compressor));
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        const juce::Colour line (0xffff0000);
+        colours.entryAt (1) = line;
+        page.setColours (colours);
+        page.toggleFold ("more", true);
+        const LaidElement* last = nullptr;
+        for (const auto& e : page.laidElements())
+            if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
+                last = &e;
+        ASSERT_NE (last, nullptr);
+        const int y = juce::roundToInt (last->top + last->height - page.scrollOffset());
+        const auto ruled = [&]
+        {
+            Canvas canvas (408, 1200);
+            canvas.paintComponent (page, 1.0f);
+            int red = 0;
+            for (int x = 18; x < 408 - 18; ++x)
+                red += canvas.image.getPixelAt (x, y) == line ? 1 : 0;
+            return red;
+        };
+        clock.advance (40.0);
+        EXPECT_LT (ruled(), 100) << "no rule while the fold slides";
+        clock.advance (400.0);
+        EXPECT_EQ (ruled(), 408 - 36) << "the rule after the slide";
+    }
+
+    // At rest a row the page's bottom edge cuts is left out; while the wheel scrolls it is drawn, cut.
+    TEST_F (PagePaint, ARowCutByTheBottomShowsOnlyWhileTheWheelScrolls)
+    {
+        page.setSize (408, 2000);
+        show (factsOfKind (OwnEffectKind::compressor));
+        page.toggleFold ("more", false);
+        std::vector<const LaidElement*> rows;
+        for (const auto& e : page.laidElements())
+            if (e.type == LaidElement::settingRow)
+                rows.push_back (&e);
+        ASSERT_GE (rows.size(), 4u);
+        const int height = juce::roundToInt (rows[2]->top) + 16;
+        page.setSize (408, height);
+        ASSERT_GT (page.laidContentHeight(), (float)height);
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        colours.entryAt (2) = juce::Colour (0xff00ff00); // names and values
+        page.setColours (colours);
+
+        // The ink of whatever row the bottom edge cuts, inside the page.
+        const auto cutInk = [&]
+        {
+            const LaidElement* cut = nullptr;
+            for (const auto& e : page.laidElements())
+                if (e.type == LaidElement::settingRow && e.top - page.scrollOffset() < (float)height - 10.0f &&
+                    e.top + e.height - page.scrollOffset() > (float)height)
+                    cut = &e;
+            if (cut == nullptr)
+                return -1;
+            Canvas canvas (408, height);
+            canvas.paintComponent (page, 1.0f);
+            int ink = 0;
+            for (int y = juce::roundToInt (cut->top - page.scrollOffset()); y < height; ++y)
+                for (int x = 0; x < 408; ++x)
+                    ink += canvas.image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            return ink;
+        };
+        EXPECT_EQ (cutInk(), 0) << "at rest";
+
+        std::optional<juce::Point<float>> bare;
+        for (float y = 1.0f; y < (float)height && !bare; y += 1.0f)
+            if (page.keyAt ({2.0f, y}).isEmpty())
+                bare = juce::Point<float> (2.0f, y);
+        ASSERT_TRUE (bare.has_value());
+        Pointer (page).wheel (*bare, -0.1f);
+        ASSERT_TRUE (page.scrollIndicatorShown());
+        EXPECT_GT (cutInk(), 0) << "while the wheel scrolls";
+    }
+
+    // A graph handle is 10 px at rest and 12 px under the pointer or pressed.
+    TEST_F (PagePaint, AHandleGrowsUnderThePointerAndWhilePressed)
+    {
+        enum class State
+        {
+            rest,
+            hovered,
+            pressed
+        };
+        const std::pair<State, float> cases[] = {
+            {State::rest, 10.0f}, {State::hovered, 12.0f}, {State::pressed, 12.0f}};
+        for (const auto& [state, side] : cases)
+        {
+            page.setSize (408, 700);
+            show (factsOfKind (OwnEffectKind::compressor));
+            ui::ChainListColours colours;
+            for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+                colours.entryAt (i) = juce::Colours::transparentBlack;
+            colours.entryAt (0) = juce::Colour (0xff0000ff);
+            colours.entryAt (2) = juce::Colour (0xff00ff00);
+            page.setColours (colours);
+            // A handle with no other within 24 px, so what lies round it is its own square.
+            std::optional<juce::Point<float>> at;
+            for (const auto& h : page.shownGraph().handles)
+            {
+                const auto p = page.handlePosition (h.key);
+                bool alone = page.keyAt (p) == "handle:" + h.key;
+                for (const auto& other : page.shownGraph().handles)
+                    alone =
+                        alone && (other.key == h.key || page.handlePosition (other.key).getDistanceFrom (p) > 24.0f);
+                if (alone && !at)
+                    at = p;
+            }
+            ASSERT_TRUE (at.has_value());
+            Pointer pointer (page);
+            if (state == State::hovered)
+                page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), *at, {}, 1.0f,
+                                                  0.0f, 0.0f, 0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(),
+                                                  *at, juce::Time::getCurrentTime(), 0, false));
+            if (state == State::pressed)
+                pointer.press (*at);
+            Canvas canvas (408, 700);
+            canvas.paintComponent (page, 1.0f);
+            double covered = 0.0;
+            const auto around = juce::Rectangle<float> (16.0f, 16.0f).withCentre (*at).getSmallestIntegerContainer();
+            for (int y = around.getY(); y < around.getBottom(); ++y)
+                for (int x = around.getX(); x < around.getRight(); ++x)
+                    covered += canvas.image.getPixelAt (x, y).getFloatAlpha();
+            EXPECT_NEAR (covered, side * side, 8.0) << "state " << (int)state;
+            if (state == State::pressed)
+                pointer.release (*at);
+        }
+    }
+
     TEST_F (PagePaint, AHoveredValueIsFramed)
     {
         const auto facts = factsOfKind (OwnEffectKind::compressor);
