@@ -295,6 +295,11 @@ TEST_F (ShownAccessibleFace, ALayoutWithNothingNewTellsNothingAndTheFocusLandsOn
     ASSERT_TRUE (handlerOf ("mute")->getActions().invoke (juce::AccessibilityActionType::focus));
     EXPECT_EQ (face->currentZoneKey(), "mute");
     EXPECT_EQ (face->pointedReadout(), 0) << "the peak stays live after the reader left it";
+    // The keys take the reader along: the readout it was on is no longer live either.
+    ASSERT_TRUE (handlerOf ("peak")->getActions().invoke (juce::AccessibilityActionType::focus));
+    ASSERT_EQ (face->pointedReadout(), 2);
+    face->askScreenReaderFocus();
+    EXPECT_EQ (face->pointedReadout(), 0) << "the peak stays live while the keys hold the mute";
 
     controller.calls.clear();
     auto* level = handlerOf ("level");
