@@ -1082,6 +1082,47 @@ TEST_F (AccessibleTexts, AWalkAskedForAStepStandsInTheRingsPlaceAndTheRingStillR
     EXPECT_FALSE (face->walkShows()) << "the walk stays open once its steps are gone";
 }
 
+// Each open step card reads its title and words at the text column, and each of its further
+// parts as its sentence, lettered when there are several.
+TEST_F (AccessibleTexts, AnOpenStepReadsItsWordsAndEachOfItsParts)
+{
+    auto state = faceStateFile ("walk.json");
+    state.setUpTitle = {};
+    state.setUpText = {};
+    ASSERT_GT (state.steps.size(), 1u);
+    state.steps[1].details = {{"Open the Preferences.", {}}, {"Pick HALVERIN\nas the input.", {}}};
+    face->showState (state);
+    face->showStep ("surface");
+    ASSERT_TRUE (face->walkShows());
+    const auto m = face->metrics();
+    int read = 0;
+    for (const auto& card : face->stepLayoutList())
+    {
+        if (card.folded || card.step < 0 || card.step >= (int)state.steps.size())
+            continue;
+        const auto& step = state.steps[(size_t)card.step];
+        const auto n = juce::String (card.step);
+        const auto* words = item ("step:" + n);
+        ASSERT_NE (words, nullptr) << n;
+        auto expected = step.title;
+        if (step.text.isNotEmpty())
+            expected << ". " << step.text;
+        EXPECT_TRUE (words->title.endsWith (ui::spokenText (expected))) << words->title;
+        EXPECT_EQ (words->role, Role::staticText);
+        EXPECT_EQ (words->bounds.getX(), m.textLeft);
+        for (size_t j = 0; j < card.parts.size() && j < step.details.size(); ++j)
+        {
+            auto part = step.details[j].first.replace ("\n", " ");
+            if (card.parts.size() > 1)
+                part = juce::String::charToString ((juce::juce_wchar) ('a' + (int)j)) + ": " + part;
+            EXPECT_EQ (titleOf ("stepaction:" + n + ":" + juce::String ((int)j)), ui::spokenText (part));
+        }
+        ++read;
+    }
+    EXPECT_GT (read, 0) << "no open card";
+    EXPECT_EQ (titleOf ("stepaction:1:1"), ui::spokenText ("b: Pick HALVERIN as the input."));
+}
+
 // The settings page reads each row as the window's texts give it: its value words, and the word
 // of its button; a switch keeps its line of words out of its name.
 TEST_F (AccessibleTexts, ASettingReadsItsValueAndItsButtonsWordAsTheWindowsTextsGiveThem)
