@@ -948,6 +948,12 @@ void TolvenFace::pressZone (const juce::String& key)
 
 void TolvenFace::focusZone (const juce::String& key)
 {
+    // The screen reader has moved on from the readout it was on: that readout is no longer live.
+    if (accessibility->readerKeyNow().isNotEmpty() && accessibility->readerKeyNow() != key)
+    {
+        setReaderKey ({});
+        updateAnimation();
+    }
     if (const auto* zone = findAccessibleZone (key))
         zoneFocus->setFocusZone (zone);
 }

@@ -540,6 +540,12 @@ void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& ke
 
 void TolvenFace::AccessibleZones::askScreenReaderFocus()
 {
+    // The reader is sent to the keys' zone, so a readout it was on is no longer live.
+    if (const auto key = face.focusedZoneKey(); key != readerKey)
+    {
+        readerKey = key;
+        face.actions.updateAnimation();
+    }
     if (focusAskPending)
         return;
 

@@ -1,4 +1,6 @@
 #include "tests/ui/face/FaceFixture.h"
+#include "ui/facepieces/AccessibleZone.h"
+#include "ui/theme/AccessibilityPosts.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,14 @@ TEST_F (LevelMotionFace, ATunerReadingWithoutNumbersShowsNoNote)
 
 TEST_F (LevelMotionFace, NearlyClippingIsSpokenWhenTheMeterRunsHotAndNotAgainSoon)
 {
+    juce::StringArray told;
+    ui::setAnnouncementAnswers ([] { return true; }, [] { return true; });
+    ui::setAccessibilityRecorder (
+        [&told] (const ui::AccessibilityPost& post)
+        {
+            if (post.announcement.isNotEmpty())
+                told.add (post.announcement);
+        });
     play (true);
     frames (30);
     EXPECT_GE (face->nearClipSpeech().sinceLastWarning(), 30.0) << "nothing spoken while quiet";
@@ -180,5 +190,8 @@ TEST_F (LevelMotionFace, NearlyClippingIsSpokenWhenTheMeterRunsHotAndNotAgainSoo
     answer = std::pow (10.0f, -3.0f / 20.0f);
     frames (10);
     EXPECT_GT (face->nearClipSpeech().sinceLastWarning(), 2.0);
+    EXPECT_EQ (told.joinIntoString ("|"), "Nearly clipping.") << "the reader hears it once";
+    ui::setAccessibilityRecorder ({});
+    ui::setAnnouncementAnswers ({}, {});
 }
 } // namespace quorlin::tolven::test

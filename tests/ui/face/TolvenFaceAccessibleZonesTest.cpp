@@ -8,6 +8,7 @@
 #include "ui/theme/SpokenText.h"
 #include "ui/windowtexts/SettingRows.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace quorlin::tolven;
@@ -251,6 +252,64 @@ TEST_F (ShownAccessibleFace, ScreenReadersReachTheZonesAndTheFocusRequestWaitsFo
     runMessageLoopFor (50);
 }
 
+// What the reader meets between layouts: nothing told when nothing changed, its focus on the
+// stand-in of the zone the keys hold, a readout live only while it is on it, and nothing from a
+// press on the level, which is set, not pressed.
+TEST_F (ShownAccessibleFace, ALayoutWithNothingNewTellsNothingAndTheFocusLandsOnTheKeysZone)
+{
+    const auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    const auto handlerOf = [&] (const juce::String& key) -> juce::AccessibilityHandler*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone->getAccessibilityHandler();
+        return nullptr;
+    };
+    for (const auto& zone : face->accessibleZones())
+        ASSERT_NE (zone->getAccessibilityHandler(), nullptr) << zone->descriptor().key;
+    const auto before = face->accessibleZones().size();
+
+    std::vector<ui::AccessibilityPost> posts;
+    ui::setAccessibilityRecorder ([&posts] (const ui::AccessibilityPost& post) { posts.push_back (post); });
+    face->showState (state);
+    face->showState (state);
+    EXPECT_EQ (face->accessibleZones().size(), before);
+    for (const auto& post : posts)
+        ADD_FAILURE() << "told " << (post.event ? (int)*post.event : -1) << " " << post.announcement;
+
+    posts.clear();
+    ASSERT_TRUE (face->focusZoneNamed ("mute"));
+    face->askScreenReaderFocus();
+    runMessageLoopFor (50);
+    auto* mute = handlerOf ("mute");
+    ASSERT_NE (mute, nullptr);
+    const auto focused =
+        std::count_if (posts.begin(), posts.end(),
+                       [mute] (const ui::AccessibilityPost& post) { return post.focus && post.handler == mute; });
+    EXPECT_EQ (focused, 1);
+
+    // The peak is live while the reader is on it, and no longer once the reader moves on.
+    ASSERT_NE (handlerOf ("peak"), nullptr);
+    ASSERT_TRUE (handlerOf ("peak")->getActions().invoke (juce::AccessibilityActionType::focus));
+    EXPECT_EQ (face->pointedReadout(), 2);
+    ASSERT_TRUE (handlerOf ("mute")->getActions().invoke (juce::AccessibilityActionType::focus));
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+    EXPECT_EQ (face->pointedReadout(), 0) << "the peak stays live after the reader left it";
+    // The keys take the reader along: the readout it was on is no longer live either.
+    ASSERT_TRUE (handlerOf ("peak")->getActions().invoke (juce::AccessibilityActionType::focus));
+    ASSERT_EQ (face->pointedReadout(), 2);
+    face->askScreenReaderFocus();
+    EXPECT_EQ (face->pointedReadout(), 0) << "the peak stays live while the keys hold the mute";
+
+    controller.calls.clear();
+    auto* level = handlerOf ("level");
+    ASSERT_NE (level, nullptr);
+    level->getActions().invoke (juce::AccessibilityActionType::press);
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString ("|");
+    ui::setAccessibilityRecorder ({});
+}
+
 // The settings page opened three ways: the reader's focus follows it to the page's back button
 // only when the keys lead or a screen reader pressed, never after a click.
 TEST_F (ShownAccessibleFace, AChangeOfViewMovesTheReadersFocusOnlyForTheKeysOrAScreenReader)
@@ -477,6 +536,23 @@ TEST_F (AccessibleTexts, TheStandInsAreNumberedInReadingOrderForTheKeyboard)
     ASSERT_EQ (children.size(), zones.size());
     for (size_t i = 0; i < zones.size(); ++i)
         EXPECT_EQ (children[i], zones[i].get()) << i;
+
+    // A page's list takes its number where it lies: after the header's stand-ins, before the
+    // first one under its top.
+    face->setPage (listPageOf ("Warm vocal", "preset|a", 3));
+    const auto& list = face->chainListChild();
+    const auto& onPage = face->accessibleZones();
+    ASSERT_FALSE (onPage.empty());
+    int before = 0;
+    for (const auto& standIn : onPage)
+        if (standIn->getBounds().toFloat().getCentreY() <= (float)list.getY())
+            ++before;
+    ASSERT_GT (before, 0);
+    ASSERT_LT (before, (int)onPage.size()) << "nothing reads under the list";
+    EXPECT_EQ (list.getExplicitFocusOrder(), before + 1);
+    for (size_t i = 0; i < onPage.size(); ++i)
+        EXPECT_EQ (onPage[i]->getExplicitFocusOrder(), (int)i + 1 + ((int)i >= before ? 1 : 0))
+            << onPage[i]->descriptor().key;
 }
 
 TEST_F (AccessibleTexts, ANewNoticeAndTheRingTurningToWordsAreTold)
@@ -625,6 +701,43 @@ TEST_F (AccessibleTexts, TheRingIsReadInTheStripAndTheWalksTitleInItsPlace)
     ASSERT_NE (item ("ring"), nullptr);
     const auto box = face->ringMetrics().ringBox;
     EXPECT_EQ (item ("ring")->bounds, juce::Rectangle<float> (box.getX(), box.getY(), 176.0f, 236.0f));
+}
+
+// The panel has no header of its own: its stand-ins sit where its rows show, moved up with the
+// panel, cut to its list's band moved up the same way, and it reads no ring, title or hint.
+TEST_F (AccessibleTexts, ThePanelsRowsStandWhereTheyShowCutToItsOwnBand)
+{
+    auto state = faceStateFile ("chain.json");
+    for (int i = 0; i < 30; ++i)
+    {
+        auto row = state.rows[0];
+        row.name = "Gate " + juce::String (i);
+        state.rows.push_back (row);
+    }
+    face->setPanelMode (true);
+    face->showState (state);
+    const auto offset = face->panelHeaderHeight();
+    ASSERT_GT (offset, 0.0f);
+    const auto list = face->listViewportArea().translated (0.0f, -offset);
+    for (const char* key : {"ring", "title", "hint"})
+        EXPECT_EQ (item (key), nullptr) << key;
+
+    const auto near = zone ("switch:0");
+    ASSERT_FALSE (near.offView);
+    ASSERT_NE (item ("switch:0"), nullptr);
+    EXPECT_EQ (item ("switch:0")->bounds, near.bounds.translated (0.0f, -offset));
+
+    const auto far = "switch:" + juce::String ((int)state.rows.size() - 1);
+    ASSERT_TRUE (zone (far).offView);
+    ASSERT_NE (item (far), nullptr);
+    EXPECT_EQ (item (far)->bounds.getY(), list.getBottom());
+    EXPECT_EQ (item (far)->bounds.getHeight(), 0.0f);
+    for (const auto& standIn : face->accessibleZones())
+        if (standIn->descriptor().clipped)
+        {
+            EXPECT_GE (standIn->descriptor().bounds.getY(), list.getY()) << standIn->descriptor().key;
+            EXPECT_LE (standIn->descriptor().bounds.getBottom(), list.getBottom()) << standIn->descriptor().key;
+        }
 }
 
 // On the settings page Back and the title come first, then the headings and rows in page order,
@@ -992,6 +1105,47 @@ TEST_F (AccessibleTexts, AWalkAskedForAStepStandsInTheRingsPlaceAndTheRingStillR
     face->showState (none);
     face->showState (state);
     EXPECT_FALSE (face->walkShows()) << "the walk stays open once its steps are gone";
+}
+
+// Each open step card reads its title and words at the text column, and each of its further
+// parts as its sentence, lettered when there are several.
+TEST_F (AccessibleTexts, AnOpenStepReadsItsWordsAndEachOfItsParts)
+{
+    auto state = faceStateFile ("walk.json");
+    state.setUpTitle = {};
+    state.setUpText = {};
+    ASSERT_GT (state.steps.size(), 1u);
+    state.steps[1].details = {{"Open the Preferences.", {}}, {"Pick HALVERIN\nas the input.", {}}};
+    face->showState (state);
+    face->showStep ("surface");
+    ASSERT_TRUE (face->walkShows());
+    const auto m = face->metrics();
+    int read = 0;
+    for (const auto& card : face->stepLayoutList())
+    {
+        if (card.folded || card.step < 0 || card.step >= (int)state.steps.size())
+            continue;
+        const auto& step = state.steps[(size_t)card.step];
+        const auto n = juce::String (card.step);
+        const auto* words = item ("step:" + n);
+        ASSERT_NE (words, nullptr) << n;
+        auto expected = step.title;
+        if (step.text.isNotEmpty())
+            expected << ". " << step.text;
+        EXPECT_TRUE (words->title.endsWith (ui::spokenText (expected))) << words->title;
+        EXPECT_EQ (words->role, Role::staticText);
+        EXPECT_EQ (words->bounds.getX(), m.textLeft);
+        for (size_t j = 0; j < card.parts.size() && j < step.details.size(); ++j)
+        {
+            auto part = step.details[j].first.replace ("\n", " ");
+            if (card.parts.size() > 1)
+                part = juce::String::charToString ((juce::juce_wchar) ('a' + (int)j)) + ": " + part;
+            EXPECT_EQ (titleOf ("stepaction:" + n + ":" + juce::String ((int)j)), ui::spokenText (part));
+        }
+        ++read;
+    }
+    EXPECT_GT (read, 0) << "no open card";
+    EXPECT_EQ (titleOf ("stepaction:1:1"), ui::spokenText ("b: Pick HALVERIN as the input."));
 }
 
 // The settings page reads each row as the window's texts give it: its value words, and the word
