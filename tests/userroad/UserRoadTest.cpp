@@ -901,6 +901,12 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     const auto dry = grabWhen (window, "46-dry-armed", dryShown);
     EXPECT_LT (dry.pixelsNear (firstRow::name, colour::ink, 60), 10) << "46 preset: Vocal's row stayed for Dry";
     EXPECT_GT (dry.pixelsNear (titleLine, colour::ink, 60), 20) << "46 preset: no Dry over the ring, still reading";
+    // Escape came back to a page the pointer had left with nothing focused: no ring shows and the
+    // pointer rests on the list, so the hint line says the one line about the delay, not the two
+    // of the status pill's help the way back passed by.
+    const juce::Rectangle<float> hintFirstOfTwoLines (19, 646, 366, 16);
+    EXPECT_LT (dry.pixelsOtherThan (hintFirstOfTwoLines, colour::background, 40), 3)
+        << "46 preset: the hint line reads the help of a zone that is neither focused nor pointed at";
 
     // The source switch's "Preset": the preset plays, its name in the stepper.
     const auto dryPlaysIt = "TOLVEN: armed Dry on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";

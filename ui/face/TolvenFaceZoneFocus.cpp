@@ -110,6 +110,9 @@ void TolvenFace::ZoneFocus::restoreFocusPlace (const juce::String& oldViewKey, c
     face.effectPage.clearFocus();
     focusKind = 0;
     focusIndex = -1;
+    // What the change's layout focused in between (a zone near a back button that went) is
+    // no focus now: its help leaves with it, or the line would speak of a control with no ring.
+    dropFocusTip();
 
     // Back gives any view its place again; the main views always get theirs, a page never
     // when it is opened afresh.
@@ -156,7 +159,10 @@ void TolvenFace::ZoneFocus::restoreFocusPlace (const juce::String& oldViewKey, c
             }
 
     if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
-        face.tips.showFocusTip (zone->help);
+    {
+        focusTip = zone->help;
+        face.tips.showFocusTip (focusTip);
+    }
     if (keyboardFocusShown || face.readerPress)
         face.askScreenReaderFocus();
     face.actions.repaintFace();
@@ -451,11 +457,7 @@ void TolvenFace::ZoneFocus::dropGoneFocusTip()
         focusTake = isRowZoneKind (zone->kind) ? takeOfRow (zone->index) : juce::String();
         return;
     }
-    if (focusTip.isNotEmpty())
-    {
-        face.tips.dropFocusTip (focusTip);
-        focusTip.clear();
-    }
+    dropFocusTip();
     if (!keyboardFocusShown)
         return;
 
@@ -500,6 +502,15 @@ juce::String TolvenFace::ZoneFocus::takeOfRow (int index) const
 {
     const auto* row = face.rows.validRow (index) ? face.rows.rowAt (index) : nullptr;
     return row != nullptr ? row->takeKey : juce::String();
+}
+
+void TolvenFace::ZoneFocus::dropFocusTip()
+{
+    // Only the words the focus put up: a hover's help since then stays.
+    if (focusTip.isEmpty())
+        return;
+    face.tips.dropFocusTip (focusTip);
+    focusTip.clear();
 }
 
 void TolvenFace::ZoneFocus::clearZoneFocus()
@@ -702,7 +713,8 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
         face.fire (copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt(), true);
         focusKind = (int)copy.kind;
         focusIndex = copy.index;
-        face.tips.showFocusTip (copy.help);
+        focusTip = copy.help;
+        face.tips.showFocusTip (focusTip);
         face.askScreenReaderFocus();
         face.actions.repaintFace();
         return true;

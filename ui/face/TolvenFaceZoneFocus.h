@@ -165,6 +165,8 @@ private:
     /** Scrolls whatever holds an off-view zone until it shows; the zone in view after, or nullptr. */
     const Zone* scrollIntoView (std::uint32_t kind, int index, juce::Rectangle<float> bounds);
     bool moveRowFocus (const Zone& zone, int direction);
+    /** Takes the focused zone's help off the tip line, when it is still what the line shows. */
+    void dropFocusTip();
     /** The place last left in each view, by view key. */
     std::map<juce::String, FocusPlace> focusPlaces;
     int focusKind = 0, focusIndex = -1;

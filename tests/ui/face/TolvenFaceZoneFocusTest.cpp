@@ -800,3 +800,62 @@ TEST_F (FaceKeys, ATakesButtonKeepsTheFocusWhileItsWordsChange)
 }
 
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// The pointer opened a page, so the main page had no focus to give back. Escape's layout moves
+// the focus off the back button that went, onto a header zone; the view's own empty focus then
+// wins, and that zone's help must not stay on the tip line with no ring round its zone.
+TEST_F (FaceKeys, EscapeBackToAMainPageWithNoFocusLeavesNoHelpWithoutARing)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const std::vector<Way> ways{
+        {"settings", [this] { face->setSettingsOpen (true); }, [this] { face->setSettingsOpen (false); }},
+        {"list page", [this] { face->setPage (listPageOf ("Warm vocal", "preset|a", 3)); },
+         [this] { face->setPage (std::nullopt); }},
+    };
+    auto state = faceStateFile ("chain.json");
+    state.canCompare = true;
+    state.compareHint = "Click to turn HALVERIN off and hear Live's own chain.";
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        face->showState (state);
+        face->setSettingRows (lookRows());
+        face->clearZoneFocus();
+        const auto open = zone ("settings").bounds.getCentre();
+        face->mouseDown (mouseEventAt (open, open));
+        face->mouseUp (mouseEventAt (open, open));
+        way.open();
+        ASSERT_EQ (face->currentZoneKey(), "back");
+        const auto backHelp = zone ("back").help;
+        controller.during = [&]
+        {
+            if (controller.last() == "onSettings" || controller.last() == "onPageBack")
+                way.close();
+        };
+        const auto away = juce::Point<float> (200.0f, 600.0f);
+        face->mouseExit (mouseEventAt (away, away));
+        EXPECT_TRUE (press (KeyPress::escapeKey));
+        controller.during = nullptr;
+        ASSERT_EQ (face->viewKey(), "main");
+
+        const auto tip = face->tipLineText();
+        if (face->currentZoneKey().isEmpty())
+        {
+            EXPECT_NE (tip, state.compareHint);
+            EXPECT_NE (tip, backHelp);
+        }
+        else
+        {
+            EXPECT_TRUE (face->showsKeyboardFocus()) << "help of a focus with no ring: " << tip;
+            EXPECT_EQ (tip, zone (face->currentZoneKey()).help);
+        }
+    }
+}
+} // namespace quorlin::tolven::test
