@@ -544,18 +544,14 @@ void TolvenSession::setTrackInput (const juce::String& name, TrackInput input)
 
     auto* kept = KeyedObject::of (values.trackInputs);
 
+    // A new input goes to the end, as the file's order has it.
+    kept->remove (key);
     if (input.kept)
     {
-        // A new input goes to the end, as the file's order has it.
-        kept->remove (key);
         auto* entry = new juce::DynamicObject();
         entry->setProperty ("input", std::max (0, input.channel));
         entry->setProperty ("stereo", input.stereo);
         kept->set (key, juce::var (entry));
-    }
-    else
-    {
-        kept->remove (key);
     }
 
     saveSettings();

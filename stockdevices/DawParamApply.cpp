@@ -33,8 +33,6 @@ namespace
         return row;
     }
 
-    // A Cubase knob's shown number on the scale its project stores: dB, %, ms and Hz as shown
-    // (kHz already in Hz), seconds in ms, a ratio "n:1" as n.
     // A Cubase sync note as the steps number them: 1/1, 1/2, 1/4 and 1/8 as 0 to 3, any other
     // note (dotted, triplet, shorter) as -1, which none of them follows.
     std::optional<double> cubaseSyncNoteIndex (const juce::String& text)
@@ -46,14 +44,17 @@ namespace
         const auto digits = rest.initialSectionContainingOnly ("0123456789");
         if (digits.isEmpty())
             return std::nullopt;
-        const auto plain = digits == rest;
+        if (digits != rest)
+            return -1.0;
         const char* const notes[] = {"1", "2", "4", "8"};
         for (int i = 0; i < 4; ++i)
-            if (plain && digits == notes[i])
+            if (digits == notes[i])
                 return double (i);
         return -1.0;
     }
 
+    // A Cubase knob's shown number on the scale its project stores: dB, %, ms and Hz as shown
+    // (kHz already in Hz), seconds in ms, a ratio "n:1" as n.
     std::optional<double> cubaseShownNumber (const juce::String& text)
     {
         if (const auto ratio = valueFromShownText (text, ParamRole::ratio))

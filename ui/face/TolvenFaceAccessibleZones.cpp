@@ -749,10 +749,10 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
             // The built-in reverb is an amount; a send reads its level as its row shows it.
             const auto& slid = face.rows.displayRows()[(size_t)n];
             title = slid.name;
-            d.valueText = slid.ownSendIndex >= 0
-                              ? slid.detail.replace (juce::CharPointer_UTF8 ("\xe2\x88\x92"), "minus ")
-                          : d.value <= 0.0 ? juce::String ("off")
-                                           : juce::String ((int)d.value) + " percent";
+            // Spoken as words with every item's text below.
+            d.valueText = slid.ownSendIndex >= 0 ? slid.detail
+                          : d.value <= 0.0       ? juce::String ("off")
+                                                 : juce::String ((int)d.value) + " percent";
         }
         break;
     case zoneKind::level:

@@ -447,7 +447,6 @@ void TolvenFace::ZoneFocus::dropGoneFocusTip()
                     const Zone copy = *back;
                     gone.reset();
                     setFocusZone (&copy);
-                    focusArea = copy.bounds;
                     return;
                 }
         }
@@ -493,7 +492,6 @@ void TolvenFace::ZoneFocus::dropGoneFocusTip()
     const GoneFocus left{focusKind, focusIndex, focusArea, (int)nearest->kind, nearest->index, focusTake};
     const Zone copy = *nearest;
     setFocusZone (&copy);
-    focusArea = copy.bounds;
     if (left.take.isNotEmpty())
         gone = left;
 }
