@@ -24,6 +24,30 @@ namespace
         return state;
     }
 
+    /** The input tab shown with one input effect printed into the takes. */
+    FaceState printingWithAnInputEffect()
+    {
+        auto state = faceStateFile ("chain.json");
+        state.inputShown = true;
+        state.printing = true;
+        FaceRow effect;
+        effect.name = "Tape";
+        effect.inputEffectIndex = 0;
+        effect.hasSwitch = true;
+        state.inputRows = {effect};
+        return state;
+    }
+
+    /** The settings page's switch that prints the input effects into the takes. */
+    FaceSettingRow printSetting (bool on)
+    {
+        FaceSettingRow print;
+        print.look = 1;
+        print.setting.id = 15;
+        print.on = on;
+        return print;
+    }
+
     struct FaceProjectLine : FaceFixture
     {
         juce::MouseEvent at (juce::Point<float> p) { return mouseEventAt (p, p); }
@@ -187,14 +211,7 @@ TEST_F (FaceProjectLine, TabReachesTheLinkAfterTheSourceSwitchAndReturnFiresIt)
 
 TEST_F (FaceProjectLine, TheInputTabsLineSaysWhereThePrintSettingStandsAndOpensIt)
 {
-    auto state = faceStateFile ("chain.json");
-    state.inputShown = true;
-    state.printing = true;
-    FaceRow effect;
-    effect.name = "Tape";
-    effect.inputEffectIndex = 0;
-    effect.hasSwitch = true;
-    state.inputRows = {effect};
+    const auto state = printingWithAnInputEffect();
     face->showState (state);
     EXPECT_FALSE (hasZone ("printsetting"));
     fire ("tab:2");
@@ -205,11 +222,7 @@ TEST_F (FaceProjectLine, TheInputTabsLineSaysWhereThePrintSettingStandsAndOpensI
     EXPECT_EQ (line.bounds.getX(), face->metrics().textLeft);
     EXPECT_EQ (line.bounds.getHeight(), 32.0f);
 
-    FaceSettingRow print;
-    print.look = 1;
-    print.setting.id = 15;
-    print.on = false;
-    face->setSettingRows ({print});
+    face->setSettingRows ({printSetting (false)});
     face->showState (state);
     EXPECT_EQ (zone ("printsetting").help, "Heard only. Your takes stay dry.");
 
@@ -221,19 +234,8 @@ TEST_F (FaceProjectLine, TheInputTabsLineSaysWhereThePrintSettingStandsAndOpensI
 // The rows come after the state on a refresh: the line turns with its setting, not a refresh late.
 TEST_F (FaceProjectLine, TheInputTabsLineTurnsWithItsSettingAlone)
 {
-    auto state = faceStateFile ("chain.json");
-    state.inputShown = true;
-    state.printing = true;
-    FaceRow effect;
-    effect.name = "Tape";
-    effect.inputEffectIndex = 0;
-    effect.hasSwitch = true;
-    state.inputRows = {effect};
-    FaceSettingRow print;
-    print.look = 1;
-    print.setting.id = 15;
-    print.on = true;
-    face->setSettingRows ({print});
+    const auto state = printingWithAnInputEffect();
+    face->setSettingRows ({printSetting (true)});
     face->showState (state);
     fire ("tab:2");
     const auto inkRight = [this]
@@ -251,8 +253,7 @@ TEST_F (FaceProjectLine, TheInputTabsLineTurnsWithItsSettingAlone)
     };
     const auto recorded = inkRight();
 
-    print.on = false;
-    face->setSettingRows ({print});
+    face->setSettingRows ({printSetting (false)});
     EXPECT_EQ (zone ("printsetting").help, "Heard only. Your takes stay dry.");
     const auto heard = inkRight();
     EXPECT_LT (heard, recorded - 60) << "the shorter sentence is drawn";

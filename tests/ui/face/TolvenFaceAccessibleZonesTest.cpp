@@ -211,32 +211,42 @@ struct ShownAccessibleFace : FaceFixture
         face->setVisible (true);
         face->setOnScreen (true);
     }
+
+    ui::AccessibleZone* standIn (const juce::String& key) const
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone.get();
+        return nullptr;
+    }
+
+    /** A screen reader's press on the zone's stand-in; false when there is none. */
+    bool pressStandIn (const juce::String& key) const
+    {
+        if (auto* zone = standIn (key))
+            if (auto* handler = zone->getAccessibilityHandler())
+                return handler->getActions().invoke (juce::AccessibilityActionType::press);
+        return false;
+    }
 };
 } // namespace
 
 TEST_F (ShownAccessibleFace, ScreenReadersReachTheZonesAndTheFocusRequestWaitsForTheLoop)
 {
     face->showState (faceStateFile ("chain.json"));
-    const auto findStandIn = [&] (const juce::String& key) -> ui::AccessibleZone*
-    {
-        for (const auto& zone : face->accessibleZones())
-            if (zone->descriptor().key == key)
-                return zone.get();
-        return nullptr;
-    };
 
-    auto* settings = findStandIn ("settings");
+    auto* settings = standIn ("settings");
     ASSERT_NE (settings, nullptr);
     auto* handler = settings->getAccessibilityHandler();
     ASSERT_NE (handler, nullptr);
     ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
     EXPECT_EQ (controller.last(), "onSettings");
 
-    auto* gate = findStandIn ("switch:0");
+    auto* gate = standIn ("switch:0");
     ASSERT_NE (gate, nullptr);
     EXPECT_TRUE (gate->descriptor().checkable);
     EXPECT_TRUE (gate->descriptor().checked);
-    EXPECT_EQ (findStandIn ("switch:1")->descriptor().checked, false);
+    EXPECT_EQ (standIn ("switch:1")->descriptor().checked, false);
 
     ASSERT_TRUE (face->focusZoneNamed ("mute"));
     EXPECT_EQ (face->currentZoneKey(), "mute");
@@ -316,14 +326,6 @@ TEST_F (ShownAccessibleFace, AChangeOfViewMovesTheReadersFocusOnlyForTheKeysOrAS
 {
     face->showState (faceStateFile ("chain.json"));
     face->onSettings = [this] { face->setSettingsOpen (!face->isSettingsOpen()); };
-    const auto pressStandIn = [&] (const juce::String& key)
-    {
-        for (const auto& zone : face->accessibleZones())
-            if (zone->descriptor().key == key)
-                if (auto* handler = zone->getAccessibilityHandler())
-                    return handler->getActions().invoke (juce::AccessibilityActionType::press);
-        return false;
-    };
 
     const struct
     {
@@ -362,17 +364,9 @@ TEST_F (ShownAccessibleFace, AReadersPressIsWhereTheFocusComesBackAndBringsItsRo
 {
     face->showState (faceStateFile ("chain.json"));
     face->onSettings = [this] { face->setSettingsOpen (!face->isSettingsOpen()); };
-    const auto press = [&] (const juce::String& key)
-    {
-        for (const auto& zone : face->accessibleZones())
-            if (zone->descriptor().key == key)
-                if (auto* handler = zone->getAccessibilityHandler())
-                    return handler->getActions().invoke (juce::AccessibilityActionType::press);
-        return false;
-    };
-    ASSERT_TRUE (press ("settings"));
+    ASSERT_TRUE (pressStandIn ("settings"));
     ASSERT_TRUE (face->isSettingsOpen());
-    ASSERT_TRUE (press ("back"));
+    ASSERT_TRUE (pressStandIn ("back"));
     ASSERT_FALSE (face->isSettingsOpen());
     EXPECT_EQ (face->currentZoneKey(), "settings");
 
@@ -388,7 +382,7 @@ TEST_F (ShownAccessibleFace, AReadersPressIsWhereTheFocusComesBackAndBringsItsRo
     ASSERT_TRUE (hasZone (far));
     ASSERT_TRUE (zone (far).offView) << "the last row shows without a scroll";
     controller.calls.clear();
-    ASSERT_TRUE (press (far));
+    ASSERT_TRUE (pressStandIn (far));
     EXPECT_GT (face->listScrollPosition(), 0.0f);
     EXPECT_FALSE (zone (far).offView);
     EXPECT_TRUE (controller.last().startsWith ("onRowSwitch Gate 29")) << controller.calls.joinIntoString ("|");
