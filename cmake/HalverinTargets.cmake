@@ -17,26 +17,35 @@ function(halverin_library name)
   endif()
 endfunction()
 
-# halverin_test(<name> LABEL <label>... SOURCES ... [DEPENDS ...] [SERIAL])
+# The tests' own launcher: it gives a case marked HALVERIN_OWN_DISPLAY=1 an X server of its own.
+set(HALVERIN_TEST_LAUNCHER "${PROJECT_SOURCE_DIR}/tests/support/own_display.sh")
+# What every case finds in its environment.
+set(HALVERIN_TEST_ENVIRONMENT "HALVERIN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+
+# halverin_test(<name> LABEL <label>... SOURCES ... [DEPENDS ...] [OWN_DISPLAY] [REAL_TIME])
 # One GoogleTest program per subsystem folder; its cases are registered with ctest under each
-# label given. SERIAL runs each case alone, for tests that play in real time and must not share
-# the machine.
+# label given. OWN_DISPLAY runs each case on an X server of its own, for cases that click, type at
+# or grab a real window, which on a shared display another case's window would take. REAL_TIME
+# makes each case take one of the machine's real-time places (the resource "real_time" of the
+# resource spec file scripts/test.sh gives ctest), for cases that play in real time and miss
+# blocks on a machine too busy with others like them.
 function(halverin_test name)
-  cmake_parse_arguments(arg "SERIAL" "" "LABEL;SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(arg "OWN_DISPLAY;REAL_TIME" "" "LABEL;SOURCES;DEPENDS" ${ARGN})
   list(GET arg_LABEL 0 first_label)
   set(extra_properties)
-  if(arg_SERIAL)
-    set(extra_properties RUN_SERIAL TRUE)
+  if(arg_REAL_TIME)
+    set(extra_properties RESOURCE_GROUPS "real_time:1")
   endif()
   add_executable(${name} ${arg_SOURCES})
   # Wildcard patterns such as "????-??-??" are common in the tests.
   target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS} -Wno-trigraphs)
   target_link_libraries(${name} PRIVATE halverin_test_support ${arg_DEPENDS} GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${HALVERIN_TEST_LAUNCHER}")
   # One variable only: the properties are a list, so a second "A=B" would stand as a property of
   # its own. The tests find the built programs beside themselves (HALVERIN_BIN is for a run by hand).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${first_label}" TIMEOUT 120 ENVIRONMENT "HALVERIN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+    PROPERTIES LABELS "${first_label}" TIMEOUT 120 ENVIRONMENT "${HALVERIN_TEST_ENVIRONMENT}"
                ${extra_properties})
   # A list would not survive the discovery script's splitting of the properties: the cases get
   # every label once ctest has read them, from a script of their own that runs after discovery's.
@@ -47,18 +56,23 @@ function(halverin_test name)
          "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${arg_LABEL}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
   endif()
+  if(arg_OWN_DISPLAY)
+    halverin_own_display_cases(${name} ".")
+  endif()
 endfunction()
 
-# halverin_serial_cases(<test program> <case prefix>...)
-# Runs the named cases of a test program alone, for cases on the shared display that the pointer
-# or keys of another test's window would reach.
-function(halverin_serial_cases name)
-  set(serial_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_serial.cmake")
+# halverin_own_display_cases(<test program> <case prefix>...)
+# Runs the named cases of a test program each on an X server of its own ("." names them all),
+# for cases on the display that the pointer or keys of another test's window would reach.
+function(halverin_own_display_cases name)
+  set(display_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_own_display.cmake")
+  set(environment "${HALVERIN_TEST_ENVIRONMENT};HALVERIN_OWN_DISPLAY=1")
   set(body "if(DEFINED ${name}_TESTS)\n  foreach(case IN LISTS ${name}_TESTS)\n")
   foreach(prefix ${ARGN})
-    string(APPEND body "    if(case MATCHES \"^${prefix}\")\n      set_tests_properties(\${case} PROPERTIES RUN_SERIAL TRUE)\n    endif()\n")
+    string(APPEND body "    if(case MATCHES \"^${prefix}\")\n"
+                       "      set_tests_properties(\${case} PROPERTIES ENVIRONMENT \"${environment}\")\n    endif()\n")
   endforeach()
   string(APPEND body "  endforeach()\nendif()\n")
-  file(WRITE "${serial_script}" "${body}")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${serial_script}")
+  file(WRITE "${display_script}" "${body}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${display_script}")
 endfunction()

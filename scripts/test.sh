@@ -94,10 +94,18 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-glib.supp}"
 cd "$folder"
+# The cases that play in real time (or click a busy program's window) each take one of the
+# machine's real-time places; more side by side than its cores carry make their blocks late.
+# HALVERIN_REAL_TIME_PLACES sets the number by hand.
+cores="$(nproc)"
+places="${HALVERIN_REAL_TIME_PLACES:-$(( cores / 2 > 1 ? cores / 2 : 1 ))}"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"real_time": [{"id": "0", "slots": %d}]}]}\n' \
+  "$places" > real-time-places.json
+status=0
 # -noreset: otherwise the server starts over whenever its last client leaves, and a test that
 # connects at that moment is turned away.
-status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$(nproc)" "${labels[@]}" || status=$?
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$cores" \
+  --resource-spec-file real-time-places.json "${labels[@]}" || status=$?
 
 # Under the sanitizers a child JUCE forks before it runs another program (its look for the
 # desktop's theme) can hang for ever, when another thread held the sanitizer's allocator lock at

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs a test program under ctest: a case marked HALVERIN_OWN_DISPLAY=1 gets an X server of its
+# own (Xvfb, as the test command's), so that cases side by side never take each other's pointer,
+# keys or focus; the server ends with the case. Every other run (a listing of the cases among
+# them) goes straight to the program.
+#   own_display.sh <test program> [arguments...]
+set -u
+
+if [ "${HALVERIN_OWN_DISPLAY:-}" != 1 ]; then
+  exec "$@"
+fi
+for argument in "$@"; do
+  case "$argument" in --gtest_list_tests) exec "$@" ;; esac
+done
+
+folder="$(mktemp -d "${TMPDIR:-/tmp}/halverin-display-$$-XXXXXX")" || exit 1
+# The server takes a free number itself and writes it once it listens, so two cases starting at
+# once never share one. -noreset: the server would start over whenever its last client left.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/number" 2>"$folder/log" &
+server=$!
+
+end_server() {
+  kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$folder"
+}
+trap end_server EXIT
+trap 'exit 143' TERM INT
+# ctest kills a case past its time limit with SIGKILL, which no trap sees: a watcher ends the
+# server once this script is gone.
+(
+  trap - EXIT
+  while kill -0 $$ 2>/dev/null; do sleep 1; done
+  kill "$server" 2>/dev/null
+  rm -rf "$folder"
+) </dev/null >/dev/null 2>&1 &
+
+for ((tries = 0; tries < 1500; ++tries)); do
+  number="$(head -n 1 "$folder/number" 2>/dev/null)"
+  case "$number" in *[!0-9]* | '') ;; *) [ "$(wc -l <"$folder/number")" -ge 1 ] && break ;; esac
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.02
+done
+case "${number:-}" in
+  '' | *[!0-9]*)
+    echo "own_display.sh: Xvfb did not start:" >&2
+    cat "$folder/log" >&2
+    exit 1
+    ;;
+esac
+
+export DISPLAY=":$number"
+"$@" &
+case_program=$!
+# A TERM from ctest reaches the case too.
+trap 'kill -TERM "$case_program" 2>/dev/null' TERM INT
+wait "$case_program"
+status=$?
+# wait returns early when a trapped signal comes: the case is waited for to its end.
+while kill -0 "$case_program" 2>/dev/null; do
+  wait "$case_program"
+  status=$?
+done
+exit "$status"
