@@ -36,6 +36,7 @@ function(halverin_test name)
   if(arg_REAL_TIME)
     set(extra_properties RESOURCE_GROUPS "real_time:1")
   endif()
+  set_property(GLOBAL PROPERTY ${name}_REAL_TIME ${arg_REAL_TIME})
   add_executable(${name} ${arg_SOURCES})
   # Wildcard patterns such as "????-??-??" are common in the tests.
   target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS} -Wno-trigraphs)
@@ -65,14 +66,33 @@ endfunction()
 # Runs the named cases of a test program each on an X server of its own ("." names them all),
 # for cases on the display that the pointer or keys of another test's window would reach.
 function(halverin_own_display_cases name)
-  set(display_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_own_display.cmake")
-  set(environment "${HALVERIN_TEST_ENVIRONMENT};HALVERIN_OWN_DISPLAY=1")
+  halverin_case_property(${name} own_display ENVIRONMENT "${HALVERIN_TEST_ENVIRONMENT};HALVERIN_OWN_DISPLAY=1" ${ARGN})
+endfunction()
+
+# halverin_jack_cases(<test program> <case prefix>...)
+# The named cases start a JACK dummy server, which the test programs of the whole machine take
+# turns with (tests/support/JackDummyServer.h): the suite runs one of them at a time (the
+# resource "jack", of one place), so that none spends its time limit waiting for a turn that
+# another case of the same run holds.
+function(halverin_jack_cases name)
+  get_property(real_time GLOBAL PROPERTY ${name}_REAL_TIME)
+  set(groups "jack:1")
+  if(real_time)
+    set(groups "real_time:1,jack:1")
+  endif()
+  halverin_case_property(${name} jack RESOURCE_GROUPS "${groups}" ${ARGN})
+endfunction()
+
+# Sets one property of the cases whose names start with one of the prefixes (regular
+# expressions), from a script of the program's own that ctest runs after discovery's.
+function(halverin_case_property name tag property value)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_${tag}.cmake")
   set(body "if(DEFINED ${name}_TESTS)\n  foreach(case IN LISTS ${name}_TESTS)\n")
   foreach(prefix ${ARGN})
     string(APPEND body "    if(case MATCHES \"^${prefix}\")\n"
-                       "      set_tests_properties(\${case} PROPERTIES ENVIRONMENT \"${environment}\")\n    endif()\n")
+                       "      set_tests_properties(\${case} PROPERTIES ${property} \"${value}\")\n    endif()\n")
   endforeach()
   string(APPEND body "  endforeach()\nendif()\n")
-  file(WRITE "${display_script}" "${body}")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${display_script}")
+  file(WRITE "${script}" "${body}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

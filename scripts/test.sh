@@ -95,11 +95,13 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-glib.supp}"
 cd "$folder"
 # The cases that play in real time (or click a busy program's window) each take one of the
-# machine's real-time places; more side by side than its cores carry make their blocks late.
-# HALVERIN_REAL_TIME_PLACES sets the number by hand.
+# machine's real-time places, one for each four cores: more side by side have made their blocks
+# late on a machine busy with other work. HALVERIN_REAL_TIME_PLACES sets the number by hand.
 cores="$(nproc)"
-places="${HALVERIN_REAL_TIME_PLACES:-$(( cores / 2 > 1 ? cores / 2 : 1 ))}"
-printf '{"version": {"major": 1, "minor": 0}, "local": [{"real_time": [{"id": "0", "slots": %d}]}]}\n' \
+places="${HALVERIN_REAL_TIME_PLACES:-$(( (cores + 3) / 4 ))}"
+# The cases that start a JACK server take the one place "jack": they take turns with every test
+# program on the machine, and one waiting for another of this run would spend its time limit.
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"real_time": [{"id": "0", "slots": %d}], "jack": [{"id": "0", "slots": 1}]}]}\n' \
   "$places" > real-time-places.json
 status=0
 # -noreset: otherwise the server starts over whenever its last client leaves, and a test that
