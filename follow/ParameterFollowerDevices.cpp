@@ -398,6 +398,19 @@ void ParameterFollower::rearm()
             if (r.valuesSetHere || (kind != RowKind::mappedEffect && kind != RowKind::liveEffect) || processor == nullptr)
                 return;
 
+            // Cubase tells a knob at a time: the values it told keep playing and stay in the
+            // memory a later knob is applied over, until the answer to the new question replaces
+            // them. It is only asked again.
+            if (kind == RowKind::mappedEffect && entry.chain.devices[row].kindTag == "CubaseDevice")
+            {
+                if (auto* kept = ownEffectState (entry, row))
+                {
+                    kept->answered = false;
+                    kept->askCount = 0;
+                }
+                return;
+            }
+
             // A fresh state: what the DAW told is asked again from the start.
             ownEffects.erase (r.ownEffect.get());
             auto* state = ownEffectState (entry, row);
