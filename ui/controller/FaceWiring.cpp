@@ -2,6 +2,7 @@
 
 #include "app/platform/SystemOpen.h"
 #include "follow/DawTable.h"
+#include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "ui/windowtexts/Notices.h"
 #include "ui/windowtexts/WindowTextsBuild.h"
@@ -48,7 +49,12 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
 
     wired.onMute = [this] (bool muted)
     {
-        session.setMuted (muted);
+        // With no DAW to arm a track, this switch is the window's Monitor switch: it arms the
+        // input by hand, and the window's words ("Turn it on in the HALVERIN window") hold.
+        if (auto* manual = follow.manualDawLink())
+            manual->setArmed (!manual->isArmed());
+        else
+            session.setMuted (muted);
         refresh();
     };
     wired.onHear = [this] (bool compare)
