@@ -50,8 +50,10 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onMute = [this] (bool muted)
     {
         // With no DAW to arm a track, this switch is the window's Monitor switch: it arms the
-        // input by hand, and the window's words ("Turn it on in the HALVERIN window") hold.
-        if (auto* manual = follow.manualDawLink())
+        // input by hand, and the window's words ("Turn it on in the HALVERIN window") hold. Muted
+        // (from the tray), it unmutes first, as the window then says it does.
+        auto* manual = follow.manualDawLink();
+        if (manual != nullptr && !session.isMuted())
             manual->setArmed (!manual->isArmed());
         else
             session.setMuted (muted);

@@ -99,6 +99,13 @@ TEST_F (NoDawMonitorSwitch, TheFacesSwitchTurnsMonitorOnAndTheInputIsHeardThroug
     EXPECT_FALSE (session->isMuted()) << "with no DAW the switch is Monitor's, not the mute";
     EXPECT_NEAR (heardNear (testGainInputLevel * 0.5f), testGainInputLevel * 0.5f, 1e-6);
 
+    // Muted from the tray, the window says the switch unmutes: it does, and Monitor stays on.
+    session->setMuted (true);
+    controller->refresh();
+    pressSwitch();
+    EXPECT_FALSE (session->isMuted());
+    EXPECT_TRUE (follow->manualDawLink()->isArmed());
+
     // Pressed again: Monitor is off and the input goes quiet.
     pressSwitch();
     ASSERT_TRUE (refreshWindowUntil (*controller, clockMs, [&] { return !inputPlays(); }, 30000));
