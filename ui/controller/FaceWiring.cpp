@@ -49,19 +49,19 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
 
     wired.onMute = [this] (bool muted)
     {
-        // With no DAW to arm a track, this switch is the window's Monitor switch: it arms the
-        // input by hand, and the window's words ("Turn it on in the HALVERIN window") hold. Muted
-        // (from the tray), it unmutes first, as the window then says it does.
-        auto* manual = follow.manualDawLink();
-        if (manual != nullptr && !session.isMuted())
-            manual->setArmed (!manual->isArmed());
-        else
-            session.setMuted (muted);
+        session.setMuted (muted);
         refresh();
     };
     wired.onHear = [this] (bool compare)
     {
-        if (setCompare (compare))
+        // With no DAW to arm a track, the status switch is the window's Monitor switch: it arms
+        // the input by hand, so the window's words ("Turn it on in the HALVERIN window") hold.
+        if (auto* manual = follow.manualDawLink())
+        {
+            manual->setArmed (!manual->isArmed());
+            refresh();
+        }
+        else if (setCompare (compare))
             refresh();
     };
     wired.onLevel = [this] (int db, bool ended) { session.setMoreMeDb (db, ended); };

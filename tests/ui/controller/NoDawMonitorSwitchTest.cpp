@@ -1,5 +1,5 @@
-// With no DAW to follow, the window's own switch turns Monitor on and off: an older settings file
-// that keeps the DAW "none", the switch pressed on the face, the input heard through its chain.
+// With no DAW to follow, the window's status switch turns Monitor on and off: an older settings
+// file that keeps the DAW "none", the switch pressed on the face, the input heard through its chain.
 
 #include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
@@ -30,12 +30,12 @@ struct NoDawMonitorSwitch : TestGainSession
         TestGainSession::TearDown();
     }
 
-    /** Presses the face's switch where the pointer would. */
-    void pressSwitch()
+    /** Presses the face's zone where the pointer would. */
+    void press (const juce::String& key)
     {
         auto& face = controller->windowFace();
-        const auto area = face.zoneBounds ("mute");
-        ASSERT_FALSE (area.isEmpty()) << "the face shows no switch";
+        const auto area = face.zoneBounds (key);
+        ASSERT_FALSE (area.isEmpty()) << "the face shows no " << key;
         const auto* zone = face.zoneAt (area.getCentre());
         ASSERT_NE (zone, nullptr);
         face.fireZone (*zone, area.getCentre().roundToInt());
@@ -61,7 +61,7 @@ struct NoDawMonitorSwitch : TestGainSession
 };
 } // namespace
 
-TEST_F (NoDawMonitorSwitch, TheFacesSwitchTurnsMonitorOnAndTheInputIsHeardThroughItsChain)
+TEST_F (NoDawMonitorSwitch, TheStatusSwitchTurnsMonitorOnAndTheInputIsHeardThroughItsChain)
 {
     ASSERT_TRUE (rig.folder.getChildFile ("tolven-settings.json")
                      .replaceWithText (R"({"dawLink": "none", "followArmedTrack": true, "input": 0})"));
@@ -87,27 +87,29 @@ TEST_F (NoDawMonitorSwitch, TheFacesSwitchTurnsMonitorOnAndTheInputIsHeardThroug
     controller = std::make_unique<ui::TolvenController> (*session, *follow, offScreenSetup (windowFile, clockMs, screen));
     ASSERT_TRUE (refreshWindowUntil (
         *controller, clockMs,
-        [&] { return follow->linkState() == LiveLinkState::connected && !controller->windowFace().zoneBounds ("mute").isEmpty(); },
+        [&] { return follow->linkState() == LiveLinkState::connected && !controller->windowFace().zoneBounds ("hear").isEmpty(); },
         10000));
     EXPECT_EQ (follow->followPlan().message, "Monitor is off. Turn it on in the HALVERIN window.");
     EXPECT_FALSE (inputPlays());
 
-    pressSwitch();
+    EXPECT_EQ (controller->windowFace().shownState().compareHint, "Click to turn Monitor on and hear your input through HALVERIN.");
+
+    press ("hear");
     ASSERT_TRUE (refreshWindowUntil (*controller, clockMs, [&] { return inputPlays(); }, 30000))
         << follow->followPlan().message;
     EXPECT_TRUE (follow->manualDawLink()->isArmed());
-    EXPECT_FALSE (session->isMuted()) << "with no DAW the switch is Monitor's, not the mute";
     EXPECT_NEAR (heardNear (testGainInputLevel * 0.5f), testGainInputLevel * 0.5f, 1e-6);
+    EXPECT_EQ (controller->windowFace().shownState().compareHint, "Click to turn Monitor off. HALVERIN stops playing your input.");
 
-    // Muted from the tray, the window says the switch unmutes: it does, and Monitor stays on.
-    session->setMuted (true);
-    controller->refresh();
-    pressSwitch();
-    EXPECT_FALSE (session->isMuted());
+    // The mute stays the mute: Monitor stays on under it.
+    press ("mute");
+    EXPECT_TRUE (session->isMuted());
     EXPECT_TRUE (follow->manualDawLink()->isArmed());
+    press ("mute");
+    EXPECT_FALSE (session->isMuted());
 
     // Pressed again: Monitor is off and the input goes quiet.
-    pressSwitch();
+    press ("hear");
     ASSERT_TRUE (refreshWindowUntil (*controller, clockMs, [&] { return !inputPlays(); }, 30000));
     EXPECT_FALSE (follow->manualDawLink()->isArmed());
 }
