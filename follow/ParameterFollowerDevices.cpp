@@ -386,10 +386,10 @@ bool ParameterFollower::waitsForDaw (const TrackChainEntry& entry) const
     return false;
 }
 
-void ParameterFollower::rearm()
+void ParameterFollower::rearm (bool dawEnded)
 {
     forEachOwnDeviceRow (
-        [this] (const TrackChainEntry& entry, size_t row)
+        [this, dawEnded] (const TrackChainEntry& entry, size_t row)
         {
             const auto& r = entry.rows[row];
             const auto kind = kindOfRow (entry, row);
@@ -400,8 +400,8 @@ void ParameterFollower::rearm()
 
             // Cubase tells a knob at a time: the values it told keep playing and stay in the
             // memory a later knob is applied over, until the answer to the new question replaces
-            // them. It is only asked again.
-            if (kind == RowKind::mappedEffect && entry.chain.devices[row].kindTag == "CubaseDevice")
+            // them. It is only asked again. Once the program ended, they are gone with it.
+            if (!dawEnded && kind == RowKind::mappedEffect && entry.chain.devices[row].kindTag == "CubaseDevice")
             {
                 if (auto* kept = ownEffectState (entry, row))
                 {

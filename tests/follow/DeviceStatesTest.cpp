@@ -420,6 +420,11 @@ TEST_F (StockDevice, ASavedCubaseDeviceSeedsItsToldValuesAndRearmKeepsThemUntilT
     follower->takeParamChanges ({changeOf (track(), "Compressor", {byText ("ratio", 8, 1, 100, "8.0:1")})});
     EXPECT_FLOAT_EQ (processor->currentSettings().compressor.ratio, 8.0f);
     EXPECT_FLOAT_EQ (processor->currentSettings().compressor.threshold, -10.0f);
+
+    // Cubase's program ended: what it told and didn't save is gone, the project's values play.
+    follower->rearm (true);
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.threshold, saved->compressor.threshold);
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.ratio, saved->compressor.ratio);
 }
 
 TEST_F (StockDevice, AFileDawsStockDeviceIsAskedOnlyWhenTheLinkTellsStoredValuesAndNeverOnAReturn)
