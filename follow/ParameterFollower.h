@@ -158,7 +158,8 @@ public:
     void setFollowedTracks (std::vector<LinkTrack> tracks);
     void takeParamChanges (const std::vector<LiveParamChange>& changes);
     void takeParamAnswer (const LiveParamAnswer& answer);
-    void rearm();
+    /** Asks again. `dawEnded`: the DAW's program ended, and what it told and didn't save went with it. */
+    void rearm (bool dawEnded = false);
     void askTrackAgain (const juce::String& trackId, int index);
     void forgetAskedOfTrack (const juce::String& trackId, int index);
 

@@ -386,10 +386,10 @@ bool ParameterFollower::waitsForDaw (const TrackChainEntry& entry) const
     return false;
 }
 
-void ParameterFollower::rearm()
+void ParameterFollower::rearm (bool dawEnded)
 {
     forEachOwnDeviceRow (
-        [this] (const TrackChainEntry& entry, size_t row)
+        [this, dawEnded] (const TrackChainEntry& entry, size_t row)
         {
             const auto& r = entry.rows[row];
             const auto kind = kindOfRow (entry, row);
@@ -397,6 +397,19 @@ void ParameterFollower::rearm()
 
             if (r.valuesSetHere || (kind != RowKind::mappedEffect && kind != RowKind::liveEffect) || processor == nullptr)
                 return;
+
+            // Cubase tells a knob at a time: the values it told keep playing and stay in the
+            // memory a later knob is applied over, until the answer to the new question replaces
+            // them. It is only asked again. Once the program ended, they are gone with it.
+            if (!dawEnded && kind == RowKind::mappedEffect && entry.chain.devices[row].kindTag == "CubaseDevice")
+            {
+                if (auto* kept = ownEffectState (entry, row))
+                {
+                    kept->answered = false;
+                    kept->askCount = 0;
+                }
+                return;
+            }
 
             // A fresh state: what the DAW told is asked again from the start.
             ownEffects.erase (r.ownEffect.get());

@@ -286,7 +286,7 @@ void TolvenFollow::dawProgramEnded()
 
     session.clearInterruptionTimes();
     lastSessionTime = 0.0;
-    session.parameterFollower().rearm();
+    session.parameterFollower().rearm (true);
 
     if (link->state && (state == LiveLinkState::connected || state == LiveLinkState::followsOtherCopy))
     {

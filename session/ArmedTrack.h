@@ -20,8 +20,8 @@ struct ReportedDevice
     juce::String name;
     juce::String className;
     uint8_t isOn = 1;
-    int rackDepth = 0; // above 0 inside a rack
-    juce::String further;
+    int rackDepth = 0;     // above 0 inside a rack
+    juce::String further; // the plug-in's own name where the link gives it
 
     bool operator== (const ReportedDevice& other) const
     {
@@ -36,7 +36,7 @@ inline std::vector<ui::ListedDevice> listedDevicesOf (const std::vector<Reported
     std::vector<ui::ListedDevice> listed;
 
     for (const auto& d : devices)
-        listed.push_back ({d.name, d.className, d.isOn != 0, d.rackDepth});
+        listed.push_back ({d.name, d.className, d.isOn != 0, d.rackDepth, d.further});
 
     return listed;
 }

@@ -9,6 +9,7 @@
 #include "hosting/clap/ClapDiscovery.h"
 #include "model/DeviceListDiff.h"
 #include "model/DeviceMatching.h"
+#include "model/TrackChainJob.h"
 #include "model/records/ClassIdConversion.h"
 #include "model/records/StateBase64.h"
 #include "readers/ReaperPluginStates.h"
@@ -126,8 +127,13 @@ void TolvenSession::matchReportedDevices (const TrackRef& track)
     auto* entry = trackChainModel->entryFor (track);
     const auto* savedChain = entry != nullptr ? trackChainModel->ownChainOf (entry->ref) : nullptr;
 
+    // A listed chain still waiting in the queue may be dropped or replaced below; only one that
+    // is being loaded into the entry now is waited for (its load matches again).
+    const auto* job = trackChainModel->currentJob();
+    const bool loadingListed = job != nullptr && job->fromPending && entry != nullptr && isSameTrack (job->ref, entry->ref);
+
     if (listed == nullptr || savedChain == nullptr || entry->state != TrackChainEntry::loaded || entry->rereadWanted ||
-        entry->pendingChain.has_value())
+        loadingListed)
         return;
 
     // The save already holds whatever the DAW listed before it.

@@ -191,10 +191,11 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
             continue;
 
         const auto& device = entry->chain.devices[i];
-        // The DAW's report when there is one; before any, the switch the project saved.
+        // The DAW's report when there is one; before any, the switch the project saved. A device
+        // the DAW reports gone is off too, as its copy here is.
         const bool savedOff = !device.isOn.value_or (true) || device.bypassedInDaw.value_or (false);
-        const bool off =
-            (row.dawDeviceOn.has_value() ? !*row.dawDeviceOn : savedOff) || row.dawBypassParameter || row.dawOffByName;
+        const bool off = (row.dawDeviceOn.has_value() ? !*row.dawDeviceOn : savedOff) || row.dawBypassParameter ||
+                         row.dawOffByName || row.dawMissing;
 
         if (own != nullptr)
         {

@@ -381,7 +381,7 @@ TEST_F (StockDevice, ACubaseBypassRowSwitchesTheRowFirstAndLaterValuesReplaceEar
     EXPECT_EQ (&entry, chains->entryFor (track()));
 }
 
-TEST_F (StockDevice, ASavedCubaseDeviceSeedsItsToldValuesAndRearmPutsTheProjectsSettingsBack)
+TEST_F (StockDevice, ASavedCubaseDeviceSeedsItsToldValuesAndRearmKeepsThemUntilTheAnswer)
 {
     follower->setFileDawAsking (true);
     chains->dawName = "Cubase";
@@ -407,9 +407,24 @@ TEST_F (StockDevice, ASavedCubaseDeviceSeedsItsToldValuesAndRearmPutsTheProjects
         dynamic_cast<OwnEffectProcessor*> (&chains->entryFor (track())->rows[0].ownEffect->getProcessor());
     follower->takeParamChanges ({changeOf (track(), "Compressor", {byText ("threshold", -10, -60, 0, "-10.0")})});
     EXPECT_NE (settingsToJson (processor->currentSettings()), settingsToJson (*saved));
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.threshold, -10.0f);
 
+    // The script started again: the device is asked again, and what Cubase told plays on.
     follower->rearm();
-    EXPECT_EQ (settingsToJson (processor->currentSettings()), settingsToJson (*saved));
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.threshold, -10.0f);
+    state = follower->ownEffectState (*chains->entryFor (track()), 0);
+    ASSERT_NE (state, nullptr);
+    EXPECT_FALSE (state->answered);
+
+    // A knob told before the answer comes is applied over the values told before it.
+    follower->takeParamChanges ({changeOf (track(), "Compressor", {byText ("ratio", 8, 1, 100, "8.0:1")})});
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.ratio, 8.0f);
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.threshold, -10.0f);
+
+    // Cubase's program ended: what it told and didn't save is gone, the project's values play.
+    follower->rearm (true);
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.threshold, saved->compressor.threshold);
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.ratio, saved->compressor.ratio);
 }
 
 TEST_F (StockDevice, AFileDawsStockDeviceIsAskedOnlyWhenTheLinkTellsStoredValuesAndNeverOnAReturn)

@@ -386,3 +386,54 @@ TEST_F (ListedDevicesTest, ALoadedChainsVst2RowsNoteTheFormatInstalledHere)
     EXPECT_EQ (rig.linesContaining ("HALVERIN: Halverin Test Gain on Vocal: a VST2, its VST3 is installed here"), 1)
         << rig.logLines().joinIntoString ("\n");
 }
+
+TEST_F (ListedDevicesTest, AListedChainWaitingBehindAnotherLoadIsDroppedWhenTheSavedDevicesAreListedAgain)
+{
+    // Another track's chain loads: the job a listed chain of Vocals waits behind.
+    readChain->name = "Bass";
+    readChain->devices = {gainDevice (0.5f)};
+    session->setArmedTracks ({test::armedTrack ("Bass")});
+    const auto loadsBass = [&]
+    {
+        const auto* job = session->trackChains().currentJob();
+        return job != nullptr && job->ref.name == "Bass";
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil (loadsBass, 30000));
+
+    loadSaved (savedOf ({}));
+    list ({listed ("Halverin Test Gain")});
+    ASSERT_TRUE (loadsBass()) << "the case needs the other load still running";
+    ASSERT_TRUE (session->trackChains().findEntry (vocals())->pendingChain.has_value());
+    EXPECT_EQ (decisions()[decisions().size() - 1], "plays as the DAW lists it now, with Halverin Test Gain added at once");
+
+    // Taken off again in the DAW before it was played.
+    list ({});
+    ASSERT_TRUE (loadsBass());
+    EXPECT_EQ (decisions()[decisions().size() - 1],
+               "the plug-ins are as the saved project has them again (before the change was played)");
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->trackChains().currentJob() == nullptr; }, 30000));
+    const auto* entry = session->trackChains().findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    EXPECT_FALSE (entry->pendingChain.has_value());
+    EXPECT_FALSE (entry->loadedFromPendingChain) << "the dropped chain was never loaded";
+    EXPECT_TRUE (entry->rows.empty());
+}
+
+TEST_F (ListedDevicesTest, AnFlSlotKnownByItsOwnNameIsTheSavedOneAndAPlugInAddedBesideItIsFollowed)
+{
+    session->setDawLink ("fl-studio");
+    auto slot = plugin ("Studio EQ");
+    slot.kindTag = "FlWrapper";
+    slot.userName = "Vox EQ";
+    loadSaved (savedOf ({slot}));
+
+    auto listedSlot = listed ("Studio EQ");
+    listedSlot.further = " Vox EQ ";
+    const auto before = decisions().size();
+    list ({listedSlot});
+    EXPECT_EQ (decisions().size(), before) << "listed as saved: " << decisions().joinIntoString ("\n");
+    EXPECT_FALSE (session->trackChains().findEntry (vocals())->pendingChain.has_value());
+
+    list ({listedSlot, listed ("Halverin Test Gain")});
+    EXPECT_EQ (decisions()[decisions().size() - 1], "plays as the DAW lists it now, with Halverin Test Gain added at once");
+}

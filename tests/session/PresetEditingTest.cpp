@@ -272,3 +272,35 @@ TEST_F (PresetEditingTest, APresetMadeFromATrackTakesEachPlugInsSwitchAsTheDawLa
     ASSERT_NE (session->presets().find (key), nullptr);
     EXPECT_EQ (session->presets().find (key)->plugins.size(), 2u);
 }
+
+TEST_F (PresetEditingTest, APresetMadeFromATrackLeavesOutAPlugInTheDawReportsGone)
+{
+    make();
+    readChain->name = "Vocal";
+    // Two inserts in the DAW's slots.
+    readChain->devices = {gainDevice (0.5f), gainDevice (0.25f)};
+    for (size_t i = 0; i < readChain->devices.size(); ++i)
+        readChain->devices[i].slot = (int)i;
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (vocal.track);
+            return entry != nullptr && entry->rows.size() == 2 && entry->rows[1].slot != nullptr;
+        },
+        30000));
+    ASSERT_EQ (session->presetPluginsOf (vocal.track).size(), 2u);
+
+    // The DAW lists only which plug-ins are there (Cubase's list): the second is gone.
+    DawDeviceState first;
+    first.name = gain.name;
+    first.on = true;
+    session->parameterFollower().takeDeviceStates (vocal.track.id, -1, false, {first}, false, true);
+    ASSERT_TRUE (session->trackChains().findEntry (vocal.track)->rows[1].dawMissing);
+
+    const auto plugins = session->presetPluginsOf (vocal.track);
+    ASSERT_EQ (plugins.size(), 1u) << "the copy of the gone plug-in is silent; a preset holds it no more";
+    EXPECT_NEAR (gainInState (*session, plugins[0]), 0.5f, 1e-6);
+}

@@ -24,7 +24,11 @@ void ControllerDawFollowed::followDaw (const juce::String& dawId)
         resetDriverHolder (context.driverHolder, dawId);
 
     if (dawId != context.follow.activeLink().dawId())
+    {
+        if (context.storeEditorStates)
+            context.storeEditorStates();
         context.follow.useDaw (dawId);
+    }
 
     context.refresh();
 }

@@ -37,6 +37,8 @@ public:
         std::function<bool()> switchingByItself;
         std::function<void (bool evenIfClosed)> showWindow;
         std::function<void()> refresh;
+        // What open plug-in windows changed goes into their presets before a switch lets them go.
+        std::function<void()> storeEditorStates;
     };
 
     explicit ControllerDawFollowed (Context context);

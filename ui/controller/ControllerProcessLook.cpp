@@ -43,7 +43,11 @@ void ControllerProcessLook::look()
         switching = true;
 
         if (found.followByItself != context.follow.activeLink().dawId())
+        {
+            if (context.storeEditorStates)
+                context.storeEditorStates();
             context.follow.useDaw (found.followByItself);
+        }
 
         context.refresh();
         switching = false;

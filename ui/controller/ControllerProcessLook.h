@@ -35,6 +35,8 @@ public:
         std::function<void()> noteDaw;
         std::function<void()> putScriptsInPlace;
         std::function<void()> refresh;
+        // What open plug-in windows changed goes into their presets before a switch lets them go.
+        std::function<void()> storeEditorStates;
     };
 
     explicit ControllerProcessLook (Context context);

@@ -2,6 +2,7 @@
 
 #include "app/platform/SystemOpen.h"
 #include "follow/DawTable.h"
+#include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "ui/windowtexts/Notices.h"
 #include "ui/windowtexts/WindowTextsBuild.h"
@@ -53,7 +54,14 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     };
     wired.onHear = [this] (bool compare)
     {
-        if (setCompare (compare))
+        // With no DAW to arm a track, the status switch is the window's Monitor switch: it arms
+        // the input by hand, so the window's words ("Turn it on in the HALVERIN window") hold.
+        if (auto* manual = follow.manualDawLink())
+        {
+            manual->setArmed (!manual->isArmed());
+            refresh();
+        }
+        else if (setCompare (compare))
             refresh();
     };
     wired.onLevel = [this] (int db, bool ended) { session.setMoreMeDb (db, ended); };

@@ -756,6 +756,7 @@ const TolvenFace::Zone* TolvenFace::zoneAt (juce::Point<float> point) const
     ZoneHitRules rules;
     rules.noTrack = showsNoTrack (state);
     rules.dimmed = isDimmed (state);
+    rules.hearOffered = state.canCompare;
     noticeCard->fillHitRules (rules);
     return findZoneAt (inViewZones, point, rules);
 }

@@ -184,7 +184,8 @@ const FaceZone* findZoneAt (const std::vector<FaceZone>& zones, juce::Point<floa
             !holds (rules.noticeCard, zone.bounds.getCentre()))
             continue;
 
-        if (rules.noTrack && !answersWithoutTrack (zone.kind, rules.dimmed))
+        if (rules.noTrack && !answersWithoutTrack (zone.kind, rules.dimmed) &&
+            !(zone.kind == zoneKind::hear && rules.hearOffered))
             continue;
 
         return &zone;

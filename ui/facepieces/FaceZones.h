@@ -115,6 +115,7 @@ struct ZoneHitRules
     bool noticeTextScrolls = false;
     bool noTrack = false;
     bool dimmed = false;
+    bool hearOffered = false; // the hear switch is offered, as with no DAW it is Monitor's
 };
 
 /** The zone hit at the point: the last added that contains it and passes the rules; null when

@@ -13,7 +13,8 @@ struct ListedDevice
     juce::String name;
     juce::String className;
     bool on = true;
-    int rackDepth = 0; // above 0 inside a rack
+    int rackDepth = 0;  // above 0 inside a rack
+    juce::String ownName; // the plug-in's own name where the DAW gives it (an FL slot's), else empty
 };
 
 /** One log line for a DAW's device list: "name [class, off, depth n]" per device, joined by

@@ -46,9 +46,10 @@ namespace
         {
             match.key = looseDeviceKey ({entryKey, {}, false});
             match.kindLetter = entryKey.upToFirstOccurrenceOf (":", false, false);
-            match.ownNamed = ownNamed;
         }
 
+        // Whatever the key, a device known by its own name may be one the user renamed.
+        match.ownNamed = ownNamed;
         return match;
     }
 } // namespace
@@ -73,22 +74,19 @@ std::vector<DeviceMatchKey> deviceKeysOfChain (const TrackChain& chain)
     return keys;
 }
 
-std::vector<DeviceMatchKey> deviceKeysOfList (const std::vector<ui::ListedDevice>& devices,
-                                              const juce::StringArray& ownNames)
+std::vector<DeviceMatchKey> deviceKeysOfList (const std::vector<ui::ListedDevice>& devices)
 {
     std::vector<DeviceMatchKey> keys;
 
-    for (size_t i = 0; i < devices.size(); ++i)
+    for (const auto& device : devices)
     {
-        const auto& device = devices[i];
-
         if (device.rackDepth != 0 || device.className.endsWith ("GroupDevice"))
         {
             keys.emplace_back();
             continue;
         }
 
-        const auto own = i < (size_t)ownNames.size() ? ownNames[(int)i].trim() : juce::String();
+        const auto own = device.ownName.trim();
         const auto name = own.isNotEmpty() ? own : device.name.trim();
         keys.push_back (matchKeyOf (device.name, listedDeviceKey (device, name), false));
     }

@@ -24,8 +24,7 @@ struct DeviceMatchKey
 std::vector<DeviceMatchKey> deviceKeysOfChain (const TrackChain& chain);
 
 /** The keys of a DAW's listed devices; a device inside a group and a group get an empty key.
-    `ownNames` holds each device's plug-in name as the DAW gives it, where it does. */
-std::vector<DeviceMatchKey> deviceKeysOfList (const std::vector<ui::ListedDevice>& devices,
-                                              const juce::StringArray& ownNames = {});
+    A device's own name, where the DAW gives one, stands for its name, as a saved one's does. */
+std::vector<DeviceMatchKey> deviceKeysOfList (const std::vector<ui::ListedDevice>& devices);
 
 } // namespace quorlin::tolven

@@ -350,6 +350,7 @@ struct TolvenWindowFacts
     std::vector<std::array<juce::String, 3>> chainMessages;
     std::vector<std::pair<juce::String, juce::String>> leftOutPlugins;
     bool noDaw = false;
+    bool manualLink = false; // no DAW: the window's hear switch turns Monitor on and off
     bool manualFlag = false;
     bool ability7 = true;
     bool ability6 = true;
@@ -755,6 +756,7 @@ void TolvenWindowFacts::forEachField (Self& self, Visit&& visit)
     visit ("chainMessages", self.chainMessages, NotInJson{});
     visit ("leftOutPlugins", self.leftOutPlugins, NotInJson{});
     visit ("noDaw", self.noDaw, InJson{});
+    visit ("manualLink", self.manualLink, InJson{});
     visit ("manualFlag", self.manualFlag, InJson{});
     visit ("ability7", self.ability7, InJson{});
     visit ("ability6", self.ability6, InJson{});

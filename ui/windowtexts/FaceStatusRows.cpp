@@ -162,7 +162,14 @@ void faceCompareWords (FaceState& state, const TolvenWindowFacts& facts)
     state.takeCount = facts.sessionCount;
     state.takeStart = facts.takeTime;
 
-    if (!state.canCompare)
+    if (facts.manualLink && !facts.comparing)
+    {
+        // With no DAW there is no own chain to compare with: the status switch is Monitor's.
+        state.canCompare = true;
+        state.compareHint = facts.manualFlag ? juce::String ("Click to turn Monitor off. HALVERIN stops playing your input.")
+                                             : juce::String ("Click to turn Monitor on and hear your input through HALVERIN.");
+    }
+    else if (!state.canCompare)
         state.compareHint = "Once a track plays, click here to turn HALVERIN off and hear " + its +
                             " own chain instead, so you can compare them.";
     else if (state.comparing && monitorFlag)

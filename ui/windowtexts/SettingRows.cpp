@@ -229,8 +229,10 @@ namespace
 
         auto dawRow = row (7, "DAW", text);
         const auto choices = dawChoices (false);
+        // No DAW isn't offered: the menu doesn't switch to it.
         for (size_t i = 0; i < choices.size(); ++i)
-            dawRow.choices.push_back ({choices[i].name, choices[i].id == facts.dawId, (int32_t)i});
+            if (choices[i].id != "none")
+                dawRow.choices.push_back ({choices[i].name, choices[i].id == facts.dawId, (int32_t)i});
         rows.push_back (dawRow);
     }
 

@@ -387,6 +387,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
 
     // The link's abilities.
     facts.noDaw = sources.dawName.isEmpty();
+    facts.manualLink = sources.manualLink;
     facts.manualFlag = sources.manualFlag;
     facts.ability7 = sources.canShowDevices;
     facts.ability6 = sources.tellsHearTwice;
@@ -1040,7 +1041,10 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.portSharingListsUnits = sharing.listsUnits;
     }
     if (auto* manual = follow.manualDawLink())
+    {
+        sources.manualLink = true;
         sources.manualFlag = manual->isArmed();
+    }
 
     const auto& settings = session.settings();
     sources.audio = settings.audio;

@@ -45,6 +45,7 @@ struct WindowFactSources
     juce::String otherCopyName;
     bool canShowDevices = true, tellsHearTwice = true, tellsProject = true, setsMonitorBack = false;
     bool readsChains = false; // the link hands over a track's plug-ins
+    bool manualLink = false; // the link for no DAW is in use
     bool manualFlag = false;
 
     // The follower.

@@ -71,3 +71,27 @@ TEST (DeviceMatchKeys, ListedDevicesMatchTheirSavedCounterparts)
     EXPECT_TRUE (listedKeys[3].key.isEmpty());
     EXPECT_TRUE (listedKeys[4].key.isEmpty());
 }
+
+// A saved device known by its own name may be one the user renamed, whatever its key; a listed
+// one never counts as renamed, its own name standing for its name as the saved one's does.
+TEST (DeviceMatchKeys, AnOwnNameStandsForTheNameAndMarksASavedDeviceOwnNamed)
+{
+    auto meter = saved ("Quorlin Meter", kindVst3, "PluginDevice");
+    meter.userName = "Vox Meter";
+    auto eq = saved ("Studio EQ", kindVst3, "FlWrapper");
+    eq.userName = " Vox EQ ";
+    TrackChain chain;
+    chain.devices = {meter, eq, saved ("Comp", kindVst3, "PluginDevice")};
+    const auto savedKeys = deviceKeysOfChain (chain);
+    ASSERT_EQ (savedKeys.size(), 3u);
+    EXPECT_EQ (savedKeys[0].kindLetter, "n");
+    EXPECT_TRUE (savedKeys[0].ownNamed) << "the maker's own device, renamed";
+    EXPECT_TRUE (savedKeys[1].ownNamed);
+    EXPECT_FALSE (savedKeys[2].ownNamed);
+
+    ui::ListedDevice slot {"Studio EQ", "PluginDevice", true, 0, "Vox EQ"};
+    const auto listedKeys = deviceKeysOfList ({slot});
+    ASSERT_EQ (listedKeys.size(), 1u);
+    EXPECT_EQ (listedKeys[0].key, savedKeys[1].key);
+    EXPECT_FALSE (listedKeys[0].ownNamed);
+}

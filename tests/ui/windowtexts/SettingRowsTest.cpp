@@ -1,5 +1,6 @@
 #include "ui/windowtexts/SettingRows.h"
 
+#include "follow/DawTable.h"
 #include "ui/sharedwords/MakerAddresses.h"
 
 #include <gtest/gtest.h>
@@ -295,4 +296,26 @@ TEST (SettingRows, PagesWindowAndProgramRows)
     for (const auto& row : rows)
         ids.push_back (row.id);
     EXPECT_EQ (ids, (std::vector<int>{0, 3, 4, 7, 5, 9, 24, 10, 11, 6, 14, 23, 25, 26}));
+}
+
+// The DAW menu can't switch to no DAW (a pick of it changes nothing), so it doesn't offer it;
+// each DAW it offers keeps its place in the list the pick is read from.
+TEST (SettingRows, TheDawRowOffersEveryDawButNoDaw)
+{
+    auto facts = factsWith ({deviceOf ("Duo", 2, 2)}, "Duo");
+    facts.dawId = "none";
+    facts.noDaw = true;
+    const auto rows = settingRows (facts);
+    const auto* daw = rowOf (rows, 7);
+    ASSERT_NE (daw, nullptr);
+    EXPECT_EQ (daw->text, "None. You turn Monitor on here.");
+
+    const auto all = dawChoices (false);
+    ASSERT_EQ (daw->choices.size(), all.size() - 1);
+    for (const auto& choice : daw->choices)
+    {
+        EXPECT_NE (choice.text, "No DAW");
+        EXPECT_EQ (all[(size_t)choice.id].name, choice.text);
+        EXPECT_FALSE (choice.chosen);
+    }
 }

@@ -109,6 +109,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "chainMessages", shownBy, "StandInGoneFacts.AStandInWhoseDeviceLeftTheSavedSetIsToldOnce"},
     {"TolvenWindowFacts", "leftOutPlugins", shownBy, "WindowFactsOfRows.APlugInThatCrashedTheLastRunIsLeftOutWithTryAgain"},
     {"TolvenWindowFacts", "noDaw", shownBy, "WindowFactsOfTheProject.ALaterSaveIsOfferedWithWhenItWasSaved"},
+    {"TolvenWindowFacts", "manualLink", shownBy, "NoDawMonitorSwitch.TheStatusSwitchTurnsMonitorOnAndTheInputIsHeardThroughItsChain"},
     {"TolvenWindowFacts", "manualFlag", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"TolvenWindowFacts", "ability7", shownBy, "WindowFactsOfRows.APlugInLeftOutForItsDelayTellsItsMilliseconds"},
     {"TolvenWindowFacts", "ability6", shownBy, "HearTwiceHint.IsToldUntilPutAway"},
