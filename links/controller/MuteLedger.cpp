@@ -643,6 +643,7 @@ bool MuteLedger::answers (const StripsLook& look, juce::uint32 now)
 
         if (!entry.pressedTo || entry.givingBack || settings.rePressGapMs == 0 || repressUsed)
         {
+            compareTrip = compare && !entry.pressedTo && !entry.givingBack && isWanted (key);
             trip (TripReason::unanswered, entry.name, !entry.pressedTo, key);
             return true;
         }
