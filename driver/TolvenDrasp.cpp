@@ -95,6 +95,7 @@ bool TolvenDrasp::endObject()
             if (!waitCallsOut (timings.callOutLimitMs))
                 driverLog ("%s: a call of the DAW's is still inside the interface's driver after %.0f s", "release",
                            timings.callOutLimitMs / 1000.0);
+            unbindRelaySlot (true);
             realDriver = nullptr;
             watch.realDriverForCalls.store (nullptr);
         }
@@ -117,6 +118,7 @@ bool TolvenDrasp::endObject()
             // A call that never came back: the driver may still run it, so it is left alone.
             driverLog ("%s: a call of the DAW's is still inside the interface's driver after %.0f s", "release",
                        timings.callOutLimitMs / 1000.0);
+            unbindRelaySlot (true);
             realDriver = nullptr;
         }
         watch.realDriverForCalls.store (nullptr, std::memory_order_release);
@@ -132,6 +134,8 @@ bool TolvenDrasp::endObject()
         realDriver->Release();
         realDriver = nullptr;
     }
+    // A callback that never left keeps its set for good.
+    unbindRelaySlot (relayHeld.load (std::memory_order_acquire));
     liveDriverCount().fetch_sub (1, std::memory_order_acq_rel);
     // Released from inside a callback of the relay (a DAW that lets go inside its buffer switch):
     // the switch returns into this object and this module.
@@ -255,10 +259,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
                settings.tapGain, settings.selfTest ? 1 : 0);
 
     watch.markDawOpening();
-    {
-        TolvenDrasp* self = this;
-        currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
-    }
+    clearRelayPointer();
 
     if (realDriver != nullptr)
     {

@@ -7,6 +7,7 @@
 #include "driver/InterfaceWatch.h"
 #include "engine/driverlink/DriverLink.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -162,6 +163,10 @@ public:
     /** The driver version init logs. */
     static constexpr const char* driverVersion = "0.5.12";
 
+    /** How many sets of the relay's callbacks a DAW process has: one for each real driver that
+        makes buffers, never given again once its driver was abandoned. */
+    static constexpr int32_t relaySlotCount = 64;
+
 private:
     ~TolvenDrasp();
     /** Ends the object's threads, buffers and real driver at its last Release; false when a
@@ -188,6 +193,18 @@ private:
         still run in it, so that what they use can go; false when one is still inside after the
         limit, which `relayHeld` then remembers and the log tells under the name. */
     bool leaveRelay (const char* name);
+    /** Ends the DAW's buffer switches through the relay and waits as `leaveRelay` does; the real
+        driver's messages still reach this object. */
+    bool closeSwitches (const char* name);
+    bool waitRelayOut (const char* name);
+    /** Gives the real driver a set of callbacks of its own, kept while it is this object's;
+        false when every set is taken. */
+    bool bindRelaySlot();
+    /** The real driver goes: its set is free again, or, when it was abandoned (it may go on
+        calling back), never given to another. */
+    void unbindRelaySlot (bool abandoned);
+    void enterRelay() noexcept;
+    void clearRelayPointer() noexcept;
 
     /** One buffer entry the DAW passed to createBuffers and the double buffer it got. */
     struct ChannelBinding
@@ -243,7 +260,7 @@ private:
     void hostLoop (std::shared_ptr<ThreadStop> flags);
     void startOwnClock();
     void stopOwnClock();
-    void clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags, bool afterHeldCallback);
+    void clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags, int32_t heldSlot);
 
     void startSettingsWatch();
     void stopSettingsWatch();
@@ -286,17 +303,20 @@ private:
     // audio thread: no allocation, no locks
     float drySample (int32_t index, int32_t listIndex, int32_t i) const noexcept;
 
-    static void relayBufferSwitch (int32_t index, asio::ASIOBool directProcess);
-    static asio::ASIOTime* relayBufferSwitchTimeInfo (asio::ASIOTime* params, int32_t index,
-                                                      asio::ASIOBool directProcess);
-    static void relaySampleRateDidChange (asio::ASIOSampleRate rate);
-    static int32_t relayAsioMessage (int32_t selector, int32_t value, void* message, double* option);
-    static std::atomic<TolvenDrasp*> currentRelayDriver;
-    /** Whether this thread is inside one of the four callbacks. */
+    struct RelayThunks;
+    static void relayBufferSwitch (int32_t slot, int32_t index) noexcept;
+    static void relaySampleRateDidChange (int32_t slot, asio::ASIOSampleRate rate);
+    static int32_t relayAsioMessage (int32_t slot, int32_t selector, int32_t value, void* message, double* option);
+    /** Whether this thread is inside one of the relay's callbacks. */
     static bool onRelayCallback() noexcept;
-    // The callbacks every real driver gets: static, so that a driver left running never reads
-    // them from a freed object.
-    static asio::ASIOCallbacks relayCallbacks;
+    // The callbacks each real driver gets, a set of four to a slot: static, so that a driver left
+    // running never reads them from a freed object, and one set to a driver, so that a driver
+    // abandoned while it goes on calling back never reaches the relay of another.
+    static std::array<asio::ASIOCallbacks, relaySlotCount> relayCallbackSets;
+    int32_t relaySlot = -1; // the set of the real driver last bound; kept to wait for its callbacks
+    bool relaySlotBound = false;
+    // The relay hands buffers to the DAW: from start until stop (or the driver's let-go).
+    std::atomic<bool> relaySwitching{false};
 
     BufferSizeRange realBufferSizes;
     std::atomic<int32_t> refCount{1};

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <pthread.h>
 #include <sched.h>
@@ -32,43 +33,61 @@ using sampleFormat::microsNow;
 using sampleFormat::mixIntoSample;
 using sampleFormat::readSampleAsFloat;
 
-std::atomic<TolvenDrasp*> TolvenDrasp::currentRelayDriver{nullptr};
-ASIOCallbacks TolvenDrasp::relayCallbacks{&TolvenDrasp::relayBufferSwitch, &TolvenDrasp::relaySampleRateDidChange,
-                                          &TolvenDrasp::relayAsioMessage, &TolvenDrasp::relayBufferSwitchTimeInfo};
-
 namespace
 {
     // The real driver's stop() need not wait for a callback under way, and an abandoned driver
-    // is never stopped: a callback may have read `currentRelayDriver` just before it was cleared
-    // and still run in that object. Every callback counts itself here for as long as it runs;
-    // `leaveRelay` clears the pointer and then waits for the count. All four operations are
-    // sequentially consistent: the callback's increment and its read of the pointer, and the
-    // clear and the read of the count, are a store followed by a load on two variables, and only
-    // a single total order rules out that the waiter reads no callback while the callback still
-    // reads the old pointer. The callback's decrement releases and the waiter's read acquires,
-    // so all the callback did happens before what the waiter frees next.
-    std::atomic<int32_t> relayCallbacksInside{0};
-    // The callbacks of the relay this thread is inside: a DAW that disposes from inside its
-    // buffer switch doesn't wait for itself. Initial-exec, so that the audio thread's first
-    // look allocates nothing.
-    __attribute__ ((tls_model ("initial-exec"))) thread_local int32_t relayDepth = 0;
+    // is never stopped: a callback may have read its slot's driver just before it was cleared
+    // and still run in that object. Every callback counts itself in its slot for as long as it
+    // runs; `leaveRelay` clears the pointer (and `closeSwitches` the switching flag) and then
+    // waits for the count. All these operations are sequentially consistent: the callback's
+    // increment and its reads, and the clear and the read of the count, are a store followed by
+    // a load on two variables, and only a single total order rules out that the waiter reads no
+    // callback while the callback still reads the old value. The callback's decrement releases
+    // and the waiter's read acquires, so all the callback did happens before what the waiter
+    // frees next.
+    struct RelaySlot
+    {
+        std::atomic<TolvenDrasp*> driver{nullptr};
+        std::atomic<int32_t> inside{0};
+        std::atomic<int32_t> use{0};
+    };
+    constexpr int32_t slotFree = 0;
+    constexpr int32_t slotBound = 1;
+    constexpr int32_t slotAbandoned = 2; // its driver may call back for good: never given again
 
-    /** One callback of the real driver, counted as inside the relay while it lasts. */
+    std::array<RelaySlot, TolvenDrasp::relaySlotCount> relaySlots;
+    // Slots are given round, so a driver that calls once more after its release finds its own
+    // set still unused by another for as long as can be.
+    std::atomic<uint32_t> nextRelaySlot{0};
+
+    // The callbacks of the relay this thread is inside, per slot and in all: a DAW that disposes
+    // from inside its buffer switch doesn't wait for itself. Initial-exec, so that the audio
+    // thread's first look allocates nothing.
+    __attribute__ ((tls_model ("initial-exec"))) thread_local int32_t relayDepth = 0;
+    __attribute__ ((tls_model ("initial-exec"))) thread_local std::array<int32_t, TolvenDrasp::relaySlotCount>
+        slotDepth{};
+
+    /** One callback of the real driver, counted as inside its slot of the relay while it lasts. */
     class RelayEntry
     {
     public:
-        RelayEntry() noexcept
+        explicit RelayEntry (int32_t s) noexcept : slot (s)
         {
-            relayCallbacksInside.fetch_add (1);
+            relaySlots[static_cast<size_t> (slot)].inside.fetch_add (1);
+            ++slotDepth[static_cast<size_t> (slot)];
             ++relayDepth;
         }
         ~RelayEntry() noexcept
         {
             --relayDepth;
-            relayCallbacksInside.fetch_sub (1);
+            --slotDepth[static_cast<size_t> (slot)];
+            relaySlots[static_cast<size_t> (slot)].inside.fetch_sub (1);
         }
         RelayEntry (const RelayEntry&) = delete;
         RelayEntry& operator= (const RelayEntry&) = delete;
+
+    private:
+        int32_t slot;
     };
 
     constexpr int32_t selfTestCaptureLength = 20000;
@@ -248,14 +267,27 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
         }
     }
 
-    currentRelayDriver.store (this, std::memory_order_release);
+    if (!bindRelaySlot())
+    {
+        appLinkDetach();
+        clearLists();
+        dawCallbacks.store (nullptr, std::memory_order_release);
+        copyCutError (errorText, sizeof (errorText),
+                      "this DAW left too many interface drivers hanging to open another: restart the DAW, then "
+                      "choose HALVERIN again");
+        driverLog ("error: %s", errorText);
+        shareRefusal (DriverRefusalCode::didNotLoad);
+        return ASE_NotPresent;
+    }
+    // The real driver may ask its questions from inside its createBuffers.
+    enterRelay();
 
     const auto realCount = static_cast<int32_t> (realChannels.size());
-    const ASIOError result = watch.realCreateBuffers (realChannels.data(), realCount, n, &relayCallbacks);
+    const ASIOError result = watch.realCreateBuffers (realChannels.data(), realCount, n,
+                                                      &relayCallbackSets[static_cast<size_t> (relaySlot)]);
     if (result != ASE_OK)
     {
-        TolvenDrasp* self = this;
-        currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
+        clearRelayPointer();
         appLinkDetach();
         clearLists();
         dawCallbacks.store (nullptr, std::memory_order_release);
@@ -429,12 +461,14 @@ ASIOError TolvenDrasp::disposeBuffers()
     if (isGone() || realDriver == nullptr)
         return withoutInterface (calls);
 
+    // A callback still under way copies between the real driver's buffers and the DAW's: it
+    // leaves before the real driver frees its own, and one that outlives the real
+    // disposeBuffers still finds the lists and the link.
+    running.store (false, std::memory_order_release);
+    leaveRelay ("disposeBuffers");
     ASIOError result = ASE_OK;
     if (buffersMade)
         result = watch.disposeReal();
-    running.store (false, std::memory_order_release);
-    // A driver whose callback outlives its disposeBuffers still finds the lists and the link.
-    leaveRelay ("disposeBuffers");
     dawCallbacks.store (nullptr, std::memory_order_release);
     appLinkDetach();
     buffersMade = false;
@@ -610,7 +644,10 @@ ASIOError TolvenDrasp::start()
     if (appLinkAttached)
         appLink::store (link->block()->header.running, 1);
 
+    relaySwitching.store (true);
     const ASIOError result = callReal ([] (IASIO& driver) { return driver.start(); }).value_or (ASE_NotPresent);
+    if (result != ASE_OK)
+        relaySwitching.store (false);
     {
         const std::lock_guard<std::mutex> state (watch.stateLock);
         watch.realRunning = result == ASE_OK;
@@ -655,6 +692,9 @@ ASIOError TolvenDrasp::stop()
             const std::lock_guard<std::mutex> state (watch.stateLock);
             watch.realRunning = false;
         }
+        // The real driver's stop() may return while its callback still runs, and it may call
+        // back once more after: the DAW's switches end, and the one under way leaves, first.
+        closeSwitches ("stop");
         const ASIOError result = callReal ([] (IASIO& driver) { return driver.stop(); }).value_or (ASE_OK);
         running.store (false, std::memory_order_release);
         if (appLinkAttached)
@@ -756,7 +796,7 @@ void TolvenDrasp::startOwnClock()
     // A callback of the relay that outlived its limit may still be inside the DAW's switch: the
     // clock's first switch waits until it left, so that the DAW never gets two at once, and the
     // DAW still goes on once its long switch ends.
-    const bool afterHeldCallback = relayHeld.load (std::memory_order_acquire);
+    const int32_t heldSlot = relayHeld.load (std::memory_order_acquire) ? relaySlot : -1;
     clockFlags = std::make_shared<ThreadStop>();
     const double rate =
         sampleRate.load (std::memory_order_relaxed) > 0.0 ? sampleRate.load (std::memory_order_relaxed) : 48000.0;
@@ -764,8 +804,8 @@ void TolvenDrasp::startOwnClock()
     driverLog ("HALVERIN's clock runs the DAW: %ld samples every %.2f ms, silence",
                static_cast<long> (settings.dawBuffer), clockPeriodUs / 1000.0);
     // The buffer count carries on from the relay's, so the DAW's sample position never goes back.
-    clockThread = std::thread ([this, period = clockPeriodUs, flags = clockFlags, afterHeldCallback]
-                               { clockLoop (period, flags, afterHeldCallback); });
+    clockThread = std::thread ([this, period = clockPeriodUs, flags = clockFlags, heldSlot]
+                               { clockLoop (period, flags, heldSlot); });
     clockRunning.store (true, std::memory_order_release);
 }
 
@@ -784,7 +824,7 @@ void TolvenDrasp::stopOwnClock()
     clockThread.join();
 }
 
-void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags, bool afterHeldCallback)
+void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags, int32_t heldSlot)
 {
     driverThreads::nameThisThread ("TolvenAsio clk");
     const bool raised = driverThreads::raisePriority();
@@ -796,8 +836,8 @@ void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags,
     // Polled, not waited on: the callback may never leave, and a stop must still be seen. The
     // count read as 0 acquires every callback's decrement before it, so all the callback did
     // to the relay happens before the clock reads it.
-    if (afterHeldCallback)
-        while (relayCallbacksInside.load() > 0)
+    if (heldSlot >= 0)
+        while (relaySlots[static_cast<size_t> (heldSlot)].inside.load() > 0)
         {
             if (stop.load (std::memory_order_acquire))
                 return;
@@ -857,13 +897,76 @@ bool TolvenDrasp::onRelayCallback() noexcept
     return relayDepth > 0;
 }
 
+bool TolvenDrasp::bindRelaySlot()
+{
+    if (relaySlotBound)
+        return true;
+    const uint32_t first = nextRelaySlot.load();
+    for (uint32_t i = 0; i < static_cast<uint32_t> (relaySlotCount); ++i)
+    {
+        const auto s = (first + i) % static_cast<uint32_t> (relaySlotCount);
+        int32_t free = slotFree;
+        if (relaySlots[s].use.compare_exchange_strong (free, slotBound))
+        {
+            nextRelaySlot.store (s + 1);
+            relaySlot = static_cast<int32_t> (s);
+            relaySlotBound = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TolvenDrasp::unbindRelaySlot (bool abandoned)
+{
+    if (!relaySlotBound)
+        return;
+    clearRelayPointer();
+    relaySlots[static_cast<size_t> (relaySlot)].use.store (abandoned ? slotAbandoned : slotFree);
+    relaySlotBound = false;
+    if (abandoned)
+        driverLog ("the interface's driver keeps relay callbacks %ld of %ld: never given to another driver",
+                   static_cast<long> (relaySlot + 1), static_cast<long> (relaySlotCount));
+}
+
+void TolvenDrasp::enterRelay() noexcept
+{
+    if (relaySlotBound)
+        relaySlots[static_cast<size_t> (relaySlot)].driver.store (this);
+}
+
+void TolvenDrasp::clearRelayPointer() noexcept
+{
+    if (relaySlot < 0)
+        return;
+    TolvenDrasp* self = this;
+    relaySlots[static_cast<size_t> (relaySlot)].driver.compare_exchange_strong (self, nullptr);
+}
+
 bool TolvenDrasp::leaveRelay (const char* name)
 {
-    TolvenDrasp* self = this;
-    currentRelayDriver.compare_exchange_strong (self, nullptr);
-    // Callbacks of another object's driver count too, and are waited for alike: they are short.
+    relaySwitching.store (false);
+    clearRelayPointer();
+    return waitRelayOut (name);
+}
+
+bool TolvenDrasp::closeSwitches (const char* name)
+{
+    relaySwitching.store (false);
+    return waitRelayOut (name);
+}
+
+bool TolvenDrasp::waitRelayOut (const char* name)
+{
+    if (relaySlot < 0)
+    {
+        relayHeld.store (false, std::memory_order_release);
+        return true;
+    }
+    const auto& slot = relaySlots[static_cast<size_t> (relaySlot)];
+    const int32_t own = slotDepth[static_cast<size_t> (relaySlot)];
     const auto start = std::chrono::steady_clock::now();
-    while (relayCallbacksInside.load() > relayDepth)
+    while (slot.inside.load() > own)
     {
         if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds (timings.relayOutLimitMs))
         {
@@ -883,25 +986,19 @@ bool TolvenDrasp::leaveRelay (const char* name)
     return true;
 }
 
-void TolvenDrasp::relayBufferSwitch (int32_t index, ASIOBool)
+void TolvenDrasp::relayBufferSwitch (int32_t slot, int32_t index) noexcept
 {
-    const RelayEntry entry;
-    if (auto* driver = currentRelayDriver.load())
+    const RelayEntry entry (slot);
+    // After the DAW's stop no switch reaches it, even when the real driver calls back once more.
+    if (auto* driver = relaySlots[static_cast<size_t> (slot)].driver.load();
+        driver != nullptr && driver->relaySwitching.load())
         driver->smallBlockSwitch (index);
 }
 
-ASIOTime* TolvenDrasp::relayBufferSwitchTimeInfo (ASIOTime*, int32_t index, ASIOBool)
+void TolvenDrasp::relaySampleRateDidChange (int32_t slot, ASIOSampleRate rate)
 {
-    const RelayEntry entry;
-    if (auto* driver = currentRelayDriver.load())
-        driver->smallBlockSwitch (index);
-    return nullptr;
-}
-
-void TolvenDrasp::relaySampleRateDidChange (ASIOSampleRate rate)
-{
-    const RelayEntry entry;
-    auto* driver = currentRelayDriver.load();
+    const RelayEntry entry (slot);
+    auto* driver = relaySlots[static_cast<size_t> (slot)].driver.load();
     if (driver == nullptr)
         return;
     driver->publishRate (rate, "the interface's callback", false);
@@ -915,10 +1012,10 @@ void TolvenDrasp::relaySampleRateDidChange (ASIOSampleRate rate)
         callbacks->sampleRateDidChange (rate);
 }
 
-int32_t TolvenDrasp::relayAsioMessage (int32_t selector, int32_t value, void* message, double* option)
+int32_t TolvenDrasp::relayAsioMessage (int32_t slot, int32_t selector, int32_t value, void* message, double* option)
 {
-    const RelayEntry entry;
-    auto* driver = currentRelayDriver.load();
+    const RelayEntry entry (slot);
+    auto* driver = relaySlots[static_cast<size_t> (slot)].driver.load();
     if (driver == nullptr)
         return 0;
     auto passOn = [&]
@@ -956,6 +1053,45 @@ int32_t TolvenDrasp::relayAsioMessage (int32_t selector, int32_t value, void* me
         return passOn();
     }
 }
+
+/** The four callbacks of each slot: plain functions, as ASIO calls them, each knowing its slot. */
+struct TolvenDrasp::RelayThunks
+{
+    template <int32_t Slot>
+    static void bufferSwitch (int32_t index, ASIOBool)
+    {
+        relayBufferSwitch (Slot, index);
+    }
+
+    template <int32_t Slot>
+    static ASIOTime* bufferSwitchTimeInfo (ASIOTime*, int32_t index, ASIOBool)
+    {
+        relayBufferSwitch (Slot, index);
+        return nullptr;
+    }
+
+    template <int32_t Slot>
+    static void sampleRateDidChange (ASIOSampleRate rate)
+    {
+        relaySampleRateDidChange (Slot, rate);
+    }
+
+    template <int32_t Slot>
+    static int32_t asioMessage (int32_t selector, int32_t value, void* message, double* option)
+    {
+        return relayAsioMessage (Slot, selector, value, message, option);
+    }
+
+    template <int32_t... Slots>
+    static std::array<ASIOCallbacks, sizeof...(Slots)> sets (std::integer_sequence<int32_t, Slots...>)
+    {
+        return {{ASIOCallbacks{&bufferSwitch<Slots>, &sampleRateDidChange<Slots>, &asioMessage<Slots>,
+                               &bufferSwitchTimeInfo<Slots>}...}};
+    }
+};
+
+std::array<ASIOCallbacks, TolvenDrasp::relaySlotCount> TolvenDrasp::relayCallbackSets =
+    TolvenDrasp::RelayThunks::sets (std::make_integer_sequence<int32_t, TolvenDrasp::relaySlotCount>{});
 
 void TolvenDrasp::smallBlockSwitch (int32_t index) noexcept
 {

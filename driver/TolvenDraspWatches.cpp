@@ -70,7 +70,8 @@ void TolvenDrasp::letGo()
     // The real driver's stop() may return while its callback still runs here: the callbacks
     // leave the relay before anything they use is stopped, released or handed to the own clock.
     const bool relayLeft = leaveRelay ("the interface is gone");
-    if (relayLeft && waitCallsOut (timings.callOutLimitMs) && cameOut)
+    const bool released = relayLeft && waitCallsOut (timings.callOutLimitMs) && cameOut;
+    if (released)
     {
         realDriver->stop();
         realDriver->disposeBuffers();
@@ -86,6 +87,7 @@ void TolvenDrasp::letGo()
                    "released",
                    cameOut ? "of the DAW's" : "of HALVERIN's rate watch", timings.callOutLimitMs / 1000.0);
     }
+    unbindRelaySlot (!released);
     realDriver = nullptr;
     watch.realDriverForCalls.store (nullptr);
     watch.shared->goneNameHash.store (targetHash (settings));
@@ -117,6 +119,8 @@ void TolvenDrasp::abandonRealDriver (const char* name)
     if (!waitCallsOut (timings.callOutLimitMs))
         driverLog ("%s: a call of the DAW's is still inside the interface's driver after %.0f s", name,
                    timings.callOutLimitMs / 1000.0);
+    // It goes on calling back into its own callbacks, which no later driver gets.
+    unbindRelaySlot (true);
     realDriver = nullptr;
     watch.realDriverForCalls.store (nullptr);
 }

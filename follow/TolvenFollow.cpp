@@ -485,6 +485,8 @@ void TolvenFollow::attach()
             if (changeHook)
                 changeHook();
         };
+        // The monitor plays again as before; the trip's notice tells what stays muted there.
+        controllerLink->compareEnded = [this] { endCompare (0, {}); };
 
         // The strips of these two show names cut short; the saved project keeps them whole.
         if (controllerLink->daw().cutsStripNames)
@@ -532,6 +534,7 @@ void TolvenFollow::detach()
         controllerLink->projectNotice = nullptr;
         controllerLink->scriptNotice = nullptr;
         controllerLink->muteFactsChanged = nullptr;
+        controllerLink->compareEnded = nullptr;
         controllerLink->fullTrackName = nullptr;
     }
 

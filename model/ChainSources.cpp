@@ -103,14 +103,33 @@ int ChainSources::count() const
 
 int ChainSources::dropGoneProjects()
 {
-    // "<project path>|id:..." or "|name:..."; a key without a project names none. A Windows
-    // path never holds "|".
+    // "<project path>|id:..." or "<project path>|name:..."; a key without a project names none.
+    // A Linux path may hold "|", and so may a track's id or name: each place where the key's
+    // form allows the cut may be it, and the entry goes only when the project is gone at every one.
     return KeyedObject::of (root)->removeIf (
         [] (const KeyedObject::Member& member)
         {
             const auto& key = member.name;
-            return !key.startsWith ("id:") && !key.startsWith ("name:") && key.containsChar ('|') &&
-                   isGoneProject (key.upToFirstOccurrenceOf ("|", false, false));
+
+            if (key.startsWith ("id:") || key.startsWith ("name:"))
+                return false;
+
+            bool cut = false;
+
+            for (int at = key.indexOfChar ('|'); at >= 0; at = key.indexOfChar (at + 1, '|'))
+            {
+                const auto track = key.substring (at + 1);
+
+                if (!track.startsWith ("id:") && !track.startsWith ("name:"))
+                    continue;
+
+                if (!isGoneProject (key.substring (0, at)))
+                    return false;
+
+                cut = true;
+            }
+
+            return cut;
         });
 }
 

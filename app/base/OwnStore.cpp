@@ -37,20 +37,14 @@ juce::var readOwnStore (const juce::File& file, const OwnStoreForm& form, bool s
 
 bool isGoneProject (const juce::String& projectPath)
 {
-    if (!juce::File::isAbsolutePath (projectPath) || juce::File (projectPath).exists())
+    if (!juce::File::isAbsolutePath (projectPath))
         return false;
 
-    // A drive that is unplugged, or a share that is offline, leaves nothing of the path below
-    // its root: its projects may come back. A folder of the path that is there says the
-    // project went.
-    for (auto folder = juce::File (projectPath).getParentDirectory();; folder = folder.getParentDirectory())
-    {
-        if (folder.getParentDirectory() == folder)
-            return false;
-
-        if (folder.isDirectory())
-            return true;
-    }
+    // Only its own folder, there without it, says the project went. A folder that is missing
+    // may be on a drive that is unplugged or a share that is offline, under a folder that stays
+    // (as /media/<user> does): its projects may come back.
+    const juce::File project (projectPath);
+    return !project.exists() && project.getParentDirectory() != project && project.getParentDirectory().isDirectory();
 }
 
 juce::int64 savedSizeOf (const juce::String& text)

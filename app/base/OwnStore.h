@@ -54,8 +54,8 @@ bool saveOwnStore (const juce::File& file, const juce::var& root, const OwnStore
                    const std::function<int()>& makeRoom = {});
 
 /** Whether a store's entries of the project may go when it is full: the path is a full one and
-    names nothing on disk (a project may be a file or a package folder), while a folder of the
-    path below its root is there (so not a drive that is unplugged). */
+    names nothing on disk (a project may be a file or a package folder), while the folder it lies
+    in is there (a missing folder may be a drive that is unplugged). */
 bool isGoneProject (const juce::String& projectPath);
 
 /** The bytes the settings-file store writes for the text: UTF-8, each "\n" as "\r\n". */

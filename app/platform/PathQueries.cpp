@@ -14,10 +14,13 @@ bool isNetworkFileSystem (long fileSystemType) noexcept
     case 0xff534d42: // CIFS
     case 0xfe534d42: // SMB2
     case 0x5346414f: // AFS
+    case 0x6b414653: // kAFS
     case 0x73757245: // Coda
     case 0x564c:     // NCP
     case 0x01021997: // 9P
     case 0x00c36400: // Ceph
+    case 0x47504653: // GPFS
+    case 0x0bd00bd0: // Lustre
         return true;
     default:
         return false;

@@ -10,8 +10,9 @@ namespace quorlin::platform
     above it that exists) is a network one. Any thread. */
 bool isNetworkPath (const juce::String& path);
 
-/** Whether a file system type that statfs reports is a network one (NFS, SMB/CIFS, AFS,
-    Coda, NCP, 9P, Ceph). FUSE is not counted: most FUSE file systems here are local. */
+/** Whether a file system type that statfs reports is a network one (NFS, SMB/CIFS, AFS and
+    kAFS, Coda, NCP, 9P, Ceph, GPFS, Lustre): the one list every caller asks. FUSE is not
+    counted: most FUSE file systems here are local. */
 bool isNetworkFileSystem (long fileSystemType) noexcept;
 
 /** Whether a file's content is held in the cloud and not on the disk. This platform has no

@@ -1,6 +1,7 @@
 #include "app/platform/WinFolderWatch.h"
 #include "app/base/Utf8Text.h"
 #include "app/base/platform/CrashSignals.h"
+#include "app/platform/PathQueries.h"
 
 #include <juce_events/juce_events.h>
 
@@ -17,7 +18,6 @@
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace quorlin::tolven::platform
@@ -37,28 +37,6 @@ namespace
     constexpr int quietMsEndingRound = 30;
     constexpr double longestRoundMs = 500.0;
     constexpr size_t bufferBytes = 65536;
-
-    bool isNetworkFileSystemType (long type)
-    {
-        switch (static_cast<unsigned long> (type))
-        {
-        case 0x6969:     // NFS
-        case 0x517B:     // SMB
-        case 0xFF534D42: // CIFS
-        case 0xFE534D42: // SMB2
-        case 0x5346414F: // AFS
-        case 0x6B414653: // kAFS
-        case 0x73757245: // Coda
-        case 0x564C:     // NCP
-        case 0x00C36400: // Ceph
-        case 0x01021997: // 9P
-        case 0x47504653: // GPFS
-        case 0x0BD00BD0: // Lustre
-            return true;
-        default:
-            return false;
-        }
-    }
 
     using ChangeCallback = std::function<void (const juce::File&)>;
 
@@ -378,14 +356,7 @@ namespace
 
 bool isNetworkFolder (const juce::String& path)
 {
-    if (path.startsWith ("\\\\") || path.startsWith ("//"))
-        return true;
-
-    struct statfs info
-    {
-    };
-
-    return ::statfs (path.toRawUTF8(), &info) == 0 && isNetworkFileSystemType ((long)info.f_type);
+    return quorlin::platform::isNetworkPath (path);
 }
 
 std::unique_ptr<FolderWatch> makeWinFolderWatch (const juce::StringArray& paths, ChangeCallback onChange)

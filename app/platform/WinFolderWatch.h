@@ -25,7 +25,8 @@ std::unique_ptr<FolderWatch> makeWinFolderWatch (const juce::StringArray& folder
                                                  std::function<void (const juce::File&)> onChange);
 
 /** Whether the path names a network folder that is never watched: a UNC path in either
-    slash form, or a folder on a network file system (NFS, SMB, AFS and the like). */
+    slash form, or a folder on a network file system (`quorlin::platform::isNetworkPath`, so the
+    watch and the path queries count the same file systems). */
 bool isNetworkFolder (const juce::String& path);
 
 } // namespace quorlin::tolven::platform

@@ -1265,6 +1265,15 @@ void ControllerDawLink::reviewMutes()
         mutes.review (read ? project.getFullPathName() : juce::String(),
                       read ? projectRead.getLastModificationTime().toMilliseconds() : 0, atLeastOne (nowMs()));
 
+    if (review.compareTripped)
+    {
+        // Compare would leave nothing to hear: the DAW's track may stay muted, the monitor too.
+        muteLedger()->compare = false;
+
+        if (compareEnded)
+            compareEnded();
+    }
+
     if (review.factsChanged && muteFactsChanged)
         muteFactsChanged();
 

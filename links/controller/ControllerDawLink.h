@@ -156,6 +156,8 @@ public:
     std::function<void()> projectNotice;
     /** The facts about mutes changed. */
     std::function<void()> muteFactsChanged;
+    /** Compare can't go on: its unmute of a played track went unanswered and tripped the mutes. */
+    std::function<void()> compareEnded;
     /** A track's full name for a strip's shortened one; empty when it knows none. */
     std::function<juce::String (const juce::String&)> fullTrackName;
     /** FL Studio's script told something the follower's project look and notices read. */

@@ -643,6 +643,7 @@ bool MuteLedger::answers (const StripsLook& look, juce::uint32 now)
 
         if (!entry.pressedTo || entry.givingBack || settings.rePressGapMs == 0 || repressUsed)
         {
+            compareTrip = compare && !entry.pressedTo && !entry.givingBack && isWanted (key);
             trip (TripReason::unanswered, entry.name, !entry.pressedTo, key);
             return true;
         }
@@ -1144,12 +1145,35 @@ void MuteLedger::giveBackOnStop (const StripsLook& look, juce::uint32 now)
             continue;
         }
 
+        const bool found = strip >= 0 && (entry.strip < 0 || strip == entry.strip);
+
+        // Compare's unmute of a track held muted is still in flight: another press would toggle
+        // it back, so the stop waits for its lamp with the give-backs, and unanswered it is kept.
+        if (entry.awaitingAnswer && entry.pressedTo == entry.mutedBefore && entry.ours())
+        {
+            if (found)
+            {
+                if (expectAnswer)
+                    expectAnswer (strip, entry.name, entry.mutedBefore);
+
+                stopGiveBacks.push_back (
+                    {key, entry.name, entry.project, strip, entry.projectFileTime, entry.savedMuted});
+                forgetKept (key, entry);
+                continue;
+            }
+
+            leftNamedNames.addIfNotAlreadyThere (entry.name);
+            noteLeftMuted (key, entry.name, entry.strip, entry.project);
+            noteKept (key, entry);
+            continue;
+        }
+
         if (!entry.awaitingAnswer || entry.pressedTo == entry.mutedBefore)
         {
             if (entry.muted == entry.mutedBefore)
                 continue;
 
-            if (strip >= 0 && (entry.strip < 0 || strip == entry.strip))
+            if (found)
             {
                 if (look.lit (strip) == entry.muted)
                 {

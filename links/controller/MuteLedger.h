@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quorlin::tolven
@@ -187,6 +188,10 @@ public:
     std::vector<LeftMutedItem> leftMutedList() const;
     void addLeftMuted (const std::vector<LeftMutedItem>& items);
 
+    /** True once after the trip of Compare's unanswered unmute of a played track: the track may
+        stay muted in the DAW, so Compare can't go on. */
+    bool takeCompareTrip() noexcept { return std::exchange (compareTrip, false); }
+
     bool isTripped() const noexcept { return tripped; }
     bool isTripRecoverable() const noexcept { return tripped && tripRecoverable; }
     const std::map<juce::String, MuteEntry>& entryMap() const noexcept { return entries; }
@@ -211,7 +216,7 @@ private:
 
     MuteLedgerSettings settings;
     bool noNames = false;
-    bool tripped = false, repressUsed = false, tripRecoverable = false;
+    bool tripped = false, repressUsed = false, tripRecoverable = false, compareTrip = false;
     std::vector<LinkTrack> wanted;
     std::map<juce::String, MuteEntry> entries;
     juce::StringArray unplacedNames, leftNamedNames;

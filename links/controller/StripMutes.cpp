@@ -111,6 +111,8 @@ StripMutes::Review StripMutes::review (const juce::String& projectPath, juce::in
         result.trippedNow = true;
     }
 
+    result.compareTripped = book->takeCompareTrip();
+
     return result;
 }
 

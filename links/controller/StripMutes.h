@@ -63,6 +63,8 @@ public:
     struct Review
     {
         bool factsChanged = false, trippedNow = false;
+        // Compare's unmute went unanswered: Compare ends, the track stays muted in the DAW.
+        bool compareTripped = false;
     };
 
     /** One look of the ledger over the strips, with the project it plays in. */

@@ -36,6 +36,9 @@ TEST (PathQueriesTest, FileSystemTypesOfOtherComputers)
         {0xff534d42, true},               // CIFS
         {(long)0xfffffffffe534d42, true}, // SMB2 as a sign-extended word
         {0x01021997, true},               // 9P
+        {0x6b414653, true},               // kAFS
+        {0x47504653, true},               // GPFS
+        {0x0bd00bd0, true},               // Lustre
         {0xef53, false},                  // ext4
         {0x01021994, false},              // tmpfs
         {0x794c7630, false},              // overlay

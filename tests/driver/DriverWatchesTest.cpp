@@ -888,3 +888,76 @@ TEST_F (DriverWatchesTest, ADawThatLetsGoInsideTheRelaysSwitchReturnsIntoAKeptOb
                                   daw.onSwitch = nullptr;
                               });
 }
+
+// The interface's stop returns at once and calls back once more a while later, as a driver whose
+// stop doesn't wait for its callback thread: once the DAW's stop returned, that callback reaches
+// neither the relay nor the DAW, inline or through the host thread.
+TEST_F (DriverWatchesTest, AfterTheDawsStopTheInterfacesLateCallbackReachesNothing)
+{
+    setInterfaceValue (Value::makeDword ("CallBackAfterStopMs", 100));
+    setInterfaceValue (Value::makeDword ("OwnClock", 1));
+    // The DAW's buffer of two blocks: every other callback of the interface hands one over.
+    setDriverValue (Value::makeDword ("DawBuffer", 128));
+    for (const int inlineMode : {1, 0})
+    {
+        SCOPED_TRACE (inlineMode != 0 ? "inline" : "through the host thread");
+        setDriverValue (Value::makeDword ("Inline", inlineMode));
+        driver->Release();
+        driver = makeDriver();
+        ASSERT_NO_FATAL_FAILURE (openAndPlay (128));
+
+        const auto lateBefore = interfaceNumber ("CalledBackAfterStop");
+        ASSERT_EQ (driver->stop(), ASE_OK);
+        const auto callbacks = driver->relayCounters().smallCallbacks;
+        const int switches = daw.switchCount();
+        ASSERT_TRUE (eventually ([&] { return interfaceNumber ("CalledBackAfterStop") > lateBefore; }));
+        EXPECT_EQ (driver->relayCounters().smallCallbacks, callbacks) << "the late callback ran the relay";
+        EXPECT_EQ (daw.switchCount(), switches) << "the DAW got a switch after its stop";
+        EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+    }
+}
+
+// A real driver abandoned while it goes on calling back keeps its own callbacks: a later driver
+// object of the same DAW, over another copy of the interface, is driven by its own interface
+// alone, never by two threads at once.
+TEST_F (DriverWatchesTest, AnAbandonedDriversCallbacksNeverDriveALaterDriversRelay)
+{
+    expectPinnedInFreshChild (
+        linkUser,
+        [&]
+        {
+            remakeInline();
+            driver->timings.rateWatchPeriodMs = 50;
+            driver->timings.callOutLimitMs = 100;
+            ASSERT_NO_FATAL_FAILURE (openAndPlay());
+
+            // The rate watch hangs in the interface's getSampleRate; the DAW disposes: the
+            // driver is abandoned, never stopped, and calls back on.
+            setInterfaceValue (Value::makeDword ("GetRateBlockMs", 5000));
+            ASSERT_TRUE (eventually ([] { return interfaceNumber ("BlockedInGetRate") >= 1; }));
+            EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
+            ASSERT_TRUE (logShows ("disposeBuffers: HALVERIN's rate watch is still inside the interface's driver"));
+            setInterfaceValue (Value::makeDword ("GetRateBlockMs", 0));
+
+            // The DAW opens a new driver object, as after a change of its settings.
+            auto* later = makeDriver();
+            later->timings.rateWatchPeriodMs = 50;
+            ASSERT_EQ (later->init (nullptr), ASIOTrue);
+            ASSERT_EQ (later->createBuffers (infos, 3, 1024, &callbacks), ASE_OK);
+            const int before = daw.switchCount();
+            ASSERT_EQ (later->start(), ASE_OK);
+            ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= before + 5; }));
+
+            // The DAW is busy in one switch for a while: no other thread may hand it another.
+            daw.holdMs = 300;
+            ASSERT_TRUE (eventually ([&] { return daw.holding.load (std::memory_order_relaxed); }));
+            ASSERT_TRUE (eventually ([&] { return !daw.holding.load (std::memory_order_relaxed); }));
+            const int after = daw.switchCount();
+            ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= after + 5; }));
+            EXPECT_FALSE (daw.overlapped.load()) << "two threads drove the later driver's relay";
+
+            EXPECT_EQ (later->stop(), ASE_OK);
+            EXPECT_EQ (later->disposeBuffers(), ASE_OK);
+            EXPECT_EQ (later->Release(), 0u);
+        });
+}

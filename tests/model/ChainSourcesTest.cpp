@@ -468,3 +468,35 @@ TEST_F (ChainSourcesTest, AFullStoreLetsOnlyTheChoicesOfProjectsThatAreGoneGo)
     EXPECT_EQ (again.sourceOf (unplugged + "|id:3").kind, ChainSource::presetChoice);
     EXPECT_EQ (again.sourceOf ("id:new 39").kind, ChainSource::smart);
 }
+
+// A drive unplugged from under a folder that stays (as /media/<user> does) leaves its projects'
+// choices; a project whose path holds "|" is judged by its whole path, there or gone.
+TEST_F (ChainSourcesTest, AFullStoreKeepsTheChoicesOfADrivesProjectsAndJudgesAPathWithABarWhole)
+{
+    const auto media = home.home().getChildFile ("media/me");
+    ASSERT_TRUE (media.createDirectory());
+    const auto onDrive = media.getChildFile ("Drive/Music/Song.als").getFullPathName();
+    const auto keptBar = home.home().getChildFile ("Music/My|Band.als");
+    ASSERT_TRUE (keptBar.create());
+    const auto goneBar = home.home().getChildFile ("Music/Old|Band.als").getFullPathName();
+    const auto gone = home.home().getChildFile ("Music/Gone.als").getFullPathName();
+    const auto filled =
+        fillToTheLimit (file,
+                        [&] (int i)
+                        {
+                            const juce::String paths[] = {gone, onDrive, keptBar.getFullPathName(), goneBar};
+                            return paths[i % 4];
+                        });
+
+    ChainSources sources (data, false);
+    ASSERT_EQ (sources.count(), filled);
+    for (int i = 0; i < 40; ++i)
+        sources.setSource ("id:new " + juce::String (i), {ChainSource::smart, {}});
+
+    const ChainSources again (data, false);
+    EXPECT_EQ (again.count(), filled - (filled + 3) / 4 - filled / 4 + 40);
+    EXPECT_EQ (again.sourceOf (gone + "|id:0").kind, ChainSource::automatic);
+    EXPECT_EQ (again.sourceOf (onDrive + "|id:1").kind, ChainSource::presetChoice);
+    EXPECT_EQ (again.sourceOf (keptBar.getFullPathName() + "|id:2").kind, ChainSource::presetChoice);
+    EXPECT_EQ (again.sourceOf (goneBar + "|id:3").kind, ChainSource::automatic);
+}

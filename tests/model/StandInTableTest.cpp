@@ -396,9 +396,20 @@ TEST_F (StandInTableTest, ATableAnEarlierBuildWroteReadsWholeAndKeepsEveryEntry)
 
 TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGoneProjectsGo)
 {
-    // Plug-ins with states of 4 KiB, four to a project; every other project is gone.
+    // Plug-ins with states of 4 KiB, four to a project; every other project is gone from a
+    // folder that is there, but every fourth lies on a drive unplugged from under a folder that
+    // stays, as /media/<user> does.
     const auto kept = home.home().getChildFile ("Music/Kept");
     ASSERT_TRUE (kept.createDirectory());
+    ASSERT_TRUE (home.home().getChildFile ("Gone").createDirectory());
+    ASSERT_TRUE (home.home().getChildFile ("media/me").createDirectory());
+    const auto pathOf = [&] (int project)
+    {
+        const auto name = "Song " + juce::String (project) + ".als";
+        return project % 2 == 0   ? kept.getChildFile (name)
+               : project % 4 == 3 ? home.home().getChildFile ("media/me/Drive/" + name)
+                                  : home.home().getChildFile ("Gone/" + name);
+    };
     ASSERT_TRUE (kept.getChildFile ("New.als").create());
     const auto file = fileOf (StandInTable::deviceStandInsFileName);
     juce::MemoryBlock state (4096);
@@ -410,10 +421,7 @@ TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGon
     int projects = 0;
     for (juce::int64 size = 3; size < StandInTable::fileLimit - 30000; ++projects)
     {
-        const auto path =
-            (projects % 2 == 0 ? kept.getChildFile ("Song " + juce::String (projects) + ".als")
-                               : home.home().getChildFile ("Gone/Song " + juce::String (projects) + ".als"))
-                .getFullPathName();
+        const auto path = pathOf (projects).getFullPathName();
         if (projects % 2 == 0)
             ASSERT_TRUE (juce::File (path).create());
         auto project = KeyedObject::make();
@@ -430,9 +438,7 @@ TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGon
 
     auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
     ASSERT_EQ (table.count(), 4 * projects);
-    const auto last = (projects - 1) % 2 == 0
-                          ? kept.getChildFile ("Song " + juce::String (projects - 1) + ".als")
-                          : home.home().getChildFile ("Gone/Song " + juce::String (projects - 1) + ".als");
+    const auto last = pathOf (projects - 1);
     expectSame (findStandIn (table, last, "id:1||PluginDevice:Comp#3"), comp);
 
     // The next plug-ins pass the limit: the projects that are gone make room, and only they.
@@ -440,7 +446,8 @@ TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGon
         putStandIn (table, kept.getChildFile ("New.als"), "id:1||PluginDevice:Comp#" + juce::String (i), comp);
 
     const auto again = loadStandInFile (data, StandInTable::deviceStandInsFileName);
-    EXPECT_EQ (again.count(), 4 * ((projects + 1) / 2) + 8);
+    EXPECT_EQ (again.count(), 4 * ((projects + 1) / 2) + 4 * (projects / 4) + 8);
+    expectSame (findStandIn (again, pathOf (3), "id:1||PluginDevice:Comp#0"), comp);
     expectSame (findStandIn (again, kept.getChildFile ("Song 0.als"), "id:1||PluginDevice:Comp#0"), comp);
     EXPECT_FALSE (
         findStandIn (again, home.home().getChildFile ("Gone/Song 1.als"), "id:1||PluginDevice:Comp#0").has_value());

@@ -467,8 +467,9 @@ def logic_runs_scenario(harness_path, lists):
 def compare_unanswered(harness, host, mutes, pump, held, dismissed):
     """Compare turned on while Vocal is held muted, and the host never takes the unmute press:
     the track stays muted in the DAW, so it is named at Quit and kept in the held file (after the
-    trip's notice is dismissed too) until the strip shows unmuted. Shown unmuted soon after the
-    trip, the press was taken late and presses go on, whether the notice is still up or not."""
+    trip's notice is dismissed too) until the strip shows unmuted, and Compare ends with the trip.
+    Shown unmuted soon after the trip, the press was taken late and presses go on, whether the
+    notice is still up or not: HALVERIN plays, so Vocal is muted and held again."""
     import os
     from fake_fl_studio import wait_for as wait_until
     mutes.answer = False
@@ -492,20 +493,19 @@ def compare_unanswered(harness, host, mutes, pump, held, dismissed):
     check("kept in the held file", held_names(held) == ["Vocal"], held=held_names(held))
 
     # The strip shows unmuted soon after the trip: the press was taken late, the notice
-    # dismissed or not.
+    # dismissed or not. The trip is over, and Compare ended with it: MUTE is pressed again.
+    mutes.answer = True
     mutes.lit[2] = False
     host.lamp(0, 0x12, 0x00)
     said = "Vocal's MUTE went off"
     check("unmuted seen", harness.wait(log_line(said), pump=pump, timeout=10),
           lines=[e.get("line") for e in harness.events if e.get("event") == "log"][-3:])
-    check("no longer kept", wait_until(lambda: not os.path.exists(held), pump), held=held_names(held))
-    names = quit_names()
-    check("not named at Quit", names == [], names=names)
-    # The trip is over: compare off presses MUTE again.
-    mutes.answer = True
-    harness.command("setCompare false")
     check("pressed again", wait_until(lambda: mutes.presses.get(2) == 3 and mutes.lit[2], pump),
           presses=mutes.presses)
+    check("held again", wait_until(lambda: os.path.exists(held) and held_names(held) == ["Vocal"], pump),
+          held=held_names(held))
+    names = quit_names()
+    check("not named at Quit", names == [], names=names)
     harness.quit()
 
 

@@ -165,14 +165,39 @@ def device_params(song, message):
 
 FILE_CHARS = 8192  # a longer path doesn't fit a datagram beside the take's other keys
 
-# The clip's settings carried over to the clip that plays the other file, in the order they
-# are set: warping before the markers it moves, the loop before its ends.
-CLIP_SETTINGS = ("name", "color", "muted", "gain", "pitch_coarse", "pitch_fine", "ram_mode", "warping",
-                 "warp_mode", "looping", "loop_start", "loop_end", "start_marker", "end_marker")
+# Every setting of a clip that Live lets a script read and write, carried over to the clip that
+# plays the other file, in the order they are set: the time signature before the beats it
+# counts, warping before the markers it moves, the loop before its ends. A clip's envelopes can
+# be seen (has_envelopes) but not copied, and its warp markers not made: the answer names them.
+CLIP_SETTINGS = ("name", "color", "muted", "gain", "pitch_coarse", "pitch_fine", "ram_mode", "launch_mode",
+                 "launch_quantization", "legato", "velocity_amount", "signature_numerator", "signature_denominator",
+                 "groove", "warping", "warp_mode", "looping", "loop_start", "loop_end", "start_marker", "end_marker")
 
 
 def _file_name(path):
     return path.replace("\\", "/").rsplit("/", 1)[-1]
+
+
+def _same(held, wanted):
+    """Whether a clip holds a setting as asked; Live keeps numbers as floats of its own."""
+    if isinstance(held, float) or isinstance(wanted, float):
+        try:
+            return abs(float(held) - float(wanted)) <= 1e-6 * max(1.0, abs(float(wanted)))
+        except (TypeError, ValueError):
+            return False
+    return held == wanted
+
+
+def _index_of(items, wanted):
+    """Where an object of Live's stands in a list now: Live's objects are the same by ==, not
+    by identity or hash. -1 when it isn't there any more (a deleted one may raise when looked at)."""
+    try:
+        for index, item in enumerate(items):
+            if item == wanted:
+                return index
+    except Exception:
+        pass
+    return -1
 
 
 def _warp_map(clip):
@@ -207,10 +232,11 @@ class Takes(object):
     def __init__(self, song, clock=None):
         import time
         self.song = song  # () -> Live's Song
-        self.recording = {}  # (track index, slot index) -> the clip being recorded
+        # By the track object, never its place: a track put in above moves it while it records.
+        self.recording = []  # [track, clip]: the clips being recorded
         self.arranging = False  # the Arrangement records
-        self.before = {}  # track index -> the files its Arrangement clips played when recording began
-        self.arranged = {}  # (track index, file) -> a clip the Arrangement recording added
+        self.before = []  # [track, the files its Arrangement clips played when recording began]
+        self.arranged = []  # [track, file, clip]: the clips the Arrangement recording added
         self.takes = {}
         self.order = []  # take keys, oldest first
         self.prefix = "%x" % int((clock or time.time)())  # keys stay new across a restart of Live
@@ -223,48 +249,67 @@ class Takes(object):
         song = self.song()
         tracks = list(song.tracks)
         arranging = bool(getattr(song, "record_mode", False)) and bool(getattr(song, "is_playing", False))
-        for index, track in enumerate(tracks):
+        # What is kept of deleted tracks goes first: such an object may raise when looked at.
+        self.before = [known for known in self.before if _index_of(tracks, known[0]) >= 0]
+        self.recording = [entry for entry in self.recording if _index_of(tracks, entry[0]) >= 0]
+        self.arranged = [added for added in self.arranged if _index_of(tracks, added[0]) >= 0]
+        for track in tracks:
             if not getattr(track, "can_be_armed", False) or not track.arm or not getattr(track, "has_audio_input", False):
                 continue
-            self._arranged(index, track, arranging)
-            for slot_index, slot in enumerate(getattr(track, "clip_slots", [])):
+            self._arranged(track, arranging)
+            for slot in getattr(track, "clip_slots", []):
                 clip = slot.clip if slot.has_clip else None
-                if clip is not None and getattr(clip, "is_recording", False):
-                    self.recording[(index, slot_index)] = clip
-        for place in list(self.recording):
-            index, slot_index = place
-            clip = self.recording[place]
-            if getattr(clip, "is_recording", False) and self._clip_at(tracks, index, slot_index) == clip:
-                continue
-            del self.recording[place]
-            if index < len(tracks) and getattr(clip, "is_audio_clip", False):
-                events.append(self._recorded(tracks[index], index, slot_index, clip))
+                if clip is not None and getattr(clip, "is_recording", False) and \
+                        not any(t == track and c == clip for t, c in self.recording):
+                    self.recording.append([track, clip])
+        still = []
+        for track, clip in self.recording:
+            try:
+                slot_index = self._slot_of(track, clip)
+                if getattr(clip, "is_recording", False) and slot_index >= 0:
+                    still.append([track, clip])
+                elif slot_index >= 0 and getattr(clip, "is_audio_clip", False):
+                    events.append(self._recorded(track, _index_of(tracks, track), slot_index, clip))
+            except Exception:  # the clip was deleted: there is no take to tell
+                pass
+        self.recording = still
         if self.arranging and not arranging:
             # The Arrangement stopped recording: its new clips are the takes.
-            for (index, _), clip in sorted(self.arranged.items(), key=lambda item: item[0]):
-                if index < len(tracks):
-                    events.append(self._recorded(tracks[index], index, -1, clip))
-            self.arranged = {}
+            placed = [(_index_of(tracks, track), path, track, clip) for track, path, clip in self.arranged]
+            for index, _, track, clip in sorted((p for p in placed if p[0] >= 0), key=lambda p: (p[0], p[1])):
+                events.append(self._recorded(track, index, -1, clip))
+            self.arranged = []
         self.arranging = arranging
         events.extend(self._changed(tracks))
         return events
 
-    def _arranged(self, index, track, arranging):
+    def _arranged(self, track, arranging):
         """Keeps the files of an armed track's Arrangement clips up to the recording, and then
         notes the clips of other files that the recording adds."""
         clips = [c for c in getattr(track, "arrangement_clips", []) if getattr(c, "is_audio_clip", False)]
         files = [str(getattr(c, "file_path", "") or "") for c in clips]
-        if not arranging or index not in self.before:
-            self.before[index] = set(files)
+        known = next((k for k in self.before if k[0] == track), None)
+        if not arranging or known is None:
+            if known is None:
+                self.before.append([track, set(files)])
+            else:
+                known[1] = set(files)
             return
         for clip, path in zip(clips, files):
-            if path and path not in self.before[index]:
-                self.arranged[(index, path)] = clip
+            if not path or path in known[1]:
+                continue
+            added = next((a for a in self.arranged if a[0] == track and a[1] == path), None)
+            if added is None:
+                self.arranged.append([track, path, clip])
+            else:
+                added[2] = clip
 
-    def _clip_at(self, tracks, index, slot_index):
-        slots = list(getattr(tracks[index], "clip_slots", [])) if index < len(tracks) else []
-        slot = slots[slot_index] if 0 <= slot_index < len(slots) else None
-        return slot.clip if slot is not None and slot.has_clip else None
+    def _slot_of(self, track, clip):
+        """The slot of the track that holds the clip now; -1 when none does."""
+        for index, slot in enumerate(getattr(track, "clip_slots", [])):
+            if slot.has_clip and slot.clip == clip:
+                return index
+        return -1
 
     def _recorded(self, track, index, slot_index, clip):
         self.count += 1
@@ -363,8 +408,12 @@ class Takes(object):
         for key in CLIP_SETTINGS:
             try:
                 settings[key] = getattr(clip, key)
-            except Exception:  # Live raises for settings a clip doesn't have
+            except Exception:  # Live raises for settings a clip (or this Live) doesn't have
                 pass
+        try:
+            settings["envelopes"] = bool(clip.has_envelopes)
+        except Exception:  # a Live that tells no envelopes
+            pass
         markers = _warp_map(clip) if settings.get("warping") else None
         song = self.song()
         grouped = hasattr(song, "begin_undo_step") and hasattr(song, "end_undo_step")
@@ -413,6 +462,9 @@ class Takes(object):
         if made_markers is not None and made_markers != markers:
             # A script can read a clip's warp markers but not make Live's own marker objects.
             not_kept.append("markers")
+        if settings.get("envelopes"):
+            # Nor can it read an envelope's breakpoints to draw them again.
+            not_kept.append("envelopes")
         if not restore:
             take.printed = wanted
         take.current = wanted
@@ -427,19 +479,28 @@ class Takes(object):
         return slot.clip if slot.has_clip else None
 
     def _settle(self, clip, settings):
-        """Gives the new clip the old one's settings; the keys Live refused."""
-        refused = []
+        """Gives the new clip the old one's settings; the keys it doesn't hold as asked."""
         for _ in range(2):  # a marker refused before its partner moved takes the second round
-            refused = []
             for key in CLIP_SETTINGS:
                 if key not in settings:
                     continue
                 try:
-                    if getattr(clip, key) != settings[key]:
+                    if not _same(getattr(clip, key), settings[key]):
                         setattr(clip, key, settings[key])
-                except Exception:
-                    refused.append(key)
-        return refused
+                except Exception:  # Live raises for a value it refuses
+                    pass
+        not_kept = []
+        for key in CLIP_SETTINGS:
+            if key not in settings:
+                continue
+            try:
+                held = getattr(clip, key)
+            except Exception:
+                not_kept.append(key)
+                continue
+            if not _same(held, settings[key]):
+                not_kept.append(key)
+        return not_kept
 
 
 class Halverin(object):

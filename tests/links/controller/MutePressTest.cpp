@@ -194,6 +194,43 @@ TEST_F (MutePress, StopGivesBackBeforeTheTimeRunsOut)
     ASSERT_TRUE (heldFile.existsAsFile()) << "the unanswered give-back is kept for the next run";
 }
 
+// Compare unmutes the held track and the DAW hasn't taken that press when the link stops: the
+// stop waits for its lamp with the give-backs, presses nothing that would toggle it back, and a
+// DAW that never answers leaves it named and kept for the next run.
+TEST_F (MutePress, AStopWhileCompareUnmutesAHeldTrackKeepsItUntilTheLampAnswers)
+{
+    for (const bool answers : {false, true})
+    {
+        SCOPED_TRACE (answers ? "the DAW takes the unmute during the stop" : "the DAW never answers");
+        heldFile.deleteFile();
+        log.take();
+        record = std::make_shared<FakePorts::Record>();
+        connect ("studio-one");
+        dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+        monitor ({{2, "Vocal", "mc:vocal", false}});
+        dawSends (0, {lamp (0x12, 0x7f)});
+        ASSERT_EQ (link->muteFacts().heldNames, juce::StringArray{"Vocal"});
+        record->clearSent();
+
+        // The DAW takes the press only a moment later, while the stop waits.
+        record->muteLamps[2] = true;
+        record->muteAnswerMs = answers ? 30 : -1;
+        link->setCompare (true);
+        ASSERT_EQ (mutePresses (0), (std::vector<Bytes>{{0x90, 0x12, 0x7f}, {0x90, 0x12, 0x00}}));
+
+        link->stop();
+        EXPECT_EQ (mutePresses (0).size(), 2u) << "no second press toggles it back";
+        const auto unanswered =
+            log.starting ("HALVERIN: Studio Pro's MUTE LED didn't answer the press that gives back Vocal within 500 "
+                          "ms, before HALVERIN closed its ports");
+        EXPECT_EQ (unanswered.size(), answers ? 0 : 1);
+        EXPECT_EQ (link->namesLeftMuted(), answers ? juce::StringArray() : juce::StringArray{"Vocal"});
+        EXPECT_EQ (heldFile.existsAsFile() && heldFile.loadFileAsString().contains ("\"id\": \"mc:vocal\""), !answers)
+            << "the unmute the DAW never took is kept for the next run";
+        link.reset();
+    }
+}
+
 TEST_F (MutePress, UnansweredPressesTripOnceWithOneRePress)
 {
     connect ("studio-one");

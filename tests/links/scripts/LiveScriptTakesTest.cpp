@@ -43,12 +43,14 @@ struct LiveScriptTakesTest : ::testing::Test
     static juce::String restore() { return R"({"cmd":"tolven_take_restore","id":6,"take":"$take"})"; }
 
     /** Everything the script sent, parsed. */
-    juce::Array<juce::var> run (const juce::String& requests, bool olderLive = false, bool showSlots = false) const
+    juce::Array<juce::var> run (const juce::String& requests, bool olderLive = false, bool showSlots = false,
+                                bool showClips = false) const
     {
         juce::String failure;
         const auto set =
             parseJson (R"({"older_live":)" + juce::String (olderLive ? "true" : "false") + R"(,"show_slots":)" +
-                       juce::String (showSlots ? "true" : "false") +
+                       juce::String (showSlots ? "true" : "false") + R"(,"show_clips":)" +
+                       juce::String (showClips ? "true" : "false") +
                        R"(,"tracks":[{"name":"Vocal","armed":true},{"name":"Dry"}],"requests":[)" + requests + "]}");
         const auto sent = test::askShippedLiveScript (set, &failure);
         EXPECT_TRUE (failure.isEmpty()) << failure;
@@ -286,5 +288,71 @@ TEST_F (LiveScriptTakesTest, UndoAndRedoOfASwapInLiveAreTold)
     EXPECT_FALSE (undone.swapped);
     EXPECT_EQ (redone.file, printed.getFullPathName());
     EXPECT_TRUE (redone.swapped);
+}
+// A track put in above the track that records: the take is told once, when it stops, on its own
+// track, and a swap reaches its clip.
+TEST_F (LiveScriptTakesTest, ATrackPutInAboveTheRecordingTrackLeavesTheTakeOnItsTrack)
+{
+    const auto sent = run (R"({"cmd":"tolven_hello","id":1,"run":"r1"},)"
+                           R"({"live":"record","track":0,"slot":0,"name":"Vocal 1","file":)" +
+                           path (dry) +
+                           R"(},{"live":"insert_track","at":0,"name":"Pad"},)"
+                           R"({"live":"stop","track":1,"slot":0},)" +
+                           swap (printed));
+    const auto takes = named (sent, "tolven_take");
+    ASSERT_EQ (takes.size(), 1) << "told once, once it stopped";
+    const auto take = readTake (takes[0]);
+    EXPECT_EQ (take.trackName, "Vocal");
+    EXPECT_EQ (take.trackIndex, 1);
+    EXPECT_EQ (take.slot, 0);
+    const auto answer = readTakeAnswer (named (sent, "tolven_take_swap").getLast());
+    EXPECT_TRUE (answer.ok) << answer.error;
+    EXPECT_EQ (juce::File (answer.file), printed);
+}
+
+// A swap gives the new clip every setting Live lets a script read and write; what it can't carry
+// (a clip's envelopes, a value Live refuses) the answer names, so the window says so.
+TEST_F (LiveScriptTakesTest, ASwapCarriesEverySettingAScriptCanSetAndNamesWhatItCouldnt)
+{
+    const juce::String settings = R"({"launch_mode":2,"launch_quantization":5,"legato":true,"velocity_amount":0.5,)"
+                                  R"("signature_numerator":3,"signature_denominator":8,"groove":"Swing 16ths",)"
+                                  R"("gain":0.7,"color":5,"muted":true,"pitch_coarse":-2,"pitch_fine":12.5,)"
+                                  R"("ram_mode":true,"warping":true,"warp_mode":4,"looping":true,"loop_start":1.0,)"
+                                  R"("loop_end":3.0,"start_marker":0.5,"end_marker":3.5,"name":"Lead"})";
+    const auto set = [&settings] (const char* more)
+    { return R"({"live":"clip_settings","track":0,"slot":0,"settings":)" + settings + "}," + more; };
+    struct Case
+    {
+        const char* what;
+        juce::String before; // after the take was recorded, before the swap
+        juce::StringArray notKept;
+    };
+    const Case cases[] = {
+        {"a clip with settings of its own", set (""), {}},
+        {"a clip with an envelope",
+         set (R"({"live":"clip_settings","track":0,"slot":0,"settings":{"envelopes":true}},)"),
+         {"envelopes"}},
+        {"a Live that refuses legato", set (R"({"live":"refuse","setting":"legato"},)"), {"legato"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto sent = run (recorded() + "," + c.before + swap (printed), false, false, true);
+        const auto answer = readTakeAnswer (named (sent, "tolven_take_swap").getLast());
+        EXPECT_TRUE (answer.ok) << answer.error;
+        EXPECT_EQ (answer.notKept, c.notKept);
+
+        const auto clip = sent.getLast()["live_clips"][0][0];
+        ASSERT_TRUE (clip.isObject());
+        EXPECT_EQ (clip["file_path"].toString(), printed.getFullPathName());
+        const auto wanted = parseJson (settings);
+        for (const auto& property : wanted.getDynamicObject()->getProperties())
+        {
+            if (c.notKept.contains (property.name.toString()))
+                continue;
+            SCOPED_TRACE (property.name.toString());
+            EXPECT_EQ (clip[property.name].toString(), property.value.toString());
+        }
+    }
 }
 } // namespace

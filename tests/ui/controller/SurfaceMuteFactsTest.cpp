@@ -103,6 +103,38 @@ TEST (SurfaceMuteFacts, APressTheDawLeavesUnansweredStopsTheMutesThere)
     }
 }
 
+// Vocal plays through HALVERIN, which holds it muted in Studio One; the user compares, and Studio
+// One never takes the press that unmutes it: the mutes stop there, Compare ends and HALVERIN is
+// heard again, and the window says Vocal may still be muted.
+TEST (SurfaceMuteFacts, ACompareWhoseUnmuteTheDawNeverTakesEndsAndHalverinPlaysAgain)
+{
+    StudioOneMutes daw;
+    daw.startWithVocalArmed (StudioOneMutes::Takes::asPressed);
+    ASSERT_FALSE (::testing::Test::HasFatalFailure());
+    const auto& facts = daw.controller->windowFacts();
+    ASSERT_TRUE (daw.stepsUntil ([&] { return !facts.mutedWhilePlaying.isEmpty(); }));
+    daw.timePasses (1000);
+
+    daw.takes = StudioOneMutes::Takes::notAtAll;
+    const auto presses = daw.mutePressesOn (2);
+    daw.controller->controllerCommand (ui::TolvenController::hearDawCommand);
+    daw.controller->refresh();
+    ASSERT_TRUE (facts.comparing);
+    ASSERT_TRUE (daw.session->engine().isSilenced());
+    EXPECT_EQ (daw.mutePressesOn (2), presses + 1) << "the compare unmutes Vocal";
+
+    ASSERT_TRUE (daw.stepsUntil ([&] { return facts.muteFailedTrack.isNotEmpty(); })) << daw.noticeList();
+    EXPECT_TRUE (facts.muteFailedUnmute);
+    EXPECT_FALSE (facts.comparing);
+    EXPECT_FALSE (daw.session->engine().isSilenced()) << "HALVERIN plays again as before the compare";
+    const auto* failed = daw.notice (27);
+    ASSERT_NE (failed, nullptr) << daw.noticeList();
+    EXPECT_EQ (failed->text, "Studio Pro didn't unmute Vocal when HALVERIN pressed its Mute, so it may still be muted "
+                             "there. HALVERIN stops muting tracks until Studio Pro or HALVERIN opens again. Unmute "
+                             "Vocal in Studio Pro after HALVERIN quits, if it's still muted.");
+    EXPECT_EQ (daw.mutePressesOn (2), presses + 1) << "nothing more is pressed";
+}
+
 // Logic Pro leaves HALVERIN's MUTE press unanswered, and its control-surface set-up, read from
 // its preferences file, shows why: the notice says what to change there.
 TEST (SurfaceMuteFacts, LogicProSaysWhichSetUpTookAnUnansweredPress)

@@ -11,8 +11,12 @@ the slots hold is printed last). A request with "live" is
 Live's own doing in a slot, after which the script looks at the Set as on a display update:
 "record" (with "file" and "name"), "stop", "play", "halt", "empty" and "undo" (with "file"), each
 with "track" and "slot" indexes, "warp" (with "markers": [[beat, seconds], ...]: the user's warp markers), "lose_file" (with "file": it goes from the disk) and "delete_track" (with "track"); in the Arrangement "arrange" with "on" (recording starts or
-stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording adds). In the
-other requests "$take" stands for the key of the last take the script told.
+stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording adds). Also
+"clip_settings" with "track", "slot" and "settings" (the user sets the clip's settings, by the
+names of Live's API; "envelopes": true draws an envelope), "refuse" with "setting" (Live refuses
+to set it from then on) and "insert_track" with "at" and "name" (the user puts in a track there).
+In the other requests "$take" stands for the key of the last take the script told.
+"show_clips": true prints last what each slot's clip holds of its settings, by the same names.
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
@@ -102,6 +106,13 @@ def live_does(step):
         slot.clip.warp_markers = [types.SimpleNamespace(beat_time=b, sample_time=t) for b, t in step["markers"]]
     elif kind == "lose_file":
         os.remove(step["file"])
+    elif kind == "clip_settings":
+        for key, value in step["settings"].items():
+            setattr(slot.clip, "has_envelopes" if key == "envelopes" else key, value)
+    elif kind == "refuse":
+        shipped_live_package.REFUSED.add(step["setting"])
+    elif kind == "insert_track":
+        song.tracks.insert(step["at"], track({"name": step["name"]}))
     elif kind == "delete_track":
         # What the script still holds of a deleted track raises when it is read, as in Live.
         song.tracks.pop(step["track"]).deleted = True
@@ -119,5 +130,10 @@ if described.get("show_slots"):
     # Last, what each track's slots hold: {"live_slots": [[[file, gain] or null, ...], ...]}.
     sys.stdout.write(json.dumps({"live_slots": [[[s.clip.file_path, s.clip.gain] if s.has_clip else None
                                                  for s in t.clip_slots] for t in song.tracks]}) + "\n")
+if described.get("show_clips"):
+    plain = (str, int, float, bool, type(None))
+    sys.stdout.write(json.dumps({"live_clips": [[{k: v for k, v in vars(s.clip).items() if isinstance(v, plain)}
+                                                  if s.has_clip else None for s in t.clip_slots]
+                                                 for t in song.tracks]}) + "\n")
 sys.stdout.flush()
 surface.watch.sock.close()

@@ -37,8 +37,18 @@ def device(d):
     return made
 
 
+# The clip settings this stand-in of Live refuses to set, as a Live that refuses a value does.
+REFUSED = set()
+
+
 class Clip(object):
-    """An audio clip as Live's API gives it: the file it plays and the settings a swap carries over."""
+    """An audio clip as Live's API gives it: the file it plays, the settings a script may read and
+    write, and whether it has envelopes (which a script can see but not copy)."""
+
+    def __setattr__(self, key, value):
+        if key in REFUSED and key in self.__dict__:
+            raise RuntimeError("Live refuses the value")
+        object.__setattr__(self, key, value)
 
     def __init__(self, path, name=None, recording=False):
         self.file_path, self.is_audio_clip = path, True
@@ -46,6 +56,9 @@ class Clip(object):
         self.is_recording, self.is_playing = recording, False
         self.color, self.muted, self.gain, self.pitch_coarse, self.pitch_fine, self.ram_mode = 0, False, 0.4, 0, 0.0, False
         self.warping, self.warp_mode, self.looping = False, 0, False
+        self.launch_mode, self.launch_quantization, self.legato, self.velocity_amount = 0, 0, False, 0.0
+        self.signature_numerator, self.signature_denominator, self.groove = 4, 4, None
+        self.has_envelopes = False
         self.loop_start = self.start_marker = 0.0
         self.loop_end = self.end_marker = self.length = 4.0
         self.start_time, self.end_time = 0.0, 4.0  # where an Arrangement clip lies
