@@ -8,6 +8,7 @@
 #include "app/base/JsonWriter.h"
 #include "app/base/KeyedObject.h"
 #include "app/base/OwnStore.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "bench/BenchComparisons.h"
 #include "model/ChainSources.h"
@@ -244,6 +245,40 @@ void standInsRewrite (benchmark::State& state)
 }
 BENCHMARK (standInsRewrite)->Arg (10)->Arg (1)->Unit (benchmark::kMillisecond);
 
+// A plug-in window closes over a table filled to its limit (or a tenth), 500 of its rows changed:
+// what the window's thread is held for. The write itself goes on behind, on the stores' writer.
+void standInsWindowClose (benchmark::State& state)
+{
+    StoreFolder data;
+    const auto entries = fillStandIns (data.folder, state);
+    auto table = loadStandInFile (data.folder, StandInTable::deviceStandInsFileName);
+    juce::MemoryBlock pluginState (1024);
+    int round = 0;
+
+    for (auto _ : state)
+    {
+        juce::Random (++round).fillBitsRandomly (pluginState.getData(), pluginState.getSize());
+
+        {
+            const OwnStoreWriter::Batch closing;
+
+            for (int row = 0; row < 500; ++row)
+                keepStandInState (table, juce::File (projectOf (row / 4 * (entries / 4) / 125)),
+                                  "id:" + juce::String (row % 4) + "||PluginDevice:Comp#0", pluginState);
+        }
+
+        state.PauseTiming();
+        OwnStoreWriter::shared().waitForWrites();
+        state.ResumeTiming();
+    }
+
+    if (findStandIn (loadStandInFile (data.folder, StandInTable::deviceStandInsFileName, true),
+                     juce::File (projectOf (0)), "id:0||PluginDevice:Comp#0")
+            ->state != pluginState)
+        state.SkipWithError ("the close was not written");
+}
+BENCHMARK (standInsWindowClose)->Arg (10)->Arg (1)->Unit (benchmark::kMillisecond);
+
 // The settings as the session reads them at its start.
 void trackInputsRead (benchmark::State& state)
 {
@@ -296,6 +331,7 @@ BENCHMARK (trackInputsRewrite)->Arg (10)->Arg (1)->Unit (benchmark::kMillisecond
     addComparison ({"standInsRead/1", "standInsRead/10", "the store at its limit and at a tenth"});
     addComparison ({"standInsChoice/1", "standInsChoice/10", "the store at its limit and at a tenth"});
     addComparison ({"standInsRewrite/1", "standInsRewrite/10", "the store at its limit and at a tenth"});
+    addComparison ({"standInsWindowClose/1", "standInsWindowClose/10", "the store at its limit and at a tenth"});
     addComparison ({"trackInputsRead/1", "trackInputsRead/10", "the store at its limit and at a tenth"});
     addComparison ({"trackInputsRewrite/1", "trackInputsRewrite/10", "the store at its limit and at a tenth"});
     return 0;

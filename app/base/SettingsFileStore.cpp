@@ -3,6 +3,7 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/KeyedObject.h"
+#include "app/base/OwnStoreWriter.h"
 
 #include <fcntl.h>
 #include <mutex>
@@ -60,6 +61,9 @@ juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, 
 juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable,
                             const KeyedPaths& keyedPaths)
 {
+    // What a store asked to write is read back.
+    OwnStoreWriter::shared().waitForWrites();
+
     if (file == juce::File() || !file.existsAsFile())
         return {};
 
