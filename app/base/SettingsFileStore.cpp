@@ -3,6 +3,7 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/KeyedObject.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/OwnStoreWriter.h"
 
 #include <fcntl.h>
@@ -55,6 +56,13 @@ namespace
 
 juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable)
 {
+    return readSettingsFile (file, sizeLimitBytes, setAsideWhenUnreadable, KeyedPaths());
+}
+
+juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable,
+                            NameBudget& budget)
+{
+    const NameBudget::Scope names (budget);
     return readSettingsFile (file, sizeLimitBytes, setAsideWhenUnreadable, KeyedPaths());
 }
 
