@@ -113,6 +113,8 @@ void linkDatagramsOfNewNames (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        // Each run starts from a pool without the names of the runs before it.
+        juce::StringPool::getGlobalPool().garbageCollect();
         std::vector<juce::String> datagrams;
         for (int i = 0; i < state.range (0); ++i)
             datagrams.push_back (objectOfNewNames (3000));
@@ -136,6 +138,7 @@ void presetFolderOfNewNames (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        juce::StringPool::getGlobalPool().garbageCollect();
         folder.deleteRecursively();
         folder.createDirectory();
         for (int i = 0; i < state.range (0); ++i)
