@@ -39,9 +39,10 @@ juce::var object (std::initializer_list<std::pair<const char*, juce::var>> membe
     return juce::var (made);
 }
 
+// On a drive that isn't there: its projects may come back, so a full store lets none go.
 juce::String projectOf (int i)
 {
-    return "C:\\Users\\me\\Music\\Song " + juce::String (i) + ".als";
+    return "/halverin-bench-drive/Music/Song " + juce::String (i) + ".als";
 }
 
 // The bytes a member adds to a keyed object when written: its text in an object of its own,
@@ -178,6 +179,8 @@ void chainSourcesRewrite (benchmark::State& state)
     const auto tracks = fillChainSources (data.folder, state);
     ChainSources sources (data.folder, false);
     int i = 0;
+    // Every stored choice is measured once, at the first change of the run.
+    sources.setSource ("C:\\Users\\me\\Music\\New.als|id:1", {ChainSource::presetChoice, "bass-1"});
 
     for (auto _ : state)
         sources.setSource ("C:\\Users\\me\\Music\\New.als|id:1",
@@ -233,6 +236,8 @@ void standInsRewrite (benchmark::State& state)
     auto table = loadStandInFile (data.folder, StandInTable::deviceStandInsFileName);
     StandIn standIn{"Vox / Comp", "Pro Comp", "0123456789abcdef0123456789abcdef", "C:\\Comp.vst3", {}};
     int i = 0;
+    // Every stored entry is measured once, at the first change of the run.
+    putStandIn (table, juce::File ("C:\\Users\\me\\Music\\New.als"), "id:0", standIn);
 
     for (auto _ : state)
         putStandIn (table, juce::File ("C:\\Users\\me\\Music\\New.als"), "id:" + juce::String (i++ % 2), standIn);
@@ -254,6 +259,10 @@ void standInsWindowClose (benchmark::State& state)
     auto table = loadStandInFile (data.folder, StandInTable::deviceStandInsFileName);
     juce::MemoryBlock pluginState (1024);
     int round = 0;
+
+    // Every stored entry is measured once, at the first change of the run.
+    keepStandInState (table, juce::File (projectOf (0)), "id:0||PluginDevice:Comp#0", pluginState);
+    OwnStoreWriter::shared().waitForWrites();
 
     for (auto _ : state)
     {
