@@ -101,7 +101,10 @@ int fillStandIns (const juce::File& folder, benchmark::State& state)
     auto root = KeyedObject::make();
     int entries = 0;
 
-    for (juce::int64 bytes = 3; bytes < bytesToFill (state, StandInTable::fileLimit); entries += 4)
+    // A project's lines stand one level deeper in the table than bytesOf measures them: 2 % left.
+    const auto fill = bytesToFill (state, StandInTable::fileLimit) - StandInTable::fileLimit / state.range (0) / 50;
+
+    for (juce::int64 bytes = 3; bytes < fill; entries += 4)
     {
         auto project = KeyedObject::make();
 
