@@ -338,6 +338,8 @@ TEST (LiveLinkTest, ARunOfDatagramsOfNewNamesStopsAtTheLinksNameBudget)
         for (int i = 0; i < 3000; ++i)
             names << ",\"d" << datagram << "n" << i << "\":1";
         f.script.order ("{\"send\":{\"event\":\"noise\"" + names + "}}");
+        // Paced, so a busy machine's socket buffer keeps every datagram.
+        runMessageLoopFor (50);
     }
 
     f.script.order (R"({"arm":"Keys"})");
