@@ -56,10 +56,11 @@ namespace
             return "(none)\n";
 
         juce::MemoryOutputStream text;
+        NameBudget reportNames ("the support report's data files");
 
         for (auto& file : files)
             text << "--- " << file.getRelativePathFrom (folder) << " ---\n"
-                 << reportFileText (file, armedChainText) << "\n";
+                 << reportFileText (file, armedChainText, reportNames) << "\n";
 
         return text.toUTF8();
     }
@@ -193,6 +194,13 @@ bool writeSupportReport (const juce::File& output, const SupportReportInput& inp
 
 juce::String reportFileText (const juce::File& file, const juce::String& armedChainText)
 {
+    NameBudget fileNames;
+    return reportFileText (file, armedChainText, fileNames);
+}
+
+juce::String reportFileText (const juce::File& file, const juce::String& armedChainText, NameBudget& reportNames)
+{
+    const NameBudget::Scope names (reportNames);
     const auto size = file.getSize();
 
     if (size > fileLimitBytes)

@@ -23,14 +23,17 @@ struct SupportReportInput
 /** The whole text of the report, "\n" line ends. */
 juce::String supportReportText (const SupportReportInput& input);
 
+class NameBudget;
+
 /** Writes the report ("\r\n" line ends, UTF-8), creating the output's folder when missing; a
     report cut short never replaces an earlier one. True when written. */
 bool writeSupportReport (const juce::File& output, const SupportReportInput& input);
 
 /** The text shown for one JSON file of the data folder, given the armed chain lines joined with
     line feeds: its redacted JSON over several lines, the summary of the installed VST3 index,
-    or why it is not included. */
+    or why it is not included. The files of one report bring their names under its budget. */
 juce::String reportFileText (const juce::File& file, const juce::String& armedChainText);
+juce::String reportFileText (const juce::File& file, const juce::String& armedChainText, NameBudget& reportNames);
 
 /** A copy of the value with secrets, key-like texts and long plug-in states taken out; the
     member name is the name of the member that holds the value. */

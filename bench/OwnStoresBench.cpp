@@ -8,6 +8,7 @@
 #include "app/base/JsonWriter.h"
 #include "app/base/KeyedObject.h"
 #include "app/base/OwnStore.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "bench/BenchComparisons.h"
 #include "model/ChainSources.h"
@@ -38,9 +39,10 @@ juce::var object (std::initializer_list<std::pair<const char*, juce::var>> membe
     return juce::var (made);
 }
 
+// On a drive that isn't there: its projects may come back, so a full store lets none go.
 juce::String projectOf (int i)
 {
-    return "C:\\Users\\me\\Music\\Song " + juce::String (i) + ".als";
+    return "/halverin-bench-drive/Music/Song " + juce::String (i) + ".als";
 }
 
 // The bytes a member adds to a keyed object when written: its text in an object of its own,
@@ -99,7 +101,10 @@ int fillStandIns (const juce::File& folder, benchmark::State& state)
     auto root = KeyedObject::make();
     int entries = 0;
 
-    for (juce::int64 bytes = 3; bytes < bytesToFill (state, StandInTable::fileLimit); entries += 4)
+    // A project's lines stand one level deeper in the table than bytesOf measures them: 2 % left.
+    const auto fill = bytesToFill (state, StandInTable::fileLimit) - StandInTable::fileLimit / state.range (0) / 50;
+
+    for (juce::int64 bytes = 3; bytes < fill; entries += 4)
     {
         auto project = KeyedObject::make();
 
@@ -177,6 +182,8 @@ void chainSourcesRewrite (benchmark::State& state)
     const auto tracks = fillChainSources (data.folder, state);
     ChainSources sources (data.folder, false);
     int i = 0;
+    // Every stored choice is measured once, at the first change of the run.
+    sources.setSource ("C:\\Users\\me\\Music\\New.als|id:1", {ChainSource::presetChoice, "bass-1"});
 
     for (auto _ : state)
         sources.setSource ("C:\\Users\\me\\Music\\New.als|id:1",
@@ -232,6 +239,8 @@ void standInsRewrite (benchmark::State& state)
     auto table = loadStandInFile (data.folder, StandInTable::deviceStandInsFileName);
     StandIn standIn{"Vox / Comp", "Pro Comp", "0123456789abcdef0123456789abcdef", "C:\\Comp.vst3", {}};
     int i = 0;
+    // Every stored entry is measured once, at the first change of the run.
+    putStandIn (table, juce::File ("C:\\Users\\me\\Music\\New.als"), "id:0", standIn);
 
     for (auto _ : state)
         putStandIn (table, juce::File ("C:\\Users\\me\\Music\\New.als"), "id:" + juce::String (i++ % 2), standIn);
@@ -243,6 +252,44 @@ void standInsRewrite (benchmark::State& state)
                                  .toRawUTF8());
 }
 BENCHMARK (standInsRewrite)->Arg (10)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// A plug-in window closes over a table filled to its limit (or a tenth), 500 of its rows changed:
+// what the window's thread is held for. The write itself goes on behind, on the stores' writer.
+void standInsWindowClose (benchmark::State& state)
+{
+    StoreFolder data;
+    const auto entries = fillStandIns (data.folder, state);
+    auto table = loadStandInFile (data.folder, StandInTable::deviceStandInsFileName);
+    juce::MemoryBlock pluginState (1024);
+    int round = 0;
+
+    // Every stored entry is measured once, at the first change of the run.
+    keepStandInState (table, juce::File (projectOf (0)), "id:0||PluginDevice:Comp#0", pluginState);
+    OwnStoreWriter::shared().waitForWrites();
+
+    for (auto _ : state)
+    {
+        juce::Random (++round).fillBitsRandomly (pluginState.getData(), pluginState.getSize());
+
+        {
+            const OwnStoreWriter::Batch closing;
+
+            for (int row = 0; row < 500; ++row)
+                keepStandInState (table, juce::File (projectOf (row / 4 * (entries / 4) / 125)),
+                                  "id:" + juce::String (row % 4) + "||PluginDevice:Comp#0", pluginState);
+        }
+
+        state.PauseTiming();
+        OwnStoreWriter::shared().waitForWrites();
+        state.ResumeTiming();
+    }
+
+    if (findStandIn (loadStandInFile (data.folder, StandInTable::deviceStandInsFileName, true),
+                     juce::File (projectOf (0)), "id:0||PluginDevice:Comp#0")
+            ->state != pluginState)
+        state.SkipWithError ("the close was not written");
+}
+BENCHMARK (standInsWindowClose)->Arg (10)->Arg (1)->Unit (benchmark::kMillisecond);
 
 // The settings as the session reads them at its start.
 void trackInputsRead (benchmark::State& state)
@@ -296,6 +343,7 @@ BENCHMARK (trackInputsRewrite)->Arg (10)->Arg (1)->Unit (benchmark::kMillisecond
     addComparison ({"standInsRead/1", "standInsRead/10", "the store at its limit and at a tenth"});
     addComparison ({"standInsChoice/1", "standInsChoice/10", "the store at its limit and at a tenth"});
     addComparison ({"standInsRewrite/1", "standInsRewrite/10", "the store at its limit and at a tenth"});
+    addComparison ({"standInsWindowClose/1", "standInsWindowClose/10", "the store at its limit and at a tenth"});
     addComparison ({"trackInputsRead/1", "trackInputsRead/10", "the store at its limit and at a tenth"});
     addComparison ({"trackInputsRewrite/1", "trackInputsRewrite/10", "the store at its limit and at a tenth"});
     return 0;

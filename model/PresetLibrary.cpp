@@ -1,6 +1,7 @@
 #include "model/PresetLibrary.h"
 
 #include "app/base/JsonWriter.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/base/TextHash.h"
 #include "model/PresetNameMatch.h"
@@ -23,12 +24,12 @@ namespace
         return lowerText (a) == lowerText (b);
     }
 
-    std::optional<Preset> readPresetFile (const juce::File& file, bool setAsideAllowed)
+    std::optional<Preset> readPresetFile (const juce::File& file, bool setAsideAllowed, NameBudget& folderNames)
     {
         if (file.getSize() == 0)
             return std::nullopt;
 
-        const auto json = readSettingsFile (file, PresetLibrary::presetFileLimit, setAsideAllowed);
+        const auto json = readSettingsFile (file, PresetLibrary::presetFileLimit, setAsideAllowed, folderNames);
 
         if (json.getDynamicObject() == nullptr)
             return std::nullopt;
@@ -68,11 +69,13 @@ void loadPresetFolder (const juce::File& presetFolder, std::vector<Preset>& pres
         return;
 
     std::vector<Preset> found;
+    // The folder's presets bring their names under one budget.
+    NameBudget folderNames ("the presets folder");
 
     for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, "*.json"))
         // A hidden file is never a preset: a save killed mid-write leaves its hidden temporary.
         if (file.getFileName() != PresetLibrary::orderFileName && !file.getFileName().startsWithChar ('.'))
-            if (auto preset = readPresetFile (file, setAsideAllowed))
+            if (auto preset = readPresetFile (file, setAsideAllowed, folderNames))
                 found.push_back (std::move (*preset));
 
     // Each name lowered once, not at every comparison.

@@ -1,5 +1,6 @@
 #include "model/StandInTable.h"
 
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "model/records/StateBase64.h"
 
@@ -109,10 +110,16 @@ void StandInTable::save()
     if (tableFile == juce::File() || reportOnly)
         return;
 
+    OwnStoreWriter::Batch::saveOnce (this, [this] { saveNow(); });
+}
+
+void StandInTable::saveNow()
+{
     if (count() == 0)
     {
         clearSaveFailure (tableFile);
-        tableFile.deleteFile();
+        // After any write still queued for it.
+        OwnStoreWriter::shared().queue (tableFile, [file = tableFile] { file.deleteFile(); });
         return;
     }
 

@@ -24,8 +24,8 @@ struct StandIn
 /** One of the three stand-in tables ("tolven-return-stand-ins.json",
     "tolven-device-stand-ins.json", "tolven-own-effect-settings.json"): the entries of each
     DAW project under the project file's full path, each under its entry key. Every change is
-    saved at once; a table left with no entry deletes its file. A table read for a report
-    writes, deletes and sets aside nothing. Owned by the track chains; message thread. */
+    saved at once (a batch of changes once), off the message thread; a table left with no entry deletes its file. A
+   table read for a report writes, deletes and sets aside nothing. Owned by the track chains; message thread. */
 class StandInTable
 {
 public:
@@ -50,7 +50,8 @@ public:
     /** Reads the file again, setting an unreadable one aside (not for a report). */
     void reload();
 
-    /** Writes the table, or deletes its file when no entry is left. */
+    /** Writes the table, or deletes its file when no entry is left, on the stores' writer; within
+        an OwnStoreWriter::Batch once at its end. */
     void save();
 
     /** The project's entry under the key, or nullptr. */
@@ -66,6 +67,8 @@ public:
     bool removeEntry (const juce::String& projectPath, const juce::String& entryKey);
 
 private:
+    void saveNow();
+
     // Only when the file is full: the entries of projects no longer on disk.
     int dropGoneProjects();
 

@@ -1,6 +1,7 @@
 #include "model/TrackChains.h"
 
 #include "app/base/OneShotTimer.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/Possessive.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/ProbeScan.h"
@@ -208,8 +209,15 @@ TrackChains::TrackChains (Setup setupToUse)
 
 TrackChains::~TrackChains()
 {
-    for (auto& entry : entries)
-        keepEntryStandInStates (*entry);
+    {
+        const OwnStoreWriter::Batch quitting;
+
+        for (auto& entry : entries)
+            keepEntryStandInStates (*entry);
+    }
+
+    // The tables are on disk as the chains last asked when they go.
+    OwnStoreWriter::shared().waitForWrites();
 
     alive.end();
     stopTimer();
@@ -520,6 +528,8 @@ void TrackChains::startTickIfNeeded()
 
 void TrackChains::keepEntryStandInStates (TrackChainEntry& entry)
 {
+    const OwnStoreWriter::Batch rows;
+
     if (entry.ref.isReturn && entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr &&
         entry.returnStandInKey.isNotEmpty())
     {

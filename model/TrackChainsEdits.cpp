@@ -4,6 +4,7 @@
 
 #include "model/TrackChains.h"
 
+#include "app/base/OwnStoreWriter.h"
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
@@ -326,6 +327,8 @@ void TrackChains::removeReturnStandIn (const TrackRef& ref)
 
 void TrackChains::keepStandInStates()
 {
+    const OwnStoreWriter::Batch closing;
+
     for (auto& entry : entries)
         keepEntryStandInStates (*entry);
 }

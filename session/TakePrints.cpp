@@ -81,23 +81,49 @@ void TakePrints::addTake (const LiveTake& take)
         if (entry->reason == 14 && !entry->waitingForLive)
             askSwap (*entry);
 
+    // Full: the oldest idle entry goes; with none idle, the oldest take still queued is refused,
+    // and with none queued this one is.
+    if (entries.size() >= entryLimit)
+    {
+        const auto idle = std::find_if (
+            entries.begin(), entries.end(),
+            [] (const auto& e) { return !e->waitingForLive && e->state != 1 && e->state != 2 && e->state != 3; });
+        const auto queued = std::find_if (entries.begin(), entries.end(),
+                                          [] (const auto& e) { return e->state == 1 && e->reason == 5; });
+
+        if (idle != entries.end())
+            entries.erase (idle);
+        else if (queued != entries.end())
+            refuseQueued (queued);
+        else
+        {
+            logRefusal (take);
+            return;
+        }
+    }
+
     auto added = std::make_unique<Entry>();
     added->take = take;
     auto* entry = added.get();
     entries.push_back (std::move (added));
 
-    while (entries.size() > entryLimit)
-    {
-        auto idle = std::find_if (entries.begin(), entries.end(),
-                                  [] (const auto& e)
-                                  { return !e->waitingForLive && e->state != 1 && e->state != 2 && e->state != 3; });
-        if (idle == entries.end() || idle->get() == entry)
-            break;
-        entries.erase (idle);
-    }
-
     planPrint (*entry, false);
     refresh();
+}
+
+void TakePrints::refuseQueued (std::vector<std::unique_ptr<Entry>>::iterator queued)
+{
+    const auto id = (*queued)->take.take;
+    waiting.erase (std::remove (waiting.begin(), waiting.end(), id), waiting.end());
+    logRefusal ((*queued)->take);
+    entries.erase (queued);
+}
+
+void TakePrints::logRefusal (const LiveTake& take)
+{
+    juce::Logger::writeToLog ("TOLVEN: take " + take.take + " (" + take.file + "): " + takeDisplayName (take) +
+                              " wasn't printed: more than " + juce::String ((int)entryLimit) +
+                              " takes were waiting to print. The dry take plays as it was.");
 }
 
 bool TakePrints::planPrint (Entry& entry, bool again)
@@ -542,8 +568,18 @@ void TakePrints::refresh()
     else if (!isTimerRunning())
         startTimer (50);
 
+    // Only an entry whose sentence may have changed has it made again.
     for (const auto& entry : entries)
     {
+        auto& logged = entry->logged;
+
+        if (logged.state == entry->state && logged.reason == entry->reason && logged.text == entry->text &&
+            logged.effectCount == entry->effectCount && logged.chainSize == entry->chain.size() &&
+            logged.inputKey == entry->inputKey && logged.notes == entry->notes && logged.notKept == entry->notKept)
+            continue;
+
+        logged = {entry->state, entry->reason,   entry->effectCount, entry->chain.size(),
+                  entry->text,  entry->inputKey, entry->notes,       entry->notKept};
         const auto sentence = entryStatusText (*entry);
         if (sentence != entry->lastLoggedText)
         {

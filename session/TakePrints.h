@@ -59,6 +59,8 @@ public:
     bool cancel (const juce::String& take);
     bool swapAgain (const juce::String& take);
 
+    /** The most entries kept: past it the oldest idle one goes, or with none idle the oldest
+        queued take is refused (logged with its sentence). */
     static constexpr size_t entryLimit = 64;
 
     /** @internal The timer's work, for tests that drive the clock. */
@@ -82,9 +84,21 @@ private:
         double retryAt = 0.0;
         bool waitingForLive = false;
         juce::String lastLoggedText;
+
+        // What the logged sentence was made from.
+        struct SentenceInputs
+        {
+            int state = -1, reason = -1, effectCount = 0;
+            size_t chainSize = 0;
+            juce::String text;
+            InputKey inputKey;
+            juce::StringArray notes, notKept;
+        } logged;
     };
 
     Entry* find (const juce::String& take) const;
+    void refuseQueued (std::vector<std::unique_ptr<Entry>>::iterator queued);
+    void logRefusal (const LiveTake& take);
     double now() const;
     bool planPrint (Entry& entry, bool again);
     void startNext();

@@ -2,6 +2,7 @@
 
 #include "app/SupportReport.h"
 #include "app/base/OwnStore.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/platform/RegistryQueries.h"
 #include "engine/DriverInterfaces.h"
@@ -133,6 +134,9 @@ TolvenSession::~TolvenSession()
     trackChainModel.reset();
     takePrinter.reset();
     inputEffectChains.reset();
+
+    // The session's stores are on disk as it last asked when it goes.
+    OwnStoreWriter::shared().waitForWrites();
 }
 
 //==============================================================================

@@ -667,4 +667,17 @@ juce::var parseJson (const juce::String& text)
     return result;
 }
 
+juce::Result parseJson (const juce::String& text, juce::var& result, NameBudget& budget)
+{
+    const NameBudget::Scope names (budget);
+    return parseJson (text, result);
+}
+
+juce::var parseJson (const juce::String& text, NameBudget& budget)
+{
+    juce::var result;
+    parseJson (text, result, budget);
+    return result;
+}
+
 } // namespace quorlin::tolven

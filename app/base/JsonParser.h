@@ -27,6 +27,13 @@ juce::Result parseJson (const juce::String& text, juce::var& result, const Keyed
 /** parseJson, giving void for text that is not JSON. */
 juce::var parseJson (const juce::String& text);
 
+class NameBudget;
+
+/** parseJson of one of a source's many documents under the source's budget of names (its
+    messages, its folder's files): a document that would take the source past it is refused. */
+juce::Result parseJson (const juce::String& text, juce::var& result, NameBudget& budget);
+juce::var parseJson (const juce::String& text, NameBudget& budget);
+
 /** The number a text begins with, as a message's text field is read as a number: blanks, a
     sign, the number, anything after it left; 0 when it begins with none. Read the way parseJson
     reads numbers, so a long exponent can't overflow (juce::String::getDoubleValue's can): past a

@@ -23,6 +23,10 @@ public:
     {
         juce::String name;
         juce::var value;
+
+        // The member's written bytes at depth 0 and its line ends, once asked: a value of a store
+        // is replaced, never changed in place.
+        mutable juce::int64 bytes = -1, lineEnds = 0, nameBytes = -1;
     };
 
     KeyedObject() = default;
@@ -66,11 +70,30 @@ public:
     /** A var holding a new object with the same members (the values shared, not copied). */
     juce::var copy() const;
 
+    /** What a writer takes away from the thread that changes the store: this object's members
+        in order, each KeyedObject among them taken the same way, the other values shared (a
+        store replaces its values, never changes one in place). For writing only: it finds no
+        member. */
+    juce::var takenForWriting() const;
+
+    /** The bytes the settings-file store writes for this object at the depth, as
+        JsonWriter::indented puts it ("\n" counted as "\r\n"), without writing it: each member
+        other than a KeyedObject is measured once. */
+    juce::int64 savedSize (int depth = 0) const;
+
 private:
     void reindexFrom (size_t first);
 
     std::vector<Member> ordered;
     TextMap<size_t> positions;
 };
+
+/** The bytes the settings-file store writes for the value at the depth (JsonWriter::indented,
+    "\n" counted as "\r\n"): a KeyedObject measured by savedSize, an object by its members. */
+juce::int64 savedSizeOfJson (const juce::var& value, int depth = 0);
+
+/** The value as a writer takes it away from the thread that changes it: a KeyedObject by
+    takenForWriting, an object as a new one of its members taken so, anything else shared. */
+juce::var takenForWriting (const juce::var& value);
 
 } // namespace quorlin::tolven

@@ -14,12 +14,22 @@ NameBudget::Scope::Scope()
     {
         owned = std::make_unique<NameBudget>();
         openBudget = owned.get();
+        opened = true;
+    }
+}
+
+NameBudget::Scope::Scope (NameBudget& kept)
+{
+    if (openBudget == nullptr)
+    {
+        openBudget = &kept;
+        opened = true;
     }
 }
 
 NameBudget::Scope::~Scope()
 {
-    if (owned != nullptr)
+    if (opened)
         openBudget = nullptr;
 }
 
@@ -29,7 +39,20 @@ bool NameBudget::take (const juce::String& name)
         return true;
 
     auto& names = openBudget->names;
-    return (int)names.size() < mostNames ? (names.insert (name), true) : names.count (name) != 0;
+
+    if ((int)names.size() < mostNames)
+        return names.insert (name), true;
+
+    if (names.count (name) != 0)
+        return true;
+
+    // Once for a named source: what it brings with other names is left unread from now on.
+    if (!openBudget->spent && openBudget->source.isNotEmpty())
+        juce::Logger::writeToLog ("TOLVEN: " + openBudget->source + " brought more than " + juce::String (mostNames) +
+                                  " distinct names, so what comes with other names is left unread");
+
+    openBudget->spent = true;
+    return false;
 }
 
 const juce::Identifier* NameBatch::add (const juce::String& name)

@@ -24,11 +24,14 @@ struct TreeLimits
     static constexpr int mostMembers = 4096;
 };
 
-/** The names one read of an outside file may bring into JUCE's pool over all its documents: a
-    song of many presets, a property list of many states. Each new name moves every name the pool
-    sorts after it, and the pool drops unused names only now and then, so the limit of one
-    document doesn't bound a file of many. A reader's entry opens one Scope, and the parses inside
-    it share its budget; a parse with no scope open has only its document's own limit. Per thread. */
+/** The names a source of outside text may bring into JUCE's pool over all its documents: a song
+    of many presets, a property list of many states, a folder of presets, a link's run of
+    messages. Each new name moves every name the pool sorts after it, and the pool drops unused
+    names only now and then, so the limit of one document doesn't bound a source of many. A
+    source that reads many documents keeps one budget for them (a link for its messages, a
+    folder's read for its files) and parses through it (parseJson with a budget); a reader's
+    entry may instead open a Scope, and the parses inside it share its budget. A parse with no
+    budget open has only its document's own limit. One thread at a time. */
 class NameBudget
 {
 public:
@@ -36,15 +39,25 @@ public:
         names, and the largest hold a few thousand in all. */
     static constexpr int mostNames = 2 * TreeLimits::mostNames;
 
+    /** A budget for the source, named for the log ("Live's messages"), which tells once that
+        the source went past it. */
+    explicit NameBudget (juce::String sourceName = {}) : source (std::move (sourceName)) {}
+
+    const juce::String& sourceName() const noexcept { return source; }
+
     /** Opens a budget on this thread for its life, unless one is open: then it shares that one. */
     class Scope
     {
     public:
         Scope();
+
+        /** Opens the source's own budget, unless one is open. */
+        explicit Scope (NameBudget& kept);
         ~Scope();
 
     private:
         std::unique_ptr<NameBudget> owned;
+        bool opened = false;
         JUCE_DECLARE_NON_COPYABLE (Scope)
     };
 
@@ -52,8 +65,13 @@ public:
         mostNames distinct names and this is another. True with no budget open. */
     static bool take (const juce::String& name);
 
+    /** Whether a name was refused since the budget was made. */
+    bool isSpent() const noexcept { return spent; }
+
 private:
+    juce::String source;
     TextSet names;
+    bool spent = false;
 };
 
 /** The distinct names of one document, each pooled once: each later use of the same text takes

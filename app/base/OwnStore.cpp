@@ -1,6 +1,8 @@
 #include "app/base/OwnStore.h"
 
 #include "app/base/JsonWriter.h"
+#include "app/base/KeyedObject.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/base/TolvenLog.h"
 
@@ -63,9 +65,11 @@ juce::int64 savedSizeOf (const juce::String& text)
 bool saveOwnStore (const juce::File& file, const juce::var& root, const OwnStoreForm& form,
                    const std::function<int()>& makeRoom)
 {
-    auto text = JsonWriter::indented (root);
+    // Measured, not written: a full store would otherwise be written out whole at every change
+    // only to learn that it is full.
+    auto size = savedSizeOfJson (root);
 
-    if (savedSizeOf (text) > form.byteLimit && makeRoom)
+    if (size > form.byteLimit && makeRoom)
     {
         if (const auto dropped = makeRoom(); dropped > 0)
         {
@@ -73,11 +77,11 @@ bool saveOwnStore (const juce::File& file, const juce::var& root, const OwnStore
                                       juce::String (form.byteLimit) + " bytes, so " + juce::String (dropped) +
                                       (dropped == 1 ? " entry" : " entries") +
                                       " of projects that are gone went (store full)");
-            text = JsonWriter::indented (root);
+            size = savedSizeOfJson (root);
         }
     }
 
-    if (savedSizeOf (text) > form.byteLimit)
+    if (size > form.byteLimit)
     {
         // Once while it stays full, not at every change.
         logOnChange (fullKey (file),
@@ -88,7 +92,9 @@ bool saveOwnStore (const juce::File& file, const juce::var& root, const OwnStore
     }
 
     forgetLogKey (fullKey (file));
-    return saveSettingsFile (file, text);
+    OwnStoreWriter::shared().queue (file, [file, taken = takenForWriting (root)]
+                                    { saveSettingsFile (file, JsonWriter::indented (taken)); });
+    return true;
 }
 
 } // namespace quorlin::tolven

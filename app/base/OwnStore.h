@@ -45,11 +45,13 @@ struct OwnStores
     aside first when asked. */
 juce::var readOwnStore (const juce::File& file, const OwnStoreForm& form, bool setAsideWhenUnreadable);
 
-/** Writes the root as indented JSON through the settings-file store when the file stays within
-    the form's byte limit; past it, makeRoom (when given) is asked to drop what may go and
+/** Queues the root's write as indented JSON through the settings-file store on the stores' one
+    writer (OwnStoreWriter) when the file stays within the form's byte limit, which is measured
+    without writing the root out; past it, makeRoom (when given) is asked to drop what may go and
     returns how many entries went, which is logged. A store still past its limit is not written
     (the next read would refuse it whole): that is logged and shown as the file's failed save,
-    and the change stays in memory. */
+    and the change stays in memory. True when the write was queued; a failed write is reported
+    by the settings-file store. */
 bool saveOwnStore (const juce::File& file, const juce::var& root, const OwnStoreForm& form,
                    const std::function<int()>& makeRoom = {});
 

@@ -3,6 +3,8 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/KeyedObject.h"
+#include "app/base/LinearBuild.h"
+#include "app/base/OwnStoreWriter.h"
 
 #include <fcntl.h>
 #include <mutex>
@@ -58,8 +60,18 @@ juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, 
 }
 
 juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable,
+                            NameBudget& budget)
+{
+    const NameBudget::Scope names (budget);
+    return readSettingsFile (file, sizeLimitBytes, setAsideWhenUnreadable, KeyedPaths());
+}
+
+juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable,
                             const KeyedPaths& keyedPaths)
 {
+    // What a store asked to write is read back.
+    OwnStoreWriter::shared().waitForWrites();
+
     if (file == juce::File() || !file.existsAsFile())
         return {};
 

@@ -35,6 +35,13 @@ juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, 
 juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable,
                             const KeyedPaths& keyedPaths);
 
+class NameBudget;
+
+/** The same for one of a source's many files (a folder's), its names under the source's budget:
+    a file that would take the source past it is unreadable too. */
+juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable,
+                            NameBudget& budget);
+
 /** Moves the file (or, for a file read only in part, copies it) to
     "<name>.unreadable-<yyyymmdd-hhmmss>" beside it. Never replaces an earlier set-aside copy. */
 bool setAsideUnreadable (const juce::File& file, bool whole);

@@ -3,6 +3,7 @@
 
 #include "app/DataFolder.h"
 #include "app/base/CrashMemory.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/TolvenLog.h"
 #include "app/platform/PlatformServices.h"
 #include "app/platform/SingleInstance.h"
@@ -183,6 +184,8 @@ namespace
             controller.reset();
             follow.reset();
             session.reset();
+            // What the stores were last asked to keep is on disk before the program goes.
+            OwnStoreWriter::shared().waitForWrites();
 
             if (log == nullptr)
                 return;

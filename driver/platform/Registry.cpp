@@ -2,6 +2,7 @@
 
 #include "driver/platform/RegistryKeyFile.h"
 #include "driver/platform/RegistryPaths.h"
+#include "driver/platform/TextHash.h"
 
 #include <algorithm>
 #include <atomic>
@@ -465,7 +466,7 @@ Status writeValues (Hive hive, const std::string& keyPath, const std::vector<Val
             return status;
 
     // Found by folded name, so writing a key's many values at once stays linear.
-    std::unordered_map<std::string, size_t> placeOfName;
+    std::unordered_map<std::string, size_t, tolven::TextHash> placeOfName;
 
     for (size_t i = 0; i < stored.size(); ++i)
         placeOfName.emplace (foldedName (stored[i].name), i);

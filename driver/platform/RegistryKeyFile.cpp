@@ -1,5 +1,6 @@
 #include "driver/platform/RegistryKeyFile.h"
 #include "driver/platform/HexDigit.h"
+#include "driver/platform/TextHash.h"
 
 #include <charconv>
 #include <cstdio>
@@ -681,7 +682,7 @@ bool RegistryKeyFile::read (std::string_view text, std::vector<Value>& values, s
 
     // The first of two names that differ only in case is kept; looked up by folded name, so a
     // key of many values reads in linear time.
-    std::unordered_set<std::string> names;
+    std::unordered_set<std::string, tolven::TextHash> names;
 
     for (auto& entry : list->items)
     {

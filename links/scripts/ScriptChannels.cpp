@@ -2,6 +2,7 @@
 #include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/SettingsFileStore.h"
 #include "links/scripts/ScriptGuards.h"
 #include "links/scripts/ScriptMessages.h"
@@ -80,7 +81,7 @@ namespace
 
             const auto text = textOfUtf8Bytes (bytes);
 
-            const auto parsed = parseJson (text);
+            const auto parsed = parseJson (text, fileNames);
 
             if (parsed.getDynamicObject() == nullptr)
                 return; // half written: read again at the next call
@@ -136,6 +137,8 @@ namespace
         }
 
         juce::File folder;
+        // Every version of the file the channel reads brings its names under one budget.
+        NameBudget fileNames{"the DAW script's exchange file"};
         juce::MemoryBlock lastBytes;
         juce::String lastRun;
         juce::int64 highestSeq = -1;
@@ -200,7 +203,7 @@ namespace
                     continue;
 
                 if (const auto text = oscStrings (buffer.data(), (size_t)got))
-                    if (auto parsed = parseJson (*text); parsed.getDynamicObject() != nullptr)
+                    if (auto parsed = parseJson (*text, messageNames); parsed.getDynamicObject() != nullptr)
                         messages.push_back (parsed);
             }
         }
@@ -215,6 +218,8 @@ namespace
 
         int listenPort = 0, sendPort = 0;
         bool taken = false;
+        // Every message the channel hears brings its names under one budget.
+        NameBudget messageNames{"the DAW script's messages"};
         std::unique_ptr<juce::DatagramSocket> socket;
         std::vector<uint8_t> buffer;
     };

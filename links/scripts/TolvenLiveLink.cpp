@@ -2,6 +2,7 @@
 #include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
+#include "app/base/LinearBuild.h"
 #include "app/base/platform/CrashSignals.h"
 #include "app/base/platform/ThreadDescription.h"
 #include "follow/LinkHelpers.h"
@@ -232,6 +233,8 @@ void TolvenLiveLink::run()
     }
 
     noSocket.store (false);
+    // Every datagram of the run brings its names under one budget.
+    NameBudget messageNames ("Live's messages");
     {
         const std::lock_guard<std::mutex> locked (copyLock);
         runId = newRunId();
@@ -298,7 +301,7 @@ void TolvenLiveLink::run()
         if (got <= 0 || !fromScript (sender, senderPort, ownPort))
             continue;
 
-        const auto message = parseJson (textOfUtf8Bytes (buffer.get(), (size_t)got));
+        const auto message = parseJson (textOfUtf8Bytes (buffer.get(), (size_t)got), messageNames);
 
         if (message.isObject())
             handle (message);
@@ -336,7 +339,8 @@ void TolvenLiveLink::run()
             const int got = own->read (buffer.get(), receiveBufferBytes, false, sender, senderPort);
 
             if (got > 0 && fromScript (sender, senderPort, ownPort) &&
-                textOf (parseJson (textOfUtf8Bytes (buffer.get(), (size_t)got)), "cmd") == "tolven_goodbye")
+                textOf (parseJson (textOfUtf8Bytes (buffer.get(), (size_t)got), messageNames), "cmd") ==
+                    "tolven_goodbye")
                 break;
         }
     }

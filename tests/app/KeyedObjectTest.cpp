@@ -82,3 +82,59 @@ TEST (KeyedObject, OtherValuesAreNoKeyedObject)
     EXPECT_EQ (KeyedObject::of (KeyedObject::keyedOf (keyed)), KeyedObject::of (keyed));
     EXPECT_TRUE (KeyedObject::keyedOf (juce::var (juce::Array<juce::var>())).isVoid());
 }
+
+// A store measures what it would write without writing it: the measure follows every change,
+// at any depth, and counts what the settings-file store writes (each line end as two bytes).
+TEST (KeyedObject, TheSavedSizeIsWhatTheStoreWrites)
+{
+    const auto written = [] (const juce::var& value)
+    {
+        const auto text = JsonWriter::indented (value);
+        return (juce::int64)text.getNumBytesAsUTF8() + text.retainCharacters ("\n").length();
+    };
+    auto root = KeyedObject::make();
+    auto* projects = KeyedObject::of (root);
+    EXPECT_EQ (projects->savedSize(), written (root));
+
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("plugin", juce::String (juce::CharPointer_UTF8 ("Pro \"Comp\"\n\xc3\xa9")));
+    entry->setProperty ("state", juce::Array<juce::var>{1, 2.5, juce::var(), true});
+    entry->setProperty ("empty", juce::var (new juce::DynamicObject()));
+    auto nested = new juce::DynamicObject();
+    nested->setProperty ("deep", juce::Array<juce::var>{juce::Array<juce::var>{"x"}});
+    entry->setProperty ("nested", juce::var (nested));
+    const juce::var value (entry);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto project = KeyedObject::make();
+        KeyedObject::of (project)->set ("id:" + juce::String (i), value);
+        KeyedObject::of (project)->set (juce::CharPointer_UTF8 ("name:\xf0\x9f\x8e\xb8"), "text");
+        KeyedObject::of (project)->set ("empty", KeyedObject::make());
+        projects->set ("/music/song " + juce::String (i) + ".als", project);
+        EXPECT_EQ (projects->savedSize(), written (root)) << i;
+    }
+
+    // Changed inside a member, replaced, removed: measured again as it is now.
+    KeyedObject::of (*projects->find ("/music/song 1.als"))->set ("id:1", "short");
+    EXPECT_EQ (projects->savedSize(), written (root));
+    projects->set ("/music/song 0.als", 42);
+    EXPECT_EQ (projects->savedSize(), written (root));
+    projects->remove ("/music/song 2.als");
+    EXPECT_EQ (projects->savedSize(), written (root));
+    EXPECT_EQ (projects->savedSize (3), savedSizeOfJson (root, 3));
+
+    // An object holding it, as the settings hold their kept inputs.
+    auto* settings = new juce::DynamicObject();
+    settings->setProperty ("levelDb", -3.5);
+    settings->setProperty ("trackInputs", root);
+    const juce::var settingsRoot (settings);
+    EXPECT_EQ (savedSizeOfJson (settingsRoot), written (settingsRoot));
+
+    // Taken for a writer: the same text, while the store goes on changing.
+    const auto taken = takenForWriting (settingsRoot);
+    const auto before = JsonWriter::indented (settingsRoot);
+    projects->set ("/music/later.als", "later");
+    KeyedObject::of (*projects->find ("/music/song 1.als"))->remove ("empty");
+    EXPECT_EQ (JsonWriter::indented (taken), before);
+}

@@ -1,3 +1,4 @@
+#include "app/base/OwnStoreWriter.h"
 #include "follow/ProjectWatch.h"
 #include "model/PresetLibrary.h"
 #include "model/StandInTable.h"
@@ -134,6 +135,7 @@ struct SelfCheckRunTest : SelfCheckProgram
             standIn.plugin = "HALVERIN's Reverb";
             standIn.pluginClass = "own:reverb";
             putStandIn (table, home.home().getChildFile ("Set.als"), "return:0", standIn);
+            OwnStoreWriter::shared().waitForWrites();
         }
         const auto flFolder = projectFolders ("fl-studio")[0];
         ASSERT_TRUE (flFolder.createDirectory());

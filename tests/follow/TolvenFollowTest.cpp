@@ -1,4 +1,5 @@
 #include "app/base/JsonParser.h"
+#include "app/base/OwnStoreWriter.h"
 #include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
@@ -62,7 +63,11 @@ struct TolvenFollowTest : ::testing::Test
         settingsFile.replaceWithText (text);
     }
 
-    juce::var savedSettings() const { return parseJson (settingsFile.loadFileAsString()); }
+    juce::var savedSettings() const
+    {
+        OwnStoreWriter::shared().waitForWrites();
+        return parseJson (settingsFile.loadFileAsString());
+    }
 
     std::unique_ptr<TolvenSession> makeSession() const
     {

@@ -3,6 +3,7 @@
 #include "app/base/JsonWriter.h"
 #include "app/base/KeyedObject.h"
 #include "app/base/OwnStore.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
@@ -405,17 +406,20 @@ TEST_F (ChainSourcesTest, AStoreFilledToItsByteLimitReadsBackWholeAfterARestart)
         for (auto before = file.getSize(); saved < 100; ++saved)
         {
             sources.setSource ("id:more " + juce::String (saved), {ChainSource::trackPlugins, {}});
+            OwnStoreWriter::shared().waitForWrites();
             if (file.getSize() == before)
                 break;
             before = file.getSize();
         }
         ASSERT_LT (saved, 100);
+        OwnStoreWriter::shared().waitForWrites();
         const auto lastGood = file.loadFileAsString();
         for (int i = 0; i < 9; ++i)
             sources.setSource ("id:past " + juce::String (i), {ChainSource::trackPlugins, {}});
 
         EXPECT_EQ (sources.count(), filled + saved + 10);
         EXPECT_EQ (sources.sourceOf ("id:past 8").kind, ChainSource::trackPlugins) << "kept in memory";
+        OwnStoreWriter::shared().waitForWrites();
         EXPECT_EQ (file.loadFileAsString(), lastGood);
         const auto failures = saveFailures();
         EXPECT_TRUE (std::any_of (failures.begin(), failures.end(),

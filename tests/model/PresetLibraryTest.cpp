@@ -4,6 +4,7 @@
 #include "app/base/SettingsFileStore.h"
 #include "model/ChainSources.h"
 #include "model/platform/Trash.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -572,4 +573,37 @@ TEST_F (PresetLibraryTest, AFailedWriteKeepsTheChangeAndNamesThePreset)
     EXPECT_TRUE (std::none_of (after.begin(), after.end(),
                                [&] (const SaveFailure& f) { return f.path == presetFile (stem).getFullPathName(); }));
     EXPECT_EQ (folder.loadFileAsString(), "in the way");
+}
+
+// A folder of presets, each of thousands of names new to every other: the folder's read brings
+// no more names than its budget, so the presets past it are set aside, and the presets of
+// plain names still load, before and after them.
+TEST_F (PresetLibraryTest, AFolderOfPresetsOfNewNamesStopsAtItsNameBudget)
+{
+    test::CapturedLog log;
+    writeFile ("Aa Plain.json", presetFileText ("Plain"));
+
+    for (int file = 0; file < 6; ++file)
+    {
+        juce::MemoryOutputStream extra;
+        for (int i = 0; i < 4000; ++i)
+            extra << ", \"n" << file << "x" << i << "\": 1";
+        writeFile ("Names " + juce::String (file) + ".json",
+                   presetFileText (("Names " + juce::String (file)).toRawUTF8(), extra.toString().toRawUTF8()));
+    }
+
+    writeFile ("Zz Late.json", presetFileText ("Late"));
+
+    const PresetLibrary library (data, false, false);
+    const auto names = namesOf (library);
+    EXPECT_TRUE (names.contains ("Plain"));
+    EXPECT_TRUE (names.contains ("Late"));
+    // Four of them fit in the budget, whichever the folder lists first.
+    int loaded = 0;
+    for (const auto& name : names)
+        loaded += name.startsWith ("Names ") ? 1 : 0;
+    EXPECT_EQ (loaded, 4) << names.joinIntoString (", ");
+    EXPECT_EQ (log.starting ("TOLVEN: the presets folder brought more than 16384 distinct names").size(), 1);
+    // Set aside, not lost.
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "Names *.json.unreadable-*").size(), 2);
 }

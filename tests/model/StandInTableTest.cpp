@@ -3,11 +3,18 @@
 #include "app/base/JsonWriter.h"
 #include "app/base/KeyedObject.h"
 #include "app/base/OwnStore.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quorlin::tolven;
 
@@ -78,6 +85,7 @@ TEST_F (StandInTableTest, EntriesRoundTripThroughTheFile)
         EXPECT_EQ (table.count(), 3);
     }
 
+    OwnStoreWriter::shared().waitForWrites();
     ASSERT_TRUE (fileOf (StandInTable::deviceStandInsFileName).existsAsFile());
     const auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
 
@@ -109,6 +117,7 @@ TEST_F (StandInTableTest, TheFileIsPlainJsonWithBase64States)
     auto table = loadStandInFile (data, StandInTable::returnStandInsFileName);
     putStandIn (table, jam, "name:A-Reverb", standIn ("Room", "0123456789abcdef0123456789abcdef", {'h', 'i', '!'}));
 
+    OwnStoreWriter::shared().waitForWrites();
     const auto text = fileOf (StandInTable::returnStandInsFileName).loadFileAsString();
     EXPECT_TRUE (text.contains ("\r\n"));
 
@@ -187,18 +196,23 @@ TEST_F (StandInTableTest, RemovingTheLastEntryDeletesTheFile)
     putStandIn (table, other, "name:B", standIn ("Room", "own:reverb"));
 
     removeStandIn (table, jam, "name:A");
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_TRUE (standInKeys (table, jam).isEmpty());
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_FALSE (file.loadFileAsString().contains (jam.getFullPathName())); // an emptied project goes too
 
     removeStandIn (table, other, "name:missing");
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_TRUE (file.existsAsFile());
 
     removeStandIn (table, other, "name:B");
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (countReturnStandIns (data), 0);
 
     putStandIn (table, jam, "name:A", standIn ("Room", "own:reverb"));
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_EQ (countReturnStandIns (data), 1);
 }
@@ -233,6 +247,7 @@ TEST_F (StandInTableTest, KeepingAnUnchangedStateWritesNothing)
     putStandIn (table, jam, "k", standIn ("Comp", "0123456789abcdef0123456789abcdef", {1, 2, 3}));
 
     const juce::Time longAgo (2001, 0, 1, 0, 0);
+    OwnStoreWriter::shared().waitForWrites();
     ASSERT_TRUE (file.setLastModificationTime (longAgo));
 
     juce::MemoryBlock same;
@@ -242,10 +257,12 @@ TEST_F (StandInTableTest, KeepingAnUnchangedStateWritesNothing)
     keepStandInState (table, jam, "k", same);
     keepStandInState (table, jam, "missing", juce::MemoryBlock ("x", 1));
     keepStandInState (table, other, "k", juce::MemoryBlock ("x", 1));
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_EQ (file.getLastModificationTime(), longAgo);
     EXPECT_EQ (table.count(), 1);
 
     keepStandInState (table, jam, "k", juce::MemoryBlock ("new", 3));
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_NE (file.getLastModificationTime(), longAgo);
     EXPECT_EQ (findStandIn (loadStandInFile (data, StandInTable::deviceStandInsFileName), jam, "k")->state,
                juce::MemoryBlock ("new", 3));
@@ -263,6 +280,7 @@ TEST_F (StandInTableTest, ADamagedFileIsSetAsideAndReadsAsEmpty)
         const auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
 
         EXPECT_EQ (table.count(), 0);
+        OwnStoreWriter::shared().waitForWrites();
         EXPECT_FALSE (file.exists());
         EXPECT_EQ (setAsideCopies().size(), 1);
         EXPECT_TRUE (setAsideFiles().contains (StandInTable::deviceStandInsFileName));
@@ -283,6 +301,7 @@ TEST_F (StandInTableTest, AReportOnlyTableWritesDeletesAndSetsAsideNothing)
         putStandIn (table, jam, "name:A", standIn ("Room", "own:reverb"));
     }
 
+    OwnStoreWriter::shared().waitForWrites();
     const auto returnsText = returns.loadFileAsString();
     ASSERT_TRUE (devices.replaceWithText ("{ damaged"));
 
@@ -300,6 +319,7 @@ TEST_F (StandInTableTest, AReportOnlyTableWritesDeletesAndSetsAsideNothing)
     EXPECT_TRUE (findStandIn (settingsTable, jam, "k").has_value()); // kept in memory
     deviceTable.reload();
 
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_EQ (returns.loadFileAsString(), returnsText);
     EXPECT_EQ (devices.loadFileAsString(), "{ damaged");
     EXPECT_FALSE (settings.exists());
@@ -342,6 +362,8 @@ TEST_F (StandInTableTest, AFailedWriteIsReportedAndTheChangeStaysInMemory)
     putStandIn (table, jam, "k", standIn ("Comp", "own:eq"));
 
     EXPECT_TRUE (findStandIn (table, jam, "k").has_value());
+    // Told by the stores' writer once it tried.
+    OwnStoreWriter::shared().waitForWrites();
 
     const auto failures = saveFailures();
     const auto path = notAFolder.getChildFile (StandInTable::deviceStandInsFileName).getFullPathName();
@@ -453,4 +475,126 @@ TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGon
         findStandIn (again, home.home().getChildFile ("Gone/Song 1.als"), "id:1||PluginDevice:Comp#0").has_value());
     expectSame (findStandIn (again, kept.getChildFile ("New.als"), "id:1||PluginDevice:Comp#7"), comp);
     EXPECT_TRUE (setAsideCopies().isEmpty());
+}
+
+namespace
+{
+// A table of some megabytes, written as a store writes it: the projects' entries with states of
+// 4 KiB.
+int writeLargeTable (const juce::File& file, int projects)
+{
+    juce::MemoryBlock state (4096);
+    juce::Random (11).fillBitsRandomly (state.getData(), state.getSize());
+    auto comp = standIn ("Comp", "0123456789abcdef0123456789abcdef");
+    comp.state = state;
+    auto root = KeyedObject::make();
+
+    for (int i = 0; i < projects; ++i)
+    {
+        auto project = KeyedObject::make();
+        for (int device = 0; device < 4; ++device)
+            KeyedObject::of (project)->set ("id:1||PluginDevice:Comp#" + juce::String (device), entryOf (comp));
+        KeyedObject::of (root)->set ("/music/song " + juce::String (i) + ".als", project);
+    }
+
+    EXPECT_TRUE (saveSettingsFile (file, JsonWriter::indented (root)));
+    return 4 * projects;
+}
+} // namespace
+
+// The table is written on the stores' writer, after the change returns: a kill while it writes
+// leaves the old table or the new one, never a part of either.
+TEST_F (StandInTableTest, AKillDuringTheBackgroundWriteLeavesTheOldTableOrTheNew)
+{
+    const auto file = fileOf (StandInTable::deviceStandInsFileName);
+    const auto old = writeLargeTable (file, 1000);
+    int sawOld = 0, sawNew = 0;
+
+    for (const int delayMs : {0, 5, 20, 60, 150, 400})
+    {
+        int ready[2];
+        ASSERT_EQ (::pipe (ready), 0);
+        OwnStoreWriter::shared().waitForWrites();
+        const pid_t child = ::fork();
+
+        if (child == 0)
+        {
+            auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+            putStandIn (table, jam, "id:" + juce::String (delayMs), standIn ("Room", "own:reverb"));
+            // The change is made; the write goes on behind it.
+            const char done = 1;
+            [[maybe_unused]] const auto wrote = ::write (ready[1], &done, 1);
+            for (;;)
+                ::pause();
+        }
+
+        ::close (ready[1]);
+        char done = 0;
+        const auto told = ::read (ready[0], &done, 1);
+        ::close (ready[0]);
+        ASSERT_EQ (told, 1);
+        ::usleep ((useconds_t)delayMs * 1000);
+        ::kill (child, SIGKILL);
+        int status = 0;
+        ::waitpid (child, &status, 0);
+
+        const auto read = readJsonTable (file, false);
+        const auto count = StandInTable (file, read, true).count();
+        EXPECT_TRUE (count == old || count == old + 1) << delayMs << " ms: " << count;
+        (count == old ? sawOld : sawNew) += 1;
+
+        // The next round starts from the old table again.
+        if (count != old)
+            writeLargeTable (file, 1000);
+    }
+
+    EXPECT_TRUE (setAsideCopies().isEmpty());
+    EXPECT_GT (sawOld, 0); // a kill came while the write was under way
+}
+
+// A program that quits right after a change (however it ends, short of a kill) writes it first.
+TEST_F (StandInTableTest, AQuitRightAfterAChangeWritesItFirst)
+{
+    const auto file = fileOf (StandInTable::deviceStandInsFileName);
+    const auto old = writeLargeTable (file, 500);
+    OwnStoreWriter::shared().waitForWrites();
+    const pid_t child = ::fork();
+
+    if (child == 0)
+    {
+        auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+        putStandIn (table, jam, "id:last", standIn ("Room", "own:reverb"));
+        std::exit (0);
+    }
+
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    ASSERT_TRUE (WIFEXITED (status));
+
+    const auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName, true);
+    EXPECT_EQ (table.count(), old + 1);
+    expectSame (findStandIn (table, jam, "id:last"), standIn ("Room", "own:reverb"));
+}
+
+// A window's close changes many rows: each table is written once for them, after the close.
+TEST_F (StandInTableTest, ABatchOfChangesWritesTheTableOnceAtItsEnd)
+{
+    const auto file = fileOf (StandInTable::deviceStandInsFileName);
+    auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+    auto& writer = OwnStoreWriter::shared();
+    const auto asked = writer.asked();
+
+    {
+        const OwnStoreWriter::Batch closing;
+        for (int i = 0; i < 20; ++i)
+            putStandIn (table, jam, "id:" + juce::String (i), standIn ("Room", "own:reverb", {i}));
+        removeStandIn (table, jam, "id:3");
+        EXPECT_EQ (writer.asked(), asked);
+    }
+
+    EXPECT_EQ (writer.asked(), asked + 1);
+    writer.waitForWrites();
+    const auto kept = loadStandInFile (data, StandInTable::deviceStandInsFileName, true);
+    EXPECT_EQ (kept.count(), 19);
+    expectSame (findStandIn (kept, jam, "id:19"), standIn ("Room", "own:reverb", {19}));
 }

@@ -1,6 +1,7 @@
 #include "model/TrackChainJob.h"
 #include "model/TrackChains.h"
 
+#include "app/base/OwnStoreWriter.h"
 #include "engine/MonitorSlot.h"
 #include "tests/model/TrackChainsRefs.h"
 #include "tests/support/MessageLoop.h"
@@ -863,6 +864,7 @@ TEST_F (TrackChainsTest, AReportReadsTheStandInTablesAndWritesNone)
         putStandIn (table, project, "return:0", standIn);
     }
     const auto file = data.getChildFile (StandInTable::returnStandInsFileName);
+    OwnStoreWriter::shared().waitForWrites();
     const auto before = file.loadFileAsString();
 
     setup.reportFolder = data;

@@ -2,6 +2,7 @@
 
 #include "app/base/JsonWriter.h"
 #include "app/base/KeyedObject.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 
 #include <gtest/gtest.h>
@@ -454,6 +455,7 @@ TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)
     EXPECT_TRUE (lead.stereo);
     EXPECT_EQ (session->trackInputFor ("BASS").channel, 0);
 
+    OwnStoreWriter::shared().waitForWrites();
     const auto reread =
         SessionSettings::fromJson (juce::JSON::parse (rig.folder.getChildFile (SessionSettings::fileName)), {});
     ASSERT_NE (KeyedObject::of (reread.trackInputs), nullptr);

@@ -1,5 +1,6 @@
 #include "tests/session/TestGainSession.h"
 
+#include "app/base/OwnStoreWriter.h"
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
@@ -209,24 +210,45 @@ TEST_F (ChainCopiesTest, ClosingAPlugInWindowWritesWhatWasSetInAnAddedEffect)
     loadTwoGlues (*session);
     juce::String message;
     ASSERT_TRUE (session->trackChains().addOwnEffect (vocals(), "compressor", message)) << message;
+    ASSERT_TRUE (session->trackChains().addOwnEffect (vocals(), "compressor", message)) << message;
     const auto* entry = session->trackChains().findEntry (vocals());
     ASSERT_NE (entry, nullptr);
-    const auto& added = entry->rows.back();
-    ASSERT_TRUE (added.addedKey.isNotEmpty());
-    ASSERT_NE (added.slot, nullptr);
+    ASSERT_GE (entry->rows.size(), 2u);
 
     const auto table = rig.folder.getChildFile (StandInTable::deviceStandInsFileName);
+    auto& writer = OwnStoreWriter::shared();
+    writer.waitForWrites();
     const auto before = table.loadFileAsString();
     ASSERT_TRUE (before.isNotEmpty());
 
-    // The user turns a knob in the effect's own window, then closes it.
-    auto& effect = dynamic_cast<OwnEffectProcessor&> (added.slot->getProcessor());
-    auto settings = effect.currentSettings();
-    settings.compressor.ratio = settings.compressor.ratio > 5.0f ? 2.0f : 8.0f;
-    ASSERT_TRUE (effect.applySettings (settings));
+    // The user turns a knob in each added effect's own window, then closes the windows.
+    for (const auto* added : {&entry->rows.back(), &entry->rows[entry->rows.size() - 2]})
+    {
+        ASSERT_TRUE (added->addedKey.isNotEmpty());
+        ASSERT_NE (added->slot, nullptr);
+        auto& effect = dynamic_cast<OwnEffectProcessor&> (added->slot->getProcessor());
+        auto settings = effect.currentSettings();
+        settings.compressor.ratio = settings.compressor.ratio > 5.0f ? 2.0f : 8.0f;
+        ASSERT_TRUE (effect.applySettings (settings));
+    }
+
+    const auto asked = writer.asked();
     session->syncAllOwnSendSettings();
 
-    EXPECT_NE (table.loadFileAsString(), before);
+    // Both rows in one write, made on the stores' writer.
+    EXPECT_EQ (writer.asked() - asked, 1);
+    writer.waitForWrites();
+    const auto after = table.loadFileAsString();
+    EXPECT_NE (after, before);
+    const auto kept = loadStandInFile (rig.folder, StandInTable::deviceStandInsFileName, true);
+    const auto project = juce::File (entry->ref.projectFile);
+
+    for (const auto* added : {&entry->rows.back(), &entry->rows[entry->rows.size() - 2]})
+    {
+        juce::MemoryBlock state;
+        added->slot->getProcessor().getStateInformation (state);
+        EXPECT_EQ (findStandIn (kept, project, added->addedKey)->state, state);
+    }
 }
 
 TEST_F (ChainCopiesTest, AnOwnEffectSetBackToTheDawsValuesFollowsTheDawAgain)
@@ -291,6 +313,7 @@ TEST_F (ChainCopiesTest, TheChainSwitchesSaveAndRecheckOnlyWhenTheyChange)
     EXPECT_EQ (session->storedChainSourceOf (track).preset, "warm");
 
     session->setChainMode (2, "bright");
+    OwnStoreWriter::shared().waitForWrites();
     auto stored = settingsFile.loadFileAsString();
     EXPECT_TRUE (stored.contains ("\"bright\"")) << stored;
 
@@ -319,6 +342,7 @@ TEST_F (ChainCopiesTest, TheChainSwitchesSaveAndRecheckOnlyWhenTheyChange)
 
     session->setFollowTrackPlugins (false);
     EXPECT_FALSE (session->followTrackPlugins());
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_TRUE (settingsFile.loadFileAsString().contains ("\"followTrackPlugins\": false"));
 }
 

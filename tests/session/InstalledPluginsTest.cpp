@@ -1,4 +1,5 @@
 #include "app/base/JsonParser.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/TolvenLog.h"
 #include "model/records/PluginStateHelpers.h"
 #include "session/TolvenSession.h"
@@ -302,6 +303,7 @@ TEST_F (InstalledPluginsTest, RecentSwapsKeepTheLastThreePerKindAndAreSaved)
     EXPECT_TRUE (session.recentSwapsFor ("").isEmpty());
     EXPECT_TRUE (session.recentSwapsFor ("delay").isEmpty());
 
+    OwnStoreWriter::shared().waitForWrites();
     const auto stored = parseJson (folder.getChildFile (TolvenSession::settingsFileName).loadFileAsString());
     EXPECT_EQ (juce::JSON::toString (stored["recentSwaps"], true),
                juce::JSON::toString (parseJson ("{\"reverb\": [\"" + b + "\", \"" + d + "\", \"" + c + "\"]}"), true));

@@ -1,4 +1,5 @@
 #include "app/base/JsonParser.h"
+#include "app/base/OwnStoreWriter.h"
 #include "driver/platform/Registry.h"
 #include "engine/DriverInterfaces.h"
 #include "tests/session/SessionRig.h"
@@ -19,6 +20,7 @@ struct InterfaceChoiceTest : ::testing::Test
 
     juce::var saved() const
     {
+        OwnStoreWriter::shared().waitForWrites();
         return parseJson (rig.folder.getChildFile (TolvenSession::settingsFileName).loadFileAsString());
     }
 };

@@ -1,6 +1,7 @@
 #include "tests/session/SessionRig.h"
 
 #include "app/base/JsonParser.h"
+#include "app/base/OwnStoreWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ struct ProjectsSettingsTest : ::testing::Test
     {
         juce::StringArray ids;
 
+        OwnStoreWriter::shared().waitForWrites();
         const auto stored = parseJson (settingsFile.loadFileAsString());
 
         if (auto* projects = stored["projects"].getDynamicObject())
@@ -46,11 +48,14 @@ TEST_F (ProjectsSettingsTest, TheUnitCountIsKeptWithinOneToFourAndSavedOnlyWhenI
     {
         session->setControllerUnits (asked);
         EXPECT_EQ (session->controllerUnits(), kept) << asked;
+        OwnStoreWriter::shared().waitForWrites();
         EXPECT_EQ ((int)parseJson (settingsFile.loadFileAsString())["controllerUnits"], kept) << asked;
     }
 
+    OwnStoreWriter::shared().waitForWrites();
     settingsFile.deleteFile();
     session->setControllerUnits (9);
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_FALSE (settingsFile.exists()) << "the stored count again saves nothing";
 }
 

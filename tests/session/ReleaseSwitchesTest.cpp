@@ -1,5 +1,7 @@
 #include "tests/session/TestGainSession.h"
 
+#include "app/base/OwnStoreWriter.h"
+
 using namespace quorlin::tolven;
 
 // This program is built on the session compiled as the release has it: input effects and the
@@ -12,7 +14,11 @@ struct ReleaseSwitches : test::TestGainSession
 {
     juce::File settingsFile() const { return rig.folder.getChildFile (TolvenSession::settingsFileName); }
 
-    juce::var saved() const { return juce::JSON::parse (settingsFile().loadFileAsString()); }
+    juce::var saved() const
+    {
+        OwnStoreWriter::shared().waitForWrites();
+        return juce::JSON::parse (settingsFile().loadFileAsString());
+    }
 };
 } // namespace
 

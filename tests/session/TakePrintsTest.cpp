@@ -2,6 +2,7 @@
 
 #include "session/InputEffects.h"
 
+#include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
@@ -298,6 +299,34 @@ TEST_F (TakePrintsTest, TheSixtyFifthTakeDropsTheOldestIdleOne)
     ASSERT_EQ (all.size(), 64u);
     EXPECT_EQ (all.front().take, "65");
     EXPECT_EQ (all.back().take, "2");
+}
+
+// Behind a take whose file Live is still writing, the queue keeps the limit too: the oldest take
+// queued is refused, with its sentence in the log.
+TEST_F (TakePrintsTest, TakesQueuedPastTheLimitRefuseTheOldestQueuedOne)
+{
+    quorlin::tolven::test::CapturedLog log;
+    const auto unfinished = home.dataFolder().getChildFile ("Unfinished.wav");
+    ASSERT_TRUE (unfinished.replaceWithText ("RIFF"));
+    prints->addTake (take ("1", unfinished.getFullPathName()));
+    const auto path = writeWav ("Any.wav").getFullPathName();
+
+    for (int i = 2; i <= 70; ++i)
+        prints->addTake (take (juce::String (i), path));
+
+    const auto all = prints->facts();
+    ASSERT_EQ (all.size(), TakePrints::entryLimit);
+    EXPECT_EQ (all.back().take, "1");
+    EXPECT_EQ (all.back().text, "Bass take 1: waiting for Live to finish writing it.");
+    EXPECT_EQ (all[all.size() - 2].take, "8");
+
+    const auto refused = log.starting ("TOLVEN: take 2 (");
+    ASSERT_EQ (refused.size(), 2);
+    EXPECT_TRUE (refused[1].endsWith ("Bass take 2 wasn't printed: more than 64 takes were waiting to print. The dry "
+                                      "take plays as it was."))
+        << refused[1];
+    EXPECT_EQ (log.starting ("TOLVEN: take 1 (").size(), 1);
+    EXPECT_EQ (log.starting ("TOLVEN: take 70 (").size(), 1);
 }
 
 TEST_F (TakePrintsTest, ATakePathOutsideAnAbsoluteRegularFileIsRefused)

@@ -1,5 +1,6 @@
 #include "app/base/CrashMemory.h"
 #include "app/base/JsonParser.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/platform/RegistryQueries.h"
 #include "session/TolvenSession.h"
 #include "tests/support/CapturedLog.h"
@@ -46,7 +47,11 @@ struct TolvenSessionTest : ::testing::Test
         settingsFile.replaceWithText (text);
     }
 
-    juce::var savedSettings() const { return parseJson (settingsFile.loadFileAsString()); }
+    juce::var savedSettings() const
+    {
+        OwnStoreWriter::shared().waitForWrites();
+        return parseJson (settingsFile.loadFileAsString());
+    }
 
     int filesInFolder() const { return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"); }
 };
@@ -74,9 +79,11 @@ TEST_F (TolvenSessionTest, MissingFileStartsOnDefaultsAndWritesNothingUntilAChan
     EXPECT_TRUE (session.followArmedTrack());
     EXPECT_EQ (session.audioSetup().buffer, 64);
     EXPECT_EQ (session.dawLink(), "live");
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_FALSE (settingsFile.exists());
 
     session.setTuner (true);
+    OwnStoreWriter::shared().waitForWrites();
     ASSERT_TRUE (settingsFile.existsAsFile());
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file is left";
     EXPECT_TRUE ((bool)savedSettings()["tuner"]);
@@ -91,10 +98,12 @@ TEST_F (TolvenSessionTest, UnreadableFileIsSetAsideWholeAndTheNextSaveWritesAFre
 
     for (const auto& text : contents)
     {
+        OwnStoreWriter::shared().waitForWrites();
         folder.deleteRecursively();
         writeSettings (text);
         TolvenSession session (setup());
         EXPECT_EQ (session.audioSetup().buffer, 64) << text.substring (0, 30);
+        OwnStoreWriter::shared().waitForWrites();
         EXPECT_FALSE (settingsFile.exists());
 
         const auto asides = folder.findChildFiles (juce::File::findFiles, false, "tolven-settings.json.unreadable-*");
@@ -179,6 +188,7 @@ TEST_F (TolvenSessionTest, FailedWriteIsLoggedOnceAndTheNextChangeTriesAgain)
     TolvenSession session (setup());
     session.setLimiterDb (-12);
     session.setLimiterDb (-3);
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_EQ (log.starting ("TOLVEN: couldn't save").size(), 1);
     EXPECT_EQ (folder.loadFileAsString(), "in the way");
     EXPECT_EQ (session.settings().limiterDb, -3) << "the value stays as set";
@@ -197,6 +207,7 @@ TEST_F (TolvenSessionTest, SmallSettersLimitApplySaveAndAnnounce)
     // Already -1 once snapped: nothing at all, not even a save.
     session.setLimiterDb (-2);
     EXPECT_EQ (heard.take(), "");
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_FALSE (settingsFile.exists());
 
     session.setLimiterDb (-15);
@@ -205,9 +216,11 @@ TEST_F (TolvenSessionTest, SmallSettersLimitApplySaveAndAnnounce)
     EXPECT_EQ ((int)savedSettings()["limiterDb"], -12);
     EXPECT_EQ (heard.take(), "session");
 
+    OwnStoreWriter::shared().waitForWrites();
     settingsFile.deleteFile();
     session.setMoreMeDb (40, false);
     EXPECT_FLOAT_EQ (session.engine().getLevelDb(), 12.0f);
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_FALSE (settingsFile.exists());
     EXPECT_EQ (heard.take(), "session");
     session.setMoreMeDb (40, false);
@@ -238,6 +251,7 @@ TEST_F (TolvenSessionTest, TheTwoMutesSilenceTheEngineAndOnlyTheUsersIsSaved)
 
     session.setMutedByFollow (true);
     EXPECT_TRUE (session.engine().isSilenced());
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_FALSE (settingsFile.exists());
 
     session.setMuted (true);
@@ -260,6 +274,7 @@ TEST_F (TolvenSessionTest, TunerViewShowsTheTunerWithoutSavingIt)
 
     session.setTunerOpen (true);
     EXPECT_TRUE (session.watch().isTunerOn());
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_FALSE (settingsFile.exists());
 
     session.setTuner (true);
@@ -283,6 +298,7 @@ TEST_F (TolvenSessionTest, UnknownDawLinkIsKeptForTheRunAndReadsBackAsLive)
 
         session.setDawLink ("live");
         EXPECT_EQ (heard.take(), "");
+        OwnStoreWriter::shared().waitForWrites();
         EXPECT_FALSE (settingsFile.exists());
 
         session.setDawLink ("ardour");

@@ -322,3 +322,29 @@ TEST (LiveLinkTest, MonitorsNotPutBackAreKeptUntilTheyPlay)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return f.reports.size() == 3; }, longWaitMs));
     EXPECT_TRUE (f.link->monitorsNotRestored().isEmpty()) << "each trouble line is taken once a run";
 }
+
+// A run of datagrams, each of names new to all before it: the link's run brings no more names
+// than its budget, says so once, and still follows the script's own messages.
+TEST (LiveLinkTest, ARunOfDatagramsOfNewNamesStopsAtTheLinksNameBudget)
+{
+    LinkFixture f;
+    ASSERT_TRUE (f.startBoth());
+    ASSERT_TRUE (f.waitForState (LiveLinkState::connected));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return f.reports.size() == 1; }, longWaitMs));
+
+    for (int datagram = 0; datagram < 8; ++datagram)
+    {
+        juce::String names;
+        for (int i = 0; i < 3000; ++i)
+            names << ",\"d" << datagram << "n" << i << "\":1";
+        f.script.order ("{\"send\":{\"event\":\"noise\"" + names + "}}");
+        // Paced, so a busy machine's socket buffer keeps every datagram.
+        runMessageLoopFor (50);
+    }
+
+    f.script.order (R"({"arm":"Keys"})");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return f.reports.size() == 2; }, longWaitMs));
+    EXPECT_TRUE (f.reports[1].tracks[1].armed);
+    EXPECT_EQ (f.log.starting ("TOLVEN: Live's messages brought more than 16384 distinct names").size(), 1)
+        << f.log.take().joinIntoString ("\n");
+}

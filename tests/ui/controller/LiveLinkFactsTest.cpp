@@ -5,6 +5,7 @@
 #include "app/base/JsonWriter.h"
 #include "app/base/KeyedObject.h"
 #include "app/base/OwnStore.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
 #include "links/scripts/DawScriptInstall.h"
@@ -556,6 +557,8 @@ TEST_F (UnsavedFacts, SettingsThatCantBeSavedAreToldAsThem)
     ASSERT_TRUE (settingsFile.deleteFile());
     ASSERT_TRUE (settingsFile.getChildFile ("inside").create());
     session->setMoreMeDb (3, true);
+    // The stores' writer tells the failure once it tried.
+    OwnStoreWriter::shared().waitForWrites();
     controller->refresh();
 
     const auto facts = controller->windowFacts();
@@ -608,6 +611,7 @@ TEST_F (UnsavedFacts, AStoreAtItsByteLimitIsToldAsFullNotAsADiskWithoutRoom)
 
     // A choice taken back makes room, and the store saves again.
     session->chainSources().setSource (longName, {ChainSource::automatic, {}});
+    OwnStoreWriter::shared().waitForWrites();
     controller->refresh();
     EXPECT_EQ (shownNotice (44), nullptr) << noticeList();
     clearSaveFailure (file);

@@ -1,4 +1,4 @@
-#include "app/base/TextHash.h"
+#include "driver/platform/TextHash.h"
 
 #include <array>
 #include <cstring>
@@ -66,11 +66,6 @@ namespace
         return key;
     }
 
-    std::size_t keyed (const void* bytes, std::size_t size) noexcept
-    {
-        const auto& key = processKey();
-        return (std::size_t)sipHash24 (key[0], key[1], bytes, size);
-    }
 } // namespace
 
 std::uint64_t sipHash24 (std::uint64_t k0, std::uint64_t k1, const void* bytes, std::size_t size) noexcept
@@ -92,21 +87,10 @@ std::uint64_t sipHash24 (std::uint64_t k0, std::uint64_t k1, const void* bytes, 
     return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
 }
 
-std::size_t TextHash::operator() (const juce::String& text) const noexcept
+std::size_t keyedTextHash (const void* bytes, std::size_t size) noexcept
 {
-    // A juce::String holds UTF-8: its bytes are hashed where they lie.
-    const auto* bytes = text.toRawUTF8();
-    return keyed (bytes, std::strlen (bytes));
-}
-
-std::size_t TextHash::operator() (std::string_view text) const noexcept
-{
-    return keyed (text.data(), text.size());
-}
-
-std::size_t TextHash::operator() (std::u32string_view text) const noexcept
-{
-    return keyed (text.data(), text.size() * sizeof (char32_t));
+    const auto& key = processKey();
+    return (std::size_t)sipHash24 (key[0], key[1], bytes, size);
 }
 
 } // namespace quorlin::tolven
