@@ -1,3 +1,4 @@
+#include "model/OwnSendsFile.h"
 #include "model/PresetLibrary.h"
 #include "tests/support/TestTake.h"
 #include "tests/userroad/LiveRoadFixture.h"
@@ -487,6 +488,38 @@ std::optional<float> knobX (const Grab& grab)
     return std::nullopt;
 }
 } // namespace
+
+// A send that plays, kept from an earlier run: the Sends tab shown for the first time draws its
+// switch on from the first grab, not off until something else brings a new state.
+TEST_F (FaceControlsWithLive, TheSendsTabShownTheFirstTimeDrawsAPlayingSendsSwitchOn)
+{
+    OwnSendRecord send;
+    send.plugin = gainInstalled.name;
+    send.pluginClass = classIdToHex (gainClass);
+    send.module = gainInstalled.module;
+    const float half = 0.5f;
+    send.state.append (&half, sizeof (half));
+    send.on = true;
+    writeOwnSends (ownSendsFile (home.dataFolder()), {send});
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    window.hover ({200, 700});
+    const juce::Rectangle<float> sendName (57, sendRowMiddle - 10, 120, 20), sendSwitch (19, sendRowMiddle - 8, 26, 16);
+    const auto tab = clickUntilShows (window, sendsTab, "s1-01-sends-tab-first-shown",
+                                      [&] (const Grab& g) { return g.pixelsNear (sendName, ink, 60) > 40; });
+    ASSERT_GT (tab.pixelsNear (sendName, ink, 60), 40) << "no send row\n" << log();
+    // On, the switch's track is filled in ink but for its knob.
+    EXPECT_GT (tab.pixelsNear (sendSwitch, ink, 40), 200) << "the playing send's switch is drawn off";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
 
 // An own send added from the Sends tab's add row: a click on its row shows its slider, and the
 // slider dragged to its left end takes the send out of what is heard.
