@@ -903,6 +903,11 @@ TEST_F (FaceControlsWithLive, ARowsMenuStaysWhileTheWheelTurnsOverTheHeader)
     ASSERT_TRUE (opened) << "the row's menu never opened\n" << log();
     screen ("85-row-menu");
     keepScreen ("85-row-menu");
+    // The pop-up stands under the row it is about and over the next row whole: its top at the row's
+    // foot (432), not through the add row's "+" (from 437).
+    const auto popUp = newWindowPlace (program->processId(), aloneIds);
+    ASSERT_TRUE (popUp.has_value());
+    EXPECT_NEAR (popUp->y - window.geometry().getY(), 432, 3) << "the row's pop-up cuts the next row";
 
     // Over the header the wheel scrolls nothing: the menu stays.
     window.hover ({200, 20});
