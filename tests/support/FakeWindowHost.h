@@ -52,10 +52,12 @@ public:
         bounds.setPosition (x, yBelow);
         return true;
     }
-    void showMenu (std::vector<quorlin::platform::TolvenMenuItem>, float x, float y, std::function<void (int)>) override
+    void showMenu (std::vector<quorlin::platform::TolvenMenuItem>, float x, float y,
+                   std::function<void (int)> chosen) override
     {
         ++menus;
         menuAt = {x, y};
+        menuChoice = std::move (chosen);
     }
     quorlin::platform::TolvenWindowState state() const override
     {
@@ -76,6 +78,7 @@ public:
     bool visible = false, activated = false;
     int shows = 0, moves = 0, menus = 0;
     juce::Point<float> menuAt; // the last native menu's point in the window
+    std::function<void (int)> menuChoice; // chooses in the last native menu, as the user would
 };
 
 /** A window-host maker for the controller's set-up that makes fake hosts on the screen as it is

@@ -1,3 +1,4 @@
+#include "model/OwnSendsFile.h"
 #include "model/PresetLibrary.h"
 #include "tests/support/TestTake.h"
 #include "tests/userroad/LiveRoadFixture.h"
@@ -488,6 +489,38 @@ std::optional<float> knobX (const Grab& grab)
 }
 } // namespace
 
+// A send that plays, kept from an earlier run: the Sends tab shown for the first time draws its
+// switch on from the first grab, not off until something else brings a new state.
+TEST_F (FaceControlsWithLive, TheSendsTabShownTheFirstTimeDrawsAPlayingSendsSwitchOn)
+{
+    OwnSendRecord send;
+    send.plugin = gainInstalled.name;
+    send.pluginClass = classIdToHex (gainClass);
+    send.module = gainInstalled.module;
+    const float half = 0.5f;
+    send.state.append (&half, sizeof (half));
+    send.on = true;
+    writeOwnSends (ownSendsFile (home.dataFolder()), {send});
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    window.hover ({200, 700});
+    const juce::Rectangle<float> sendName (57, sendRowMiddle - 10, 120, 20), sendSwitch (19, sendRowMiddle - 8, 26, 16);
+    const auto tab = clickUntilShows (window, sendsTab, "s1-01-sends-tab-first-shown",
+                                      [&] (const Grab& g) { return g.pixelsNear (sendName, ink, 60) > 40; });
+    ASSERT_GT (tab.pixelsNear (sendName, ink, 60), 40) << "no send row\n" << log();
+    // On, the switch's track is filled in ink but for its knob.
+    EXPECT_GT (tab.pixelsNear (sendSwitch, ink, 40), 200) << "the playing send's switch is drawn off";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
 // An own send added from the Sends tab's add row: a click on its row shows its slider, and the
 // slider dragged to its left end takes the send out of what is heard.
 TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHeard)
@@ -870,6 +903,11 @@ TEST_F (FaceControlsWithLive, ARowsMenuStaysWhileTheWheelTurnsOverTheHeader)
     ASSERT_TRUE (opened) << "the row's menu never opened\n" << log();
     screen ("85-row-menu");
     keepScreen ("85-row-menu");
+    // The pop-up stands under the row it is about and over the next row whole: its top at the row's
+    // foot (432), not through the add row's "+" (from 437).
+    const auto popUp = newWindowPlace (program->processId(), aloneIds);
+    ASSERT_TRUE (popUp.has_value());
+    EXPECT_NEAR (popUp->y - window.geometry().getY(), 432, 3) << "the row's pop-up cuts the next row";
 
     // Over the header the wheel scrolls nothing: the menu stays.
     window.hover ({200, 20});

@@ -103,7 +103,9 @@ void ControllerPopups::showMenu (std::vector<quorlin::platform::TolvenMenuItem> 
         search.reset();
 
     const bool fromSecond = actionInSecondFace;
-    const auto kept = anchor.value_or (Anchor{menuRowAnchor (point), fromSecond});
+    // What the menu's choice opens stands at the row the face fires now (under its whole band, so
+    // it covers the next row's buttons whole or not at all), else at the point's row.
+    const auto kept = anchor ? *anchor : currentAnchor().value_or (Anchor{menuRowAnchor (point), fromSecond});
 
     // A menu or prompt opened from the choice stands at the same row.
     auto wrapped = [this, token = alive.watch(), kept, callback = std::move (callback)] (int id)

@@ -426,6 +426,8 @@ void TolvenFace::setFitCount (int count)
 void TolvenFace::setSettingRows (std::vector<FaceSettingRow> rows)
 {
     settingsView->setRows (std::move (rows));
+    // A switch clicked on the page slides to where its setting now stands.
+    animationClock->setFadeTargets (false);
     // The input tab's print line says where its setting stands, read from these rows.
     const auto printLine = std::find_if (inViewZones.begin(), inViewZones.end(),
                                          [] (const Zone& z) { return z.kind == zoneKind::printSetting; });
@@ -471,6 +473,8 @@ void TolvenFace::setListTab (int tab)
     rowList->rewindForTab();
     noticeCard->keepTextScrollInRange();
     requestLayout();
+    // The new tab's switches stand where their rows are, without sliding in.
+    animationClock->setFadeTargets (true);
     repaint();
 }
 
@@ -816,6 +820,15 @@ float TolvenFace::normalListBottom() const
     return *cachedListBottom;
 }
 
+float TolvenFace::plainListBottom() const
+{
+    const auto bottom = normalListBottom();
+    if (wide || strip || panelMode || noticeCard->noticeCardArea().isEmpty())
+        return bottom;
+    const auto hint = hintLines->hintArea();
+    return hint.isEmpty() ? bottom : juce::jmin (bottom, hint.getY() - 8.0f);
+}
+
 bool TolvenFace::offersSavePreset() const
 {
     return offersSavePresetFlags (state) && !showsNoTrack (state) && state.steps.empty() && state.sourceKind != 2;
@@ -828,7 +841,7 @@ float TolvenFace::panelHeaderHeight() const
 
 TolvenFace::Metrics TolvenFace::metrics() const
 {
-    return faceMetrics ({strip, wide, panelMode}, showsPlainMainPage(), effectiveListTab(), normalListBottom());
+    return faceMetrics ({strip, wide, panelMode}, showsPlainMainPage(), effectiveListTab(), plainListBottom());
 }
 
 TolvenFace::Metrics TolvenFace::openMetrics() const

@@ -119,6 +119,9 @@ public:
     int effectiveListTab() const;
     /** The list's bottom in the normal window: the notice card's top when a card shows. */
     float normalListBottom() const;
+    /** Where the plain list ends in the normal window: above an undo hint that stands over the
+        notice card, 8 px clear of it. */
+    float plainListBottom() const;
 
     // The notice card.
     /** The card the state gives, its text shortened when the full one would hide the list. */
@@ -259,7 +262,7 @@ public:
     /** Fade targets of the display rows and setting switches. */
     void setFadeTargets (bool instant);
     void setFadeTarget (const juce::String& key, bool on, bool instant);
-    float fadeValue (const juce::String& key) const;
+    float fadeValue (const juce::String& key, float unseen = 0.0f) const;
 
     /** Windows 11 rounds its windows' corners and the paint clips to them; never on Linux. */
     static bool& roundedCorners();

@@ -35,10 +35,10 @@ void TolvenFace::AnimationClock::setFadeTarget (const juce::String& key, bool on
         entry->second.value = entry->second.target;
 }
 
-float TolvenFace::AnimationClock::fadeValue (const juce::String& key) const
+float TolvenFace::AnimationClock::fadeValue (const juce::String& key, float unseen) const
 {
     const auto found = fadeTargets.find (key);
-    return found == fadeTargets.end() ? 0.0f : found->second.value;
+    return found == fadeTargets.end() ? unseen : found->second.value;
 }
 
 bool TolvenFace::AnimationClock::isActive() const
@@ -46,7 +46,7 @@ bool TolvenFace::AnimationClock::isActive() const
     for (const auto& [key, fade] : fadeTargets)
         if (fade.value != fade.target)
             return true;
-    return face.settingFlashRuns();
+    return face.settingFlashRuns() || face.levelFades();
 }
 
 bool TolvenFace::AnimationClock::isIdle() const
@@ -149,9 +149,9 @@ auto TolvenFace::setFadeTarget (const juce::String& key, bool on, bool instant) 
     return animationClock->setFadeTarget (key, on, instant);
 }
 
-auto TolvenFace::fadeValue (const juce::String& key) const -> float
+auto TolvenFace::fadeValue (const juce::String& key, float unseen) const -> float
 {
-    return animationClock->fadeValue (key);
+    return animationClock->fadeValue (key, unseen);
 }
 
 auto TolvenFace::levelLineRuns() const noexcept -> bool

@@ -20,8 +20,8 @@ public:
         const bool& onScreen;
         // The switches whose knobs slide: the list rows' and the settings page's.
         std::function<std::vector<SwitchFade>()> switchFades;
-        // The ring panel's level still moves, or it rests.
-        std::function<bool()> levelMoves, levelRests;
+        // The ring panel's level still moves, or it rests; one of its fades is on its way.
+        std::function<bool()> levelMoves, levelRests, levelFades;
         // The lit setting's highlight: whether it runs, and one frame of it (true when it changed).
         std::function<bool()> settingFlashRuns;
         std::function<bool (double)> stepSettingFlash;
@@ -41,7 +41,8 @@ public:
     /** Fade targets of the display rows and setting switches. */
     void setFadeTargets (bool instant);
     void setFadeTarget (const juce::String& key, bool on, bool instant);
-    float fadeValue (const juce::String& key) const;
+    /** A switch not seen yet stands at `unseen`: where its row is. */
+    float fadeValue (const juce::String& key, float unseen) const;
     /** Whether the level line moves: the frame clock runs only for a face on the screen. */
     bool levelLineRuns() const noexcept { return frameClock != nullptr; }
     /** What the last frame repainted (nothing for a frame the pacing skipped). */

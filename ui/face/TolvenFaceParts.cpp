@@ -126,7 +126,7 @@ auto TolvenFace::makeAnimationClock() -> std::unique_ptr<AnimationClock>
             return fades;
         },
         [this] { return ringReadout->levelMoves(); }, [this] { return ringReadout->levelRests(); },
-        [this] { return settingsView->flashRuns(); },
+        [this] { return ringReadout->levelFades(); }, [this] { return settingsView->flashRuns(); },
         [this] (double seconds) { return settingsView->stepFlash (seconds); },
         [this]
         {
@@ -220,7 +220,7 @@ auto TolvenFace::makeSettingsView() -> std::unique_ptr<SettingsView>
                               [this] { return hintLines->tipIsHeld(); },
                               [this] { return zoneFocus->focusPlace(); },
                               [this] { return pointerInput->pointerPlace(); },
-                              [this] (const juce::String& key) { return animationClock->fadeValue (key); },
+                              [this] (const juce::String& k, float u) { return animationClock->fadeValue (k, u); },
                               [this] { return inViewZones.size(); },
                               [this] (size_t first) { moveZonesOffView (first); },
                               [this] (std::uint32_t kind, int index) { return offViewZone (kind, index); },
@@ -239,6 +239,7 @@ auto TolvenFace::makeRingReadout() -> std::unique_ptr<RingReadout>
         readMeter,
         [this] { return ringMetrics(); },
         [this] { return walkCard->cardOpen(); },
+        [this] { return walkCard->liveRingBox(); },
         [this] { return headerBar->stripTunerShown(); },
         [this] { return headerBar->stripBase(); },
         [this] (std::uint32_t kind) { return zoneFocus->keyboardFocusOn (kind); },
@@ -380,14 +381,7 @@ auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
                                                                requestLayout();
                                                                repaint();
                                                            },
-                                                           [this] (int tab)
-                                                           {
-                                                               listTab = tab;
-                                                               rowList->rewindForTab();
-                                                               noticeCard->keepTextScrollInRange();
-                                                               requestLayout();
-                                                               repaint();
-                                                           }});
+                                                           [this] (int tab) { setListTab (tab); }});
 }
 
 auto TolvenFace::makePointerInput() -> std::unique_ptr<PointerInput>
@@ -462,7 +456,7 @@ auto TolvenFace::makeRowList() -> std::unique_ptr<RowList>
                          [this] { pointerInput->forgetHoverAndPress(); },
                          [this] { return zoneFocus->focusPlace(); },
                          [this] { return accessibility->readerKeyNow(); },
-                         [this] (const juce::String& key) { return animationClock->fadeValue (key); },
+                         [this] (const juce::String& k, float u) { return animationClock->fadeValue (k, u); },
                          [this] { openSliderRow = -1; },
                          [this] { animationClock->startTween (rowSettle, 1.0f); },
                          [this] { unshiftTimer.start (0); }});

@@ -70,10 +70,10 @@ void TolvenFace::PointerInput::showRowMenuAt (juce::Point<float> windowPoint)
     const bool rowPart = isRowZoneKind (zone->kind) || zone->kind == zoneKind::send || zone->kind == zoneKind::reverb;
     const auto row = *face.rows.rowAt (zone->index);
     const auto& open = face.calls.onRowContextMenu ? face.calls.onRowContextMenu : face.calls.onRowMenu;
-    // At the pointer's x but under the row, so the menu leaves the row it is about readable.
-    const auto rowBottom = zone->bounds.getBottom() - face.panelHeaderHeight();
-    if (rowPart && face.rows.rowOffersMenu (row, zone->index))
-        open (row, juce::Point<float> (windowPoint.x, std::max (windowPoint.y, rowBottom + 2.0f)).roundToInt());
+    // A context menu opens where the user clicked; a row that can only be moved has none (the
+    // keys move it).
+    if (rowPart && offersMenuEntries (row))
+        open (row, windowPoint.roundToInt());
 }
 
 juce::String TolvenFace::PointerInput::scrollRegionAt (juce::Point<float> windowPoint) const

@@ -55,12 +55,7 @@ bool TolvenFace::RingReadout::pointsOutReadout() const
     return pointed == 1 || pointed == 2;
 }
 
-bool TolvenFace::RingReadout::readoutMoving() const
-{
-    return (pointsOutReadout() ? level.pointedBlend < 1.0f : level.pointedBlend > 0.0f);
-}
-
-LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
+LevelInputs TolvenFace::RingReadout::levelInputs() const
 {
     LevelInputs in;
     in.monitoring = face.state.playing;
@@ -76,8 +71,12 @@ LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
     in.clipWatchOff = face.state.clipWatchOff;
     // The panel face shows no meter.
     in.readMeter = face.panelMode ? nullptr : &face.readMeter;
+    return in;
+}
 
-    const auto step = level.advance (seconds, in);
+LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
+{
+    const auto step = level.advance (seconds, levelInputs());
 
     ringMotion.presence = level.presence;
     ringMotion.drive = level.ringDrive;
@@ -99,12 +98,17 @@ LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
 
 bool TolvenFace::RingReadout::levelMoves() const
 {
-    return face.state.playing || level.ringDrive > 0.005f || level.presence > 0.01f || readoutMoving();
+    return face.state.playing || level.ringDrive > 0.005f || level.presence > 0.01f;
 }
 
 bool TolvenFace::RingReadout::levelRests() const
 {
-    return !face.state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !readoutMoving();
+    return !face.state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f;
+}
+
+bool TolvenFace::RingReadout::levelFades() const
+{
+    return level.fading (levelInputs());
 }
 
 LevelStep TolvenFace::RingReadout::stepFrame (double seconds, const std::function<void (juce::Rectangle<float>)>& dirty)
@@ -136,16 +140,19 @@ LevelStep TolvenFace::RingReadout::stepFrame (double seconds, const std::functio
         shownLevelWords = words;
         dirty (barReadoutArea().toFloat());
     }
-    const auto ringBox = face.strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
-    const bool ringShows = face.strip || !ringPanelRepaintArea().isEmpty();
-    if (ringShows && ringNeedsRepaint (ringMemo,
-                                       ringShape (ringBox, face.strip ? 0.05f : 0.0085f, ringMotion, face.colours,
-                                                  face.accent == FaceAccent::byLevel),
-                                       face.strip))
-        dirty (face.strip ? ringBox.expanded (4.0f) : ringBox);
+    // The ring that shows: the strip's, the small one beside the walk's title, or the panel's.
+    const auto walkRing = face.walkRingBox();
+    const bool small = face.strip || !walkRing.isEmpty();
+    const auto ringBox = face.strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : small ? walkRing : k.ringBox;
+    const bool panelShows = ringPanelShows() && !ringPanelRepaintArea().isEmpty();
+    if ((small || panelShows) && ringNeedsRepaint (ringMemo,
+                                                   ringShape (ringBox, small ? 0.05f : 0.0085f, ringMotion,
+                                                              face.colours, face.accent == FaceAccent::byLevel),
+                                                   small))
+        dirty (small ? ringBox.expanded (4.0f) : ringBox);
 
     const bool settling = level.presence > 0.01f || level.ringDrive > 0.005f;
-    if (!face.strip && ringShows &&
+    if (!face.strip && panelShows &&
         meterNeedsRepaint (meterMemo, face.state.playing, settling || wasMonitoring, level.levelDb, level.peakHold,
                            clipShown()))
         dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});

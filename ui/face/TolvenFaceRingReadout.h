@@ -21,8 +21,9 @@ public:
         // The face's meter reader, as the controller fills it.
         const std::function<int (int, float*, int)>& readMeter;
         std::function<RingMetrics()> ringMetrics;
-        // The set-up walk's card stands open in the ring's place.
+        // The set-up walk's card stands open in the ring's place; the small ring beside its title.
         std::function<bool()> walkOpen;
+        std::function<juce::Rectangle<float>()> walkRingBox;
         // The strip's tuner shows, and where the strip's places after the status dot start.
         std::function<bool()> stripTunerShown;
         std::function<float()> stripBase;
@@ -92,10 +93,12 @@ public:
     juce::String ringSpokenValue() const override;
     juce::String ringSpokenValueWithClip() const override;
     LevelStep stepLevel (double seconds);
-    /** The level or the pointed readout still moves, so the frames are wanted. */
+    /** The level still moves, so the frames are wanted. */
     bool levelMoves() const;
-    /** Nothing plays and the level and the pointed readout are at rest. */
+    /** Nothing plays and the level is at rest. */
     bool levelRests() const;
+    /** The pointed readout's, the tuner's or the ring's grey fade is on its way. */
+    bool levelFades() const;
     /** One frame of the ring panel: the breath, the level's step, the near-clip words and the
         hover the lit peak takes; each area that changed is handed to `dirty`. */
     LevelStep stepFrame (double seconds, const std::function<void (juce::Rectangle<float>)>& dirty);
@@ -146,8 +149,8 @@ private:
     juce::Rectangle<int> barReadoutArea() const;
     /** The tuner or the peak is pointed out, so its highlight rises. */
     bool pointsOutReadout() const;
-    /** The pointed readout's highlight still moves. */
-    bool readoutMoving() const;
+    /** What a level step reads of the face now. */
+    LevelInputs levelInputs() const;
     bool ringHover = false;
     int ringPart = 0, lastPointed = 0;
     juce::String shownLevelWords;

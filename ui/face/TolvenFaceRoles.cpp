@@ -91,6 +91,11 @@ bool isTakeRow (const FaceRow& row)
     return row.takeKey.isNotEmpty();
 }
 
+bool offersMenuEntries (const FaceRow& row)
+{
+    return row.look != 0 || row.actionKind != 0 || !row.pill.commands.empty();
+}
+
 RowButtons rowButtons (const FaceRow& row)
 {
     RowButtons b;

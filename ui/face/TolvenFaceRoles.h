@@ -57,4 +57,8 @@ RowButtons rowButtons (const FaceRow& row);
 /** A take's row, whose button is its notice's. */
 bool isTakeRow (const FaceRow& row);
 
+/** The row's menu has entries of its own (an action, a button, its pill's commands), not only a
+    place to move. */
+bool offersMenuEntries (const FaceRow& row);
+
 } // namespace quorlin::tolven::ui::faceroles

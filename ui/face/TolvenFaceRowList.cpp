@@ -339,25 +339,31 @@ void TolvenFace::RowList::layoutListRows (float)
             {
                 layout.rowBox = {};
                 const auto y0 = c - 15.0f;
-                layout.switchBox = {l, y0, 30.0f, 30.0f};
+                // A chain that can't take another plug-in offers none: its row keeps only its save.
+                const bool icon =
+                    button != zoneKind::add || face.state.canAddPlugin || face.state.addMenu || face.state.presetPlays;
                 const bool noDevice =
                     std::none_of (displayRowKinds.begin(), displayRowKinds.end(), [] (int kind) { return kind == 0; });
-                auto zone = layout.switchBox.getSmallestIntegerContainer().toFloat();
-                if (noDevice)
+                if (icon)
                 {
-                    layout.nameText = row.name;
-                    layout.nameBox = {l + 42.0f, y1, widthAt (row.name, 14.0f, 400), h1};
-                    zone = zone.withRight (layout.nameBox.getRight());
+                    layout.switchBox = {l, y0, 30.0f, 30.0f};
+                    auto zone = layout.switchBox.getSmallestIntegerContainer().toFloat();
+                    if (noDevice)
+                    {
+                        layout.nameText = row.name;
+                        layout.nameBox = {l + 42.0f, y1, widthAt (row.name, 14.0f, 400), h1};
+                        zone = zone.withRight (layout.nameBox.getRight());
+                    }
+                    FaceZone keyed;
+                    keyed.kind = button;
+                    const auto help =
+                        addZoneDescription (ui::zoneKey (keyed, false), face.state.dawName, !face.state.presetPlays);
+                    face.addZone (button, zone, n, help);
                 }
-                FaceZone keyed;
-                keyed.kind = button;
-                const auto help =
-                    addZoneDescription (ui::zoneKey (keyed, false), face.state.dawName, !face.state.presetPlays);
-                face.addZone (button, zone, n, help);
 
                 if (button == zoneKind::add && face.offersSavePreset())
                 {
-                    const auto x1 = noDevice ? layout.nameBox.getRight() + 12.0f : l + 38.0f;
+                    const auto x1 = !icon ? l : noDevice ? layout.nameBox.getRight() + 12.0f : l + 38.0f;
                     const auto bw = std::ceil (widthAt (texts().saveAsPreset, 14.0f, 600)) + 24.0f;
                     layout.buttonBox = {juce::jmax (r - bw, x1), y0, bw, 30.0f};
                     const auto kind = face.state.saveToPreset ? zoneKind::save : zoneKind::makePreset;
@@ -1180,7 +1186,7 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     if (row.hasSwitch && !showsNote (row))
     {
         const auto key = juce::String (face.effectiveListTab()) + ":" + juce::String (n) + ":" + row.name;
-        drawSwitch (g, layout.switchBox, buttonLooks, face.fadeValue (key),
+        drawSwitch (g, layout.switchBox, buttonLooks, face.fadeValue (key, row.on ? 1.0f : 0.0f),
                     pointer.hoverKind == (int)zoneKind::rowSwitch && pointer.hoverIndex == n, false);
     }
 

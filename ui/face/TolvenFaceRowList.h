@@ -62,7 +62,7 @@ public:
         std::function<FocusPlace()> keyboardFocus;
         // The key of the zone a screen reader is on.
         std::function<juce::String()> readerKey;
-        std::function<float (const juce::String&)> fadeValue;
+        std::function<float (const juce::String&, float)> fadeValue;
         // The open slider's row is gone; the rows glide to their places; the zones go back to
         // the rows' own places on the next turn.
         std::function<void()> closeSlider, settleRows, unshiftSoon;

@@ -261,8 +261,8 @@ void TolvenFace::SettingsView::drawSettingsPage (juce::Graphics& g)
     if (background.isCustom)
         look.customBackground = background.colour;
     for (const auto& row : shownSettingRows)
-        look.switchPositions.push_back (row.look == 1 ? face.fadeValue ("settings:" + juce::String (row.setting.id))
-                                                      : 0.0f);
+        look.switchPositions.push_back (
+            row.look == 1 ? face.fadeValue ("settings:" + juce::String (row.setting.id), row.on ? 1.0f : 0.0f) : 0.0f);
     look.switchColours = buttonColoursOf (chainListColours (face.colours));
     look.drawChevron = [] (juce::Graphics& gc, juce::Rectangle<float> box, juce::Colour ink)
     { drawChevronRight (gc, box, ink); };

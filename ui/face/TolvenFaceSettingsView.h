@@ -36,7 +36,7 @@ public:
         std::function<FocusPlace()> focused;
         std::function<juce::Point<float>()> lastPointer;
         // A switch knob's slide, by its key.
-        std::function<float (const juce::String&)> fadeValue;
+        std::function<float (const juce::String&, float)> fadeValue;
         // The face's zones: how many are laid, those from an index on moved out of view, the
         // out-of-view zone of a kind and index (none: nullptr), and the list's viewport dropped.
         std::function<size_t()> zoneCount;

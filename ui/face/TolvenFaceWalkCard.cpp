@@ -220,15 +220,23 @@ void TolvenFace::WalkCard::carryWalkStep (const std::vector<DawStepItem>& before
     walkDetail = face.state.steps.empty() ? juce::String() : carried.walkMessage;
 }
 
+juce::Rectangle<float> TolvenFace::WalkCard::liveRingBox() const
+{
+    if (face.state.steps.empty() || face.wide || face.strip || face.panelMode || face.settingsOpen || face.page ||
+        !walkHeadingShown())
+        return {};
+    return {walkPlan().left, 64.0f, 44.0f, 44.0f};
+}
+
 void TolvenFace::WalkCard::drawWalkSteps (juce::Graphics& g)
 {
     if (face.state.steps.empty())
         return;
 
     const auto plan = walkPlan();
-    if (!face.wide && walkHeadingShown())
+    if (const auto ring = liveRingBox(); !ring.isEmpty())
     {
-        face.drawRing (g, {plan.left, 64.0f, 44.0f, 44.0f}, 0.05f);
+        face.drawRing (g, ring, 0.05f);
         drawWalkHeadingWords (g, face.state.setUpTitle, face.state.setUpText, plan.left, plan.right, face.colours);
     }
     else if (face.wide && walkHeadingShown())

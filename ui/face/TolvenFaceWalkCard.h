@@ -61,6 +61,8 @@ public:
     void drawWalkSteps (juce::Graphics& g);
     WalkPlan walkPlan() const;
     bool walkHeadingShown() const override;
+    /** The small live ring beside the walk's title in the normal window; empty when none shows. */
+    juce::Rectangle<float> liveRingBox() const;
     void layoutWalk();
     /** After a move through the walk: its scroll back to the top, the size, a layout, a repaint. */
     void walkChanged();

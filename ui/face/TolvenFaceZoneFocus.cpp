@@ -301,13 +301,25 @@ const TolvenFace::Zone* TolvenFace::ZoneFocus::scrollIntoView (std::uint32_t kin
         face.card.showInNotice (bounds);
     else if (face.settingsOpen && !face.panelMode)
         face.scrollSettingIntoView (kind, index);
-    // Row zones come back in view once the list scrolls to them.
-    else if (isRowZoneKind (kind) && !face.listViewport.isEmpty())
+    // Every other zone out of view scrolls with the list: the list moves towards it, at least
+    // 40 px a pass (a list resting on row edges may need more than one), until it shows or the
+    // list stops moving.
+    else if (!face.listViewport.isEmpty())
     {
-        if (bounds.getY() < face.listViewport.getY())
-            face.rows.scrollListBy (bounds.getY() - face.listViewport.getY());
-        else if (bounds.getBottom() > face.listViewport.getBottom())
-            face.rows.scrollListBy (bounds.getBottom() - face.listViewport.getBottom());
+        auto at = bounds;
+        for (int pass = 0; pass < 64; ++pass)
+        {
+            const Zone* off = nullptr;
+            for (const auto& z : face.outOfViewZones)
+                if (z.kind == kind && z.index == index)
+                    off = &z;
+            if (off == nullptr || (pass > 0 && off->bounds == at))
+                break;
+            at = off->bounds;
+            const auto top = face.listViewport.getY(), bottom = face.listViewport.getBottom();
+            face.rows.scrollListBy (at.getY() < top ? juce::jmin (at.getY() - top, -40.0f)
+                                                    : juce::jmax (at.getBottom() - bottom, 40.0f));
+        }
     }
     const Zone* shown = nullptr;
     for (const auto& z : face.inViewZones)

@@ -53,6 +53,20 @@ float LevelMotion::readPeak (const std::function<int (int, float*, int)>& readMe
     return std::max (peak, 0.0f);
 }
 
+namespace
+{
+    float greyTarget (const LevelInputs& in) noexcept
+    {
+        return in.hearing || (in.monitoring && !in.hasFigure && in.hasStatus) ? 1.0f : 0.0f;
+    }
+} // namespace
+
+bool LevelMotion::fading (const LevelInputs& in) const noexcept
+{
+    return pointedBlend != (in.pointed ? 1.0f : 0.0f) || (tunerFade > 0.0f && tunerFade < 1.0f) ||
+           levelBlend != greyTarget (in);
+}
+
 LevelStep LevelMotion::advance (double dt, const LevelInputs& in)
 {
     LevelStep result;
@@ -101,8 +115,7 @@ LevelStep LevelMotion::advance (double dt, const LevelInputs& in)
         result.relayout = true;
 
     // 10. The ring greys while the status speaks instead of the level.
-    const bool grey = in.hearing || (in.monitoring && !in.hasFigure && in.hasStatus);
-    levelBlend = stepTo (levelBlend, grey ? 1.0f : 0.0f, fdt / 0.15f);
+    levelBlend = stepTo (levelBlend, greyTarget (in), fdt / 0.15f);
 
     // 11. The tuner's needle.
     bool centsMoved = false;
@@ -142,24 +155,26 @@ LevelStep LevelMotion::advance (double dt, const LevelInputs& in)
     // 15-16. The highest level and the clip mark.
     if (in.monitoring)
         highestLevel = std::max (highestLevel, levelDb);
+    // The notice's 6 s run from the clip that set the mark, however long the input goes on clipping.
+    bool markSet = false;
     if (clipped)
     {
         clipAge = 0.0;
         if (!clipMark)
         {
-            clipMark = true;
+            clipMark = markSet = true;
             clipNoticeLeft = 6.0;
             result.clipStarted = result.relayout = true;
         }
     }
-    else if (clipMark)
+    if (clipMark && !markSet && clipNoticeLeft > 0.0)
     {
-        if (clipNoticeLeft > 0.0)
-        {
-            clipNoticeLeft = std::max (0.0, clipNoticeLeft - dt);
-            if (clipNoticeLeft <= 0.0)
-                result.relayout = true;
-        }
+        clipNoticeLeft = std::max (0.0, clipNoticeLeft - dt);
+        if (clipNoticeLeft <= 0.0)
+            result.relayout = true;
+    }
+    if (clipMark && !clipped)
+    {
         clipAge += dt;
         if (clipAge >= 30.0)
         {

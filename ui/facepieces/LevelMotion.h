@@ -53,6 +53,10 @@ public:
 
     LevelStep advance (double dt, const LevelInputs& in);
 
+    /** The pointed readout's, the tuner's or the ring's grey fade is on its way: frames at the
+        fast pace are wanted until it arrives. */
+    bool fading (const LevelInputs& in) const noexcept;
+
     /** Peak, highest level, notice and glow back to their start; true when the mark was shown. */
     void clearClipMark();
 

@@ -198,6 +198,31 @@ TEST_F (MenusTest, TheChoiceArrivesInALaterMessageAfterThePopUpWent)
     EXPECT_EQ (controller->popUps().openChoicesAnchor()->area.getY(), 420.0f);
 }
 
+// A row's menu opened from a zone the face fires (the keys' Return on a row's menu button) opens
+// what its choice asks (a stand-in's menu) under that row's whole band, not under a band around
+// the menu's point below the zone, which cut through the next row's buttons.
+TEST_F (MenusTest, AFiredRowsMenuOpensItsChoicesMenuUnderTheWholeRow)
+{
+    auto& face = controller->windowFace();
+    const juce::Rectangle<float> row{1.0f, 320.0f, 402.0f, 40.0f};
+    face.fireRowArea = row;
+    controller->popUps().showMenu ({item ("Stand-in", 3)}, {19, 362},
+                                   [this] (int) {
+                                       controller->popUps().showMenuAtAnchor (
+                                           {item ("Use another", 1), item ("Leave out", 2)}, {19, 362}, record());
+                                   });
+    face.fireRowArea = {};
+    auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return main->menus == 1; }, 10000));
+    ASSERT_TRUE (main->menuChoice);
+    main->menuChoice (3);
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000));
+    ASSERT_TRUE (controller->popUps().openChoicesAnchor().has_value());
+    EXPECT_EQ (controller->popUps().openChoicesAnchor()->area, row);
+    ASSERT_NE (popupHost(), nullptr);
+    EXPECT_NEAR (popupHost()->bounds.getY(), row.getBottom(), 1.0) << "the pop-up stands under the row";
+}
+
 TEST_F (MenusTest, EscapeAndTheDropdownsOwnDismissCallNothing)
 {
     open (rowAt (300.0f));

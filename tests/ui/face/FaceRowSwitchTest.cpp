@@ -73,4 +73,50 @@ TEST_F (RowSwitchFace, ASwitchThatAppearsStartsWhereTheRowIsAndOnlyAShownSwitchS
     EXPECT_EQ (drawnPosition (state, 1), 1.0f);
 }
 
+// The first time the sends tab shows, its switches stand where their rows are: a send that plays
+// is drawn on from the first frame, without waiting for a new state or sliding in from off.
+TEST_F (RowSwitchFace, ATabShownTheFirstTimeDrawsItsSwitchesWhereTheirRowsStand)
+{
+    auto state = faceStateFile ("chain.json");
+    for (auto& send : state.sendRows)
+        send.hasSwitch = send.on = true;
+    face->showState (state);
+    ASSERT_TRUE (hasZone ("tab:1"));
+
+    fire ("tab:1");
+    for (int row = 0; row < (int)state.sendRows.size(); ++row)
+    {
+        const auto key = "1:" + juce::String (row) + ":" + state.sendRows[(size_t)row].name;
+        EXPECT_EQ (face->fadeValue (key), 1.0f) << key << " as the tab shows";
+        clock.advance (1000.0 / 60.0);
+        EXPECT_EQ (face->fadeValue (key), 1.0f) << key << " a frame later";
+    }
+}
+
+// A settings switch clicked on the page slides to where its setting now stands as soon as the page's
+// rows come back, with no new state of the main page (a window setting brings none).
+TEST_F (RowSwitchFace, ASettingsSwitchSlidesWithThePagesRowsAlone)
+{
+    FaceSettingRow heading, row;
+    heading.look = 4;
+    heading.title = "Window";
+    row.look = 1;
+    row.title = row.setting.title = "Tuner in the strip";
+    row.setting.id = 31;
+    face->setSettingRows ({heading, row});
+    face->setSettingsOpen (true);
+    clock.advance (1000.0 / 60.0);
+    ASSERT_TRUE (hasZone ("setting:1"));
+    ASSERT_EQ (face->fadeValue ("settings:31"), 0.0f);
+
+    fire ("setting:1");
+    row.on = true;
+    face->setSettingRows ({heading, row});
+    clock.advance (60.0);
+    EXPECT_GT (face->fadeValue ("settings:31"), 0.0f) << "the switch stays where it was";
+    EXPECT_LT (face->fadeValue ("settings:31"), 1.0f) << "the switch jumps instead of sliding";
+    clock.advance (100.0);
+    EXPECT_EQ (face->fadeValue ("settings:31"), 1.0f);
+}
+
 } // namespace quorlin::tolven::test

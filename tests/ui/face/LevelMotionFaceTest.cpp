@@ -71,6 +71,22 @@ TEST_F (LevelMotionFace, AClippingFrameSetsTheMarkAndThePeakZoneClearsIt)
     EXPECT_EQ (face->levelMotion().highestLevel, -48.0f);
 }
 
+// The clip notice stays its 6 s from the clip that set the mark, however long the input goes on
+// clipping; the mark itself stays while it clips.
+TEST_F (LevelMotionFace, AnInputThatKeepsClippingHasItsNoticeGoneAfterSixSeconds)
+{
+    play (true);
+    answer = 1.0f;
+    frames (2);
+    ASSERT_TRUE (face->levelMotion().clipNoticeShown());
+    frames (5 * 60);
+    EXPECT_TRUE (face->levelMotion().clipNoticeShown()) << "the notice went before its 6 s";
+    frames (66);
+    EXPECT_FALSE (face->levelMotion().clipNoticeShown()) << "the notice stays while the input clips";
+    EXPECT_TRUE (face->levelMotion().clipMark);
+    EXPECT_EQ (face->levelMotion().clipAge, 0.0);
+}
+
 // With clip watching off a clipping input lights no mark; watched again, the next clip does.
 TEST_F (LevelMotionFace, WithClipWatchingOffAClippingInputLightsNoMark)
 {

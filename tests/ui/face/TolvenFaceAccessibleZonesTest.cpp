@@ -231,6 +231,41 @@ struct ShownAccessibleFace : FaceFixture
 };
 } // namespace
 
+// A screen reader's press on a button under the list's visible rows scrolls the list to it and
+// presses it: the add rows of the plug-ins and of the sends, below ten rows.
+TEST_F (ShownAccessibleFace, AReaderPressOnAnAddRowBelowTheVisibleRowsScrollsToItAndPressesIt)
+{
+    const struct
+    {
+        const char* key;
+        int tab;
+        const char* call;
+    } cases[] = {{"add", 0, "onAddPlugin"}, {"addsend", 1, "onAddSend"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        auto state = faceStateFile ("many.json");
+        state.canAddPlugin = state.canAddSend = true;
+        for (size_t i = 0; i < state.rows.size(); ++i)
+        {
+            auto send = state.rows[i];
+            send.ownSendIndex = (int)i;
+            state.sendRows.push_back (send);
+        }
+        face->showState (state);
+        if (c.tab != 0)
+            fire ("tab:" + juce::String (c.tab));
+        ASSERT_NE (standIn (c.key), nullptr);
+        ASSERT_TRUE (zone (c.key).offView) << "the list shows its end already";
+        controller.calls.clear();
+
+        EXPECT_TRUE (pressStandIn (c.key));
+        EXPECT_TRUE (controller.last().startsWith (c.call)) << controller.calls.joinIntoString ("|");
+        EXPECT_FALSE (zone (c.key).offView) << "the list left the row out of view";
+        fire ("tab:0");
+    }
+}
+
 TEST_F (ShownAccessibleFace, ScreenReadersReachTheZonesAndTheFocusRequestWaitsForTheLoop)
 {
     face->showState (faceStateFile ("chain.json"));

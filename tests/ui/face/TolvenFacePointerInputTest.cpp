@@ -56,36 +56,46 @@ TEST_F (FacePointer, TheLevelSlidersEndsGiveTheirLevelsAndTheReleaseRepeatsTheLa
     EXPECT_EQ (face->shownState().levelPosition, 1.0);
 }
 
-// A right-click on a row opens its menu at the x clicked and under the row, in the main face as
-// in the drop-down's panel, whose window starts below the face's hidden header. The panel's
-// right-click reaches the face as its holder's host hands it on (showRowMenuAt); its own press
-// opens nothing, so the menu opens once.
+// A right-click on a row opens its menu where the user clicked, in the main face as in the
+// drop-down's panel, whose window starts below the face's hidden header. The panel's right-click
+// reaches the face as its holder's host hands it on (showRowMenuAt); its own press opens nothing,
+// so the menu opens once. A row that can only be moved has no menu: the keys move it.
 TEST_F (FacePointer, ARightClickOnARowGivesTheMenuThePointInTheWindow)
 {
     for (const bool panel : {false, true})
     {
         SCOPED_TRACE (panel ? "the panel" : "the main face");
         face->setPanelMode (panel);
-        face->showState (faceStateFile ("chain.json"));
-        controller.calls.clear();
-        const auto row = zone ("name:0").bounds;
-        const auto inWindow = row.getCentre().translated (0.0f, -face->panelHeaderHeight());
-        const auto now = juce::Time::getCurrentTime();
-        face->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), inWindow,
-                                           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
-                                           juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, face.get(),
-                                           face.get(), now, inWindow, now, 1, false));
-        if (panel)
+        auto state = faceStateFile ("chain.json");
+        state.rows[0].look = 1;
+        face->showState (state);
+        const auto rightClick = [&] (int row)
         {
-            EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
-            face->showRowMenuAt (inWindow);
-        }
-        // At the pointer's x, under the row: the menu leaves the row's name readable.
+            controller.calls.clear();
+            const auto bounds = zone ("name:" + juce::String (row)).bounds;
+            const auto inWindow = juce::Point<float> (bounds.getX() + 60.0f, bounds.getBottom() - 4.0f)
+                                      .translated (0.0f, -face->panelHeaderHeight());
+            const auto now = juce::Time::getCurrentTime();
+            face->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), inWindow,
+                                               juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+                                               juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                               face.get(), face.get(), now, inWindow, now, 1, false));
+            if (panel)
+            {
+                EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+                face->showRowMenuAt (inWindow);
+            }
+            return inWindow.roundToInt();
+        };
+
+        const auto at = rightClick (0);
         ASSERT_EQ (controller.calls.size(), 1) << controller.calls.joinIntoString (",");
-        const auto under = row.getBottom() - face->panelHeaderHeight() + 2.0f;
-        EXPECT_TRUE (controller.calls[0].endsWith (" " + juce::String (juce::roundToInt (inWindow.x)) + "," +
-                                                   juce::String (juce::roundToInt (under))))
+        EXPECT_TRUE (controller.calls[0].endsWith (" " + juce::String (at.x) + "," + juce::String (at.y)))
             << controller.calls[0];
+
+        rightClick (1);
+        EXPECT_TRUE (controller.calls.isEmpty())
+            << "a row that only moves opened a menu: " << controller.calls.joinIntoString (",");
     }
 }
 

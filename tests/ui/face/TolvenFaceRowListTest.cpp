@@ -754,6 +754,57 @@ TEST_F (FaceFixture, ListAreaATallHintEndsTheListAboveIt)
     EXPECT_LE (face->listViewportArea().getBottom(), hint.getY()) << "no row under the hint";
 }
 
+// An undo hint that stands over the notice card ends the list above it, 8 px clear: the last rows
+// never lie under the hint's words or its Undo, whose clicks reach Undo.
+TEST_F (FaceFixture, ListAreaAnUndoHintOverTheNoticeCardEndsTheListAboveIt)
+{
+    auto state = faceStateFile ("many.json");
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.title = "Your plug-in moved";
+    state.notice.text = "The Compressor moved to a new folder.";
+    face->showState (state);
+    const auto card = face->noticeCardArea();
+    ASSERT_FALSE (card.isEmpty());
+    face->announce ("Removed Compressor.");
+    const auto hint = face->hintArea();
+    ASSERT_FALSE (hint.isEmpty());
+    ASSERT_LT (hint.getBottom(), card.getY() + 0.5f) << "the hint stands over the card";
+
+    EXPECT_LE (face->listViewportArea().getBottom(), hint.getY() - 8.0f) << "rows under the hint";
+    for (const auto& z : face->zones())
+        if (z.kind == ui::zoneKind::name || z.kind == ui::zoneKind::rowSwitch)
+            EXPECT_FALSE (z.bounds.intersects (hint)) << "a row's zone under the hint";
+    const auto undo = zone ("undo").bounds;
+    const auto* hit = face->zoneAt (undo.getCentre());
+    ASSERT_NE (hit, nullptr);
+    EXPECT_EQ (hit->kind, ui::zoneKind::undo);
+}
+
+// The add row offers "+" and its zone only while the chain takes another plug-in; a track's own
+// chain that holds all it can keeps only its "Save as preset", which may start from the row's left.
+TEST_F (FaceFixture, ListRowZonesAFullChainsAddRowKeepsOnlyItsSave)
+{
+    for (const bool canAdd : {true, false})
+    {
+        SCOPED_TRACE (canAdd ? "room for one more" : "full");
+        auto state = faceStateFile ("chain.json");
+        state.canAddPlugin = canAdd;
+        state.saveToPreset = true;
+        face->showState (state);
+        EXPECT_EQ (hasZone ("add"), canAdd);
+        ASSERT_TRUE (hasZone ("save"));
+        const ui::RowLayout* add = nullptr;
+        for (const auto& layout : face->rowLayoutList())
+            if (layout.kind == 4)
+                add = &layout;
+        ASSERT_NE (add, nullptr);
+        EXPECT_EQ (add->switchBox.isEmpty(), !canAdd) << "the plus is drawn in the switch box";
+        const auto m = face->metrics();
+        EXPECT_EQ (add->buttonBox.getRight(), m.textRight);
+    }
+}
+
 TEST_F (FaceListTop, ListAreaAPendingSourcePickDimsTheRows)
 {
     if (!showOnDesktop())
