@@ -142,8 +142,7 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
             l.firstButton = {buttonX, 7.0f, firstWidth, 30.0f};
             right = buttonX;
         }
-        else
-            l.firstLabel = l.firstSpoken = {};
+        // Without its button the label stays: the title tells a screen reader what opening shows.
         l.titleBox = {x + 37.0f, 12.0f, right - 8.0f - (x + 37.0f), 20.0f};
         l.card = {x, 0.0f, w, l.height};
         return l;
@@ -484,10 +483,15 @@ void drawNoticeCard (juce::Graphics& g, const NoticeLayout& l, const NoticeCardP
     }
     if (!p.secondZone.isEmpty() && l.secondLabel.isNotEmpty())
     {
-        const auto amount = p.secondHovered ? 1.0f : 0.0f;
-        if (amount > 0.0f)
+        // The first button's base at rest, shaded towards the pressed tone by hover and press.
+        const auto hover = p.secondHovered ? 1.0f : 0.0f, press = p.secondPressed ? 1.0f : 0.0f;
+        const auto amount = juce::jlimit (0.0f, 1.0f, juce::jmax (hover, press));
+        const auto base = loud ? c.background : c.surface;
+        const auto pressedTone = c.surface.interpolatedWith (c.surfacePressed, press);
+        if (amount > 0.0f || !base.isTransparent())
         {
-            g.setColour (c.surfacePressed);
+            g.setColour (base.isTransparent() ? pressedTone.withMultipliedAlpha (amount)
+                                              : base.interpolatedWith (pressedTone, amount));
             fillCrispRect (g, p.secondZone);
         }
         g.setColour (c.lineStrong.interpolatedWith (c.ink, amount));

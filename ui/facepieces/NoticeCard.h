@@ -97,7 +97,7 @@ struct NoticeCardPaint
     float scroll = 0.0f, maxScroll = 0.0f;
     bool pinned = false;
     bool titleHovered = false, closeHovered = false, closePressed = false, firstHovered = false, firstPressed = false,
-         secondHovered = false, nextHovered = false;
+         secondHovered = false, secondPressed = false, nextHovered = false;
     bool walkClaimsAction = false;
     /** Where the zone layout put the buttons, in face coordinates; empty when absent. */
     juce::Rectangle<float> firstZone, secondZone, nextZone;
