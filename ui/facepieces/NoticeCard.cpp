@@ -5,9 +5,11 @@
 #include "ui/facepieces/FaceText.h"
 #include "ui/facepieces/Icons.h"
 #include "ui/facepieces/ShortReplaceNote.h"
+#include "ui/facepieces/WhyTexts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
+#include "ui/windowtexts/Notices.h"
 
 #include <cmath>
 
@@ -60,6 +62,32 @@ juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, f
 {
     const auto balanced = balancedWidth ("n", text, width, [&] (float w) { return titleLayoutAt (text, colour, w); });
     return titleLayoutAt (text, colour, balanced);
+}
+
+juce::TextLayout failureLayout (const juce::String& text, const juce::String& extra, const FaceColours& colours,
+                                float width, float gap)
+{
+    const auto parts = firstSentenceOf (text);
+    auto whole = parts.first;
+    if (parts.rest.isNotEmpty())
+        whole << "\n" << parts.rest;
+    if (extra.isNotEmpty())
+        whole << "\n" << extra;
+    const auto layOut = [&] (float w) { return failurePass (parts.first, parts.rest, extra, colours, w); };
+    auto layout = layOut (balancedWidth ("f", whole, width, layOut));
+    if (gap > 0.0f)
+    {
+        // The line ranges index the laid-out string, which is `whole`.
+        for (int i = 0; i < layout.getNumLines(); ++i)
+        {
+            auto& line = layout.getLine (i);
+            const auto before = whole.substring (0, line.stringRange.getStart());
+            const auto breaks = (float)(before.length() - before.removeCharacters ("\n").length());
+            line.lineOrigin.y += gap * breaks;
+        }
+        layout.recalculateSize();
+    }
+    return layout;
 }
 
 NoticeLayout buildNoticeLayout (const NoticeCardSource& source)

@@ -56,6 +56,12 @@ juce::String noticeSourceKey (const NoticeCardSource& source);
 /** The title in the 14 px semibold face font, 20 px a line, at its balanced width. */
 juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, float width);
 
+/** A failure told with a note: the text's first sentence in the warning colour, the rest of it
+    as a paragraph of its own, then the note in the quieter grey, 20 px a line at the balanced
+    width for `width`; each line moved down by `gap` for every line break before it. */
+juce::TextLayout failureLayout (const juce::String& text, const juce::String& extra, const FaceColours& colours,
+                                float width, float gap);
+
 /** The quit question's notice id: a question the card asks on its own, without a pager. */
 constexpr int quitQuestionId = 64;
 
