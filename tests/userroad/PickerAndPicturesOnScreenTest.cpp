@@ -284,3 +284,49 @@ TEST_F (ReaperPage, AFailedScriptCopyShowsItsFolderLineAndShowFolderOpensIt)
     ASSERT_TRUE (opened.existsAsFile()) << "Show folder opened nothing\n" << log();
     EXPECT_EQ (opened.loadFileAsString().trim(), scripts.getFullPathName());
 }
+
+// The main window's set-up walk for REAPER: its install step copies the script, and where the
+// copy fails the step tells what failed in amber, the rest as its own paragraph in the text
+// colour and the folder's line in the quieter grey.
+TEST_F (ReaperPage, TheWalksFailedInstallStepTellsWhatFailedTheRestAndTheFolder)
+{
+    const auto scripts = home.home().getChildFile (".config/REAPER/Scripts");
+    ASSERT_TRUE (scripts.createDirectory());
+    ASSERT_TRUE (scripts.getChildFile ("Quorlin").replaceWithText ("a file where the script's folder goes"));
+    program = std::make_unique<test::ChildProgram> (test::ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{},
+                                                    environment());
+    ASSERT_TRUE (program->start());
+    window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << log();
+    ASSERT_TRUE (test::waitUntil ([&] { return log().contains ("TOLVEN: window: "); }, screenWaitMs)) << log();
+    auto shown = grabWhen (window, "e3-20-walk", [] (const Grab&) { return true; });
+
+    // Next, twice, walks to the install step.
+    const juce::Point<float> nextButton{358.0f, 733.0f};
+    const juce::Rectangle<float> walkBody{10.0f, 130.0f, 384.0f, 300.0f};
+    for (const char* name : {"e3-21-walk-audio-device-step", "e3-22-walk-install-step"})
+    {
+        const auto before = shown;
+        shown = clickUntilShows (window, nextButton, name,
+                                 [&] (const Grab& g) { return differing (g, before, walkBody) > 200; });
+        ASSERT_GT (differing (shown, before, walkBody), 200) << name;
+    }
+
+    // Its button tries the copy, which fails.
+    const auto install = shown;
+    const juce::Rectangle<float> stepCard{10.0f, 208.0f, 384.0f, 160.0f};
+    const auto failed = clickUntilShows (window, {104.0f, 304.0f}, "e3-23-walk-copy-failed",
+                                         [&] (const Grab& g) { return differing (g, install, stepCard) > 300; });
+    ASSERT_GT (differing (failed, install, stepCard), 300) << "the failed copy changed nothing on the step";
+
+    // What failed in amber; the rest, 6 px under it, in the text colour; the folder's line, 6 px
+    // under that, in the quieter grey.
+    const juce::Colour warm (0xffffc23d), ink (0xffffffff), quiet (0xffd6d6d6);
+    const juce::Rectangle<float> failure (47, 247, 320, 14), rest (47, 273, 330, 14), note (47, 299, 200, 14);
+    EXPECT_GT (failed.pixelsNear (failure, warm, 60), 40) << "what failed isn't told in amber";
+    EXPECT_GT (failed.pixelsNear (rest, ink, 30), 40) << "the rest isn't in the text colour";
+    EXPECT_EQ (failed.pixelsNear (rest, warm, 60), 0) << "the rest is amber too";
+    EXPECT_GT (failed.pixelsNear (note, quiet, 20), 10) << "the folder's line isn't in the quieter grey";
+    EXPECT_EQ (failed.pixelsNear (note, warm, 60), 0) << "the folder's line is amber";
+    EXPECT_EQ (failed.pixelsNear (note, ink, 20), 0) << "the folder's line reads as strong as the text";
+}

@@ -1,3 +1,4 @@
+#include "model/records/InstalledVst3Index.h"
 #include "tests/userroad/LiveRoadFixture.h"
 
 #include <iostream>
@@ -74,8 +75,13 @@ struct UserRoadNotices : LiveRoad
         std::vector<InstalledVst3Class> classes;
         juce::String error;
         EXPECT_TRUE (listModuleClasses (installed, classes, error)) << error;
+        if (!classes.empty())
+            quirksInstalled = classes.front();
         return classes.empty() ? Vst3ClassId{} : classes.front().classId;
     }
+
+    /** Test Quirks as installed by `installTestQuirks`. */
+    InstalledVst3Class quirksInstalled;
 
     /** The program with this extra environment (a plug-in's quirk) on top of the road's. */
     std::unique_ptr<ChildProgram> startWith (const FakeLiveScript& script, const juce::StringPairArray& extra)
@@ -234,11 +240,13 @@ TEST_F (UserRoadNotices, APlugInOverTheDelayLimitIsLeftOutWithItsRealDelayAndPla
     const auto said = windowSays();
     EXPECT_EQ (said.contains (note), said.contains ("sound dropped out")) << said;
 
-    // Its row: switched off, its name greyed, its delay at the right in the warning colour.
+    // Its row: switched off, its name greyed, and at the right "left out · 10.0 ms" in grey, as a
+    // screen reader hears it: it doesn't play, so its delay warns of nothing.
     const auto leftOut = [] (const Grab& g)
     {
         return g.pixelsOtherThan (firstRow::name, background, 40) > 40 && g.pixelsNear (firstRow::name, ink, 60) < 10 &&
-               g.pixelsNear (firstRow::status, warm, 60) > 20 && g.pixelsNear (firstRow::switchBox, ink, 40) < 150;
+               g.pixelsNear (firstRow::status, secondary, 40) > 40 && g.pixelsNear (firstRow::status, warm, 60) == 0 &&
+               g.pixelsNear (firstRow::switchBox, ink, 40) < 150;
     };
     window.hover ({200, 120});
     const auto shown = grabWhen (window, "r2-10-slow-plug-in-left-out", leftOut);
@@ -594,6 +602,83 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
 
     // Heard: the input through the input effect's 0.25, then Vocal's Test Gain at 0.5.
     expectPlays (playedAt (3.0, 0.125));
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// An input effect that reports 10 ms of delay plays with its delay in amber at its row's right;
+// switched off by its switch, its row says "off" in grey where the delay stood, not the delay.
+TEST_F (UserRoadNotices, AnInputEffectSwitchedOffReadsOffInGrey)
+{
+    installTestQuirks();
+    ASSERT_FALSE (HasFailure());
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "inputEffects": true})"));
+    test::road::writeLiveSet (set, {});
+    // Test Quirks is the input effect of the interface's first input, as an earlier run added it.
+    {
+        InputChainStore inputs (home.dataFolder(), false);
+        PresetPlugin effect;
+        effect.name = quirksInstalled.name;
+        effect.id = classIdToHex (quirksInstalled.classId);
+        effect.module = quirksInstalled.module;
+        ASSERT_TRUE (inputs.addPlugin ({SimulatedInterface::listName, 0, false}, effect, -1));
+        // And the installed plug-ins as that run checked them.
+        const juce::File bundle (quirksInstalled.module);
+        InstalledVst3Module module;
+        module.path = bundle.getFullPathName();
+        module.modified = bundle.getLastModificationTime().toMilliseconds();
+        module.examined = true;
+        module.classes = {quirksInstalled};
+        InstalledVst3Index index;
+        index.put (module);
+        ASSERT_TRUE (index.save (home.dataFolder().getChildFile ("installed-vst3.json")));
+    }
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    juce::StringPairArray slow;
+    slow.set ("HALVERIN_TEST_QUIRKS", "slow");
+    auto program = startWith (script, slow);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (
+        waitFor ([&] { return linesContaining ("TOLVEN: loads Halverin Test Quirks as an input effect") == 1; }))
+        << log();
+    liveRun (3.0);
+
+    // Playing: its 10.0 ms in amber at the row's right (short of its ">").
+    const juce::Rectangle<float> effectName (57, 389, 140, 18), effectSwitch (19, 390, 26, 16),
+        effectWords (240, 387, 126, 22);
+    window.hover ({200, 700});
+    const auto plays = [&] (const Grab& g)
+    { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsNear (effectWords, warm, 60) > 20; };
+    const auto playing = clickUntilShows (window, inputTab, "r2-35-input-effect-plays-slow", plays);
+    ASSERT_TRUE (plays (playing)) << "the input effect's row shows no delay in amber\n" << log();
+
+    // Off by its switch: "off", in grey, and nothing in amber.
+    const auto heard = [&]
+    {
+        return log()
+            .fromLastOccurrenceOf ("armed Vocal on input 1, plays:", false, false)
+            .upToFirstOccurrenceOf ("\n", false, false);
+    };
+    ASSERT_TRUE (heard().contains ("input effect Halverin Test Quirks")) << log();
+    window.click (effectSwitch.getCentre());
+    ASSERT_TRUE (waitFor ([&] { return !heard().contains ("input effect"); })) << "the switch left it on\n" << log();
+    window.hover ({200, 700});
+    const auto off = [&] (const Grab& g)
+    { return g.pixelsNear (effectWords, secondary, 40) > 8 && g.pixelsNear (effectWords, warm, 60) == 0; };
+    const auto switchedOff = grabWhen (window, "r2-36-input-effect-off", off);
+    EXPECT_EQ (switchedOff.pixelsNear (effectWords, warm, 60), 0) << "the off row still warns of its delay";
+    EXPECT_GT (switchedOff.pixelsNear (effectWords, secondary, 40), 8) << "the off row says nothing";
+    // Its words end where the delay ended, and are short: "off", not the delay.
+    const auto [left, right] = inkSpan (switchedOff, effectWords.toNearestInt());
+    const auto [delayLeft, delayRight] = inkSpan (playing, effectWords.toNearestInt());
+    ASSERT_GE (left, 0);
+    EXPECT_NEAR (right, delayRight, 2) << "the words stand elsewhere than the status did";
+    EXPECT_LT (right - left, delayRight - delayLeft - 10) << "more than \"off\" at the row's right";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

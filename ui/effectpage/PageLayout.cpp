@@ -271,7 +271,10 @@ juce::String TolvenEffectPage::PageLayout::actionLabel (const juce::String& key)
             return "Plays";
         const auto label = "Stand-in for " + name;
         const float g = std::ceil (page.widthOf (actionButtonText (key), 14.0f, 600) + 24.0f);
-        const bool first = elements.empty();
+        // First while it is being laid out, or, once laid out, when it heads the list: the paint
+        // then reads the label the layout measured.
+        const bool first = elements.empty() ||
+                           (elements.front().type == LaidElement::action && elements.front().key == key);
         const float r = (first && page.roomForHeader && page.sentenceFolded()) ? 22.0f : 0.0f;
         if (page.widthOf (label, 16.0f, 500) > (page.pageWidth() - 36.0f) - g - r - 16.0f)
             return "Stand-in";

@@ -386,8 +386,6 @@ public:
     /** The status words under the ring: the state's caption, else its headline when that fits
         the panel on one line, else its status word; empty while the ring panel does not show. */
     juce::String ringCaption() const;
-    /** The wide window puts the caption at the foot of the ring column. */
-    bool captionAtBottom() const;
     /** Where a caption text stands; empty for an empty text. */
     juce::Rectangle<float> ringCaptionArea (const juce::String& text) const;
     /** The sentences that say why the user hears what they hear take room under the source

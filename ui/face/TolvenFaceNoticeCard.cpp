@@ -279,6 +279,7 @@ void TolvenFace::NoticeCard::drawNoticeCard (juce::Graphics& g)
     p.firstHovered = marks.hoverKind == (int)zoneKind::notice;
     p.firstPressed = p.firstHovered && marks.pressKind == (int)zoneKind::notice;
     p.secondHovered = marks.hoverKind == (int)zoneKind::noticeSecond;
+    p.secondPressed = p.secondHovered && marks.pressKind == (int)zoneKind::noticeSecond;
     p.nextHovered = marks.hoverKind == (int)zoneKind::more;
     for (const auto& zone : face.zones)
     {

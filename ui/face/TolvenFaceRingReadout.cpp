@@ -633,8 +633,10 @@ juce::String TolvenFace::RingReadout::ringSpokenValue() const
     else if (!milliseconds)
         words.detail = face.state.delayLine;
     words.monitoring = face.state.playing;
-    // The state's own words under the ring are read with the number.
+    // The state's own words under the ring are read with the number, whole: the delay after them
+    // is read even where the line under the ring has no room for it.
     words.shortCaption = face.state.caption;
+    words.longCaption = face.state.longCaption;
     return ringSpokenSentence (words);
 }
 
@@ -664,13 +666,6 @@ juce::String TolvenFace::RingReadout::ringCaption() const
     if (fits (face.state.headline))
         return face.state.headline;
     return face.state.statusWord;
-}
-
-bool TolvenFace::RingReadout::captionAtBottom() const
-{
-    // The caption belongs to the ring: at the column's foot it stood far from it, left-aligned,
-    // and moved with the notice card's height. The wide window keeps it under the ring too.
-    return false;
 }
 
 juce::Rectangle<float> TolvenFace::RingReadout::ringCaptionArea (const juce::String& text) const
@@ -779,11 +774,6 @@ auto TolvenFace::setOverrideLevel (float gain) noexcept -> void
 auto TolvenFace::ringCaption() const -> juce::String
 {
     return ringReadout->ringCaption();
-}
-
-auto TolvenFace::captionAtBottom() const -> bool
-{
-    return ringReadout->captionAtBottom();
 }
 
 auto TolvenFace::ringCaptionArea (const juce::String& text) const -> juce::Rectangle<float>

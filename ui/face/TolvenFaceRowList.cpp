@@ -689,7 +689,9 @@ void TolvenFace::RowList::endRowDrag()
 RowStatusFacts TolvenFace::RowList::statusFactsOf (const FaceRow& row)
 {
     RowStatusFacts words;
-    words.status = row.byline;
+    // The row's own state words ("loading", "not found", "didn't load") stand in for an empty
+    // byline, so only a row merely switched off reads "off"; a slider row's detail is its level.
+    words.status = row.byline.isNotEmpty() || (hasSlider (row) && !row.warn) ? row.byline : row.detail;
     words.detail = row.latencyText;
     words.on = row.on;
     words.keepsStatus = row.keepsStatus;
@@ -1139,9 +1141,10 @@ void TolvenFace::RowList::drawListRow (juce::Graphics& g, const RowLayout& layou
 
     if (layout.plain)
     {
+        // The last row's rule closes it where the next row's would stand.
         g.setColour (face.colours.separator);
         if (layout.last)
-            fillCrispHorizontal (g, m.textLeft, layout.top + layout.height - 1.0f, m.textRight - m.textLeft, 1.0f);
+            fillCrispHorizontal (g, m.textLeft, layout.top + layout.height, m.textRight - m.textLeft, 1.0f);
         fillCrispHorizontal (g, m.textLeft, layout.top, m.textRight - m.textLeft, 1.0f);
     }
 }
@@ -1246,17 +1249,16 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     // The row's words give way to its buttons while those show.
     const bool wordsShow = layout.buttonsAlwaysShow ? (!secondShows || row.actionKind == 1) && !buttonShows
                                                     : !(secondShows || menuShows || buttonShows);
-    // A device that failed says so in the warning colour where its status stands.
-    const bool failed = row.detail == texts().didNotLoad || layout.valueText == texts().didNotLoad;
+    // The row's status words where the layout placed them: amber for a device that failed, and
+    // for one that plays with too long a delay, or warned without one.
     g.setFont (small);
-    if (wordsShow && (failed || row.warn) && row.detail.isNotEmpty())
+    if (wordsShow && layout.valueText.isNotEmpty())
     {
-        drawTextRightAligned (g, row.detail, face.metrics().textRight - 22.0f, baseline, textWidth (small, row.detail),
-                              colours.warning);
-    }
-    else if (wordsShow && layout.valueText.isNotEmpty())
-    {
-        const bool warns = failed || (row.on && row.latencyWarn && layout.valueText == row.latencyText);
+        const bool failed = layout.valueText == texts().didNotLoad || (row.warn && layout.valueText == row.detail &&
+                                                                        row.latencyText.isEmpty() && !row.on);
+        const bool warns =
+            failed || (row.on && ((row.latencyWarn && layout.valueText == row.latencyText) ||
+                                  (row.warn && row.latencyText.isEmpty())));
         drawTextRightAligned (g, layout.valueText, layout.valueBox.getRight(), baseline,
                               textWidth (small, layout.valueText), warns ? colours.warning : colours.textSecondary);
     }

@@ -83,7 +83,7 @@ public:
     float settingsScrollPosition() const noexcept override { return settingsScroll; }
     /** Where the colour picker is anchored: the own-colour row (`accent`) or the background row,
         scrolled; empty unless the page shows in the normal or wide window. */
-    juce::Rectangle<float> colourRowArea (bool accent) const;
+    juce::Rectangle<float> colourRowArea (bool accent) const override;
     /** The help sentence of the custom look or the own-colour swatch. */
     juce::String colourHelpText (bool accent) const;
     /** The shown rows' layout in page coordinates, kept until the rows or the mode change. */

@@ -262,7 +262,7 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
         if (face.calls.onAccent)
             face.calls.onAccent ((FaceAccent)n);
         if (n == 6 && !keyboard && face.calls.onPickColour)
-            face.calls.onPickColour (ColourTarget::ownAccent, zone.bounds);
+            face.calls.onPickColour (ColourTarget::ownAccent, face.settings.colourRowArea (true)); // the row, not its swatch
         break;
     }
     case zoneKind::expand:

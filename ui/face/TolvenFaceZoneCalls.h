@@ -46,6 +46,8 @@ public:
         /** The page opens at its top next time: its scroll is not kept. */
         virtual void forgetScroll() = 0;
         virtual bool showSettingRow (int type) = 0;
+        /** The own-colour row (`accent`) or the background row, where the colour picker opens. */
+        virtual juce::Rectangle<float> colourRowArea (bool accent) const = 0;
     };
 
     /** What a zone's call asks of the set-up walk's card. */

@@ -89,8 +89,9 @@ void drawStrip (juce::Graphics& g, const StripLook& look, const FaceColours& col
     }
     else
     {
+        // On the filled dot's pixels, so the two forms stand in one square.
         g.setColour (colours.textSecondary);
-        g.drawRect (dot.reduced (0.75f), 1.5f);
+        strokeCrispRect (g, dot, 1.5f, false);
     }
 
     // The expand button's box.

@@ -5,9 +5,11 @@
 #include "ui/facepieces/FaceText.h"
 #include "ui/facepieces/Icons.h"
 #include "ui/facepieces/ShortReplaceNote.h"
+#include "ui/facepieces/WhyTexts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
+#include "ui/windowtexts/Notices.h"
 
 #include <cmath>
 
@@ -60,6 +62,32 @@ juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, f
 {
     const auto balanced = balancedWidth ("n", text, width, [&] (float w) { return titleLayoutAt (text, colour, w); });
     return titleLayoutAt (text, colour, balanced);
+}
+
+juce::TextLayout failureLayout (const juce::String& text, const juce::String& extra, const FaceColours& colours,
+                                float width, float gap)
+{
+    const auto parts = firstSentenceOf (text);
+    auto whole = parts.first;
+    if (parts.rest.isNotEmpty())
+        whole << "\n" << parts.rest;
+    if (extra.isNotEmpty())
+        whole << "\n" << extra;
+    const auto layOut = [&] (float w) { return failurePass (parts.first, parts.rest, extra, colours, w); };
+    auto layout = layOut (balancedWidth ("f", whole, width, layOut));
+    if (gap > 0.0f)
+    {
+        // The line ranges index the laid-out string, which is `whole`.
+        for (int i = 0; i < layout.getNumLines(); ++i)
+        {
+            auto& line = layout.getLine (i);
+            const auto before = whole.substring (0, line.stringRange.getStart());
+            const auto breaks = (float)(before.length() - before.removeCharacters ("\n").length());
+            line.lineOrigin.y += gap * breaks;
+        }
+        layout.recalculateSize();
+    }
+    return layout;
 }
 
 NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
@@ -142,8 +170,7 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
             l.firstButton = {buttonX, 7.0f, firstWidth, 30.0f};
             right = buttonX;
         }
-        else
-            l.firstLabel = l.firstSpoken = {};
+        // Without its button the label stays: the title tells a screen reader what opening shows.
         l.titleBox = {x + 37.0f, 12.0f, right - 8.0f - (x + 37.0f), 20.0f};
         l.card = {x, 0.0f, w, l.height};
         return l;
@@ -484,10 +511,15 @@ void drawNoticeCard (juce::Graphics& g, const NoticeLayout& l, const NoticeCardP
     }
     if (!p.secondZone.isEmpty() && l.secondLabel.isNotEmpty())
     {
-        const auto amount = p.secondHovered ? 1.0f : 0.0f;
-        if (amount > 0.0f)
+        // The first button's base at rest, shaded towards the pressed tone by hover and press.
+        const auto hover = p.secondHovered ? 1.0f : 0.0f, press = p.secondPressed ? 1.0f : 0.0f;
+        const auto amount = juce::jlimit (0.0f, 1.0f, juce::jmax (hover, press));
+        const auto base = loud ? c.background : c.surface;
+        const auto pressedTone = c.surface.interpolatedWith (c.surfacePressed, press);
+        if (amount > 0.0f || !base.isTransparent())
         {
-            g.setColour (c.surfacePressed);
+            g.setColour (base.isTransparent() ? pressedTone.withMultipliedAlpha (amount)
+                                              : base.interpolatedWith (pressedTone, amount));
             fillCrispRect (g, p.secondZone);
         }
         g.setColour (c.lineStrong.interpolatedWith (c.ink, amount));

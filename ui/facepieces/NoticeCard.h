@@ -56,6 +56,12 @@ juce::String noticeSourceKey (const NoticeCardSource& source);
 /** The title in the 14 px semibold face font, 20 px a line, at its balanced width. */
 juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, float width);
 
+/** A failure told with a note: the text's first sentence in the warning colour, the rest of it
+    as a paragraph of its own, then the note in the quieter grey, 20 px a line at the balanced
+    width for `width`; each line moved down by `gap` for every line break before it. */
+juce::TextLayout failureLayout (const juce::String& text, const juce::String& extra, const FaceColours& colours,
+                                float width, float gap);
+
 /** The quit question's notice id: a question the card asks on its own, without a pager. */
 constexpr int quitQuestionId = 64;
 
@@ -97,7 +103,7 @@ struct NoticeCardPaint
     float scroll = 0.0f, maxScroll = 0.0f;
     bool pinned = false;
     bool titleHovered = false, closeHovered = false, closePressed = false, firstHovered = false, firstPressed = false,
-         secondHovered = false, nextHovered = false;
+         secondHovered = false, secondPressed = false, nextHovered = false;
     bool walkClaimsAction = false;
     /** Where the zone layout put the buttons, in face coordinates; empty when absent. */
     juce::Rectangle<float> firstZone, secondZone, nextZone;

@@ -38,6 +38,15 @@ namespace
         return text.isEmpty() ? 0.0f : wrappedLayout (text, juce::Colours::black, width).getHeight();
     }
 
+    /** A failed step with a note tells both in one layout: what failed, the rest, the note. */
+    bool carriesFailureNote (const SetUpStep& step)
+    {
+        return step.failed && step.failureDetail.isNotEmpty();
+    }
+
+    /** The space between a failure's paragraphs. */
+    constexpr float failureGap = 6.0f;
+
     /** The picture scaled to the width; 0 when there is none. */
     float pictureHeight (const WalkPlan& plan, const juce::String& key, float width)
     {
@@ -160,15 +169,15 @@ StepLayout buildStepLayout (const WalkPlan& plan, int s, float y, bool first)
     const auto width = right - t;
     if (step.text.isNotEmpty())
     {
-        auto h = textHeight (step.text, width);
-        if (step.failed && step.failureDetail.isNotEmpty())
+        if (carriesFailureNote (step))
         {
-            h += 6.0f + textHeight (step.failureDetail, width);
+            const auto h = failureLayout (step.text, step.failureDetail, {}, width, failureGap).getHeight();
             card.textBox = {t, d + 6.0f, width, h};
             d += h + 6.0f;
         }
         else
         {
+            const auto h = textHeight (step.text, width);
             card.textBox = {t, d + 2.0f, width, h};
             d += h + 2.0f;
         }
@@ -412,6 +421,21 @@ const juce::TextLayout& WalkTextCache::layout (const juce::String& text, juce::C
     return layouts.emplace (key, wrappedLayout (text, colour, width)).first->second;
 }
 
+const juce::TextLayout& WalkTextCache::failure (const juce::String& text, const juce::String& note,
+                                                const FaceColours& colours, float width)
+{
+    juce::String key ("f|");
+    for (const auto colour : {colours.warning, colours.ink, colours.textStrong})
+        key << juce::String::toHexString ((int)colour.getARGB()) << "|";
+    key << juce::String (width, 2) << "|" << text << juce::String::charToString (0x1f) << note;
+    if (const auto found = layouts.find (key); found != layouts.end())
+        return found->second;
+    if (layouts.size() >= 96)
+        layouts.clear();
+    ++madeCount;
+    return layouts.emplace (key, failureLayout (text, note, colours, width, failureGap)).first->second;
+}
+
 void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
 {
     juce::TextLayout scratch;
@@ -420,6 +444,13 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
         if (p.texts != nullptr)
             return p.texts->layout (text, colour, width);
         scratch = wrappedLayout (text, colour, width);
+        return scratch;
+    };
+    const auto failure = [&] (const SetUpStep& step, float width) -> const juce::TextLayout&
+    {
+        if (p.texts != nullptr)
+            return p.texts->failure (step.text, step.failureDetail, p.colours, width);
+        scratch = failureLayout (step.text, step.failureDetail, p.colours, width, failureGap);
         return scratch;
     };
 
@@ -519,15 +550,8 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
             if (!card.textBox.isEmpty())
             {
                 const auto w = card.textBox.getWidth();
-                const auto& text = words (step.text, c.textSecondary, w);
-                const auto textHeight = text.getHeight();
-                text.draw (g, card.textBox.withHeight (textHeight + 2.0f));
-                if (step.failed && step.failureDetail.isNotEmpty())
-                {
-                    const auto& note = words (step.failureDetail, c.warning, w);
-                    note.draw (
-                        g, {card.textBox.getX(), card.textBox.getY() + textHeight + 6.0f, w, note.getHeight() + 2.0f});
-                }
+                const auto& text = carriesFailureNote (step) ? failure (step, w) : words (step.text, c.textSecondary, w);
+                text.draw (g, card.textBox.withHeight (text.getHeight() + 2.0f));
             }
 
             // i, j. The step's button and "Show folder".

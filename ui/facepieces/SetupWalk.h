@@ -94,6 +94,9 @@ class WalkTextCache
 {
 public:
     const juce::TextLayout& layout (const juce::String& text, juce::Colour colour, float width);
+    /** A failed step's words with its note (`failureLayout`). */
+    const juce::TextLayout& failure (const juce::String& text, const juce::String& note, const FaceColours& colours,
+                                     float width);
     /** How many layouts were made since the cache was made. */
     int made() const noexcept { return madeCount; }
 

@@ -91,7 +91,8 @@ void TolvenChainList::ChainListRows::layout()
             }
             else
             {
-                r.text = {list.ML, y + 6.0f, widthOf (font (12.0f, 600), row.title) + (row.action == 22 ? 16.0f : 0.0f),
+                // Measured in the font it is drawn in, so its click area and focus ring hold it.
+                r.text = {list.ML, y + 6.0f, widthOf (bodySemibold, row.title) + (row.action == 22 ? 16.0f : 0.0f),
                           18.0f};
                 r.height = 30.0f;
             }

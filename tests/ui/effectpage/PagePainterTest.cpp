@@ -65,6 +65,36 @@ namespace
         folder.deleteRecursively();
     }
 
+    // A name that leaves the full "plays" label just too little room beside the explainer's
+    // button: the layout chose "Stand-in" and put the button after it, and the paint says
+    // "Stand-in" too, so no word runs under the button.
+    TEST_F (PagePaint, ThePlaysLabelIsPaintedAsTheLayoutChoseIt)
+    {
+        page.setShowsSentence (true);
+        page.setRoomForHeader (true);
+        show (factsOfKind (OwnEffectKind::compressor, "Twenty characters ok"));
+        const auto* plays = element (LaidElement::action, "plays");
+        ASSERT_NE (plays, nullptr);
+        ASSERT_EQ (plays, &page.laidElements().front()) << "the label heads the page";
+        // The metric font: 8 px a character at 16 px.
+        ASSERT_FLOAT_EQ (plays->textBounds.getWidth(), 8.0f * 8.0f) << "the layout chose the short label";
+
+        Canvas canvas (408, 600);
+        canvas.paintComponent (page, 1.0f);
+        const auto& image = canvas.image;
+        const int top = juce::roundToInt (plays->top), bottom = juce::roundToInt (plays->top + 39.0f);
+        const auto ground = image.getPixelAt (400, top + 20);
+        // From past the explainer's button (8 after the label, 14 wide) to the row's own button.
+        const int from = juce::roundToInt (plays->textBounds.getRight()) + 8 + 14 + 2;
+        const int to = juce::roundToInt (plays->controlBounds.getX()) - 2;
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = from; x < to; ++x)
+                ink += image.getPixelAt (x, y) != ground ? 1 : 0;
+        EXPECT_EQ (ink, 0) << "the label runs on past the button the layout placed after it"
+                           << canvas.keep ("plays-label");
+    }
+
     TEST_F (PagePaint, ThumbsOf200AndOf16Px)
     {
         struct Case

@@ -95,6 +95,15 @@ TEST_F (FaceStripTest, TheStatusDotIsFilledWhileHeardAndHollowWhileMuted)
         {
             EXPECT_LT (distance (middle, c.background), 6) << k.muted << k.playing;
             EXPECT_LT (distance (edge, c.textSecondary), 60) << k.muted << k.playing;
+            // The outline fills the filled dot's 8 x 8 square at (62, 21) on whole pixels.
+            for (const auto p : {juce::Point<int> (62, 25), juce::Point<int> (69, 25), juce::Point<int> (66, 21),
+                                 juce::Point<int> (66, 28)})
+                EXPECT_LT (distance (image.getPixelAt (p.x, p.y), c.textSecondary), 6)
+                    << k.muted << k.playing << " at " << p.toString();
+            for (const auto p : {juce::Point<int> (61, 25), juce::Point<int> (70, 25), juce::Point<int> (66, 20),
+                                 juce::Point<int> (66, 29)})
+                EXPECT_LT (distance (image.getPixelAt (p.x, p.y), c.background), 6)
+                    << k.muted << k.playing << " at " << p.toString();
         }
     }
 }

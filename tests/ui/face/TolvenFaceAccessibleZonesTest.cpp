@@ -1290,3 +1290,28 @@ TEST_F (AccessibleTexts, TheNoticesTitleSaysWhetherItOpensClosesOrFolds)
     EXPECT_TRUE (read().endsWith ("| Folds it to its title.") || read().endsWith ("| Shows all of it again."))
         << read();
 }
+
+// A one-line card whose button has no room beside its title shows none; its title tells a screen
+// reader that opening shows that button, by the button's name.
+TEST_F (AccessibleTexts, AOneLineCardWithoutRoomForItsButtonNamesTheButtonOpeningShows)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.minor = true;
+    state.notice.title = "Two of your plug-ins stay off";
+    state.notice.text = "You switched them off. Turn them on to hear them here again.";
+    state.notice.button = "Turn both of them on again";
+    state.notice.action = 3;
+    face->showState (state);
+    const auto card = face->noticeLayout();
+    ASSERT_TRUE (card.compact);
+    ASSERT_TRUE (card.firstButton.isEmpty()) << "the button fits beside the title";
+    EXPECT_FALSE (hasZone ("notice"));
+    EXPECT_EQ (titleOf ("noticetitle"), "Two of your plug-ins stay off. Opens to show Turn both of them on again");
+
+    // Opened, the card shows the button under its text, and the reader hears it by the same name.
+    fire ("noticetitle");
+    ASSERT_FALSE (face->noticeLayout().compact);
+    EXPECT_EQ (titleOf ("notice"), "Turn both of them on again");
+}

@@ -174,7 +174,14 @@ TEST_F (RingCaptionFace, TheCaptionIsTheStatesOwnElseTheHeadlineThatFitsElseTheS
     spoken.caption = juce::CharPointer_UTF8 ("Vocals \xc2\xb7 you hear yourself after");
     face->showState (spoken);
     EXPECT_EQ (face->ringSpokenValue(), "4.2 milliseconds. Vocals, you hear yourself after");
-    spoken.caption = {};
+    // With the delay after it, the caption is read whole, also where the line shows it short.
+    spoken.longCaption = spoken.caption + " 4.2 ms";
+    face->showState (spoken);
+    EXPECT_EQ (face->ringSpokenValue(), "4.2 milliseconds. Vocals, you hear yourself after 4.2 milliseconds");
+    face->setWide (true);
+    EXPECT_EQ (face->ringSpokenValue(), "4.2 milliseconds. Vocals, you hear yourself after 4.2 milliseconds");
+    face->setWide (false);
+    spoken.caption = spoken.longCaption = {};
     face->showState (spoken);
     EXPECT_EQ (face->ringSpokenValue(), "4.2 milliseconds");
 
@@ -196,7 +203,6 @@ TEST_F (RingCaptionFace, UnderTheRingInTheNarrowWindowAndInTheWideOne)
     const auto width = std::ceil (ui::measuredWidth (ui::faceFont (14.0f, 400), "Vocals"));
     const auto k = face->ringMetrics();
 
-    EXPECT_FALSE (face->captionAtBottom());
     const auto under = face->ringCaptionArea ("Vocals");
     EXPECT_FLOAT_EQ (under.getY(), k.captionY);
     EXPECT_FLOAT_EQ (under.getWidth(), width);
@@ -211,7 +217,6 @@ TEST_F (RingCaptionFace, UnderTheRingInTheNarrowWindowAndInTheWideOne)
 
     // The wide window keeps it centred under its ring, whatever the notice card below does.
     face->setWide (true);
-    EXPECT_FALSE (face->captionAtBottom());
     const auto wide = face->ringMetrics();
     const auto underWide = face->ringCaptionArea ("Vocals");
     EXPECT_FLOAT_EQ (underWide.getY(), wide.captionY);
@@ -220,7 +225,7 @@ TEST_F (RingCaptionFace, UnderTheRingInTheNarrowWindowAndInTheWideOne)
     // While the ring shows a waiting message the caption stays under it.
     state.waitText = "Waiting for Live";
     face->showState (state);
-    EXPECT_FALSE (face->captionAtBottom());
+    EXPECT_FLOAT_EQ (face->ringCaptionArea ("Vocals").getY(), face->ringMetrics().captionY);
 }
 
 // The caption under the ring reads whole: with the delay after it where that fits on the line, else

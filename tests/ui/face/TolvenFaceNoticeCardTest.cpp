@@ -93,6 +93,37 @@ TEST_F (NoticeFace, AToneOneCardIsTintedAndFramedInWarning)
         << canvas.keep ("tone1-card");
 }
 
+// The second button stands on the card in the first button's base at rest, shaded under the
+// pointer and pressed while held: on a warning card it doesn't take the card's tint.
+TEST_F (NoticeFace, TheSecondButtonIsFilledByRestHoverAndPress)
+{
+    auto state = withNotice (5);
+    state.notice.button = "Show me";
+    state.notice.action = 3;
+    state.notice.canPutAway = true;
+    state.notice.putAwayLabel = "Not now";
+    face->showState (state);
+    face->setSize (face->modeWidth(), face->modeHeight());
+    ASSERT_TRUE (hasZone ("noticesecond"));
+    const auto button = zone ("noticesecond").bounds;
+    const auto& c = face->faceColours();
+    const auto fillAt = [&]
+    {
+        Canvas canvas (face->getWidth(), face->getHeight());
+        canvas.paintComponent (*face, 1.0f);
+        // Inside the frame, clear of the label.
+        return canvas.image.getPixelAt ((int)button.getX() + 3, (int)button.getY() + 3);
+    };
+    EXPECT_LT (distance (fillAt(), c.background), 3) << "at rest";
+
+    const auto centre = button.getCentre();
+    face->mouseMove (mouseEventAt (centre, centre));
+    EXPECT_LT (distance (fillAt(), c.surface), 3) << "under the pointer";
+
+    face->mouseDown (mouseEventAt (centre, centre));
+    EXPECT_LT (distance (fillAt(), c.surfacePressed), 3) << "pressed";
+}
+
 TEST_F (NoticeFace, PutAwayTwiceFadesTheCardOnce)
 {
     if (!showOnDesktop())

@@ -534,6 +534,61 @@ TEST_F (FaceFixture, ListRowDrawingAFailedRowSaysSoInTheWarningColour)
     EXPECT_EQ (countIn (face->rowLayoutList()[1]), 0) << "a row switched off here is left out, not failed";
 }
 
+// An input effect's row says what it is at its right, in the place and the colours the layout
+// gives its status: "off" in grey for one switched off (not its delay in amber), "loading" while
+// it loads, "didn't load" in amber, and a playing one's long delay in amber. The list's last row
+// closes with its rule where the next row would start.
+TEST_F (FaceListTop, AnInputEffectsRowSaysWhatItIsInItsStatusColours)
+{
+    TolvenWindowFacts facts;
+    facts.inputEffects.active = true;
+    InputEffectFacts off, loading, failed, slow;
+    off.name = "Off Gain";
+    off.on = false;
+    off.latencyMs = 4.2;
+    loading.name = "Loading Gain";
+    loading.loading = true;
+    failed.name = "Failed Gain";
+    failed.didNotLoad = true;
+    slow.name = "Slow Gain";
+    slow.latencyMs = 4.2;
+    facts.inputEffects.effects = {off, loading, failed, slow};
+    auto state = faceStateFile ("chain.json");
+    faceInputRows (state, facts);
+    face->showState (state);
+    face->setListTab (2);
+    const auto& layouts = face->rowLayoutList();
+    ASSERT_GE (layouts.size(), 4u);
+    juce::StringArray said;
+    for (int i = 0; i < 4; ++i)
+        said.add (layouts[(size_t)i].valueText);
+    EXPECT_EQ (said.joinIntoString ("|"), "off|loading|didn't load|4.2 ms");
+
+    const auto image = paint();
+    const auto& c = face->faceColours();
+    // Up to the status's own right edge, short of the row's ">".
+    const auto right = [&] (const ui::RowLayout& layout)
+    {
+        return juce::Rectangle<float> (200.0f, layout.top + 1.0f, layout.valueBox.getRight() + 3.0f - 200.0f,
+                                       layout.height - 2.0f);
+    };
+    EXPECT_EQ (count (image, right (layouts[0]), c.warning, 60), 0) << "the off row warns of its delay";
+    const auto offInk = inkColumns (image, right (layouts[0]), c.background);
+    EXPECT_NEAR ((float)offInk.getEnd(), layouts[0].valueBox.getRight(), 2.0f) << "not where the status stands";
+    EXPECT_LT (offInk.getLength(), 30) << "more than \"off\"";
+    EXPECT_LT (distance (strongest (image, right (layouts[0]), c.background), c.textSecondary), 60);
+    EXPECT_EQ (count (image, right (layouts[1]), c.warning, 60), 0);
+    EXPECT_GT (count (image, right (layouts[2]), c.warning, 60), 10) << "a failed row doesn't say so in amber";
+    EXPECT_GT (count (image, right (layouts[3]), c.warning, 60), 10) << "a long delay that plays doesn't warn";
+
+    const auto& last = layouts.back();
+    ASSERT_TRUE (last.last);
+    const auto ruleY = (int)(last.top + last.height);
+    const auto separator = c.separator;
+    EXPECT_LT (distance (image.getPixelAt (100, ruleY), separator), 6) << "no rule at the last row's bottom";
+    EXPECT_GT (distance (image.getPixelAt (100, ruleY - 1), separator), 6) << "the rule stands inside the row";
+}
+
 namespace
 {
     /** A chain with one row of each control: a plug-in the user added (Remove), one that failed to

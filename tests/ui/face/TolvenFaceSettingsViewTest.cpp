@@ -232,6 +232,26 @@ TEST_F (SettingsOnFace, ASavedPlaceComesBackWithinTheShorterPage)
     EXPECT_LE (face->settingsScrollPosition(), face->settingsMaxScroll()) << "the page came back past its end";
 }
 
+// A click on the own colour's swatch opens the picker at the whole own-colour row, the band the
+// picker then stands beside; the swatch is only a part of it.
+TEST_F (SettingsOnFace, TheOwnColoursSwatchOpensThePickerAtItsRow)
+{
+    open (4);
+    ASSERT_TRUE (hasZone ("accent:6"));
+    const auto swatch = zone ("accent:6").bounds;
+    const auto row = face->colourRowArea (true);
+    ASSERT_FALSE (row.isEmpty());
+    ASSERT_NE (swatch, row);
+    const auto centre = swatch.getCentre();
+    down = centre;
+    face->mouseDown (at (centre));
+    face->mouseUp (at (centre));
+    const auto r = row;
+    EXPECT_EQ (controller.calls.joinIntoString ("; "),
+               "onAccent 6; onPickColour 1 " + juce::String (r.getX()) + "," + juce::String (r.getY()) + "," +
+                   juce::String (r.getWidth()) + "," + juce::String (r.getHeight()));
+}
+
 TEST_F (SettingsOnFace, ThePickerAndPromptsAnchorWhereThePageShowsTheirRows)
 {
     const CustomBackground custom (juce::Colour (0xff203040));

@@ -1,4 +1,5 @@
 #include "tests/ui/face/FaceFixture.h"
+#include "ui/facepieces/NoticeCard.h"
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test;
@@ -247,4 +248,57 @@ TEST_F (WalkFace, TheWideWindowKeepsItsTipLineBesideTheWalk)
     // The narrow window's walk fills the column: no tip line under it.
     face->setWide (false);
     EXPECT_FALSE (layersWithPointerAt (zone ("walknext").bounds.getCentre()).contains ("tip"));
+}
+
+// A step that failed with a note says what failed first, in amber, then the rest as a paragraph of
+// its own in the text colour, then the note (a folder) in the quieter grey, 6 px under each break.
+TEST_F (WalkFace, AFailedStepWithANoteTellsTheFailureTheRestAndTheNoteInTheirColours)
+{
+    auto state = walkState();
+    auto& step = state.steps[1];
+    step.failed = true;
+    step.text = "The script wasn't copied. Check that you can save files in its folder, then press Do it again.";
+    step.failureDetail = "/home/you/.config/REAPER/Scripts";
+    face->showState (state);
+    const ui::StepLayout* card = nullptr;
+    for (const auto& each : face->stepLayoutList())
+        if (each.step == 1 && !each.textBox.isEmpty())
+            card = &each;
+    ASSERT_NE (card, nullptr);
+
+    juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    const auto& c = face->faceColours();
+    const auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+                   std::abs (a.getBlue() - b.getBlue()) <
+               40;
+    };
+    // Pixels of each colour, by the 20 px line of the box they stand on (6 px down per break).
+    const auto inked = [&] (juce::Colour colour, float top, float height)
+    {
+        int n = 0;
+        const auto box = card->textBox.withY (top).withHeight (height).getSmallestIntegerContainer();
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                n += near (image.getPixelAt (x, y), colour) ? 1 : 0;
+        return n;
+    };
+    const auto y = card->textBox.getY();
+    EXPECT_GT (inked (c.warning, y, 20.0f), 5) << "the failure's first sentence isn't amber";
+    EXPECT_EQ (inked (c.warning, y + 26.0f, card->textBox.getBottom() - y - 26.0f), 0)
+        << "more than the first sentence is amber";
+    EXPECT_GT (inked (c.ink, y + 26.0f, 20.0f), 5) << "the rest isn't in the text colour";
+    const auto noteTop = card->textBox.getBottom() - 20.0f;
+    EXPECT_GT (inked (c.textStrong, noteTop, 20.0f), 5) << "the note isn't in the quieter grey";
+    EXPECT_EQ (inked (c.ink, noteTop, 20.0f), 0);
+    // Three paragraphs: what failed, the rest in two lines, the note; two breaks of 6 px.
+    const auto laid = ui::failureLayout (step.text, step.failureDetail, c, card->textBox.getWidth(), 6.0f);
+    EXPECT_FLOAT_EQ (card->textBox.getHeight(), laid.getHeight());
+    ASSERT_GE (laid.getNumLines(), 3);
+    EXPECT_NEAR (laid.getLine (1).lineOrigin.y - laid.getLine (0).lineOrigin.y, 26.0f, 0.01f);
 }

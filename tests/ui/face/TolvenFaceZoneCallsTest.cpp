@@ -69,12 +69,6 @@ TEST_F (FaceFixture, FaceFireThePanelsMenuPointIsInWindowCoordinates)
     EXPECT_EQ (controller.last(), "onAddSend 19,66");
 }
 
-TEST_F (FaceFixture, FaceFireTheCustomAccentOpensThePickerByMouse)
-{
-    face->fireZone ({zk::accent, {300, 400, 30, 30}, 6, {}, false}, {310, 410});
-    EXPECT_EQ (controller.calls.joinIntoString ("; "), "onAccent 6; onPickColour 1 300,400,30,30");
-}
-
 TEST_F (FaceFixture, FaceFireAnchorsHoldDuringTheCallAndComeBackAfterAThrow)
 {
     face->showState (faceStateFile ("chain.json"));

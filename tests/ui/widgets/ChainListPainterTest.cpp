@@ -78,6 +78,29 @@ namespace quorlin::tolven::ui
 {
 namespace
 {
+    // A heading link ("Show every step on one page" on the DAW pages) is drawn at 14 px: its text
+    // box holds every letter drawn, and the click margin beyond it takes a click on the last one.
+    TEST (TolvenChainListPaint, AHeadingsTextBoxAndClickAreaHoldTheWordsAsDrawn)
+    {
+        TolvenChainList list;
+        list.setInFace (true);
+        list.setMargins (18.0f, 2.0f);
+        list.setSize (396, 100);
+        list.setRows ({chainlisttest::rowOf (4, "Show every step on one page")});
+        ASSERT_EQ (list.laidRows().size(), 1u);
+        const auto& laid = list.laidRows()[0];
+
+        test::Canvas canvas (396, 100);
+        canvas.paintComponent (list, 1.0f);
+        const auto columns = canvas.coveredColumns();
+        ASSERT_FALSE (columns.empty());
+        const auto inkRight = (float)columns.back() + 1.0f;
+        EXPECT_LE (inkRight, laid.text.getRight() + 1.0f) << canvas.keep ("heading-link");
+        const auto lastLetter = list.partAt ({inkRight - 0.5f + 16.0f, laid.y + laid.height / 2.0f});
+        EXPECT_EQ (lastLetter.first, 0) << "a click just past the last letter misses the heading";
+        EXPECT_EQ (lastLetter.second, chainlisttest::Part::row);
+    }
+
     TEST (TolvenChainListPaint, AFoldingHeadingPointsDownWhenOpen)
     {
         for (const bool open : {true, false})
