@@ -137,7 +137,7 @@ namespace
     the add row's "+" and "Save as preset" under it; the choice's "All plug-ins" line where it
     drops from the row. */
 const juce::Rectangle<float> didNotLoad (310, 405, 56, 14), replaceMark (344, 401, 22, 22), addButton (19, 437, 30, 30),
-    saveAsPreset (290, 445, 90, 14), allPlugIns (30, 474, 70, 14);
+    saveAsPreset (290, 445, 80, 14), allPlugIns (30, 474, 70, 14);
 
 bool footerShows (const Grab& g)
 {
