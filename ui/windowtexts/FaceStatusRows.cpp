@@ -997,6 +997,16 @@ namespace
             state.tabNotes.clear();
         }
     }
+
+    /** Nothing plays while the window says so: the source note tells what is heard once it does,
+        rather than that the input is heard now. */
+    void notPlayingSourceWords (FaceState& state)
+    {
+        if (state.playing || !state.headline.startsWith ("Not playing"))
+            return;
+        state.sourceText = state.sourceText.replace ("you hear your input dry", "you'll hear your input dry once HALVERIN plays")
+                               .replace ("You hear your input dry", "You'll hear your input dry once HALVERIN plays");
+    }
 } // namespace
 
 void faceProjectLine (FaceState& state)
@@ -1048,6 +1058,7 @@ FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& tex
     else if (facts.lanes.size() == 1 && texts.page != 0)
     {
         faceOneTrackRows (state, facts, texts.listRows, dawSendWords (facts.dawName).plural);
+        notPlayingSourceWords (state);
         faceProjectLine (state);
     }
 
