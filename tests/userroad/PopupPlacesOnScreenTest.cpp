@@ -68,3 +68,33 @@ TEST_F (PopupPlacesWithLive, AHeadingsSourceMenuKeepsToThePagesMargins)
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+// At rest, with the pointer beside the window and nothing focused, the tip line holds no
+// control's help: the level's help comes with the pointer on the level and goes with it.
+TEST_F (PopupPlacesWithLive, AtRestTheTipLineHoldsNoControlsHelp)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    window.hover (pointerAway);
+    juce::Thread::sleep (1000);
+    const auto rest = grabWhen (window, "p1-03-tip-line-at-rest", [] (const Grab& g) { return g.isValid(); });
+    ASSERT_TRUE (rest.isValid());
+
+    const juce::Point<float> level (200, 730);
+    window.hover (level);
+    const auto pointed = grabWhen (window, "p1-04-tip-line-with-the-level-pointed-at",
+                                   [&] (const Grab& g) { return differing (g, rest, tipLine) > 60; });
+    EXPECT_GT (differing (pointed, rest, tipLine), 60) << "the level's help never came to the tip line";
+
+    window.hover (pointerAway);
+    const auto again = grabWhen (window, {}, [&] (const Grab& g) { return differing (g, rest, tipLine) < 10; });
+    EXPECT_LT (differing (again, rest, tipLine), 10) << "the level's help stayed with the pointer gone";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
