@@ -10,6 +10,7 @@
 #include "ui/sharedwords/SettingsPageRows.h"
 #include "ui/windowtexts/LanePills.h"
 #include "ui/windowtexts/Notices.h"
+#include "ui/windowtexts/SetUpWords.h"
 #include "ui/windowtexts/SetUpWalk.h"
 #include "ui/windowtexts/SourceNotes.h"
 
@@ -32,9 +33,10 @@ namespace
         return name.replace (" ", nbsp());
     }
 
+    // In the ring's own form, so the tip line and the ring read one figure alike ("0 ms", "3.0 ms").
     juce::String ms (double value)
     {
-        return ui::millisecondsText (value);
+        return msNumberText (value) + " ms";
     }
 
     bool playing (const LaneFacts& lane)
