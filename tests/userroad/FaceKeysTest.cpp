@@ -51,7 +51,7 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
     ASSERT_NO_FATAL_FAILURE (armDryToo (script));
-    window.hover (pointerAway);
+    window.hover (restingPlace);
     const auto headed =
         grabWhen (window, "r3-01-two-tracks", [] (const Grab& g) { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
     ASSERT_GT (headed.pixelsNear (vocalHeading, ink, 90), 10) << "no heading for Vocal\n" << log();

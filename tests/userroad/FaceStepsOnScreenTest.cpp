@@ -71,7 +71,7 @@ TEST_F (FaceStepsWithLive, TabReachesTheHearSwitchAndTheKeysSwitchWhatIsHeard)
     const auto& window = run.window;
     auto& program = run.program;
     EXPECT_NEAR (heardGain(), 0.5, 0.01) << "Vocal's Test Gain isn't heard before the switch\n" << log();
-    window.hover (pointerAway);
+    window.hover (restingPlace);
     const auto before = grabWhen (window, "r10-01-hear-switch-at-rest",
                                   [] (const Grab& g) { return g.pixelsOtherThan (statusPill, background, 40) > 20; });
 
@@ -144,7 +144,7 @@ TEST_F (FaceStepsWithLive, TheAddRowsButtonIsShadedUnderThePointer)
     { return atBackground (g, addButton.reduced (3)) - atBackground (g, plusMark); };
     const int frame = (int)(addButton.reduced (3).getWidth() * addButton.reduced (3).getHeight() -
                             plusMark.getWidth() * plusMark.getHeight());
-    window.hover (pointerAway);
+    window.hover (restingPlace);
     const auto rest = grabWhen (
         window, "r10-10-add-row-at-rest",
         [&] (const Grab& g) { return g.pixelsOtherThan (plusMark, background, 40) > 10 && ring (g) > frame * 9 / 10; });

@@ -466,7 +466,7 @@ struct LiveRoad : test::road::RoadTest
 };
 
 /** Where the pointer rests for a grab taken at rest: beside the window, over none of its controls. */
-inline const juce::Point<float> pointerAway (-60.0f, 380.0f);
+inline const juce::Point<float> restingPlace (-60.0f, 380.0f);
 
 /** The tip line over the level row in the narrow window: at rest, with neither the pointer nor
     the focus on a control, it holds no control's help. */

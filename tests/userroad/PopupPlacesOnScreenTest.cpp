@@ -80,7 +80,7 @@ TEST_F (PopupPlacesWithLive, AtRestTheTipLineHoldsNoControlsHelp)
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
 
-    window.hover (pointerAway);
+    window.hover (restingPlace);
     juce::Thread::sleep (1000);
     const auto rest = grabWhen (window, "p1-03-tip-line-at-rest", [] (const Grab& g) { return g.isValid(); });
     ASSERT_TRUE (rest.isValid());
@@ -91,7 +91,7 @@ TEST_F (PopupPlacesWithLive, AtRestTheTipLineHoldsNoControlsHelp)
                                    [&] (const Grab& g) { return differing (g, rest, tipLine) > 60; });
     EXPECT_GT (differing (pointed, rest, tipLine), 60) << "the level's help never came to the tip line";
 
-    window.hover (pointerAway);
+    window.hover (restingPlace);
     const auto again = grabWhen (window, {}, [&] (const Grab& g) { return differing (g, rest, tipLine) < 10; });
     EXPECT_LT (differing (again, rest, tipLine), 10) << "the level's help stayed with the pointer gone";
 
