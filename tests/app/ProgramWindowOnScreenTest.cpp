@@ -532,14 +532,15 @@ TEST_F (WindowSettingsOnScreen, ADamagedFileIsSetAsideAndLoggedBeforeTheDefaults
 
 namespace
 {
-/** Where the open step's card starts at the window's left (its frame in ink at x 9); -1 when none. */
+/** Where the open step's card starts at the text's left (its frame in ink at x 19, on the span of the rules
+    between the steps); -1 when none. */
 int openCardTop (const juce::Image& screen, juce::Point<int> at, juce::Colour ink)
 {
     // A step that needs the user's hand elsewhere (the interface's driver) is framed in the
     // warning colour instead.
     const juce::Colour warning (0xffffc23d);
     for (int y = 100; y < 700; ++y)
-        if (const auto pixel = screen.getPixelAt (at.x + 9, at.y + y); pixel == ink || pixel == warning)
+        if (const auto pixel = screen.getPixelAt (at.x + 19, at.y + y); pixel == ink || pixel == warning)
             return y;
     return -1;
 }

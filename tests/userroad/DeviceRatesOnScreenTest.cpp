@@ -345,3 +345,30 @@ TEST_F (DeviceRatesOnScreen, PhonesThatKeepTheirRateWhenAskedAreToldOnTheCardAnd
     EXPECT_FALSE (session->engine().isPlaying());
     EXPECT_EQ (phones.sampleRate, 48000.0);
 }
+
+// While the two rates keep both devices shut, the window tells one story: the status, the
+// caption and the card say nothing plays, and the note under the switch says what is heard
+// once it does, not that the input is heard dry now. So again once the phones refuse the rate.
+TEST_F (DeviceRatesOnScreen, WhileTheDevicesStayShutTheNoteUnderTheSwitchDoesNotSayTheInputIsHeard)
+{
+    armIntoTheMismatch ("08-one-story");
+    if (HasFatalFailure())
+        return;
+    const auto expectOneStory = [&] (const char* when)
+    {
+        SCOPED_TRACE (when);
+        const auto& shown = face().shownState();
+        EXPECT_EQ (shown.statusWord, "Not playing");
+        EXPECT_FALSE (session->engine().isPlaying());
+        EXPECT_TRUE (shown.sourceText.isNotEmpty());
+        EXPECT_FALSE (shown.sourceText.containsIgnoreCase ("you hear your input")) << shown.sourceText;
+    };
+    expectOneStory ("two rates");
+
+    refusing = true;
+    ASSERT_TRUE (clickAt (face().zoneBounds ("notice").getCentre()));
+    ASSERT_TRUE (framesUntil ([&] { return session->lastError() == rateNotChangedText ("Phones", 44100.0); }));
+    ASSERT_TRUE (cardShows ([&] (const Notice& n) { return n.text == rateNotChangedText ("Phones", 44100.0); }));
+    grab ("09-one-story-not-changed");
+    expectOneStory ("the rate refused");
+}

@@ -453,9 +453,10 @@ TEST_F (FaceControlsWithLive, TheWideWindowsNoticeCardStaysInTheRingsColumn)
     ASSERT_GT (grab.face.getWidth(), 700) << "the window is not wide";
     ASSERT_GT (grab.pixelsOtherThan (cardFoot, background, 40), 100) << "no notice card\n" << log();
     EXPECT_LT (grab.pixelsOtherThan (besideIt, background, 40), 10) << "the card runs into the list's column";
-    // The ring's caption stands centred under the ring (its middle at x 165, its line at 298),
-    // not at the column's foot where the card's height moved it.
-    const juce::Rectangle<int> captionLine (19, 300, 293, 16);
+    // The ring's caption stands centred under the ring (its middle at x 165, its line at 270, about as
+    // close under the ring as in the narrow window), not at the column's foot where the card's
+    // height moved it.
+    const juce::Rectangle<int> captionLine (19, 272, 293, 14);
     int first = -1, last = -1;
     for (int x = captionLine.getX(); x < captionLine.getRight(); ++x)
         for (int y = captionLine.getY(); y < captionLine.getBottom(); ++y)

@@ -51,7 +51,7 @@ TEST_F (FaceKeysWithLive, ATracksSourceMenuOpensAndChoosesByTheKeys)
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
     ASSERT_NO_FATAL_FAILURE (armDryToo (script));
-    window.hover ({200, 740});
+    window.hover (restingPlace);
     const auto headed =
         grabWhen (window, "r3-01-two-tracks", [] (const Grab& g) { return g.pixelsNear (vocalHeading, ink, 90) > 10; });
     ASSERT_GT (headed.pixelsNear (vocalHeading, ink, 90), 10) << "no heading for Vocal\n" << log();
@@ -137,7 +137,7 @@ namespace
     the add row's "+" and "Save as preset" under it; the choice's "All plug-ins" line where it
     drops from the row. */
 const juce::Rectangle<float> didNotLoad (310, 405, 56, 14), replaceMark (344, 401, 22, 22), addButton (19, 437, 30, 30),
-    saveAsPreset (290, 445, 90, 14), allPlugIns (30, 474, 70, 14);
+    saveAsPreset (290, 445, 80, 14), allPlugIns (30, 474, 70, 14);
 
 bool footerShows (const Grab& g)
 {
@@ -232,7 +232,20 @@ TEST_F (FaceKeysWithLive, TheRingsCaptionReadsTheDelayAfterTheStatusWhereItFits)
         const auto [first, last] = inkSpan (g, band);
         return first >= 0 && (float)(last - first + 1) > longWidth - 6.0f;
     };
-    const auto caption = grabWhen (window, "r3-20-ring-caption", spansLong);
+    // The ring's fade to its settled accent done: its top stroke stands well blue of grey.
+    const auto ringSettled = [] (const Grab& g)
+    {
+        int most = 0;
+        for (float y = 94; y < 108; ++y)
+        {
+            const auto c = g.at (202, y);
+            most = std::max (most, (int)c.getBlue() - (int)c.getGreen());
+        }
+        return most >= 70;
+    };
+    const auto caption =
+        grabWhen (window, "r3-20-ring-caption", [&] (const Grab& g) { return spansLong (g) && ringSettled (g); });
+    EXPECT_TRUE (ringSettled (caption)) << "the ring is caught grey, before its fade to the accent ends";
     const auto [first, last] = inkSpan (caption, band);
     std::cout << "[ face keys ] caption ink " << first << ".." << last << ", short " << shortWidth << ", long "
               << longWidth << std::endl;

@@ -71,7 +71,7 @@ TEST_F (FaceStepsWithLive, TabReachesTheHearSwitchAndTheKeysSwitchWhatIsHeard)
     const auto& window = run.window;
     auto& program = run.program;
     EXPECT_NEAR (heardGain(), 0.5, 0.01) << "Vocal's Test Gain isn't heard before the switch\n" << log();
-    window.hover ({200, 740});
+    window.hover (restingPlace);
     const auto before = grabWhen (window, "r10-01-hear-switch-at-rest",
                                   [] (const Grab& g) { return g.pixelsOtherThan (statusPill, background, 40) > 20; });
 
@@ -144,7 +144,7 @@ TEST_F (FaceStepsWithLive, TheAddRowsButtonIsShadedUnderThePointer)
     { return atBackground (g, addButton.reduced (3)) - atBackground (g, plusMark); };
     const int frame = (int)(addButton.reduced (3).getWidth() * addButton.reduced (3).getHeight() -
                             plusMark.getWidth() * plusMark.getHeight());
-    window.hover ({200, 740});
+    window.hover (restingPlace);
     const auto rest = grabWhen (
         window, "r10-10-add-row-at-rest",
         [&] (const Grab& g) { return g.pixelsOtherThan (plusMark, background, 40) > 10 && ring (g) > frame * 9 / 10; });
@@ -395,8 +395,13 @@ TEST_F (FaceStepsWithLive, ANoticePutAwayLeavesTheStatusDotHollowAndGrey)
     const auto told = grabWhen (window, "r10-40-notice-colours-the-dot", coloured);
     ASSERT_TRUE (coloured (told)) << "no notice colouring the status dot\n" << log();
 
-    // The card's fold mark at the right of its title.
-    window.click (juce::Point<float> (289, 413) * (404.0f / 740.0f));
+    // The card's fold mark at the right of its title, 23 under the card's top edge (the card
+    // stands on the column's foot, so its top follows its words' lines).
+    int cardTop = 300;
+    while (cardTop < 560 && !near (told.face.getPixelAt (200, cardTop), juce::Colour (0xffffc23d), 40))
+        ++cardTop;
+    ASSERT_LT (cardTop, 560) << "no card's top edge";
+    window.click (juce::Point<float> (289, (float)cardTop + 23.0f) * (404.0f / 740.0f));
     const auto away = grabWhen (window, "r10-41-notice-put-away-hollow-grey-dot", dotHollowAndGrey);
     EXPECT_TRUE (dotHollowAndGrey (away)) << "the dot isn't hollow and grey with the notice put away: middle "
                                           << dotMiddle (away).toDisplayString (false) << "\n"

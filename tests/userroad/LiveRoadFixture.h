@@ -465,4 +465,11 @@ struct LiveRoad : test::road::RoadTest
     }
 };
 
+/** Where the pointer rests for a grab taken at rest: beside the window, over none of its controls. */
+inline const juce::Point<float> restingPlace (-60.0f, 380.0f);
+
+/** The tip line over the level row in the narrow window: at rest, with neither the pointer nor
+    the focus on a control, it holds no control's help. */
+inline const juce::Rectangle<float> tipLine (19.0f, 640.0f, 366.0f, 28.0f);
+
 } // namespace quorlin::tolven::test::userroad

@@ -95,7 +95,7 @@ TEST_F (RowWordsOnScreen, APlugInGivenANewCopysSettingsReadsDefaultsOnItsRow)
         const auto [first, last] = inkSpan (g, firstRow::statusBand);
         return first >= 0 && std::abs ((float)(last - first + 1) - width) <= 3.0f;
     };
-    window.hover ({200, 740});
+    window.hover (restingPlace);
     const auto row = grabWhen (window, "r7-01-defaults-row", saysDefaults);
     const auto [first, last] = inkSpan (row, firstRow::statusBand);
     std::cout << "[ row words ] status ink " << first << ".." << last << ", \"Defaults\" " << width << std::endl;

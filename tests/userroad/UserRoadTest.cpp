@@ -965,6 +965,10 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
         chosen.pixelsNear (source::rowName, colour::ink, 60) * 9 / 10)
         << "48 preset: the presets menu " << otherWindowPlace (program->processId(), {window.id}).toString()
         << " covers the preset's row";
+    // As wide as the stepper it opens from, inside the page's margins, not the window's frame.
+    const auto menuPlace = otherWindowPlace (program->processId(), {window.id});
+    EXPECT_GE (menuPlace.getX(), place.getX() + 19) << "48 preset: the presets menu " << menuPlace.toString();
+    EXPECT_LE (menuPlace.getRight(), place.getX() + 386) << "48 preset: the presets menu " << menuPlace.toString();
     tool ({"xdotool", "key", "Escape"});
     EXPECT_TRUE (test::waitUntil ([&] { return windowsShown() == before; }, 10000))
         << "48 preset: the presets menu stayed open";

@@ -18,8 +18,15 @@ namespace quorlin::tolven::ui
 {
 namespace
 {
-    constexpr float panelWidth = 404.0f;
-    constexpr float rowColumnX = 1.0f, rowColumnWidth = 402.0f;
+    constexpr float narrowestPopup = 140.0f;
+
+    /** The anchor's own width inside the page's margins, and never narrower than a menu's least. */
+    juce::Rectangle<float> popupSpan (juce::Rectangle<float> anchor, float left, float right)
+    {
+        const auto x = juce::jmax (anchor.getX(), left);
+        const auto width = juce::jmin (juce::jmax (juce::jmin (anchor.getRight(), right) - x, narrowestPopup), right - left);
+        return anchor.withX (juce::jmax (left, juce::jmin (x, right - width))).withWidth (width);
+    }
 
     int wholeUp (double length)
     {
@@ -167,23 +174,10 @@ void ControllerPopups::openChoices (std::vector<quorlin::platform::TolvenMenuIte
                                     std::shared_ptr<const TolvenDropdown::Search> search)
 {
     auto* anchorFace = context.faceOf (anchor.inSecondFace);
-
-    if (anchor.inSecondFace)
+    if (anchorFace != nullptr)
     {
-        anchor.area.setX (0.0f);
-        anchor.area.setWidth (panelWidth);
-    }
-    else if (auto* main = context.faceOf (false);
-             main != nullptr && main->isWide() && !main->isStrip() && !main->isPanelMode())
-    {
-        const auto column = main->metrics();
-        anchor.area.setX (column.columnX);
-        anchor.area.setWidth (column.columnWidth);
-    }
-    else
-    {
-        anchor.area.setX (rowColumnX);
-        anchor.area.setWidth (rowColumnWidth);
+        const auto m = anchorFace->metrics();
+        anchor.area = popupSpan (anchor.area, m.textLeft, m.textRight);
     }
 
     const auto clock = juce::Time::getMillisecondCounter();

@@ -245,7 +245,7 @@ void TolvenFace::WalkCard::drawWalkSteps (juce::Graphics& g)
         const auto k = face.ringMetrics();
         const auto width = k.panel.getRight() - 18.0f - 19.0f;
         const auto title = wrappedTitleLayout (face.state.setUpTitle, face.colours.ink, width);
-        const auto top = k.captionY + 28.0f;
+        const auto top = k.hint.getY();
         title.draw (g, {19.0f, top, width, title.getHeight() + 2.0f});
         if (face.state.setUpText.isNotEmpty())
         {

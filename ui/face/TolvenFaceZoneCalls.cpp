@@ -132,8 +132,11 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
     const bool rowPart = zone.kind == zoneKind::rowSwitch || zone.kind == zoneKind::name ||
                          zone.kind == zoneKind::button || zone.kind == zoneKind::second ||
                          zone.kind == zoneKind::menu || zone.kind == zoneKind::replace;
-    const auto rowArea =
+    auto rowArea =
         rowPart ? juce::Rectangle<float> (m.columnX, zoneArea.getY(), m.columnWidth, zoneArea.getHeight()) : zoneArea;
+    // The presets menu stands against the whole stepper, its arrows included.
+    if (zone.kind == zoneKind::presets)
+        rowArea = rowArea.withX (m.textLeft).withWidth (m.textRight - m.textLeft);
     AnchorScope anchors (face.fireRowArea, face.fireZoneArea, rowArea, zoneArea);
 
     const auto n = zone.index;

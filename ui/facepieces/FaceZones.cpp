@@ -229,7 +229,8 @@ FaceRingMetrics faceRingMetrics (FaceMode mode)
     {
         r.panel = {1.0f, 50.0f, 329.0f, 573.0f};
         r.ringBox = {std::floor (76.5f) + 1.0f, 94.0f, 176.0f, 176.0f};
-        r.captionY = 298.0f;
+        // At the ring box's foot, about as close under the ring as in the narrow window.
+        r.captionY = 270.0f;
         r.hint = {19.0f, 326.0f, 293.0f, 228.0f};
         r.levelTop = 566.0f;
         r.levelRight = 312.0f;

@@ -124,7 +124,11 @@ StepLayout buildStepLayout (const WalkPlan& plan, int s, float y, bool first)
     const auto& step = plan.step (s);
     const bool all = plan.everyStep;
     const bool current = s == plan.current;
-    const auto left = plan.left, right = plan.right;
+    const bool carriesToggle = all ? first : (current && !plan.heading && !plan.foldedForm);
+    const bool framed = !all && current && !step.done && plan.heading && !carriesToggle;
+    // The framed card's frame stands on the rules' span, its words 10 inside it.
+    const auto inset = framed ? 10.0f : 0.0f;
+    const auto left = plan.left + inset, right = plan.right - inset;
 
     StepLayout card;
     card.step = s;
@@ -132,8 +136,6 @@ StepLayout buildStepLayout (const WalkPlan& plan, int s, float y, bool first)
 
     // 1-2. Where the card's words start; the toggle rides on the first card or the current one.
     auto d = y + 1.0f + 12.0f;
-    const bool carriesToggle = all ? first : (current && !plan.heading && !plan.foldedForm);
-    const bool framed = !all && current && !step.done && plan.heading && !carriesToggle;
     if (framed)
         d = y + 1.0f + 20.0f;
     if (carriesToggle)

@@ -10,6 +10,7 @@
 #include "ui/sharedwords/SettingsPageRows.h"
 #include "ui/windowtexts/LanePills.h"
 #include "ui/windowtexts/Notices.h"
+#include "ui/windowtexts/SetUpWords.h"
 #include "ui/windowtexts/SetUpWalk.h"
 #include "ui/windowtexts/SourceNotes.h"
 
@@ -32,9 +33,10 @@ namespace
         return name.replace (" ", nbsp());
     }
 
+    // In the ring's own form, so the tip line and the ring read one figure alike ("0 ms", "3.0 ms").
     juce::String ms (double value)
     {
-        return ui::millisecondsText (value);
+        return msNumberText (value) + " ms";
     }
 
     bool playing (const LaneFacts& lane)
@@ -1004,6 +1006,16 @@ namespace
             state.tabNotes.clear();
         }
     }
+
+    /** Nothing plays while the window says so: the source note tells what is heard once it does,
+        rather than that the input is heard now. */
+    void notPlayingSourceWords (FaceState& state)
+    {
+        if (state.playing || !state.headline.startsWith ("Not playing"))
+            return;
+        state.sourceText = state.sourceText.replace ("you hear your input dry", "you'll hear your input dry once HALVERIN plays")
+                               .replace ("You hear your input dry", "You'll hear your input dry once HALVERIN plays");
+    }
 } // namespace
 
 void faceProjectLine (FaceState& state)
@@ -1055,6 +1067,7 @@ FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& tex
     else if (facts.lanes.size() == 1 && texts.page != 0)
     {
         faceOneTrackRows (state, facts, texts.listRows, dawSendWords (facts.dawName).plural);
+        notPlayingSourceWords (state);
         faceProjectLine (state);
     }
 

@@ -185,6 +185,9 @@ juce::String noticeTitles (const Notice& notice, const juce::String& dawName)
     case 25:
         return notice.button == "Try them again" ? juce::String ("Plug-ins left out")
                                                  : juce::String ("A plug-in closed HALVERIN");
+    case 16:
+        return text.contains (", so you don't hear them") ? juce::String ("Plug-ins not installed")
+                                                          : juce::String ("Plug-in not installed");
     case 27:
         return "Check the Mute in " + dawOrYourDaw (dawName);
     case 31:

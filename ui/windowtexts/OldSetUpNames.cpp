@@ -18,7 +18,7 @@ juce::String oldSetUpText (const juce::String& dawId, const juce::String& dawNam
 
     if (dawId == "live")
         return "Live lists HALVERIN's script as HALVERIN now, no longer " +
-               juce::String (fenwix ? "Quorlin fenwix" : "Quorlin tolven") + end + " In Live, open Settings" +
+               juce::String (fenwix ? "Quorlin FENWIX" : "Quorlin TOLVEN") + end + " In Live, open Settings" +
                ui::pathSeparator + "Tempo & MIDI and choose HALVERIN as the Control Surface." +
                (driverToo ? " Then, under Audio, set Audio Device to HALVERIN." : "");
 

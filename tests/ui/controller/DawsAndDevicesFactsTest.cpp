@@ -253,7 +253,7 @@ TEST_F (OldNameFacts, ADawSetUpUnderTheOldNameIsTold)
     const auto* told = notice (56);
     ASSERT_NE (told, nullptr) << noticeIds();
     EXPECT_EQ (told->text, juce::String (juce::CharPointer_UTF8 (
-                               "Live lists HALVERIN's script as HALVERIN now, no longer Quorlin fenwix, so nothing "
+                               "Live lists HALVERIN's script as HALVERIN now, no longer Quorlin FENWIX, so nothing "
                                "plays here yet. In Live, open Settings \xe2\x80\xba Tempo & MIDI and choose HALVERIN "
                                "as the Control Surface. Then, under Audio, set Audio Device to HALVERIN.")));
     EXPECT_EQ (told->button, "Got it");
@@ -269,7 +269,7 @@ TEST_F (OldNameFacts, TheOwnEarlierNameIsToldAsSuch)
     EXPECT_EQ (facts().oldSetUpWord, "TOLVEN");
     const auto* told = notice (56);
     ASSERT_NE (told, nullptr) << noticeIds();
-    EXPECT_TRUE (told->text.startsWith ("Live lists HALVERIN's script as HALVERIN now, no longer Quorlin tolven, so "))
+    EXPECT_TRUE (told->text.startsWith ("Live lists HALVERIN's script as HALVERIN now, no longer Quorlin TOLVEN, so "))
         << told->text;
 }
 

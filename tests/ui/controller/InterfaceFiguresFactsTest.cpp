@@ -77,16 +77,16 @@ TEST_F (InterfaceDelayFacts, AnInterfaceThatAddsDelayByItselfIsToldWithItsMillis
     // At 48 kHz the 64-sample buffer takes 2 x 64 samples, 2.7 ms.
     const Case cases[] = {
         {64, 64, 0, 2.667, 0.0,
-         "Interface 2.7\xc2\xa0ms + plug-ins 0.0\xc2\xa0ms. You hear yourself 2.7\xc2\xa0ms after you play.", ""},
+         "Interface 2.7\xc2\xa0ms + plug-ins 0\xc2\xa0ms. You hear yourself 2.7\xc2\xa0ms after you play.", ""},
         {256, 256, 0, 10.667, 8.0,
-         "Interface 10.7\xc2\xa0ms + plug-ins 0.0\xc2\xa0ms. You hear yourself 10.7\xc2\xa0ms after you play.",
+         "Interface 10.7\xc2\xa0ms + plug-ins 0\xc2\xa0ms. You hear yourself 10.7\xc2\xa0ms after you play.",
          "Your interface adds 8 ms by itself. Many interfaces have a lower latency setting in their own control panel "
          "or app. Try it, and the number in the ring goes down."},
         // Four blocks held back: 5.3 ms more, none of it the interface's.
         {64, 64, 4, 8.0, 0.0,
-         "Interface 8.0\xc2\xa0ms + plug-ins 0.0\xc2\xa0ms. You hear yourself 8.0\xc2\xa0ms after you play.", ""},
+         "Interface 8.0\xc2\xa0ms + plug-ins 0\xc2\xa0ms. You hear yourself 8.0\xc2\xa0ms after you play.", ""},
         {256, 256, 2, 13.333, 8.0,
-         "Interface 13.3\xc2\xa0ms + plug-ins 0.0\xc2\xa0ms. You hear yourself 13.3\xc2\xa0ms after you play.",
+         "Interface 13.3\xc2\xa0ms + plug-ins 0\xc2\xa0ms. You hear yourself 13.3\xc2\xa0ms after you play.",
          "Your interface adds 8 ms by itself. Many interfaces have a lower latency setting in their own control panel "
          "or app. Try it, and the number in the ring goes down."},
     };

@@ -239,8 +239,8 @@ TEST_F (LiveReportFacts, TheDelayLiveSetsIsTheFacesExactPathThroughLive)
     // The simulated interface's round trip, 42.7 ms, and the 12 ms Live sets.
     EXPECT_NEAR (facts.roundTripMs, 42.667, 0.001);
     EXPECT_EQ (controller->windowFace().shownState().delaySentence,
-               juce::String (juce::CharPointer_UTF8 ("Interface 0.0\xc2\xa0ms + plug-ins 0.0\xc2\xa0ms. You hear yourself "
-                                                     "0.0\xc2\xa0ms after you play. Live would take 54.7\xc2\xa0ms.")));
+               juce::String (juce::CharPointer_UTF8 ("Interface 0\xc2\xa0ms + plug-ins 0\xc2\xa0ms. You hear yourself "
+                                                     "0\xc2\xa0ms after you play. Live would take 54.7\xc2\xa0ms.")));
 
     link->setDelayMs = -1.0;
     link->reportArmed ("Vocal");
@@ -248,8 +248,8 @@ TEST_F (LiveReportFacts, TheDelayLiveSetsIsTheFacesExactPathThroughLive)
     facts = controller->windowFacts();
     EXPECT_DOUBLE_EQ (facts.dawSetDelayMs, -1.0);
     EXPECT_EQ (controller->windowFace().shownState().delaySentence,
-               juce::String (juce::CharPointer_UTF8 ("Interface 0.0\xc2\xa0ms + plug-ins 0.0\xc2\xa0ms. You hear yourself "
-                                                     "0.0\xc2\xa0ms after you play. Live would take over "
+               juce::String (juce::CharPointer_UTF8 ("Interface 0\xc2\xa0ms + plug-ins 0\xc2\xa0ms. You hear yourself "
+                                                     "0\xc2\xa0ms after you play. Live would take over "
                                                      "42.7\xc2\xa0ms.")));
 }
 

@@ -515,13 +515,15 @@ TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
     EXPECT_NEAR (panel->bounds.getY(), 300.0 + std::round (50.0 * scale) + 4.0, 0.01);
     EXPECT_NEAR (panel->bounds.getX(), 500.0 + std::round ((controller->windowFace().getWidth() - 404) * scale), 0.01);
 
-    // A row menu of the panel face stands over the panel, across its width.
+    // A row menu of the panel face stands over the panel, its anchor's width inside the panel's
+    // margins (19 to 385).
     controller->popUps().showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(),
                                    ui::TolvenController::PromptAnchor{{10.0f, 120.0f, 200.0f, 36.0f}, true});
     ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000));
     ASSERT_TRUE (controller->popUps().openChoicesAnchor().has_value());
     EXPECT_TRUE (controller->popUps().openChoicesAnchor()->inSecondFace);
-    EXPECT_EQ (controller->popUps().openChoicesAnchor()->area.getWidth(), 404.0f);
+    EXPECT_EQ (controller->popUps().openChoicesAnchor()->area.getX(), 19.0f);
+    EXPECT_EQ (controller->popUps().openChoicesAnchor()->area.getWidth(), 191.0f);
     EXPECT_GE (popupHost()->bounds.getY(), panel->bounds.getY() + 120.0 * scale + 36.0 * scale - 1.0);
 
     // A press outside the panel while the choice is open leaves the panel; the choice goes by
@@ -539,4 +541,34 @@ TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
     controller->chainPanel().close();
     EXPECT_FALSE (controller->popUps().choicesOpen());
     EXPECT_TRUE (chosen.empty());
+}
+
+// The window's own pop-up is as wide as what it opens from, inside the page's margins (19 to 385
+// in the narrow window), and never narrower than 140; its window takes that width.
+TEST_F (MenusTest, APopUpTakesItsAnchorsWidthInsideThePagesMargins)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<float> anchor;
+        float x, width;
+    } cases[] = {
+        {"a row across the column", {1.0f, 300.0f, 402.0f, 36.0f}, 19.0f, 366.0f},
+        {"a stepper inside the margins", {19.0f, 300.0f, 366.0f, 30.0f}, 19.0f, 366.0f},
+        {"a narrow button near the right", {300.0f, 300.0f, 40.0f, 30.0f}, 245.0f, 140.0f},
+        {"a narrow one past the left margin", {10.0f, 300.0f, 60.0f, 30.0f}, 19.0f, 140.0f},
+    };
+    for (const auto& c : cases)
+    {
+        open ({c.anchor, false});
+        ASSERT_TRUE (controller->popUps().openChoicesAnchor().has_value()) << c.what;
+        const auto area = controller->popUps().openChoicesAnchor()->area;
+        EXPECT_EQ (area.getX(), c.x) << c.what;
+        EXPECT_EQ (area.getWidth(), c.width) << c.what;
+        ASSERT_NE (popupHost(), nullptr) << c.what;
+        EXPECT_NEAR (popupHost()->bounds.getX(), c.x, 1.0) << c.what;
+        EXPECT_NEAR (popupHost()->bounds.getWidth(), c.width, 1.0) << c.what;
+        controller->popUps().closePopups();
+        test::runMessageLoopFor (20);
+    }
 }

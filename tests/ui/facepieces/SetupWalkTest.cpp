@@ -116,6 +116,11 @@ TEST (Walk, TheFoldedFormOpensTheCurrentCardAndFoldsTheOthersIntoDots)
         EXPECT_EQ (card.folded, card.step != 2) << card.step;
     EXPECT_EQ (walk.cards[0].height, 39.0f);
     EXPECT_FALSE (walk.cards[2].cardBox.isEmpty()) << "the open card of a walk with a heading is framed";
+    // Its frame stands on the span of the rules between the cards, its words inside the frame.
+    EXPECT_EQ (walk.cards[2].cardBox.getX(), c.plan.left);
+    EXPECT_EQ (walk.cards[2].cardBox.getRight(), c.plan.right);
+    EXPECT_GE (walk.cards[2].titleBox.getX(), c.plan.left + 10.0f);
+    EXPECT_LE (walk.cards[2].titleBox.getRight(), c.plan.right - 10.0f);
     // The toggle goes under the last card, whose height grows by 46.
     EXPECT_FALSE (walk.cards[3].toggleBox.isEmpty());
     EXPECT_EQ (walk.cards[3].height, 39.0f + 46.0f);

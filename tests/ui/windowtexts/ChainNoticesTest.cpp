@@ -277,6 +277,9 @@ TEST (ChainNotices, NotInstalledAdvice)
         lane.rows.push_back (loaded);
         f.lanes = {lane};
         EXPECT_EQ (onlyNotice (f, 16).text, c.text);
+        // Its title counts them as its words do.
+        EXPECT_EQ (noticeTitles (onlyNotice (f, 16), c.shown),
+                   c.count == 1 ? "Plug-in not installed" : "Plug-ins not installed");
     }
 }
 

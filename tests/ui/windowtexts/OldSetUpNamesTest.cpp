@@ -13,13 +13,13 @@ const juce::String arrow (juce::CharPointer_UTF8 (" \xe2\x80\xba "));
 TEST (OldSetUpNames, SentenceTable)
 {
     EXPECT_EQ (oldSetUpText ("live", "Live", true, false, "FENWIX"),
-               "Live lists HALVERIN's script as HALVERIN now, no longer Quorlin fenwix, so nothing plays here yet. In "
+               "Live lists HALVERIN's script as HALVERIN now, no longer Quorlin FENWIX, so nothing plays here yet. In "
                "Live, open Settings" +
                    arrow +
                    "Tempo & MIDI and choose HALVERIN as the Control Surface. Then, under Audio, set Audio Device "
                    "to HALVERIN.");
     EXPECT_EQ (oldSetUpText ("live", "Live", false, true, "other"),
-               "Live lists HALVERIN's script as HALVERIN now, no longer Quorlin tolven. In Live, open Settings" +
+               "Live lists HALVERIN's script as HALVERIN now, no longer Quorlin TOLVEN. In Live, open Settings" +
                    arrow + "Tempo & MIDI and choose HALVERIN as the Control Surface.");
     EXPECT_EQ (oldSetUpText ("reaper", "REAPER", true, true, "TOLVEN"),
                "REAPER lists HALVERIN's driver as HALVERIN now, no longer TOLVEN. " + audioDeviceStepsText ("reaper"));
