@@ -277,6 +277,25 @@ TEST_F (CompareFacts, HAndTheTrayTakeTheFollowersCompareState)
     EXPECT_FALSE (controller->windowKey (TolvenKey::h, true)) << "Shift+H is no compare key";
 }
 
+// "Press M to unmute" while Vocal plays: M is the face's mute, both ways; Shift+M is not.
+TEST_F (CompareFacts, MIsTheFacesMute)
+{
+    playVocalUnderAController();
+    session->setMuted (true);
+    controller->refresh();
+    auto& face = controller->windowFace();
+    ASSERT_TRUE (face.shownState().delaySentence.endsWith ("Press M to unmute.")) << face.shownState().delaySentence;
+
+    using quorlin::platform::TolvenKey;
+    EXPECT_FALSE (controller->windowKey (TolvenKey::m, true));
+    EXPECT_TRUE (session->settings().muted);
+    EXPECT_TRUE (controller->windowKey (TolvenKey::m, false));
+    EXPECT_FALSE (session->settings().muted);
+    EXPECT_FALSE (face.shownState().muted);
+    EXPECT_TRUE (controller->windowKey (TolvenKey::m, false));
+    EXPECT_TRUE (session->settings().muted);
+}
+
 // The delay Live's report sets for the project makes the face's delay sentence exact; a report
 // without it leaves the DAW's path as an estimate.
 TEST_F (LiveReportFacts, TheDelayLiveSetsIsTheFacesExactPathThroughLive)

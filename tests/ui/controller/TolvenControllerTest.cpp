@@ -1004,25 +1004,6 @@ TEST_F (ControllerRig, StartedByTheDriverAWindowClosedLastTimeOpensForTheDaw)
     EXPECT_FALSE ((bool)savedSettings()["windowClosed"]);
 }
 
-// "Press M to unmute": M is the face's mute, both ways; Shift+M is not.
-TEST_F (ControllerRig, MIsTheFacesMute)
-{
-    start();
-    controller->showWindow (true);
-    ASSERT_NE (host, nullptr);
-    using quorlin::platform::TolvenKey;
-    session->setMuted (true);
-    controller->refresh();
-
-    EXPECT_FALSE (host->callbacks.onKey (TolvenKey::m, true));
-    EXPECT_TRUE (session->settings().muted);
-    EXPECT_TRUE (host->callbacks.onKey (TolvenKey::m, false));
-    EXPECT_FALSE (session->settings().muted);
-    EXPECT_FALSE (controller->windowFace().shownState().muted);
-    EXPECT_TRUE (host->callbacks.onKey (TolvenKey::m, false));
-    EXPECT_TRUE (session->settings().muted);
-}
-
 TEST_F (ControllerRig, NoticesArePutAwayUnderTheirKeysAndTheQuitNoticeOnlyCancels)
 {
     start();
