@@ -158,6 +158,13 @@ public:
     /** The version the script told last; empty before it told one. */
     const juce::String& toldScriptVersion() const noexcept { return toldVersion; }
 
+    /** The track the link gave up switching monitoring of, for the window's warning; empty
+        while it still switches. */
+    const juce::String& muteWarningText() const noexcept { return guard.tripName(); }
+    /** The user put that warning away; only a warning that stands can be. */
+    bool muteWarningPutAway() const noexcept { return warningPutAway; }
+    void putAwayMuteWarning() noexcept { warningPutAway = warningPutAway || guard.tripName().isNotEmpty(); }
+
     /** One pass of the link's timer; the timer calls it, a test may call it instead. */
     void tick();
 
@@ -182,6 +189,7 @@ private:
     };
 
     ToggleGuard guard{3000, 30000, 6};
+    bool warningPutAway = false;
     int linkKind = 0;
     const ScriptDawKind& facts;
     Options theOptions;

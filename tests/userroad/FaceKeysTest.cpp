@@ -7,9 +7,9 @@
 #include <iostream>
 
 // More of the face's controls in the running program on a display of the case's own, with the
-// fake Live: a track's source menu opened and chosen by the keys, a left-out row's own Try again
-// while no notice stands, and the ring's caption with the delay in it. Grabs go to
-// build/user-road/ as "r3-NN-step.png".
+// fake Live: M that mutes and unmutes, a track's source menu opened and chosen by the keys, a
+// left-out row's own Try again while no notice stands, and the ring's caption with the delay in
+// it. Grabs go to build/user-road/ as "r3-NN-step.png".
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
@@ -37,6 +37,34 @@ struct FaceKeysWithLive : LiveRoad
 /** With two tracks, Vocal's heading under the source switch and its row's band. */
 const juce::Rectangle<float> vocalHeading (19, 460, 34, 12), headingBand (12, 452, 380, 28);
 } // namespace
+
+// "Press M to unmute": while Vocal plays, M mutes HALVERIN, the window says how to unmute, and M
+// again unmutes it; each kept in the settings, as the window's own mute button keeps it.
+TEST_F (FaceKeysWithLive, MMutesAndUnmutesHalverin)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    const auto settings = home.dataFolder().getChildFile ("tolven-settings.json");
+    const auto mutedInSettings = [&] { return (bool)juce::JSON::parse (settings.loadFileAsString())["muted"]; };
+    const juce::Rectangle<float> top (0, 0, 404, 300);
+
+    const auto playing = grabWhen (window, "r3-10-playing", [] (const Grab&) { return true; });
+    ASSERT_TRUE (window.keys ({"m"}));
+    ASSERT_TRUE (waitFor (mutedInSettings, 10000)) << "M didn't mute\n" << log();
+    const auto muted =
+        grabWhen (window, "r3-11-muted-by-m", [&] (const Grab& g) { return differing (g, playing, top) > 200; });
+    EXPECT_GT (differing (muted, playing, top), 200) << "the window shows no mute";
+
+    ASSERT_TRUE (window.keys ({"m"}));
+    ASSERT_TRUE (waitFor ([&] { return !mutedInSettings(); }, 10000)) << "M didn't unmute\n" << log();
+    const auto unmuted =
+        grabWhen (window, "r3-12-unmuted-by-m", [&] (const Grab& g) { return differing (g, muted, top) > 200; });
+    EXPECT_GT (differing (unmuted, muted, top), 200) << "the window still shows the mute";
+}
 
 // With two tracks armed, Tab reaches Vocal's heading and Return opens its chain source menu;
 // Down and Return there choose the saved preset, which Vocal alone then plays, heard (Vocal's

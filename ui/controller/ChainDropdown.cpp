@@ -5,6 +5,7 @@
 #include "ui/controller/ChainDropdown.h"
 
 #include "app/platform/WinTolvenWindowHost.h"
+#include "app/platform/WindowHostKeys.h"
 #include "ui/face/TolvenFace.h"
 #include "ui/controller/ControllerMenus.h"
 #include "ui/controller/ControllerPopups.h"
@@ -17,6 +18,29 @@ namespace
 {
     constexpr int panelWidth = 404, panelHeight = 383;
     constexpr double stripHeight = 50.0;
+
+    /** The host's key as the face reads it; 0 for a key the host doesn't name. */
+    juce::KeyPress keyPressOf (quorlin::platform::TolvenKey key, bool shift)
+    {
+        using quorlin::platform::TolvenKey;
+        const auto mods = shift ? juce::ModifierKeys::shiftModifier : 0;
+        switch (key)
+        {
+        case TolvenKey::tab: return {juce::KeyPress::tabKey, mods, 0};
+        case TolvenKey::returnKey: return {juce::KeyPress::returnKey, mods, 0};
+        case TolvenKey::space: return {juce::KeyPress::spaceKey, mods, ' '};
+        case TolvenKey::escape: return {juce::KeyPress::escapeKey, mods, 0};
+        case TolvenKey::left: return {juce::KeyPress::leftKey, mods, 0};
+        case TolvenKey::right: return {juce::KeyPress::rightKey, mods, 0};
+        case TolvenKey::up: return {juce::KeyPress::upKey, mods, 0};
+        case TolvenKey::down: return {juce::KeyPress::downKey, mods, 0};
+        case TolvenKey::home: return {juce::KeyPress::homeKey, mods, 0};
+        case TolvenKey::end: return {juce::KeyPress::endKey, mods, 0};
+        case TolvenKey::f10: return {juce::KeyPress::F10Key, mods, 0};
+        case TolvenKey::contextMenu: return {quorlin::platform::WindowHostKeys::contextMenuKeyCode, mods, 0};
+        default: return {0, mods, 0};
+        }
+    }
 } // namespace
 
 ChainDropdown::ChainDropdown (Context c) : context (std::move (c)) {}
@@ -169,6 +193,45 @@ void ChainDropdown::toggle (bool fromFace)
     }
 
     closedJustNow = false;
+}
+
+bool ChainDropdown::key (quorlin::platform::TolvenKey key, bool shift)
+{
+    using quorlin::platform::TolvenKey;
+    if (host == nullptr)
+        return false;
+
+    auto& main = context.mainFace();
+    auto& panel = context.panelFace();
+    if (key == TolvenKey::escape)
+    {
+        close();
+        closedJustNow = false;
+        return true;
+    }
+
+    if (!focusMovedIn)
+    {
+        if (key != TolvenKey::tab || shift || main.currentZoneKey() != "chain")
+            return false;
+        focusMovedIn = true;
+        panel.focusEdgeZone (false);
+        return true;
+    }
+
+    if (key == TolvenKey::tab && panel.isFocusAtEdge (!shift))
+    {
+        focusMovedIn = false;
+        panel.clearZoneFocus();
+        main.focusZoneNamed ("chain");
+        if (!shift)
+            main.keyPressed (keyPressOf (key, false));
+        return true;
+    }
+
+    // Taken or not, the key stays with the drop-down: the main face's focus is elsewhere.
+    panel.keyPressed (keyPressOf (key, shift));
+    return true;
 }
 
 } // namespace quorlin::tolven::ui

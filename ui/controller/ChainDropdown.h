@@ -41,6 +41,10 @@ public:
     void keepPlaced();
     /** The chain zone's click (fromFace: by the keyboard's focus too, which then moves in). */
     void toggle (bool fromFace);
+    /** A key of the main window while open: Escape closes it, Tab from the "chain" zone moves the
+        focus into its face and out past that face's last zone (Shift: its first); every other
+        key goes to its face while the focus is there. False for a key the main face takes. */
+    bool key (quorlin::platform::TolvenKey key, bool shift);
     bool isOpen() const noexcept { return host != nullptr; }
     quorlin::platform::TolvenWindowHost* windowHost() const noexcept { return host.get(); }
     /** A press in the main window: the close it ended is forgotten unless it is the closing press. */

@@ -133,8 +133,7 @@ void ControllerButtons::noticeButton (const Notice& notice)
         return;
     }
     case compareButton:
-        if (context.setCompare (true))
-            context.refresh();
+        context.setCompare (true);
         return;
     case followDriverDawButton:
         // The DAW that opened the driver while another is followed, not one the driver refused.
@@ -470,6 +469,8 @@ void ControllerButtons::dismissMuteNotices()
 {
     if (auto* link = follow.controllerDawLink())
         link->dismissMuteNotices();
+    if (auto* script = follow.scriptDawLink())
+        script->putAwayMuteWarning();
 }
 
 void ControllerButtons::acknowledgeSavedMutes()

@@ -35,7 +35,7 @@ public:
         DriverHolder& driverHolder;
         // The process look is switching to the driver's holder by itself.
         std::function<bool()> switchingByItself;
-        std::function<void (bool evenIfClosed)> showWindow;
+        std::function<void (bool activate)> showWindow;
         std::function<void()> refresh;
         // What open plug-in windows changed goes into their presets before a switch lets them go.
         std::function<void()> storeEditorStates;

@@ -307,8 +307,8 @@ void ControllerDawPage::rowClicked (const ListRow& row, juce::Point<int> at)
     case Link::tryItAgain:
         if (daw != context.follow.activeLink().dawId())
             return;
-        context.storeEditorStates();
-        context.session.setEditedPreset ({});
+        // The guide stands in the main face: the page gives way to it.
+        context.closePresetEdit();
         context.tryIt.openFor (daw);
         context.refresh();
         return;

@@ -54,7 +54,8 @@ public:
         std::function<void (const ListRow&)> showSetupPicture;
         std::function<void()> chooseProjectFile;
         std::function<void()> followFoundProject;
-        std::function<void()> storeEditorStates;
+        // The open page closes, a preset's edit with it.
+        std::function<void()> closePresetEdit;
         std::function<void()> showOpenPage;
         std::function<void()> refresh;
     };

@@ -85,4 +85,32 @@ void ControllerNotices::stillOpenNoticeFirst()
         }
 }
 
+bool ControllerNotices::countTip (Explainer tip)
+{
+    const int index = (int)tip;
+    if (index < (int)Explainer::first || index > (int)Explainer::last)
+        return false;
+
+    ExplainerState state;
+    state.explanationsOn = settings.explanationsOn;
+    for (int i = 1; i <= (int)Explainer::last; ++i)
+        state.seen[(size_t)i] = settings.explainersSeen[(size_t)(i - 1)];
+
+    const bool counted = countTipShown (state, index);
+    if (counted)
+    {
+        settings.explainersSeen[(size_t)(index - 1)] = state.seen[(size_t)index];
+        context.saveWindowSettings();
+    }
+    return counted;
+}
+
+bool ControllerNotices::noteTipShown (Explainer tip)
+{
+    const int index = (int)tip;
+    if (const auto known = tipAnswers.find (index); known != tipAnswers.end())
+        return known->second;
+    return tipAnswers[index] = !countTip (tip);
+}
+
 } // namespace quorlin::tolven::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controller/NoticeLog.h"
+#include "ui/windowtexts/Notices.h"
 #include "ui/windowtexts/WindowSettings.h"
 #include "ui/sharedwords/WindowFacts.h"
 #include "ui/sharedwords/WindowRecords.h"
@@ -9,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace quorlin::tolven::ui
@@ -17,7 +19,8 @@ namespace quorlin::tolven::ui
 class QuitGuard;
 
 /** The notices as the window keeps them between refreshes: those put away for this run, the one
-    the user stepped to, and the log of what was shown. Owned by the controller; message thread. */
+    the user stepped to, and the log of what was shown; and the explainers' tips met. Owned by
+    the controller; message thread. */
 class ControllerNotices
 {
 public:
@@ -52,6 +55,15 @@ public:
     /** The notices put away for this run, by their keys. */
     const juce::StringArray& putAwayKeys() const noexcept { return putAwayThisRun; }
 
+    /** Counts the explainer's tip as met once more while it may still open by itself, and saves
+        the count; true when counted. */
+    bool countTip (Explainer tip);
+    /** True when the tip is to stay closed, false when it opens this time: counted once a run, the
+        first three runs it is met; never with explanations off. */
+    bool noteTipShown (Explainer tip);
+    /** Explanations switched: this run's answers are asked again. */
+    void forgetTipAnswers() { tipAnswers.clear(); }
+
 private:
     Context context;
     WindowSettings& settings;
@@ -63,6 +75,8 @@ private:
     juce::StringArray putAwayThisRun;
     juce::String shownNotice;
     int shownNoticeCount = 0;
+    // This run's answers of `noteTipShown`, by tip.
+    std::map<int, bool> tipAnswers;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerNotices)
 };

@@ -393,12 +393,34 @@ void ControllerPages::showOpenPage()
         content.title = pageRowName;
         content.identity = key;
         content.effect = FacePage::Effect::own;
+        // The face's row of the effect: the page's arrows and count, and the row's remove.
+        const auto& state = context.face().shownState();
+        const FaceRow* row = nullptr;
+        for (const auto* rows : {&state.rows, &state.sendRows})
+            for (size_t i = 0; i < rows->size() && row == nullptr; ++i)
+                if (isOwnEffectRow ((*rows)[i]))
+                {
+                    row = &(*rows)[i];
+                    content.pageIndex = (int)i;
+                    content.pageCount = (int)rows->size();
+                }
+        const bool removes = row != nullptr && row->look == buttonRemove;
         context.face().setPage (std::move (content));
         context.face().effectPageChild().showEffect (pageFacts);
+        context.face().effectPageChild().setShowsRemove (removes);
 
         if (context.window().hasHost())
             context.window().fitToScreen();
     }
+}
+
+bool ControllerPages::isOwnEffectRow (const FaceRow& row) const
+{
+    // An own send's page has no place among the chain's rows: the arrows step through a chain.
+    if (row.isReverb || pageSend >= 0)
+        return false;
+    const auto* lane = row.ownSendIndex < 0 && !row.pill.isSend ? context.chainFactsAt (row.pill.laneIndex) : nullptr;
+    return lane != nullptr && isSameTrack (lane->trackRef, pageTrack) && row.pill.row == (int)pageRow;
 }
 
 void ControllerPages::addEffectPageFacts (EffectPageFacts& pageFacts)

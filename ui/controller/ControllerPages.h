@@ -124,6 +124,8 @@ private:
     void showPresetPage();
     /** Where an own effect's page plays it, what it offers in its place and how its settings come. */
     void addEffectPageFacts (EffectPageFacts& pageFacts);
+    /** The face row of a track's own effect whose page is open. */
+    bool isOwnEffectRow (const FaceRow& row) const;
     /** Whether a page's tip stays folded: it opens by itself the first three times it is met. */
     bool tipStaysClosed (int tip);
 

@@ -51,7 +51,7 @@ public:
         FactsCollector& collector;
         std::function<TolvenFace&()> face;
         std::function<ControllerWindow&()> window;
-        std::function<void (bool evenIfClosed)> showWindow;
+        std::function<void (bool activate)> showWindow;
         // Unfolds the strip for a page: the preset edit ended, the pop-ups closed, laid out,
         // saved and refreshed.
         std::function<void()> unfold;

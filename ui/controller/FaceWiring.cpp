@@ -45,7 +45,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onClose = [this] { windowClosed(); };
     wired.onSettings = [this] { toggleSettingsPage(); };
     wired.onWindowDrag = [this] (TolvenFace::WindowDrag kind) { windowDrag.dragWindow (kind); };
-    wired.mayShowExplainer = [this] (Explainer explainer) { return mayShowExplainer (explainer); };
+    wired.mayShowExplainer = [this] (Explainer explainer) { return notices.countTip (explainer); };
 
     wired.onMute = [this] (bool muted)
     {
@@ -61,8 +61,8 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
             manual->setArmed (!manual->isArmed());
             refresh();
         }
-        else if (setCompare (compare))
-            refresh();
+        else
+            setCompare (compare);
     };
     wired.onLevel = [this] (int db, bool ended) { session.setMoreMeDb (db, ended); };
     wired.onReverb = [this] (int percent, bool ended)
@@ -238,7 +238,7 @@ bool TolvenController::setCompare (bool compare)
 {
     if (!follow.setCompare (compare))
         return false;
-    compareOn = compare;
+    refresh();
     return true;
 }
 
@@ -372,46 +372,10 @@ void TolvenController::openFollowedDawPage()
         return;
     }
 
+    // The page opens and shows where its project is picked; the user asks the question there.
     thePages.openDawPage (dawId);
-    if (thePages.openPageNumber() != 3 || theDawPage.daw() != dawId)
-        return;
-
-    thePages.showOpenPage();
-    // Asked to change the project, the page goes straight on to its project row's question.
-    face->chainListChild().pressRowWithTag ((int)ListRow::Link::songOrProject);
-}
-
-bool TolvenController::mayShowExplainer (Explainer explainer)
-{
-    return countTip (explainer);
-}
-
-bool TolvenController::countTip (Explainer tip)
-{
-    const int index = (int)tip;
-    if (index < (int)Explainer::first || index > (int)Explainer::last)
-        return false;
-
-    ExplainerState state;
-    state.explanationsOn = settings.explanationsOn;
-    for (int i = 1; i <= (int)Explainer::last; ++i)
-        state.seen[(size_t)i] = settings.explainersSeen[(size_t)(i - 1)];
-
-    const bool counted = countTipShown (state, index);
-    if (counted)
-    {
-        settings.explainersSeen[(size_t)(index - 1)] = state.seen[(size_t)index];
-        saveWindowSettings();
-    }
-    return counted;
-}
-
-bool TolvenController::noteTipShown (Explainer tip)
-{
-    const int index = (int)tip;
-    if (const auto known = tipAnswers.find (index); known != tipAnswers.end())
-        return known->second;
-    return tipAnswers[index] = !countTip (tip);
+    if (thePages.openPageNumber() == 3 && theDawPage.daw() == dawId)
+        thePages.showOpenPage();
 }
 
 TolvenFace& TolvenController::dropDownFace()

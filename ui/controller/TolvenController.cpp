@@ -77,7 +77,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                     [this] { scripts.putScriptsInPlace(); }, [this] { refresh(); }, [this] { storeEditorStates(); }}),
       dawFollowed ({session, follow, factsCollector.extras(), factsCollector, processes.driverHolder,
                     [this] { return processLook.switchingByItself(); },
-                    [this] (bool evenIfClosed) { showWindow (evenIfClosed); }, [this] { refresh(); },
+                    [this] (bool activate) { showWindow (activate); }, [this] { refresh(); },
                     [this] { storeEditorStates(); }}),
       scripts ({theSetup, settings, factsCollector.extras(), follow, [this] { saveWindowSettings(); },
                 [this] { refresh(); }}),
@@ -161,7 +161,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                            std::function<void (int)> chosen)
                    { popUpMenu (std::move (rows), at, std::move (chosen), true); },
                    [this] (const ListRow& row) { thePicture.show (row); }, [this] { theButtons.chooseProjectFile(); },
-                   [this] { theButtons.followFoundProject(); }, [this] { storeEditorStates(); },
+                   [this] { theButtons.followFoundProject(); }, [this] { thePages.closePresetEdit(); },
                    [this] { thePages.showOpenPage(); }, [this] { refresh(); }}),
       thePages ({session, follow, undo, popups, presetActions, theDawPage, [this]() -> TolvenFace& { return *face; },
                  [this]() -> ControllerWindow& { return *window; }, [this] (bool strip) { foldToStrip (strip); },
@@ -181,7 +181,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                  [this] (const Pill& pill, PillCommand command) { theRows.pillCommand (pill, command); },
                  [this] { storeEditorStates(); }, [this] { refresh(); },
                  [this] (const TrackRef& track, size_t row) { return theRows.pluginChoicesFor (track, row); },
-                 [this] (int tip) { return !noteTipShown ((Explainer)tip); }, [this] { return panelFace.get(); },
+                 [this] (int tip) { return !notices.noteTipShown ((Explainer)tip); }, [this] { return panelFace.get(); },
                  [this] { chainDropdown.close(); }}),
       theSettingsActions (
           {theSetup,
@@ -196,7 +196,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
            factsCollector,
            [this]() -> TolvenFace& { return *face; },
            [this]() -> ControllerWindow& { return *window; },
-           [this] (bool evenIfClosed) { showWindow (evenIfClosed); },
+           [this] (bool activate) { showWindow (activate); },
            [this] { foldToStrip (false); },
            [this] (bool open)
            {
@@ -218,7 +218,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
            [this] { refresh(); },
            [this]
            {
-               tipAnswers.clear();
+               notices.forgetTipAnswers();
                thePages.forgetTipAnswers();
            }}),
       theButtons ({theSetup,
@@ -268,7 +268,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                 [this]() -> ControllerWindow& { return *window; }, [this] { tray.colourStatusItem(); },
                 [this] { saveWindowSettings(); }, [this] { refresh(); }}),
       tray ({follow, updater, notices, theLook, facts, texts, [this] { return statusItem.get(); },
-             [this] { return compareOn; }, [this] { return shown; }})
+             [this] { return session.isMutedByFollow(); }, [this] { return shown; }})
 {
     motion::reducedMotion = false;
     takeMotionSetting (true);
@@ -691,9 +691,9 @@ bool TolvenController::anyTrackPlaying() const
     return !session.playingTrackRefs().empty();
 }
 
-void TolvenController::showWindow (bool evenIfClosed)
+void TolvenController::showWindow (bool activate)
 {
-    if (!theSetup.realProgram || (windowClosedFlag && !evenIfClosed))
+    if (!theSetup.realProgram)
         return;
 
     shown = true;
@@ -706,7 +706,7 @@ void TolvenController::showWindow (bool evenIfClosed)
     }
     loginItem.readState();
 
-    if (!window->show (evenIfClosed))
+    if (!window->show (activate))
         return;
 
     // A script put in place or taken away while the window was hidden shows as it is now.
@@ -803,19 +803,22 @@ bool TolvenController::windowKey (quorlin::platform::TolvenKey key, bool shift)
         return true;
     case TolvenKey::escape:
         if (!quitGuard.pending())
-            return false;
+            break;
         quitGuard.cancel();
         return true;
     case TolvenKey::h:
-        if (shift || !follow.setCompare (!compareOn))
-            return false;
-        compareOn = !compareOn;
-        refresh();
-        return true;
+        // From what the follower does now: a compare it ended by itself is off for H too.
+        return !shift && setCompare (!session.isMutedByFollow());
+    case TolvenKey::m:
+        // The face's own mute, so "Press M to unmute" does what it says.
+        return !shift && face->pressMute();
     default:
-        // The rest are the face's.
-        return false;
+        break;
     }
+
+    // The drop-down's face never holds the keyboard itself: its keys come by the window's. The
+    // rest are the main face's.
+    return chainDropdown.key (key, shift);
 }
 
 void TolvenController::openSettings()
@@ -861,11 +864,7 @@ void TolvenController::controllerCommand (int command)
         break;
     case hearDawCommand:
     case hearOwnCommand:
-        if (follow.setCompare (command == hearDawCommand))
-        {
-            compareOn = command == hearDawCommand;
-            refresh();
-        }
+        setCompare (command == hearDawCommand);
         break;
     case helpCommand:
         if (theSetup.openPage)

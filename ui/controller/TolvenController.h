@@ -63,7 +63,7 @@ InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& in
     - ControllerPages: the open page, what it shows, and where the last row click was.
     - ControllerSettingsActions: the settings page's rows, the device scan, the microphone watch.
     - ControllerButtons: the notices' and the set-up steps' buttons.
-    - ControllerNotices: the notices put away, the one stepped to, and their log.
+    - ControllerNotices: the notices put away, the one stepped to, their log, the tips met.
     - ControllerLoginItem: the start-with-the-DAW switch; ControllerDawFollowed: the DAW followed.
     - ControllerProcessLook: the look at the running programs each few seconds and what it found.
     - ControllerEditorWindows: the plug-ins' own windows; ControllerSetupPicture: a step's picture.
@@ -101,8 +101,8 @@ public:
     TolvenController (TolvenSession& session, TolvenFollow& follow, Setup setup);
     ~TolvenController();
 
-    /** Shows the window; with evenIfClosed also when the user had closed it. */
-    void showWindow (bool evenIfClosed);
+    /** Shows the window, also one the user closed; activate brings it to the front. */
+    void showWindow (bool activate);
     void openSettings();
     void openWithDaw();
     void afterStart();
@@ -212,15 +212,8 @@ private:
     void toggleSettingsPage();
     /** The project line's link: the followed DAW's page, where another project is picked. */
     void openFollowedDawPage();
+    /** The follower's compare switched; a change refreshes. */
     bool setCompare (bool compare);
-    bool mayShowExplainer (Explainer explainer);
-    /** True when the explainer tip is to stay closed, false when it opens this time: counted once
-        a run, the first three runs it is met; never with explanations off. */
-    bool noteTipShown (Explainer tip);
-    /** Counts the tip as shown once more when it may still show; saves the count. */
-    bool countTip (Explainer tip);
-    /** This run's answers of `noteTipShown`, by tip. */
-    std::map<int, bool> tipAnswers;
     void connectInputEffects();
     void applyWindowSettings();
     void chooseNewWindow();
@@ -267,7 +260,6 @@ private:
     bool newWindow = true;
     juce::String linkInfoText;
     int linkInfoCount = 0;
-    bool compareOn = false;
     ControllerEditorWindows editors;
     LifetimeToken alive;
 

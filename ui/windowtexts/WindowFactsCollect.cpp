@@ -998,6 +998,8 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.hasScriptLink = true;
         sources.scriptIsBitwig = script->dawId() == "bitwig";
         sources.scriptTag = script->toldScriptVersion();
+        sources.scriptUnsteadyText = script->muteWarningText();
+        sources.scriptUnsteadyFlag = script->muteWarningPutAway();
     }
     if (const auto* live = follow.liveDawLink())
     {

@@ -761,10 +761,9 @@ TEST_F (ActionsRig, TheChooserStartsInDocumentsWhenNothingElseIsThere)
     EXPECT_EQ (fileTitle, "Choose your Studio Pro song");
 }
 
-// The project line's "Pick another ... project" opens the followed DAW's page and presses its
-// project row there: with no song known yet, that row's question is the file chooser. The walk of
-// one step at a time has no project row, and the page opens with nothing pressed.
-TEST_F (ActionsRig, PickAnotherProjectOpensTheFollowedDawsPageAtItsProjectRow)
+// The project line's "Pick another ... project" opens and shows the followed DAW's page, where its
+// project is picked: no question opens until the user asks it there, in either walk.
+TEST_F (ActionsRig, PickAnotherProjectOpensTheFollowedDawsPage)
 {
     start();
     follow->useDaw ("studio-one");
@@ -775,23 +774,17 @@ TEST_F (ActionsRig, PickAnotherProjectOpensTheFollowedDawsPageAtItsProjectRow)
     EXPECT_EQ (controller->dawPage().daw(), "studio-one");
     ASSERT_TRUE (face.shownPage().has_value());
     EXPECT_EQ (face.shownPage()->identity, "daw|studio-one");
-    EXPECT_EQ (filesAsked, 0) << "the walk's page has no project row to press";
+    EXPECT_EQ (filesAsked, 0);
 
     ListRow everyStep;
     everyStep.kind = 4;
     everyStep.action = (int32_t)ListRow::Link::everyStepOnOnePage;
     face.onListRowClicked (everyStep, ui::TolvenFace::ListRowPart::name, {});
     face.onChangeProject();
-    ASSERT_EQ (filesAsked, 1);
-    EXPECT_EQ (controller->buttons().projectQuestion().pattern, "*.song");
-
-    // The keys rest on the project row, the one pressed.
-    const auto& list = face.chainListChild();
-    const auto key = list.focusKey();
-    ASSERT_TRUE (key.endsWith (":row")) << key;
-    const auto index = key.upToFirstOccurrenceOf (":", false, false).getIntValue();
-    ASSERT_TRUE (juce::isPositiveAndBelow (index, (int)list.rows().size()));
-    EXPECT_EQ (list.rows()[(size_t)index].title, "Song");
+    EXPECT_EQ (filesAsked, 0);
+    const auto& rows = face.chainListChild().rows();
+    EXPECT_TRUE (std::any_of (rows.begin(), rows.end(), [] (const ListRow& row) { return row.title == "Song"; }))
+        << "the page shows its project row";
 }
 
 TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)

@@ -281,6 +281,9 @@ TEST_F (DawPageRig, TryItAgainOnlyOnTheFollowedDawsPage)
     controller->pages().openDawPage ("reaper");
     face().onListRowClicked (again, ui::TolvenFace::ListRowPart::name, {});
     EXPECT_TRUE (controller->windowFacts().tryItRunning) << "the followed DAW's guide opens again";
+    // The guide stands in the main face: the page gives way to it.
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
+    EXPECT_FALSE (face().isPageOpen());
 }
 
 TEST_F (DawPageRig, TheProjectRowWithNoProjectKnownAsksForTheFileAtOnce)

@@ -13,6 +13,7 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/ui/controller/ArmingLiveLink.h"
 #include "tests/ui/controller/ShownNotices.h"
+#include "tests/support/FakeStatusItem.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessageLoop.h"
 #include "ui/theme/PlatformStates.h"
@@ -225,6 +226,75 @@ TEST_F (CompareFacts, TheHintIsPutAwayAndLiveFallingSilentWhileComparingIsTold)
     EXPECT_EQ (ended->text, "Live stopped answering while you compared, so nothing plays here. If you turned on input "
                             "monitoring for Vocal in Live, turn it off again. If Live doesn't answer again in a minute, "
                             "restart it.");
+}
+
+// H and the tray's Hear rows switch from what the follower does now: after Live ended a compare by
+// itself, H turns it on again and the tray offers to hear Live, not to go back to HALVERIN.
+TEST_F (CompareFacts, HAndTheTrayTakeTheFollowersCompareState)
+{
+    FakeStatusItem* tray = nullptr;
+    adjustController = [&] (ui::TolvenController::Setup& setup)
+    {
+        setup.makeStatusItem = [&] (std::function<void (int)> command)
+        {
+            auto made = std::make_unique<FakeStatusItem> (std::move (command));
+            tray = made.get();
+            return std::unique_ptr<quorlin::platform::TolvenStatusItem> (std::move (made));
+        };
+    };
+    playVocalUnderAController();
+    ASSERT_NE (tray, nullptr);
+    const auto until = [&] (std::function<bool (const TolvenWindowFacts&)> holds)
+    {
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                controller->refresh();
+                return holds (controller->windowFacts());
+            });
+    };
+    // Live falls silent and answers again: the compare it was in ends by itself.
+    const auto endedByLive = [&]
+    {
+        link->fallSilent();
+        ASSERT_TRUE (until ([] (const auto& f) { return !f.comparing; }));
+        link->reportArmed ("Vocal");
+        ASSERT_TRUE (until ([] (const auto& f) { return f.canCompare; }));
+    };
+    using quorlin::platform::TolvenKey;
+    ASSERT_TRUE (until ([] (const auto& f) { return f.canCompare; }));
+    ASSERT_TRUE (controller->windowKey (TolvenKey::h, false));
+    EXPECT_TRUE (controller->windowFacts().comparing);
+
+    endedByLive();
+    EXPECT_TRUE (controller->windowKey (TolvenKey::h, false)) << "H went dead";
+    EXPECT_TRUE (controller->windowFacts().comparing);
+
+    endedByLive();
+    EXPECT_TRUE (tray->choose ("Hear Live"));
+    EXPECT_TRUE (controller->windowFacts().comparing);
+    EXPECT_TRUE (controller->windowKey (TolvenKey::h, false));
+    EXPECT_FALSE (controller->windowFacts().comparing);
+    EXPECT_FALSE (controller->windowKey (TolvenKey::h, true)) << "Shift+H is no compare key";
+}
+
+// "Press M to unmute" while Vocal plays: M is the face's mute, both ways; Shift+M is not.
+TEST_F (CompareFacts, MIsTheFacesMute)
+{
+    playVocalUnderAController();
+    session->setMuted (true);
+    controller->refresh();
+    auto& face = controller->windowFace();
+    ASSERT_TRUE (face.shownState().delaySentence.endsWith ("Press M to unmute.")) << face.shownState().delaySentence;
+
+    using quorlin::platform::TolvenKey;
+    EXPECT_FALSE (controller->windowKey (TolvenKey::m, true));
+    EXPECT_TRUE (session->settings().muted);
+    EXPECT_TRUE (controller->windowKey (TolvenKey::m, false));
+    EXPECT_FALSE (session->settings().muted);
+    EXPECT_FALSE (face.shownState().muted);
+    EXPECT_TRUE (controller->windowKey (TolvenKey::m, false));
+    EXPECT_TRUE (session->settings().muted);
 }
 
 // The delay Live's report sets for the project makes the face's delay sentence exact; a report

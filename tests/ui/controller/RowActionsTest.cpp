@@ -111,18 +111,27 @@ TEST_F (RowActions, AFaceRowsPageOpensStepsAndClosesWhenItsRowGoes)
     EXPECT_FALSE (face().isPageOpen());
 }
 
-TEST_F (RowActions, ADragOnAnAddedOwnEffectSetsItsValueOnThePageOfItsRow)
+namespace
+{
+/** HALVERIN's compressor added after Vocal's plug-in, loaded and playing in its row. */
+void addCompressorTo (TolvenSession& session, const std::function<const ChainRow*()>& row)
 {
     juce::String message;
-    ASSERT_TRUE (session->trackChains().addOwnEffect (test::armedTrack ("Vocal").track, "compressor", message))
+    ASSERT_TRUE (session.trackChains().addOwnEffect (test::armedTrack ("Vocal").track, "compressor", message))
         << message;
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&]
         {
-            const auto* added = vocalRow (1);
+            const auto* added = row();
             return added != nullptr && added->slot != nullptr && added->slot == added->ownEffect;
         },
         30000));
+}
+} // namespace
+
+TEST_F (RowActions, ADragOnAnAddedOwnEffectSetsItsValueOnThePageOfItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE (addCompressorTo (*session, [this] { return vocalRow (1); }));
 
     const auto* added = vocalRow (1);
     const auto name = added->text;
@@ -160,6 +169,30 @@ TEST_F (RowActions, ADragOnAnAddedOwnEffectSetsItsValueOnThePageOfItsRow)
     const auto* own = TolvenSession::ownProcessorOf (*added);
     ASSERT_NE (own, nullptr);
     EXPECT_DOUBLE_EQ (own->currentSettings().compressor.ratio, 6.0);
+}
+
+// An added own effect's page stands among the chain's pages as a row's page does: its place and
+// the count, and the arrows step on from it and back.
+TEST_F (RowActions, AnOwnEffectsPageHasItsPlaceAmongTheChainsPages)
+{
+    ASSERT_NO_FATAL_FAILURE (addCompressorTo (*session, [this] { return vocalRow (1); }));
+    controller->refresh();
+    auto first = deviceRow (0);
+    ASSERT_TRUE (first.has_value());
+    face().onRowName (*first);
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
+    const auto firstPlace = face().shownPage()->pageIndex;
+    const auto count = face().shownPage()->pageCount;
+    ASSERT_GE (firstPlace, 0);
+
+    face().onPageStep (1);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+    EXPECT_EQ (face().shownPage()->pageIndex, firstPlace + 1);
+    EXPECT_EQ (face().shownPage()->pageCount, count);
+
+    face().onPageStep (-1);
+    EXPECT_EQ (controller->pages().openPageNumber(), 6);
+    EXPECT_EQ (face().shownPage()->title, first->name);
 }
 
 TEST_F (RowActions, ADragOnAnOwnSendRefreshesAtEveryStep)
@@ -392,6 +425,69 @@ TEST_F (DropdownRowMenus, AContextPressTheDropdownsHostReportsOpensTheRowsMenu)
     host->callbacks.onMouse (TolvenMouse::up, at.x, at.y, true);
     EXPECT_EQ (menus, 1) << "the release opened it again";
     EXPECT_EQ (controller->pages().openPageNumber(), 0);
+}
+
+// The drop-down's face takes its keys by the main window's host: Tab from the strip's chain zone
+// walks into it, Shift+Tab on its first zone comes back, Space switches the row its focus holds,
+// Tab past its last zone moves on in the strip, and Escape closes it.
+TEST_F (DropdownRowMenus, TheDropdownIsWalkedByKeys)
+{
+    const auto row = switchableRow();
+    ASSERT_TRUE (row.has_value() && row->on);
+    controller->showWindow (true);
+    controller->foldToStrip (true);
+    controller->refresh();
+    controller->chainPanel().open();
+    ASSERT_TRUE (controller->chainPanel().isOpen());
+    auto* host = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
+    ASSERT_NE (host, nullptr);
+    auto& main = controller->windowFace();
+    auto& panel = controller->dropDownFace();
+    using quorlin::platform::TolvenKey;
+    const auto press = [&] (TolvenKey key, bool shift) { return host->callbacks.onKey (key, shift); };
+
+    ASSERT_TRUE (main.focusZoneNamed ("chain"));
+    ASSERT_TRUE (press (TolvenKey::tab, false));
+    EXPECT_TRUE (panel.currentZoneKey().isNotEmpty()) << "the focus stayed in the strip";
+    ASSERT_TRUE (press (TolvenKey::tab, true));
+    EXPECT_TRUE (panel.currentZoneKey().isEmpty());
+    EXPECT_EQ (main.currentZoneKey(), "chain");
+
+    // In again, on to the row's switch: Space is the drop-down's, not the strip's.
+    ASSERT_TRUE (press (TolvenKey::tab, false));
+    juce::StringArray walked;
+    while (panel.currentZoneKey().isNotEmpty() && !panel.currentZoneKey().startsWith ("switch:") && walked.size() < 60)
+    {
+        walked.add (panel.currentZoneKey());
+        ASSERT_TRUE (press (TolvenKey::tab, false));
+    }
+    ASSERT_TRUE (panel.currentZoneKey().startsWith ("switch:")) << walked.joinIntoString (" ");
+    EXPECT_TRUE (press (TolvenKey::space, false));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            const auto now = deviceRow (0);
+            return now.has_value() && !now->on;
+        },
+        5000));
+    EXPECT_TRUE (controller->chainPanel().isOpen());
+    EXPECT_EQ (main.currentZoneKey(), "chain");
+
+    // Past its last zone the focus comes back and goes on after the chain zone.
+    while (panel.currentZoneKey().isNotEmpty() && walked.size() < 120)
+    {
+        walked.add (panel.currentZoneKey());
+        ASSERT_TRUE (press (TolvenKey::tab, false));
+    }
+    ASSERT_TRUE (panel.currentZoneKey().isEmpty()) << walked.joinIntoString (" ");
+    EXPECT_NE (main.currentZoneKey(), "chain");
+    EXPECT_TRUE (main.currentZoneKey().isNotEmpty());
+
+    EXPECT_TRUE (press (TolvenKey::escape, false));
+    EXPECT_FALSE (controller->chainPanel().isOpen());
+    controller->chainPanel().toggle (false);
+    EXPECT_TRUE (controller->chainPanel().isOpen()) << "Escape's close kept the next click from opening it";
 }
 
 TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)

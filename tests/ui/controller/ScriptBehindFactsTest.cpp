@@ -8,6 +8,7 @@
 #include "links/scripts/ScriptDawLink.h"
 #include "ui/controller/daw/DiskLook.h"
 
+#include "tests/links/scripts/TellingScript.h"
 #include "tests/ui/controller/OpenDawsRig.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,66 @@ TEST_F (ScriptBehindFacts, AScriptPutInPlaceOnTheMessageThreadIsReadAgainAtOnce)
     EXPECT_TRUE (facts().liveScriptCurrent);
     // Bitwig Studio, the one DAW open, is followed by now.
     EXPECT_EQ (follow->activeLink().dawId(), "bitwig");
+}
+
+// REAPER kept flipping Vocal's monitoring, so its script link stopped switching it: the window
+// says so and why the input may be heard twice, and after "Got it" it stays away. REAPER's real
+// link over a channel whose script tells the current version; the link is told what HALVERIN
+// monitors as the follower tells it.
+TEST_F (ScriptBehindFacts, AScriptLinkThatGaveUpSwitchingMonitoringSaysSo)
+{
+    auto script = std::make_shared<TellingScript>();
+    script->say = [] (juce::DynamicObject& state, int)
+    {
+        state.setProperty ("version", scriptVersions::reaper);
+        state.setProperty ("armed_count", 0);
+        state.setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vocal","armed":false}])"));
+    };
+    link->id = "reaper";
+    link->name = "REAPER";
+    programs = {reaperPath};
+    followOptions = [script] (TolvenFollow::Options& options)
+    {
+        options.givenLink = nullptr;
+        options.useStoredDaw = true;
+        options.scriptChannelMaker = [script] (const juce::String&)
+        { return std::make_unique<TellingScriptChannel> (script); };
+        options.guardSet = true;
+        options.guardWindowMs = 30000;
+        options.guardMostChanges = 1;
+    };
+    start();
+    look();
+    auto* reaper = follow->scriptDawLink();
+    ASSERT_NE (reaper, nullptr);
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return facts().linkState == (int)LiveLinkState::connected;
+        },
+        10000));
+    EXPECT_EQ (notice (27), nullptr) << noticeIds();
+
+    const LinkTrack vocal{0, "Vocal", {}, false};
+    reaper->tellAppState ({vocal}, {}, {});
+    reaper->tellAppState ({}, {}, {});
+    ASSERT_EQ (reaper->muteWarningText(), "Vocal");
+    controller->refresh();
+    const auto* said = notice (27);
+    ASSERT_NE (said, nullptr) << noticeIds();
+    EXPECT_EQ (said->text, "Vocal kept changing in REAPER while HALVERIN turned its monitoring off, so HALVERIN stops "
+                           "switching monitoring there until you quit and open HALVERIN again. Check the monitoring of "
+                           "Vocal in REAPER, and turn it off yourself if you hear yourself twice.");
+    EXPECT_EQ (said->button, "Got it");
+
+    controller->windowFace().onNotice (*said);
+    controller->refresh();
+    EXPECT_EQ (notice (27), nullptr) << noticeIds();
+    EXPECT_TRUE (reaper->muteWarningPutAway());
+    reaper->tellAppState ({vocal}, {}, {});
+    controller->refresh();
+    EXPECT_EQ (notice (27), nullptr) << "it came back";
 }
 
 } // namespace quorlin::tolven::test

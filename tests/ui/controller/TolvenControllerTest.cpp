@@ -170,10 +170,9 @@ TEST_F (TolvenControllerTest, ShowingTheWindowClearsTheClosedFlag)
     TolvenFollow follow (session, {});
     ui::TolvenController controller (session, follow, controllerSetup());
 
+    EXPECT_TRUE (controller.windowClosedByUser());
+    // Whether a closed window opens at the start is the start's choice; shown, it counts open.
     controller.showWindow (false);
-    EXPECT_FALSE (controller.windowVisible()) << "a window the user closed stays closed unless asked";
-
-    controller.showWindow (true);
     EXPECT_TRUE (controller.windowVisible());
     EXPECT_FALSE (controller.windowClosedByUser());
 }
@@ -676,6 +675,15 @@ struct ControllerRig : ::testing::Test
     // Lets the clock-driven calls look again.
     static void settle() { test::runMessageLoopFor (40); }
 
+    // A DAW takes one of the session's interfaces: it is there.
+    void aDawHoldsAnInterface()
+    {
+        auto entry = driverDeviceInfo ("Babyface");
+        entry.heldBy = "reaper.exe";
+        session->setInterfaces ({entry});
+        controller->refresh();
+    }
+
     // Read back through Python's reader, so the file is JSON to others too.
     juce::var savedSettings() const
     {
@@ -969,16 +977,31 @@ TEST_F (ControllerRig, StartedByTheDriverTheWindowWaitsForTheDaw)
     controller->refresh();
     EXPECT_FALSE (controller->windowVisible());
 
-    auto entry = driverDeviceInfo ("Babyface");
-    entry.heldBy = "reaper.exe";
-    session->setInterfaces ({entry});
-    controller->refresh();
+    aDawHoldsAnInterface();
     ASSERT_TRUE (controller->windowVisible()) << "a program uses an interface: the DAW is there";
     EXPECT_FALSE (host->activated) << "opened without taking the focus from the DAW";
 
     host->callbacks.onClose();
     controller->refresh();
     EXPECT_FALSE (controller->windowVisible()) << "it opens once";
+}
+
+// The window was closed when the last run ended: started by the driver, it still opens by itself
+// once the DAW is there, as the settings' row promises, and counts as open for the next start.
+TEST_F (ControllerRig, StartedByTheDriverAWindowClosedLastTimeOpensForTheDaw)
+{
+    writeSettings ("{\"windowClosed\": true}");
+    start();
+    ASSERT_TRUE (controller->windowClosedByUser());
+    controller->openWithDaw();
+    controller->refresh();
+    EXPECT_FALSE (controller->windowVisible());
+
+    aDawHoldsAnInterface();
+    ASSERT_TRUE (controller->windowVisible());
+    EXPECT_FALSE (host->activated);
+    EXPECT_FALSE (controller->windowClosedByUser());
+    EXPECT_FALSE ((bool)savedSettings()["windowClosed"]);
 }
 
 TEST_F (ControllerRig, NoticesArePutAwayUnderTheirKeysAndTheQuitNoticeOnlyCancels)
