@@ -320,13 +320,42 @@ TEST_F (ReaperPage, TheWalksFailedInstallStepTellsWhatFailedTheRestAndTheFolder)
     ASSERT_GT (differing (failed, install, stepCard), 300) << "the failed copy changed nothing on the step";
 
     // What failed in amber; the rest, 6 px under it, in the text colour; the folder's line, 6 px
-    // under that, in the quieter grey.
+    // under that, in the quieter grey. The lines are found by their ink, top to bottom, since the
+    // rest may take one line or two.
     const juce::Colour warm (0xffffc23d), ink (0xffffffff), quiet (0xffd6d6d6);
-    const juce::Rectangle<float> failure (47, 247, 320, 14), rest (47, 273, 330, 14), note (47, 299, 200, 14);
-    EXPECT_GT (failed.pixelsNear (failure, warm, 60), 40) << "what failed isn't told in amber";
-    EXPECT_GT (failed.pixelsNear (rest, ink, 30), 40) << "the rest isn't in the text colour";
-    EXPECT_EQ (failed.pixelsNear (rest, warm, 60), 0) << "the rest is amber too";
-    EXPECT_GT (failed.pixelsNear (note, quiet, 20), 10) << "the folder's line isn't in the quieter grey";
-    EXPECT_EQ (failed.pixelsNear (note, warm, 60), 0) << "the folder's line is amber";
-    EXPECT_EQ (failed.pixelsNear (note, ink, 20), 0) << "the folder's line reads as strong as the text";
+    struct Line { int warm = 0, ink = 0, quiet = 0, inkStrict = 0; };
+    std::vector<Line> lines;
+    bool inLine = false;
+    for (float y = 240.0f; y < 340.0f; ++y)
+    {
+        const juce::Rectangle<float> strip (47.0f, y, 330.0f, 1.0f);
+        const Line here{failed.pixelsNear (strip, warm, 60), failed.pixelsNear (strip, ink, 30),
+                        failed.pixelsNear (strip, quiet, 20), failed.pixelsNear (strip, ink, 20)};
+        const bool inked = here.warm + here.ink + here.quiet > 0;
+        if (inked && !inLine)
+            lines.emplace_back();
+        if (inked)
+        {
+            lines.back().warm += here.warm;
+            lines.back().ink += here.ink;
+            lines.back().quiet += here.quiet;
+            lines.back().inkStrict += here.inkStrict;
+        }
+        inLine = inked;
+    }
+    // A stray pixel of a letter's edge is no line.
+    std::erase_if (lines, [] (const Line& l) { return l.warm + l.ink + l.quiet < 10; });
+    ASSERT_GE (lines.size(), 3u) << "the failure, the rest and the folder's line";
+    EXPECT_GT (lines.front().warm, 40) << "what failed isn't told in amber";
+    int restInk = 0;
+    for (size_t i = 1; i + 1 < lines.size(); ++i)
+    {
+        restInk += lines[i].ink;
+        EXPECT_GT (lines[i].ink, lines[i].quiet) << "the rest isn't in the text colour (line " << i << ")";
+        EXPECT_EQ (lines[i].warm, 0) << "the rest is amber too (line " << i << ")";
+    }
+    EXPECT_GT (restInk, 40) << "the rest isn't in the text colour";
+    EXPECT_GT (lines.back().quiet, 10) << "the folder's line isn't in the quieter grey";
+    EXPECT_EQ (lines.back().warm, 0) << "the folder's line is amber";
+    EXPECT_EQ (lines.back().inkStrict, 0) << "the folder's line reads as strong as the text";
 }

@@ -218,7 +218,10 @@ TEST_F (MenusTest, AFiredRowsMenuOpensItsChoicesMenuUnderTheWholeRow)
     main->menuChoice (3);
     ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000));
     ASSERT_TRUE (controller->popUps().openChoicesAnchor().has_value());
-    EXPECT_EQ (controller->popUps().openChoicesAnchor()->area, row);
+    const auto anchor = controller->popUps().openChoicesAnchor()->area;
+    EXPECT_EQ (anchor.getY(), row.getY());
+    EXPECT_EQ (anchor.getBottom(), row.getBottom());
+    EXPECT_TRUE (row.contains (anchor)) << "the anchor keeps to the row, inside the page's margins";
     ASSERT_NE (popupHost(), nullptr);
     EXPECT_NEAR (popupHost()->bounds.getY(), row.getBottom(), 1.0) << "the pop-up stands under the row";
 }
