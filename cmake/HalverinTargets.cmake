@@ -81,6 +81,9 @@ function(halverin_jack_cases name)
     set(groups "real_time:1,jack:1")
   endif()
   halverin_case_property(${name} jack RESOURCE_GROUPS "${groups}" ${ARGN})
+  # They run one after another, so a run that starts them last ends with them alone: a high cost
+  # has ctest start them first, before it has timings of its own.
+  halverin_case_property(${name} jack_first COST 1000 ${ARGN})
 endfunction()
 
 # Sets one property of the cases whose names start with one of the prefixes (regular
