@@ -174,7 +174,7 @@ TEST (WindowFactsFields, EveryTravellingFieldComesBackFromJson)
 TEST (WindowFactsFields, TheJsonFormKeepsItsKeys)
 {
     const auto keys = listedJsonKeys<TolvenWindowFacts>();
-    EXPECT_EQ (keys.size(), 219);
+    EXPECT_EQ (keys.size(), 220);
     EXPECT_EQ (keys[0], "liveScriptInstalled");
     EXPECT_EQ (keys[keys.size() - 1], "proToolsRunsUnlinked");
     EXPECT_FALSE (keys.contains ("chainMessages")) << "the pairs and nested records stay in memory";

@@ -440,6 +440,7 @@ bool inAnotherProgram (const std::string& name)
                               "StandInFacts.",
                               "StandInGoneFacts.",
                               "ShowInLiveFacts.",
+                              "NoDawMonitorSwitch.",
                               "LinkAbilityFacts.",
                               "SetUpDoneFacts.",
                               "LogicSetUpFacts.",
