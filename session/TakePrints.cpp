@@ -759,6 +759,16 @@ juce::String clipPropertyWords (const juce::StringArray& keys)
             word = "pitch";
         else if (key == "ram_mode")
             word = "RAM mode";
+        else if (key == "launch_mode")
+            word = "launch mode";
+        else if (key == "launch_quantization")
+            word = "launch quantization";
+        else if (key == "legato")
+            word = "Legato";
+        else if (key == "velocity_amount")
+            word = "velocity amount";
+        else if (key.startsWith ("signature"))
+            word = "time signature";
         words.addIfNotAlreadyThere (word);
     }
     if (words.size() <= 1)

@@ -495,6 +495,11 @@ TEST (TakeDisplayName, NamesTakesAfterTheirTrack)
     EXPECT_EQ (clipPropertyWords ({"warping", "markers", "color"}), "Warp, Warp markers and colour");
     EXPECT_EQ (clipPropertyWords ({"start_marker", "end_marker"}), "start and end");
     EXPECT_EQ (clipPropertyWords ({"odd_key"}), "odd_key");
+    EXPECT_EQ (clipPropertyWords ({"launch_mode", "launch_quantization", "legato"}),
+               "launch mode, launch quantization and Legato");
+    EXPECT_EQ (clipPropertyWords ({"velocity_amount", "signature_numerator", "signature_denominator", "groove",
+                                   "envelopes"}),
+               "velocity amount, time signature, groove and envelopes");
 }
 
 } // namespace
