@@ -585,7 +585,10 @@ float TolvenFace::RowList::listMaxScroll() const
 {
     float total = 0.0f;
     const auto places = rowPlaces (total);
-    return alignedMaxScroll (rowStopsOf (places), total - face.listViewport.getHeight());
+    // A list ending in a device row draws its closing rule inside that row: over by that pixel
+    // alone, the list still shows whole.
+    const auto overflow = total - face.listViewport.getHeight();
+    return overflow > 1.5f ? alignedMaxScroll (rowStopsOf (places), overflow) : 0.0f;
 }
 
 void TolvenFace::RowList::scrollListBy (float delta)
