@@ -263,8 +263,14 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
                 << log();
         }
         const auto moved = [&] (const Grab& g) { return differing (g, held, rowsBand) > 200; };
-        const auto changed = grabWhen (window, juce::String (refresh.name) + "-under-the-drag", moved);
+        const auto changed = grabWhen (window, juce::String (refresh.name) + "-drag-ended-by-the-refresh", moved);
         EXPECT_TRUE (moved (changed)) << "the rows stayed where they were after Live's change\n" << log();
+        // The refresh ended the drag: no row stays lifted in its pressed fill (a row's fill is
+        // thousands of pixels; a few letters' edges share its grey).
+        const juce::Rectangle<float> list (19, 392, 366, 240);
+        const auto liftedFill = held.at (300, utilityRow);
+        ASSERT_GT (held.pixelsNear (list, liftedFill, 4), 5000) << "no lifted row to tell apart";
+        EXPECT_LT (changed.pixelsNear (list, liftedFill, 4), 1000) << "a row stays held after the refresh";
         if (!refresh.dryArmed)
         {
             // No track followed: no row's tip stays on the hint line from the rows that went,
