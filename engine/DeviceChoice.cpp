@@ -239,7 +239,7 @@ juce::String rateNotChangedText (const juce::String& device, double rate)
 {
     return device + " didn't change to " + sampleRateText (rate) +
            ", so nothing plays here. Open Audio MIDI Setup, click " + device + " and choose " +
-           juce::String (rate / 1000.0, 1) + " kHz under Format, then arm the track again.";
+           sampleRateText (rate) + " under Format, then arm the track again.";
 }
 
 int outputHowlRisk (const DeviceInfo& device)

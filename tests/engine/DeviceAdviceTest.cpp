@@ -141,7 +141,7 @@ TEST (DeviceAdvice, RatesWithinHalfAHertzAreTheSameAndTheFixFallsBack)
                "without that press.");
     EXPECT_EQ (rateNotChangedText ("Mic", 48000.0),
                "Mic didn't change to 48,000 Hz, so nothing plays here. Open Audio MIDI Setup, click Mic and choose "
-               "48.0 kHz under Format, then arm the track again.");
+               "48,000 Hz under Format, then arm the track again.");
 }
 
 TEST (DeviceAdvice, RatesReadInWholeHertzWithAThousandsComma)

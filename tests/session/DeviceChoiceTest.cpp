@@ -146,5 +146,5 @@ TEST (DeviceChoiceTest, BufferChoicesAndTheSharedRate)
 
     EXPECT_EQ (rateNotChangedText ("Mic", 44100.0),
                "Mic didn't change to 44,100 Hz, so nothing plays here. Open Audio MIDI Setup, click Mic and choose "
-               "44.1 kHz under Format, then arm the track again.");
+               "44,100 Hz under Format, then arm the track again.");
 }

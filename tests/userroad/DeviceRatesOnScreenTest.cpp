@@ -339,6 +339,10 @@ TEST_F (DeviceRatesOnScreen, PhonesThatKeepTheirRateWhenAskedAreToldOnTheCardAnd
     ASSERT_TRUE (cardShows ([&] (const Notice& n) { return n.text == refused; }))
         << "the card never said it: " << face().shownState().notice.text;
     EXPECT_NE (face().shownState().notice.button, setBothTo);
+    // One form for the rate on the card: the one it names the rate by also says what to choose.
+    const auto& shownText = face().shownState().notice.text;
+    EXPECT_TRUE (shownText.contains ("choose 44,100 Hz under Format")) << shownText;
+    EXPECT_FALSE (shownText.contains ("kHz")) << shownText;
     const auto image = grab ("07-not-changed");
     ASSERT_TRUE (image.isValid());
     EXPECT_NE (readerTitle ("notice"), setBothTo);

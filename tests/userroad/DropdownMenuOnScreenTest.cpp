@@ -122,8 +122,8 @@ TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensUnderItsRowAndItsItemIsCar
             return otherWindowOf (program->processId(), {window.id, dropdownId}).isEmpty();
         }))
         << "the menu stayed open";
-    screen ("d4-item-chosen");
-    keepScreen ("d4-item-chosen");
+    screen ("d4-menu-gone-live-asked");
+    keepScreen ("d4-menu-gone-live-asked");
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

@@ -173,6 +173,17 @@ constexpr float gainRow = 412.0f, utilityRow = 452.0f;
 const juce::Rectangle<float> firstLongName (115, 404, 30, 16), secondLongName (115, 444, 30, 16),
     rowsBand (19, 392, 366, 80);
 
+/** Lines two rows apart with the background between them, down the rows' band at x 300: a frame
+    beside a rule, read as a doubled line. */
+int doubledLines (const Grab& g)
+{
+    const auto lit = [&] (int y) { return !near (g.at (300, (float)y), background, 12); };
+    int count = 0;
+    for (int y = (int)rowsBand.getY(); y < (int)rowsBand.getBottom(); ++y)
+        count += lit (y) && !lit (y + 1) && lit (y + 2) ? 1 : 0;
+    return count;
+}
+
 /** The real pointer at a face point of the window, a button held or not. */
 void pointerTo (const FaceWindow& window, juce::Point<float> face)
 {
@@ -239,6 +250,7 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
         const auto lifted = [&] (const Grab& g) { return firstIsTestGain (g, false); };
         const auto held = grabWhen (window, juce::String (refresh.name) + "-row-held", lifted);
         EXPECT_TRUE (lifted (held)) << "the held row didn't move with the pointer";
+        EXPECT_EQ (doubledLines (held), 0) << "the held row's frame runs beside the list's rules";
 
         // Live's change while the button is still down.
         const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
@@ -251,8 +263,14 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
                 << log();
         }
         const auto moved = [&] (const Grab& g) { return differing (g, held, rowsBand) > 200; };
-        const auto changed = grabWhen (window, juce::String (refresh.name) + "-under-the-drag", moved);
+        const auto changed = grabWhen (window, juce::String (refresh.name) + "-drag-ended-by-the-refresh", moved);
         EXPECT_TRUE (moved (changed)) << "the rows stayed where they were after Live's change\n" << log();
+        // The refresh ended the drag: no row stays lifted in its pressed fill (a row's fill is
+        // thousands of pixels; a few letters' edges share its grey).
+        const juce::Rectangle<float> list (19, 392, 366, 240);
+        const auto liftedFill = held.at (300, utilityRow);
+        ASSERT_GT (held.pixelsNear (list, liftedFill, 4), 5000) << "no lifted row to tell apart";
+        EXPECT_LT (changed.pixelsNear (list, liftedFill, 4), 1000) << "a row stays held after the refresh";
         if (!refresh.dryArmed)
         {
             // No track followed: no row's tip stays on the hint line from the rows that went,

@@ -235,7 +235,7 @@ TEST_F (FaceTipAndRing, TheSendsTabOfAPresetSourceShowsNoPresetStepper)
     // On the Sends tab the list starts under the tabs, where the stepper would now stand.
     const auto sends = ui::faceMetrics ({false, false, false}, true, 1, 700.0f);
     const auto sendsTop = sends.listTop + sends.tabBand + sends.sourceBand + 15.0f;
-    const auto onSends = clickUntilShows (window, sendsTab, "t1-21-sends-of-a-preset",
+    const auto onSends = clickUntilShows (window, sendsTab, "t1-21-sends-tab-without-the-stepper",
                                           [&] (const Grab& g) {
                                               return differing (g, shown, {19, 330, 366, 100}) > 300;
                                           });

@@ -189,9 +189,9 @@ TEST_F (UpdateNotificationOnScreen, TheNotificationsActionShowsTheHiddenWindowAt
         framesUntil ([&] { return controller->updates().status().kind == updates::UpdateStatus::installerReady; }))
         << logText();
     ASSERT_TRUE (framesUntil ([&] { return face().isShowing() && !face().zoneBounds ("close").isEmpty(); }, 10000));
-    grabFace ("01-ready-window-open");
     test::runMessageLoopFor (500);
     EXPECT_EQ (displayed(), 0) << "told while the window stood open";
+    grabFace ("01-ready-not-told-while-the-window-stands-open");
 
     // The musician closes the window: it goes to the tray, and the ready update is told there.
     ASSERT_TRUE (clickAt (face().zoneBounds ("close").getCentre()));

@@ -734,6 +734,8 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
     const auto question = clickUntilShows (window, {358, 670}, "r2-70-which-cubase-project",
                                            [&] (const Grab& g) { return differing (g, first, card) > 1000; });
     ASSERT_GT (differing (question, first, card), 1000) << "Next showed no other notice";
+    // Vocal's one note row shows whole above the card: no scroll thumb beside it.
+    EXPECT_EQ (question.pixelsOtherThan ({392, 380, 5, 135}, background, 40), 0) << "a scroll thumb over a whole list";
     ASSERT_TRUE (driverThenQuestion (saidNotices (log()))) << "the notices changed under the step\n" << log();
 
     // Choose opens the file dialog; the quieter project is typed in and taken.

@@ -16,6 +16,7 @@
 #include "ui/face/TolvenFaceWalkCard.h"
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/AnimatedRepaint.h"
+#include "ui/facepieces/CrispShapes.h"
 #include "ui/facepieces/FaceFocus.h"
 #include "ui/facepieces/FaceLayoutHelpers.h"
 #include "ui/facepieces/FacePointer.h"
@@ -590,7 +591,10 @@ float TolvenFace::RowList::listMaxScroll() const
 {
     float total = 0.0f;
     const auto places = rowPlaces (total);
-    return alignedMaxScroll (rowStopsOf (places), total - face.listViewport.getHeight());
+    // A list ending in a device row draws its closing rule inside that row: over by that pixel
+    // alone, the list still shows whole.
+    const auto overflow = total - face.listViewport.getHeight();
+    return overflow > 1.5f ? alignedMaxScroll (rowStopsOf (places), overflow) : 0.0f;
 }
 
 void TolvenFace::RowList::scrollListBy (float delta)
@@ -1026,16 +1030,23 @@ void TolvenFace::RowList::drawDraggedRows (juce::Graphics& g)
         juce::Graphics::ScopedSaveState shifted (g);
         g.addTransform (
             juce::AffineTransform::translation (0.0f, rowDrag.offsetOf (rowDrag.row, places, face.rowSettle.value)));
+        // The frame stands on the row's own rules, so it doesn't run beside them as a second line.
+        const auto& box = dragged->rowBox;
+        const juce::Rectangle<float> frame (box.getX(), dragged->top, box.getWidth(),
+                                            dragged->height + (dragged->last ? 0.0f : 1.0f));
         g.setColour (face.colours.background);
         fillCrispRect (g, {m.columnX, dragged->top + 1.0f, m.columnWidth, dragged->height - 1.0f});
-        if (!dragged->rowBox.isEmpty())
+        if (!box.isEmpty())
         {
             g.setColour (face.colours.surfacePressed);
-            fillCrispRect (g, dragged->rowBox);
-            g.setColour (face.colours.lineStrong);
-            strokeCrispRect (g, dragged->rowBox, 1.0f, false);
+            fillFrameInner (g, frame, 1.0f);
         }
         drawListRow (g, *dragged);
+        if (!box.isEmpty())
+        {
+            g.setColour (face.colours.lineStrong);
+            strokeCrispRect (g, frame, 1.0f, false);
+        }
     }
 
     // Where the row would land, while it moves.
