@@ -864,3 +864,91 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+/** The offer's line in the normal window above a folded notice card: its words at the left, its
+    Undo at the right, and the band the line takes. */
+namespace hint
+{
+const juce::Rectangle<float> text (19, 618, 90, 18), undo (335, 614, 48, 26), band (19, 604, 366, 42);
+} // namespace hint
+
+// A preset deleted on the presets page is offered back for a while: the musician goes back to
+// the main page, where a notice card stands under a list longer than the window. The offer's
+// line and its Undo stand above the card, and the list ends above them: no row is drawn under
+// the line, and the Undo there takes the click.
+TEST_F (UserRoadNotices, AnUndoHintAboveANoticeCardEndsAFullListAboveIt)
+{
+    // Eight plug-ins, more than the list has room for over the card.
+    juce::String devices;
+    for (int id = 7; id < 15; ++id)
+        devices << test::road::testGainDevice (gainClass, "0000003F")
+                       .replace ("<PluginDevice Id=\"7\">", "<PluginDevice Id=\"" + juce::String (id) + "\">");
+    test::road::writeLiveSet (set, devices);
+    PresetLibrary (home.dataFolder(), false, false).add ("Spare", {}, {});
+
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    ASSERT_NO_FATAL_FAILURE (crashInTheLoad (script));
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("the last run ended in Halverin Test Gain") == 1; })) << log();
+
+    const auto carded = [] (const Grab& g)
+    { return g.pixelsNear (firstRow::status, warm, 60) > 20 && g.pixelsNear (cardButton.reduced (8), warm, 60) > 300; };
+    window.hover ({200, 120});
+    const auto before = grabWhen (window, "r2-20-full-list-over-a-notice-card", carded);
+    ASSERT_TRUE (carded (before)) << "no notice card under the rows\n" << log();
+
+    // Settings, Presets, the first preset's menu, Delete.
+    clickUntilShows (window, {268, 25}, "r2-21-settings-page",
+                     [] (const Grab& g) {
+                         return g.pixelsOtherThan ({19, 59, 70, 30}, background, 40) > 40;
+                     });
+    clickUntilShows (window, {200, 572}, "r2-22-presets-page",
+                     [] (const Grab& g)
+                     {
+                         return g.pixelsOtherThan ({355, 103, 30, 30}, background, 40) > 20 &&
+                                g.pixelsOtherThan ({52, 110, 120, 16}, background, 40) > 20;
+                     });
+    window.click ({370, 118});
+    juce::Thread::sleep (800);
+    ASSERT_TRUE (window.keys ({"Up", "Return"}));
+    const auto deleted = juce::Time::getMillisecondCounter();
+    grabWhen (window, "r2-23-preset-deleted",
+              [] (const Grab& g) { return g.pixelsOtherThan (hint::undo, background, 40) > 40; });
+    ASSERT_TRUE (window.keys ({"Escape"}));
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (window.keys ({"Escape"}));
+
+    // Back on the main page while the offer stands: the line and its Undo above the folded card,
+    // the rows above them, none of them under the line.
+    window.hover ({200, 120});
+    const auto offered = [] (const Grab& g)
+    {
+        return g.pixelsNear (firstRow::status, warm, 60) > 20 && g.pixelsOtherThan (hint::undo, background, 40) > 40 &&
+               g.pixelsOtherThan (hint::text, background, 40) > 40;
+    };
+    const auto after = grabWhen (window, "r2-24-undo-hint-above-the-card", offered, 4000);
+    ASSERT_TRUE (offered (after)) << "no offer's line on the main page\n" << log();
+    EXPECT_EQ (after.pixelsNear (hint::band, warm, 60), 0) << "a row's status is drawn under the offer's line";
+    EXPECT_EQ (after.pixelsOtherThan (hint::band.withTrimmedLeft (100).withWidth (200), background, 40), 0)
+        << "a row is drawn under the offer's line";
+
+    // Undo there takes the click: the line goes at once, the list reaches the card again with
+    // one more row, and the preset is kept past the offer.
+    const juce::Rectangle<float> sixthName (57, 603, 120, 18);
+    window.click (hint::undo.getCentre());
+    const auto taken = grabWhen (
+        window, "r2-25-preset-taken-back", [&] (const Grab& g) { return g.pixelsNear (sixthName, ink, 60) > 40; },
+        3000);
+    EXPECT_GT (taken.pixelsNear (sixthName, ink, 60), 40) << "Undo took no click";
+    // The offer ends 8 s after the delete, and with it a preset not taken back goes.
+    while (juce::Time::getMillisecondCounter() - deleted < 10000)
+        juce::Thread::sleep (200);
+    PresetLibrary kept (home.dataFolder(), true, false);
+    EXPECT_EQ (kept.presets().size(), 1u) << "the deleted preset wasn't taken back";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
