@@ -1260,16 +1260,15 @@ void TolvenFace::RowList::drawDeviceRow (juce::Graphics& g, const RowLayout& lay
     // The row's words give way to its buttons while those show.
     const bool wordsShow = layout.buttonsAlwaysShow ? (!secondShows || row.actionKind == 1) && !buttonShows
                                                     : !(secondShows || menuShows || buttonShows);
-    // The row's status words where the layout placed them: amber for a device that failed, and
-    // for one that plays with too long a delay, or warned without one.
+    // The row's status words where the layout placed them: amber for a device that didn't load,
+    // and for one that plays with too long a delay, or warned without one. A row that doesn't
+    // play tells why in its note, so its other words stay grey.
     g.setFont (small);
     if (wordsShow && layout.valueText.isNotEmpty())
     {
-        const bool failed = layout.valueText == texts().didNotLoad || (row.warn && layout.valueText == row.detail &&
-                                                                        row.latencyText.isEmpty() && !row.on);
-        const bool warns =
-            failed || (row.on && ((row.latencyWarn && layout.valueText == row.latencyText) ||
-                                  (row.warn && row.latencyText.isEmpty())));
+        const bool warns = layout.valueText == texts().didNotLoad ||
+                           (row.on && ((row.latencyWarn && layout.valueText == row.latencyText) ||
+                                       (row.warn && row.latencyText.isEmpty())));
         drawTextRightAligned (g, layout.valueText, layout.valueBox.getRight(), baseline,
                               textWidth (small, layout.valueText), warns ? colours.warning : colours.textSecondary);
     }

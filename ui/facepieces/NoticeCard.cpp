@@ -64,8 +64,7 @@ juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, f
     return titleLayoutAt (text, colour, balanced);
 }
 
-juce::TextLayout failureLayout (const juce::String& text, const juce::String& extra, const FaceColours& colours,
-                                float width, float gap)
+juce::String failureText (const juce::String& text, const juce::String& extra)
 {
     const auto parts = firstSentenceOf (text);
     auto whole = parts.first;
@@ -73,6 +72,14 @@ juce::TextLayout failureLayout (const juce::String& text, const juce::String& ex
         whole << "\n" << parts.rest;
     if (extra.isNotEmpty())
         whole << "\n" << extra;
+    return whole;
+}
+
+juce::TextLayout failureLayout (const juce::String& text, const juce::String& extra, const FaceColours& colours,
+                                float width, float gap)
+{
+    const auto parts = firstSentenceOf (text);
+    const auto whole = failureText (text, extra);
     const auto layOut = [&] (float w) { return failurePass (parts.first, parts.rest, extra, colours, w); };
     auto layout = layOut (balancedWidth ("f", whole, width, layOut));
     if (gap > 0.0f)

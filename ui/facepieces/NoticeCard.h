@@ -62,6 +62,9 @@ juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, f
 juce::TextLayout failureLayout (const juce::String& text, const juce::String& extra, const FaceColours& colours,
                                 float width, float gap);
 
+/** The string `failureLayout` lays out: the first sentence, the rest and the note, a line each. */
+juce::String failureText (const juce::String& text, const juce::String& extra);
+
 /** The quit question's notice id: a question the card asks on its own, without a pager. */
 constexpr int quitQuestionId = 64;
 

@@ -1,5 +1,6 @@
 #include "ui/facepieces/SetupWalk.h"
 
+#include "ui/facepieces/CrispShapes.h"
 #include "ui/facepieces/FaceText.h"
 #include "ui/facepieces/NoticeCard.h"
 #include "ui/theme/PixelGrid.h"
@@ -552,8 +553,11 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
             if (!card.textBox.isEmpty())
             {
                 const auto w = card.textBox.getWidth();
-                const auto& text = carriesFailureNote (step) ? failure (step, w) : words (step.text, c.textSecondary, w);
-                text.draw (g, card.textBox.withHeight (text.getHeight() + 2.0f));
+                // Each line starts at the box's edge by its first letter's ink, not its advance.
+                const bool failed = carriesFailureNote (step);
+                const auto& text = failed ? failure (step, w) : words (step.text, c.textSecondary, w);
+                drawLayoutOptical (g, text, card.textBox.withHeight (text.getHeight() + 2.0f), false,
+                                   failed ? failureText (step.text, step.failureDetail) : step.text);
             }
 
             // i, j. The step's button and "Show folder".

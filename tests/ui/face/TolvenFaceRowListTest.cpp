@@ -589,6 +589,34 @@ TEST_F (FaceListTop, AnInputEffectsRowSaysWhatItIsInItsStatusColours)
     EXPECT_GT (distance (image.getPixelAt (100, ruleY - 1), separator), 6) << "the rule stands inside the row";
 }
 
+// A send of the user's own that didn't open says so in grey beside its note mark: amber is kept
+// for a device that didn't load and for one that plays and warns.
+TEST_F (FaceListTop, AnOwnSendThatDidNotOpenSaysSoInGrey)
+{
+    TolvenWindowFacts facts;
+    OwnSendFact broken;
+    broken.name = "Broken Verb";
+    broken.level = 50;
+    broken.didNotOpen = true;
+    facts.ownSends = {broken};
+    auto state = faceStateFile ("chain.json");
+    state.sendRows.clear();
+    faceOwnSendRows (state, facts);
+    face->showState (state);
+    face->setListTab (1);
+    const auto& layouts = face->rowLayoutList();
+    const auto row = std::find_if (layouts.begin(), layouts.end(),
+                                   [] (const ui::RowLayout& l) { return l.valueText == "didn't open"; });
+    ASSERT_NE (row, layouts.end());
+
+    const auto image = paint();
+    const auto& c = face->faceColours();
+    const juce::Rectangle<float> words (200.0f, row->top + 1.0f, row->valueBox.getRight() + 3.0f - 200.0f,
+                                        row->height - 2.0f);
+    EXPECT_EQ (count (image, words, c.warning, 60), 0) << "a send that didn't open warns in amber";
+    EXPECT_LT (distance (strongest (image, words, c.background), c.textSecondary), 60);
+}
+
 namespace
 {
     /** A chain with one row of each control: a plug-in the user added (Remove), one that failed to

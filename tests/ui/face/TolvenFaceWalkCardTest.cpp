@@ -302,3 +302,53 @@ TEST_F (WalkFace, AFailedStepWithANoteTellsTheFailureTheRestAndTheNoteInTheirCol
     ASSERT_GE (laid.getNumLines(), 3);
     EXPECT_NEAR (laid.getLine (1).lineOrigin.y - laid.getLine (0).lineOrigin.y, 26.0f, 0.01f);
 }
+
+// A step's words start at the card's text edge by their ink: a line opening on a round letter
+// ("O", "C") stands as far left as one opening on a flat one, in a plain step and a failed one.
+TEST_F (WalkFace, AStepsWordsStartAtTheTextEdgeByTheirFirstLettersInk)
+{
+    const auto firstInk = [&] (const juce::String& text, bool failed)
+    {
+        auto state = walkState();
+        auto& step = state.steps[1];
+        step.text = text;
+        step.failed = failed;
+        if (failed)
+            step.failureDetail = "/home/you/.config/REAPER/Scripts";
+        face->showState (state);
+        const ui::StepLayout* card = nullptr;
+        for (const auto& each : face->stepLayoutList())
+            if (each.step == 1 && !each.textBox.isEmpty())
+                card = &each;
+        if (card == nullptr)
+            return -100.0f;
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            face->paint (g);
+        }
+        // The first line's leftmost column with ink, against the face's ground.
+        const auto box = card->textBox.withHeight (20.0f).getSmallestIntegerContainer();
+        const auto ground = image.getPixelAt (box.getX() + 2, box.getY());
+        for (int x = box.getX() - 4; x < box.getRight(); ++x)
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+            {
+                const auto p = image.getPixelAt (x, y);
+                if (std::abs (p.getRed() - ground.getRed()) + std::abs (p.getGreen() - ground.getGreen()) +
+                        std::abs (p.getBlue() - ground.getBlue()) >
+                    150)
+                    return (float)x - card->textBox.getX();
+            }
+        return 100.0f;
+    };
+    for (const bool failed : {false, true})
+    {
+        const auto flat = firstInk ("Hold the Shift key. Then press Do it.", failed);
+        const auto round = firstInk ("Open the Actions list. Then press Do it.", failed);
+        const auto c = firstInk ("Copy the script by hand. Then press Do it.", failed);
+        EXPECT_NEAR (round, flat, 0.5f) << (failed ? "failed" : "plain")
+                                        << " step's \"O\" stands off the edge a flat letter keeps";
+        EXPECT_NEAR (c, flat, 0.5f) << (failed ? "failed" : "plain")
+                                    << " step's \"C\" stands off the edge a flat letter keeps";
+    }
+}
