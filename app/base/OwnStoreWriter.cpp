@@ -1,5 +1,6 @@
 #include "app/base/OwnStoreWriter.h"
 
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -54,7 +55,9 @@ void OwnStoreWriter::queue (const juce::File& file, std::function<void()> work)
         for (auto& job : jobs)
             if (job.path == path)
             {
-                job.work = std::move (work);
+                // What the older write held (a copy of the whole store) is let go on the
+                // writer's thread, not the caller's.
+                discarded.push_back (std::exchange (job.work, std::move (work)));
                 replaced = true;
                 break;
             }
@@ -99,7 +102,16 @@ void OwnStoreWriter::run()
 
     for (;;)
     {
-        changed.wait (guard, [this] { return stopping || !jobs.empty(); });
+        changed.wait (guard, [this] { return stopping || !jobs.empty() || !discarded.empty(); });
+
+        if (!discarded.empty())
+        {
+            auto gone = std::exchange (discarded, {});
+            guard.unlock();
+            gone.clear();
+            guard.lock();
+            continue;
+        }
 
         if (jobs.empty())
             return;

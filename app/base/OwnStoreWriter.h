@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -67,6 +68,7 @@ private:
     mutable std::mutex lock;
     std::condition_variable changed;
     std::deque<Job> jobs;
+    std::vector<std::function<void()>> discarded;
     bool busy = false, stopping = false;
     juce::int64 askedCount = 0;
     std::unique_ptr<std::thread> thread;

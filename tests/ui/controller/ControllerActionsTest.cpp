@@ -1,4 +1,5 @@
 #include "app/SupportReport.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/base/TolvenLog.h"
 #include "follow/TolvenFollow.h"
@@ -154,8 +155,10 @@ struct ActionsRig : ::testing::Test
         ADD_FAILURE() << "no menu row " << text;
     }
 
+    // The session's settings are written on the stores' writer: read them once it has written.
     juce::var savedSession() const
     {
+        OwnStoreWriter::shared().waitForWrites();
         return juce::JSON::parse (home.dataFolder().getChildFile ("tolven-settings.json"));
     }
 
@@ -444,6 +447,8 @@ TEST_F (ActionsRig, TheSupportReportGoesToTheClipboardAndLeavesNoFile)
     temporary.createDirectory();
     const juce::String tmpBefore = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
     setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+    // What the start asked the stores' writer for is in the data folder before it is counted.
+    OwnStoreWriter::shared().waitForWrites();
     const auto dataBefore = home.dataFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size();
     log.take();
 
@@ -479,6 +484,7 @@ TEST_F (ActionsRig, TheSupportReportGoesToTheClipboardAndLeavesNoFile)
     else
         setenv ("TMPDIR", tmpBefore.toRawUTF8(), 1);
     EXPECT_TRUE (temporary.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_EQ (home.dataFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size(), dataBefore);
 }
 
@@ -799,6 +805,7 @@ TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)
     project.create();
     fileAnswer (project);
     EXPECT_EQ (follow->projectStatus().file, project);
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_TRUE (home.dataFolder().getChildFile ("tolven-settings.json").loadFileAsString().contains ("Take one.cpr"));
 
     // Asked again, the dialog opens where that project lies.
