@@ -1,6 +1,7 @@
 // The chain drop-down's row menu, on the screen: the window folded to its strip, the strip's chain
 // zone opens the drop-down under it, a right-click on Test Gain's row there opens the row's menu
-// under that row (not on the folded main window), and the item chosen in it is carried out.
+// under that row (not on the folded main window), and the item chosen in it is carried out. The
+// drop-down is walked by the keys, too, and Escape closes it.
 
 #include "tests/userroad/LiveRoadFixture.h"
 
