@@ -1,6 +1,7 @@
 // The chain drop-down's row menu, on the screen: the window folded to its strip, the strip's chain
 // zone opens the drop-down under it, a right-click on Test Gain's row there opens the row's menu
-// under that row (not on the folded main window), and the item chosen in it is carried out.
+// under that row (not on the folded main window), and the item chosen in it is carried out. The
+// drop-down is walked by the keys, too, and Escape closes it.
 
 #include "tests/userroad/LiveRoadFixture.h"
 
@@ -124,6 +125,113 @@ TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensUnderItsRowAndItsItemIsCar
         << "the menu stayed open";
     screen ("d4-menu-gone-live-asked");
     keepScreen ("d4-menu-gone-live-asked");
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// The drop-down walked by the keys: with it open under the strip, Tab walks the strip's zones to
+// "chain" and on into the drop-down's face, whose zones then take the focus ring; Shift+Tab on its
+// first zone brings the ring back to "chain", Tab past its last leaves it, and Escape closes it.
+TEST_F (DropdownMenuOnScreen, TheDropdownIsWalkedByTheKeysAndEscapeClosesIt)
+{
+    auto run = startWithTestGain();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
+    const auto whole = window.settledGeometry();
+
+    window.click ({336, 25});
+    ASSERT_TRUE (waitFor ([&] { return window.settledGeometry().getHeight() < whole.getHeight() / 2; }, 30000))
+        << "the window never folded\n"
+        << log();
+    const auto strip = window.settledGeometry();
+    window.activate();
+    clickAt ({strip.getRight() - 84, strip.getY() + 25});
+    juce::String dropdownId;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            dropdownId = otherWindowOf (program->processId(), {window.id});
+            return dropdownId.isNotEmpty();
+        },
+        30000))
+        << "the drop-down never opened\n"
+        << log();
+    FaceWindow dropdown;
+    dropdown.id = dropdownId;
+    dropdown.settledGeometry();
+    // The pointer rests off both windows, so no hover lights a zone.
+    tool ({"xdotool", "mousemove", "--sync", "5", "1000"});
+    const auto wholePanel = juce::Rectangle<float> (0, 0, 404, 383);
+    const auto rowName = juce::Rectangle<float> (57, 126, 160, 20);
+    const auto unfocused = grabWhen (dropdown, "d5-dropdown-open-for-keys",
+                                     [&] (const Grab& g) { return g.pixelsOtherThan (rowName, background, 40) > 40; });
+    ASSERT_GT (unfocused.pixelsOtherThan (rowName, background, 40), 40) << "the drop-down shows no row";
+    // The strip's chain zone, 84 pixels from its right end, and what lies round it, where its
+    // focus ring is drawn; in face units, as a grab of the strip reads them.
+    const auto toFace = (float)window.scale();
+    const auto chainBand =
+        juce::Rectangle<float> ((float)strip.getWidth() - 84 - 36, 0, 72, (float)strip.getHeight()) / toFace;
+    const auto stripUnfocused = grabWhen (window, {}, [] (const Grab&) { return true; });
+    const auto ringInPanel = [&] (const Grab& g) { return differing (g, unfocused, wholePanel) > 60; };
+    const auto ringOnChain = [&] (const Grab& g) { return differing (g, stripUnfocused, chainBand) > 30; };
+
+    // Tab until the ring reaches "chain"; the next Tab goes on into the drop-down.
+    Grab onChain;
+    bool reached = false;
+    for (int tab = 0; tab < 20 && !reached; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        reached = ringOnChain (onChain = grabWhen (window, {}, ringOnChain, 600));
+    }
+    ASSERT_TRUE (reached) << "Tab never reached the strip's chain zone\n" << log();
+    grabWhen (window, "d6-strip-chain-focused", ringOnChain);
+    EXPECT_FALSE (ringInPanel (grabWhen (dropdown, {}, [] (const Grab&) { return true; })))
+        << "the drop-down shows a focus while the strip's chain zone has it";
+
+    ASSERT_TRUE (window.keys ({"Tab"}));
+    const auto firstZone = grabWhen (dropdown, "d7-dropdown-first-zone-by-tab", ringInPanel);
+    ASSERT_TRUE (ringInPanel (firstZone)) << "Tab from chain didn't move the focus into the drop-down\n" << log();
+    ASSERT_TRUE (dropdown.isMapped()) << "Tab closed the drop-down";
+
+    // Shift+Tab on its first zone: back to "chain", the drop-down without a ring.
+    ASSERT_TRUE (window.keys ({"shift+Tab"}));
+    const auto back = grabWhen (window, "d8-back-on-chain-by-shift-tab", ringOnChain);
+    EXPECT_TRUE (ringOnChain (back)) << "Shift+Tab didn't bring the focus back to chain";
+    EXPECT_FALSE (ringInPanel (grabWhen (dropdown, {}, [&] (const Grab& g) { return !ringInPanel (g); }, 3000)))
+        << "the drop-down kept its ring after Shift+Tab left it";
+
+    // In again, and through its zones: each Tab moves the ring in the drop-down until one leaves it.
+    ASSERT_TRUE (window.keys ({"Tab"}));
+    auto last = grabWhen (dropdown, {}, ringInPanel);
+    ASSERT_TRUE (ringInPanel (last)) << "Tab from chain again didn't move the focus into the drop-down";
+    int zones = 1;
+    bool left = false;
+    for (int tab = 0; tab < 30 && !left; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        const auto now = grabWhen (
+            dropdown, {}, [&] (const Grab& g) { return differing (g, last, wholePanel) > 60; }, 1500);
+        if (!ringInPanel (now))
+            left = true;
+        else if (differing (now, last, wholePanel) > 60)
+        {
+            ++zones;
+            last = now;
+        }
+    }
+    ASSERT_TRUE (left) << "Tab never left the drop-down's last zone";
+    std::cout << "[ user road ] the drop-down's zones walked by Tab: " << zones << std::endl;
+    EXPECT_GE (zones, 2) << "Tab didn't walk the drop-down's zones";
+    keepScreen ("d9-tab-past-the-last-zone");
+    ASSERT_TRUE (dropdown.isMapped()) << "Tab out of the drop-down closed it";
+
+    // Escape closes it.
+    ASSERT_TRUE (window.keys ({"Escape"}));
+    EXPECT_TRUE (waitFor ([&] { return otherWindowOf (program->processId(), {window.id}).isEmpty(); }, 10000))
+        << "Escape left the drop-down open";
+    keepScreen ("d10-escape-closed-the-dropdown");
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

@@ -952,3 +952,59 @@ TEST_F (UserRoadNotices, AnUndoHintAboveANoticeCardEndsAFullListAboveIt)
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+// REAPER keeps flipping Vocal's arm, so HALVERIN switches its monitoring on and off until its
+// script link's guard gives up: the window says so, naming Vocal and what to check in REAPER, with
+// "Got it"; pressed, the notice goes and stays away while the flipping goes on.
+TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotIt)
+{
+    home.dataFolder()
+        .getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"dawLink": "reaper", "followArmedTrack": true})");
+    const auto resources = home.home().getChildFile (".config/REAPER");
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    // REAPER's audio runs through HALVERIN's driver the whole time: only then is Vocal monitored.
+    ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), dawRun (60.0), environment());
+    ASSERT_TRUE (daw.start());
+    ChildProgram reaper (juce::File ("/usr/bin/python3"),
+                         {juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
+                              .getChildFile ("links/scripts/fake_reaper_script.py")
+                              .getFullPathName(),
+                          resources.getFullPathName(), "--track", "Vocal", "--seconds", "120", "--flip-armed", "14"},
+                         environment());
+    ASSERT_TRUE (reaper.start());
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: TOLVEN's script in REAPER: connected"); })) << log();
+
+    const juce::String said = "Vocal kept changing in REAPER while HALVERIN turned its monitoring off, so HALVERIN "
+                              "stops switching monitoring there until you quit and open HALVERIN again.";
+    ASSERT_TRUE (waitFor ([&] { return windowSays().contains (said); }, 30000))
+        << "the window never said the link gave up\n"
+        << log();
+    EXPECT_TRUE (log().contains ("HALVERIN: REAPER kept changing Vocal")) << log();
+    window.hover ({200, 740});
+    const auto card = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (4), background, 40) > 100; };
+    const auto shown = grabWhen (window, "r2-40-script-link-gave-up", card);
+    ASSERT_TRUE (card (shown)) << "no notice card with its button\n" << log();
+
+    // "Got it", pressed by the pointer.
+    const auto gone = [&] (const Grab& g) { return differing (g, shown, cardButton) > 200; };
+    clickUntilShows (window, cardButton.getCentre(), {}, gone);
+    EXPECT_TRUE (waitFor ([&] { return !windowSays().contains (said); }, 10000)) << "the notice stayed\n" << log();
+    window.hover ({200, 740});
+    grabWhen (window, "r2-41-got-it-put-it-away", gone);
+
+    // REAPER goes on flipping Vocal for a few seconds more; the notice doesn't come back.
+    juce::Thread::sleep (4000);
+    EXPECT_FALSE (windowSays().contains (said)) << "the notice came back\n" << log();
+    const auto later = grabWhen (window, "r2-42-stays-away", gone);
+    EXPECT_TRUE (gone (later)) << "the card came back";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+    reaper.askToQuit();
+    reaper.waitForExit (test::road::longWaitMs);
+    daw.askToQuit();
+    daw.waitForExit (test::road::longWaitMs);
+}

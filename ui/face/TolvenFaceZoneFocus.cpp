@@ -429,8 +429,11 @@ bool TolvenFace::ZoneFocus::stepSliderZone (const Zone& zone, int direction, boo
 void TolvenFace::ZoneFocus::focusEdgeZone (bool last)
 {
     const auto order = focusOrder();
-    if (!order.empty())
-        setFocusZone (last ? order.back() : order.front());
+    if (order.empty())
+        return;
+    // A keys' move from another face: the ring shows where the focus came to.
+    keyboardFocusShown = true;
+    setFocusZone (last ? order.back() : order.front());
 }
 
 bool TolvenFace::ZoneFocus::isFocusAtEdge (bool last) const

@@ -391,6 +391,17 @@ TEST_F (FaceKeys, FocusOrderSliderStepsClampAndReadOff)
     EXPECT_EQ (ui::steppedPercent (98, 1, false, false), 100);
 }
 
+// The keys bring the focus from another face (the drop-down's from the window's): its ring shows
+// at once, with no key pressed in this face before.
+TEST_F (FaceKeys, FocusBroughtToAnEdgeZoneShowsItsRing)
+{
+    face->showState (faceStateFile ("chain.json"));
+    ASSERT_FALSE (face->showsKeyboardFocus());
+    face->focusEdgeZone (false);
+    EXPECT_TRUE (face->showsKeyboardFocus());
+    EXPECT_TRUE (face->focusRingPlan().has_value());
+}
+
 TEST_F (FaceKeys, FocusRingGoesRoundTheCloseButtonInStyleOne)
 {
     face->showState (faceStateFile ("chain.json"));
