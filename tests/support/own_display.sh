@@ -14,17 +14,46 @@ for argument in "$@"; do
 done
 
 folder="$(mktemp -d "${TMPDIR:-/tmp}/halverin-display-$$-XXXXXX")" || exit 1
-# The server takes a free number itself and writes it once it listens, so two cases starting at
-# once never share one. -noreset: the server would start over whenever its last client left.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/number" 2>"$folder/log" &
-server=$!
-
+server=
 end_server() {
-  kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null && wait "$server" 2>/dev/null; fi
   rm -rf "$folder"
 }
 trap end_server EXIT
 trap 'exit 143' TERM INT
+
+# A number of its own, far above the low ones: a program started with no DISPLAY falls back to
+# ":0" (JUCE does), and a case that checks that start must not find another case's server there.
+# Two cases that pick one number at once: the second server finds the first's lock and ends, and
+# its case picks again. -noreset: the server would start over whenever its last client left.
+number=
+attempt=0
+while [ -z "$number" ] && [ "$attempt" -lt 40 ]; do
+  attempt=$((attempt + 1))
+  candidate=$((200 + (RANDOM * 32768 + RANDOM) % 30000))
+  [ -e "/tmp/.X$candidate-lock" ] && continue
+  Xvfb ":$candidate" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$folder/log" &
+  server=$!
+  for ((tries = 0; tries < 1500; ++tries)); do
+    if [ -S "/tmp/.X11-unix/X$candidate" ] &&
+      [ "$(tr -d ' \n' <"/tmp/.X$candidate-lock" 2>/dev/null)" = "$server" ]; then
+      number=$candidate
+      break
+    fi
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.02
+  done
+  if [ -z "$number" ]; then
+    kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    server=
+  fi
+done
+if [ -z "$number" ]; then
+  echo "own_display.sh: Xvfb did not start:" >&2
+  cat "$folder/log" >&2
+  exit 1
+fi
+
 # ctest kills a case past its time limit with SIGKILL, which no trap sees: a watcher ends the
 # server once this script is gone.
 (
@@ -33,20 +62,6 @@ trap 'exit 143' TERM INT
   kill "$server" 2>/dev/null
   rm -rf "$folder"
 ) </dev/null >/dev/null 2>&1 &
-
-for ((tries = 0; tries < 1500; ++tries)); do
-  number="$(head -n 1 "$folder/number" 2>/dev/null)"
-  case "$number" in *[!0-9]* | '') ;; *) [ "$(wc -l <"$folder/number")" -ge 1 ] && break ;; esac
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.02
-done
-case "${number:-}" in
-  '' | *[!0-9]*)
-    echo "own_display.sh: Xvfb did not start:" >&2
-    cat "$folder/log" >&2
-    exit 1
-    ;;
-esac
 
 export DISPLAY=":$number"
 "$@" &

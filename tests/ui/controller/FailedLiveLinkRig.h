@@ -4,6 +4,7 @@
 // can't open: the machine has no file handle left as the follower starts, so the link gets no
 // socket.
 
+#include "app/base/OwnStoreWriter.h"
 #include "follow/TolvenFollow.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/TolvenLiveLink.h"
@@ -63,6 +64,9 @@ struct FailedLiveLink
         socket. */
     bool startWithNoHandleLeft()
     {
+        // A store's write still under way would free its handle under the limit, and the link
+        // would take it.
+        OwnStoreWriter::shared().waitForWrites();
         NoFileHandleLeft full;
         follow->appStarted();
         return runMessageLoopUntil ([&] { return follow->liveDawLink()->noSocket.load(); }, 10000);
