@@ -3,6 +3,7 @@
 // interface, following a DAW link the test tells (Live, or Cubase on fake ports with its project
 // on disk), reads the words the window shows.
 
+#include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "tests/follow/ProjectFollowRig.h"
 #include "tests/support/CubaseProjectBuilder.h"
@@ -315,6 +316,8 @@ TEST_F (NeverSavedFacts, ASettingsFileNotSavedIsNoProjectNotSaved)
     followTheLink();
     // A folder in the settings file's place: no save can replace it.
     const auto settingsFile = rig.folder.getChildFile (TolvenSession::settingsFileName);
+    // A write still queued would put the file back between the delete and the folder.
+    OwnStoreWriter::shared().waitForWrites();
     ASSERT_TRUE (settingsFile.deleteFile());
     ASSERT_TRUE (settingsFile.getChildFile ("inside").create());
     session->setMoreMeDb (3, true);
