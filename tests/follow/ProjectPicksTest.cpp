@@ -1,6 +1,7 @@
 #include "follow/TolvenFollow.h"
 
 #include "app/base/JsonParser.h"
+#include "app/base/OwnStoreWriter.h"
 #include "session/TolvenSession.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/MessageLoop.h"
@@ -45,6 +46,7 @@ struct ProjectPicksRig : ::testing::Test
 
     juce::var saved() const
     {
+        OwnStoreWriter::shared().waitForWrites();
         return parseJson (rig.folder.getChildFile (TolvenSession::settingsFileName).loadFileAsString());
     }
 };

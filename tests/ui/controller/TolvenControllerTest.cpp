@@ -1,4 +1,5 @@
 #include "ui/controller/TolvenController.h"
+#include "app/base/OwnStoreWriter.h"
 #include "app/platform/PlatformServices.h"
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
@@ -1329,6 +1330,7 @@ TEST_F (ControllerRig, TheWindowShowsTheTrackPluginsAndMovesAnOlderReverbToASend
     EXPECT_EQ (session->settings().reverbPercent, 0);
     ASSERT_EQ (session->ownSends().size(), 1u);
     EXPECT_EQ (session->ownSends()[0].level, 6) << "30 % of the old reverb";
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_TRUE (sessionFile.loadFileAsString().contains ("\"builtInReverbMoved\": true"));
 
     // The face's source switch chooses what a track with no choice of its own plays, and the
