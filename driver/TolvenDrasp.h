@@ -309,6 +309,8 @@ private:
     static int32_t relayAsioMessage (int32_t slot, int32_t selector, int32_t value, void* message, double* option);
     /** Whether this thread is inside one of the relay's callbacks. */
     static bool onRelayCallback() noexcept;
+    /** How many of the real driver's callbacks are inside the relay through the slot now. */
+    static int32_t callbacksInside (int32_t slot) noexcept;
     // The callbacks each real driver gets, a set of four to a slot: static, so that a driver left
     // running never reads them from a freed object, and one set to a driver, so that a driver
     // abandoned while it goes on calling back never reaches the relay of another.
