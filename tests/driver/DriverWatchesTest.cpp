@@ -201,6 +201,18 @@ struct DriverWatchesTest : test::DriverFixture
         ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= 5; }));
     }
 
+    /** Plays inline over an interface that goes on calling back while the rate watch hangs in
+        its getSampleRate, past the watch's call-out limit. */
+    void playWithTheRateWatchHung()
+    {
+        remakeInline();
+        driver->timings.rateWatchPeriodMs = 50;
+        driver->timings.callOutLimitMs = 100;
+        ASSERT_NO_FATAL_FAILURE (openAndPlay());
+        setInterfaceValue (Value::makeDword ("GetRateBlockMs", 5000));
+        ASSERT_TRUE (eventually ([] { return interfaceNumber ("BlockedInGetRate") >= 1; }));
+    }
+
     std::string errorMessage()
     {
         char text[128] = {};
@@ -756,14 +768,8 @@ TEST_F (DriverWatchesTest, AnAbandonedDriversCallbackUnderWayKeepsTheDawsBuffers
         linkUser,
         [&]
         {
-            remakeInline();
-            driver->timings.rateWatchPeriodMs = 50;
-            driver->timings.callOutLimitMs = 100;
-            ASSERT_NO_FATAL_FAILURE (openAndPlay());
-
             // The rate watch hangs in the interface's getSampleRate while it goes on calling back.
-            setInterfaceValue (Value::makeDword ("GetRateBlockMs", 5000));
-            ASSERT_TRUE (eventually ([] { return interfaceNumber ("BlockedInGetRate") >= 1; }));
+            ASSERT_NO_FATAL_FAILURE (playWithTheRateWatchHung());
             daw.holdMs = 600;
             ASSERT_TRUE (eventually ([&] { return daw.holding.load (std::memory_order_relaxed); }));
 
@@ -926,15 +932,9 @@ TEST_F (DriverWatchesTest, AnAbandonedDriversCallbacksNeverDriveALaterDriversRel
         linkUser,
         [&]
         {
-            remakeInline();
-            driver->timings.rateWatchPeriodMs = 50;
-            driver->timings.callOutLimitMs = 100;
-            ASSERT_NO_FATAL_FAILURE (openAndPlay());
-
             // The rate watch hangs in the interface's getSampleRate; the DAW disposes: the
             // driver is abandoned, never stopped, and calls back on.
-            setInterfaceValue (Value::makeDword ("GetRateBlockMs", 5000));
-            ASSERT_TRUE (eventually ([] { return interfaceNumber ("BlockedInGetRate") >= 1; }));
+            ASSERT_NO_FATAL_FAILURE (playWithTheRateWatchHung());
             EXPECT_EQ (driver->disposeBuffers(), ASE_OK);
             ASSERT_TRUE (logShows ("disposeBuffers: HALVERIN's rate watch is still inside the interface's driver"));
             setInterfaceValue (Value::makeDword ("GetRateBlockMs", 0));

@@ -7,7 +7,22 @@ using namespace quorlin::tolven;
 
 namespace
 {
-using PresetEditingTest = test::TestGainSession;
+struct PresetEditingTest : test::TestGainSession
+{
+    /** Arms the track and waits until it plays with every one of its rows loaded. */
+    void armAndLoadEveryRow (const ArmedTrack& armed, size_t rows)
+    {
+        session->setArmedTracks ({armed});
+        ASSERT_TRUE (waitUntilPlaying (armed.track.name));
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = session->trackChains().findEntry (armed.track);
+                return entry != nullptr && entry->rows.size() == rows && entry->rows.back().slot != nullptr;
+            },
+            30000));
+    }
+};
 
 using test::gainOf;
 
@@ -230,15 +245,7 @@ TEST_F (PresetEditingTest, APresetMadeFromATrackTakesEachPlugInsSwitchAsTheDawLa
     savedBypassed.bypassedInDaw = true;
     readChain->devices = {gainDevice (0.5f), savedOff, savedBypassed};
     const auto vocal = test::armedTrack ("Vocal");
-    session->setArmedTracks ({vocal});
-    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (vocal.track);
-            return entry != nullptr && entry->rows.size() == 3 && entry->rows[2].slot != nullptr;
-        },
-        30000));
+    ASSERT_NO_FATAL_FAILURE (armAndLoadEveryRow (vocal, 3));
 
     const auto gainsInPreset = [&]
     {
@@ -282,15 +289,7 @@ TEST_F (PresetEditingTest, APresetMadeFromATrackLeavesOutAPlugInTheDawReportsGon
     for (size_t i = 0; i < readChain->devices.size(); ++i)
         readChain->devices[i].slot = (int)i;
     const auto vocal = test::armedTrack ("Vocal");
-    session->setArmedTracks ({vocal});
-    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto* entry = session->trackChains().findEntry (vocal.track);
-            return entry != nullptr && entry->rows.size() == 2 && entry->rows[1].slot != nullptr;
-        },
-        30000));
+    ASSERT_NO_FATAL_FAILURE (armAndLoadEveryRow (vocal, 2));
     ASSERT_EQ (session->presetPluginsOf (vocal.track).size(), 2u);
 
     // The DAW lists only which plug-ins are there (Cubase's list): the second is gone.

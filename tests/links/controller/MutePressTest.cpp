@@ -24,13 +24,19 @@ struct MutePress : ControllerLinkFixture
 
     void monitor (std::vector<LinkTrack> tracks) { link->tellAppState (std::move (tracks), {}, {}); }
 
-    /** Vocal is pressed and held muted; the stop's give-back lamp never answers. */
-    void stopLeavingVocalMuted()
+    /** Vocal is monitored, pressed and held muted: its MUTE lamp answered the press. */
+    void holdVocalMuted()
     {
         connect ("studio-one");
         dawSends (0, {names (eight), lamp (0x02, 0x7f)});
         monitor ({{2, "Vocal", "mc:vocal", false}});
         dawSends (0, {lamp (0x12, 0x7f)});
+    }
+
+    /** Vocal is pressed and held muted; the stop's give-back lamp never answers. */
+    void stopLeavingVocalMuted()
+    {
+        holdVocalMuted();
         link->stop();
     }
 
@@ -177,10 +183,7 @@ TEST_F (MutePress, StripKeysOfTheLook)
 
 TEST_F (MutePress, StopGivesBackBeforeTheTimeRunsOut)
 {
-    connect ("studio-one");
-    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
-    monitor ({{2, "Vocal", "mc:vocal", false}});
-    dawSends (0, {lamp (0x12, 0x7f)});
+    holdVocalMuted();
     ASSERT_EQ (link->muteFacts().heldNames, juce::StringArray{"Vocal"});
     record->clearSent();
 
@@ -205,10 +208,7 @@ TEST_F (MutePress, AStopWhileCompareUnmutesAHeldTrackKeepsItUntilTheLampAnswers)
         heldFile.deleteFile();
         log.take();
         record = std::make_shared<FakePorts::Record>();
-        connect ("studio-one");
-        dawSends (0, {names (eight), lamp (0x02, 0x7f)});
-        monitor ({{2, "Vocal", "mc:vocal", false}});
-        dawSends (0, {lamp (0x12, 0x7f)});
+        holdVocalMuted();
         ASSERT_EQ (link->muteFacts().heldNames, juce::StringArray{"Vocal"});
         record->clearSent();
 
