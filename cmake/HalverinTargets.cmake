@@ -28,13 +28,15 @@ set(HALVERIN_TEST_ENVIRONMENT "HALVERIN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/da
 # or grab a real window, which on a shared display another case's window would take. REAL_TIME
 # makes each case take one of the machine's real-time places (the resource "real_time" of the
 # resource spec file scripts/test.sh gives ctest), for cases that play in real time and miss
-# blocks on a machine too busy with others like them.
+# blocks on a machine too busy with others like them; they carry the label "real-time".
 function(halverin_test name)
   cmake_parse_arguments(arg "OWN_DISPLAY;REAL_TIME" "" "LABEL;SOURCES;DEPENDS" ${ARGN})
   list(GET arg_LABEL 0 first_label)
   set(extra_properties)
   if(arg_REAL_TIME)
     set(extra_properties RESOURCE_GROUPS "real_time:1")
+    # The sanitizer passes run these after the rest, on a machine left to them.
+    list(APPEND arg_LABEL real-time)
   endif()
   set_property(GLOBAL PROPERTY ${name}_REAL_TIME ${arg_REAL_TIME})
   add_executable(${name} ${arg_SOURCES})

@@ -106,8 +106,18 @@ printf '{"version": {"major": 1, "minor": 0}, "local": [{"real_time": [{"id": "0
 status=0
 # -noreset: otherwise the server starts over whenever its last client leaves, and a test that
 # connects at that moment is turned away.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$cores" \
-  --resource-spec-file real-time-places.json "${labels[@]}" || status=$?
+run_cases() {
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure \
+    --resource-spec-file real-time-places.json "${labels[@]}" "$@" || status=$?
+}
+if [ "$folder" = build ]; then
+  run_cases -j "$cores"
+else
+  # A sanitizer's build plays several times slower: its real-time cases run after the rest, one
+  # for each eight cores, as they always passed, not beside the rest of the suite.
+  run_cases -j "$cores" -LE real-time
+  run_cases -j "${HALVERIN_REAL_TIME_PLACES:-$(( cores >= 16 ? cores / 8 : 1 ))}" -L real-time
+fi
 
 # Under the sanitizers a child JUCE forks before it runs another program (its look for the
 # desktop's theme) can hang for ever, when another thread held the sanitizer's allocator lock at
