@@ -113,10 +113,10 @@ run_cases() {
 if [ "$folder" = build ]; then
   run_cases -j "$cores"
 else
-  # A sanitizer's build plays several times slower: its real-time cases run after the rest, one
-  # for each eight cores, as they always passed, not beside the rest of the suite.
+  # A sanitizer's build plays several times slower: its real-time cases run after the rest, in
+  # their places, with no other case beside them.
   run_cases -j "$cores" -LE real-time
-  run_cases -j "${HALVERIN_REAL_TIME_PLACES:-$(( cores >= 16 ? cores / 8 : 1 ))}" -L real-time
+  run_cases -j "$places" -L real-time
 fi
 
 # Under the sanitizers a child JUCE forks before it runs another program (its look for the
