@@ -125,13 +125,10 @@ juce::String savedStateNote (const TolvenWindowFacts& facts)
 
 bool projectUnsureFor (const TolvenWindowFacts& facts, const juce::String& trackName)
 {
-    for (const auto& lane : facts.lanes)
-        if (lane.label == trackName && lane.entryLoaded && lane.presetKind == 2)
-            return false;
-
-    return facts.logicSetUpText.isNotEmpty() || !facts.candidateFiles.isEmpty() ||
-           facts.projectList3.contains (trackName) || facts.tracksWithoutPlugins.contains (trackName) ||
-           facts.tracksWhileReading.contains (trackName);
+    // The face asks the same of its lanes: one rule for both, kept with the facts.
+    LaneFacts named;
+    named.label = trackName;
+    return facts.waitsForProject (named);
 }
 
 bool isPlayableDevice (const ReportedDevice& device)

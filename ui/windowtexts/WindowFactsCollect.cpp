@@ -526,6 +526,8 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         facts.stripsText1 = sources.firstStripName;
         facts.stripsText2 = sources.lastStripName;
         facts.studioOneShowsNoStrips = sources.studioOneShowsNoStrips;
+        // Set up through HALVERIN's script, not as a surface: the steps and notices say so.
+        facts.hasScriptLink = sources.controllerScriptSide;
         facts.cubaseScriptOld = sources.cubaseScriptTag.isNotEmpty() && sources.cubaseScriptTag != cubaseTag;
         facts.saveWord = sources.controllerDawId == "pro-tools" ? "session" : "project";
         if (const auto* daw = findControllerDaw (sources.controllerDawId))
@@ -1015,6 +1017,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.controllerDawId = controller.dawId();
         sources.unitsAnswering = controller.unitsFound() >= 1 && !controller.hostGoneAtLastLook();
         sources.studioOneShowsNoStrips = controller.studioOneShowsNoStrips();
+        sources.controllerScriptSide = controller.flSide() != nullptr;
         if (const auto* cubase = controller.cubaseLink(); cubase != nullptr && !controller.cubaseScriptConnected())
             sources.cubaseScriptTag = cubase->toldScriptVersion();
         sources.controllerDawName = controller.dawName();

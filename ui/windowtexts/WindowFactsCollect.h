@@ -89,6 +89,7 @@ struct WindowFactSources
     bool hasControllerLink = false;
     juce::String controllerDawId;
     juce::String cubaseScriptTag; // the Cubase side's script, while it isn't connected
+    bool controllerScriptSide = false; // FL Studio's script speaks over the surface's ports
     bool studioOneShowsNoStrips = false;
     juce::String controllerDawName;
     juce::String midiPortsProblem;

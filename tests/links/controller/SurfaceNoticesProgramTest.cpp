@@ -126,6 +126,24 @@ struct SurfaceNotices : RoadTest
     }
 };
 
+// FL Studio speaks through HALVERIN's script on the surface's ports: it is set up by choosing
+// that script, so the notice names the script, not a Mackie Control.
+TEST_F (SurfaceNotices, FlStudioRunningWithoutItsScriptIsToldToChooseTheScript)
+{
+    dawRuns ("FL64");
+    if (HasFatalFailure())
+        return;
+    const auto program = programFollows ("fl-studio", "FL Studio");
+    ASSERT_NE (program, nullptr);
+
+    EXPECT_TRUE (says ("FL Studio is open but isn't sending HALVERIN anything yet, so nothing plays here. Press "
+                       "Show the steps to choose HALVERIN's script there."))
+        << saidSoFar() << log();
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}
+
 TEST_F (SurfaceNotices, StudioOneRunningWithoutItsSurfaceIsNotSendingAnything)
 {
     dawRuns ("Studio Pro");

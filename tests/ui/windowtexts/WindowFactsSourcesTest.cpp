@@ -15,6 +15,7 @@
 #include "tests/ui/windowtexts/HandFollow.h"
 #include "ui/windowtexts/FaceStatusRows.h"
 #include "ui/windowtexts/NoticeBuilder.h"
+#include "ui/windowtexts/SetUpWalk.h"
 #include "ui/windowtexts/SetUpWords.h"
 #include "ui/windowtexts/WindowFactsCollect.h"
 #include "ui/windowtexts/WindowSettings.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -487,6 +489,43 @@ TEST (WindowFactsOfTheControlSurface, ProToolsIsToldHui)
                "Pro Tools isn't sending HALVERIN anything yet, so nothing plays here. Open Pro Tools. If "
                "it is open, press Show the steps to add HALVERIN there as a HUI controller.");
     EXPECT_EQ (waiting->button, "Show the steps");
+}
+
+// FL Studio is followed through the surface's ports, but set up by choosing HALVERIN's script
+// there: the walk and the waiting notice speak of the script, not of a Mackie Control.
+TEST (WindowFactsOfTheControlSurface, FlStudioIsToldItsScript)
+{
+    test::SessionRig rig;
+    auto setup = rig.baseSetup();
+    TolvenSession session (std::move (setup));
+    session.setDawLink ("fl-studio");
+
+    auto ports = std::make_shared<test::FakePorts::Record>();
+    TolvenFollow::Options options;
+    options.useStoredDaw = true;
+    options.portMaker = test::FakePorts::maker (ports);
+    TolvenFollow follow (session, options);
+    follow.appStarted();
+    ASSERT_NE (follow.controllerDawLink(), nullptr);
+
+    const auto facts = collectTolvenWindowFacts (session, follow, {});
+    EXPECT_EQ (facts.dawId, "fl-studio");
+    EXPECT_TRUE (facts.hasControllerLink);
+    EXPECT_TRUE (facts.hasScriptLink);
+
+    const auto notices = windowNotice (facts);
+    const auto* waiting = findNotice (notices, 10);
+    ASSERT_NE (waiting, nullptr) << noticeIds (notices);
+    EXPECT_EQ (waiting->text,
+               "FL Studio isn't sending HALVERIN anything yet, so nothing plays here. Open FL Studio. If "
+               "it is open, press Show the steps to choose HALVERIN's script there.");
+    EXPECT_EQ (waiting->button, "Show the steps");
+
+    const auto steps = setUpSteps (facts);
+    const auto link = std::find_if (steps.begin(), steps.end(),
+                                    [] (const SetUpStep& step) { return step.id == SetUpStep::Id::DawLink; });
+    ASSERT_NE (link, steps.end());
+    EXPECT_EQ (link->text, "FL Studio tells HALVERIN through HALVERIN's script which track is armed.");
 }
 
 // The chosen interface as the session finds it in its list, and headphones plugged in while
