@@ -38,7 +38,8 @@ namespace
     juce::StringArray linesOf (const StatusMenuInputs& in)
     {
         juce::StringArray candidates;
-        if (in.comparing)
+        // With no DAW to name the line would read "You hear" and stop.
+        if (in.comparing && in.dawName.isNotEmpty())
             candidates.add ("You hear " + in.dawName);
         if (in.muted)
             candidates.add ("Muted");

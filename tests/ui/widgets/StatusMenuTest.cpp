@@ -68,6 +68,14 @@ namespace
              false, StatusItemState::quiet, "HALVERIN" + dot + "You hear Live",
              with ({"You hear Live#0", "Vocals" + dot + "4.5 ms#0", "---", "Show HALVERIN#1", "Mute#3",
                     "Hear HALVERIN#7"})},
+            {"comparing with no DAW to name",
+             [] (StatusMenuInputs& in)
+             {
+                 in.comparing = true;
+                 in.dawName = {};
+             },
+             false, StatusItemState::quiet, "HALVERIN" + dot + "Vocals" + dot + "4.5 ms",
+             with ({"Vocals" + dot + "4.5 ms#0", "---", "Show HALVERIN#1", "Mute#3", "Hear HALVERIN#7"})},
             {"clipping with an open notice",
              [] (StatusMenuInputs& in)
              {
