@@ -854,18 +854,19 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         }
         break;
     case button:
-        title = row != nullptr ? rowButtonName (*row) : juce::String();
+        title = row == nullptr ? juce::String() : row->secondName.isNotEmpty() ? row->secondName : rowButtonName (*row);
         // The button's own tip, unless it only says again what the row's name does.
         help = row != nullptr && tip != row->openHint ? tip : juce::String();
         lastRule = false;
         break;
     case second:
-        title = row == nullptr                 ? juce::String()
-                : row->secondName.isNotEmpty() ? row->secondName
-                : row->actionKind == 1         ? "Replace " + rowName
-                : row->actionKind == 2         ? "Put back " + rowName
-                : row->actionKind == 3         ? "Remove " + rowName
-                                               : rowName;
+        // The second action's own words: the row's button name belongs to its other button.
+        title = row == nullptr                  ? juce::String()
+                : row->actionLabel.isNotEmpty() ? row->actionLabel
+                : row->actionKind == 1          ? "Replace " + rowName
+                : row->actionKind == 2          ? "Put back " + rowName
+                : row->actionKind == 3          ? "Remove " + rowName
+                                                : rowName;
         help = row != nullptr ? row->actionHelp : juce::String();
         break;
     case menu:

@@ -515,8 +515,12 @@ void TolvenFace::RowList::layoutListRows (float)
                     face.addZone (zoneKind::menu, layout.menuBox.getSmallestIntegerContainer().toFloat(), n,
                                   "More for " + row.name + ".");
                 else
+                    // A row that waits for a pick says what the pick is for: an instrument or a plug-in.
                     face.addZone (zoneKind::replace, layout.menuBox.getSmallestIntegerContainer().toFloat(), n,
-                                  "Replace " + row.name + " with one of your plug-ins, only in what you hear here.");
+                                  row.look == 2 && row.secondLabel.isNotEmpty()
+                                      ? row.secondLabel
+                                      : "Replace " + row.name +
+                                            " with one of your plug-ins, only in what you hear here.");
             }
         }
         else

@@ -3,13 +3,16 @@
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/FaceFocus.h"
 #include "ui/facepieces/SetupWalk.h"
+#include "ui/sharedwords/ChainRowWords.h"
 #include "ui/sharedwords/SettingsPageRows.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/SpokenText.h"
+#include "ui/windowtexts/FaceStatusRows.h"
 #include "ui/windowtexts/SettingRows.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test;
@@ -950,6 +953,60 @@ TEST_F (AccessibleTexts, ARowsButtonSecondActionAndMenuSayWhatTheyDo)
     const auto* menu = titled (*face, "menu:", "Replace Broken Delay");
     ASSERT_NE (menu, nullptr);
     EXPECT_EQ (menu->help, ui::spokenText ("A close version of Live's Delay. Press Replace to change it."));
+}
+
+// A row with both a worded button and a second action, as the row words make them: each button
+// is read by what it does. A device edited here that also shows in Live puts Live's settings
+// back by its second button; a device with one of the user's plug-ins in its place puts itself
+// back; an own send's button removes the send.
+TEST_F (AccessibleTexts, ARowsTwoButtonsAreReadEachByWhatItDoes)
+{
+    const auto deviceRow = [] (const juce::String& name, const std::function<void (ListRow&, RowFacts&)>& set)
+    {
+        ListRow row;
+        row.title = name;
+        row.pill.dawDeviceName = name;
+        row.pill.row = 0;
+        row.hasSwitch = row.switchOn = true;
+        RowFacts device;
+        device.name = device.dawDeviceName = name;
+        device.row = 0;
+        set (row, device);
+        LaneFacts track;
+        track.rows.push_back (device);
+        return chainDeviceFaceRow (row, track, "Live", "Live");
+    };
+    auto state = faceStateFile ("chain.json");
+    state.rows = {deviceRow ("Pro-Q 3", [] (ListRow&, RowFacts& d) { d.editedHere = true; }),
+                  deviceRow ("Compressor",
+                             [] (ListRow& r, RowFacts& d)
+                             {
+                                 r.canOpen = true;
+                                 r.pill.clickCommand = (int)PillCommand::openCopy;
+                                 d.userStandIn = "Pro-C";
+                                 d.originalPlays = true;
+                             })};
+    ASSERT_EQ (state.rows[0].look, 4) << "shown in Live";
+    ASSERT_EQ (state.rows[1].look, 1) << "opened here";
+    TolvenWindowFacts facts;
+    OwnSendFact send;
+    send.name = "Verb";
+    send.level = 50;
+    send.on = true;
+    facts.ownSends = {send};
+    state.sendRows.clear();
+    faceOwnSendRows (state, facts);
+    face->showState (state);
+
+    EXPECT_EQ (titleOf ("second:0"), "Use Live's settings for Pro-Q 3");
+    EXPECT_EQ (titleOf ("second:1"), "Put back Compressor");
+    ASSERT_NE (item ("second:1"), nullptr);
+    EXPECT_EQ (item ("second:1")->help, ui::spokenText ("Remove Pro-C, and hear Compressor here again."));
+
+    face->setListTab (1);
+    const auto* remove = titled (*face, "button:", "Remove the send Verb");
+    ASSERT_NE (remove, nullptr) << "the own send's button is not read by its name";
+    EXPECT_EQ (remove->help, ui::spokenText ("Remove this send"));
 }
 
 // A send's slider reads its row's name and its amount: the built-in reverb in percent, a send of

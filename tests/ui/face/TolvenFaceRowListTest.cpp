@@ -8,6 +8,8 @@
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/facepieces/FaceColours.h"
 #include "ui/facepieces/FaceText.h"
+#include "ui/sharedwords/ChainRowWords.h"
+#include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/windowtexts/FaceStatusRows.h"
 
@@ -813,6 +815,62 @@ TEST_F (RowControls, ATracksHeadingOpensWhereItsChainComesFrom)
     controller.calls.clear();
     fire ("name:2");
     EXPECT_TRUE (controller.last().startsWith ("onSourceMenu 1 ")) << controller.calls.joinIntoString ("\n");
+}
+
+// A device the DAW plays that HALVERIN can't: its swap button picks what plays in its place, and
+// says so for an instrument as for a plug-in, under the pointer and to a screen reader. A device
+// that can be replaced while it plays keeps the replace words.
+TEST_F (FaceListTop, ARowWaitingForAPickSaysWhatItsSwapButtonPicks)
+{
+    const auto deviceRow = [] (const juce::String& name, int role, bool plays)
+    {
+        ListRow row;
+        row.title = name;
+        row.pill.dawDeviceName = name;
+        row.pill.row = 0;
+        row.pill.explanation = "Not found.";
+        // One that plays offers its replace by its menu's command, as the window's rows give it.
+        row.canPick = !plays;
+        row.hasSwitch = row.switchOn = plays;
+        if (plays)
+            row.pill.commands = {{PillCommand::useAnother, "Use one of your plug-ins instead"}};
+        LaneFacts track;
+        RowFacts device;
+        device.name = device.dawDeviceName = name;
+        device.row = 0;
+        device.role = role;
+        track.rows.push_back (device);
+        return chainDeviceFaceRow (row, track, {}, "Live");
+    };
+    auto state = faceStateFile ("chain.json");
+    state.rows = {deviceRow ("Kontakt", 2, false), deviceRow ("Pro-Q", 1, false), deviceRow ("Glue", 1, true)};
+    controller.wire (*face);
+    face->showState (state);
+
+    const auto spokenHelp = [this] (const juce::String& key)
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone->descriptor().help;
+        return juce::String ("no item");
+    };
+    const struct
+    {
+        const char* key;
+        const char* words;
+    } cases[] = {
+        {"replace:0", "Pick one of your instruments to play in place of Kontakt."},
+        {"replace:1", "Pick one of your plug-ins to play in place of Pro-Q."},
+        {"replace:2", "Replace Glue with one of your plug-ins, only in what you hear here."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        ASSERT_TRUE (hasZone (c.key));
+        hover (zone (c.key).bounds.getCentre());
+        EXPECT_EQ (face->tipLineText(), c.words);
+        EXPECT_EQ (spokenHelp (c.key), ui::spokenText (c.words));
+    }
 }
 
 TEST_F (FaceFixture, ListAreaAShortenedListIsNotLeftScrolledPastItsEnd)
