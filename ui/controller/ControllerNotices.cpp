@@ -14,6 +14,22 @@ namespace
     constexpr int rowNoteNoticeId = 76;
 } // namespace
 
+ExplainerState explainerStateOf (const WindowSettings& settings)
+{
+    ExplainerState state;
+    state.explanationsOn = settings.explanationsOn;
+    for (int i = 1; i <= (int)Explainer::last; ++i)
+        state.seen[(size_t)i] = settings.explainersSeen[(size_t)(i - 1)];
+    return state;
+}
+
+void keepExplainerState (WindowSettings& settings, const ExplainerState& state)
+{
+    settings.explanationsOn = state.explanationsOn;
+    for (int i = 1; i <= (int)Explainer::last; ++i)
+        settings.explainersSeen[(size_t)(i - 1)] = state.seen[(size_t)i];
+}
+
 ControllerNotices::ControllerNotices (Context c)
     : context (std::move (c)), settings (context.settings), quitGuard (context.quitGuard), facts (context.facts),
       texts (context.texts), noticeLog (context.later, context.logDelayMs)
@@ -91,15 +107,11 @@ bool ControllerNotices::countTip (Explainer tip)
     if (index < (int)Explainer::first || index > (int)Explainer::last)
         return false;
 
-    ExplainerState state;
-    state.explanationsOn = settings.explanationsOn;
-    for (int i = 1; i <= (int)Explainer::last; ++i)
-        state.seen[(size_t)i] = settings.explainersSeen[(size_t)(i - 1)];
-
+    auto state = explainerStateOf (settings);
     const bool counted = countTipShown (state, index);
     if (counted)
     {
-        settings.explainersSeen[(size_t)(index - 1)] = state.seen[(size_t)index];
+        keepExplainerState (settings, state);
         context.saveWindowSettings();
     }
     return counted;

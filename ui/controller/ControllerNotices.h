@@ -18,6 +18,10 @@ namespace quorlin::tolven::ui
 
 class QuitGuard;
 
+/** The explainers' state as the window settings keep it, and back: the five counts sit at 1 to 5. */
+ExplainerState explainerStateOf (const WindowSettings& settings);
+void keepExplainerState (WindowSettings& settings, const ExplainerState& state);
+
 /** The notices as the window keeps them between refreshes: those put away for this run, the one
     the user stepped to, and the log of what was shown; and the explainers' tips met. Owned by
     the controller; message thread. */

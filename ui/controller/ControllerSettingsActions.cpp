@@ -3,6 +3,7 @@
 #include "session/TolvenSession.h"
 #include "ui/controller/TolvenController.h"
 #include "ui/face/TolvenFace.h"
+#include "ui/controller/ControllerNotices.h"
 #include "ui/controller/ControllerPages.h"
 #include "ui/controller/ControllerSetup.h"
 #include "ui/controller/ControllerUpdates.h"
@@ -132,14 +133,16 @@ void ControllerSettingsActions::settingClicked (const SettingRow& row, juce::Poi
         context.refresh();
         return;
     case explanationsRow:
+    {
         // Switched on again, every explanation gets its showings back.
-        if (!settings.explanationsOn)
-            settings.explainersSeen.fill (0);
-        settings.explanationsOn = !settings.explanationsOn;
+        auto state = explainerStateOf (settings);
+        setTipsOn (state, !settings.explanationsOn);
+        keepExplainerState (settings, state);
         context.forgetTipAnswers();
         context.saveWindowSettings();
         context.refresh();
         return;
+    }
     case tipsRow:
         if (!settings.tipsOn)
         {
