@@ -14,7 +14,7 @@ namespace
     const juce::Identifier moduleKey ("module");
     const juce::Identifier stateKey ("state");
 
-    KeyedObject* projectObject (const StandInTable& table, const juce::File& projectFile)
+    const KeyedObject* projectObject (const StandInTable& table, const juce::File& projectFile)
     {
         return projectFile == juce::File() ? nullptr : table.projectOf (projectFile.getFullPathName());
     }
@@ -46,32 +46,41 @@ const juce::var* StandInTable::entryOf (const juce::String& projectPath, const j
     return project != nullptr ? project->find (entryKey) : nullptr;
 }
 
-KeyedObject* StandInTable::projectOf (const juce::String& projectPath) const
+const KeyedObject* StandInTable::projectOf (const juce::String& projectPath) const
 {
     const auto* project = KeyedObject::of (tableRoot)->find (projectPath);
     return project != nullptr ? KeyedObject::of (*project) : nullptr;
 }
 
-KeyedObject& StandInTable::projectToFill (const juce::String& projectPath)
+void StandInTable::setEntry (const juce::String& projectPath, const juce::String& entryKey, juce::var entry)
 {
-    if (auto* project = projectOf (projectPath))
-        return *project;
+    auto* projects = KeyedObject::of (tableRoot);
+
+    if (projects->change (projectPath, [&] (KeyedObject& project) { project.set (entryKey, entry); }))
+        return;
 
     // What stood under the path was no object of entries: it gives way.
     auto made = KeyedObject::make();
-    KeyedObject::of (tableRoot)->set (projectPath, made);
-    return *KeyedObject::of (made);
+    KeyedObject::of (made)->set (entryKey, std::move (entry));
+    projects->set (projectPath, made);
 }
 
 bool StandInTable::removeEntry (const juce::String& projectPath, const juce::String& entryKey)
 {
-    auto* project = projectOf (projectPath);
-
-    if (project == nullptr || !project->remove (entryKey))
+    if (entryOf (projectPath, entryKey) == nullptr)
         return false;
 
-    if (project->isEmpty())
-        KeyedObject::of (tableRoot)->remove (projectPath);
+    auto* projects = KeyedObject::of (tableRoot);
+    bool emptied = false;
+    projects->change (projectPath,
+                      [&] (KeyedObject& project)
+                      {
+                          project.remove (entryKey);
+                          emptied = project.isEmpty();
+                      });
+
+    if (emptied)
+        projects->remove (projectPath);
 
     return true;
 }
@@ -79,6 +88,16 @@ bool StandInTable::removeEntry (const juce::String& projectPath, const juce::Str
 int StandInTable::count() const
 {
     return entriesIn (tableRoot);
+}
+
+bool StandInTable::hasEntries() const
+{
+    // Stops at the first project with an entry: every save asks.
+    for (const auto& project : KeyedObject::of (tableRoot)->members())
+        if (auto* entries = KeyedObject::of (project.value); entries != nullptr && !entries->isEmpty())
+            return true;
+
+    return false;
 }
 
 void StandInTable::reload()
@@ -115,7 +134,7 @@ void StandInTable::save()
 
 void StandInTable::saveNow()
 {
-    if (count() == 0)
+    if (!hasEntries())
     {
         clearSaveFailure (tableFile);
         // After any write still queued for it.
@@ -171,7 +190,7 @@ void putStandIn (StandInTable& table, const juce::File& projectFile, const juce:
     entry->setProperty (classKey, standIn.pluginClass);
     entry->setProperty (moduleKey, standIn.module);
     entry->setProperty (stateKey, stateToBase64 (standIn.state));
-    table.projectToFill (projectFile.getFullPathName()).set (entryKey, juce::var (entry));
+    table.setEntry (projectFile.getFullPathName(), entryKey, juce::var (entry));
 
     table.save();
 }

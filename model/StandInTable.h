@@ -47,6 +47,9 @@ public:
     /** The number of entries over all projects. */
     int count() const;
 
+    /** Whether any project has an entry. */
+    bool hasEntries() const;
+
     /** Reads the file again, setting an unreadable one aside (not for a report). */
     void reload();
 
@@ -57,11 +60,12 @@ public:
     /** The project's entry under the key, or nullptr. */
     const juce::var* entryOf (const juce::String& projectPath, const juce::String& entryKey) const;
 
-    /** The project's entries, or nullptr. */
-    KeyedObject* projectOf (const juce::String& projectPath) const;
+    /** The project's entries, or nullptr: read only (a change goes through setEntry and
+        removeEntry, so the table's measured bytes follow it). */
+    const KeyedObject* projectOf (const juce::String& projectPath) const;
 
-    /** The project's entries, made when missing. */
-    KeyedObject& projectToFill (const juce::String& projectPath);
+    /** Sets the project's entry under the key, the project made when missing. */
+    void setEntry (const juce::String& projectPath, const juce::String& entryKey, juce::var entry);
 
     /** Removes the project's entry, and the project when it is left empty; false when absent. */
     bool removeEntry (const juce::String& projectPath, const juce::String& entryKey);

@@ -63,6 +63,20 @@ namespace
 
         while (!p.isEmpty())
         {
+            // A run that needs no escape (a plug-in state's Base64) is copied whole.
+            auto* run = p.getAddress();
+            auto* end = run;
+
+            while (*end >= 0x20 && *end < 0x7f && *end != '"' && *end != '\\')
+                ++end;
+
+            if (end != run)
+            {
+                out.append (run, (size_t)(end - run));
+                p = juce::CharPointer_UTF8 (end);
+                continue;
+            }
+
             auto c = (juce::uint32)p.getAndAdvance();
 
             // A reader that kept "\uD83D\uDE00" as two halves hands them over as two characters.
@@ -179,8 +193,9 @@ namespace
 
     void appendValue (std::string& out, const juce::var& value, int spaces, int depth, int maxDecimalPlaces);
 
-    template <typename NameAt, typename ValueAt>
-    void appendObject (std::string& out, int count, NameAt&& nameAt, ValueAt&& valueAt, int spaces, int depth,
+    // eachMember (emit) hands emit (name, value) each member in order.
+    template <typename EachMember>
+    void appendObject (std::string& out, int count, EachMember&& eachMember, int spaces, int depth,
                        int maxDecimalPlaces)
     {
         if (count == 0)
@@ -190,17 +205,20 @@ namespace
         }
 
         out += '{';
+        bool first = true;
 
-        for (int i = 0; i < count; ++i)
-        {
-            if (i > 0)
-                out += ',';
+        eachMember (
+            [&] (const juce::String& name, const juce::var& value)
+            {
+                if (!first)
+                    out += ',';
 
-            newLine (out, spaces, depth + 1);
-            appendString (out, nameAt (i));
-            out += spaces < 0 ? ":" : ": ";
-            appendValue (out, valueAt (i), spaces, depth + 1, maxDecimalPlaces);
-        }
+                first = false;
+                newLine (out, spaces, depth + 1);
+                appendString (out, name);
+                out += spaces < 0 ? ":" : ": ";
+                appendValue (out, value, spaces, depth + 1, maxDecimalPlaces);
+            });
 
         newLine (out, spaces, depth);
         out += '}';
@@ -255,17 +273,24 @@ namespace
         {
             const auto& members = object->getProperties();
             appendObject (
-                out, members.size(), [&members] (int i) { return members.getName (i).toString(); },
-                [&members] (int i) -> const juce::var& { return members.getValueAt (i); }, spaces, depth,
-                maxDecimalPlaces);
+                out, members.size(),
+                [&members] (auto&& emit)
+                {
+                    for (const auto& member : members)
+                        emit (member.name.toString(), member.value);
+                },
+                spaces, depth, maxDecimalPlaces);
         }
         else if (auto* keyed = KeyedObject::of (value))
         {
-            const auto& members = keyed->members();
             appendObject (
-                out, keyed->size(), [&members] (int i) -> const juce::String& { return members[(size_t)i].name; },
-                [&members] (int i) -> const juce::var& { return members[(size_t)i].value; }, spaces, depth,
-                maxDecimalPlaces);
+                out, keyed->size(),
+                [keyed] (auto&& emit)
+                {
+                    for (const auto& member : keyed->members())
+                        emit (member.name, member.value);
+                },
+                spaces, depth, maxDecimalPlaces);
         }
         else if (auto* block = value.getBinaryData())
         {

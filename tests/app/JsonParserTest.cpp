@@ -293,7 +293,7 @@ TEST (JsonParser, KeyedPathsTakeAsManyMembersAsTheTextHolds)
     auto* projects = KeyedObject::of (keyed);
     ASSERT_NE (projects, nullptr);
     EXPECT_EQ (projects->size(), TreeLimits::mostNames + 10);
-    EXPECT_EQ (projects->members()[0].name, "/music/song 0.als");
+    EXPECT_EQ (projects->members().front().name, "/music/song 0.als");
     EXPECT_EQ (projects->members().back().name, "/music/song 8201.als");
     // A repeated name sets the first member's value, as for any object.
     EXPECT_NE (KeyedObject::of (*projects->find ("/music/song 0.als"))->find ("again"), nullptr);

@@ -116,7 +116,7 @@ TEST (KeyedObject, TheSavedSizeIsWhatTheStoreWrites)
     }
 
     // Changed inside a member, replaced, removed: measured again as it is now.
-    KeyedObject::of (*projects->find ("/music/song 1.als"))->set ("id:1", "short");
+    projects->change ("/music/song 1.als", [] (KeyedObject& project) { project.set ("id:1", "short"); });
     EXPECT_EQ (projects->savedSize(), written (root));
     projects->set ("/music/song 0.als", 42);
     EXPECT_EQ (projects->savedSize(), written (root));
@@ -135,6 +135,90 @@ TEST (KeyedObject, TheSavedSizeIsWhatTheStoreWrites)
     const auto taken = takenForWriting (settingsRoot);
     const auto before = JsonWriter::indented (settingsRoot);
     projects->set ("/music/later.als", "later");
-    KeyedObject::of (*projects->find ("/music/song 1.als"))->remove ("empty");
+    projects->change ("/music/song 1.als", [] (KeyedObject& project) { project.remove ("empty"); });
     EXPECT_EQ (JsonWriter::indented (taken), before);
+}
+
+// A store kept for years: many projects over many blocks, a long run of changes, removals and
+// drops, some while a writer still holds what it took. The kept bytes stay what is written, and
+// what each writer took stays as it was when taken.
+TEST (KeyedObject, TheKeptSizeAndWhatAWriterTookFollowALongRun)
+{
+    const auto written = [] (const juce::var& value)
+    {
+        const auto text = JsonWriter::indented (value);
+        return (juce::int64)text.getNumBytesAsUTF8() + text.retainCharacters ("\n").length();
+    };
+    const auto entry = [] (int i)
+    {
+        auto* made = new juce::DynamicObject();
+        made->setProperty ("state", juce::String::repeatedString ("ab\n", i % 7));
+        return juce::var (made);
+    };
+    const auto projectPath = [] (int i) { return "/music/song " + juce::String (i) + ".als"; };
+
+    auto root = KeyedObject::make();
+    auto* projects = KeyedObject::of (root);
+
+    for (int i = 0; i < 300; ++i)
+    {
+        auto project = KeyedObject::make();
+        KeyedObject::of (project)->set ("id:0", entry (i));
+        projects->set (projectPath (i), project);
+    }
+
+    ASSERT_EQ (projects->savedSize(), written (root));
+    std::vector<std::pair<juce::var, juce::String>> taken;
+    juce::Random random (7);
+
+    for (int step = 0; step < 3000; ++step)
+    {
+        const auto path = projectPath (random.nextInt (400));
+
+        switch (random.nextInt (6))
+        {
+        case 0:
+            projects->remove (path);
+            break;
+        case 1:
+            projects->set (path, entry (step));
+            break;
+        case 2:
+        {
+            auto project = KeyedObject::make();
+            KeyedObject::of (project)->set ("id:" + juce::String (step % 3), entry (step));
+            projects->set (path, project);
+            break;
+        }
+        case 3:
+            projects->change (path, [&] (KeyedObject& project) { project.remove ("id:" + juce::String (step % 3)); });
+            break;
+        default:
+            projects->change (path, [&] (KeyedObject& project)
+                              { project.set ("id:" + juce::String (step % 3), entry (step)); });
+            break;
+        }
+
+        if (step % 500 == 499)
+            projects->removeIf ([&] (const KeyedObject::Member& m) { return m.name.hashCode() % 5 == 0; });
+
+        if (step % 97 == 0)
+        {
+            ASSERT_EQ (projects->savedSize(), written (root)) << step;
+            ASSERT_EQ (projects->savedSize (2), savedSizeOfJson (root, 2)) << step;
+            taken.emplace_back (takenForWriting (root), JsonWriter::indented (root));
+        }
+
+        // A writer lets go of what it took, and the store changes in place again.
+        if (step % 300 == 0 && !taken.empty())
+            taken.erase (taken.begin());
+    }
+
+    EXPECT_EQ (projects->savedSize(), written (root));
+    EXPECT_GT (projects->size(), 64 * 2);
+
+    for (const auto& [held, text] : taken)
+        EXPECT_EQ (JsonWriter::indented (held), text);
+
+    expectFound (*projects);
 }
