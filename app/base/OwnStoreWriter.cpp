@@ -1,8 +1,10 @@
 #include "app/base/OwnStoreWriter.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace quorlin::tolven
@@ -25,7 +27,27 @@ namespace
 OwnStoreWriter& OwnStoreWriter::shared()
 {
     static OwnStoreWriter writer;
+    // A fork while the writer's thread holds its lock would leave the child's copy locked for
+    // good: the fork waits for the lock, and the child starts from a writer with nothing queued.
+    static const bool forksHandled = []
+    {
+        ::pthread_atfork ([] { writer.lock.lock(); }, [] { writer.lock.unlock(); }, [] { writer.startOverInChild(); });
+        return true;
+    }();
+    (void)forksHandled;
     return writer;
+}
+
+void OwnStoreWriter::startOverInChild()
+{
+    // The parent writes what it had queued; the parent's thread, and any waiter on the
+    // condition, are not in this process.
+    new (&changed) std::condition_variable();
+    jobs.clear();
+    discarded.clear();
+    busy = false;
+    (void)thread.release();
+    lock.unlock();
 }
 
 OwnStoreWriter::~OwnStoreWriter()

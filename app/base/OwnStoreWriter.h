@@ -64,6 +64,7 @@ private:
     };
 
     void run();
+    void startOverInChild();
 
     mutable std::mutex lock;
     std::condition_variable changed;

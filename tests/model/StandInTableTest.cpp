@@ -445,7 +445,9 @@ TEST_F (StandInTableTest, ATableFilledToItsByteLimitReadsBackWholeAndLetsOnlyGon
     {
         const auto path = pathOf (projects).getFullPathName();
         if (projects % 2 == 0)
+        {
             ASSERT_TRUE (juce::File (path).create());
+        }
         auto project = KeyedObject::make();
         for (int device = 0; device < 4; ++device)
             KeyedObject::of (project)->set ("id:1||PluginDevice:Comp#" + juce::String (device), entryOf (comp));
