@@ -969,6 +969,18 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     const auto menuPlace = otherWindowPlace (program->processId(), {window.id});
     EXPECT_GE (menuPlace.getX(), place.getX() + 19) << "48 preset: the presets menu " << menuPlace.toString();
     EXPECT_LE (menuPlace.getRight(), place.getX() + 386) << "48 preset: the presets menu " << menuPlace.toString();
+    // Its ends are single lines: the top covers the source switch's frame line, and the bottom
+    // lies on the stepper's top line, never a second line beside either.
+    const auto linesAround = [&] (int edge)
+    {
+        int lines = 0;
+        for (int y = edge - 3; y <= edge + 3; ++y)
+            lines += pixelsNear (menuShown, {place.getX() + 24, y, 1, 1}, colour::background, 12) == 0 ? 1 : 0;
+        return lines;
+    };
+    EXPECT_EQ (linesAround (menuPlace.getY()), 1) << "48 preset: the presets menu's top " << menuPlace.toString();
+    EXPECT_EQ (linesAround (menuPlace.getBottom() - 1), 1)
+        << "48 preset: the presets menu's bottom " << menuPlace.toString();
     tool ({"xdotool", "key", "Escape"});
     EXPECT_TRUE (test::waitUntil ([&] { return windowsShown() == before; }, 10000))
         << "48 preset: the presets menu stayed open";
