@@ -221,6 +221,26 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     // every step stands under a fourth row, below where three rows would leave it.
     EXPECT_GT (first.pixelsOtherThan ({19, 372, 150, 20}, colour::background, 40), 40)
         << "01 first start: the walk has no fourth step";
+    // The open step's frame stands on the span of the rules between the steps: the walk's lines
+    // across the window under the walk's title, the frame's top first, all begin and end at the
+    // same columns.
+    std::vector<std::pair<int, int>> lines;
+    for (int y = 125; y < 400; ++y)
+    {
+        int left = -1, right = -1, inked = 0;
+        for (int x = 1; x < 403; ++x)
+            if (!near (first.at ((float)x, (float)y), colour::background, 24))
+            {
+                left = left < 0 ? x : left;
+                right = x;
+                ++inked;
+            }
+        if (inked > 300)
+            lines.emplace_back (left, right);
+    }
+    ASSERT_GE (lines.size(), 3u) << "01 first start: no framed step between rules";
+    for (const auto& line : lines)
+        EXPECT_EQ (line, lines.front()) << "01 first start: the open step's frame and the rules part";
 
     // Nothing set up yet: the dot is a hollow square in the secondary grey, its word beside it.
     const auto dotX = statusDotX (first, colour::textSecondary);
