@@ -601,12 +601,18 @@ ProjectWatch::LookResult newerLookResult (const juce::File& inUse, const Project
 juce::String pathForDisplay (const juce::File& file)
 {
     const auto h = home();
+    const auto arrow = juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xba")) + " ";
+
+    // The words around a folder are Windows' (its menus, its pictures): a stand-in for an
+    // application-data folder is named as the Windows folder it stands for.
+    const auto windows = quorlin::platform::windowsPartsOf (file);
+    if (!windows.isEmpty())
+        return windows.joinIntoString (arrow);
 
     if (!file.isAChildOf (h))
         return file.getFullPathName();
 
-    return juce::StringArray::fromTokens (file.getRelativePathFrom (h), "/", "")
-        .joinIntoString (juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xba")) + " ");
+    return juce::StringArray::fromTokens (file.getRelativePathFrom (h), "/", "").joinIntoString (arrow);
 }
 
 juce::String agoText (juce::Time time, juce::Time now)

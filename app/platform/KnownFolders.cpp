@@ -36,6 +36,27 @@ juce::File knownFolder (KnownFolder folder)
     return {};
 }
 
+juce::StringArray windowsPartsOf (const juce::File& file)
+{
+    const struct
+    {
+        juce::File standIn;
+        const char* windows;
+    } places[] = {
+        {knownFolder (KnownFolder::localApplicationData), "AppData/Local"},
+        {juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory), "AppData/Roaming"},
+    };
+    for (const auto& place : places)
+        if (place.standIn != juce::File() && (file == place.standIn || file.isAChildOf (place.standIn)))
+        {
+            auto parts = juce::StringArray::fromTokens (place.windows, "/", "");
+            if (file != place.standIn)
+                parts.addTokens (file.getRelativePathFrom (place.standIn), "/", "");
+            return parts;
+        }
+    return {};
+}
+
 juce::File logicSurfacePreferencesFile()
 {
     return homeFolder().getChildFile ("Library/Preferences/com.apple.logic.pro.cs");

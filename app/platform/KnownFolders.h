@@ -18,6 +18,12 @@ enum class KnownFolder
     least). The folder may not exist. Any thread. */
 juce::File knownFolder (KnownFolder folder);
 
+/** A file in a folder that stands in for a Windows application-data folder, as its parts under
+    the Windows home folder: under JUCE's application-data folder (~/.config) "AppData",
+    "Roaming", then the file's parts below it; under local application data "AppData", "Local",
+    then its parts. Empty for any other file. Any thread. */
+juce::StringArray windowsPartsOf (const juce::File& file);
+
 /** Logic Pro's control-surface preferences where the macOS build finds them, under the home
     folder: "Library/Preferences/com.apple.logic.pro.cs". The file may not exist. Any thread. */
 juce::File logicSurfacePreferencesFile();

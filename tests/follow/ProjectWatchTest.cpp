@@ -1,4 +1,5 @@
 #include "follow/ProjectWatch.h"
+#include "app/platform/KnownFolders.h"
 
 #include "follow/ProjectPicks.h"
 #include "tests/support/MessageLoop.h"
@@ -81,6 +82,14 @@ TEST (ProjectText, PathsForDisplayAndFoldersToWatch)
     EXPECT_EQ (pathForDisplay (h.getChildFile ("Documents/Cubase Projects/Song/Song.cpr")),
                "Documents" + arrow + "Cubase Projects" + arrow + "Song" + arrow + "Song.cpr");
     EXPECT_EQ (pathForDisplay (juce::File ("/srv/music/Song.cpr")), "/srv/music/Song.cpr");
+    // The folders that stand for Windows' application-data folders are named as those: the
+    // words and pictures around them are Windows'.
+    EXPECT_EQ (pathForDisplay (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                   .getChildFile ("REAPER/Scripts/Quorlin")),
+               "AppData" + arrow + "Roaming" + arrow + "REAPER" + arrow + "Scripts" + arrow + "Quorlin");
+    EXPECT_EQ (pathForDisplay (quorlin::platform::knownFolder (quorlin::platform::KnownFolder::localApplicationData)
+                                   .getChildFile ("Bitwig Studio")),
+               "AppData" + arrow + "Local" + arrow + "Bitwig Studio");
 
     struct Row
     {

@@ -217,11 +217,21 @@ TEST_F (FaceControlsWithLive, TheEffectPagesControlHelpShowsOnTheTipLineWhileAVa
     const auto frame = graphFrame (page);
     ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a graph";
 
-    // The tip line's band, where the card stands until its "Got it".
-    const juce::Rectangle<float> tipBand (19, 645, 366, 50);
-    const juce::Point<float> gotIt (320, 672);
+    // The tip line's band, where the card stands until its "Got it". Folded to its title, the
+    // card offers no Got it beside it: the Got it waits under the tip's text, once it is opened.
+    const juce::Rectangle<float> tipBand (19, 645, 366, 50), besideTheTitle (292, 656, 58, 32),
+        tipTitle (50, 662, 120, 20), tipText (32, 560, 340, 80), gotIt (33, 651, 52, 28);
     ASSERT_GT (page.pixelsOtherThan (tipBand, background, 40), 200) << "no Tip card at the window's foot";
-    const auto answered = clickUntilShows (window, gotIt, "r9-02-tip-answered",
+    EXPECT_LT (page.pixelsOtherThan (besideTheTitle.reduced (8), background, 40), 10)
+        << "the folded Tip offers Got it before its text shows";
+    const auto opened = [&] (const Grab& g)
+    {
+        return g.pixelsOtherThan (tipText, background, 40) > 200 &&
+               g.pixelsOtherThan (gotIt.reduced (6), background, 40) > 60;
+    };
+    const auto read = clickUntilShows (window, tipTitle.getCentre(), "r9-02-tip-opened", opened);
+    ASSERT_TRUE (opened (read)) << "the Tip's title opened no text with its Got it\n" << log();
+    const auto answered = clickUntilShows (window, gotIt.getCentre(), "r9-02-tip-answered",
                                            [&] (const Grab& g) { return differing (g, page, tipBand) > 200; });
     ASSERT_GT (differing (answered, page, tipBand), 200) << "Got it left the Tip card\n" << log();
 
@@ -263,12 +273,20 @@ int ringDiffers (const Grab& now, const Grab& before)
 /** "1 of 2 · Next" at the card's right foot. */
 const juce::Rectangle<float> cardPager (300, 655, 80, 20);
 
-/** A folded notice's title line, left of its "Got it". */
+/** A folded notice's title line. */
 const juce::Rectangle<float> foldedTitle (50, 662, 180, 20);
 
-/** A minor notice alone folds to one line at the card's foot, its "Got it" at the right. */
+/** A minor notice alone folds to one line at the card's foot; where a button would stand at its
+    right, none does: its "Got it" waits under its text, in the opened card. */
 const juce::Rectangle<float> foldedButton (292, 656, 58, 32);
 const juce::Rectangle<float> cardBand (19, 645, 366, 48);
+
+/** Folded to its title alone: the title's ink, and no Got it beside it. */
+bool foldedToItsTitle (const Grab& g)
+{
+    return g.pixelsOtherThan (foldedTitle, background, 40) > 40 &&
+           g.pixelsOtherThan (foldedButton.reduced (8), background, 40) < 10;
+}
 } // namespace
 
 // The notice card on the settings page: of Live's two notices about the new name, the first is
@@ -333,18 +351,19 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
     const auto back = grabWhen (window, {}, [&] (const Grab& g) { return ringDiffers (g, settings) > 30; });
     ASSERT_GT (ringDiffers (back, settings), 30) << "Shift+Tab did not come back to the card's button";
     ASSERT_TRUE (window.keys ({"Return"}));
-    const auto folded = [] (const Grab& g)
-    { return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40; };
     const auto second =
         grabWhen (window, "73-first-answered-by-keys",
-                  [&] (const Grab& g) { return folded (g) && differing (g, settings, cardPager) > 30; });
+                  [&] (const Grab& g) { return foldedToItsTitle (g) && differing (g, settings, cardPager) > 30; });
     EXPECT_GT (differing (second, settings, cardPager), 30) << "Return on the card's button answered nothing";
-    EXPECT_TRUE (folded (second)) << "the second notice went with the first";
+    EXPECT_TRUE (foldedToItsTitle (second)) << "the second notice went with the first";
 
-    // The pointer answers the second by its own button: the card goes.
+    // The pointer opens the second by its title, and answers it by its own button: the card goes.
     window.hover ({200, 120});
+    const auto opened = clickUntilShows (window, foldedTitle.getCentre(), "74-second-opened-by-the-pointer",
+                                         [&] (const Grab& g) { return !foldedToItsTitle (g) && cardShows (g); });
+    ASSERT_TRUE (cardShows (opened)) << "the second's title opened no card with its button\n" << log();
     const auto none =
-        clickUntilShows (window, foldedButton.getCentre(), "74-second-answered-by-the-pointer",
+        clickUntilShows (window, cardButton.getCentre(), "74-second-answered-by-the-pointer",
                          [&] (const Grab& g) { return g.pixelsOtherThan (cardBand, background, 40) < 20; });
     EXPECT_LT (none.pixelsOtherThan (cardBand, background, 40), 20)
         << "the click on the card's button answered nothing\n"
@@ -385,10 +404,7 @@ TEST_F (FaceControlsWithLive, NextOnTheNoticeCardStepsToTheSecondNoticeWhichRead
     // The band above the card's foot, which only a whole card's text covers.
     const juce::Rectangle<float> cardBody (19, 540, 366, 90);
     const auto isFolded = [&] (const Grab& g)
-    {
-        return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40 &&
-               g.pixelsOtherThan (cardBody, background, 40) < 20;
-    };
+    { return foldedToItsTitle (g) && g.pixelsOtherThan (cardBody, background, 40) < 20; };
     const auto folded = grabWhen (window, "n2-next-shows-the-second-folded", isFolded);
     ASSERT_TRUE (isFolded (folded)) << "Next did not step to the folded second notice\n" << log();
 

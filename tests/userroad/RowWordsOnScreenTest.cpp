@@ -42,9 +42,11 @@ constexpr float effectMiddle = 398.0f;
 const juce::Rectangle<float> effectName (57, effectMiddle - 9, 140, 18), effectRight (240, effectMiddle - 11, 145, 22),
     effectSwitch (19, effectMiddle - 8, 26, 16);
 
-/** A minor notice alone folds to one line at the card's foot, its "Got it" at the right; the
-    card's band. */
-const juce::Rectangle<float> foldedButton (292, 656, 58, 32), cardBand (19, 645, 366, 48);
+/** A minor notice alone folds to one line at the card's foot: its title, and at the right only
+    the mark that opens it (its "Got it" waits under the text); the card's band. Opened, the
+    card's text above its foot and its first button at the foot. */
+const juce::Rectangle<float> foldedButton (292, 656, 58, 32), cardBand (19, 645, 366, 48),
+    foldedTitle (50, 662, 180, 20), cardText (32, 560, 340, 80), cardButton (33, 651, 52, 28);
 /** The right edge of a card of any height at the foot, where the hint line's text never reaches. */
 const juce::Rectangle<float> cardEdge (383, 615, 3, 79);
 
@@ -210,8 +212,17 @@ TEST_F (RowWordsOnScreen, TheOtherDawsOldNameAnsweredIsNotToldAgainAtTheNextStar
     FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     const juce::String told = "still set up for HALVERIN's old name";
+    // Folded, it shows its title and no "Got it" beside it; opened, its text and its Got it.
+    const auto folded = [] (const Grab& g)
+    {
+        return g.pixelsOtherThan (foldedTitle, background, 40) > 40 &&
+               g.pixelsOtherThan (foldedButton.reduced (8), background, 40) < 10;
+    };
     const auto cardShows = [] (const Grab& g)
-    { return g.pixelsOtherThan (foldedButton.reduced (8), background, 40) > 40; };
+    {
+        return g.pixelsOtherThan (cardText, background, 40) > 300 &&
+               g.pixelsOtherThan (cardButton.reduced (6), background, 40) > 60;
+    };
 
     {
         auto program = startProgram (script);
@@ -228,11 +239,14 @@ TEST_F (RowWordsOnScreen, TheOtherDawsOldNameAnsweredIsNotToldAgainAtTheNextStar
             << "other notices show\n"
             << log();
         window.hover ({200, 120});
-        const auto asked = grabWhen (window, "r7-20-other-daws-old-name", cardShows);
-        ASSERT_TRUE (cardShows (asked)) << "no card with its Got it\n" << log();
+        const auto one = grabWhen (window, {}, folded);
+        ASSERT_TRUE (folded (one)) << "the card isn't folded to its title alone\n" << log();
+        // Its title opens it: the text about the old name, then its Got it.
+        const auto asked = clickUntilShows (window, foldedTitle.getCentre(), "r7-20-other-daws-old-name", cardShows);
+        ASSERT_TRUE (cardShows (asked)) << "the opened card shows no text with its Got it\n" << log();
 
         const auto gone =
-            clickUntilShows (window, foldedButton.getCentre(), "r7-21-answered",
+            clickUntilShows (window, cardButton.getCentre(), "r7-21-answered",
                              [] (const Grab& g) { return g.pixelsOtherThan (cardBand, background, 40) < 20; });
         EXPECT_TRUE (waitFor ([&] { return !lastNoticeLine().contains (told); })) << "the Got it answered nothing\n"
                                                                                   << log();

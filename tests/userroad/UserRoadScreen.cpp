@@ -311,6 +311,20 @@ bool atRest (const juce::Image& before, const juce::Image& now)
 
 namespace
 {
+    /** How far the ring's top stroke in the narrow main page stands from grey towards the
+        accent's violet (its blue over its green); the ring's fade between them changes it from
+        one grab to the next while the pixels it moves stay few. */
+    int ringTint (const Grab& grab)
+    {
+        int most = 0;
+        for (float y = 94; y < 108; ++y)
+        {
+            const auto c = grab.at (202, y);
+            most = std::max (most, (int)c.getBlue() - (int)c.getGreen());
+        }
+        return most;
+    }
+
     Grab grabOnce (const FaceWindow& window, const juce::File& shot)
     {
         Grab grab;
@@ -349,7 +363,7 @@ Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::fu
                 auto next = grabOnce (window, shot);
                 if (!next.isValid() || !ready (next))
                     return true;
-                const bool rest = atRest (grab.face, next.face);
+                const bool rest = atRest (grab.face, next.face) && std::abs (ringTint (grab) - ringTint (next)) <= 6;
                 grab = std::move (next);
                 return rest;
             },

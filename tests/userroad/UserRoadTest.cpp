@@ -221,6 +221,26 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     // every step stands under a fourth row, below where three rows would leave it.
     EXPECT_GT (first.pixelsOtherThan ({19, 372, 150, 20}, colour::background, 40), 40)
         << "01 first start: the walk has no fourth step";
+    // The open step's frame stands on the span of the rules between the steps: the walk's lines
+    // across the window under the walk's title, the frame's top first, all begin and end at the
+    // same columns.
+    std::vector<std::pair<int, int>> lines;
+    for (int y = 125; y < 400; ++y)
+    {
+        int left = -1, right = -1, inked = 0;
+        for (int x = 1; x < 403; ++x)
+            if (!near (first.at ((float)x, (float)y), colour::background, 24))
+            {
+                left = left < 0 ? x : left;
+                right = x;
+                ++inked;
+            }
+        if (inked > 300)
+            lines.emplace_back (left, right);
+    }
+    ASSERT_GE (lines.size(), 3u) << "01 first start: no framed step between rules";
+    for (const auto& line : lines)
+        EXPECT_EQ (line, lines.front()) << "01 first start: the open step's frame and the rules part";
 
     // Nothing set up yet: the dot is a hollow square in the secondary grey, its word beside it.
     const auto dotX = statusDotX (first, colour::textSecondary);
@@ -969,6 +989,18 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     const auto menuPlace = otherWindowPlace (program->processId(), {window.id});
     EXPECT_GE (menuPlace.getX(), place.getX() + 19) << "48 preset: the presets menu " << menuPlace.toString();
     EXPECT_LE (menuPlace.getRight(), place.getX() + 386) << "48 preset: the presets menu " << menuPlace.toString();
+    // Its ends are single lines: the top covers the source switch's frame line, and the bottom
+    // lies on the stepper's top line, never a second line beside either.
+    const auto linesAround = [&] (int edge)
+    {
+        int lines = 0;
+        for (int y = edge - 3; y <= edge + 3; ++y)
+            lines += pixelsNear (menuShown, {place.getX() + 24, y, 1, 1}, colour::background, 12) == 0 ? 1 : 0;
+        return lines;
+    };
+    EXPECT_EQ (linesAround (menuPlace.getY()), 1) << "48 preset: the presets menu's top " << menuPlace.toString();
+    EXPECT_EQ (linesAround (menuPlace.getBottom() - 1), 1)
+        << "48 preset: the presets menu's bottom " << menuPlace.toString();
     tool ({"xdotool", "key", "Escape"});
     EXPECT_TRUE (test::waitUntil ([&] { return windowsShown() == before; }, 10000))
         << "48 preset: the presets menu stayed open";

@@ -370,6 +370,9 @@ juce::Rectangle<double> ControllerPopups::placeChoices (Anchor anchor, int& cont
     auto placed = TolvenDropdown::Placed{inFace, 0.0f};
     if (anchorFace != nullptr)
         placed = TolvenDropdown::placeBesideFace (inFace, anchor.area, FaceEdges (*anchorFace));
+    // Opened upward, its bottom outline lies on the anchor's top line: one line, not two side by side.
+    if (std::abs (placed.rect.getBottom() - anchor.area.getY()) <= 0.5f)
+        placed.rect.setHeight (placed.rect.getHeight() + 1.0f);
     dropdown.setTopInset (placed.topInset);
 
     contentWidth = (int)std::floor (onScreen.getWidth() / s + 0.01);

@@ -1186,8 +1186,14 @@ std::vector<ZoneRect> TolvenFace::zoneBounds() const
 std::vector<juce::Rectangle<float>> TolvenFace::snapRects() const
 {
     std::vector<juce::Rectangle<float>> rects;
+    bool sourceShown = false;
     for (const auto& entry : zoneBounds())
         rects.push_back (entry.bounds);
+    for (const auto& zone : inViewZones)
+        sourceShown = sourceShown || zone.kind == zoneKind::source;
+    // A pop-up's end that stops at the segments would leave the switch's frame line beside its own.
+    if (sourceShown)
+        rects.push_back (sourceSwitchBox (metrics()));
     if (settingsOpen && !panelMode)
         for (const auto& zone : inViewZones)
             if (zone.kind == zoneKind::setting)

@@ -374,7 +374,9 @@ void TolvenFace::NoticeCard::nameNoticeItem (const Zone& zone, juce::String& tit
         help = folded ? "Shows all of it again." : "Folds it to its title.";
         if (card.compact)
         {
-            const bool firstHidden = card.firstButton.isEmpty() && card.firstLabel.isNotEmpty();
+            // A "Got it" left for the opened card: opening shows the text it answers.
+            const bool firstHidden =
+                card.firstButton.isEmpty() && card.firstLabel.isNotEmpty() && !putsAwayUnread (card);
             const auto opens = firstHidden ? (card.firstSpoken.isNotEmpty() ? card.firstSpoken : card.firstLabel)
                                            : juce::String ("all of it");
             const bool stops = card.title.endsWith ("?") || card.title.endsWith (".");
@@ -425,7 +427,7 @@ void TolvenFace::NoticeCard::fireTabNoteButton()
     const auto note = shownTabNote();
     if (!note)
         return;
-    if (note->key.isNotEmpty() && noticeLayout().firstLabel == "Got it")
+    if (note->key.isNotEmpty() && putsAwayUnread (noticeLayout()))
     {
         if (face.onNoticeLink)
         {

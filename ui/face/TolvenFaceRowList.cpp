@@ -813,6 +813,11 @@ void TolvenFace::RowList::drawTabs (juce::Graphics& g)
     }
 }
 
+juce::Rectangle<float> sourceSwitchBox (const FaceMetrics& m)
+{
+    return {m.textLeft, m.listTop + m.tabBand + 14.0f, m.textRight - m.textLeft, 40.0f};
+}
+
 void TolvenFace::RowList::drawSourceSwitch (juce::Graphics& g)
 {
     std::vector<juce::Rectangle<float>> segments;
@@ -822,8 +827,7 @@ void TolvenFace::RowList::drawSourceSwitch (juce::Graphics& g)
     if (segments.size() != 3)
         return;
 
-    const auto m = face.metrics();
-    const juce::Rectangle<float> box (m.textLeft, m.listTop + m.tabBand + 14.0f, m.textRight - m.textLeft, 40.0f);
+    const auto box = sourceSwitchBox (face.metrics());
     const auto at = juce::jlimit (0.0f, 2.0f, face.sourceSwitch.value);
     {
         juce::Graphics::ScopedSaveState save (g);

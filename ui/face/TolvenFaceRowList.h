@@ -13,6 +13,9 @@
 namespace quorlin::tolven::ui
 {
 
+/** The source switch's frame, its segments' zones one pixel inside it. */
+juce::Rectangle<float> sourceSwitchBox (const FaceMetrics& m);
+
 /** The main page's list: the display rows built from the state, the tabs, the source switch and
     preset stepper over it, the why sentences, the rows' layout, scrolling and dragging, their zones
     and their painting. Owned by the face; message thread only. */

@@ -97,6 +97,11 @@ juce::TextLayout failureLayout (const juce::String& text, const juce::String& ex
     return layout;
 }
 
+bool putsAwayUnread (const NoticeLayout& l)
+{
+    return l.firstLabel == "Got it";
+}
+
 NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
 {
     NoticeLayout l;
@@ -150,7 +155,7 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
     l.foldable = stateCard && (l.tone == 1 || l.tone == 2);
     l.folded = l.foldable && source.putAway;
     const auto firstWidth = l.firstLabel.isEmpty() ? 0.0f : widthOf (titleFont(), l.firstLabel) + 24.0f;
-    l.accentFirst = firstWidth > 0.0f && l.tone != 0 && l.firstLabel != "Got it" &&
+    l.accentFirst = firstWidth > 0.0f && l.tone != 0 && !putsAwayUnread (l) &&
                     !(stateCard && (source.notice->action == 5 ||
                                     (source.notice->action == 10 && l.firstLabel == "Install anyway")));
     // The quit question is answered by its own two buttons: a pager would lead away from it.
@@ -172,7 +177,8 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
         l.icon = {x + 10.0f, 12.0f, 20.0f, 20.0f};
         auto right = x + w - 30.0f;
         const auto buttonX = x + w - 38.0f - firstWidth;
-        if (firstWidth > 0.0f && buttonX >= titleWidth + (x + 37.0f) + 8.0f)
+        // "Got it" would put away a text the one line doesn't show: it waits in the opened card.
+        if (firstWidth > 0.0f && !putsAwayUnread (l) && buttonX >= titleWidth + (x + 37.0f) + 8.0f)
         {
             l.firstButton = {buttonX, 7.0f, firstWidth, 30.0f};
             right = buttonX;

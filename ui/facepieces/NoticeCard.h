@@ -50,6 +50,9 @@ juce::String noticePutAwayKey (const Notice& notice);
 
 NoticeLayout buildNoticeLayout (const NoticeCardSource& source);
 
+/** The card's first button only puts it away ("Got it"): it is offered where the text shows. */
+bool putsAwayUnread (const NoticeLayout& l);
+
 /** Everything of the source that its layout reads, as one text: equal keys lay out alike. */
 juce::String noticeSourceKey (const NoticeCardSource& source);
 

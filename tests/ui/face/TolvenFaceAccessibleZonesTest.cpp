@@ -1348,6 +1348,31 @@ TEST_F (AccessibleTexts, TheNoticesTitleSaysWhetherItOpensClosesOrFolds)
         << read();
 }
 
+// A one-line card shows only its title: its "Got it" would put away a text nobody has read, so it
+// waits in the opened card; the title tells a screen reader that opening shows all of it.
+TEST_F (AccessibleTexts, AOneLineCardOffersGotItOnlyOnceItsTextShows)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 65;
+    state.notice.minor = true;
+    state.notice.title = "Tip";
+    state.notice.text = "Your interface adds 2.0 ms of its own to what you hear.";
+    state.notice.button = "Got it";
+    state.notice.action = 6;
+    face->showState (state);
+    const auto card = face->noticeLayout();
+    ASSERT_TRUE (card.compact);
+    EXPECT_TRUE (card.firstButton.isEmpty()) << "Got it beside a title whose text isn't shown";
+    EXPECT_FALSE (hasZone ("notice"));
+    EXPECT_EQ (titleOf ("noticetitle"), "Tip. Opens to show all of it");
+
+    fire ("noticetitle");
+    ASSERT_FALSE (face->noticeLayout().compact);
+    EXPECT_FALSE (face->noticeLayout().textBox.isEmpty());
+    EXPECT_EQ (titleOf ("notice"), "Got it");
+}
+
 // A one-line card whose button has no room beside its title shows none; its title tells a screen
 // reader that opening shows that button, by the button's name.
 TEST_F (AccessibleTexts, AOneLineCardWithoutRoomForItsButtonNamesTheButtonOpeningShows)

@@ -535,9 +535,19 @@ TEST_F (TabNoteFace, ItsButtonSwitchesTheRowsItNamesOnlyWhenAllAreThereElseItIsP
         ASSERT_GT (layout.height, 0.0f) << c.what;
         EXPECT_EQ (layout.firstLabel, juce::String (c.label)) << c.what;
         controller.calls.clear();
+        // A one-line card keeps its "Got it" for the opened card, under the text it answers.
+        const bool opened = layout.compact && layout.firstLabel == "Got it";
+        if (opened)
+        {
+            EXPECT_FALSE (hasZone ("notice")) << c.what;
+            fire ("noticetitle");
+            controller.calls.clear();
+        }
         if (hasZone ("notice"))
             fire ("notice");
         EXPECT_EQ (switched().joinIntoString ("|"), juce::String (c.calls)) << c.what;
+        if (opened)
+            fire ("noticetitle");
     }
 
     // Opened, the card of a note with a button and a key has a put-away cross that hands the key on.

@@ -671,6 +671,11 @@ TEST_F (FaceGeometry, APressDragsTheWindowOnlyWhereNoZoneTakesIt)
     EXPECT_LE (snapped, row.getY());
     EXPECT_FALSE (face->yInsideZone (snapped));
     EXPECT_TRUE (face->yInsideZone (row.getCentreY()));
+
+    // A y on the source switch's segments' top goes to its frame's line above them, so a pop-up
+    // opened upward covers that line with its own edge instead of standing under it.
+    const auto segment = zone ("source:0").bounds;
+    EXPECT_EQ (face->snapDropdownY (segment.getY(), true), segment.getY() - 1.0f);
 }
 
 } // namespace quorlin::tolven::test
