@@ -464,10 +464,32 @@ void ControllerWindow::layout()
 
     juce::Point<double> at;
     host->position (at.x, at.y);
-    const auto inside = keepInsideArea ({at.x, at.y, windowFit.size.width, windowFit.size.height}, area);
+    ScreenArea shown{at.x, at.y, windowFit.size.width, windowFit.size.height};
+
+    // A page may take the window down to the screen's foot; one it had to lift is put back
+    // where it stood once no page is open.
+    const bool pageOpen = face != nullptr && (face->isSettingsOpen() || face->isPageOpen());
+    bool footFree = !pageOpen;
+    if (pageOpen && shown.getBottom() > area.getBottom())
+    {
+        const auto lifted = juce::jmax (area.getBottom() - shown.getHeight(), area.getY());
+        if (std::abs (lifted - at.y) > 0.5 && !movedForPage)
+        {
+            movedForPage = true;
+            yBeforePage = at.y;
+        }
+    }
+    else if (!pageOpen && std::exchange (movedForPage, false))
+    {
+        shown.setY (yBeforePage);
+        footFree = false;
+    }
+
+    const auto inside = keepInsideArea (shown, area, footFree);
 
     if (differs (inside, at))
         host->moveTo (inside.x, inside.y);
+    placedAt = inside;
 }
 
 void ControllerWindow::fitToScreen()
@@ -497,6 +519,10 @@ void ControllerWindow::moved()
     // What hangs at the window's old place doesn't stay there.
     if (differs (now, place) && hooks.onMovedAway)
         hooks.onMovedAway();
+
+    // Moved by the user, the window stays where they put it once the page is shut.
+    if (differs (now, placedAt))
+        movedForPage = false;
 
     place = now;
     positionKnown = true;

@@ -129,6 +129,10 @@ private:
     juce::Point<double> beforeShapeChange, afterShapeChange;
     juce::Point<int> lastFaceSize;
     int fit = 0;
+    // Lifted to show a page whole: the y it had before.
+    bool movedForPage = false;
+    double yBeforePage = 0.0;
+    juce::Point<double> placedAt; // where the last layout left the window
 
     /** The face takes the keys once the window it stands on has the display's focus, which comes
         a moment after the window maps (later on a busy machine): tried every 100 ms for 10 s. */

@@ -187,9 +187,9 @@ WindowFit fitWindow (juce::Point<int> modeSize, double chosenScale, ScreenArea a
     return fit;
 }
 
-juce::Point<double> keepInsideArea (ScreenArea window, ScreenArea area)
+juce::Point<double> keepInsideArea (ScreenArea window, ScreenArea area, bool footFree)
 {
-    if (window.getBottom() > area.getBottom() - 8.0 + 0.5)
+    if (footFree && window.getBottom() > area.getBottom() - 8.0 + 0.5)
         window.setY (juce::jmax (area.getBottom() - 8.0 - window.getHeight(), area.getY() + 8.0));
 
     return moveInto (window, area).getPosition();

@@ -53,8 +53,8 @@ struct WindowFit
 WindowFit fitWindow (juce::Point<int> modeSize, double chosenScale, ScreenArea area, double displayScale,
                      bool dragging);
 
-/** The window's top-left kept inside the area vertically (a margin of 8 at the bottom) and then
-    clamped into it; the area must have size. */
-juce::Point<double> keepInsideArea (ScreenArea window, ScreenArea area);
+/** The window's top-left kept inside the area vertically (a margin of 8 at the bottom unless
+    footFree is off, as while a page is open) and then clamped into it; the area must have size. */
+juce::Point<double> keepInsideArea (ScreenArea window, ScreenArea area, bool footFree = true);
 
 } // namespace quorlin::tolven::ui

@@ -124,4 +124,49 @@ TEST_F (WindowDragTest, TheGripScalesByThePointersShareOfTheFaceAndSavesOnlyWhen
     drag.endScaleDrag();
     EXPECT_EQ (saves, savesBefore);
 }
+
+TEST_F (WindowDragTest, WithAPageOpenTheWindowReachesTheScreensFootAndGoesBackOnceThePageIsShut)
+{
+    const double height = face.modeHeight();
+    ASSERT_GT (height, 0.0);
+    host->moveTo (100.0, 200.0);
+
+    // Grown with the settings page open, it rises just far enough to end at the screen's foot,
+    // without the margin the main page keeps there.
+    face.setSettingsOpen (true);
+    drag.beginScaleDrag ((int)ui::ResizeEdge::bottom);
+    host->cursor += {0.0, 0.2 * height};
+    drag.scaleDragTo();
+    drag.endScaleDrag();
+    ASSERT_NEAR (window.chosenScale(), 1.2, 1e-9);
+    EXPECT_NEAR (windowAt().y, screen.getBottom() - host->bounds.getHeight(), 0.5);
+    host->callbacks.onMoved(); // the host's report of that lift
+
+    // The page shut, the next layout puts it back where it stood before the page moved it.
+    face.setSettingsOpen (false);
+    drag.beginScaleDrag ((int)ui::ResizeEdge::bottom);
+    host->cursor -= {0.0, 0.2 * height};
+    drag.scaleDragTo();
+    drag.endScaleDrag();
+    ASSERT_NEAR (window.chosenScale(), 1.0, 1e-9);
+    EXPECT_EQ (windowAt(), juce::Point<double> (100.0, 200.0));
+
+    // Lifted for a page and then moved by the user, it stays where the user put it.
+    face.setSettingsOpen (true);
+    window.setScale (1.2);
+    ASSERT_NEAR (windowAt().y, screen.getBottom() - host->bounds.getHeight(), 0.5);
+    drag.dragWindow (Kind::begin);
+    host->cursor += {0.0, -50.0};
+    drag.dragWindow (Kind::end);
+    host->callbacks.onMoved();
+    const auto put = windowAt();
+    face.setSettingsOpen (false);
+    window.setScale (1.0);
+    EXPECT_EQ (windowAt(), put);
+
+    // Without a page the foot keeps its margin of 8.
+    host->moveTo (100.0, 300.0);
+    window.setScale (1.2);
+    EXPECT_NEAR (windowAt().y, screen.getBottom() - 8.0 - host->bounds.getHeight(), 0.5);
+}
 } // namespace
