@@ -665,6 +665,9 @@ void TolvenFace::setPage (std::optional<FacePage> content)
         effectPage.setVisible (page && page->showsEffect());
     if (closingChild != &chainList)
         chainList.setVisible (page && !page->showsEffect());
+    // The child still sliding out shows the new page: it enters from where the slide starts.
+    if (closingChild != nullptr && childShownByPage (closingChild))
+        slideStep();
     takeModeSize();
     requestLayout();
     if (page && !page->showsEffect() && (changed || listChanged))
@@ -684,7 +687,8 @@ void TolvenFace::slideStep()
             : juce::AffineTransform::translation (0.0f, (float)juce::roundToInt (16.0f * (float)slideDirection * a));
     for (auto* child : {(juce::Component*)&chainList, (juce::Component*)&effectPage})
     {
-        if (child == closingChild)
+        // A child still sliding out keeps its own motion, unless a page opened on it again.
+        if (child == closingChild && !childShownByPage (child))
             continue;
         child->setTransform (a > 0.0f ? transform : juce::AffineTransform());
         child->setAlpha (a > 0.0f ? 1.0f - a : 1.0f);
@@ -711,21 +715,35 @@ void TolvenFace::fadeOutStep()
     if (closingChild == nullptr)
         return;
 
+    // A page that opened on the closing child slides it in: the slide-out only runs its time
+    // out, for the closed page's call.
+    const bool reopened = childShownByPage (closingChild);
     const auto x = childSlideOut.value;
     if (x < 1.0f)
     {
-        closingChild->setTransform (juce::AffineTransform::translation ((float)juce::roundToInt (24.0f * x), 0.0f));
-        closingChild->setAlpha (1.0f - x);
+        if (!reopened)
+        {
+            closingChild->setTransform (
+                juce::AffineTransform::translation ((float)juce::roundToInt (24.0f * x), 0.0f));
+            closingChild->setAlpha (1.0f - x);
+        }
         repaint();
         return;
     }
 
     auto* child = closingChild;
-    child->setVisible (childShownByPage (child));
-    child->setTransform ({});
-    child->setAlpha (1.0f);
-    child->repaint();
+    child->setVisible (reopened);
     closingChild = nullptr;
+    if (reopened)
+    {
+        slideStep();
+    }
+    else
+    {
+        child->setTransform ({});
+        child->setAlpha (1.0f);
+    }
+    child->repaint();
     repaint();
 
     if (onPageClosed)
