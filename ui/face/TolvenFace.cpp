@@ -382,6 +382,8 @@ void TolvenFace::setWide (bool newWide)
     hintLines->clearTip();
     rowList->rewindScroll();
     takeModeSize();
+    // The settings page is shorter to scroll in the narrow window: it stays within its end.
+    settingsView->scrollSettingsBy (0.0f);
     // A notice read part way keeps its place, as far as its text now reaches.
     noticeCard->keepTextScrollInRange();
     requestLayout();

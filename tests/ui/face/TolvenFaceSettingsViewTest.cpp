@@ -219,6 +219,23 @@ TEST_F (SettingsOnFace, TabLeavesThePageOnlyOnceItShowsItsEndOrItsTop)
 
 // The page's place, saved while a page covered it, comes back no further than the page's end
 // when the page has become shorter meanwhile.
+// Scrolled to its end in the wide window, the page changes shape: the narrow window's page is
+// shorter to scroll, and it ends at its last row, not past it.
+TEST_F (SettingsOnFace, AShapeChangeKeepsThePagesScrollWithinItsEnd)
+{
+    open (20);
+    const auto last = (int)face->shownSettings().size() - 1;
+    for (const bool wide : {true, false, true})
+    {
+        face->setWide (!wide);
+        face->scrollSettingsBy (100000.0f);
+        face->setWide (wide);
+        EXPECT_LE (face->settingsScrollPosition(), face->settingsMaxScroll()) << (wide ? "wide" : "narrow");
+        EXPECT_GE (face->settingRowArea (last).getBottom() + 12.0f, face->contentHeight() - 1.0f)
+            << "the last row stands at the page's foot, " << (wide ? "wide" : "narrow");
+    }
+}
+
 TEST_F (SettingsOnFace, ASavedPlaceComesBackWithinTheShorterPage)
 {
     open (30);
@@ -446,3 +463,4 @@ TEST_F (FaceFixture, ZoneLayoutTheSettingsPage)
 }
 
 } // namespace quorlin::tolven::test
+
