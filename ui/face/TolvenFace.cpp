@@ -247,6 +247,9 @@ void TolvenFace::appearanceChanged()
 {
     computeColours();
     settingsView->rebuildShownSettingRows();
+    // The zones' words follow: the own colour's swatch says when it had to be made readable, and
+    // a custom background brings its row.
+    requestLayout();
     repaint();
 }
 
@@ -264,9 +267,7 @@ void TolvenFace::setCustomAccentColour (juce::Colour colour)
 
 void TolvenFace::recolour()
 {
-    computeColours();
-    settingsView->rebuildShownSettingRows();
-    repaint();
+    appearanceChanged();
 }
 
 void TolvenFace::setColourPickOpen (std::optional<ColourTarget> target)

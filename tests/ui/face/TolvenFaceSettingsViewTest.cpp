@@ -269,6 +269,23 @@ TEST_F (SettingsOnFace, TheOwnColoursSwatchOpensThePickerAtItsRow)
                    juce::String (r.getWidth()) + "," + juce::String (r.getHeight()));
 }
 
+// The own colour chosen, and made lighter or darker to show on the background: the swatch under
+// the pointer says so on the tip line at once, not only after the next refresh.
+TEST_F (SettingsOnFace, ChoosingTheOwnColourTellsAtOnceThatItWasMadeReadable)
+{
+    open (4);
+    // The background's own colour never reads on the background: it is always made readable.
+    face->setCustomAccentColour (face->faceColours().background);
+    const auto centre = zone ("accent:6").bounds.getCentre();
+    face->mouseMove (at (centre));
+    ASSERT_EQ (face->tipLineText(), "Your own colour for the ring and the mark.");
+
+    face->setAccent (ui::FaceAccent::custom);
+    ASSERT_NE (face->faceColours().accentShift, 0);
+    EXPECT_TRUE (face->tipLineText().contains ("Made a little")) << face->tipLineText();
+    EXPECT_TRUE (zone ("accent:6").help.endsWith ("so it shows on your background."));
+}
+
 TEST_F (SettingsOnFace, ThePickerAndPromptsAnchorWhereThePageShowsTheirRows)
 {
     const CustomBackground custom (juce::Colour (0xff203040));
