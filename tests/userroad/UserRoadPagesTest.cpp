@@ -397,6 +397,59 @@ TEST_F (UserRoadPages, AScrolledNoticeKeepsItsPlaceWhenTheWindowTurnsWideAndNarr
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
+// The settings page turned down to its end in the wide window, then the window turns narrow by the
+// header's shape button: the narrow page is shorter to scroll, and it stands at its end, not past
+// it. Read by one more turn of the wheel there: at the end it moves nothing.
+TEST_F (UserRoadPages, TheSettingsPageAtItsEndStaysAtItsEndWhenTheWindowTurnsNarrow)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    const auto wheelDown = [&] (juce::Point<float> at, int turns)
+    {
+        window.hover (at);
+        for (int i = 0; i < turns; ++i)
+            tool ({"xdotool", "click", "5"});
+        // The scroll bar shows the rows cut at the page's edges for a moment after the wheel.
+        juce::Thread::sleep (800);
+    };
+    // The page under the header, narrow; and the wide window's page column, in the same measure.
+    const juce::Rectangle<float> narrowPage (19, 100, 366, 540);
+    const auto wide = [] (float v) { return v * 404.0f / 740.0f; };
+
+    window.hover ({200, 120});
+    const auto main = grabWhen (window, {}, [] (const Grab&) { return true; });
+    const auto settings = clickUntilShows (window, settingsButton, "r2-90-settings-page",
+                                           [&] (const Grab& g) { return differing (g, main, narrowPage) > 2000; });
+    ASSERT_GT (differing (settings, main, narrowPage), 2000) << "no settings page\n" << log();
+
+    window.click (shapeNarrow);
+    ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() > 700; }, 10000)) << "the window didn't turn wide";
+    wheelDown ({wide (540), wide (400)}, 60);
+    grabWhen (window, "r2-91-wide-settings-at-their-end", [] (const Grab&) { return true; });
+
+    window.click (shapeWide);
+    ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() < 500; }, 10000))
+        << "the window didn't turn narrow";
+    // The pointer rests where the wheel turns, so that both grabs show the same row under it.
+    window.hover ({200, 400});
+    juce::Thread::sleep (500);
+    const auto narrow = grabWhen (window, "r2-92-narrow-settings-at-their-end", [] (const Grab&) { return true; });
+    ASSERT_GT (differing (narrow, settings, narrowPage), 2000) << "the page was not turned down\n" << log();
+    wheelDown ({200, 400}, 3);
+    const auto turned = grabWhen (window, "r2-93-narrow-settings-turned-once-more", [] (const Grab&) { return true; });
+    EXPECT_LT (differing (turned, narrow, narrowPage), 200)
+        << "the wheel moved the page at its end: it stood past its end after the window turned narrow\n"
+        << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
 namespace
 {
 /** The clip light at the top of the input meter, right of the ring. */

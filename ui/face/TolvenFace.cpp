@@ -247,6 +247,9 @@ void TolvenFace::appearanceChanged()
 {
     computeColours();
     settingsView->rebuildShownSettingRows();
+    // The zones' words follow: the own colour's swatch says when it had to be made readable, and
+    // a custom background brings its row.
+    requestLayout();
     repaint();
 }
 
@@ -264,9 +267,7 @@ void TolvenFace::setCustomAccentColour (juce::Colour colour)
 
 void TolvenFace::recolour()
 {
-    computeColours();
-    settingsView->rebuildShownSettingRows();
-    repaint();
+    appearanceChanged();
 }
 
 void TolvenFace::setColourPickOpen (std::optional<ColourTarget> target)
@@ -382,6 +383,8 @@ void TolvenFace::setWide (bool newWide)
     hintLines->clearTip();
     rowList->rewindScroll();
     takeModeSize();
+    // The settings page is shorter to scroll in the narrow window: it stays within its end.
+    settingsView->scrollSettingsBy (0.0f);
     // A notice read part way keeps its place, as far as its text now reaches.
     noticeCard->keepTextScrollInRange();
     requestLayout();
@@ -665,6 +668,9 @@ void TolvenFace::setPage (std::optional<FacePage> content)
         effectPage.setVisible (page && page->showsEffect());
     if (closingChild != &chainList)
         chainList.setVisible (page && !page->showsEffect());
+    // The child still sliding out shows the new page: it enters from where the slide starts.
+    if (closingChild != nullptr && childShownByPage (closingChild))
+        slideStep();
     takeModeSize();
     requestLayout();
     if (page && !page->showsEffect() && (changed || listChanged))
@@ -684,7 +690,8 @@ void TolvenFace::slideStep()
             : juce::AffineTransform::translation (0.0f, (float)juce::roundToInt (16.0f * (float)slideDirection * a));
     for (auto* child : {(juce::Component*)&chainList, (juce::Component*)&effectPage})
     {
-        if (child == closingChild)
+        // A child still sliding out keeps its own motion, unless a page opened on it again.
+        if (child == closingChild && !childShownByPage (child))
             continue;
         child->setTransform (a > 0.0f ? transform : juce::AffineTransform());
         child->setAlpha (a > 0.0f ? 1.0f - a : 1.0f);
@@ -711,21 +718,35 @@ void TolvenFace::fadeOutStep()
     if (closingChild == nullptr)
         return;
 
+    // A page that opened on the closing child slides it in: the slide-out only runs its time
+    // out, for the closed page's call.
+    const bool reopened = childShownByPage (closingChild);
     const auto x = childSlideOut.value;
     if (x < 1.0f)
     {
-        closingChild->setTransform (juce::AffineTransform::translation ((float)juce::roundToInt (24.0f * x), 0.0f));
-        closingChild->setAlpha (1.0f - x);
+        if (!reopened)
+        {
+            closingChild->setTransform (
+                juce::AffineTransform::translation ((float)juce::roundToInt (24.0f * x), 0.0f));
+            closingChild->setAlpha (1.0f - x);
+        }
         repaint();
         return;
     }
 
     auto* child = closingChild;
-    child->setVisible (childShownByPage (child));
-    child->setTransform ({});
-    child->setAlpha (1.0f);
-    child->repaint();
+    child->setVisible (reopened);
     closingChild = nullptr;
+    if (reopened)
+    {
+        slideStep();
+    }
+    else
+    {
+        child->setTransform ({});
+        child->setAlpha (1.0f);
+    }
+    child->repaint();
     repaint();
 
     if (onPageClosed)

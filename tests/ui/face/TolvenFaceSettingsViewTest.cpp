@@ -219,6 +219,23 @@ TEST_F (SettingsOnFace, TabLeavesThePageOnlyOnceItShowsItsEndOrItsTop)
 
 // The page's place, saved while a page covered it, comes back no further than the page's end
 // when the page has become shorter meanwhile.
+// Scrolled to its end in the wide window, the page changes shape: the narrow window's page is
+// shorter to scroll, and it ends at its last row, not past it.
+TEST_F (SettingsOnFace, AShapeChangeKeepsThePagesScrollWithinItsEnd)
+{
+    open (20);
+    const auto last = (int)face->shownSettings().size() - 1;
+    for (const bool wide : {true, false, true})
+    {
+        face->setWide (!wide);
+        face->scrollSettingsBy (100000.0f);
+        face->setWide (wide);
+        EXPECT_LE (face->settingsScrollPosition(), face->settingsMaxScroll()) << (wide ? "wide" : "narrow");
+        EXPECT_GE (face->settingRowArea (last).getBottom() + 12.0f, face->contentHeight() - 1.0f)
+            << "the last row stands at the page's foot, " << (wide ? "wide" : "narrow");
+    }
+}
+
 TEST_F (SettingsOnFace, ASavedPlaceComesBackWithinTheShorterPage)
 {
     open (30);
@@ -250,6 +267,23 @@ TEST_F (SettingsOnFace, TheOwnColoursSwatchOpensThePickerAtItsRow)
     EXPECT_EQ (controller.calls.joinIntoString ("; "),
                "onAccent 6; onPickColour 1 " + juce::String (r.getX()) + "," + juce::String (r.getY()) + "," +
                    juce::String (r.getWidth()) + "," + juce::String (r.getHeight()));
+}
+
+// The own colour chosen, and made lighter or darker to show on the background: the swatch under
+// the pointer says so on the tip line at once, not only after the next refresh.
+TEST_F (SettingsOnFace, ChoosingTheOwnColourTellsAtOnceThatItWasMadeReadable)
+{
+    open (4);
+    // The background's own colour never reads on the background: it is always made readable.
+    face->setCustomAccentColour (face->faceColours().background);
+    const auto centre = zone ("accent:6").bounds.getCentre();
+    face->mouseMove (at (centre));
+    ASSERT_EQ (face->tipLineText(), "Your own colour for the ring and the mark.");
+
+    face->setAccent (ui::FaceAccent::custom);
+    ASSERT_NE (face->faceColours().accentShift, 0);
+    EXPECT_TRUE (face->tipLineText().contains ("Made a little")) << face->tipLineText();
+    EXPECT_TRUE (zone ("accent:6").help.endsWith ("so it shows on your background."));
 }
 
 TEST_F (SettingsOnFace, ThePickerAndPromptsAnchorWhereThePageShowsTheirRows)
@@ -446,3 +480,4 @@ TEST_F (FaceFixture, ZoneLayoutTheSettingsPage)
 }
 
 } // namespace quorlin::tolven::test
+

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quorlin::tolven::test
 {
 namespace
@@ -243,6 +245,34 @@ TEST_F (ShownFaceTest, FaceObjectPagesSlideInByTheirOrder)
     EXPECT_FALSE (child.isVisible());
     EXPECT_TRUE (controller.calls.contains ("onPageClosed"));
     EXPECT_TRUE (controller.calls.contains ("onFadeOutDone"));
+}
+
+// Back and at once another effect page (Escape, then Return on the row the focus came back to): the
+// page that opens slides in on the child that was still sliding out, and never fades away.
+TEST_F (ShownFaceTest, FaceObjectAPageOpenedWhileTheLastOneSlidesOutSlidesIn)
+{
+    face->showState (faceStateFile ("chain.json"));
+    auto& child = face->effectPageChild();
+    face->setPage (facePageFor (0, 3, "Gate"));
+    clock.advance (200);
+
+    face->setPage (std::nullopt);
+    clock.advance (60);
+    ASSERT_GT (child.getTransform().getTranslationX(), 0.0f) << "the closed page slides out";
+    face->setPage (facePageFor (1, 3, "Compressor"));
+    EXPECT_TRUE (child.isVisible());
+    const auto alphaAtOpen = child.getAlpha();
+    const auto shiftAtOpen = child.getTransform().getTranslationX();
+    clock.advance (60);
+    EXPECT_GT (child.getAlpha(), alphaAtOpen) << "the new page fades in, not out";
+    EXPECT_LT (child.getTransform().getTranslationX(), shiftAtOpen) << "and moves in from the right";
+
+    clock.advance (200);
+    EXPECT_TRUE (child.isVisible());
+    EXPECT_TRUE (child.getTransform().isIdentity());
+    EXPECT_EQ (child.getAlpha(), 1.0f);
+    // The page that closed is told once, as after any slide-out.
+    EXPECT_EQ (std::count (controller.calls.begin(), controller.calls.end(), juce::String ("onPageClosed")), 1);
 }
 
 // A list page left for another page and come back to by Back has its focus where it was.
