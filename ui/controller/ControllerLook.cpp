@@ -142,6 +142,8 @@ juce::Rectangle<float> ControllerLook::backgroundRowArea() const
 
 void ControllerLook::openColourPicker (TolvenFace::ColourTarget target, juce::Rectangle<float> anchor)
 {
+    context.closePopups();
+
     if (colourPicker == nullptr)
         colourPicker = std::make_unique<TolvenColourPicker>();
     else if (colourPickTarget.has_value())

@@ -34,6 +34,8 @@ public:
         std::function<void()> colourStatusItem;
         std::function<void()> saveWindowSettings;
         std::function<void()> refresh;
+        // A menu or choice pop-up that stands goes before the picker opens.
+        std::function<void()> closePopups;
     };
 
     explicit ControllerLook (Context context);

@@ -266,7 +266,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                 (double)theSetup.noticeLogDelayMs, [this] { saveWindowSettings(); }, [this] { refresh(); }}),
       theLook ({settings, [this]() -> TolvenFace& { return *face; }, [this]() -> TolvenFace& { return dropDownFace(); },
                 [this]() -> ControllerWindow& { return *window; }, [this] { tray.colourStatusItem(); },
-                [this] { saveWindowSettings(); }, [this] { refresh(); }}),
+                [this] { saveWindowSettings(); }, [this] { refresh(); }, [this] { popups.closePopups(); }}),
       tray ({follow, updater, notices, theLook, facts, texts, [this] { return statusItem.get(); },
              [this] { return session.isMutedByFollow(); }, [this] { return shown; }})
 {

@@ -21,7 +21,7 @@ namespace
         ControllerLook look{{settings, [this]() -> TolvenFace& { return face; },
                              [this]() -> TolvenFace& { return dropDownFace; },
                              [this]() -> ControllerWindow& { return window; }, [this] { ++trayColours; },
-                             [this] { ++saves; }, [this] { ++refreshes; }}};
+                             [this] { ++saves; }, [this] { ++refreshes; }, [] {}}};
 
         void TearDown() override
         {

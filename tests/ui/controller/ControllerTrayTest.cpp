@@ -45,7 +45,7 @@ namespace
         ControllerLook look{{settings, [this]() -> TolvenFace& { return face; },
                              [this]() -> TolvenFace& { return dropDownFace; },
                              [this]() -> ControllerWindow& { return window; }, [this] { tray.colourStatusItem(); },
-                             [] {}, [] {}}};
+                             [] {}, [] {}, [] {}}};
         test::FakeStatusItem item{[] (int) {}};
         bool hasItem = true, shown = false, comparing = false;
         ControllerTray tray{{follow, updates, notices, look, facts, texts,

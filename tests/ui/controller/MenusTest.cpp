@@ -575,3 +575,16 @@ TEST_F (MenusTest, APopUpTakesItsAnchorsWidthInsideThePagesMargins)
         test::runMessageLoopFor (20);
     }
 }
+
+// A screen reader presses the ring colour's row while a menu stands: the menu goes before the
+// picker opens, so the picker never opens under it.
+TEST_F (MenusTest, OpeningTheColourPickerClosesAStandingMenu)
+{
+    open (rowAt (300.0f));
+    ASSERT_TRUE (controller->popUps().choicesOpen());
+
+    controller->windowFace().onPickColour (ui::TolvenFace::ColourTarget::ownAccent, {19.0f, 300.0f, 366.0f, 30.0f});
+    EXPECT_FALSE (controller->popUps().choicesOpen());
+    EXPECT_TRUE (chosen.empty()) << "closing is no choice";
+    controller->look().closeColourPicker();
+}
