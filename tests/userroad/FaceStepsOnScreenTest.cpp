@@ -6,7 +6,8 @@
 // The face's last steps in the running program, on a display of the case's own with the fake
 // Live: the hear switch reached by Tab and switched by the keys, heard; the add row's shade under
 // the pointer; a row drag whose rows a refresh takes away under it, ended with them; the tuner's
-// note fading out after playback stops. Grabs go to build/user-road/ as "r10-NN-step.png".
+// note fading out after playback stops; with no DAW, the status switch turning Monitor on and
+// off, heard. Grabs go to build/user-road/ as "r10-NN-step.png".
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
@@ -480,4 +481,44 @@ TEST_F (FaceStepsWithLive, TheTunersNoteFadesOutWholeAfterPlaybackStops)
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
+
+// With no DAW to follow, the header's status switch is Monitor: off at first, so nothing of the
+// input is heard; a click turns it on and the input plays through its chain (the preset Quiet,
+// Test Gain at 0.25), and a second click turns it off again.
+TEST_F (FaceStepsWithLive, WithNoDawTheStatusSwitchTurnsMonitorOnAndTheInputIsHeardThroughItsChain)
+{
+    ASSERT_NO_FATAL_FAILURE (saveQuietPreset());
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "none", "followArmedTrack": true, "input": 0,)"
+                                       R"( "chainMode": "preset", "chainPreset": ")" +
+                                       quietPreset + "\"}"));
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    window.hover (restingPlace);
+    const auto off = grabWhen (window, "r10-60-no-daw-monitor-off",
+                               [] (const Grab& g) { return g.pixelsOtherThan (statusPill, background, 40) > 20; });
+    ASSERT_GT (off.pixelsOtherThan (statusPill, background, 40), 20) << "no status switch\n" << log();
+    const auto silent = runTheDaw (2.0, 0.0);
+    EXPECT_EQ (silent.alone, silent.blocks) << "the input is heard with Monitor off: " << describe (silent);
+
+    const auto playsQuiet = "TOLVEN: armed Input 1 on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";
+    const auto on = clickUntilShows (window, statusPill.getCentre(), "r10-61-no-daw-monitor-on",
+                                     [&] (const Grab& g) { return differing (g, off, statusPill) > 20; });
+    EXPECT_GT (differing (on, off, statusPill), 20) << "the switch didn't change";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (playsQuiet) > 0; })) << log();
+    expectPlays (runTheDaw (3.0, 0.25));
+
+    const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
+    window.click (statusPill.getCentre());
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; })) << log();
+    grabWhen (window, "r10-62-no-daw-monitor-off-again",
+              [&] (const Grab& g) { return differing (g, off, statusPill) <= 20; });
+    const auto quiet = runTheDaw (2.0, 0.0);
+    EXPECT_EQ (quiet.alone, quiet.blocks) << "the input is still heard with Monitor off again: " << describe (quiet);
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
