@@ -212,7 +212,8 @@ void SimulatedInterface::clockLoop()
                 if (bufferChannels[i].first)
                     for (int32_t n = 0; n < bufferSize; ++n)
                     {
-                        const auto sample = simulatedInputSample (frame + n, bufferChannels[i].second);
+                        const auto sample = inputTone > 0 ? simulatedToneSample (frame + n, inputTone, rate)
+                                                          : simulatedInputSample (frame + n, bufferChannels[i].second);
                         buffers[i * 2 + static_cast<size_t> (index)][static_cast<size_t> (n)] =
                             !clips       ? sample
                             : sample < 0 ? std::numeric_limits<int32_t>::min() + 1
@@ -317,6 +318,8 @@ ASIOBool SimulatedInterface::init (void*)
     readNumber ("OutputLatency", outputLatency);
     readNumber ("SampleType", sampleType);
     readNumber ("InputSignal", inputSignal);
+    inputTone = 0;
+    readNumber ("InputTone", inputTone);
     readNumber ("OutputReady", outputReadyTaken);
     recordTo.clear();
     registry::readString (registry::Hive::currentUser, settingsKey, "RecordTo", recordTo);

@@ -49,7 +49,8 @@ public:
         scale after one without), which it leaves out; "StallAfterBursts": at that burst it stops
         calling back by itself and notes "StalledByItself";
         "InputSignal" 1: the inputs carry simulatedInputSample (SimulatedSignal.h) while the own
-        clock runs; the REG_SZ "RecordTo": a file that gets outputs 1 and 2 of every buffer the own
+        clock runs, or with "InputTone" n (read at init) a steady sine of n Hz (simulatedToneSample),
+        a held note; the REG_SZ "RecordTo": a file that gets outputs 1 and 2 of every buffer the own
         clock plays, as pairs of 32-bit integers (native order), from the start; "RecordOutputs"
         (read at init, 1..64, 2 unless told): how many outputs, from output 1, each frame holds;
         "GetRateBlockMs": getSampleRate takes that long, and counts the calls it held in
@@ -140,6 +141,7 @@ private:
     std::atomic<int32_t> stallAfterBursts{0};
     std::atomic<int32_t> inputClips{0};
     int32_t inputSignal = 0;
+    int32_t inputTone = 0;
     std::string recordTo;
     int32_t recordOutputs = 2;
     std::vector<std::pair<bool, int32_t>> bufferChannels; // (input, channel) of each buffer pair

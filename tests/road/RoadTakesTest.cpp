@@ -158,4 +158,60 @@ TEST_F (RoadTakesTest, ATakeLiveCantSwapIsPrintedBesideItWithASentence)
         dry.deleteFile();
     }
 }
+// The user set the take's clip up in Live before it stopped recording: the printed clip Live
+// swaps in carries every setting a script can set, and what it couldn't carry (an envelope drawn,
+// a setting this Live refuses) the take's sentence names. The print is the take through the gain.
+TEST_F (RoadTakesTest, ASwappedClipKeepsItsSettingsAndTheSentenceNamesWhatLiveDidntKeep)
+{
+    auto script =
+        FakeLiveScript::shipped (FakeLiveScript::freePort(), {"Vocal", "Dry"}, {"--set", set.getFullPathName()});
+    const auto program = startFollowing (script);
+    ASSERT_FALSE (HasFailure());
+
+    const juce::String settings = R"({"launch_mode": 2, "launch_quantization": 5, "legato": true,)"
+                                  R"( "velocity_amount": 0.5, "signature_numerator": 3, "signature_denominator": 8,)"
+                                  R"( "groove": "Swing 16ths", "gain": 0.7, "color": 5, "pitch_coarse": -2,)"
+                                  R"( "warping": true, "looping": true, "loop_end": 3.0, "name": "Lead"})";
+    const auto slot = R"("track": "Vocal", "slot": 0)";
+    script.order (R"({"record": {)" + juce::String (slot) + R"(, "name": "Vocal 1", "file": )" +
+                  juce::JSON::toString (dry.getFullPathName()) + "}}");
+    ASSERT_TRUE (test::writeTestTake (dry, takeFrames));
+    script.order (R"({"clip_settings": {)" + juce::String (slot) + R"(, "settings": )" + settings + "}}");
+    script.order (R"({"clip_settings": {)" + juce::String (slot) + R"(, "settings": {"envelopes": true}}})");
+    script.order (R"({"refuse": "legato"})");
+    script.order (R"({"stop": {)" + juce::String (slot) + "}}");
+
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            return linesContaining (": printed with 1 input effect. The dry take is kept beside it. Live "
+                                    "didn't keep its Legato and envelopes, so check the clip in Live.") > 0;
+        }))
+        << log();
+    expectPrintedThroughTheGain();
+
+    script.order (R"({"show_clips": true})");
+    juce::var clip;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            const auto shown = script.lastShown ("clips");
+            if (shown.size() > 0 && shown[0].size() > 0)
+                clip = shown[0][0];
+            return clip.isObject();
+        },
+        10000));
+    EXPECT_EQ (juce::File (clip["file_path"].toString()), printed);
+    const auto wanted = juce::JSON::parse (settings);
+    for (const auto& property : wanted.getDynamicObject()->getProperties())
+        if (property.name.toString() != "legato")
+        {
+            SCOPED_TRACE (property.name.toString());
+            EXPECT_EQ (clip[property.name].toString(), property.value.toString());
+        }
+    EXPECT_FALSE ((bool)clip["legato"]) << "Live refused Legato on the new clip";
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}
 } // namespace

@@ -5,13 +5,16 @@
 
 // The face's last steps in the running program, on a display of the case's own with the fake
 // Live: the hear switch reached by Tab and switched by the keys, heard; the add row's shade under
-// the pointer; a row drag whose rows a refresh takes away under it, ended with them. Grabs go to
-// build/user-road/ as "r10-NN-step.png".
+// the pointer; a row drag whose rows a refresh takes away under it, ended with them; the tuner's
+// note fading out after playback stops; with no DAW, the status switch turning Monitor on and
+// off, heard. Grabs go to build/user-road/ as "r10-NN-step.png".
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
 using test::ChildProgram;
 using test::FakeLiveScript;
+namespace registry = quorlin::platform::registry;
+using registry::Value;
 
 namespace
 {
@@ -424,6 +427,97 @@ TEST_F (FaceStepsWithLive, ANoticePutAwayLeavesTheStatusDotHollowAndGrey)
     EXPECT_TRUE (dotHollowAndGrey (away)) << "the dot isn't hollow and grey with the notice put away: middle "
                                           << dotMiddle (away).toDisplayString (false) << "\n"
                                           << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The tuner left of the ring in the narrow window: its bar, the in-tune needle's right half
+    beside the bar, above and below the centre tick's rows (24 pixels in all), and the note with
+    its cents words under the bar, left of where the ring's caption starts. */
+const juce::Rectangle<float> tunerBar (72, 110, 6, 50), needleBeside (78, 167, 6, 4),
+    needleBesideBelow (78, 173, 6, 4), tunerReadout (19, 244, 78, 16);
+
+int needleInk (const Grab& g)
+{
+    return g.pixelsOtherThan (needleBeside, background, 40) + g.pixelsOtherThan (needleBesideBelow, background, 40);
+}
+} // namespace
+
+// The interface's input holds A at 440 Hz while Live plays: the tuner shows it in tune, its
+// needle at the middle and the note under the bar. Once Live stops, the tuner holds a moment,
+// then fades out whole: the window comes to rest with the bar bare, no needle and no note left
+// half drawn.
+TEST_F (FaceStepsWithLive, TheTunersNoteFadesOutWholeAfterPlaybackStops)
+{
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "tuner": true})"));
+    ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                      {Value::makeDword ("InputTone", 440)}),
+               registry::Status::ok);
+    auto run = startOnVocal();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    window.hover (restingPlace);
+
+    ChildProgram live (daw, juce::StringArray{"--run", "8", "HALVERIN"}, environment());
+    ASSERT_TRUE (live.start());
+    const auto holds = [] (const Grab& g)
+    { return needleInk (g) >= 20 && g.pixelsOtherThan (tunerReadout, background, 40) > 40; };
+    const auto held = grabWhen (window, "r10-50-tuner-holds-a-note", holds);
+    ASSERT_TRUE (holds (held)) << "the tuner shows no note while Live plays a held A\n" << log();
+    EXPECT_GT (held.pixelsOtherThan (tunerBar, background, 12), 250) << "no tuner bar";
+
+    EXPECT_EQ (live.waitForExit (test::road::longWaitMs), 0) << live.output();
+    const auto gone = [] (const Grab& g)
+    { return needleInk (g) == 0 && g.pixelsOtherThan (tunerReadout, background, 40) == 0; };
+    const auto after = grabWhen (window, "r10-51-tuner-after-playback-stops", gone);
+    EXPECT_EQ (needleInk (after), 0) << "the needle stays drawn after playback stopped";
+    EXPECT_EQ (after.pixelsOtherThan (tunerReadout, background, 40), 0) << "the note stays drawn after playback stopped";
+    EXPECT_GT (after.pixelsOtherThan (tunerBar, background, 12), 250) << "the tuner's bar went with its note";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
+
+// With no DAW to follow, the header's status switch is Monitor: off at first, so nothing of the
+// input is heard; a click turns it on and the input plays through its chain (the preset Quiet,
+// Test Gain at 0.25), and a second click turns it off again.
+TEST_F (FaceStepsWithLive, WithNoDawTheStatusSwitchTurnsMonitorOnAndTheInputIsHeardThroughItsChain)
+{
+    ASSERT_NO_FATAL_FAILURE (saveQuietPreset());
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "none", "followArmedTrack": true, "input": 0,)"
+                                       R"( "chainMode": "preset", "chainPreset": ")" +
+                                       quietPreset + "\"}"));
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    window.hover (restingPlace);
+    const auto off = grabWhen (window, "r10-60-no-daw-monitor-off",
+                               [] (const Grab& g) { return g.pixelsOtherThan (statusPill, background, 40) > 20; });
+    ASSERT_GT (off.pixelsOtherThan (statusPill, background, 40), 20) << "no status switch\n" << log();
+    const auto silent = runTheDaw (2.0, 0.0);
+    EXPECT_EQ (silent.alone, silent.blocks) << "the input is heard with Monitor off: " << describe (silent);
+
+    const auto playsQuiet = "TOLVEN: armed Input 1 on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";
+    const auto on = clickUntilShows (window, statusPill.getCentre(), "r10-61-no-daw-monitor-on",
+                                     [&] (const Grab& g) { return differing (g, off, statusPill) > 20; });
+    EXPECT_GT (differing (on, off, statusPill), 20) << "the switch didn't change";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (playsQuiet) > 0; })) << log();
+    expectPlays (runTheDaw (3.0, 0.25));
+
+    const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
+    window.click (statusPill.getCentre());
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; })) << log();
+    grabWhen (window, "r10-62-no-daw-monitor-off-again",
+              [&] (const Grab& g) { return differing (g, off, statusPill) <= 20; });
+    const auto quiet = runTheDaw (2.0, 0.0);
+    EXPECT_EQ (quiet.alone, quiet.blocks) << "the input is still heard with Monitor off again: " << describe (quiet);
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

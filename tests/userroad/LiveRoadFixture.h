@@ -363,6 +363,8 @@ struct LiveRoad : test::road::RoadTest
         EXPECT_NEAR (heardGain(), 1.25, 0.01) << "Vocal doesn't play the preset alone\n" << log();
     }
 
+    juce::String quietPreset; // its key, once saved
+
     /** The user's preset "Quiet": Test Gain at 0.25. */
     void saveQuietPreset()
     {
@@ -373,7 +375,8 @@ struct LiveRoad : test::road::RoadTest
         gain.module = gainInstalled.module;
         const float quarter = 0.25f;
         gain.state.append (&quarter, sizeof (quarter));
-        ASSERT_TRUE (presets.add ("Quiet", {gain}, {}).isNotEmpty());
+        quietPreset = presets.add ("Quiet", {gain}, {});
+        ASSERT_TRUE (quietPreset.isNotEmpty());
     }
 
     /** The whole screen, as a person sees it with a menu or a search open beside the window; the

@@ -144,6 +144,15 @@ juce::StringArray FakeLiveScript::received()
     return got;
 }
 
+juce::var FakeLiveScript::lastShown (const juce::String& word)
+{
+    drain();
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].startsWith (word + " "))
+            return parseJson (lines[i].fromFirstOccurrenceOf (" ", false, false));
+    return {};
+}
+
 juce::Array<juce::var> FakeLiveScript::receivedNamed (const juce::String& name)
 {
     juce::Array<juce::var> found;

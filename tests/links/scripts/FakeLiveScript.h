@@ -33,6 +33,10 @@ public:
     /** The messages received whose "cmd" (or "event") is this name, parsed. */
     juce::Array<juce::var> receivedNamed (const juce::String& name);
 
+    /** The JSON of the newest line the script printed after this word ("clips"), parsed; void
+        when it printed none. */
+    juce::var lastShown (const juce::String& word);
+
     int port() const { return scriptPort; }
 
 private:

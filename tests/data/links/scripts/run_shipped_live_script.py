@@ -8,7 +8,10 @@ every message the script takes. Standard input as for fake_live_script.py: {"arm
 path}} puts a clip of that file back in the slot, as Live's undo of a swap does. In the
 Arrangement: {"arrange": true} starts recording (Arrangement Record with the transport running),
 {"arrange_clip": {"track": name, "file": path, "name": clip name}} is the clip it adds, and
-{"arrange": false} stops it.
+{"arrange": false} stops it. {"clip_settings": {"track": name, "slot": n, "settings": {...}}} is the
+user setting the slot's clip (by the names of Live's API; "envelopes": true draws an envelope),
+{"refuse": setting} makes Live refuse to set that setting from then on, and {"show_clips": true}
+prints "clips <json>": what each track's slots hold of their clips' settings, by the same names.
 
 Arguments: the script folder, the port, then the track names; the first is armed. Before the
 names: --set PATH (the Set's file), --devices FILE (JSON: each track's name to its devices, in
@@ -102,6 +105,13 @@ while True:
             told = order["arrange_clip"]
             track = [t for t in tracks if t.name == told["track"]][0]
             track.arrangement_clips.append(shipped_live_package.Clip(told["file"], told.get("name")))
+        if "clip_settings" in order:
+            told = order["clip_settings"]
+            slot = [t for t in tracks if t.name == told["track"]][0].clip_slots[told.get("slot", 0)]
+            for key, value in told["settings"].items():
+                setattr(slot.clip, "has_envelopes" if key == "envelopes" else key, value)
+        if "refuse" in order:
+            shipped_live_package.REFUSED.add(order["refuse"])
         for kind in ("record", "stop", "undo"):
             if kind in order:
                 told = order[kind]
@@ -112,6 +122,11 @@ while True:
                     slot.clip.is_recording = False
                 else:
                     slot.clip = shipped_live_package.Clip(told["file"])
+        if order.get("show_clips"):
+            plain = (str, int, float, bool, type(None))
+            print("clips " + json.dumps([[{k: v for k, v in vars(s.clip).items() if isinstance(v, plain)}
+                                          if s.has_clip else None for s in t.clip_slots] for t in tracks]),
+                  flush=True)
         if order.get("quit"):
             surface.disconnect()
             sys.exit(0)
