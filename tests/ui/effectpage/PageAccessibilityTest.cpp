@@ -23,13 +23,18 @@ namespace
         juce::ignoreUnused (started);
     }
 
+    /** Its own display before the page is made: the page's first measures open JUCE's display. */
+    struct OnADisplayOfItsOwn
+    {
+        OnADisplayOfItsOwn() { onADisplayOfItsOwn(); }
+    };
+
     /** A page in a desktop window, where JUCE gives its children accessibility handlers. */
-    class PageAccessibility : public EffectPageTest
+    class PageAccessibility : private OnADisplayOfItsOwn, public EffectPageTest
     {
     protected:
         PageAccessibility()
         {
-            onADisplayOfItsOwn();
             ui::setAccessibilityRecorder (
                 [this] (const ui::AccessibilityPost& post)
                 {
