@@ -122,7 +122,7 @@ TolvenEffectPage::Element::~Element() = default;
 std::unique_ptr<juce::AccessibilityHandler> TolvenEffectPage::Element::createAccessibilityHandler()
 {
     juce::AccessibilityHandler::Interfaces interfaces;
-    if (valueText.isNotEmpty() || adjustable)
+    if (hasValue())
         interfaces.value = std::make_unique<Value> (*this);
     return std::make_unique<Handler> (*this, Handler::actionsOf (*this), std::move (interfaces));
 }
@@ -255,7 +255,7 @@ TolvenEffectPage::Element& TolvenEffectPage::PageAccessibility::addElement (cons
             ++it;
     }
     if (kept != nullptr)
-        notedElements.emplace_back (kept.get(), kept->title + "|" + kept->valueText);
+        notedElements.push_back ({kept.get(), kept->title + "|" + kept->valueText, kept->hasValue()});
     else
     {
         kept = std::make_unique<Element> (*this);
@@ -293,14 +293,16 @@ void TolvenEffectPage::PageAccessibility::finishElementSync()
         page.removeElementChild (old.get());
     oldAccessibleElements.clear();
 
-    for (const auto& [element, before] : notedElements)
+    for (const auto& [element, before, hadValue] : notedElements)
     {
+        // A kept element that now has a value, or no longer has one, needs a handler that says so.
+        if (element->hasValue() != hadValue)
+            element->invalidateAccessibilityHandler();
         if (element->title + "|" + element->valueText == before)
             continue;
         if (auto* handler = element->getAccessibilityHandler())
-            postAccessibilityEvent (*handler, element->adjustable || element->valueText.isNotEmpty()
-                                                  ? juce::AccessibilityEvent::valueChanged
-                                                  : juce::AccessibilityEvent::titleChanged);
+            postAccessibilityEvent (*handler, element->hasValue() ? juce::AccessibilityEvent::valueChanged
+                                                                  : juce::AccessibilityEvent::titleChanged);
     }
     notedElements.clear();
 

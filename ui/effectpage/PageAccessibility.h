@@ -58,7 +58,13 @@ private:
     void finishElementSync();
 
     std::vector<std::unique_ptr<Element>> oldAccessibleElements;
-    std::vector<std::pair<Element*, juce::String>> notedElements;
+    struct NotedElement
+    {
+        Element* element = nullptr;
+        juce::String before; // title and value text as the screen reader last had them
+        bool hadValue = false;
+    };
+    std::vector<NotedElement> notedElements;
     bool screenReaderFocusPending = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PageAccessibility)

@@ -91,6 +91,8 @@ public:
         void press();
         /** A screen reader's new value; a value that isn't a finite number changes nothing. */
         void setValue (double v);
+        /** Whether its handler carries a value for a screen reader to read or change. */
+        bool hasValue() const noexcept { return adjustable || valueText.isNotEmpty(); }
 
         // The part that keeps the elements: it works a screen reader's focus, press and value.
         PageAccessibility& access;

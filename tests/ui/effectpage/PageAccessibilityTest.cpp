@@ -23,13 +23,18 @@ namespace
         juce::ignoreUnused (started);
     }
 
+    /** Its own display before the page is made: the page's first measures open JUCE's display. */
+    struct OnADisplayOfItsOwn
+    {
+        OnADisplayOfItsOwn() { onADisplayOfItsOwn(); }
+    };
+
     /** A page in a desktop window, where JUCE gives its children accessibility handlers. */
-    class PageAccessibility : public EffectPageTest
+    class PageAccessibility : private OnADisplayOfItsOwn, public EffectPageTest
     {
     protected:
         PageAccessibility()
         {
-            onADisplayOfItsOwn();
             ui::setAccessibilityRecorder (
                 [this] (const ui::AccessibilityPost& post)
                 {
@@ -221,6 +226,28 @@ namespace
         const auto* cell = page.screenReaderElement ("row:band2.hz");
         ASSERT_NE (cell, nullptr);
         EXPECT_EQ (cell->getHeight(), 27);
+    }
+
+    // The "plays" button of an own effect has no value to speak; the same button on a plug-in
+    // row's page, kept by the screen reader across the switch, speaks what the row plays.
+    TEST_F (PageAccessibility, ThePlaysButtonSpeaksItsValueAfterTheSwitchToAPlugInRow)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        auto* before = handlerOf ("plays");
+        ASSERT_NE (before, nullptr);
+        EXPECT_EQ (before->getValueInterface(), nullptr);
+
+        ui::PageIdentity identity;
+        identity.title = "Pro-Q";
+        identity.playsText = "Your plug-in";
+        page.showIdentity (identity);
+        auto* after = handlerOf ("plays");
+        ASSERT_NE (after, nullptr);
+        ASSERT_NE (after->getValueInterface(), nullptr);
+        EXPECT_EQ (after->getValueInterface()->getCurrentValueAsString(), "Your plug-in");
+
+        show (factsOfKind (OwnEffectKind::compressor));
+        EXPECT_EQ (handlerOf ("plays")->getValueInterface(), nullptr);
     }
 
 } // namespace
