@@ -71,6 +71,9 @@ OwnEffectProcessor* ControllerPages::openEffectProcessor()
 {
     if (openPage != 5)
         return nullptr;
+    // Another device at the page's place is not the page's: nothing reaches it from here.
+    if (shownDeviceName() != pageRowName)
+        return nullptr;
     if (pageSend >= 0)
         return session.ownSendProcessor (pageSend);
 
@@ -81,6 +84,17 @@ OwnEffectProcessor* ControllerPages::openEffectProcessor()
     if (row.slot == nullptr || row.slot != row.ownEffect)
         return nullptr;
     return TolvenSession::ownProcessorOf (row);
+}
+
+juce::String ControllerPages::shownDeviceName() const
+{
+    if (pageSend >= 0)
+    {
+        const auto sends = session.ownSends();
+        return pageSend < (int)sends.size() ? sends[(size_t)pageSend].name : juce::String();
+    }
+    const auto* entry = session.trackChains().findEntry (pageTrack);
+    return entry != nullptr && pageRow < entry->rows.size() ? entry->rows[pageRow].text : juce::String();
 }
 
 bool ControllerPages::pageRowUnfollowed() const
@@ -359,22 +373,9 @@ void ControllerPages::showOpenPage()
 
     if (openPage == 5)
     {
-        auto* processor = openEffectProcessor();
-        juce::String shownName;
-        if (pageSend >= 0)
-        {
-            const auto sends = session.ownSends();
-            if (pageSend < (int)sends.size())
-                shownName = sends[(size_t)pageSend].name;
-        }
-        else if (const auto* entry = session.trackChains().findEntry (pageTrack);
-                 entry != nullptr && pageRow < entry->rows.size())
-        {
-            shownName = entry->rows[pageRow].text;
-        }
-
         // Another device at the row's place counts as the page's device gone.
-        if (processor == nullptr || shownName != pageRowName)
+        auto* processor = openEffectProcessor();
+        if (processor == nullptr)
         {
             if (returnPreset.isNotEmpty() && session.presets().find (returnPreset) != nullptr)
                 openPresetPage (returnPreset);

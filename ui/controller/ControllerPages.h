@@ -121,6 +121,8 @@ public:
 
 private:
     void unfoldForPage();
+    /** The name page 5's row or own send shows now (empty when it is gone). */
+    juce::String shownDeviceName() const;
     void showPresetPage();
     /** Where an own effect's page plays it, what it offers in its place and how its settings come. */
     void addEffectPageFacts (EffectPageFacts& pageFacts);

@@ -1,3 +1,4 @@
+#include "effects/OwnEffectWords.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/ui/controller/RowActionsRig.h"
 #include "tests/ui/controller/ScreenGrab.h"
@@ -936,6 +937,60 @@ TEST_F (TwoOwnEffects, AWheelTurnEndsOnItsOwnRowWhenThePageStepsOnOrClosesAtOnce
     EXPECT_EQ (endedOnPage, std::vector<int> ({5})) << "the turn's end came after its page closed";
     EXPECT_DOUBLE_EQ (valueOn (2, id), second);
     EXPECT_DOUBLE_EQ (valueOn (1, id), turned);
+}
+
+namespace
+{
+/** The DAW's report of "Vocal": one compressor of its own, named by the user, played by
+    HALVERIN's compressor. */
+void reportOwnCompressor (TolvenSession& session, const juce::String& device)
+{
+    TrackChain chain;
+    chain.name = "Vocal";
+    ChainDevice glue;
+    glue.kind = kindDawDevice;
+    glue.kindTag = "GlueCompressor";
+    glue.name = "Glue Compressor";
+    glue.userName = device;
+    chain.devices = {glue};
+    ChainRow row;
+    row.playOwnEffect (chain, 0, "Live", standInForWord ("compressor"), false);
+    row.deviceName = glue.name;
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (row));
+    session.trackChains().putReadChain (test::armedTrack ("Vocal").track, std::move (chain), std::move (rows), true);
+}
+} // namespace
+
+// A turn still running when the DAW puts another device at the page's row ends with the page
+// and leaves that other device as the DAW set it.
+TEST_F (TwoOwnEffects, ATurnEndsWithoutTouchingTheDeviceTheDawPutInItsRowsPlace)
+{
+    const auto ownRowLoaded = [this]
+    {
+        const auto* row = vocalRow (0);
+        return row != nullptr && row->slot != nullptr && row->slot == row->ownEffect;
+    };
+    reportOwnCompressor (*session, "Lead Glue");
+    ASSERT_TRUE (test::runMessageLoopUntil (ownRowLoaded, 30000));
+    auto row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+    face().onRowName (*row);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+    ASSERT_EQ (face().shownPage()->title, vocalRow (0)->text);
+
+    const auto id = wheelOnHandle (0.3f);
+    ASSERT_TRUE (id.isNotEmpty()) << "the Compressor's graph has a handle";
+
+    // The DAW's next report has another compressor there; the refresh closes the page.
+    reportOwnCompressor (*session, "Back Glue");
+    ASSERT_TRUE (test::runMessageLoopUntil (ownRowLoaded, 30000));
+    const auto asTheDawSetIt = valueOn (0, id);
+    controller->refresh();
+    EXPECT_EQ (controller->pages().openPageNumber(), 0);
+
+    EXPECT_DOUBLE_EQ (valueOn (0, id), asTheDawSetIt) << "the turn was written into the other device";
+    EXPECT_FALSE (vocalRow (0)->valuesSetHere) << "the other device stopped following the DAW";
 }
 
 // The page's explainer button sits in the face's header, and its tip is counted once a run.
