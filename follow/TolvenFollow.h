@@ -175,6 +175,8 @@ public:
     const LiveArmReport& lastArmReport() const noexcept { return lastReport; }
     const FollowPlan& followPlan() const noexcept { return plan; }
     const std::vector<LiveTrack>& keptTrackList() const noexcept { return keptTracks; }
+    /** Playing tracks whose Monitor is still on in the DAW though the link doesn't hold it. */
+    const juce::StringArray& monitorOffTrackList() const noexcept { return monitorOffTracks; }
     const std::map<juce::String, HeldMuteEntry>& heldMuteEntries() const noexcept { return heldMutes; }
     const HeldMuteSummary& heldMuteSummary() const noexcept { return heldSummary; }
     /** The reason of the last new project context, and how many were started. */

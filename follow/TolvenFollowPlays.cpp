@@ -273,9 +273,8 @@ void TolvenFollow::updateFollowText (const FollowPlan& current)
                 {
                     const auto& track = current.tracks[i];
                     const auto& reported = current.reportedTracks[i];
-                    const bool listed = std::any_of (lastReport.tracks.begin(), lastReport.tracks.end(),
-                                                     [&] (const LiveTrack& t)
-                                                     { return t.name == track.name && t.index == track.index; });
+                    // Listed: the link holds this track's Monitor (or mute) for HALVERIN.
+                    const bool listed = isHeldTrack (lastReport, track.name, track.index);
                     everyListed = everyListed && listed;
                     juce::String monitorText = reported.monitor;
 

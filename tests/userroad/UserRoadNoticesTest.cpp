@@ -725,7 +725,10 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
     ASSERT_TRUE (home.dataFolder()
                      .getChildFile ("tolven-settings.json")
                      .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "buffer": 256})"));
-    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    // Monitor Off in Live, as its notice asks: the note is the one card the case reads.
+    auto args = vocalArmed();
+    args.addArray ({"--monitor", "off"});
+    FakeLiveScript script (FakeLiveScript::freePort(), args);
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());
@@ -1000,6 +1003,45 @@ TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotI
     EXPECT_FALSE (windowSays().contains (said)) << "the notice came back\n" << log();
     const auto later = grabWhen (window, "r2-42-stays-away", gone);
     EXPECT_TRUE (gone (later)) << "the card came back";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+    reaper.askToQuit();
+    reaper.waitForExit (test::road::longWaitMs);
+    daw.askToQuit();
+    daw.waitForExit (test::road::longWaitMs);
+}
+
+// REAPER plays Vocal's input itself too: its monitoring stays on Auto and the script doesn't hold
+// it off. While HALVERIN plays Vocal, the window says to turn it off in REAPER.
+TEST_F (UserRoadNotices, AMonitorLeftOnInTheDawIsToldWhileTheTrackPlays)
+{
+    home.dataFolder()
+        .getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"dawLink": "reaper", "followArmedTrack": true})");
+    const auto resources = home.home().getChildFile (".config/REAPER");
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), dawRun (60.0), environment());
+    ASSERT_TRUE (daw.start());
+    ChildProgram reaper (juce::File ("/usr/bin/python3"),
+                         {juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
+                              .getChildFile ("links/scripts/fake_reaper_script.py")
+                              .getFullPathName(),
+                          resources.getFullPathName(), "--track", "Vocal", "--seconds", "60"},
+                         environment());
+    ASSERT_TRUE (reaper.start());
+
+    const juce::String said = "The input monitoring of Vocal is still on in REAPER, so you may hear yourself twice. "
+                              "Turn it off in REAPER.";
+    ASSERT_TRUE (waitFor ([&] { return windowSays().contains (said); }, 30000))
+        << "the window never said the monitoring is still on\n"
+        << windowSays() << "\n"
+        << log();
+    window.hover ({200, 740});
+    const auto card = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (4), background, 40) > 100; };
+    grabWhen (window, "r2-43-monitor-still-on", card);
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

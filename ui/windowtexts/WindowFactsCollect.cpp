@@ -1138,6 +1138,8 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         facts.midiInputChecked = laneRow.hasMidiSource;
         facts.midiInputFound = laneRow.midiInputsOpen;
         facts.laneFlag3 = laneRow.instrumentReady;
+        facts.monitorStillOn = follow.monitorOffTrackList().contains (laneRow.track.name) &&
+                               (!facts.midiInput || facts.laneFlag3);
 
         if (auto* entry = chains.entryFor (laneRow.track))
         {

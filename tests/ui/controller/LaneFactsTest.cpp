@@ -129,6 +129,34 @@ TEST_F (LaneFactsFromTheLink, DevicesGoneAddedAndMovedSinceTheSave)
         << notices();
     EXPECT_EQ (noticeText (18), "");
 }
+
+// Live plays Vocal's input while HALVERIN plays it too: its Monitor is In and the script doesn't
+// hold it Off. The window says so until the script holds it.
+TEST_F (LaneFactsFromTheLink, AMonitorLeftOnInTheDawIsToldUntilTheLinkHoldsIt)
+{
+    link->tellsMonitorSetting = true;
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    auto vocal = vocalTrack();
+    vocal.monitor = "in";
+    link->report (vocal);
+    ASSERT_TRUE (vocalPlays()) << notices();
+
+    ASSERT_TRUE (refreshUntil ([&] { return noticeText (20).isNotEmpty(); })) << notices();
+    EXPECT_TRUE (vocalLane()->monitorStillOn);
+    EXPECT_EQ (noticeText (20), "Monitor of Vocal is still on in Live, so you may hear yourself twice. Set it to "
+                                "Off in Live.");
+    EXPECT_EQ (follow->followSentence(),
+               "Monitoring Vocal from input 1. Its Monitor in Live is on In, so you may hear yourself twice.");
+
+    link->heldTracks = {{vocal.index, "Vocal", "in", false}};
+    link->report (vocal);
+    ASSERT_TRUE (refreshUntil ([&] { return noticeText (20).isEmpty(); })) << notices();
+    EXPECT_FALSE (vocalLane()->monitorStillOn);
+    EXPECT_EQ (follow->followSentence(),
+               "Monitoring Vocal from input 1. Its Monitor in Live is Off meanwhile and goes back when you disarm "
+               "the track.");
+}
 } // namespace quorlin::tolven::test
 
 namespace quorlin::tolven::test

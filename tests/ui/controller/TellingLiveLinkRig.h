@@ -54,6 +54,7 @@ struct TellingLiveLink : DawLink
         given.showsDevices = showsDevices;
         given.followsParameters = tellsKnobs;
         given.followsSeveralTracks = followsSeveralTracks;
+        given.tellsMonitorSetting = tellsMonitorSetting;
         return given;
     }
     void start() override { running = true; }
@@ -96,6 +97,7 @@ struct TellingLiveLink : DawLink
     // Live's; another DAW's link may lack them.
     bool readsChains = true, tellsReturnTracks = true, showsDevices = true;
     bool followsSeveralTracks = false;
+    bool tellsMonitorSetting = false;
 
     size_t askCount()
     {
@@ -166,6 +168,8 @@ struct TellingLiveLink : DawLink
         told.mainTrackCount = 2;
         told.armedCount = 1;
         told.returns = std::move (returns);
+        told.heldTracks = heldTracks;
+        told.holdFirstHeldTrack();
         state (LiveLinkState::connected);
         armReport (told);
     }
@@ -173,6 +177,7 @@ struct TellingLiveLink : DawLink
     int serial = 0;
     juce::String otherTrack = "Keys"; // the Set's other track, not armed
     bool neverSaved = false;          // the Set has no file yet
+    std::vector<LiveHeldTrack> heldTracks; // the tracks whose Monitor the link holds Off
 };
 
 /** The classes of a test plug-in's bundle, its code folder given. */

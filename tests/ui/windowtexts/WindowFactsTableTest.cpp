@@ -289,7 +289,7 @@ const FieldSource fieldSources[] = {
     {"LaneFacts", "goneSinceSave", shownBy, "LaneFactsFromTheLink.DevicesGoneAddedAndMovedSinceTheSave"},
     {"LaneFacts", "goneNotHeard", shownBy, "LaneFactsFromTheLink.DevicesGoneAddedAndMovedSinceTheSave"},
     {"LaneFacts", "orderChanged", shownBy, "LaneFactsFromTheLink.DevicesGoneAddedAndMovedSinceTheSave"},
-    {"LaneFacts", "monitorStillOn", noCause, "its source is the follower's list of the tracks whose Monitor it set in the DAW and left on; the follower never sets a track's Monitor (no link is asked to switch input monitoring), so it keeps no such list, only monitorOffTracks of the tracks it found Off"},
+    {"LaneFacts", "monitorStillOn", shownBy, "LaneFactsFromTheLink.AMonitorLeftOnInTheDawIsToldUntilTheLinkHoldsIt"},
     {"LaneFacts", "trackNumber", noCause, "its source is a look-up of the lane track's number in the DAW, which the follower doesn't have, and no notice, pill or row reads it"},
     {"LaneFacts", "sends", shownBy, "LaneFactsFromTheLink.TheToldSendsAreThePills"},
     {"LaneFacts", "laneDevices", noCause, "its source is a session list of the lane's devices by name and kind, which the session doesn't keep (laneDevicesText writes them only into the log), and no notice, pill or row reads laneDevices or a send's fromDeviceList"},
