@@ -105,16 +105,17 @@ TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensUnderItsRowAndItsItemIsCar
     EXPECT_LT (std::abs (menu.getY() - rowPoint.y), 40) << "the menu opened away from its row: " << menu.toString();
     EXPECT_TRUE (panel.contains (menu.getPosition())) << "the menu isn't on the drop-down: " << menu.toString();
 
-    // Its first item, "Show in Live", chosen by the pointer: Live is asked to show Test Gain.
-    const juce::Point<int> firstItem (menu.getCentreX(), menu.getY() + menu.getHeight() / 4);
+    // Its second item, "Show in Live" after "Replace…", chosen by the pointer: Live is asked to
+    // show Test Gain.
+    const juce::Point<int> showInLive (menu.getCentreX(), menu.getY() + menu.getHeight() / 2);
     const auto asked = [&] { return !script.receivedNamed ("tolven_show_device").isEmpty(); };
-    clickAt (firstItem);
+    clickAt (showInLive);
     // A busy machine may drop a click on a menu that has only just shown: clicked once more only
     // while the menu still stands and nothing was asked.
     if (!waitFor (asked, 10000) && otherWindowOf (program->processId(), {window.id, dropdownId}) == menuId)
     {
         std::cout << "[ user road ] the menu's item was clicked again: the first click did nothing" << std::endl;
-        clickAt (firstItem);
+        clickAt (showInLive);
     }
     EXPECT_TRUE (waitFor (asked, 30000)) << "Live was never asked to show the device\n"
                                          << script.received().joinIntoString ("\n");

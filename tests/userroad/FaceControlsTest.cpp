@@ -907,11 +907,12 @@ TEST_F (FaceControlsWithLive, ARowsMenuStaysWhileTheWheelTurnsOverTheHeader)
         if (!waitFor (menuOpen, 5000))
             continue;
         juce::Thread::sleep (menuPressGuardMs);
-        // Stand-in is the menu's second item, wherever the menu stands beside its row.
+        // Stand-in is the menu's third item, after Replace and Show in Live, wherever the menu
+        // stands beside its row.
         const auto menuAt = newWindowPlace (program->processId(), aloneIds);
         if (!menuAt)
             continue;
-        const auto standIn = *menuAt + juce::Point<int> (40, 29);
+        const auto standIn = *menuAt + juce::Point<int> (40, 47);
         tool ({"xdotool", "mousemove", "--sync", juce::String (standIn.x), juce::String (standIn.y)});
         tool ({"xdotool", "click", "1"});
         juce::Thread::sleep (1500);

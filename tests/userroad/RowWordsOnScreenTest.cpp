@@ -278,3 +278,45 @@ TEST_F (RowWordsOnScreen, TheOtherDawsOldNameAnsweredIsNotToldAgainAtTheNextStar
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+// Vocal holds Live's Vocoder, which nothing here plays, before Test Gain. Vocoder's row asks for
+// one of the musician's plug-ins in its place, and Test Gain's, which plays, offers Replace: a
+// screen reader walked there by Tab reads both.
+TEST_F (RowWordsOnScreen, RowsThatMayTakeOneOfYourPlugInsTellTheScreenReaderSo)
+{
+    test::road::writeLiveSet (set, "<Vocoder Id=\"6\"><On><Manual Value=\"true\"/></On></Vocoder>" +
+                                       test::road::testGainDevice (gainClass, "0000003F"));
+    auto run = startRun ("Halverin Test Gain (VST3 plug-in, loaded", "Vocal's Test Gain never played", true);
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    window.hover (restingPlace);
+    const auto rested = grabWhen (window, "r22-01-vocoder-and-test-gain", [] (const Grab&) { return true; });
+
+    const auto read = [&] (const juce::String& start, const juce::String& end)
+    {
+        for (const auto& line : juce::StringArray::fromLines (readerTrace().loadFileAsString()))
+            if (line.startsWith (start) && line.endsWith (end))
+                return true;
+        return false;
+    };
+    const auto readsPick = [&]
+    { return read ("focus: Replace Vocoder", " | Pick one of your plug-ins to play in place of Vocoder."); };
+    const auto readsReplace = [&]
+    {
+        return read ("focus: Replace Halverin Test Gain",
+                     " | Replace Halverin Test Gain with one of your plug-ins, only in what you hear here.");
+    };
+    for (int tab = 0; tab < 40 && !(readsPick() && readsReplace()); ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        waitFor ([&] { return readsPick() && readsReplace(); }, 600);
+    }
+    EXPECT_TRUE (readsPick()) << "no screen reader was told to pick a plug-in for Vocoder\n"
+                              << readerTrace().loadFileAsString().getLastCharacters (3000);
+    EXPECT_TRUE (readsReplace()) << "no screen reader read Test Gain's Replace with what it does\n"
+                                 << readerTrace().loadFileAsString().getLastCharacters (3000);
+    grabWhen (window, "r22-02-replace-by-tab", [&] (const Grab& g) { return differing (g, rested, hintArea) > 20; });
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}

@@ -261,7 +261,6 @@ struct ListRow
     bool canLeaveOut = false;
     bool canOpen = false;
     bool canRetry = false;
-    bool canUseAnother = false;
     bool isSend = false;
     Pill pill;
 
@@ -341,7 +340,6 @@ struct ListRow
         visit ("canLeaveOut", self.canLeaveOut, NotInJson{});
         visit ("canOpen", self.canOpen, NotInJson{});
         visit ("canRetry", self.canRetry, NotInJson{});
-        visit ("canUseAnother", self.canUseAnother, NotInJson{});
         visit ("isSend", self.isSend, InJson{});
         visit ("pill", self.pill, InJson{});
         visit ("stateFlag", self.stateFlag, NotInJson{});

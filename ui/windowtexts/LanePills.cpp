@@ -69,7 +69,7 @@ ListRow pillRow (const Pill& pill)
         row.canLeaveOut = row.canLeaveOut || command == PillCommand::leaveOut;
         row.canOpen = row.canOpen || command == PillCommand::openCopy;
         row.canRetry = row.canRetry || command == PillCommand::tryAgain;
-        row.canUseAnother = row.canUseAnother || command == PillCommand::useAnother;
+        row.canPick = row.canPick || command == PillCommand::useAnother;
     }
     // A device that can be left out or put back has a switch, on while it plays.
     row.hasSwitch = row.canToggle;

@@ -185,6 +185,60 @@ TEST_F (ChainRowFacts, ASettingChangedHereAndAPlugInPickedInstead)
                "Comp /  / Remove Halverin Test Gain, and hear Comp here again.");
 }
 
+// Vocal holds Live's Reverb, which HALVERIN's own Reverb plays for, Live's Vocoder, which nothing
+// here plays, and Comp, a plug-in HALVERIN plays. Each may take one of the musician's plug-ins:
+// the stand-in's row says what plays for Reverb, Vocoder's asks for a pick, and Comp's offers
+// Replace.
+TEST_F (ChainRowFacts, RowsThatMayTakeOneOfYourPlugInsSaySo)
+{
+    followTheLink();
+    ChainDevice reverb;
+    reverb.kind = kindDawDevice;
+    reverb.kindTag = "Reverb";
+    reverb.name = "Reverb";
+    reverb.stockParamsXml = completeLiveDeviceElement ("Reverb");
+    ChainDevice vocoder;
+    vocoder.kind = kindDawDevice;
+    vocoder.kindTag = "Vocoder";
+    vocoder.name = "Vocoder";
+    link->hand ("Vocal", savedChain ("Vocal", {reverb, vocoder, savedGain ("Comp")}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane()->rows.size() == 3 && vocalLane()->rows[0].opened; }))
+        << notices();
+
+    const auto faceRow = [&] (const juce::String& name)
+    {
+        for (const auto& row : controller->windowFace().shownState().rows)
+            if (row.name == name)
+                return row;
+        ADD_FAILURE() << "no row " << name;
+        return FaceRow();
+    };
+
+    const auto standIn = faceRow ("Reverb");
+    EXPECT_EQ (standIn.badge, "Stand-in");
+    EXPECT_EQ (standIn.detail, "Stand-in");
+    EXPECT_FALSE (standIn.warn);
+    EXPECT_TRUE (standIn.hasPlaysNote);
+    EXPECT_EQ (standIn.playsNote, "What plays for Reverb: HALVERIN's Reverb");
+    EXPECT_TRUE (standIn.playsNoteMore.endsWith (" Press Replace to change it.")) << standIn.playsNoteMore;
+    EXPECT_TRUE (standIn.playsNoteMore.startsWith ("HALVERIN's own version of Reverb")) << standIn.playsNoteMore;
+    EXPECT_EQ (standIn.actionKind, 0) << "the stand-in's own Replace is in its plays note";
+
+    const auto unheard = faceRow ("Vocoder");
+    EXPECT_EQ (unheard.look, 2);
+    EXPECT_EQ (unheard.nameAction, 5);
+    EXPECT_EQ (unheard.openHint, "Pick one of your plug-ins to play in place of Vocoder.");
+    EXPECT_EQ (unheard.secondLabel, unheard.openHint);
+    EXPECT_EQ (unheard.actionKind, 0);
+
+    const auto plays = faceRow ("Comp");
+    EXPECT_EQ (plays.actionKind, 1);
+    EXPECT_EQ (plays.actionHelp, "Replace Comp with one of your plug-ins, only in what you hear here.");
+    EXPECT_TRUE (plays.on);
+}
+
 // Vocal's first Test Gain was saved with settings a few bytes from a new copy's, which it keeps in
 // its own form: a change made in Live since may not be in them, and its row says "Defaults" in
 // place of its delay, with why. Comp, saved with settings of its own, plays.

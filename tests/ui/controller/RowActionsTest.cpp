@@ -277,6 +277,8 @@ TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
     {
         auto asked = *row;
         asked.look = c.look;
+        // A row that can't take one of the musician's plug-ins offers no Replace.
+        asked.actionKind = 0;
         asked.pill.commands.erase (std::remove_if (asked.pill.commands.begin(), asked.pill.commands.end(),
                                                    [] (const auto& command) {
                                                        return command.first == PillCommand::showInDaw ||

@@ -47,7 +47,7 @@ TEST (LanePills, PillRows)
     EXPECT_EQ (row.title, "Verb" + dot + "MyVerb, your plug-in");
     EXPECT_EQ (row.text, "");
     EXPECT_TRUE (row.isSend && row.canToggle && row.canLeaveOut && row.canOpen);
-    EXPECT_FALSE (row.canRetry || row.canReload || row.canUseAnother || row.attention);
+    EXPECT_FALSE (row.canRetry || row.canReload || row.canPick || row.attention);
     EXPECT_EQ (row.pill.title, standIn.title);
 
     Pill delayed;
@@ -59,7 +59,7 @@ TEST (LanePills, PillRows)
     row = pillRow (delayed);
     EXPECT_EQ (row.title, "Echo" + dot + "HALVERIN's Delay");
     EXPECT_EQ (row.text, delayed.statusWord);
-    EXPECT_TRUE (row.attention && row.canToggle && row.canRetry && row.canUseAnother);
+    EXPECT_TRUE (row.attention && row.canToggle && row.canRetry && row.canPick);
     // The row's own Try again on the face comes from this.
     EXPECT_TRUE (row.canReload);
     EXPECT_FALSE (row.canLeaveOut);
