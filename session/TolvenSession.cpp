@@ -86,9 +86,6 @@ TolvenSession::TolvenSession (Setup setup)
 
 TolvenSession::~TolvenSession()
 {
-    // What the user changed in the edited preset's copies is not lost with them.
-    storeEditedPresetStates();
-
     monitorEngine.onStatus = nullptr;
     monitorEngine.onFigures = nullptr;
     powerWatch.reset();
@@ -101,6 +98,10 @@ TolvenSession::~TolvenSession()
     signalWatch.onChange = nullptr;
     signalWatch.onTuner = nullptr;
     signalWatch.setTaps ({});
+
+    // What the user changed in the edited preset's copies is not lost with them; with the
+    // library's callbacks gone, writing it reloads no other copy of the preset on the way out.
+    storeEditedPresetStates();
 
     // From here on no posted call touches the session.
     aliveToken.end();

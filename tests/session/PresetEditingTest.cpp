@@ -22,6 +22,21 @@ struct PresetEditingTest : test::TestGainSession
             },
             30000));
     }
+
+    /** Plays the armed track with one gain at 0.5 and makes the preset "Warm" from it; empty
+        when it didn't play. */
+    juce::String presetFromPlayingVocal (const ArmedTrack& vocal)
+    {
+        make();
+        readChain->name = "Vocal";
+        readChain->devices = {gainDevice (0.5f)};
+        session->setArmedTracks ({vocal});
+
+        if (!waitUntilPlaying ("Vocal"))
+            return {};
+
+        return session->addPreset (vocal.track, "Warm", {});
+    }
 };
 
 using test::gainOf;
@@ -104,13 +119,8 @@ TEST_F (PresetEditingTest, APresetMadeFromAChainHoldsItsStateAndEditsAreWrittenB
 
 TEST_F (PresetEditingTest, AnotherEntryPlayingAnEditedPresetReadsItAgain)
 {
-    make();
-    readChain->name = "Vocal";
-    readChain->devices = {gainDevice (0.5f)};
     const auto vocal = test::armedTrack ("Vocal");
-    session->setArmedTracks ({vocal});
-    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
-    const auto key = session->addPreset (vocal.track, "Warm", {});
+    const auto key = presetFromPlayingVocal (vocal);
     ASSERT_TRUE (key.isNotEmpty());
 
     const auto copyOf = [&] (const TrackRef& ref) -> std::shared_ptr<MonitorSlot>
@@ -141,6 +151,47 @@ TEST_F (PresetEditingTest, AnotherEntryPlayingAnEditedPresetReadsItAgain)
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&] { return std::abs (gainOf (copyOf (bass.track)) - 0.25f) < 1e-6f; }, 30000));
     EXPECT_EQ (copyOf (editRef), editCopy) << "the entry the state came from is not read again";
+}
+
+TEST_F (PresetEditingTest, QuittingWhileAPresetIsEditedKeepsItsStateAndReloadsNothing)
+{
+    const auto vocal = test::armedTrack ("Vocal");
+    const auto key = presetFromPlayingVocal (vocal);
+    ASSERT_TRUE (key.isNotEmpty());
+
+    session->setEditedPreset (key);
+    const auto editRef = TolvenSession::presetEditRef (*session->presets().find (key));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (editRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr;
+        },
+        30000));
+
+    // Another armed track plays the same preset while its page has an unsaved change.
+    auto bass = test::armedTrack ("Bass");
+    bass.inputChannel = 1;
+    session->setChainSource (bass.track, {ChainSource::presetChoice, key});
+    session->setArmedTracks ({vocal, bass});
+    ASSERT_TRUE (waitUntilPlaying ("Bass"));
+    auto* edited = session->presetEditEntry (key);
+    ASSERT_NE (edited, nullptr);
+    ASSERT_EQ (edited->rows.size(), 1u);
+    ASSERT_NE (edited->rows[0].slot, nullptr);
+    edited->rows[0].slot->getProcessor().getParameters()[0]->setValue (0.25f);
+
+    // The program quits: the change goes into the preset, and the closing session neither
+    // reads the other track's chain again nor announces anything.
+    int announced = 0;
+    session->onSessionChange = [&] { ++announced; };
+    session->onFollowChange = [&] { ++announced; };
+    session.reset();
+    EXPECT_EQ (announced, 0);
+
+    make();
+    EXPECT_NEAR (gainInState (*session, session->presets().find (key)->plugins[0]), 0.25f, 1e-6);
 }
 
 TEST_F (PresetEditingTest, MovingAndRemovingPresetPluginsStoreOnlyWhatChanges)
