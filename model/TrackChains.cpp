@@ -351,8 +351,9 @@ void TrackChains::closeEntry (size_t index)
 
     keepEntryStandInStates (entry);
 
-    if (onCopiesGone && !entry.rows.empty())
-        onCopiesGone (entry.loadedCopies());
+    // A Return with no rows may still play its stand-in: every copy leaves the engine first.
+    if (auto copies = entry.loadedCopies(); onCopiesGone && !copies.empty())
+        onCopiesGone (copies);
 
     pendingLoadStates.erase (std::remove_if (pendingLoadStates.begin(), pendingLoadStates.end(),
                                              [&entry] (const auto& kept) { return isSameTrack (kept.ref, entry.ref); }),
