@@ -896,7 +896,9 @@ void TrackChains::takeFailedRead (TrackChainEntry& entry, const ReadAnswer& answ
     }
 
     entry.message = answer.message;
-    entry.fileTime = answer.fileTime;
+    // A reader that failed before it looked at the file gives no time: the file's own time
+    // stands, or every second tick would read the track again.
+    entry.fileTime = answer.fileTime != juce::Time() ? answer.fileTime : projectModificationTime (entry.ref.projectFile);
     const auto ref = entry.ref;
     endJob();
 
