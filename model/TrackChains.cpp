@@ -351,8 +351,9 @@ void TrackChains::closeEntry (size_t index)
 
     keepEntryStandInStates (entry);
 
-    if (onCopiesGone && !entry.rows.empty())
-        onCopiesGone (entry.loadedCopies());
+    // A Return with no rows may still play its stand-in: every copy leaves the engine first.
+    if (auto copies = entry.loadedCopies(); onCopiesGone && !copies.empty())
+        onCopiesGone (copies);
 
     pendingLoadStates.erase (std::remove_if (pendingLoadStates.begin(), pendingLoadStates.end(),
                                              [&entry] (const auto& kept) { return isSameTrack (kept.ref, entry.ref); }),
@@ -895,7 +896,9 @@ void TrackChains::takeFailedRead (TrackChainEntry& entry, const ReadAnswer& answ
     }
 
     entry.message = answer.message;
-    entry.fileTime = answer.fileTime;
+    // A reader that failed before it looked at the file gives no time: the file's own time
+    // stands, or every second tick would read the track again.
+    entry.fileTime = answer.fileTime != juce::Time() ? answer.fileTime : projectModificationTime (entry.ref.projectFile);
     const auto ref = entry.ref;
     endJob();
 

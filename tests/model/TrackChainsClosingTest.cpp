@@ -713,6 +713,52 @@ TEST_F (TrackChainsClosingTest, AReturnsStandInPlaysAloneAndItsSwitchDecidesWhat
                         "Replace on its row to try again.");
 }
 
+TEST_F (TrackChainsClosingTest, AReturnWithOnlyAStandInHandsItsCopyOverWhenItCloses)
+{
+    // A Return whose chain has no device plays its stand-in alone: closing it must still take
+    // that copy out of the engine first, whichever way the Return goes.
+    setup.dataFolder = home.dataFolder();
+    ASSERT_TRUE (setup.dataFolder.createDirectory());
+
+    struct Case
+    {
+        const char* how;
+        std::function<void (TrackChains&, const TrackRef& lead)> close;
+    };
+
+    const juce::File otherProject ("/elsewhere/Other.als");
+    const std::vector<Case> cases{
+        {"its only sender closes", [] (TrackChains& c, const TrackRef& lead) { c.closeTrack (lead); }},
+        {"another project opens", [otherProject] (TrackChains& c, const TrackRef&) { c.keepOnlyProject (otherProject); }},
+        {"every chain closes", [] (TrackChains& c, const TrackRef&) { c.closeAllButPresetEdits(); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        gone.clear();
+        make();
+        const auto lead = track ("Lead", 0);
+        const auto verb = returnTrack ("Verb", 0);
+        auto& entry = put (verb, {}, {});
+        auto& sender = put (lead, {}, {});
+        sender.sends = {sendTo ("Verb", 0, -6.0)};
+        chains->syncReturnEntries();
+        ASSERT_EQ (chains->entryFor (verb), &entry);
+        ASSERT_TRUE (entry.rows.empty());
+
+        juce::String message;
+        ASSERT_TRUE (chains->putReturnStandIn (verb, testGainClass(), message)) << message;
+        const auto standIn = entry.returnStandIn->slot;
+        ASSERT_NE (standIn, nullptr);
+
+        c.close (*chains, lead);
+        EXPECT_EQ (chains->findEntry (verb), nullptr);
+        EXPECT_EQ (gone, std::vector<std::shared_ptr<MonitorSlot>>{standIn});
+        chains.reset();
+    }
+}
+
 TEST_F (TrackChainsClosingTest, AnEditedChainGoesToTheNextReloadWithTheKeysOfItsRows)
 {
     make();

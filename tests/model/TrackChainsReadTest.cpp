@@ -323,6 +323,67 @@ TEST_F (TrackChainsReadTest, AFailedReloadKeepsWhatPlays)
     EXPECT_EQ (entry.message, "Song.als isn't there any more.");
 }
 
+TEST_F (TrackChainsReadTest, AFailedReadWithoutAFileTimeIsReadAgainOnlyWhenTheProjectIsSaved)
+{
+    // A link's reader that can't reach its DAW answers with words and no file time: the track
+    // waits for the project's next save, not for every second tick.
+    auto reads = std::make_shared<int> (0);
+    setup.chainReader = [reads] (const TrackRef& ref)
+    {
+        ++*reads;
+        ChainHandOver handOver;
+        handOver.message = "The DAW didn't answer, so HALVERIN plays " + ref.name + " without its plug-ins.";
+        return handOver;
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool loaded;
+    };
+
+    for (const auto c : {Case{"a first read", false}, Case{"a reload", true}})
+    {
+        SCOPED_TRACE (c.what);
+        *reads = 0;
+        ready.clear();
+        ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 0)));
+        make();
+
+        if (c.loaded)
+        {
+            chains->putReadChain (track ("Vocals", 0), chainOf ({plugIn ("Squash")}), std::vector<ChainRow> (1), false);
+            ASSERT_TRUE (chains->markForReread (track ("Vocals", 0)));
+        }
+        else
+        {
+            chains->ensureEntry (track ("Vocals", 0), true);
+        }
+
+        ASSERT_TRUE (waitUntilReady());
+        const auto& entry = entryOf (track ("Vocals", 0));
+        const auto failedState = c.loaded ? TrackChainEntry::loaded : TrackChainEntry::cannotCopy;
+        ASSERT_EQ (entry.state, failedState);
+
+        chains->timerCallback();
+        chains->timerCallback();
+        chains->timerCallback();
+        EXPECT_EQ (entry.state, failedState);
+        EXPECT_FALSE (entry.rereadWanted);
+        EXPECT_EQ (chains->currentJob(), nullptr);
+        EXPECT_EQ (*reads, 1);
+
+        // Saved in the DAW: read again once the new time has held for a tick.
+        ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 5)));
+        chains->timerCallback();
+        chains->timerCallback();
+        EXPECT_TRUE (chains->currentJob() != nullptr || entry.rereadWanted || entry.state == TrackChainEntry::toRead);
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return ready.size() > 1; }));
+        EXPECT_EQ (*reads, 2);
+        chains.reset();
+    }
+}
+
 TEST_F (TrackChainsReadTest, TheDevicesAReaderLeftOutAreLogged)
 {
     auto left = stockDevice ("Looper");
