@@ -84,6 +84,25 @@ struct UserRoadNotices : LiveRoad
     InstalledVst3Class quirksInstalled;
 
     /** The program with this extra environment (a plug-in's quirk) on top of the road's. */
+    /** The settings of a run that follows REAPER's armed track. */
+    void followReaper()
+    {
+        home.dataFolder()
+            .getChildFile ("tolven-settings.json")
+            .replaceWithText (R"({"dawLink": "reaper", "followArmedTrack": true})");
+    }
+
+    /** REAPER's stand-in script in this home's REAPER folder, on Vocal, with the further arguments. */
+    std::unique_ptr<ChildProgram> fakeReaperOnVocal (const juce::StringArray& more)
+    {
+        juce::StringArray arguments{juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
+                                        .getChildFile ("links/scripts/fake_reaper_script.py")
+                                        .getFullPathName(),
+                                    home.home().getChildFile (".config/REAPER").getFullPathName(), "--track", "Vocal"};
+        arguments.addArray (more);
+        return std::make_unique<ChildProgram> (juce::File ("/usr/bin/python3"), arguments, environment());
+    }
+
     std::unique_ptr<ChildProgram> startWith (const FakeLiveScript& script, const juce::StringPairArray& extra)
     {
         auto e = environment (script.port());
@@ -961,23 +980,15 @@ TEST_F (UserRoadNotices, AnUndoHintAboveANoticeCardEndsAFullListAboveIt)
 // "Got it"; pressed, the notice goes and stays away while the flipping goes on.
 TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotIt)
 {
-    home.dataFolder()
-        .getChildFile ("tolven-settings.json")
-        .replaceWithText (R"({"dawLink": "reaper", "followArmedTrack": true})");
-    const auto resources = home.home().getChildFile (".config/REAPER");
+    followReaper();
     auto program = startProgram();
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     // REAPER's audio runs through HALVERIN's driver the whole time: only then is Vocal monitored.
     ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), dawRun (60.0), environment());
     ASSERT_TRUE (daw.start());
-    ChildProgram reaper (juce::File ("/usr/bin/python3"),
-                         {juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
-                              .getChildFile ("links/scripts/fake_reaper_script.py")
-                              .getFullPathName(),
-                          resources.getFullPathName(), "--track", "Vocal", "--seconds", "120", "--flip-armed", "14"},
-                         environment());
-    ASSERT_TRUE (reaper.start());
+    const auto reaper = fakeReaperOnVocal ({"--seconds", "120", "--flip-armed", "14"});
+    ASSERT_TRUE (reaper->start());
     ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: TOLVEN's script in REAPER: connected"); })) << log();
 
     const juce::String said = "Vocal kept changing in REAPER while HALVERIN turned its monitoring off, so HALVERIN "
@@ -1006,8 +1017,8 @@ TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotI
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
-    reaper.askToQuit();
-    reaper.waitForExit (test::road::longWaitMs);
+    reaper->askToQuit();
+    reaper->waitForExit (test::road::longWaitMs);
     daw.askToQuit();
     daw.waitForExit (test::road::longWaitMs);
 }
@@ -1016,22 +1027,14 @@ TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotI
 // it off. While HALVERIN plays Vocal, the window says to turn it off in REAPER.
 TEST_F (UserRoadNotices, AMonitorLeftOnInTheDawIsToldWhileTheTrackPlays)
 {
-    home.dataFolder()
-        .getChildFile ("tolven-settings.json")
-        .replaceWithText (R"({"dawLink": "reaper", "followArmedTrack": true})");
-    const auto resources = home.home().getChildFile (".config/REAPER");
+    followReaper();
     auto program = startProgram();
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), dawRun (60.0), environment());
     ASSERT_TRUE (daw.start());
-    ChildProgram reaper (juce::File ("/usr/bin/python3"),
-                         {juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
-                              .getChildFile ("links/scripts/fake_reaper_script.py")
-                              .getFullPathName(),
-                          resources.getFullPathName(), "--track", "Vocal", "--seconds", "60"},
-                         environment());
-    ASSERT_TRUE (reaper.start());
+    const auto reaper = fakeReaperOnVocal ({"--seconds", "60"});
+    ASSERT_TRUE (reaper->start());
 
     const juce::String said = "The input monitoring of Vocal is still on in REAPER, so you may hear yourself twice. "
                               "Turn it off in REAPER.";
@@ -1045,8 +1048,8 @@ TEST_F (UserRoadNotices, AMonitorLeftOnInTheDawIsToldWhileTheTrackPlays)
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
-    reaper.askToQuit();
-    reaper.waitForExit (test::road::longWaitMs);
+    reaper->askToQuit();
+    reaper->waitForExit (test::road::longWaitMs);
     daw.askToQuit();
     daw.waitForExit (test::road::longWaitMs);
 }

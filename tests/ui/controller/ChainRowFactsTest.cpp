@@ -136,11 +136,7 @@ TEST_F (ChainRowFacts, AnOwnEffectAddedToTheTrackIsTheMusiciansOwn)
 TEST_F (ChainRowFacts, ASettingChangedHereAndAPlugInPickedInstead)
 {
     followTheLink();
-    ChainDevice reverb;
-    reverb.kind = kindDawDevice;
-    reverb.kindTag = "Reverb";
-    reverb.name = "Reverb";
-    reverb.stockParamsXml = completeLiveDeviceElement ("Reverb");
+    auto reverb = savedLiveReverb();
     link->hand ("Vocal", savedChain ("Vocal", {reverb, savedGain ("Comp")}));
     link->report (vocalTrack());
     ASSERT_TRUE (vocalPlays()) << notices();
@@ -192,11 +188,7 @@ TEST_F (ChainRowFacts, ASettingChangedHereAndAPlugInPickedInstead)
 TEST_F (ChainRowFacts, RowsThatMayTakeOneOfYourPlugInsSaySo)
 {
     followTheLink();
-    ChainDevice reverb;
-    reverb.kind = kindDawDevice;
-    reverb.kindTag = "Reverb";
-    reverb.name = "Reverb";
-    reverb.stockParamsXml = completeLiveDeviceElement ("Reverb");
+    auto reverb = savedLiveReverb();
     ChainDevice vocoder;
     vocoder.kind = kindDawDevice;
     vocoder.kindTag = "Vocoder";

@@ -210,11 +210,7 @@ namespace quorlin::tolven::test
 TEST_F (OwnEffectPageFacts, ADeviceWhoseSettingsWereNotReadPlaysAtItsDefaults)
 {
     followTheLink();
-    ChainDevice reverb;
-    reverb.kind = kindDawDevice;
-    reverb.kindTag = "Reverb";
-    reverb.name = "Reverb";
-    reverb.stockParamsXml = completeLiveDeviceElement ("Reverb");
+    auto reverb = savedLiveReverb();
     reverb.settingsMissing = true;
     reverb.settingsMissingReason = "Live saved the Set in a form HALVERIN can't read";
     link->hand ("Vocal", savedChain ("Vocal", {reverb}));

@@ -130,7 +130,8 @@ TEST_F (RowWordsFacts, APlugInMissingItsFormatPlaysAsAnotherOrSaysOnlyThatOneIsH
          "Leave Pro-Q 3 out of what you hear, or put it back.\n"
          "Open Pro-Q 3. It plays as its VST3 version here, as its CLAP version isn't installed.\n"
          "Show in Live.\n"
-         "Show Pro-Q 3 in Live"},
+         "Show Pro-Q 3 in Live\n"
+         "Replace Pro-Q 3 with one of your plug-ins, only in what you hear here."},
         {gain.name, "", "VST3", false,
          gain.name + " / Not found / Only the VST3 version of " + gain.name +
              " is on this PC, and it may not take these settings, so you don't hear it. Install the CLAP version, "
@@ -260,7 +261,8 @@ TEST_F (RowWordsFacts, SettingsARereadCouldNotGiveAreToldOnTheRow)
                                          note +
                                          "\n"
                                          "Show in Live.\n"
-                                         "Show Pro-Q 3 in Live");
+                                         "Show Pro-Q 3 in Live\n"
+                                         "Replace Pro-Q 3 with one of your plug-ins, only in what you hear here.");
     EXPECT_TRUE (pill ("Pro-Q 3").startsWith ("Pro-Q 3 / Plays / ")) << pill ("Pro-Q 3");
 
     // Saved once more with settings it takes, the row's word is gone.
@@ -328,11 +330,7 @@ TEST_F (RowWordsFacts, ASendsRowNamesItsReturnsDevicesAndShowsItInLive)
     const auto showing = std::make_shared<ShowingLiveLink>();
     link = showing;
     followTheLink();
-    ChainDevice reverb;
-    reverb.kind = kindDawDevice;
-    reverb.kindTag = "Reverb";
-    reverb.name = "Reverb";
-    reverb.stockParamsXml = completeLiveDeviceElement ("Reverb");
+    auto reverb = savedLiveReverb();
     link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
     link->hand ("Hall", savedChain ("Hall", {reverb, savedGain ("Space")}));
     link->hand ("Tape", savedChain ("Tape", {savedGain ("Wow"), savedGain ("Flutter")}));

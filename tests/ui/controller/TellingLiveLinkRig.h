@@ -292,6 +292,17 @@ struct LaneFactsFromTheLink : TestGainSession
         return device;
     }
 
+    /** Live's Reverb as Live saved it, with every one of its settings. */
+    static ChainDevice savedLiveReverb()
+    {
+        ChainDevice reverb;
+        reverb.kind = kindDawDevice;
+        reverb.kindTag = "Reverb";
+        reverb.name = "Reverb";
+        reverb.stockParamsXml = completeLiveDeviceElement ("Reverb");
+        return reverb;
+    }
+
     ChainHandOver savedChain (const juce::String& track, std::vector<ChainDevice> devices,
                               juce::Time savedAt = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1.0))
     {
