@@ -200,10 +200,12 @@ struct LiveRoad : test::road::RoadTest
         ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"]})"));
     }
 
-    /** Live's script with the Set open, its two tracks and "Vocal" armed. */
+    /** Live's script with the Set open, its two tracks and "Vocal" armed, Monitor Off as the set-up
+        asks (with Monitor on, the window tells the musician they may hear themselves twice). */
     juce::StringArray vocalArmed() const
     {
-        return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"};
+        return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal",
+                "--monitor", "off"};
     }
 
     /** Live arms Dry beside Vocal, on the same input; Dry has no plug-ins, so it plays nothing. */

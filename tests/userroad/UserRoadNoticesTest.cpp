@@ -744,10 +744,7 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
     ASSERT_TRUE (home.dataFolder()
                      .getChildFile ("tolven-settings.json")
                      .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "buffer": 256})"));
-    // Monitor Off in Live, as its notice asks: the note is the one card the case reads.
-    auto args = vocalArmed();
-    args.addArray ({"--monitor", "off"});
-    FakeLiveScript script (FakeLiveScript::freePort(), args);
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());
