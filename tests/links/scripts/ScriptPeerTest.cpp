@@ -1,9 +1,12 @@
 #include "app/base/JsonParser.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/ScriptChannels.h"
+#include "links/scripts/ScriptDawLink.h"
 #include "links/scripts/ScriptMessages.h"
+#include "stockdevices/DawParamApply.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +314,96 @@ TEST (BitwigPeer, TheHarnessConnectsToTheShippedScriptUnderNode)
     EXPECT_EQ (harness.waitForExit (longWaitMs), 0);
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
     EXPECT_TRUE (script.output().contains ("\"bye\":true")) << script.output();
+}
+
+TEST (BitwigPeer, TheShippedScriptListsBitwigsOwnDevicesAndTellsTheirParametersToTheirRows)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    // The program's own Bitwig link, in this process, on the script's OSC ports.
+    const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+    ScriptDawLink::Options options;
+    options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+    ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+    std::vector<LiveArmReport> reports;
+    std::vector<LiveParamAnswer> answers;
+    std::vector<LiveParamChange> changes;
+    link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+    link.paramAnswer = [&] (const LiveParamAnswer& a) { answers.push_back (a); };
+    link.paramChanges = [&] (const std::vector<LiveParamChange>& c) { changes.insert (changes.end(), c.begin(), c.end()); };
+    link.start();
+
+    // Bitwig Studio with an EQ+ and a plug-in on the armed track; the EQ+'s first band turned up later.
+    juce::StringPairArray environment;
+    environment.set ("BITWIG_DEVICES", R"({"Vocal": [
+        {"name": "EQ+", "params": [["B1T", "Band 1 Type", 0.3, "Bell"], ["B1F", "Band 1 Frequency", 0.5, "1.00 kHz"],
+                                    ["B1G", "Band 1 Gain", 0.6, "+6.0 dB"]],
+         "later": [["B1G", 0.7, "+9.0 dB"]]},
+        {"name": "Pro-Q 3", "plugin": true, "params": []}]})");
+    ChildProgram script (juce::File ("/usr/bin/node"),
+                         {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                          platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                          juce::String (linkPort), "Vocal", "Keys"},
+                         environment);
+    ASSERT_TRUE (script.start());
+
+    const auto devicesOfVocal = [&]
+    {
+        juce::StringArray listed;
+        for (const auto& r : reports)
+            for (const auto& t : r.tracks)
+                if (t.name == "Vocal" && t.devicesTold && !t.devicesCut)
+                {
+                    listed.clear();
+                    for (const auto& d : t.devices)
+                        listed.add (d.name + " " + d.className);
+                }
+        return listed.joinIntoString (", ");
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return devicesOfVocal().isNotEmpty(); }, longWaitMs))
+        << script.output();
+    EXPECT_EQ (devicesOfVocal(), "EQ+ BitwigDevice, Pro-Q 3 PluginDevice");
+
+    // Asked as the follower asks a stock device, the script tells the EQ+'s parameters with their texts.
+    link.askParams ({0, "Vocal", {}, false}, "EQ+", 0, 0, false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !answers.empty(); }, longWaitMs)) << script.output();
+    const auto& answer = answers.front();
+    ASSERT_TRUE (answer.ok) << answer.error;
+    EXPECT_EQ (answer.count, 3);
+    ASSERT_EQ (answer.rows.size(), 3u);
+    EXPECT_EQ (answer.rows[2].name, "Band 1 Gain");
+
+    // Those rows play through Bitwig Studio's EQ+ row of the stock-device table.
+    const auto* mapping = findDawDeviceMapping ("BitwigDevice", answer.device);
+    ASSERT_NE (mapping, nullptr);
+    NativeParamMemory memory;
+    auto played = applyDawParams (*mapping, standInFromMapping (*mapping), memory, answer.rows, 120.0).standIn;
+    EXPECT_TRUE (played.eq.bands[0].on);
+    EXPECT_EQ (played.eq.bands[0].hz, 1000.0f);
+    EXPECT_EQ (played.eq.bands[0].gain, 6.0f);
+
+    // A knob turned in Bitwig Studio reaches the link as a change of that device.
+    const auto turned = [&]
+    {
+        for (const auto& c : changes)
+            for (const auto& d : c.devices)
+                for (const auto& row : d.rows)
+                    if (d.name == "EQ+" && row.name == "Band 1 Gain" && row.text == "+9.0 dB")
+                        return std::optional<std::vector<LiveParamRow>> (d.rows);
+        return std::optional<std::vector<LiveParamRow>>();
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return turned().has_value(); }, longWaitMs)) << script.output();
+    played = applyDawParams (*mapping, played, memory, *turned(), 120.0).standIn;
+    EXPECT_EQ (played.eq.bands[0].gain, 9.0f);
+
+    link.stop();
+    test::runMessageLoopFor (200);
+    script.askToQuit();
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
 }
 
 TEST (ReaperPeerScript, TheShippedScriptAnswersRequestsAndSilencesTheMonitoredTrackUntilBye)
