@@ -5,7 +5,7 @@
 // mutes or unmutes a track. Ends after a hello with "bye", on SIGTERM, or after 60 seconds,
 // running the script's exit() first.
 //
-// The environment's BITWIG_DEVICES, when set, is a JSON object from a track name to its devices:
+// The environment's BITWIG_PROJECT names the open project ("Song" when unset); its BITWIG_DEVICES, when set, is a JSON object from a track name to its devices:
 // each {"name", "plugin" (true for a plug-in), "params": [[id, name, normalised value, shown text]],
 // "later": [[id, value, text]]}; the "later" values are turned to once the script answered a
 // parameter request.
@@ -74,7 +74,7 @@ function deviceBankOf(t, size) {
 
 global.host = {
     defineController() {},
-    createApplication() { return { projectName: () => value("Song") }; },
+    createApplication() { return { projectName: () => value(process.env.BITWIG_PROJECT || "Song") }; },
     createTrackBank(size) {
         const items = [];
         for (let i = 0; i < size; i++) {
