@@ -165,7 +165,8 @@ Protocol.prototype.answer = function (request) {
         answer.from = from;
         answer.count = found ? found.count : 0;
         answer.params = found ? found.params : [];
-        answer.next = -1;
+        // A device of more parameters than a page is asked on from where this page ends.
+        answer.next = found && from + found.params.length < found.count ? from + found.params.length : -1;
         if (!found) answer.error = "no such device";
     } else {
         answer.ok = false;

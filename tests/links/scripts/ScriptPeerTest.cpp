@@ -338,12 +338,17 @@ TEST (BitwigPeer, TheShippedScriptListsBitwigsOwnDevicesAndTellsTheirParametersT
     link.start();
 
     // Bitwig Studio with an EQ+ and a plug-in on the armed track; the EQ+'s first band turned up later.
+    // A device of more parameters than one answer holds.
+    juce::StringArray grid;
+    for (int i = 0; i < 70; ++i)
+        grid.add ("[\"G" + juce::String (i) + "\", \"Knob " + juce::String (i) + "\", 0.5, \"50 %\"]");
+    const auto gridParams = "[" + grid.joinIntoString (",") + "]";
     juce::StringPairArray environment;
     environment.set ("BITWIG_DEVICES", R"({"Vocal": [
         {"name": "EQ+", "params": [["B1T", "Band 1 Type", 0.3, "Bell"], ["B1F", "Band 1 Frequency", 0.5, "1.00 kHz"],
                                     ["B1G", "Band 1 Gain", 0.6, "+6.0 dB"]],
          "later": [["B1G", 0.7, "+9.0 dB"]]},
-        {"name": "Pro-Q 3", "plugin": true, "params": []}]})");
+        {"name": "Pro-Q 3", "plugin": true, "params": []}, {"name": "Grid", "params": )" + gridParams + "}]}");
     ChildProgram script (juce::File ("/usr/bin/node"),
                          {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
                           platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
@@ -366,7 +371,8 @@ TEST (BitwigPeer, TheShippedScriptListsBitwigsOwnDevicesAndTellsTheirParametersT
     };
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return devicesOfVocal().isNotEmpty(); }, longWaitMs))
         << script.output();
-    EXPECT_EQ (devicesOfVocal(), "EQ+ BitwigDevice, Pro-Q 3 PluginDevice");
+    EXPECT_EQ (devicesOfVocal(), "EQ+ BitwigDevice, Pro-Q 3 PluginDevice, Grid BitwigDevice");
+
 
     // Asked as the follower asks a stock device, the script tells the EQ+'s parameters with their texts.
     link.askParams ({0, "Vocal", {}, false}, "EQ+", 0, 0, false);
@@ -399,6 +405,17 @@ TEST (BitwigPeer, TheShippedScriptListsBitwigsOwnDevicesAndTellsTheirParametersT
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return turned().has_value(); }, longWaitMs)) << script.output();
     played = applyDawParams (*mapping, played, memory, *turned(), 120.0).standIn;
     EXPECT_EQ (played.eq.bands[0].gain, 9.0f);
+
+    // A page of 64, then the rest from where it ended.
+    link.askParams ({0, "Vocal", {}, false}, "Grid", 0, 0, false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return answers.size() == 2; }, longWaitMs)) << script.output();
+    EXPECT_EQ (answers.back().rows.size(), 64u);
+    EXPECT_EQ (answers.back().next, 64);
+    link.askParams ({0, "Vocal", {}, false}, "Grid", 0, answers.back().next, false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return answers.size() == 3; }, longWaitMs)) << script.output();
+    EXPECT_EQ (answers.back().rows.size(), 6u);
+    EXPECT_EQ (answers.back().next, -1);
+    EXPECT_EQ (answers.back().rows.front().name, "Knob 64");
 
     link.stop();
     test::runMessageLoopFor (200);
