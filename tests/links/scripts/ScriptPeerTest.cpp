@@ -423,6 +423,65 @@ TEST (BitwigPeer, TheShippedScriptListsBitwigsOwnDevicesAndTellsTheirParametersT
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
 }
 
+TEST (ReaperPeerScript, APlugInOfMoreParametersThanAPageIsToldFromWhereThePageEnded)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const test::TemporaryHome home;
+    const auto resources = home.home().getChildFile ("REAPER");
+    const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+    ASSERT_TRUE (exchange.createDirectory());
+    const auto ask = [] (int id, int from)
+    {
+        return R"j({"cmd":"tolven_params","id":)j" + juce::String (id) +
+               R"j(,"track":{"index":0,"name":"Vocal","id":"{00000000-0000-0000-0000-000000000000}"},)j"
+               R"j("device":"ReaEQ (Cockos)","nth":0,"from":)j" +
+               juce::String (from) + "}";
+    };
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"j({"cmd":"tolven_hello","id":1,"version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)j"
+            R"j("monitoring":[],"ready":[],"know":[],"requests":[)j" +
+            ask (5, 0) + "," + ask (6, 64) + "]}");
+
+    juce::StringPairArray environment;
+    environment.set ("REAPER_PARAM_COUNT", "70");
+    ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                         {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                          platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                         environment);
+    ASSERT_TRUE (script.start());
+
+    const auto answerTo = [&] (int id)
+    {
+        const auto file = parseJson (exchange.getChildFile ("reaper.json").loadFileAsString());
+        if (auto* messages = file["messages"].getArray())
+            for (const auto& m : *messages)
+                if ((int)m["id"] == id && m.hasProperty ("cmd"))
+                    return m;
+        return juce::var();
+    };
+    ASSERT_TRUE (waitFor ([&] { return answerTo (5).isObject() && answerTo (6).isObject(); }))
+        << exchange.getChildFile ("reaper.json").loadFileAsString();
+
+    // The first page says where the rest begins; the last one that nothing follows.
+    const auto first = answerTo (5), last = answerTo (6);
+    EXPECT_EQ ((int)first["count"], 70);
+    EXPECT_EQ (first["params"].size(), 64);
+    EXPECT_EQ ((int)first["next"], 64);
+    EXPECT_EQ (last["params"].size(), 6);
+    EXPECT_EQ ((int)last["next"], -1);
+
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+}
+
 TEST (ReaperPeerScript, TheShippedScriptAnswersRequestsAndSilencesTheMonitoredTrackUntilBye)
 {
     if (!hasProgram ("/usr/bin/lua5.4"))
