@@ -20,7 +20,6 @@
 #include "readers/protools/ProToolsChains.h"
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <utility>
 
@@ -34,7 +33,6 @@ namespace
                                    "window if it is still open.");
     const juce::String ownDefaultsWords (", so it plays at its own defaults. Set it by hand.");
     constexpr juce::uint32 ownEffectRelogMs = 30000;
-    constexpr size_t largestGatedState = 16777216;
 
     juce::String shownNameOf (const ChainDevice& device)
     {
@@ -96,28 +94,6 @@ namespace
     bool playsOwnEffect (const ChainRow& row)
     {
         return row.ownEffect != nullptr && row.slot == row.ownEffect;
-    }
-
-    bool isPrintable (char c)
-    {
-        return c >= 0x21 && c <= 0x7e;
-    }
-
-    // A Pro Tools state in the second form goes to a copy only when it looks like what the
-    // copy itself saves: alike in length range and in its first bytes.
-    bool aaxStateLooksAlike (const juce::MemoryBlock& given, const juce::MemoryBlock& current)
-    {
-        const auto fits = [] (const juce::MemoryBlock& b)
-        { return b.getSize() >= 4 && b.getSize() <= largestGatedState; };
-
-        if (!fits (given) || !fits (current) || std::memcmp (given.getData(), current.getData(), 4) != 0)
-            return false;
-
-        if (given.getSize() >= 8 && current.getSize() >= 8 && std::memcmp (given.getData(), current.getData(), 8) == 0)
-            return true;
-
-        const auto* bytes = static_cast<const char*> (given.getData());
-        return std::count_if (bytes, bytes + 4, isPrintable) >= 3;
     }
 } // namespace
 
@@ -346,7 +322,8 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
     {
         juce::MemoryBlock processor, controller;
         readPluginStates (*instance, device.kind, processor, controller);
-        gateAllows = aaxStateLooksAlike (device.processorState, processor);
+        // The same test the loader puts a first Pro Tools state to.
+        gateAllows = stateShapesAgree (device.processorState, processor);
     }
 
     const bool statesDiffer = old == nullptr || !old->sameSavedStates (device);
