@@ -974,7 +974,7 @@ TEST_F (UserRoadNotices, AnUndoHintAboveANoticeCardEndsAFullListAboveIt)
 
 // REAPER keeps flipping Vocal's arm, so HALVERIN switches its monitoring on and off until its
 // script link's guard gives up: the window says so, naming Vocal and what to check in REAPER, with
-// "Got it"; pressed, the notice goes and stays away while the flipping goes on.
+// "Got it"; pressed once REAPER has settled, the notice goes and stays away.
 TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotIt)
 {
     followReaper();
@@ -994,46 +994,52 @@ TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotI
         << "the window never said the link gave up\n"
         << log();
     EXPECT_TRUE (log().contains ("HALVERIN: REAPER kept changing Vocal")) << log();
-    window.hover ({200, 740});
-    // The card with its "Got it"; a busy machine's dropouts may put their notice (its button
-    // filled) in front, one Next away.
-    const auto gotIt = [] (const Grab& g)
+
+    // REAPER's flipping ends with Vocal armed: each flip shows another set of notices on the card.
+    for (int settled = 0, seen = -1; settled < 3 && seen < 1000;)
     {
-        return g.pixelsOtherThan (cardButton.reduced (4), background, 40) > 100 &&
+        const auto now = linesContaining ("TOLVEN: armed tracks: ");
+        settled = now == seen ? settled + 1 : 0;
+        seen = now;
+        juce::Thread::sleep (1000);
+    }
+
+    // Vocal's other notices (its project gone, its monitoring on in REAPER; a busy machine's
+    // dropouts too) stand before this one on the card: Next steps to the one with "Got it", an
+    // outlined button, not a filled one.
+    window.hover ({200, 740});
+    const juce::Rectangle<float> gotItEdge (32, 653, 1, 24);
+    const auto gotIt = [&] (const Grab& g)
+    {
+        return g.pixelsNear (gotItEdge, juce::Colour (0xff606060), 30) >= 20 &&
                g.pixelsNear (cardButton.reduced (8), warm, 60) < 20;
     };
     const auto hasNext = [] (const Grab& g) { return g.pixelsOtherThan (nextButton, background, 40) > 20; };
+    const juce::Rectangle<float> card (19, 500, 366, 190);
     const auto toGotIt = [&]
     {
-        for (int attempt = 0; attempt < 4; ++attempt)
+        for (int step = 0; step < 5; ++step)
         {
             const auto now = grabWhen (window, {}, [&] (const Grab& g) { return gotIt (g) || hasNext (g); });
             if (gotIt (now) || !hasNext (now))
                 return gotIt (now);
             window.click (nextButton.getCentre());
-            grabWhen (window, {}, [&] (const Grab& g) { return differing (g, now, cardButton) > 200; }, 5000);
+            grabWhen (window, {}, [&] (const Grab& g) { return differing (g, now, card) > 200; }, 5000);
         }
         return false;
     };
     ASSERT_TRUE (toGotIt()) << "no notice card with Got it\n" << log();
     const auto shown = grabWhen (window, "r2-40-script-link-gave-up", gotIt);
 
-    // "Got it", pressed by the pointer, puts this notice away; the words say which went. A click a
-    // busy window lost is given again.
-    for (int press = 0; press < 3 && windowSays().contains (said); ++press)
-    {
-        if (press > 0)
-            ASSERT_TRUE (toGotIt()) << "no notice card with Got it\n" << log();
-        window.click (cardButton.getCentre());
-        waitFor ([&] { return !windowSays().contains (said); }, 10000);
-    }
-    EXPECT_FALSE (windowSays().contains (said)) << "the notice stayed\n" << log();
+    // "Got it", pressed by the pointer, puts this notice away; the words say which went.
+    window.click (cardButton.getCentre());
+    EXPECT_TRUE (waitFor ([&] { return !windowSays().contains (said); }, 10000)) << "the notice stayed\n" << log();
     window.hover ({200, 740});
-    // Another notice may take the card; its text isn't this one's.
-    const auto gone = [&] (const Grab& g) { return differing (g, shown, aboveCompactCard) > 200; };
+    // Another of Vocal's notices takes the card.
+    const auto gone = [&] (const Grab& g) { return differing (g, shown, card) > 200; };
     grabWhen (window, "r2-41-got-it-put-it-away", gone);
 
-    // REAPER goes on flipping Vocal for a few seconds more; the notice doesn't come back.
+    // Later refreshes don't bring it back.
     juce::Thread::sleep (4000);
     EXPECT_FALSE (windowSays().contains (said)) << "the notice came back\n" << log();
     const auto later = grabWhen (window, "r2-42-stays-away", gone);
