@@ -19,12 +19,18 @@ namespace
 
     juce::uint32 sinceMs (juce::uint32 now, juce::uint32 then) { return now - then; }
 
-    /** The mixer as the script reports it, one insert a line: what a choice by hand rests on. */
+    /** The mixer as the script reports it, one insert a line with its effect slots: what a choice
+        by hand rests on, so another plug-in in the mixer is a change as much as another name. */
     juce::String routingTextOf (const FlScriptState& script)
     {
         juce::String text;
         for (const auto& track : script.tracks)
-            text << track.index << ":" << track.name << "\n";
+        {
+            text << track.index << ":" << track.name;
+            for (const auto& slot : track.slots)
+                text << "|" << slot.slot << "=" << slot.name << "/" << slot.plugin;
+            text << "\n";
+        }
         return text;
     }
 

@@ -27,7 +27,7 @@ struct FlProject : ::testing::Test
     test::CapturedLog log;
     juce::File folder = rig.home.home().getChildFile ("Songs");
     juce::File mySong = folder.getChildFile ("My Song.flp"), copy = folder.getChildFile ("Copy.flp");
-    juce::String named;
+    juce::String named, nameOf19;
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
     int scriptIds = 0;
@@ -42,7 +42,12 @@ struct FlProject : ::testing::Test
         // The mixer's names as the project has them, as FL's script tells them.
         juce::StringArray pairs;
         for (const auto& track : FlProjectReader::readFile (mySong, {ReadOptions::listTracks}).project.tracks)
+        {
             pairs.add ("[" + juce::String (track.index) + "," + juce::JSON::toString (track.name) + "]");
+
+            if (track.index == 19)
+                nameOf19 = track.name;
+        }
         named = "[" + pairs.joinIntoString (",") + "]";
 
         midi.addPort ("HALVERIN link", {});
@@ -96,10 +101,24 @@ struct FlProject : ::testing::Test
                     R"(,"count":127,"loads":)" + juce::String (loads) + R"(,"named":)" + named + "}");
     }
 
-    void tracksSay (const juce::String& vocalName)
+    /** The armed Vocal and, when effects are given, insert 19 with those effects. */
+    void tracksSay (const juce::String& vocalName, const juce::StringArray& effects = {})
     {
-        scriptSays (R"({"t":"tracks","serial":1,"count":6,"sel":3,"tracks":[{"i":3,"name":")" + vocalName +
-                    R"(","arm":true,"sel":true,"vol":0.7,"db":"-3.1","pan":0}]})");
+        juce::String more;
+
+        if (!effects.isEmpty())
+        {
+            juce::StringArray slots;
+            for (int i = 0; i < effects.size(); ++i)
+                slots.add ("{\"s\":" + juce::String (i) + ",\"n\":" + juce::JSON::toString (effects[i]) +
+                           ",\"u\":\"\"}");
+            more = ",{\"i\":19,\"name\":" + juce::JSON::toString (nameOf19) + ",\"sel\":true,\"slots\":[" +
+                   slots.joinIntoString (",") + "]}";
+        }
+
+        scriptSays (R"({"t":"tracks","serial":1,"count":6,"sel":)" + juce::String (effects.isEmpty() ? 3 : 19) +
+                    R"(,"tracks":[{"i":3,"name":")" + vocalName + R"(","arm":true,"sel":)" +
+                    (effects.isEmpty() ? "true" : "false") + R"(,"vol":0.7,"db":"-3.1","pan":0})" + more + "]}");
     }
 
     bool lookEnds()
@@ -180,4 +199,35 @@ TEST_F (FlProject, AProjectChosenByHandHoldsUntilTheTitleOrTheMixerChanges)
     tracksSay ("Lead Vocal");
     ASSERT_TRUE (lookEnds());
     EXPECT_EQ (link().projectFile(), mySong);
+}
+
+TEST_F (FlProject, AProjectChosenByHandGoesWhenAnEffectOfTheMixerChanges)
+{
+    // Insert 19's effects as the project has them.
+    const juce::StringArray saved{"Fruity Balance",         "Fruity Fast Dist", "Fruity Send", "Fruity Soft Clipper",
+                                  "Fruity Stereo Enhancer", "Soundgoodizer",    "OTT"};
+    auto another = saved;
+    another.set (6, "Fruity Limiter");
+
+    connectWithMySong();
+    tracksSay ("Vocal", saved);
+    ASSERT_TRUE (lookEnds());
+    ASSERT_EQ (link().projectFile(), mySong);
+    follow->pickProject (copy);
+    ASSERT_EQ (link().projectFile(), copy);
+    const auto looks = log.starting ("HALVERIN: FL Studio's project is ").size();
+
+    // The same effects again: the choice holds, no look.
+    tracksSay ("Vocal", saved);
+    EXPECT_FALSE (follow->flProjectFinder()->isLooking());
+    EXPECT_EQ (link().projectFile(), copy);
+
+    // Another plug-in in a slot of FL's mixer: the choice no longer holds, and the finder looks
+    // again; neither saved file has that mixer.
+    tracksSay ("Vocal", another);
+    ASSERT_TRUE (lookEnds());
+    EXPECT_EQ (log.starting ("HALVERIN: FL Studio's project is ").size(), looks + 1);
+    EXPECT_EQ (log.starting ("HALVERIN: FL Studio's project is ").getReference (looks),
+               "HALVERIN: FL Studio's project is not found among 2 files read");
+    EXPECT_EQ (link().projectFile(), juce::File());
 }
