@@ -238,8 +238,8 @@ InputChoice deviceChoiceToShow (const std::vector<DeviceInfo>& list, const juce:
 juce::String rateNotChangedText (const juce::String& device, double rate)
 {
     return device + " didn't change to " + sampleRateText (rate) +
-           ", so nothing plays here. Open Audio MIDI Setup, click " + device + " and choose " +
-           sampleRateText (rate) + " under Format, then arm the track again.";
+           ", so nothing plays here. Open Sound settings in Windows, open the properties of " + device +
+           " and choose " + sampleRateText (rate) + " under Format, then arm the track again.";
 }
 
 int outputHowlRisk (const DeviceInfo& device)

@@ -140,8 +140,8 @@ TEST (DeviceAdvice, RatesWithinHalfAHertzAreTheSameAndTheFixFallsBack)
                "96,000 Hz, and HALVERIN sets Mic and Phones to 96,000 Hz. It never changes a device's sample rate "
                "without that press.");
     EXPECT_EQ (rateNotChangedText ("Mic", 48000.0),
-               "Mic didn't change to 48,000 Hz, so nothing plays here. Open Audio MIDI Setup, click Mic and choose "
-               "48,000 Hz under Format, then arm the track again.");
+               "Mic didn't change to 48,000 Hz, so nothing plays here. Open Sound settings in Windows, open the "
+               "properties of Mic and choose 48,000 Hz under Format, then arm the track again.");
 }
 
 TEST (DeviceAdvice, RatesReadInWholeHertzWithAThousandsComma)

@@ -145,6 +145,6 @@ TEST (DeviceChoiceTest, BufferChoicesAndTheSharedRate)
     EXPECT_EQ (sampleRateFix (mic, phones, 0.0).rate, 0.0) << "within half a hertz is the same rate";
 
     EXPECT_EQ (rateNotChangedText ("Mic", 44100.0),
-               "Mic didn't change to 44,100 Hz, so nothing plays here. Open Audio MIDI Setup, click Mic and choose "
-               "44,100 Hz under Format, then arm the track again.");
+               "Mic didn't change to 44,100 Hz, so nothing plays here. Open Sound settings in Windows, open the "
+               "properties of Mic and choose 44,100 Hz under Format, then arm the track again.");
 }

@@ -89,9 +89,11 @@ bool PrivateSessionBus::startNotificationServer (const juce::String& display)
     if (busAddress.isEmpty() || !dunst.existsAsFile())
         return false;
 
-    // Its own settings file, empty: the user's (or the system's) rules stay out of the test.
+    // Its own settings file: the user's (or the system's) rules stay out of the test. dunst's own
+    // "(A)" mark for a notification with an action stays off, so a grab shows the program's title
+    // as the desktop of a user would.
     const auto settings = folder.getChildFile ("dunstrc");
-    settings.replaceWithText ("[global]\n");
+    settings.replaceWithText ("[global]\nshow_indicators = no\n");
     auto variables = environment (display);
     variables.set ("HOME", folder.getFullPathName());
     variables.set ("XDG_CONFIG_HOME", folder.getFullPathName());

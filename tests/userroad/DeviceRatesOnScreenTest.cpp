@@ -343,6 +343,9 @@ TEST_F (DeviceRatesOnScreen, PhonesThatKeepTheirRateWhenAskedAreToldOnTheCardAnd
     const auto& shownText = face().shownState().notice.text;
     EXPECT_TRUE (shownText.contains ("choose 44,100 Hz under Format")) << shownText;
     EXPECT_FALSE (shownText.contains ("kHz")) << shownText;
+    // A Windows program sends the user to Windows' own place for a device's rate.
+    EXPECT_TRUE (shownText.contains ("Open Sound settings in Windows")) << shownText;
+    EXPECT_FALSE (shownText.contains ("Audio MIDI Setup")) << shownText;
     const auto image = grab ("07-not-changed");
     ASSERT_TRUE (image.isValid());
     EXPECT_NE (readerTitle ("notice"), setBothTo);

@@ -137,6 +137,16 @@ TEST_F (EffectPagesOnScreen, AModulationPageMovesAgainAfterTheWindowIsMinimisedA
     const auto back =
         grabWhen (window, "e1-04-modulation-restored", [] (const Grab& g) { return graphFrame (g).has_value(); });
     ASSERT_TRUE (graphFrame (back).has_value()) << "the restored window shows no modulation page";
+    // One marker only: none stays behind at the plot's start (t = 0, on its left edge) from the
+    // paint that came with the restore. The moving one passes there once in two seconds, so two
+    // grabs apart can't both find it there.
+    {
+        const juce::Rectangle<float> plotStart (58, 214, 8, 24);
+        juce::Thread::sleep (300);
+        const auto later = grabWhen (window, {}, [] (const Grab&) { return true; });
+        EXPECT_FALSE (back.pixelsNear (plotStart, ink, 40) > 5 && later.pixelsNear (plotStart, ink, 40) > 5)
+            << "a marker stays at the plot's start";
+    }
     EXPECT_TRUE (movesIn ("e1-05-modulation-moving-again", back))
         << "the modulation graph stood still after the restore";
 

@@ -254,6 +254,9 @@ TEST_F (FaceStepsWithLive, ARowDragEndsWhenARefreshShortensTheListUnderIt)
         const auto held = grabWhen (window, juce::String (refresh.name) + "-row-held", lifted);
         EXPECT_TRUE (lifted (held)) << "the held row didn't move with the pointer";
         EXPECT_EQ (doubledLines (held), 0) << "the held row's frame runs beside the list's rules";
+        // The drop mark stands where the held row lands, under the Utility that slid up, not on
+        // the list's top rule as if the row went first.
+        EXPECT_LT (held.pixelsNear ({19, 390, 366, 4}, ink, 40), 40) << "a drop mark on the list's top";
 
         // Live's change while the button is still down.
         const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");

@@ -538,6 +538,27 @@ float firstSwitchOnBetween (const Grab& g, float from, float to)
     return -1;
 }
 
+/** The middle of the last switch that reads off between two heights of the face (its grey knob
+    at the left), or -1. */
+float lastSwitchOffBetween (const Grab& g, float from, float to)
+{
+    const juce::Colour knob (0xff8a8a8a);
+    float last = -1, runStart = -1;
+    for (float y = from; y < to; ++y)
+    {
+        const bool lit = g.pixelsNear ({352, y, 9, 1}, knob, 20) >= 5;
+        if (lit && runStart < 0)
+            runStart = y;
+        if (!lit && runStart >= 0)
+        {
+            if (y - runStart >= 5)
+                last = (runStart + y - 1) / 2.0f;
+            runStart = -1;
+        }
+    }
+    return last;
+}
+
 const juce::Point<float> settingsButton (268, 25), inputTab (337, 300);
 } // namespace
 
@@ -554,8 +575,9 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
 
-    // The settings page, turned down to its Sound rows: "Input effects (Live only)" is the off
-    // switch just above "Print input effects into takes", which is on.
+    // The settings page, turned down to its Sound rows: "Input effects (Live only)" is the last
+    // off switch, just above "Print input effects into takes", which is on but dimmed: with input
+    // effects off there is nothing to print.
     clickUntilShows (window, settingsButton, {},
                      [] (const Grab& g) {
                          return g.pixelsOtherThan ({19, 59, 70, 30}, background, 40) > 40;
@@ -570,11 +592,15 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
                   {
                       const auto settled = last.isValid() && differing (g, last, {19, 100, 366, 520}) == 0;
                       last = g;
-                      return settled && firstSwitchOnBetween (g, 100, 620) > 140;
+                      return settled && lastSwitchOffBetween (g, 100, 580) > 140;
                   });
-    const auto printY = firstSwitchOnBetween (turned, 100, 620);
-    ASSERT_GT (printY, 140.0f) << "no switch on the settings page";
-    const juce::Point<float> inputEffectsSwitch (361, printY - 40);
+    const auto offY = lastSwitchOffBetween (turned, 100, 580);
+    ASSERT_GT (offY, 140.0f) << "no switch on the settings page";
+    const auto printY = offY + 40;
+    const juce::Rectangle<float> printSwitch (350, printY - 7, 24, 14);
+    EXPECT_EQ (turned.pixelsNear (printSwitch, ink, 40), 0) << "the print switch reads on while input effects are off";
+    EXPECT_GT (turned.pixelsOtherThan (printSwitch, background, 12), 20) << "no print switch under Input effects";
+    const juce::Point<float> inputEffectsSwitch (361, offY);
     const auto settingsFile = home.dataFolder().getChildFile ("tolven-settings.json");
     const auto switchedOn = [&] { return (bool)juce::JSON::parse (settingsFile)["inputEffects"]; };
     window.click (inputEffectsSwitch);
@@ -585,8 +611,9 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
         window.click (inputEffectsSwitch);
     }
     ASSERT_TRUE (waitFor (switchedOn)) << settingsFile.loadFileAsString() << "\n" << log();
-    grabWhen (window, "r2-31-input-effects-on",
-              [&] (const Grab& g) { return firstSwitchOnBetween (g, 100, 620) < printY - 20; });
+    const auto on = grabWhen (window, "r2-31-input-effects-on",
+                              [&] (const Grab& g) { return firstSwitchOnBetween (g, 100, 620) < printY - 20; });
+    EXPECT_GT (on.pixelsNear (printSwitch, ink, 40), 100) << "the print switch stays dimmed with input effects on";
 
     // Back on the main page, the Input tab ends in its add row, under the tab's line.
     ASSERT_TRUE (window.keys ({"Escape"}));

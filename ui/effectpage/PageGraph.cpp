@@ -37,9 +37,12 @@ TolvenEffectPage::PageGraph::PageGraph (Context c)
                   return;
               // Only the marker moves: the strips it leaves and enters are painted.
               const auto now = playheadArea (animationSeconds());
-              if (now.isEmpty())
+              // The first step after a start paints the whole plot: a paint before it may have
+              // left a marker where the new start's strips don't reach.
+              if (now.isEmpty() || lastPlayheadArea.isEmpty())
               {
                   page.repaintArea (graphBounds().expanded (2.0f).getSmallestIntegerContainer());
+                  lastPlayheadArea = now;
                   return;
               }
               if (!lastPlayheadArea.isEmpty())

@@ -1057,14 +1057,12 @@ void TolvenFace::RowList::drawDraggedRows (juce::Graphics& g)
         }
     }
 
-    // Where the row would land, while it moves.
-    const auto at = rowDrag.dropIndex (places, face.rowSettle.value);
-    if (rowDrag.moved && !rowDrag.dropped && at != rowDrag.row && at >= 0 && at < (int)places.size() &&
-        places[(size_t)at].has_value())
+    // Where the row would land, while it moves: the gap the other rows slide aside for, not the
+    // top of a row that slides away from it.
+    if (const auto y = rowDrag.landingTop (places); y && rowDrag.moved && !rowDrag.dropped)
     {
-        const auto y = places[(size_t)at]->getStart() + rowDrag.offsetOf (at, places, face.rowSettle.value);
         g.setColour (face.colours.ink);
-        fillCrispRect (g, {m.textLeft, (float)juce::roundToInt (y - 1.0f), m.textRight - m.textLeft, 2.0f});
+        fillCrispRect (g, {m.textLeft, (float)juce::roundToInt (*y - 1.0f), m.textRight - m.textLeft, 2.0f});
     }
 }
 

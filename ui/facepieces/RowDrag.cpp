@@ -71,6 +71,13 @@ int RowDrag::dropIndex (const Places& places, float tween) const
     return count;
 }
 
+std::optional<float> RowDrag::landingTop (const Places& places) const
+{
+    if (!active() || target == row || !placed (places, row) || row >= (int)to.size())
+        return std::nullopt;
+    return places[(size_t)row]->getStart() + to[(size_t)row];
+}
+
 bool RowDrag::moveTarget (int a, const Places& places, float tween)
 {
     const auto count = (int)places.size();

@@ -36,6 +36,10 @@ struct RowDrag
     /** Where the dragged row would land: how many other rows its centre has passed. */
     int dropIndex (const Places& places, float tween) const;
 
+    /** The top of the gap the dragged row lands in once the others have slid aside, or none
+        while it would land where it began. */
+    std::optional<float> landingTop (const Places& places) const;
+
     /** Moves the target to place `a`: the rows' offsets now become the start of the slide, their
         new places its end; false when a row of the new order has no place (nothing changes). */
     bool moveTarget (int a, const Places& places, float tween);

@@ -266,6 +266,13 @@ std::vector<FaceSettingRow> settingsPageRows (const std::vector<SettingRow>& row
                                         namedDaw (facts, "your DAW") + ".";
             break;
         case 15:
+            // With input effects off there is nothing to print: the switch keeps its place, dimmed.
+            if (facts != nullptr && !facts->inputEffectsOn)
+            {
+                face.inert = true;
+                face.more[0] = "Turn on Input effects (Live only) to print them into takes.";
+                break;
+            }
             face.more[0] = row.on
                                ? "After you stop, HALVERIN prints your input effects into the take and keeps the dry "
                                  "take beside it."

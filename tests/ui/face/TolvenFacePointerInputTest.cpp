@@ -391,6 +391,34 @@ TEST_F (RowDragOnFace, TheZonesOfSettlingRowsStandWhereTheRowsShowAndGoBackAfter
 
 namespace quorlin::tolven::test
 {
+// The first row held below the second: the second slides up into the first place, and the drop
+// mark stands under it where the held row will land, not on the list's top rule.
+TEST_F (RowDragOnFace, TheDropMarkStandsWhereTheHeldRowLands)
+{
+    const auto rows = face->rowLayoutList();
+    const auto first = zone ("name:0").bounds;
+    press (first.getCentre());
+    drag (first.getCentre().translated (0.0f, 2.0f));
+    drag (first.getCentre().translated (0.0f, rows[1].height + 12.0f));
+    ASSERT_EQ (face->rowDragState().target, 1);
+
+    juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    const auto x = (int)face->metrics().textRight - 60;
+    const auto markAt = [&] (float y)
+    {
+        const auto row = juce::roundToInt (y - 1.0f);
+        return image.getPixelAt (x, row) == face->faceColours().ink &&
+               image.getPixelAt (x, row + 1) == face->faceColours().ink;
+    };
+    EXPECT_FALSE (markAt (rows[0].top)) << "the mark stands on the top of the row that slid up";
+    EXPECT_TRUE (markAt (rows[0].top + rows[1].height)) << "no mark under the row that slid up";
+    release (first.getCentre().translated (0.0f, rows[1].height + 12.0f));
+}
+
 TEST_F (FacePointer, TheHearPillTogglesWithinThreePixelsAndDragsTheWindowBeyond)
 {
     auto state = faceStateFile ("tuner.json");

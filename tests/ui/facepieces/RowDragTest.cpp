@@ -63,6 +63,30 @@ TEST (RowDrag, ACentreOnTheRowBelowCountsItAndOnTheRowAboveDoesNot)
     EXPECT_EQ (movedBy (1, -40.0f).dropIndex (places, 1.0f), 0);
 }
 
+// The mark stands at the gap the row lands in: moved down past the second row it lands under it
+// (the second slides up into the first place), moved up to the first place it lands at the top.
+TEST (RowDrag, TheLandingTopIsTheGapTheRowsSlideAsideFor)
+{
+    const auto places = threeRows();
+    const struct
+    {
+        int row;
+        float diff;
+        int target;
+        float top;
+    } moves[] = {{0, 50.0f, 1, 40.0f}, {0, 90.0f, 2, 80.0f}, {2, -90.0f, 0, 0.0f}, {2, -50.0f, 1, 40.0f}};
+    for (const auto& move : moves)
+    {
+        auto drag = movedBy (move.row, move.diff);
+        ASSERT_EQ (drag.dropIndex (places, 1.0f), move.target);
+        EXPECT_FALSE (drag.landingTop (places).has_value()) << "no gap before the rows slide";
+        ASSERT_TRUE (drag.moveTarget (move.target, places, 1.0f));
+        ASSERT_TRUE (drag.landingTop (places).has_value());
+        EXPECT_EQ (*drag.landingTop (places), move.top) << move.row << " to " << move.target;
+    }
+    EXPECT_FALSE (movedBy (1, 2.0f).landingTop (places).has_value()) << "landing where it began";
+}
+
 TEST (RowDrag, ARowWithoutAPlaceIsNotDraggedNorMovedPast)
 {
     RowDrag drag;

@@ -187,6 +187,29 @@ TEST (SettingsPageRows, HintsThatReadTheFacts)
     EXPECT_EQ (updateRow.back().text, quorlin::updates::updateStatusText (facts.update, true).status);
 }
 
+// With input effects off there is nothing to print: the print switch stays in its place, dimmed
+// (no click reaches it) and says what turns it on; with them on it is a plain switch again.
+TEST (SettingsPageRows, ThePrintSwitchIsDimmedWhileInputEffectsAreOff)
+{
+    auto facts = windowsFacts();
+    const std::vector<SettingRow> rows{rowOf (16, "Input effects (Live only)", {}, true, false),
+                                       rowOf (15, "Print input effects into takes", {}, true, true)};
+    const auto printRow = [&]
+    {
+        const auto page = settingsPageRows (rows, &facts);
+        const auto it = std::find_if (page.begin(), page.end(), [] (const auto& r) { return r.setting.id == 15; });
+        EXPECT_NE (it, page.end());
+        return it == page.end() ? FaceSettingRow() : *it;
+    };
+    facts.inputEffectsOn = false;
+    EXPECT_TRUE (printRow().inert);
+    EXPECT_EQ (printRow().more[0], "Turn on Input effects (Live only) to print them into takes.");
+    facts.inputEffectsOn = true;
+    EXPECT_FALSE (printRow().inert);
+    EXPECT_TRUE (printRow().on);
+    EXPECT_TRUE (printRow().more[0].startsWith ("After you stop, HALVERIN prints"));
+}
+
 TEST (DelayWords, AmountsAndUnknown)
 {
     EXPECT_EQ (delayWords ({}, "Live", 0.0, true), "Live: about 0.0 ms");
