@@ -1051,6 +1051,7 @@ FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& tex
     }
 
     state.steps = texts.steps;
+    state.doneStepsLeftOut = texts.doneStepsLeftOut;
     state.tunerShown = texts.tunerShown;
     state.instrumentTrack = texts.allPlayingMidi;
     // An instrument's level is what it played, not an input's.
