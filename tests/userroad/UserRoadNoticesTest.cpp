@@ -1004,6 +1004,11 @@ TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotI
     const auto card = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (4), background, 40) > 100; };
     const auto shown = grabWhen (window, "r2-40-script-link-gave-up", card);
     ASSERT_TRUE (card (shown)) << "no notice card with its button\n" << log();
+    // Its title names what the text asks to check, the monitoring ("Check the monitoring in
+    // REAPER"), not a Mute, whose shorter title ends left of x 215.
+    const auto title = inkRuns (shown, {57, 544, 270, 14}, 12, shown.at (300, 551));
+    ASSERT_FALSE (title.empty()) << "no title on the card";
+    EXPECT_GT (title.back().second, 215) << "the card's title names the Mute";
 
     // "Got it", pressed by the pointer.
     const auto gone = [&] (const Grab& g) { return differing (g, shown, cardButton) > 200; };
