@@ -608,6 +608,10 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     const auto after = heardGain();
     std::cout << "[ face controls ] the send heard at " << before << ", after the drag " << after << std::endl;
     EXPECT_NEAR (after, 0.5, 0.01) << "the send still plays after its slider went to its end";
+    // And the row says so beside its slider: its level words (minus infinity dB) at the row's
+    // right, where nothing stood before the row's end mark.
+    EXPECT_GT (dragged.pixelsOtherThan ({300, sendRowMiddle - 8, 66, 16}, juce::Colour (0xff1b1b1b), 40), 20)
+        << "the row shows no level beside its slider";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

@@ -254,7 +254,7 @@ void faceOwnSendRows (FaceState& state, const TolvenWindowFacts& facts)
         row.on = send.on;
         row.showsOff = !send.on;
         row.level = clamped (send.level / 100.0);
-        row.detail = send.level > 0 ? ui::dbText (20.0 * std::log10 (send.level / 100.0)) : ui::minusSign + "inf dB";
+        row.detail = ui::percentDbText (send.level);
         row.note = "A send of your own. Set the plug-in fully wet. It is not recorded.";
         row.openHint = "Open " + send.name + ", as HALVERIN plays it.";
         row.nameAction = (int32_t)PillCommand::openCopy;
