@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -182,7 +184,7 @@ void chainSourcesRewrite (benchmark::State& state)
     const auto tracks = fillChainSources (data.folder, state);
     ChainSources sources (data.folder, false);
     int i = 0;
-    // Every stored choice is measured once, at the first change of the run.
+    // The first change of the run, left out of the timing.
     sources.setSource ("C:\\Users\\me\\Music\\New.als|id:1", {ChainSource::presetChoice, "bass-1"});
 
     for (auto _ : state)
@@ -239,7 +241,7 @@ void standInsRewrite (benchmark::State& state)
     auto table = loadStandInFile (data.folder, StandInTable::deviceStandInsFileName);
     StandIn standIn{"Vox / Comp", "Pro Comp", "0123456789abcdef0123456789abcdef", "C:\\Comp.vst3", {}};
     int i = 0;
-    // Every stored entry is measured once, at the first change of the run.
+    // The first change of the run, left out of the timing.
     putStandIn (table, juce::File ("C:\\Users\\me\\Music\\New.als"), "id:0", standIn);
 
     for (auto _ : state)
@@ -253,6 +255,31 @@ void standInsRewrite (benchmark::State& state)
 }
 BENCHMARK (standInsRewrite)->Arg (10)->Arg (1)->Unit (benchmark::kMillisecond);
 
+// The first change after the table is read, which the window waits for: the read measured
+// every entry, so this change pays for itself alone.
+void standInsFirstChange (benchmark::State& state)
+{
+    StoreFolder data;
+    fillStandIns (data.folder, state);
+    StandIn standIn{"Vox / Comp", "Pro Comp", "0123456789abcdef0123456789abcdef", "C:\\Comp.vst3", {}};
+    std::optional<StandInTable> table;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        table.reset();
+        OwnStoreWriter::shared().waitForWrites();
+        table.emplace (loadStandInFile (data.folder, StandInTable::deviceStandInsFileName));
+        state.ResumeTiming();
+        putStandIn (*table, juce::File ("C:\\Users\\me\\Music\\New.als"), "id:0", standIn);
+    }
+
+    table.reset();
+    OwnStoreWriter::shared().waitForWrites();
+}
+// A few rounds: each reads the whole table again, outside the timing.
+BENCHMARK (standInsFirstChange)->Arg (10)->Arg (1)->Iterations (5)->Unit (benchmark::kMillisecond);
+
 // A plug-in window closes over a table filled to its limit (or a tenth), 500 of its rows changed:
 // what the window's thread is held for. The write itself goes on behind, on the stores' writer.
 void standInsWindowClose (benchmark::State& state)
@@ -263,7 +290,7 @@ void standInsWindowClose (benchmark::State& state)
     juce::MemoryBlock pluginState (1024);
     int round = 0;
 
-    // Every stored entry is measured once, at the first change of the run.
+    // The first change of the run, left out of the timing.
     keepStandInState (table, juce::File (projectOf (0)), "id:0||PluginDevice:Comp#0", pluginState);
     OwnStoreWriter::shared().waitForWrites();
 
@@ -343,6 +370,8 @@ BENCHMARK (trackInputsRewrite)->Arg (10)->Arg (1)->Unit (benchmark::kMillisecond
     addComparison ({"standInsRead/1", "standInsRead/10", "the store at its limit and at a tenth"});
     addComparison ({"standInsChoice/1", "standInsChoice/10", "the store at its limit and at a tenth"});
     addComparison ({"standInsRewrite/1", "standInsRewrite/10", "the store at its limit and at a tenth"});
+    addComparison ({"standInsFirstChange/1/iterations:5", "standInsFirstChange/10/iterations:5",
+                    "the store at its limit and at a tenth"});
     addComparison ({"standInsWindowClose/1", "standInsWindowClose/10", "the store at its limit and at a tenth"});
     addComparison ({"trackInputsRead/1", "trackInputsRead/10", "the store at its limit and at a tenth"});
     addComparison ({"trackInputsRewrite/1", "trackInputsRewrite/10", "the store at its limit and at a tenth"});

@@ -53,7 +53,8 @@ namespace
         const auto utf8 = digits.toStdString();
         double value = 0.0;
         const auto result = std::from_chars (utf8.data(), utf8.data() + utf8.size(), value);
-        if (result.ec != std::errc())
+        // "1.2.3" is no number: reading its first part would set a value nobody typed.
+        if (result.ec != std::errc() || result.ptr != utf8.data() + utf8.size())
             return std::nullopt;
         return value;
     }

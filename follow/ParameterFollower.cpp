@@ -1163,7 +1163,7 @@ NativeParamResult ParameterFollower::applyNativeValues (const TrackChainEntry& e
     const auto& device = entry.chain.devices[row];
     auto result = translateLiveDevice (device.kindTag, processor->currentSettings(), state->memory, rows,
                                        tempoForLive (entry));
-    nativeParams.noteUnknownParams (device.kindTag, entry.rows[row].deviceName, rows, result);
+    noteUnknownLiveParams (device.kindTag, rows, result);
 
     if (entry.rows[row].valuesSetHere)
     {

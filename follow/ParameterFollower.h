@@ -332,6 +332,8 @@ private:
                                                 int nth) const;
     bool matchBitwigDevices (const TrackChainEntry& entry, const std::vector<DawDeviceState>& devices);
     void takeLiveDeviceAnswer (const FoundRow& found, const LiveParamAnswer& answer);
+    void noteUnknownLiveParams (const juce::String& className, const std::vector<LiveParamRow>& rows,
+                                const NativeParamResult& result);
     void takeStockDeviceAnswer (const FoundRow& found, const LiveParamAnswer& answer);
     void takeOwnEffectAnswer (const FoundRow& found, const LiveParamAnswer& answer);
     NativeParamResult applyToldStockValues (const TrackChainEntry& entry, size_t row,

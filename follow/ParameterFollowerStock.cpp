@@ -299,6 +299,14 @@ void ParameterFollower::logLiveDeviceTold (const LiveParamAnswer& answer, const 
     juce::Logger::writeToLog (line);
 }
 
+void ParameterFollower::noteUnknownLiveParams (const juce::String& className, const std::vector<LiveParamRow>& rows,
+                                               const NativeParamResult& result)
+{
+    // Kept under the device as Live shows it, whatever the user named it on the track.
+    const auto* live = findLiveClass (className);
+    nativeParams.noteUnknownParams (className, live != nullptr ? live->displayName : className, rows, result);
+}
+
 void ParameterFollower::takeLiveDeviceAnswer (const FoundRow& found, const LiveParamAnswer& answer)
 {
     const auto& entry = *found.entry;
@@ -321,8 +329,7 @@ void ParameterFollower::takeLiveDeviceAnswer (const FoundRow& found, const LiveP
     const auto tempo = tempoForLive (entry);
     const auto base = standInForLiveClass (className, &device, tempo);
     const auto result = translateLiveDevice (className, base, state.memory, answer.rows, tempo);
-    const auto* live = findLiveClass (className);
-    nativeParams.noteUnknownParams (className, live != nullptr ? live->displayName : className, answer.rows, result);
+    noteUnknownLiveParams (className, answer.rows, result);
     nativeParams.saveNativeParamsSeen();
 
     if (askNextPage (answer, ref, state.askedAt, true))

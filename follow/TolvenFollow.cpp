@@ -32,8 +32,7 @@ namespace
     constexpr int flNoticeExtraMs = 20;
     constexpr juce::uint32 renameHoldMs = 2000;
     constexpr int renameRecheckMs = 2020;
-    // A pending Cubase compare counts as slow after this; the plan looks again just after.
-    constexpr juce::int32 compareSlowMs = 4000;
+    // Just after a pending Cubase compare counts as slow, the plan looks again.
     constexpr juce::int32 compareRecheckMs = 4100;
 
     bool chainReady (const TolvenSession::ChainStatus& status)
@@ -1314,13 +1313,14 @@ void TolvenFollow::playDryWhileUnsure (ProjectKind kind, const PlanTrack& track,
     {
         const bool playing = session.chainStatusOf (request.track).state == 4;
 
-        if (!playing && cubaseCompareKey.isNotEmpty() && cubaseCompareKey != lastCubaseKey)
+        // A compare whose result is not taken yet.
+        if (cubaseCompareDue (true, playing, cubaseCompareKey, lastCubaseKey))
         {
             waiting.add (track.name);
             dry.add (track.name);
             const auto waited = (juce::int32) (nowMs() - cubaseCompareStartedTick);
 
-            if (waited >= compareSlowMs)
+            if (cubaseCompareOverdue (true, waited))
                 compareSlow = true;
             else if (!compareRecheckPending)
             {

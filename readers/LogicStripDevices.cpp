@@ -1,6 +1,6 @@
 #include "readers/LogicStripDevices.h"
 
-#include "effects/NameFolding.h"
+#include "readers/ProjectWords.h"
 #include "readers/PropertyList.h"
 #include "readers/stockstates/StockDeviceNames.h"
 #include "readers/stockstates/StockParamNames.h"
@@ -171,14 +171,7 @@ juce::String gatherLogicSlots (const ProjectDataView& view, const std::vector<Pr
 
 bool readsTrackInFull (const ReadOptions& options, const TrackChain& track)
 {
-    if (options.mode == ReadOptions::listTracks)
-        return false;
-
-    if (options.mode == ReadOptions::readEveryTrack)
-        return true;
-
-    return options.trackIndex == track.index ||
-           (options.trackName.isNotEmpty() && sameName (track.name, options.trackName));
+    return asksForTrackInFull (options, track.index, track.name);
 }
 
 void addLogicStripDevices (TrackChain& track, const LogicStrip& strip, const ReadOptions& options,

@@ -34,7 +34,12 @@ KeyedPaths OwnStores::keyedPathsOfFile (const juce::String& fileName)
 
 juce::var readOwnStore (const juce::File& file, const OwnStoreForm& form, bool setAsideWhenUnreadable)
 {
-    return readSettingsFile (file, form.byteLimit, setAsideWhenUnreadable, form.keyedPaths);
+    auto value = readSettingsFile (file, form.byteLimit, setAsideWhenUnreadable, form.keyedPaths);
+    // Measured as it is read, so that the first change of a run doesn't walk the whole store
+    // while the window waits.
+    if (const auto* keyed = KeyedObject::of (value))
+        (void)keyed->savedSize (0);
+    return value;
 }
 
 bool isGoneProject (const juce::String& projectPath)

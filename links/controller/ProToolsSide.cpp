@@ -771,7 +771,23 @@ void ControllerDawLink::ProToolsSide::loadHeld()
         proToolsLog ("gave " + track->name + " back what it had before HALVERIN (" + reason + ")");
 
         if (keep && now != 0)
+        {
             givenBack[id] = givenBackEntry (id, track->name, was, set, now, serial);
+        }
+        else
+        {
+            // Nothing else remembers this mute: the file keeps it until Pro Tools has given it back.
+            HeldEntry left;
+            left.id = keyPartOf (*track);
+            left.name = track->name;
+            left.was = was;
+            left.set = set;
+            left.sent = true;
+            left.serial = serial;
+            left.fileTime = fileTime;
+            left.saved = saved;
+            givingBack[left.id] = {left, serial};
+        }
 
         if (!dismissed)
         {

@@ -43,7 +43,7 @@ ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSetti
         proToolsLog ("the session's text for " + ref.name + ": " + why);
         const auto reading = readers.readFile (ref.projectFile);
 
-        if (reading.error.isEmpty() && findSessionTrack (reading, ref.name) != nullptr)
+        if (reading.error.isEmpty() && reading.findTrack (ref.name) != nullptr)
         {
             proToolsLog ("the session's file has " + ref.name + ": its inserts as last saved");
             auto handOver = readers.chainFor (ProToolsSessionText(), ref.name, ref, reading);

@@ -293,8 +293,8 @@ AlternativesTime newestAlternativeTime (const juce::File& package)
     if (!alternatives.isDirectory())
         return newest;
 
-    auto folders = alternatives.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false, "*",
-                                                juce::File::FollowSymlinks::yes);
+    auto folders =
+        alternatives.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes);
     folders.insert (0, alternatives);
 
     for (const auto& folder : folders)

@@ -1,6 +1,7 @@
 #include "readers/protools/ProToolsAirValues.h"
 
 #include "readers/protools/ProToolsStockSettings.h"
+#include "readers/stockstates/ParamKey.h"
 
 #include <cmath>
 #include <cstdint>
@@ -143,15 +144,6 @@ namespace
         };
         return tables;
     }
-
-    juce::String airKey (const juce::String& name)
-    {
-        juce::String key;
-        for (auto c : name.toLowerCase())
-            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-                key += juce::String::charToString (c);
-        return key;
-    }
 } // namespace
 
 double airRateHz (double v)
@@ -194,7 +186,7 @@ std::optional<std::vector<double>> readAirValues (const void* bytes, size_t size
 void proToolsAirParams (std::vector<std::pair<juce::String, double>>& rows, const juce::String& name,
                         const std::vector<double>& values)
 {
-    const auto key = airKey (name);
+    const auto key = letterDigitKey (name);
 
     for (const auto& table : airTables())
     {

@@ -23,20 +23,6 @@ namespace
 
 } // namespace
 
-const ProToolsSessionFile::Track* findSessionTrack (const ProToolsSessionFile& session, const juce::String& name)
-{
-    for (const auto& track : session.tracks)
-        if (track.name == name)
-            return &track;
-
-    const auto trimmed = name.trim();
-    for (const auto& track : session.tracks)
-        if (track.name.equalsIgnoreCase (trimmed))
-            return &track;
-
-    return nullptr;
-}
-
 bool isProToolsStockInsert (const juce::String& name, const juce::String& maker)
 {
     const auto makerKey = letterDigitKey (maker);
@@ -129,7 +115,7 @@ ChainHandOver proToolsChainFor (const ProToolsSessionText& text, const juce::Str
     handOver.noDeviceList = true;
     handOver.fileTime = sessionFile.exists() ? sessionFile.getLastModificationTime() : juce::Time::getCurrentTime();
 
-    const auto* fileTrack = session.error.isEmpty() ? findSessionTrack (session, name) : nullptr;
+    const auto* fileTrack = session.error.isEmpty() ? session.findTrack (name) : nullptr;
     const auto lastSaveNote = session.error.isNotEmpty() ? session.error
                               : fileTrack == nullptr ? "Pro Tools' last save of the session has no track called " + name
                                                      : juce::String();

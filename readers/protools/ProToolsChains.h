@@ -22,9 +22,6 @@ ChainHandOver proToolsChainFor (const ProToolsSessionText& text, const juce::Str
 ChainHandOver proToolsChainFromSessionFile (const ProToolsSessionText& text, const juce::String& trackName,
                                             const juce::String& sessionPath);
 
-/** The file's track of that name: exactly, else trimmed and ignoring case; nullptr when none. */
-const ProToolsSessionFile::Track* findSessionTrack (const ProToolsSessionFile& session, const juce::String& name);
-
 /** One insert entry as a device, with the saved insert's settings when there is one, else the note. */
 ChainDevice proToolsChainDevice (const juce::String& entry, const ProToolsSessionText& text,
                                  const ProToolsSessionFile::Insert* saved, const juce::String& note);

@@ -115,7 +115,7 @@ void takeProToolsSends (ChainHandOver& handOver, const ProToolsSessionFile& sess
     if (session.error.isNotEmpty())
         return;
 
-    const auto* track = findSessionTrack (session, handOver.chain.name);
+    const auto* track = session.findTrack (handOver.chain.name);
 
     if (track == nullptr)
         return;

@@ -434,6 +434,20 @@ namespace
     }
 } // namespace
 
+const ProToolsSessionFile::Track* ProToolsSessionFile::findTrack (const juce::String& name) const
+{
+    for (const auto& track : tracks)
+        if (track.name == name)
+            return &track;
+
+    const auto trimmed = name.trim();
+    for (const auto& track : tracks)
+        if (track.name.equalsIgnoreCase (trimmed))
+            return &track;
+
+    return nullptr;
+}
+
 bool openProToolsSessionBytes (juce::MemoryBlock& bytes, juce::String& why)
 {
     auto* data = static_cast<std::uint8_t*> (bytes.getData());

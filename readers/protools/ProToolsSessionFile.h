@@ -48,6 +48,9 @@ struct ProToolsSessionFile
     juce::String error;
     std::vector<PluginEntry> plugins;
     std::vector<Track> tracks;
+
+    /** The track of that name: exactly, else trimmed and ignoring case; nullptr when none. */
+    const Track* findTrack (const juce::String& name) const;
 };
 
 /** The largest session file that is read (a file of exactly this size is). */

@@ -64,10 +64,19 @@ namespace
         return names;
     }
 
+    std::vector<ParamSpec> eqEightParams()
+    {
+        return eqEightNames().params;
+    }
+
+    std::vector<const char*> eqEightUnfollowed()
+    {
+        return eqEightNames().unfollowed;
+    }
+
     ClassSpec eqEightRow()
     {
-        const auto& names = eqEightNames();
-        return {"Eq8", "EQ Eight", OwnEffectKind::eq, noteA, names.params, names.unfollowed, translateEqEight};
+        return {"Eq8", "EQ Eight", OwnEffectKind::eq, noteA, eqEightParams(), eqEightUnfollowed(), translateEqEight};
     }
 
     std::vector<juce::StringArray> eqEightMainGroups()

@@ -124,7 +124,7 @@ namespace
 
     // Delays ---------------------------------------------------------------------------------
 
-    double delayLineMs (const SetDevice& d, const juce::String& side)
+    double liveSetDelayLineMs (const SetDevice& d, const juce::String& side)
     {
         if (d.flag ("DelayLine_Sync" + side, true))
             return (d.value ("DelayLine_Offset" + side, 0) + 1.0) * d.sixteenthMs() *
@@ -136,9 +136,9 @@ namespace
     {
         auto& b = s.delay;
         b.delayMode = 1;
-        b.left = float (delayLineMs (d, "L"));
+        b.left = float (liveSetDelayLineMs (d, "L"));
         const bool linked = d.flag ("DelayLine_Link", false);
-        b.right = linked ? b.left : float (delayLineMs (d, "R"));
+        b.right = linked ? b.left : float (liveSetDelayLineMs (d, "R"));
         b.pingpong = d.flag ("DelayLine_PingPong", false);
         const char* ids[] = {"left", "right"};
         for (int i = 0; i < 2; ++i)
@@ -161,7 +161,7 @@ namespace
         addNotes (s, {"time modulation and filter modulation", "freeze", "how a time change sounds (repitch, fade)"});
     }
 
-    double echoSideMs (const SetDevice& d, const juce::String& side)
+    double liveSetEchoSideMs (const SetDevice& d, const juce::String& side)
     {
         if (!d.flag ("Delay_Sync" + side, true))
             return d.value ("Delay_Time" + side, 0.25) * 1000.0;
@@ -179,9 +179,9 @@ namespace
     {
         auto& b = s.delay;
         b.delayMode = 2;
-        b.left = float (echoSideMs (d, "L"));
+        b.left = float (liveSetEchoSideMs (d, "L"));
         const bool linked = d.flag ("Delay_TimeLink", true);
-        b.right = linked ? b.left : float (echoSideMs (d, "R"));
+        b.right = linked ? b.left : float (liveSetEchoSideMs (d, "R"));
         const char* ids[] = {"left", "right"};
         for (int i = 0; i < 2; ++i)
         {
@@ -212,12 +212,12 @@ namespace
                       "the filter's resonance", "input and output gain", "inverted feedback", "repitch"});
     }
 
-    bool filterDelayLineOn (const SetDevice& d, int line)
+    bool liveSetFilterDelayLineOn (const SetDevice& d, int line)
     {
         return d.flag ("On" + juce::String (line), true);
     }
 
-    double filterDelayLineMs (const SetDevice& d, int line)
+    double liveSetFilterDelayLineMs (const SetDevice& d, int line)
     {
         const juce::String n (line);
         if (d.flag ("DelayTimeSwitch" + n, true))
@@ -226,14 +226,14 @@ namespace
         return d.value ("DelayTime" + n, 10);
     }
 
-    void filterDelayLine (const SetDevice& d, int line, float& time, float& feedback, float& lowCut, float& highCut,
-                          float& level, float& pan)
+    void liveSetFilterDelayLine (const SetDevice& d, int line, float& time, float& feedback, float& lowCut,
+                                 float& highCut, float& level, float& pan)
     {
         const juce::String n (line);
-        time = float (limitedTo (filterDelayLineMs (d, line), 1.0, 4000.0));
+        time = float (limitedTo (liveSetFilterDelayLineMs (d, line), 1.0, 4000.0));
         feedback = float (limitedTo (d.value ("Feedback" + n, 0.2), 0.0, maxFeedback));
         const double volume = std::max (d.value ("Volume" + n, 1), 0.0);
-        level = filterDelayLineOn (d, line) ? float (volume) : 0.0f;
+        level = liveSetFilterDelayLineOn (d, line) ? float (volume) : 0.0f;
         pan = float (limitedTo (d.value ("Pan" + n, 0), -1.0, 1.0));
         lowCut = highCut = 0.0f;
         if (d.flag ("FilterOn" + n, true))
@@ -250,18 +250,19 @@ namespace
         auto& b = s.delay;
         b.delayMode = 3;
         b.lines = true;
-        const int leftLine = filterDelayLineOn (d, 1) ? 1 : 2;
-        const int rightLine = filterDelayLineOn (d, 3) ? 3 : 2;
+        const int leftLine = liveSetFilterDelayLineOn (d, 1) ? 1 : 2;
+        const int rightLine = liveSetFilterDelayLineOn (d, 3) ? 3 : 2;
         double wet = 0.0;
         for (const int line : {leftLine, rightLine})
-            if (filterDelayLineOn (d, line))
+            if (liveSetFilterDelayLineOn (d, line))
                 wet = std::max (wet, d.value ("Volume" + juce::String (line), 1));
         const double dry = d.value ("DryVolume", 1);
         b.mix = dry + wet > 0.0 ? float (wet / (dry + wet)) : 1.0f;
         b.outputLevel = float (std::max (dry, 0.0));
-        filterDelayLine (d, 1, b.left, b.feedback, b.lowcut, b.highcut, b.wetLeft, b.line1Pan);
-        filterDelayLine (d, 3, b.right, b.line2Feedback, b.line2LowCut, b.line2HighCut, b.wetRight, b.line2Pan);
-        filterDelayLine (d, 2, b.line3Time, b.line3Feedback, b.line3LowCut, b.line3HighCut, b.line3Level, b.line3Pan);
+        liveSetFilterDelayLine (d, 1, b.left, b.feedback, b.lowcut, b.highcut, b.wetLeft, b.line1Pan);
+        liveSetFilterDelayLine (d, 3, b.right, b.line2Feedback, b.line2LowCut, b.line2HighCut, b.wetRight, b.line2Pan);
+        liveSetFilterDelayLine (d, 2, b.line3Time, b.line3Feedback, b.line3LowCut, b.line3HighCut, b.line3Level,
+                                b.line3Pan);
     }
 
     void grainDelay (LiveDeviceStandIn& s, const SetDevice& d)
@@ -414,7 +415,7 @@ namespace
         addNotes (s, {"output gain"});
     }
 
-    float eqThreeGainDb (const SetDevice& d, const char* gain, const char* on)
+    float liveSetEqThreeGainDb (const SetDevice& d, const char* gain, const char* on)
     {
         return d.flag (on, true) ? float (liveSetDb (d.value (gain, 1))) : -60.0f;
     }
@@ -423,9 +424,9 @@ namespace
     {
         auto& e = s.eq;
         e.eq3 = true;
-        e.low = eqThreeGainDb (d, "GainLo", "LowOn");
-        e.mid = eqThreeGainDb (d, "GainMid", "MidOn");
-        e.high = eqThreeGainDb (d, "GainHi", "HighOn");
+        e.low = liveSetEqThreeGainDb (d, "GainLo", "LowOn");
+        e.mid = liveSetEqThreeGainDb (d, "GainMid", "MidOn");
+        e.high = liveSetEqThreeGainDb (d, "GainHi", "HighOn");
         e.lowfreq = float (d.value ("FreqLo", 250));
         e.highfreq = float (d.value ("FreqHi", 2500));
         e.steepCrossover = d.flag ("Slope", true);

@@ -136,6 +136,29 @@ TEST_F (LiveScriptReports, TheScriptsReportOfALiveDevicePlaysAsItsOwnEffect)
     EXPECT_TRUE (seen.contains ("Extra 65")) << seen;
 }
 
+TEST_F (LiveScriptReports, WhatALaterReportDidNotKnowIsKeptUnderTheDevicesOwnName)
+{
+    putLive ({dawDevice ("Reverb", "Big Room")});
+    askInto();
+    answerAsks (vocalsWith (R"(,["Decay Time",4500,200,60000,"4.50 s"])"), 2);
+    ASSERT_NE (playing (0), nullptr) << log.lines.joinIntoString ("\n");
+
+    // The device plays now and is asked by the name the user gave it in Live.
+    answerAsks (vocalsWith (R"(,["Decay Time",6000,200,60000,"6.00 s"],["Spin Speed",0,0,1,"0"])"));
+    ASSERT_NEAR (playing (0)->currentSettings().reverb.decay, 6.0, 1e-6);
+
+    const auto seen = parseJson (home.dataFolder().getChildFile ("tolven-native-params-seen.json").loadFileAsString());
+    const auto* rows = seen["rows"].getArray();
+    ASSERT_NE (rows, nullptr);
+    juce::StringArray devices;
+
+    for (const auto& row : *rows)
+        if (row["name"].toString() == "Spin Speed")
+            devices.add (row["device"].toString());
+
+    EXPECT_EQ (devices.joinIntoString ("|"), "Reverb") << "the table's rows are kept by the device Live shows";
+}
+
 TEST_F (LiveScriptReports, AReportWithoutTheMainSettingsLeavesTheDeviceOutAndSaysWhatItNeeds)
 {
     putLive ({dawDevice ("Reverb", "Big Room")});

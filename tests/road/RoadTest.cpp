@@ -1,3 +1,4 @@
+#include "links/scripts/DawScriptInstall.h"
 #include "model/records/ClassIdConversion.h"
 #include "stockdevices/live/LiveSetTranslation.h"
 #include "tests/road/RoadFixture.h"
@@ -447,6 +448,65 @@ TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLin
     program.askToQuit();
     EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
     script.kill();
+}
+
+TEST_F (RoadTest, BitwigsOwnEqPlusPlaysWithTheValuesItsShippedScriptTells)
+{
+    using namespace test::bitwig;
+
+    if (!juce::File ("/usr/bin/node").existsAsFile())
+        GTEST_SKIP() << "node is not installed";
+
+    // The project Bitwig Studio saved: its own EQ+ on "Vocal"; what EQ+ is set to only the script tells.
+    TrackSpec vocal, dry;
+    vocal.name = "Vocal";
+    vocal.devices = {bitwigDevice ("EQ+")};
+    dry.name = "Dry";
+    const auto header = headerNode (643, "", {headerNode (647, "Vocal"), headerNode (647, "Dry")});
+    const auto bytes = projectOf ({trackNode (vocal), trackNode (dry)}, {}, {}, header);
+    const auto drive = home.home().getChildFile ("windows-c");
+    const auto project = drive.getChildFile ("Users/me/Music/Road/Road.bwproject");
+    ASSERT_TRUE (project.getParentDirectory().createDirectory());
+    ASSERT_TRUE (project.replaceWithData (bytes.getData(), bytes.getSize()));
+    const auto prefs = StreamBytes()
+                           .raw ("prefs\x01\x02", 7)
+                           .u32 (0x12345678u)
+                           .text ("C:\\Users\\me\\Music\\Road\\Road.bwproject")
+                           .u8 (0)
+                           .block();
+    const auto prefsFile = home.home().getChildFile ("data/Bitwig Studio/prefs/main.prefs");
+    ASSERT_TRUE (prefsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (prefsFile.replaceWithData (prefs.getData(), prefs.getSize()));
+    home.dataFolder()
+        .getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"dawLink": "bitwig", "followArmedTrack": true})");
+
+    // The program's own script, run as Bitwig Studio runs it: EQ+'s bands off, its output 6 dB down.
+    auto environment = this->environment();
+    environment.set ("HALVERIN_DRIVE_MAP", "C=" + drive.getFullPathName());
+    auto scriptEnvironment = environment;
+    scriptEnvironment.set ("BITWIG_PROJECT", "Road");
+    scriptEnvironment.set ("BITWIG_DEVICES", R"({"Vocal": [{"name": "EQ+", "params": [
+        ["B1T", "Band 1 Type", 0, "Off"], ["OUT", "Output Gain", 0.4, "-6.02 dB"]]}]})");
+    const auto testData = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}));
+    ChildProgram script (juce::File ("/usr/bin/node"),
+                         {testData.getChildFile ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                          quorlin::platform::bundledScriptFile (1).getFullPathName(), "47257", "47258", "Vocal",
+                          "Dry"},
+                         scriptEnvironment);
+    ASSERT_TRUE (script.start());
+    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment);
+    ASSERT_TRUE (program.start());
+
+    ASSERT_TRUE (waitFor (
+        [&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: EQ+ (Bitwig Studio device, loaded") > 0; }))
+        << log() << script.output();
+    expectPlays (runTheDaw (3.0, 0.5));
+
+    program.askToQuit();
+    EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
+    script.askToQuit();
+    script.waitForExit (longWaitMs);
 }
 
 TEST_F (RoadTest, TheValuesLivesScriptTellsOfAStockDevicePlayOverTheSets)

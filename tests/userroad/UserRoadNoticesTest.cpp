@@ -1001,20 +1001,47 @@ TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotI
         << log();
     EXPECT_TRUE (log().contains ("HALVERIN: REAPER kept changing Vocal")) << log();
     window.hover ({200, 740});
-    const auto card = [] (const Grab& g) { return g.pixelsOtherThan (cardButton.reduced (4), background, 40) > 100; };
-    const auto shown = grabWhen (window, "r2-40-script-link-gave-up", card);
-    ASSERT_TRUE (card (shown)) << "no notice card with its button\n" << log();
+    // The card with its "Got it"; a busy machine's dropouts may put their notice (its button
+    // filled) in front, one Next away.
+    const auto gotIt = [] (const Grab& g)
+    {
+        return g.pixelsOtherThan (cardButton.reduced (4), background, 40) > 100 &&
+               g.pixelsNear (cardButton.reduced (8), warm, 60) < 20;
+    };
+    const auto hasNext = [] (const Grab& g) { return g.pixelsOtherThan (nextButton, background, 40) > 20; };
+    const auto toGotIt = [&]
+    {
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            const auto now = grabWhen (window, {}, [&] (const Grab& g) { return gotIt (g) || hasNext (g); });
+            if (gotIt (now) || !hasNext (now))
+                return gotIt (now);
+            window.click (nextButton.getCentre());
+            grabWhen (window, {}, [&] (const Grab& g) { return differing (g, now, cardButton) > 200; }, 5000);
+        }
+        return false;
+    };
+    ASSERT_TRUE (toGotIt()) << "no notice card with Got it\n" << log();
+    const auto shown = grabWhen (window, "r2-40-script-link-gave-up", gotIt);
     // Its title names what the text asks to check, the monitoring ("Check the monitoring in
     // REAPER"), not a Mute, whose shorter title ends left of x 215.
     const auto title = inkRuns (shown, {57, 544, 270, 14}, 12, shown.at (300, 551));
     ASSERT_FALSE (title.empty()) << "no title on the card";
     EXPECT_GT (title.back().second, 215) << "the card's title names the Mute";
 
-    // "Got it", pressed by the pointer.
-    const auto gone = [&] (const Grab& g) { return differing (g, shown, cardButton) > 200; };
-    clickUntilShows (window, cardButton.getCentre(), {}, gone);
-    EXPECT_TRUE (waitFor ([&] { return !windowSays().contains (said); }, 10000)) << "the notice stayed\n" << log();
+    // "Got it", pressed by the pointer, puts this notice away; the words say which went. A click a
+    // busy window lost is given again.
+    for (int press = 0; press < 3 && windowSays().contains (said); ++press)
+    {
+        if (press > 0)
+            ASSERT_TRUE (toGotIt()) << "no notice card with Got it\n" << log();
+        window.click (cardButton.getCentre());
+        waitFor ([&] { return !windowSays().contains (said); }, 10000);
+    }
+    EXPECT_FALSE (windowSays().contains (said)) << "the notice stayed\n" << log();
     window.hover ({200, 740});
+    // Another notice may take the card; its text isn't this one's.
+    const auto gone = [&] (const Grab& g) { return differing (g, shown, aboveCompactCard) > 200; };
     grabWhen (window, "r2-41-got-it-put-it-away", gone);
 
     // REAPER goes on flipping Vocal for a few seconds more; the notice doesn't come back.

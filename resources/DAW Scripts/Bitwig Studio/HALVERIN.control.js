@@ -165,7 +165,8 @@ Protocol.prototype.answer = function (request) {
         answer.from = from;
         answer.count = found ? found.count : 0;
         answer.params = found ? found.params : [];
-        answer.next = -1;
+        // A device of more parameters than a page is asked on from where this page ends.
+        answer.next = found && from + found.params.length < found.count ? from + found.params.length : -1;
         if (!found) answer.error = "no such device";
     } else {
         answer.ok = false;
@@ -178,8 +179,10 @@ Protocol.prototype.state = function (tracks, bye) {
     var armed = 0;
     var list = tracks.map(function (t) {
         if (t.armed) armed++;
-        return { index: t.index, name: t.name, armed: t.armed, selected: t.selected, kind: t.kind, muted: t.muted,
-                 devices: t.devices };
+        var entry = { index: t.index, name: t.name, armed: t.armed, selected: t.selected, kind: t.kind,
+                      muted: t.muted, devices: t.devices };
+        if (t.devicesCut) entry.devices_cut = true;
+        return entry;
     });
     return { event: "tolven_tracks", version: VERSION, tracks: list, armed_count: armed, main_tracks: tracks.length,
              project: this.daw.projectName(), follows: this.follows, follows_app: this.followsApp, bye: !!bye };
@@ -199,6 +202,14 @@ Protocol.prototype.tick = function (now, answerHello, bye) {
                 self.answered[request.id] = true;
                 self.answer(request);
             }
+        });
+    }
+
+    if (following) {
+        // One message a device's page of values: a datagram holds no more.
+        var self = this;
+        this.daw.paramChanges(tracks).forEach(function (change) {
+            self.send({ event: "tolven_params", tracks: [change], returns: [] });
         });
     }
 
@@ -229,7 +240,54 @@ Protocol.prototype.close = function (now) {
 // The Bitwig Studio layer.
 
 var TRACKS = 64;
+var DEVICES = 16; // a track's devices listed; past them the list says it is cut short
+var PARAMS_PAGE = 64; // parameters in one answer
 var protocol = null;
+
+// One device of a track's bank: what it is and its direct parameters, by id, as Bitwig Studio
+// names, holds and shows them. `changed` names the ids whose value moved since the last report.
+function deviceSlot(device) {
+    var slot = { exists: false, name: "", on: true, plugin: false, ids: [], names: {}, values: {}, texts: {},
+                 changed: {} };
+    device.exists().addValueObserver(function (v) { slot.exists = v; });
+    device.name().addValueObserver(function (v) { slot.name = v; });
+    device.isEnabled().addValueObserver(function (v) { slot.on = v; });
+    device.isPlugin().addValueObserver(function (v) { slot.plugin = v; });
+    var shown = device.addDirectParameterValueDisplayObserver(64, function (id, text) {
+        slot.texts[String(id)] = String(text);
+        slot.changed[String(id)] = true;
+    });
+    device.addDirectParameterIdObserver(function (ids) {
+        slot.ids = [];
+        for (var i = 0; i < ids.length; i++) slot.ids.push(String(ids[i]));
+        shown.setObservedParameterIds(ids);
+    });
+    device.addDirectParameterNameObserver(64, function (id, name) { slot.names[String(id)] = String(name); });
+    device.addDirectParameterNormalizedValueObserver(function (id, value) {
+        slot.values[String(id)] = value;
+        slot.changed[String(id)] = true;
+    });
+    return slot;
+}
+
+// A parameter as the protocol's rows carry it: name, normalised value, its range and the text shown.
+function paramRow(slot, id) {
+    var value = Number(slot.values[id]);
+    return [slot.names[id] || id, isFinite(value) ? value : 0, 0, 1, slot.texts[id] || ""];
+}
+
+function listedSlots(t) {
+    return t.slots.filter(function (slot) { return slot.exists; });
+}
+
+// The nth listed device of that name, with its place among those of its name.
+function findSlot(t, device, nth) {
+    var seen = 0, found = null;
+    listedSlots(t).forEach(function (slot) {
+        if (found === null && slot.name === device && seen++ === nth) found = slot;
+    });
+    return found;
+}
 
 function bitwigLayer() {
     var bank = host.createTrackBank(TRACKS, 0, 0);
@@ -240,8 +298,11 @@ function bitwigLayer() {
         (function (i) {
             var track = bank.getItemAt(i);
             var t = { index: i, name: "", armed: false, selected: false, kind: "audio", muted: false, exists: false,
-                      devices: [], handle: track };
+                      devices: [], devicesCut: false, deviceCount: 0, slots: [], handle: track };
             seen.push(t);
+            var deviceBank = track.createDeviceBank(DEVICES);
+            deviceBank.itemCount().addValueObserver(function (n) { t.deviceCount = n; });
+            for (var d = 0; d < DEVICES; d++) t.slots.push(deviceSlot(deviceBank.getItemAt(d)));
             track.exists().addValueObserver(function (v) { t.exists = v; });
             track.name().addValueObserver(function (v) { t.name = v; });
             track.arm().addValueObserver(function (v) { t.armed = v; });
@@ -254,7 +315,17 @@ function bitwigLayer() {
 
     return {
         send: function (bytes) { host.sendDatagramPacket("127.0.0.1", SEND_PORT, bytes); },
-        tracks: function () { return seen.filter(function (t) { return t.exists; }); },
+        tracks: function () {
+            var shown = seen.filter(function (t) { return t.exists; });
+            shown.forEach(function (t) {
+                // Bitwig Studio's own devices by their kind, so HALVERIN can play its stand-ins for them.
+                t.devices = listedSlots(t).map(function (slot) {
+                    return [slot.name, slot.plugin ? "PluginDevice" : "BitwigDevice", slot.on, 0];
+                });
+                t.devicesCut = t.deviceCount > DEVICES;
+            });
+            return shown;
+        },
         projectName: function () { return projectName; },
         silence: function (t) { var former = t.muted; t.handle.mute().set(true); return former; },
         giveBack: function (key, former) {
@@ -268,7 +339,32 @@ function bitwigLayer() {
             t.handle.selectInEditor();
             return true;
         },
-        deviceParams: function () { return null; },
+        deviceParams: function (ref, device, nth, from) {
+            var t = seen[ref.index];
+            var slot = t && t.exists ? findSlot(t, device, nth) : null;
+            if (slot === null) return null;
+            var params = slot.ids.slice(from, from + PARAMS_PAGE).map(function (id) { return paramRow(slot, id); });
+            return { count: slot.ids.length, params: params };
+        },
+        // The values that moved on the armed and selected tracks since the last call, a track's
+        // device and a page of its values each; every other track's are let go.
+        paramChanges: function (tracks) {
+            var changes = [];
+            tracks.forEach(function (t) {
+                var names = {};
+                listedSlots(t).forEach(function (slot) {
+                    var nth = names[slot.name] = (names[slot.name] === undefined ? 0 : names[slot.name] + 1);
+                    var moved = slot.ids.filter(function (id) { return slot.changed[id]; });
+                    slot.changed = {};
+                    if (!(t.armed || t.selected)) return;
+                    for (var at = 0; at < moved.length; at += PARAMS_PAGE) {
+                        var params = moved.slice(at, at + PARAMS_PAGE).map(function (id) { return paramRow(slot, id); });
+                        changes.push({ index: t.index, devices: [{ name: slot.name, nth: nth, params: params }] });
+                    }
+                });
+            });
+            return changes;
+        },
     };
 }
 

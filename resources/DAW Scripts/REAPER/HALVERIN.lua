@@ -250,7 +250,8 @@ function Protocol:answer(request)
     answer.track = track
     answer.from, answer.count = from, count or 0
     answer.params = json.array(params or {})
-    answer.next = -1
+    -- A plug-in of more parameters than a page is asked on from where this page ends.
+    answer.next = (params and from + #params < (count or 0)) and from + #params or -1
     if not params then answer.error = "no such device" end
   else
     answer.ok = false

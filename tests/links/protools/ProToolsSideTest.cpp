@@ -395,6 +395,51 @@ namespace
         EXPECT_TRUE (link->muteFacts().givenBackAtOpenNames.isEmpty()) << "not named again in this session";
     }
 
+    // What the last run left held is given back when the session opens; until Pro Tools has done
+    // it, the held file keeps the track, so a refusal or a stop before the command goes through
+    // never loses the only record of the mute HALVERIN left there.
+    TEST_F (ProToolsSideFixture, aGiveBackAtOpenStaysInTheFileUntilItIsDone)
+    {
+        struct Case
+        {
+            const char* what;
+            const char* scenario;
+        };
+
+        const Case cases[] = {
+            {"refused", R"("refuse_tracks":["Vocal"])"},
+            {"stopped before Pro Tools did it", R"("hang_after":{"SetTrackMuteState":0})"},
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            heldFile.getParentDirectory().createDirectory();
+            heldFile.replaceWithText (
+                R"({"sessions":{"/S/Song.ptx":[{"id":"t1","name":"Vocal","was":false,"set":true,"file_time":0}]},)"
+                R"("quiet_by":"mute"})");
+            reports.clear();
+            serve (juce::String (R"({"session_path":"/S/Song.ptx",)") + c.scenario +
+                   R"(,"tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_muted":true}}]})");
+            startAnswering();
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !fake->requestsOf ("SetTrackMuteState").empty(); },
+                                                    20000));
+            EXPECT_TRUE (log.take().contains (
+                "HALVERIN Pro Tools: gave Vocal back what it had before HALVERIN (left held at the last stop)"));
+            passes();
+            link->stop();
+
+            ASSERT_TRUE (heldFile.existsAsFile());
+            const auto kept = test::pythonJson (heldFile);
+            EXPECT_TRUE (kept.contains (R"("id":"t1","name":"Vocal","was":false,"set":true)")) << kept;
+            EXPECT_FALSE (kept.contains ("given_back")) << kept;
+
+            link.reset();
+            fake.reset();
+            heldFile.deleteFile();
+        }
+    }
+
     TEST_F (ProToolsSideFixture, anUnreadableHeldFileIsSetAside)
     {
         heldFile.getParentDirectory().createDirectory();

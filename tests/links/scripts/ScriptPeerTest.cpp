@@ -1,9 +1,12 @@
 #include "app/base/JsonParser.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/ScriptChannels.h"
+#include "links/scripts/ScriptDawLink.h"
 #include "links/scripts/ScriptMessages.h"
+#include "stockdevices/DawParamApply.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +314,172 @@ TEST (BitwigPeer, TheHarnessConnectsToTheShippedScriptUnderNode)
     EXPECT_EQ (harness.waitForExit (longWaitMs), 0);
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
     EXPECT_TRUE (script.output().contains ("\"bye\":true")) << script.output();
+}
+
+TEST (BitwigPeer, TheShippedScriptListsBitwigsOwnDevicesAndTellsTheirParametersToTheirRows)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    // The program's own Bitwig link, in this process, on the script's OSC ports.
+    const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+    ScriptDawLink::Options options;
+    options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+    ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+    std::vector<LiveArmReport> reports;
+    std::vector<LiveParamAnswer> answers;
+    std::vector<LiveParamChange> changes;
+    link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+    link.paramAnswer = [&] (const LiveParamAnswer& a) { answers.push_back (a); };
+    link.paramChanges = [&] (const std::vector<LiveParamChange>& c) { changes.insert (changes.end(), c.begin(), c.end()); };
+    link.start();
+
+    // Bitwig Studio with an EQ+ and a plug-in on the armed track; the EQ+'s first band turned up later.
+    // A device of more parameters than one answer holds.
+    juce::StringArray grid;
+    for (int i = 0; i < 70; ++i)
+        grid.add ("[\"G" + juce::String (i) + "\", \"Knob " + juce::String (i) + "\", 0.5, \"50 %\"]");
+    const auto gridParams = "[" + grid.joinIntoString (",") + "]";
+    juce::StringPairArray environment;
+    environment.set ("BITWIG_DEVICES", R"({"Vocal": [
+        {"name": "EQ+", "params": [["B1T", "Band 1 Type", 0.3, "Bell"], ["B1F", "Band 1 Frequency", 0.5, "1.00 kHz"],
+                                    ["B1G", "Band 1 Gain", 0.6, "+6.0 dB"]],
+         "later": [["B1G", 0.7, "+9.0 dB"]]},
+        {"name": "Pro-Q 3", "plugin": true, "params": []}, {"name": "Grid", "params": )" + gridParams + "}]}");
+    ChildProgram script (juce::File ("/usr/bin/node"),
+                         {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                          platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                          juce::String (linkPort), "Vocal", "Keys"},
+                         environment);
+    ASSERT_TRUE (script.start());
+
+    const auto devicesOfVocal = [&]
+    {
+        juce::StringArray listed;
+        for (const auto& r : reports)
+            for (const auto& t : r.tracks)
+                if (t.name == "Vocal" && t.devicesTold && !t.devicesCut)
+                {
+                    listed.clear();
+                    for (const auto& d : t.devices)
+                        listed.add (d.name + " " + d.className);
+                }
+        return listed.joinIntoString (", ");
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return devicesOfVocal().isNotEmpty(); }, longWaitMs))
+        << script.output();
+    EXPECT_EQ (devicesOfVocal(), "EQ+ BitwigDevice, Pro-Q 3 PluginDevice, Grid BitwigDevice");
+
+
+    // Asked as the follower asks a stock device, the script tells the EQ+'s parameters with their texts.
+    link.askParams ({0, "Vocal", {}, false}, "EQ+", 0, 0, false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !answers.empty(); }, longWaitMs)) << script.output();
+    const auto& answer = answers.front();
+    ASSERT_TRUE (answer.ok) << answer.error;
+    EXPECT_EQ (answer.count, 3);
+    ASSERT_EQ (answer.rows.size(), 3u);
+    EXPECT_EQ (answer.rows[2].name, "Band 1 Gain");
+
+    // Those rows play through Bitwig Studio's EQ+ row of the stock-device table.
+    const auto* mapping = findDawDeviceMapping ("BitwigDevice", answer.device);
+    ASSERT_NE (mapping, nullptr);
+    NativeParamMemory memory;
+    auto played = applyDawParams (*mapping, standInFromMapping (*mapping), memory, answer.rows, 120.0).standIn;
+    EXPECT_TRUE (played.eq.bands[0].on);
+    EXPECT_EQ (played.eq.bands[0].hz, 1000.0f);
+    EXPECT_EQ (played.eq.bands[0].gain, 6.0f);
+
+    // A knob turned in Bitwig Studio reaches the link as a change of that device.
+    const auto turned = [&]
+    {
+        for (const auto& c : changes)
+            for (const auto& d : c.devices)
+                for (const auto& row : d.rows)
+                    if (d.name == "EQ+" && row.name == "Band 1 Gain" && row.text == "+9.0 dB")
+                        return std::optional<std::vector<LiveParamRow>> (d.rows);
+        return std::optional<std::vector<LiveParamRow>>();
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return turned().has_value(); }, longWaitMs)) << script.output();
+    played = applyDawParams (*mapping, played, memory, *turned(), 120.0).standIn;
+    EXPECT_EQ (played.eq.bands[0].gain, 9.0f);
+
+    // A page of 64, then the rest from where it ended.
+    link.askParams ({0, "Vocal", {}, false}, "Grid", 0, 0, false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return answers.size() == 2; }, longWaitMs)) << script.output();
+    EXPECT_EQ (answers.back().rows.size(), 64u);
+    EXPECT_EQ (answers.back().next, 64);
+    link.askParams ({0, "Vocal", {}, false}, "Grid", 0, answers.back().next, false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return answers.size() == 3; }, longWaitMs)) << script.output();
+    EXPECT_EQ (answers.back().rows.size(), 6u);
+    EXPECT_EQ (answers.back().next, -1);
+    EXPECT_EQ (answers.back().rows.front().name, "Knob 64");
+
+    link.stop();
+    test::runMessageLoopFor (200);
+    script.askToQuit();
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+}
+
+TEST (ReaperPeerScript, APlugInOfMoreParametersThanAPageIsToldFromWhereThePageEnded)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const test::TemporaryHome home;
+    const auto resources = home.home().getChildFile ("REAPER");
+    const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+    ASSERT_TRUE (exchange.createDirectory());
+    const auto ask = [] (int id, int from)
+    {
+        return R"j({"cmd":"tolven_params","id":)j" + juce::String (id) +
+               R"j(,"track":{"index":0,"name":"Vocal","id":"{00000000-0000-0000-0000-000000000000}"},)j"
+               R"j("device":"ReaEQ (Cockos)","nth":0,"from":)j" +
+               juce::String (from) + "}";
+    };
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"j({"cmd":"tolven_hello","id":1,"version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)j"
+            R"j("monitoring":[],"ready":[],"know":[],"requests":[)j" +
+            ask (5, 0) + "," + ask (6, 64) + "]}");
+
+    juce::StringPairArray environment;
+    environment.set ("REAPER_PARAM_COUNT", "70");
+    ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                         {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                          platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                         environment);
+    ASSERT_TRUE (script.start());
+
+    const auto answerTo = [&] (int id)
+    {
+        const auto file = parseJson (exchange.getChildFile ("reaper.json").loadFileAsString());
+        if (auto* messages = file["messages"].getArray())
+            for (const auto& m : *messages)
+                if ((int)m["id"] == id && m.hasProperty ("cmd"))
+                    return m;
+        return juce::var();
+    };
+    ASSERT_TRUE (waitFor ([&] { return answerTo (5).isObject() && answerTo (6).isObject(); }))
+        << exchange.getChildFile ("reaper.json").loadFileAsString();
+
+    // The first page says where the rest begins; the last one that nothing follows.
+    const auto first = answerTo (5), last = answerTo (6);
+    EXPECT_EQ ((int)first["count"], 70);
+    EXPECT_EQ (first["params"].size(), 64);
+    EXPECT_EQ ((int)first["next"], 64);
+    EXPECT_EQ (last["params"].size(), 6);
+    EXPECT_EQ ((int)last["next"], -1);
+
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
 }
 
 TEST (ReaperPeerScript, TheShippedScriptAnswersRequestsAndSilencesTheMonitoredTrackUntilBye)

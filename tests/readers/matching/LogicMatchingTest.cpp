@@ -268,6 +268,24 @@ TEST (LogicMatching, NewestAlternativeTime)
     pkg.deleteRecursively();
 }
 
+TEST (LogicMatching, NewestAlternativeTimeLooksAtEveryName)
+{
+    juce::TemporaryFile temp;
+    const auto pkg = temp.getFile().withFileExtension ("logicx");
+    const auto alternatives = pkg.getChildFile ("Alternatives");
+    ASSERT_TRUE (alternatives.getChildFile ("000").createDirectory());
+    ASSERT_TRUE (alternatives.getChildFile (".001").createDirectory());
+    const juce::Time older (juce::int64 (1'600'000'000'000)), newer (juce::int64 (1'700'000'000'000));
+    alternatives.setLastModificationTime (older);
+    alternatives.getChildFile ("000").setLastModificationTime (older);
+    alternatives.getChildFile (".001").setLastModificationTime (newer);
+
+    const auto found = newestAlternativeTime (pkg);
+    EXPECT_TRUE (found.known);
+    EXPECT_EQ (found.time.toMilliseconds() / 1000, newer.toMilliseconds() / 1000);
+    pkg.deleteRecursively();
+}
+
 namespace
 {
 

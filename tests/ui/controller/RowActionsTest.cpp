@@ -756,6 +756,20 @@ TEST_F (OwnEffectSettings, TheMenuTicksTheShownChoiceAndATypedValueIsAskedAgainU
     EXPECT_NEAR (now (setting->id).value, other.value, 1.0e-6);
 }
 
+TEST_F (OwnEffectSettings, TypedDigitsWithTwoDecimalPointsAreAskedAgainAndTheValueStays)
+{
+    const auto setting = openSendPage();
+    ASSERT_TRUE (setting.has_value());
+
+    face().effectPageChild().onActionMenu (setting->id, {10, 10});
+    choose (100000);
+    ASSERT_EQ (prompts, 1);
+    answer (true, "1.2.3");
+    ASSERT_EQ (prompts, 2);
+    EXPECT_TRUE (promptText.startsWith ("HALVERIN can't read \"1.2.3\" as " + setting->name)) << promptText;
+    EXPECT_EQ (now (setting->id).text, setting->text);
+}
+
 TEST_F (OwnEffectSettings, ASettingsMenuAndItsPromptStandAtTheSettingOnThePage)
 {
     const auto setting = openSendPage();

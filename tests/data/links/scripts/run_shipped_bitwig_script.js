@@ -5,6 +5,11 @@
 // mutes or unmutes a track. Ends after a hello with "bye", on SIGTERM, or after 60 seconds,
 // running the script's exit() first.
 //
+// The environment's BITWIG_PROJECT names the open project ("Song" when unset); its BITWIG_DEVICES, when set, is a JSON object from a track name to its devices:
+// each {"name", "plugin" (true for a plug-in), "params": [[id, name, normalised value, shown text]],
+// "later": [[id, value, text]]}; the "later" values are turned to once the script answered a
+// parameter request.
+//
 // usage: node run_shipped_bitwig_script.js <script> <script's port> <program's port> <track names...>
 
 const dgram = require("dgram");
@@ -26,10 +31,50 @@ function value(initial, onSet) {
 }
 
 const tracks = names.map((name, i) => ({ name, armed: i === 0 }));
+const toldDevices = JSON.parse(process.env.BITWIG_DEVICES || "{}");
+const laterTurns = [];
+
+// A device of the bank with its direct parameters, whose observers fire as Bitwig Studio's do.
+function deviceOf(told) {
+    const ids = told ? told.params.map((p) => p[0]) : [];
+    const params = new Map((told ? told.params : []).map((p) => [p[0], { name: p[1], value: p[2], text: p[3] }]));
+    const valueObservers = [], textObservers = [];
+    let observed = [];
+    if (told && told.later)
+        laterTurns.push(() => told.later.forEach(([id, v, text]) => {
+            valueObservers.forEach((f) => f(id, v));
+            if (observed.includes(id)) textObservers.forEach((f) => f(id, text));
+        }));
+    return {
+        exists: () => value(!!told),
+        name: () => value(told ? told.name : ""),
+        isEnabled: () => value(true),
+        isPlugin: () => value(!!(told && told.plugin)),
+        addDirectParameterIdObserver(f) { f(ids.slice()); },
+        addDirectParameterNameObserver(max, f) { params.forEach((p, id) => f(id, p.name)); },
+        addDirectParameterNormalizedValueObserver(f) { valueObservers.push(f); params.forEach((p, id) => f(id, p.value)); },
+        addDirectParameterValueDisplayObserver(max, f) {
+            textObservers.push(f);
+            return {
+                setObservedParameterIds(list) {
+                    observed = Array.from(list || []);
+                    observed.forEach((id) => params.has(id) && f(id, params.get(id).text));
+                },
+            };
+        },
+    };
+}
+
+function deviceBankOf(t, size) {
+    const told = (t && toldDevices[t.name]) || [];
+    const devices = [];
+    for (let d = 0; d < size; d++) devices.push(deviceOf(told[d]));
+    return { itemCount: () => value(told.length), getItemAt: (d) => devices[d] };
+}
 
 global.host = {
     defineController() {},
-    createApplication() { return { projectName: () => value("Song") }; },
+    createApplication() { return { projectName: () => value(process.env.BITWIG_PROJECT || "Song") }; },
     createTrackBank(size) {
         const items = [];
         for (let i = 0; i < size; i++) {
@@ -45,6 +90,7 @@ global.host = {
                 trackType: () => value("Audio"),
                 addIsSelectedInEditorObserver(f) { f(i === 0); },
                 selectInEditor() {},
+                createDeviceBank: (n) => deviceBankOf(t, n),
             });
         }
         return { getItemAt: (i) => items[i] };
@@ -62,6 +108,8 @@ global.host = {
         socket.bind(port === 47257 ? listenPort : port, "127.0.0.1");
     },
     sendDatagramPacket(address, port, bytes) {
+        if (Buffer.from(bytes).toString("utf8").includes('"cmd":"tolven_params"') && laterTurns.length > 0)
+            setTimeout(() => laterTurns.splice(0).forEach((turn) => turn()), 300);
         socket.send(Buffer.from(bytes), port === 47258 ? sendPort : port, address);
     },
     scheduleTask(f, ms) { setTimeout(f, ms); },

@@ -3,6 +3,7 @@
 -- {"hello": ...} for every new hello the script's exchange folder holds, read with lua-cjson as a
 -- second reader, and {"muted": name, "on": bool} whenever the script mutes or unmutes a track.
 -- Ends after a hello with "bye" (running REAPER's exit handler first) or after 60 seconds.
+-- Every plug-in has two parameters, or as many as the environment's REAPER_PARAM_COUNT says.
 --
 -- usage: lua5.4 run_shipped_reaper_script.lua <script> <resource folder> <track names...>
 
@@ -33,7 +34,7 @@ reaper = {
   TrackFX_GetFXName = function(t, fx) return true, t.fx[fx + 1] end,
   TrackFX_GetEnabled = function() return true end,
   TrackFX_Show = function() end,
-  TrackFX_GetNumParams = function() return 2 end,
+  TrackFX_GetNumParams = function() return tonumber(os.getenv("REAPER_PARAM_COUNT") or "2") end,
   TrackFX_GetParamName = function(_, _, p) return true, "Gain " .. p end,
   TrackFX_GetFormattedParamValue = function() return true, "0.0 dB" end,
   TrackFX_GetParamNormalized = function() return 0.5 end,
