@@ -20,7 +20,6 @@
 #include "readers/protools/ProToolsChains.h"
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <utility>
 
@@ -34,7 +33,6 @@ namespace
                                    "window if it is still open.");
     const juce::String ownDefaultsWords (", so it plays at its own defaults. Set it by hand.");
     constexpr juce::uint32 ownEffectRelogMs = 30000;
-    constexpr size_t largestGatedState = 16777216;
 
     juce::String shownNameOf (const ChainDevice& device)
     {
@@ -46,6 +44,48 @@ namespace
         return plugInKindName (device.kind) + "|" + pluginKeyOf (device) + "|" + device.name;
     }
 
+    // The sentences of a Pro Tools plug-in that plays at its own defaults, by what kept the
+    // session's settings from it.
+    enum class OwnDefaults
+    {
+        closedOnce,
+        unlikeVst3,
+        notTaken
+    };
+
+    juce::String ownDefaultsNote (OwnDefaults why, const juce::String& shown)
+    {
+        switch (why)
+        {
+        case OwnDefaults::closedOnce:
+            return shown + " closed HALVERIN once while taking its settings from Pro Tools" + ownDefaultsWords;
+        case OwnDefaults::unlikeVst3:
+            return possessive (shown) + " settings from Pro Tools don't look like its VST3's" + ownDefaultsWords;
+        case OwnDefaults::notTaken:
+            break;
+        }
+
+        return shown + " didn't take its settings from Pro Tools" + ownDefaultsWords;
+    }
+
+    // The window shows a copy's own note, not its start note: without it there, the user hears
+    // the plug-in at its defaults and is never told to set it by hand.
+    void noteOwnDefaults (ChainRow& row, OwnDefaults why, const juce::String& shown)
+    {
+        const auto note = ownDefaultsNote (why, shown);
+        row.addNote (note);
+
+        if (!row.notes.contains (note))
+            row.notes = (row.notes + " " + note).trim();
+    }
+
+    // Settings of a later save that the copy took: it no longer plays its defaults.
+    void dropOwnDefaultsNotes (ChainRow& row, const juce::String& shown)
+    {
+        for (const auto why : {OwnDefaults::closedOnce, OwnDefaults::unlikeVst3, OwnDefaults::notTaken})
+            row.notes = row.notes.replace (ownDefaultsNote (why, shown), {}).replace ("  ", " ").trim();
+    }
+
     bool hasAaxState (const ChainDevice& device)
     {
         return device.settingsForm != 0 && !device.processorState.isEmpty();
@@ -54,28 +94,6 @@ namespace
     bool playsOwnEffect (const ChainRow& row)
     {
         return row.ownEffect != nullptr && row.slot == row.ownEffect;
-    }
-
-    bool isPrintable (char c)
-    {
-        return c >= 0x21 && c <= 0x7e;
-    }
-
-    // A Pro Tools state in the second form goes to a copy only when it looks like what the
-    // copy itself saves: alike in length range and in its first bytes.
-    bool aaxStateLooksAlike (const juce::MemoryBlock& given, const juce::MemoryBlock& current)
-    {
-        const auto fits = [] (const juce::MemoryBlock& b)
-        { return b.getSize() >= 4 && b.getSize() <= largestGatedState; };
-
-        if (!fits (given) || !fits (current) || std::memcmp (given.getData(), current.getData(), 4) != 0)
-            return false;
-
-        if (given.getSize() >= 8 && current.getSize() >= 8 && std::memcmp (given.getData(), current.getData(), 8) == 0)
-            return true;
-
-        const auto* bytes = static_cast<const char*> (given.getData());
-        return std::count_if (bytes, bytes + 4, isPrintable) >= 3;
     }
 } // namespace
 
@@ -304,7 +322,8 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
     {
         juce::MemoryBlock processor, controller;
         readPluginStates (*instance, device.kind, processor, controller);
-        gateAllows = aaxStateLooksAlike (device.processorState, processor);
+        // The same test the loader puts a first Pro Tools state to.
+        gateAllows = stateShapesAgree (device.processorState, processor);
     }
 
     const bool statesDiffer = old == nullptr || !old->sameSavedStates (device);
@@ -336,7 +355,10 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
         if (row.settingsNotTaken)
             row.notes = (row.notes + " " + notTakenNote).trim();
         else
+        {
             row.defaultsGiven = false; // it plays the newer save's settings, not a new copy's
+            dropOwnDefaultsNotes (row, shownNameOf (device));
+        }
     }
 
     row.text = deviceLabel (device);
@@ -638,9 +660,9 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
         row.givenDevice = played;
 
         if (aaxLeftOut)
-            row.addNote (shown + " closed HALVERIN once while taking its settings from Pro Tools" + ownDefaultsWords);
+            noteOwnDefaults (row, OwnDefaults::closedOnce, shown);
         else if (stateShapeMismatch)
-            row.addNote (possessive (shown) + " settings from Pro Tools don't look like its VST3's" + ownDefaultsWords);
+            noteOwnDefaults (row, OwnDefaults::unlikeVst3, shown);
     }
 
     if (device.classId.has_value() && setup.installedIndex != nullptr)
@@ -730,7 +752,7 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
         row.loadWords = DeviceLoadWords{0, "Loaded", {}, false};
         row.settingsNotTaken = true;
         row.startNote (chain, deviceIndex, dawName);
-        row.addNote (shown + " didn't take its settings from Pro Tools" + ownDefaultsWords);
+        noteOwnDefaults (row, OwnDefaults::notTaken, shown);
         row.applyBypass();
         return;
     }

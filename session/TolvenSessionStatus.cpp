@@ -83,8 +83,9 @@ juce::String TolvenSession::laneDevicesText (const TrackRef& track,
     {
         for (const auto& row : entry->rows)
         {
-            // A plug-in chosen in the row's place plays while the row's own copy waits aside.
-            juce::String item = row.standInName.isNotEmpty() && row.savedSlot != nullptr
+            // A plug-in chosen in the row's place is what plays, also where the row's own device
+            // never loaded (the usual reason to choose one).
+            juce::String item = row.standInName.isNotEmpty()
                                     ? row.standInName + " in place of " + row.text + " (" + plugInKindName (kindVst3)
                                     : row.text + " (" +
                                           (row.dawDeviceWords.isNotEmpty() ? row.dawDeviceWords

@@ -99,10 +99,11 @@ StripsLook ControllerDawLink::stripsLook() const
 
             if (name.isNotEmpty())
             {
+                // Counted as the arm report counts them, so the follower's key finds its strip.
                 int repeats = 0;
 
                 for (const auto& earlier : shown)
-                    if (earlier == name)
+                    if (earlier.equalsIgnoreCase (name))
                         ++repeats;
 
                 key = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String());

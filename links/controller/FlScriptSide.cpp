@@ -265,9 +265,12 @@ void ControllerDawLink::FlScriptSide::resetToNew()
     muteTracks.clear();
     readyTracks.clear();
     compare = false;
+    // What this run learned goes; the records stay, as the held file keeps them for the next run.
     auto keptLog = std::move (muteLedger.log);
+    const auto rows = muteLedger.rowsToSave();
     muteLedger = FlMuteLedger();
     muteLedger.log = std::move (keptLog);
+    muteLedger.loadRows (rows);
     titleLogged.clear();
     titleLoggedSet = false;
     tracksLine.clear();

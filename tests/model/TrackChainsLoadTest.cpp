@@ -5,6 +5,7 @@
 #include "engine/MonitorLane.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
+#include "model/ChainKeys.h"
 #include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "readers/protools/ProToolsChains.h"
@@ -337,4 +338,82 @@ TEST_F (TrackChainsLoadTest, AProToolsStockPlugInPlayedByAnOwnEffectSaysWhatItPl
         }
         chains.reset();
     }
+}
+
+// A Pro Tools plug-in that plays at its own defaults says so where the window shows a copy's own
+// note, with what to do about it; a later save's settings that the copy takes end the sentence.
+TEST_F (TrackChainsLoadTest, AProToolsPlugInAtItsOwnDefaultsSaysSoUnderItsCopyUntilItTakesANewerSave)
+{
+    const juce::String unlike ("Halverin Test Gain's settings from Pro Tools don't look like its VST3's, so it plays "
+                               "at its own defaults. Set it by hand.");
+    auto fromPlugIn = gainDevice (0.5f);
+    fromPlugIn.settingsForm = 2;
+    const std::uint8_t foreign[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    fromPlugIn.processorState = juce::MemoryBlock (foreign, sizeof (foreign));
+    readsAs ({fromPlugIn});
+    make();
+    chains->dawName = "Pro Tools";
+
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    const auto copy = entry->rows[0].slot;
+    ASSERT_NE (copy, nullptr) << entry->rows[0].loadWords.detail;
+    EXPECT_NEAR (gainOf (copy), 1.0f, 1e-4f) << "a new copy's gain";
+    EXPECT_TRUE (entry->rows[0].notes.contains (unlike)) << entry->rows[0].notes;
+
+    saveAgain ({gainDevice (0.25f)});
+    entry = chains->findEntry (vocals());
+    ASSERT_EQ (entry->rows.size(), 1u);
+    EXPECT_EQ (entry->rows[0].slot, copy) << "the copy plays on";
+    EXPECT_NEAR (gainOf (copy), 0.25f, 1e-4f);
+    EXPECT_FALSE (entry->rows[0].notes.contains ("own defaults")) << entry->rows[0].notes;
+}
+
+// Once it closed the program while it took its Pro Tools settings, the plug-in loads without them,
+// and its copy's note says so.
+TEST_F (TrackChainsLoadTest, AProToolsPlugInThatClosedTheProgramOnceSaysItPlaysItsDefaults)
+{
+    auto device = gainDevice (0.5f);
+    device.settingsForm = 1;
+    readsAs ({device});
+    const auto crashFile = home.dataFolder().getChildFile (crashmemory::crashFileName);
+    ASSERT_TRUE (crashFile.replaceWithText ("HALVERIN crash\ncode C0000005\naddress 1234\nbuild " +
+                                            crashmemory::buildText() + "\nin aax-state:" + pluginKeyOf (device) +
+                                            "\tHalverin Test Gain\tsettings\t5\n"));
+    make();
+    chains->dawName = "Pro Tools";
+
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    ASSERT_NE (entry->rows[0].slot, nullptr) << entry->rows[0].loadWords.detail;
+    EXPECT_NEAR (gainOf (entry->rows[0].slot), 1.0f, 1e-4f) << "a new copy's gain";
+    EXPECT_TRUE (entry->rows[0].notes.contains ("Halverin Test Gain closed HALVERIN once while taking its settings "
+                                                "from Pro Tools, so it plays at its own defaults. Set it by hand."))
+        << entry->rows[0].notes;
+}
+
+// Read back after its load without the settings Pro Tools saved for its AAX version, the copy goes
+// back to its own defaults, and its note says so.
+TEST_F (TrackChainsLoadTest, AnAaxStateTheCopyDidNotTakeIsSaidUnderTheCopy)
+{
+    make();
+    chains->dawName = "Pro Tools";
+    TrackChain chain;
+    chain.devices = {gainDevice (0.5f)};
+    chain.devices[0].settingsForm = 1;
+    auto row = chains->loadRow (chain, 0);
+    ASSERT_NE (row.slot, nullptr);
+    ASSERT_NE (row.freshState, nullptr);
+
+    // The copy is back at a fresh copy's settings: it did not take the session's.
+    row.slot->getProcessor().getParameters()[0]->setValue (1.0f);
+    TimedLog log;
+    chains->readBackRow (row, chain, 0);
+    EXPECT_TRUE (log.starting ("TOLVEN: read back ").joinIntoString ({}).contains ("back to its own defaults"));
+    EXPECT_TRUE (row.settingsNotTaken);
+    EXPECT_TRUE (row.notes.contains ("Halverin Test Gain didn't take its settings from Pro Tools, so it plays at its "
+                                     "own defaults. Set it by hand."))
+        << row.notes;
 }

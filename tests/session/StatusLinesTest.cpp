@@ -1,4 +1,5 @@
 #include "tests/session/SessionRig.h"
+#include "tests/session/TestGainSession.h"
 #include "tests/support/TestProcessors.h"
 
 #include <gtest/gtest.h>
@@ -139,4 +140,54 @@ TEST_F (StatusLinesTest, ASlowCopyLoadedBeforeTheFirstOpenIsLeftOutOnceItOpens)
                "0.0 ms)");
     EXPECT_EQ (session->statusFacts().armedChainLines,
                juce::StringArray ({"Vocal (input 1): " + session->laneDevicesText (track, {})}));
+}
+
+namespace
+{
+using StatusLinesWithTestGain = test::TestGainSession;
+} // namespace
+
+// Vocal holds Live's Vocoder, which nothing here plays, and Comp, a Test Gain that loads. The
+// musician picks Test Gain in place of each: the lane's words name what plays and what it plays
+// for, whether or not the row's own plug-in had loaded.
+TEST_F (StatusLinesWithTestGain, APlugInPickedInPlaceOfARowIsNamedForIt)
+{
+    make();
+    ChainDevice vocoder;
+    vocoder.kind = kindDawDevice;
+    vocoder.kindTag = "Vocoder";
+    vocoder.name = "Vocoder";
+    auto comp = gainDevice (0.5f);
+    comp.name = "Comp";
+    readChain->name = "Vocal";
+    readChain->devices = {vocoder, comp};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (vocal.track);
+            return entry != nullptr && entry->rows.size() == 2 && entry->rows[1].slot != nullptr;
+        },
+        30000));
+
+    juce::String reason;
+    for (const int row : {0, 1})
+        ASSERT_TRUE (session->replaceDevice (vocal.track, row, gain, reason)) << reason;
+    session->changed();
+
+    const auto items = juce::StringArray::fromTokens (session->laneDevicesText (vocal.track, {}), ";", "");
+    ASSERT_EQ (items.size(), 2) << items.joinIntoString (";");
+    for (const auto& [index, name] : {std::pair (0, "Vocoder"), std::pair (1, "Comp")})
+        EXPECT_TRUE (items[index].trim().startsWith (gain.name + " in place of " + name +
+                                                    " (VST3 plug-in, loaded, 0.0 ms"))
+            << items[index];
+
+    // The log says so too, and never that Live's Vocoder loaded here.
+    EXPECT_GT (rig.linesContaining ("TOLVEN: armed Vocal on input 1, plays: " + gain.name +
+                                    " in place of Vocoder (VST3 plug-in, loaded, 0.0 ms"),
+               0)
+        << rig.logLines().joinIntoString ("\n");
+    EXPECT_EQ (rig.linesContaining ("plays: Vocoder (Live device, loaded"), 0);
 }

@@ -327,6 +327,29 @@ TEST_F (FlSideFixture, HeldTrackGoesIntoTheHeldFile)
     EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["kept"]), "[[3,\"Vocal\"]]");
 }
 
+// Following off and on again stops and starts the same link: what the held file keeps stays.
+TEST_F (FlSideFixture, HeldTrackStaysKeptOverAStopAndStart)
+{
+    start (options());
+    connectWithVocal();
+    scriptSays (R"({"t":"project","prog":"Song - FL Studio 2024","changed":0,"loads":1})");
+    link->tellAppState ({{3, "Vocal", "fl:3", false}}, {}, {});
+    scriptSays (juce::String (vocalArmed).replace (R"("arm":true,"sel":true)", R"("arm":true,"sel":true,"mute":true,"held":true)"));
+    ASSERT_TRUE (heldFile.getFile().loadFileAsString().contains ("\"index\": 3"));
+
+    link->stop();
+    link->start();
+    scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
+    scriptSays (R"({"t":"project","prog":"Song - FL Studio 2024","changed":0,"loads":1})");
+    EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["kept"]), "[[3,\"Vocal\"]]");
+    const auto text = heldFile.getFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("\"index\": 3")) << text;
+
+    // Saved muted and opened again: the script is asked to unmute it.
+    scriptSays (juce::String (vocalArmed).replace (R"("arm":true,"sel":true)", R"("arm":true,"sel":true,"mute":true)"));
+    EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["unmute"]), "[[3,\"Vocal\",1]]");
+}
+
 TEST_F (FlSideFixture, StopSaysByeAndRestartTakesANewRunId)
 {
     start (options());

@@ -181,6 +181,24 @@ TEST_F (MutePress, StripKeysOfTheLook)
     EXPECT_EQ (look.keys[10], "mc:track 11");
 }
 
+// Two strips whose names differ only in case: the track the report names is pressed on its own strip.
+TEST_F (MutePress, ARepeatedNameInAnotherCaseIsPressedOnItsOwnStrip)
+{
+    connect ("studio-one");
+    dawSends (0, {names ({"Vox", "vox", "Bass"}), lamp (0x01, 0x7f)});
+    ASSERT_FALSE (reports.empty());
+    const auto& armed = reports.back().tracks;
+    ASSERT_EQ (armed.size(), 1u);
+    ASSERT_EQ (armed[0].id, "mc:vox#2");
+    record->clearSent();
+
+    monitor ({{armed[0].index, armed[0].name, armed[0].id, false}});
+    EXPECT_EQ (mutePresses (0), (std::vector<Bytes>{{0x90, 0x11, 0x7f}, {0x90, 0x11, 0x00}}));
+    EXPECT_TRUE (link->muteFacts().unplacedNames.isEmpty());
+    dawSends (0, {lamp (0x11, 0x7f)});
+    EXPECT_EQ (link->muteFacts().heldNames, juce::StringArray{"vox"});
+}
+
 TEST_F (MutePress, StopGivesBackBeforeTheTimeRunsOut)
 {
     holdVocalMuted();

@@ -276,6 +276,28 @@ TEST_F (RowWordsFacts, SettingsARereadCouldNotGiveAreToldOnTheRow)
 
 namespace quorlin::tolven::test
 {
+// Comp's saved settings came from Pro Tools' AAX version and don't look like what its VST3 keeps:
+// the copy plays at its own defaults, and the hint over its row says so and what to do.
+TEST_F (RowWordsFacts, APlugInLeftAtItsDefaultsByProToolsSettingsSaysSoOnItsRow)
+{
+    followTheLink();
+    auto comp = savedGain ("Comp");
+    comp.settingsForm = 2;
+    comp.processorState = juce::MemoryBlock ("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    link->hand ("Vocal", savedChain ("Vocal", {comp}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+    ASSERT_TRUE (refreshUntil ([&] { return rowNamed ("Comp") != nullptr && rowNamed ("Comp")->opened; }));
+
+    const juce::String note ("Comp's settings from Pro Tools don't look like its VST3's, so it plays at its own "
+                             "defaults. Set it by hand.");
+    EXPECT_EQ (rowNamed ("Comp")->rowExtraText, note);
+    EXPECT_TRUE (rowTexts ("Comp").contains ("Open HALVERIN's version. " + note)) << rowTexts ("Comp");
+}
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
 // FL Studio tells the knobs of Vocal's Fruity Compressor: HALVERIN's Compressor plays in its place
 // with them, and its pill says the settings are as FL Studio tells them.
 TEST_F (RowWordsFacts, AScriptDawsOwnDevicePlaysWithTheSettingsItTells)
