@@ -979,12 +979,15 @@ MuteFacts MuteLedger::facts() const
 
     for (auto& [key, entry] : entries)
     {
-        if (!entry.held())
+        // An unanswered mute press may still land (MUTE toggles) while the second press waits:
+        // the window keeps the track named as muted in between rather than dropping it.
+        const bool inDoubt = entry.repressPending && entry.ours();
+        if (!entry.held() && !inDoubt)
             continue;
 
         f.heldNames.add (entry.name);
 
-        if (entry.otherPick)
+        if (entry.otherPick && entry.held())
             f.otherPickNames.add (entry.name);
     }
 

@@ -356,6 +356,11 @@ TEST_F (FaceControlsWithLive, TheNoticeCardOnTheSettingsPageIsAnsweredByKeysAndB
                   [&] (const Grab& g) { return foldedToItsTitle (g) && differing (g, settings, cardPager) > 30; });
     EXPECT_GT (differing (second, settings, cardPager), 30) << "Return on the card's button answered nothing";
     EXPECT_TRUE (foldedToItsTitle (second)) << "the second notice went with the first";
+    // The keys' focus stays on the card, now the second notice's, and never lands on the row
+    // above it, Quit, one Return away.
+    const juce::Colour focusRing (0xff9a8cff);
+    EXPECT_GT (second.pixelsNear (cardBand.expanded (4), focusRing, 30), 20) << "the keys' focus left the card";
+    EXPECT_LT (second.pixelsNear ({19, 596, 366, 44}, focusRing, 30), 10) << "the keys' focus went on to Quit";
 
     // The pointer opens the second by its title, and answers it by its own button: the card goes.
     window.hover ({200, 120});
@@ -603,6 +608,10 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     const auto after = heardGain();
     std::cout << "[ face controls ] the send heard at " << before << ", after the drag " << after << std::endl;
     EXPECT_NEAR (after, 0.5, 0.01) << "the send still plays after its slider went to its end";
+    // And the row says so beside its slider: its level words (minus infinity dB) at the row's
+    // right, where nothing stood before the row's end mark.
+    EXPECT_GT (dragged.pixelsOtherThan ({300, sendRowMiddle - 8, 66, 16}, juce::Colour (0xff1b1b1b), 40), 20)
+        << "the row shows no level beside its slider";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

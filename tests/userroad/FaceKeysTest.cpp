@@ -58,6 +58,11 @@ TEST_F (FaceKeysWithLive, MMutesAndUnmutesHalverin)
     const auto muted =
         grabWhen (window, "r3-11-muted-by-m", [&] (const Grab& g) { return differing (g, playing, top) > 200; });
     EXPECT_GT (differing (muted, playing, top), 200) << "the window shows no mute";
+    // Nor does the caption under the ring say Vocal is heard: it no longer reads as long as
+    // "Vocal · you hear yourself after 0 ms", which ends right of x 280.
+    const auto caption = inkRuns (muted, {19, 262, 366, 12}, 12);
+    ASSERT_FALSE (caption.empty()) << "no caption under the ring";
+    EXPECT_LT (caption.back().second, 260) << "the caption still says you hear yourself";
 
     ASSERT_TRUE (window.keys ({"m"}));
     ASSERT_TRUE (waitFor ([&] { return !mutedInSettings(); }, 10000)) << "M didn't unmute\n" << log();

@@ -33,6 +33,22 @@ namespace
             return surface;
         }
 
+        /** Whether the last list of notices the log holds before the given occurrence of a line
+            (or at its end, when there is none yet) says the text. */
+        bool saidBefore (const juce::String& text, const juce::String& line, int occurrence) const
+        {
+            juce::String said;
+            int seen = 0;
+            for (const auto& l : juce::StringArray::fromLines (log()))
+            {
+                if (l.contains (line) && ++seen == occurrence)
+                    break;
+                if (l.contains ("TOLVEN: window says: ") || l.contains ("TOLVEN: window: no notice"))
+                    said = l;
+            }
+            return said.contains (text);
+        }
+
         /** The last list of notices the program wrote to its log; empty before any. */
         juce::String lastNoticesSaid() const
         {
@@ -62,6 +78,15 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
     const auto surface = surfaceTakesNoMute();
     const auto unanswered = "didn't take the MUTE press on Vocal";
     ASSERT_TRUE (waitFor ([&] { return linesContaining (unanswered) > 0; }, 60000)) << log() << surface->output();
+    // Its mute is in doubt now: the first press may still land, and a second one waits for the
+    // names to stand still. The window keeps saying that HALVERIN mutes Vocal meanwhile.
+    const auto pressedVocal = "pressed MUTE on strip 3 of HALVERIN (Vocal)";
+    const auto mutesVocal = "HALVERIN mutes Vocal in Studio Pro while it plays it";
+    EXPECT_TRUE (waitFor ([&] { return linesContaining (pressedVocal) > 1 || saidBefore (mutesVocal, pressedVocal, 2); }))
+        << log();
+    EXPECT_TRUE (saidBefore (mutesVocal, pressedVocal, 2))
+        << "while the second press waited, the window's notices never said Vocal is muted\n"
+        << log();
     // Studio One doesn't play through the driver: the notice says nothing plays here, and the
     // ring gives no delay that would say one is heard.
     const juce::Rectangle<float> ringFigure (165, 140, 74, 70);

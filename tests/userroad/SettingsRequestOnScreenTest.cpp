@@ -112,6 +112,9 @@ TEST_F (LiveRoad, TheDriversSettingsRequestOpensTheScrolledPageAtItsTopWithTheDa
                                  [&] (const Grab& g) { return rowsLitAgainst (g, top, pageRows).empty(); });
     EXPECT_TRUE (rowsLitAgainst (plain, top, pageRows).empty()) << "the row stays lit";
     EXPECT_LT (differing (plain, top, pageRows), 50);
+    // Its help went with it: the tip line under the page is empty again, as before the request.
+    const juce::Rectangle<float> tipLine (19, 652, 366, 40);
+    EXPECT_LT (differing (plain, top, tipLine), 20) << "the tip line still gives the lit row's help";
 
     // The lit row is the DAW buffer's: its last choice is kept as the DAW's buffer.
     const auto settingsFile = home.dataFolder().getChildFile ("tolven-settings.json");

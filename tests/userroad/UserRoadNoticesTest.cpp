@@ -210,14 +210,20 @@ TEST_F (UserRoadNotices, ACrashedPlugInIsLeftOutAndTheNoticesTryAgainByKeysBring
     // the level or the mute at the window's foot.
     EXPECT_GT (back.pixelsNear (listAboveTheCard, focusRing, 30), 20) << "the keys' focus was lost with Try again";
     EXPECT_LT (back.pixelsNear (levelRow, focusRing, 30), 10) << "the keys' focus went on to the level row";
-    expectPlays (playedAt (3.0, 0.5));
-    // The hint line under the list names no button that is gone. The area clears once the program
-    // has taken Live's end (its link no longer answers, and the walk shows): on a loaded machine
-    // that comes seconds after the run.
-    const juce::Rectangle<float> hintLine (19, 660, 250, 22);
+    // The hint line under the list names no button that is gone: at rest, with the focus where
+    // Try again left it, it gives the "+"'s own help, word for word what pointing at the "+" shows.
+    const juce::Rectangle<float> hintLine (19, 650, 366, 40), addButton (19, 438, 30, 30);
     const auto later = grabWhen (window, "r2-04-no-hint-of-the-gone-button",
-                                 [&] (const Grab& g) { return g.pixelsOtherThan (hintLine, background, 40) == 0; });
-    EXPECT_EQ (later.pixelsOtherThan (hintLine, background, 40), 0) << "the hint still speaks of the notice's button";
+                                 [&] (const Grab& g)
+                                 { return plays (g) && g.pixelsNear (addButton.expanded (3), focusRing, 30) > 20; });
+    ASSERT_GT (later.pixelsNear (addButton.expanded (3), focusRing, 30), 20) << "the keys' focus left the \"+\"";
+    EXPECT_GT (later.pixelsOtherThan (hintLine, background, 40), 200) << "no hint under the list";
+    window.hover (addButton.getCentre());
+    const auto pointed = grabWhen (window, {}, [&] (const Grab& g) { return differing (g, later, addButton) > 20; });
+    EXPECT_GT (differing (pointed, later, addButton), 20) << "the \"+\" shows no pointer over it";
+    EXPECT_EQ (differing (pointed, later, hintLine), 0) << "the hint line doesn't give the \"+\"'s help";
+    window.hover ({200, 700});
+    expectPlays (playedAt (3.0, 0.5));
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
@@ -1057,6 +1063,11 @@ TEST_F (UserRoadNotices, AScriptLinkThatGaveUpSwitchingMonitoringSaysSoUntilGotI
     };
     ASSERT_TRUE (toGotIt()) << "no notice card with Got it\n" << log();
     const auto shown = grabWhen (window, "r2-40-script-link-gave-up", gotIt);
+    // Its title names what the text asks to check, the monitoring ("Check the monitoring in
+    // REAPER"), not a Mute, whose shorter title ends left of x 215.
+    const auto title = inkRuns (shown, {57, 544, 270, 14}, 12, shown.at (300, 551));
+    ASSERT_FALSE (title.empty()) << "no title on the card";
+    EXPECT_GT (title.back().second, 215) << "the card's title names the Mute";
 
     // "Got it", pressed by the pointer, puts this notice away; the words say which went.
     window.click (cardButton.getCentre());

@@ -1073,6 +1073,11 @@ TEST_F (UserRoadFirstStart, TheInstallButtonOfARunFromTheBuildFolderPutsLivesScr
         << "the click showed nothing\n"
         << log();
     EXPECT_TRUE (script.existsAsFile()) << log();
+    // And says what got done: a grey line at the open card's top ("Done: …"), the next step's
+    // title a line lower.
+    const juce::Rectangle<float> doneLine (29, 143, 200, 14);
+    EXPECT_GT (after.pixelsNear (doneLine, colour::textSecondary, 40), 100) << "no line says the install got done";
+    EXPECT_EQ (after.pixelsNear (doneLine, colour::ink, 40), 0) << "a step's title stands where the done line goes";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

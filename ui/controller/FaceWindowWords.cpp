@@ -5,9 +5,10 @@ namespace quorlin::tolven::ui
 
 void addWindowWords (FaceState& state, const WindowTexts& texts, const TolvenWindowFacts& facts)
 {
-    // While the DAW's own chain is heard, "… you hear yourself after" would tell of a sound that
-    // isn't heard: the ring's words fall back to the headline, which says what is.
-    state.caption = facts.comparing ? juce::String() : texts.statusLine;
+    // While the DAW's own chain is heard, or HALVERIN is muted, "… you hear yourself after" would
+    // tell of a sound that isn't heard: the ring's words fall back to the headline, which says
+    // what is.
+    state.caption = facts.comparing || facts.muted ? juce::String() : texts.statusLine;
     // "… you hear yourself after" reads whole only with the delay after it.
     state.longCaption = texts.delayBoxShown && texts.delayNumber.isNotEmpty() && state.caption.isNotEmpty()
                             ? (texts.statusLine + " " + texts.delayNumber + " " + texts.delayUnit).trimEnd()

@@ -135,7 +135,14 @@ auto TolvenFace::makeAnimationClock() -> std::unique_ptr<AnimationClock>
             return listViewport.withTop (listViewport.getY() - 2.0f)
                 .withHeight (juce::jmax (0.0f, listViewport.getHeight() + 4.0f));
         },
-        [this] { return settingsView->flashedRowArea(); },
+        [this]
+        {
+            // As the light goes out, its help leaves the tip line too, and the list may reach
+            // down into the room the help took.
+            if (settingsView->settingFlashTime() <= 0.0)
+                return getLocalBounds().toFloat();
+            return settingsView->flashedRowArea();
+        },
         [this] (double seconds, const std::function<void (juce::Rectangle<float>)>& dirty)
         {
             const auto step = ringReadout->stepFrame (seconds, dirty);

@@ -698,8 +698,9 @@ RowStatusFacts TolvenFace::RowList::statusFactsOf (const FaceRow& row)
 {
     RowStatusFacts words;
     // The row's own state words ("loading", "not found", "didn't load") stand in for an empty
-    // byline, so only a row merely switched off reads "off"; a slider row's detail is its level.
-    words.status = row.byline.isNotEmpty() || (hasSlider (row) && !row.warn) ? row.byline : row.detail;
+    // byline, so only a row merely switched off reads "off"; a slider row's detail is its level,
+    // which it reads beside its slider ("-6.0 dB", "35 %").
+    words.status = row.byline.isNotEmpty() && !hasSlider (row) ? row.byline : row.detail;
     words.detail = row.latencyText;
     words.on = row.on;
     words.keepsStatus = row.keepsStatus;

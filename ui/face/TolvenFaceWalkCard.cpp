@@ -7,17 +7,16 @@
 #include "ui/widgets/SetupPictures.h"
 #include "ui/windowtexts/DawPage.h"
 #include "ui/windowtexts/SetUpWords.h"
+#include <algorithm>
 #include <cmath>
 
 namespace quorlin::tolven::ui
 {
 using namespace faceroles;
 
-std::vector<DawStepItem> TolvenFace::WalkCard::walkEntries() const
+namespace
 {
-    std::vector<DawStepItem> entries;
-    entries.reserve (face.state.steps.size());
-    for (const auto& step : face.state.steps)
+    DawStepItem walkEntryOf (const SetUpStep& step)
     {
         DawStepItem entry;
         entry.key = step.key.isNotEmpty() ? step.key : juce::String ((int)step.id);
@@ -27,8 +26,16 @@ std::vector<DawStepItem> TolvenFace::WalkCard::walkEntries() const
         entry.hasPictures = step.picture.isNotEmpty();
         for (const auto& detail : step.details)
             entry.hasPictures = entry.hasPictures || detail.second.isNotEmpty();
-        entries.push_back (std::move (entry));
+        return entry;
     }
+} // namespace
+
+std::vector<DawStepItem> TolvenFace::WalkCard::walkEntries() const
+{
+    std::vector<DawStepItem> entries;
+    entries.reserve (face.state.steps.size());
+    for (const auto& step : face.state.steps)
+        entries.push_back (walkEntryOf (step));
     return entries;
 }
 
@@ -214,8 +221,17 @@ void TolvenFace::WalkCard::walkChanged()
 
 void TolvenFace::WalkCard::carryWalkStep (const std::vector<DawStepItem>& before)
 {
-    // A step that got done moves the walk on, and the walk says what was done.
-    const auto carried = carrySelection ({walkSelectionKey, walkEveryStep, walkDetail}, before, walkEntries());
+    // A step that got done moves the walk on, and the walk says what was done. The list keeps
+    // only a few steps, so a step done just now may have left it: such a step, and only such a
+    // step, still counts as done rather than gone.
+    auto now = walkEntries();
+    for (const auto& step : face.state.doneStepsLeftOut)
+    {
+        auto entry = walkEntryOf (step);
+        if (std::none_of (now.begin(), now.end(), [&] (const DawStepItem& e) { return e.key == entry.key; }))
+            now.push_back (std::move (entry));
+    }
+    const auto carried = carrySelection ({walkSelectionKey, walkEveryStep, walkDetail}, before, now);
     walkSelectionKey = carried.currentStepKey;
     walkDetail = face.state.steps.empty() ? juce::String() : carried.walkMessage;
 }

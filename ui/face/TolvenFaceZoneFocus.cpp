@@ -475,6 +475,23 @@ void TolvenFace::ZoneFocus::dropGoneFocusTip()
     if (!keyboardFocusShown)
         return;
 
+    // A card answered while the next notice takes its place: the focus stays on the card, on
+    // that notice's first control, rather than going to the row above it (on the settings
+    // page that is Quit, one Return away).
+    const auto onCard = [] (std::uint32_t kind)
+    {
+        return kind == zoneKind::notice || kind == zoneKind::noticeTitle || kind == zoneKind::noticeSecond ||
+               kind == zoneKind::noticeClose || kind == zoneKind::more;
+    };
+    if (onCard ((std::uint32_t)focusKind))
+        for (const auto* zone : focusOrder())
+            if (!zone->offView && onCard (zone->kind))
+            {
+                const Zone copy = *zone;
+                setFocusZone (&copy);
+                return;
+            }
+
     // The keys' focus never falls out of the window when its zone goes (a button that did its
     // work, a card answered): it moves to a zone of the same row (the next row once its own row
     // went), else of the row before (the last row went). Off the rows it goes to the nearest zone

@@ -161,6 +161,7 @@ struct FaceState
     int32_t noticeIndex = 0;
 
     std::vector<SetUpStep> steps;
+    std::vector<SetUpStep> doneStepsLeftOut; // done, but trimmed out of `steps`
 
     // Why the user hears what they hear, under the status.
     juce::String whyText;

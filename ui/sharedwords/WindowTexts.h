@@ -96,6 +96,7 @@ struct WindowTexts
     juce::String moreNotices;
     int32_t currentNotice = 0; // the controller's, never the builder's
     std::vector<SetUpStep> steps;
+    std::vector<SetUpStep> doneStepsLeftOut; // done steps the walk's trim took out of `steps`
     bool mixShown = false;
     juce::String moreMeTitle;
     juce::String moreMeValue;
@@ -160,6 +161,7 @@ struct WindowTexts
         visit ("header", self.header, InJson{});
         visit ("meterInputs", self.meterInputs, NotInJson{});
         visit ("tabNotes", self.tabNotes, NotInJson{});
+        visit ("doneStepsLeftOut", self.doneStepsLeftOut, NotInJson{});
     }
 };
 

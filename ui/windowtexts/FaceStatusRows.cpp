@@ -254,7 +254,7 @@ void faceOwnSendRows (FaceState& state, const TolvenWindowFacts& facts)
         row.on = send.on;
         row.showsOff = !send.on;
         row.level = clamped (send.level / 100.0);
-        row.detail = send.level > 0 ? ui::dbText (20.0 * std::log10 (send.level / 100.0)) : ui::minusSign + "inf dB";
+        row.detail = ui::percentDbText (send.level);
         row.note = "A send of your own. Set the plug-in fully wet. It is not recorded.";
         row.openHint = "Open " + send.name + ", as HALVERIN plays it.";
         row.nameAction = (int32_t)PillCommand::openCopy;
@@ -1051,6 +1051,7 @@ FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& tex
     }
 
     state.steps = texts.steps;
+    state.doneStepsLeftOut = texts.doneStepsLeftOut;
     state.tunerShown = texts.tunerShown;
     state.instrumentTrack = texts.allPlayingMidi;
     // An instrument's level is what it played, not an input's.

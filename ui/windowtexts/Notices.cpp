@@ -189,7 +189,11 @@ juce::String noticeTitles (const Notice& notice, const juce::String& dawName)
         return text.contains (", so you don't hear them") ? juce::String ("Plug-ins not installed")
                                                           : juce::String ("Plug-in not installed");
     case 27:
-        return "Check the Mute in " + dawOrYourDaw (dawName);
+        // A DAW whose script switches monitoring gets the notice in monitoring's words: its
+        // title names that control, not a Mute nothing pressed.
+        return (text.contains (" stops switching monitoring there") ? "Check the monitoring in "
+                                                                     : "Check the Mute in ") +
+               dawOrYourDaw (dawName);
     case 31:
         return text.contains (" stopped or was unplugged, so nothing plays.")
                    ? juce::String ("Your interface stopped")

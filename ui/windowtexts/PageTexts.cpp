@@ -84,7 +84,7 @@ namespace
         if (f.followsNowName.isNotEmpty() && !f.noDaw)
             t.sentence = "HALVERIN follows " + f.followsNowName + ", the DAW that's open. You do this once.";
 
-        t.steps = trimSetUpSteps (setUpSteps (f));
+        t.steps = trimSetUpSteps (setUpSteps (f), &t.doneStepsLeftOut);
         int n = 0;
         bool primaryGiven = false;
 

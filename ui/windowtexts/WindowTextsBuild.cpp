@@ -179,7 +179,7 @@ void addTabNotes (WindowTexts& t)
     }
 }
 
-std::vector<SetUpStep> trimSetUpSteps (std::vector<SetUpStep> steps)
+std::vector<SetUpStep> trimSetUpSteps (std::vector<SetUpStep> steps, std::vector<SetUpStep>* doneLeftOut)
 {
     const auto counted = [&steps]
     { return std::count_if (steps.begin(), steps.end(), [] (const SetUpStep& s) { return s.id != Id::DawGuide; }); };
@@ -201,6 +201,9 @@ std::vector<SetUpStep> trimSetUpSteps (std::vector<SetUpStep> steps)
                     break;
                 }
 
+        // The walk still says a step it took out got done (the face's "Done: …").
+        if (doneLeftOut != nullptr && victim->done)
+            doneLeftOut->push_back (*victim);
         steps.erase (victim);
     }
 
@@ -306,7 +309,8 @@ WindowTexts windowTexts (const TolvenWindowFacts& facts)
 
     if (facts.tryItRunning && t.page != 0 && allDone)
     {
-        t.steps = trimSetUpSteps (std::move (steps));
+        t.doneStepsLeftOut.clear();
+        t.steps = trimSetUpSteps (std::move (steps), &t.doneStepsLeftOut);
         auto tryIt = tryItStep (facts);
         tryIt.number = 1;
         tryIt.primary = tryIt.button != "Play anyway";

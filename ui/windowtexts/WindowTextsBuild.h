@@ -34,6 +34,6 @@ void addTabNotes (WindowTexts& texts);
 PageHeader pageHeader (const TolvenWindowFacts& facts, const WindowTexts& texts);
 
 /** At most three steps besides the DAW's guide steps, done ones dropped first. */
-std::vector<SetUpStep> trimSetUpSteps (std::vector<SetUpStep> steps);
+std::vector<SetUpStep> trimSetUpSteps (std::vector<SetUpStep> steps, std::vector<SetUpStep>* doneLeftOut = nullptr);
 
 } // namespace quorlin::tolven

@@ -196,6 +196,12 @@ TEST (MuteLedger, StatesOverTime)
             rig.ledger.review (rig.look (step.lit, step.armed), step.at);
             EXPECT_EQ (rig.presses.size(), step.pressesSoFar);
             EXPECT_EQ (stateOf (rig.ledger, vocal), step.state);
+            // The window names the track as muted from the press on, also while a second press
+            // waits: the first may still land.
+            const juce::String state = step.state;
+            const bool named = state == "pressing" || state == "second press" || state.startsWith ("held") ||
+                               state == "other pick";
+            EXPECT_EQ (rig.ledger.facts().heldNames.contains ("Vocal"), named) << "the window's muted tracks";
         }
 
         if (story.logPart != nullptr)

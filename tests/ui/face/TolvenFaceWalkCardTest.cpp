@@ -199,6 +199,29 @@ TEST_F (WalkFace, AStepGotDoneSaysSoUnderTheOpenCardUntilTheWalkMoves)
     EXPECT_EQ (face->walkPositionText(), "Done: Step 1.");
 }
 
+TEST_F (WalkFace, AStepDoneAsItLeavesTheShortenedWalkStillSaysSoAndAStepThatOnlyLeftDoesNot)
+{
+    // Step 1 is open; the next lists leave it out (the walk keeps only a few steps).
+    auto without = walkState (true);
+    auto done = without.steps[1];
+    done.doneTitle = "Step 1 went well";
+    without.steps.erase (without.steps.begin() + 1);
+
+    face->showState (without);
+    EXPECT_TRUE (face->walkPositionText().isEmpty()) << "a step that only left the list counts as done";
+    EXPECT_EQ (face->stepIndex(), 1);
+
+    face->showState (walkState());
+    face->showStep (StepSelection{"k1", false, ""});
+    ASSERT_EQ (face->stepIndex(), 1);
+    without.doneStepsLeftOut.push_back (done);
+    face->showState (without);
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1 went well.");
+    EXPECT_EQ (face->stepIndex(), 1) << "the walk moves on to the step still to do";
+    face->showState (without);
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1 went well.") << "a refresh keeps them";
+}
+
 TEST_F (WalkFace, APaintLaysTheCardsWordsOutOnceAndAgainOnlyWhenTheyChange)
 {
     juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);

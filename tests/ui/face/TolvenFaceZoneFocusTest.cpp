@@ -371,6 +371,45 @@ TEST_F (FaceKeys, AnAnsweredCardHandsTheFocusToTheZoneAboveIt)
     EXPECT_LT (face->zoneBounds (now).getCentreY(), card.getY()) << now;
 }
 
+// Answered while another notice waits, the card stays and shows the next one: the keys' focus
+// stays on it, on the settings page too, where the row above the card is Quit.
+TEST_F (FaceKeys, AnAnsweredCardWithAnotherNoticeNextKeepsTheFocusOnTheCard)
+{
+    for (const bool settings : {false, true})
+    {
+        SCOPED_TRACE (settings ? "settings page" : "main page");
+        auto state = faceStateFile ("chain.json");
+        state.noticeShown = true;
+        state.noticeCount = 2;
+        state.notice.id = 74;
+        state.notice.title = "New name";
+        state.notice.text = "HALVERIN has a new name. Live keeps working as before.";
+        state.notice.action = 6;
+        state.notice.button = "Got it";
+        face->showState (state);
+        face->setSettingsOpen (settings);
+        bool reached = false;
+        for (int tab = 0; tab < 80 && !reached; ++tab)
+        {
+            press (KeyPress::tabKey);
+            reached = face->currentZoneKey() == "notice";
+        }
+        ASSERT_TRUE (reached) << "Tab never reached the card's button";
+
+        state.noticeCount = 1;
+        state.notice.id = 70;
+        state.notice.title = "New name in other DAWs";
+        state.notice.text = "REAPER and Bitwig Studio show the new name too.";
+        state.notice.button.clear();
+        state.notice.minor = true;
+        state.noticeOpen = false;
+        face->showState (state);
+        const auto now = face->currentZoneKey();
+        EXPECT_TRUE (now.startsWith ("notice")) << now;
+        face->setSettingsOpen (false);
+    }
+}
+
 TEST_F (FaceKeys, FocusOrderSliderStepsClampAndReadOff)
 {
     face->showState (faceStateFile ("chain.json"));

@@ -74,26 +74,31 @@ TEST (TrimSetUpSteps, KeepsThreeBesidesTheGuide)
     {
         std::vector<SetUpStep> steps;
         const char* left;
+        const char* doneLeftOut; // handed back, so the walk can still say they got done
     };
 
     const Case cases[] = {
         {{step (Id::Interface, false), step (Id::AudioDevice, true), step (Id::ChooseDaw, false),
           step (Id::LiveScript, true), step (Id::LiveControlSurface, false)},
-         "3 6 1"},
+         "3 6 1", "7+ 0+"},
         {{step (Id::Interface, false), step (Id::AudioDevice, false), step (Id::ChooseDaw, false),
           step (Id::LiveScript, false), step (Id::LiveControlSurface, false)},
-         "3 7 6"},
+         "3 7 6", ""},
         {{step (Id::DawGuide, true), step (Id::DawGuide, false), step (Id::DawGuide, false),
           step (Id::Interface, false), step (Id::AudioDevice, false), step (Id::ChooseDaw, false)},
-         "9+ 9 9 3 7 6"},
+         "9+ 9 9 3 7 6", ""},
         {{step (Id::LiveScript, true), step (Id::Microphone, true), step (Id::Interface, false),
           step (Id::AudioDevice, false)},
-         "0+ 3 7"},
-        {{}, ""},
+         "0+ 3 7", "2+"},
+        {{}, "", ""},
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (idsOf (trimSetUpSteps (c.steps)), c.left);
+    {
+        std::vector<SetUpStep> leftOut;
+        EXPECT_EQ (idsOf (trimSetUpSteps (c.steps, &leftOut)), c.left);
+        EXPECT_EQ (idsOf (leftOut), c.doneLeftOut);
+    }
 }
 
 TEST (PageChoice, WhichPageTheFactsGive)
