@@ -22,6 +22,28 @@ namespace
 
         return false;
     }
+
+    /** The tray icon's tooltip and no other: the window's own components keep the tips they have
+        (none). It shows whichever program has the focus, as a tray's tips do. */
+    class TrayTooltip final : public juce::TooltipWindow
+    {
+    public:
+        TrayTooltip (const juce::Component& iconToTip, const juce::String& tipText) : icon (iconToTip), text (tipText)
+        {
+        }
+
+        juce::String getTipFor (juce::Component& component) override
+        {
+            if (&component != &icon || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+                return {};
+
+            return text;
+        }
+
+    private:
+        const juce::Component& icon;
+        const juce::String& text;
+    };
 } // namespace
 
 WinTolvenStatusItemDisplay::WinTolvenStatusItemDisplay() : trayHost (findTrayHost()) {}
@@ -38,6 +60,9 @@ WinTolvenStatusItem::WinTolvenStatusItem (std::function<void (int)> callback, st
     // The icon's window stays off the screen until a tray host takes it in.
     if (getPeer() != nullptr)
         setTopLeftPosition (-32000, -32000);
+
+    if (trayHost)
+        tooltipWindow = std::make_unique<TrayTooltip> (static_cast<const juce::Component&> (*this), tooltipText);
 
     update (0, "HALVERIN", {});
     startTimer (2000);

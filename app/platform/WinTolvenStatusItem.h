@@ -60,6 +60,8 @@ private:
     std::function<bool()> readLightTaskbar;
     std::vector<TolvenMenuItem> items;
     juce::String tooltipText;
+    // JUCE's tray icon on X11 shows no tooltip; the item shows its own while it is docked.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     juce::Image image;
     int state = 0;
     bool drawn = false;
