@@ -92,6 +92,8 @@ bool FakeTrayHost::serve()
             continue;
 
         c.icon = (Window)event.xclient.data.l[2];
+        // As an embedder does, so the icon outlives the tray and goes back to the root.
+        XAddToSaveSet (c.display, c.icon);
         XReparentWindow (c.display, c.icon, c.tray, 0, 0);
         XResizeWindow (c.display, c.icon, iconEdge, iconEdge);
         XMapRaised (c.display, c.icon);

@@ -9,7 +9,7 @@ namespace quorlin::tolven::test
 
 /** A system tray of the test's own on the test display: it owns the tray selection, docks the
     icon window that asks (reparented into its own window at its top-left, 24 by 24 pixels) and
-    moves the pointer. Made before the item that docks; message thread. */
+    moves the pointer. Its end is a tray that quits. Message thread. */
 class FakeTrayHost
 {
 public:

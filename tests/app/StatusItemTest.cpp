@@ -313,3 +313,24 @@ TEST (WinTolvenStatusItem, DockedItShowsItsTooltipWhileThePointerRestsOnIt)
     tray.movePointerTo ({700, 700});
     EXPECT_TRUE (test::runMessageLoopUntil ([] { return visibleTooltip() == nullptr; }, 3000));
 }
+
+TEST (WinTolvenStatusItem, ATrayThatStartsLaterOrStartsAgainTakesTheIcon)
+{
+    WinTolvenStatusItem item ([] (int) {});
+    ASSERT_FALSE (item.isInTray());
+
+    {
+        test::FakeTrayHost tray;
+        ASSERT_TRUE (tray.isServing());
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return tray.serve(); }, 3500));
+        EXPECT_TRUE (item.isInTray());
+    }
+
+    // The tray quits: the item keeps its icon and waits for the next one.
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !item.isInTray(); }, 3500));
+
+    test::FakeTrayHost again;
+    ASSERT_TRUE (again.isServing());
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return again.serve(); }, 3500));
+    EXPECT_TRUE (item.isInTray());
+}
