@@ -9,7 +9,8 @@ namespace quorlin::tolven::test
 
 /** A system tray of the test's own on the test display: it owns the tray selection, docks the
     icon window that asks (reparented into its own window at its top-left, 24 by 24 pixels) and
-    moves the pointer. Its end is a tray that quits. Message thread. */
+    moves the pointer. Its end is a tray that quits. It takes every tray item of its display, so
+    its cases run on a display of their own. Message thread. */
 class FakeTrayHost
 {
 public:

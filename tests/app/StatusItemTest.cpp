@@ -271,7 +271,7 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
-TEST (WinTolvenStatusItem, DockedItShowsItsTooltipWhileThePointerRestsOnIt)
+TEST (StatusItemInATray, DockedItShowsItsTooltipWhileThePointerRestsOnIt)
 {
     test::FakeTrayHost tray;
     ASSERT_TRUE (tray.isServing());
@@ -314,7 +314,7 @@ TEST (WinTolvenStatusItem, DockedItShowsItsTooltipWhileThePointerRestsOnIt)
     EXPECT_TRUE (test::runMessageLoopUntil ([] { return visibleTooltip() == nullptr; }, 3000));
 }
 
-TEST (WinTolvenStatusItem, ATrayThatStartsLaterOrStartsAgainTakesTheIcon)
+TEST (StatusItemInATray, ATrayThatStartsLaterOrStartsAgainTakesTheIcon)
 {
     WinTolvenStatusItem item ([] (int) {});
     ASSERT_FALSE (item.isInTray());
