@@ -1,6 +1,7 @@
 #include "probe/ProbeModule.h"
 
 #include "app/base/JsonWriter.h"
+#include "model/vst3/Vst3ModuleLoader.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -17,18 +18,6 @@ namespace
     using namespace Steinberg;
 
     constexpr const char* araMainFactoryClass = "ARA Main Factory Class";
-
-    // A text field of a factory record: up to its first zero, at most size - 1 bytes, as UTF-8.
-    template <size_t size>
-    juce::String fixedText (const char8 (&field)[size])
-    {
-        size_t length = 0;
-
-        while (length < size - 1 && field[length] != 0)
-            ++length;
-
-        return juce::String::fromUTF8 (field, (int)length).trim();
-    }
 
     template <size_t size>
     bool isCategory (const char8 (&field)[size], const char* category)
@@ -58,7 +47,7 @@ namespace
         std::memset (static_cast<void*> (&factoryInfo), 0, sizeof (factoryInfo));
 
         if (factory.getFactoryInfo (&factoryInfo) == kResultOk)
-            info.vendor = fixedText (factoryInfo.vendor);
+            info.vendor = factoryFieldText (factoryInfo.vendor);
 
         IPluginFactory2* factory2 = nullptr;
         {
@@ -83,18 +72,18 @@ namespace
             if (!audioClassSeen && isCategory (classInfo.category, kVstAudioEffectClass))
             {
                 audioClassSeen = true;
-                info.name = fixedText (classInfo.name);
+                info.name = factoryFieldText (classInfo.name);
 
                 PClassInfo2 classInfo2;
                 std::memset (static_cast<void*> (&classInfo2), 0, sizeof (classInfo2));
 
                 if (factory2 != nullptr && factory2->getClassInfo2 (i, &classInfo2) == kResultOk)
-                    info.version = fixedText (classInfo2.version);
+                    info.version = factoryFieldText (classInfo2.version);
             }
             else if (!araClassSeen && isCategory (classInfo.category, araMainFactoryClass))
             {
                 araClassSeen = true;
-                info.araClass = fixedText (classInfo.name);
+                info.araClass = factoryFieldText (classInfo.name);
             }
         }
 

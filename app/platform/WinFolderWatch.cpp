@@ -37,6 +37,9 @@ namespace
     constexpr int quietMsEndingRound = 30;
     constexpr double longestRoundMs = 500.0;
     constexpr size_t bufferBytes = 65536;
+    // File times lag the clock by up to a scheduler tick; a change this close before the start
+    // counts as one after it.
+    constexpr int startSlackMs = 100;
 
     using ChangeCallback = std::function<void (const juce::File&)>;
 
@@ -49,7 +52,8 @@ namespace
     {
     public:
         WinFolderWatch (int inotify, int stop, ChangeCallback callback)
-            : inotifyFd (inotify), stopFd (stop), alive (std::make_shared<std::atomic<bool>> (true)),
+            : inotifyFd (inotify), stopFd (stop), madeAt (juce::Time::getCurrentTime()),
+              alive (std::make_shared<std::atomic<bool>> (true)),
               onChange (std::make_shared<const ChangeCallback> (std::move (callback)))
         {
         }
@@ -103,6 +107,7 @@ namespace
 
         const int inotifyFd;
         const int stopFd;
+        const juce::Time madeAt;
         std::vector<juce::File> roots;
         std::map<int, Folder> folders;
         std::atomic<bool> stopping{false};
@@ -129,18 +134,21 @@ namespace
             quorlin::platform::keepCrashStackOnThisThread();
 
             // The subtrees are walked here rather than in the constructor, so a large tree
-            // never holds up the message thread.
+            // never holds up the message thread. A folder's watch stands before its contents are
+            // listed, so what changed there since the start was either heard or is listed now:
+            // the first round takes both, once each.
+            Round round;
+
             for (const auto& [wd, folder] : std::map<int, Folder> (folders))
-                addSubfolders (folder.folder, folder.root, nullptr);
+                addSubfolders (folder.folder, folder.root, &round, true);
 
             std::vector<char> buffer (bufferBytes);
 
             while (!stopping.load (std::memory_order_relaxed))
             {
-                if (waitForChanges (-1) != Wait::changes)
+                if (round.files.empty() && waitForChanges (-1) != Wait::changes)
                     return;
 
-                Round round;
                 const auto roundStart = juce::Time::getMillisecondCounterHiRes();
 
                 for (;;)
@@ -160,6 +168,7 @@ namespace
                 }
 
                 post (std::move (round.files));
+                round = {};
             }
         }
 
@@ -260,7 +269,7 @@ namespace
             {
                 // What was put into the folder before its watch stood counts as changed too.
                 if (addFolder (changed, root, subfolderMask))
-                    addSubfolders (changed, root, &round);
+                    addSubfolders (changed, root, &round, false);
             }
             else if ((event.mask & IN_MOVED_FROM) != 0)
             {
@@ -289,9 +298,12 @@ namespace
             return true;
         }
 
-        /** Watches every folder below the given one; with a round, also notes what it finds. */
-        void addSubfolders (const juce::File& top, size_t root, Round* round)
+        /** Watches every folder below the given one and notes in the round what it finds there,
+            or with onlyChangedSinceStart what changed since the watch was made. */
+        void addSubfolders (const juce::File& top, size_t root, Round* round, bool onlyChangedSinceStart)
         {
+            const auto since = madeAt.toMilliseconds() - startSlackMs;
+
             std::vector<juce::File> pending{top};
 
             while (!pending.empty() && !stopping.load (std::memory_order_relaxed))
@@ -304,13 +316,29 @@ namespace
                 {
                     const auto file = entry.getFile();
 
-                    if (round != nullptr)
+                    if (round != nullptr && (!onlyChangedSinceStart || changedSince (file, since)))
                         round->add (file);
 
                     if (entry.isDirectory() && !file.isSymbolicLink() && addFolder (file, root, subfolderMask))
                         pending.push_back (file);
                 }
             }
+        }
+
+        /** Whether the file or folder changed since then; its time to the millisecond (the
+            directory entry's time is whole seconds here). */
+        static bool changedSince (const juce::File& file, juce::int64 sinceMs)
+        {
+            struct stat info
+            {
+            };
+
+            if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+                return false;
+
+            const auto changedMs = (juce::int64)info.st_mtim.tv_sec * 1000 + info.st_mtim.tv_nsec / 1000000;
+            // A time far ahead is a clock's or an archive's, not a change just made.
+            return changedMs >= sinceMs && changedMs <= juce::Time::currentTimeMillis() + startSlackMs;
         }
 
         void forgetTree (size_t root, const juce::File& top)

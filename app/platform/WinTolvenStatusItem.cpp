@@ -11,20 +11,42 @@ namespace
 {
     bool noTrayLogged = false;
 
-    bool findTrayHost()
+    unsigned long findTrayHost()
     {
         // Opened before the first JUCE window, so X errors of JUCE's windows are not fatal.
-        if (X11Display::available() && X11Display::trayHostPresent())
-            return true;
+        if (const auto owner = X11Display::available() ? X11Display::trayHostWindow() : 0; owner != 0)
+            return owner;
 
         if (!std::exchange (noTrayLogged, true))
             juce::Logger::writeToLog ("TOLVEN: tray: this display has no system tray, so the tray item is not shown");
 
-        return false;
+        return 0;
     }
+
+    /** The tray icon's tooltip and no other: the window's own components keep the tips they have
+        (none). It shows whichever program has the focus, as a tray's tips do. */
+    class TrayTooltip final : public juce::TooltipWindow
+    {
+    public:
+        TrayTooltip (const juce::Component& iconToTip, const juce::String& tipText) : icon (iconToTip), text (tipText)
+        {
+        }
+
+        juce::String getTipFor (juce::Component& component) override
+        {
+            if (&component != &icon || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+                return {};
+
+            return text;
+        }
+
+    private:
+        const juce::Component& icon;
+        const juce::String& text;
+    };
 } // namespace
 
-WinTolvenStatusItemDisplay::WinTolvenStatusItemDisplay() : trayHost (findTrayHost()) {}
+WinTolvenStatusItemDisplay::WinTolvenStatusItemDisplay() : trayOwner (findTrayHost()), trayHost (trayOwner != 0) {}
 
 WinTolvenStatusItem::WinTolvenStatusItem (std::function<void (int)> callback, std::function<bool()> lightTaskbarReader)
     : commandCallback (std::move (callback)), readLightTaskbar (std::move (lightTaskbarReader)),
@@ -38,6 +60,9 @@ WinTolvenStatusItem::WinTolvenStatusItem (std::function<void (int)> callback, st
     // The icon's window stays off the screen until a tray host takes it in.
     if (getPeer() != nullptr)
         setTopLeftPosition (-32000, -32000);
+
+    if (trayHost)
+        tooltipWindow = std::make_unique<TrayTooltip> (static_cast<const juce::Component&> (*this), tooltipText);
 
     update (0, "HALVERIN", {});
     startTimer (2000);
@@ -135,8 +160,35 @@ void WinTolvenStatusItem::redrawStatusIcon()
     }
 }
 
+void WinTolvenStatusItem::followTrayHost()
+{
+    const auto owner = X11Display::available() ? X11Display::trayHostWindow() : 0;
+
+    if (owner == trayOwner)
+        return;
+
+    // A tray that went leaves the icon's window on the screen; a new one is asked to take it.
+    trayOwner = owner;
+    trayHost = owner != 0;
+
+    if (!trayHost)
+    {
+        setVisible (false);
+        setTopLeftPosition (-32000, -32000);
+        return;
+    }
+
+    if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<TrayTooltip> (static_cast<const juce::Component&> (*this), tooltipText);
+
+    juce::Logger::writeToLog ("TOLVEN: tray: a system tray is there now, and the tray item is shown in it");
+    redrawStatusIcon();
+}
+
 void WinTolvenStatusItem::timerCallback()
 {
+    followTrayHost();
+
     if (readTheme() != lightTaskbar || StatusIcon::sizeFor (smallIconMetric()) != iconSize)
         redrawStatusIcon();
 }

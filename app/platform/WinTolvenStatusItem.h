@@ -16,13 +16,15 @@ namespace quorlin::platform
 struct WinTolvenStatusItemDisplay
 {
     WinTolvenStatusItemDisplay();
-    const bool trayHost; // the display has a tray host
+    unsigned long trayOwner; // the tray host's window; 0 for none
+    bool trayHost;           // the display has a tray host
 };
 
 /** The tray item on JUCE's system-tray icon: draws the state's icon, redrawing only when the
     state, the accent colours, the taskbar's theme or the icon size changed; shows its rows as
     a popup menu on a press; forwards the chosen command. Where the display has no tray host
-    the item still works and keeps its icon, but nothing is shown. Its notifications are the
+    the item still works and keeps its icon, but nothing is shown; a tray host that starts or
+    starts again later takes the icon within about 2 seconds. Its notifications are the
     desktop's own (DesktopNotifications). Made by the platform layer, owned by the controller;
     message thread. */
 class WinTolvenStatusItem final : public TolvenStatusItem,
@@ -60,6 +62,8 @@ private:
     std::function<bool()> readLightTaskbar;
     std::vector<TolvenMenuItem> items;
     juce::String tooltipText;
+    // JUCE's tray icon on X11 shows no tooltip; the item shows its own while it is docked.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     juce::Image image;
     int state = 0;
     bool drawn = false;
@@ -71,6 +75,7 @@ private:
     DesktopNotifications notifications;
 
     void redrawStatusIcon();
+    void followTrayHost();
     bool readTheme() const;
     int smallIconMetric() const;
     void timerCallback() override;

@@ -650,15 +650,20 @@ bool X11Display::windowManagerRunning()
 
 bool X11Display::trayHostPresent()
 {
+    return trayHostWindow() != 0;
+}
+
+unsigned long X11Display::trayHostWindow()
+{
     auto* c = connection();
 
     if (c == nullptr)
-        return false;
+        return 0;
 
     const Connection::ErrorTrap trap (*c);
     const auto name = "_NET_SYSTEM_TRAY_S" + std::to_string (c->screen);
     const auto selection = c->internAtom (c->display, name.c_str(), False);
-    return selection != None && c->getSelectionOwner (c->display, selection) != None;
+    return selection != None ? (unsigned long)c->getSelectionOwner (c->display, selection) : 0;
 }
 
 bool X11Display::displayOff()

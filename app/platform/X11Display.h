@@ -60,6 +60,9 @@ struct X11Display
     static bool windowManagerRunning();
     static bool trayHostPresent();
 
+    /** The window of the tray host that owns the screen's tray now; 0 for none. */
+    static unsigned long trayHostWindow();
+
     /** The screen is blanked by its power saving (DPMS); false where that can't be known. */
     static bool displayOff();
 

@@ -57,18 +57,6 @@ namespace
 
     static_assert (sizeof (Vst::TChar) == sizeof (char16_t));
 
-    // A text field of a factory record: up to its first zero, at most size - 1 bytes, as UTF-8.
-    template <size_t size>
-    juce::String fixedText (const char8 (&field)[size])
-    {
-        size_t length = 0;
-
-        while (length < size - 1 && field[length] != 0)
-            ++length;
-
-        return textOfUtf8Bytes (field, length).trim();
-    }
-
     void giveHostContext (IPluginFactory& factory)
     {
         void* object = nullptr;
@@ -103,6 +91,16 @@ Vst::IHostApplication& firstHostContext()
 {
     static FirstHostContext context;
     return context;
+}
+
+juce::String factoryFieldText (const char* field, size_t size)
+{
+    size_t length = 0;
+
+    while (size > 0 && length < size - 1 && field[length] != 0)
+        ++length;
+
+    return textOfUtf8Bytes (field, length).trim();
 }
 
 void fillHostName (const juce::String& programName, char16_t (&buffer)[128])
@@ -178,7 +176,7 @@ bool listModuleClasses (const juce::File& module, std::vector<InstalledVst3Class
     std::memset (static_cast<void*> (&factoryInfo), 0, sizeof (factoryInfo));
 
     if (factory->getFactoryInfo (&factoryInfo) == kResultOk)
-        factoryVendor = fixedText (factoryInfo.vendor);
+        factoryVendor = factoryFieldText (factoryInfo.vendor);
 
     IPluginFactory2* factory2 = nullptr;
     {
@@ -204,7 +202,7 @@ bool listModuleClasses (const juce::File& module, std::vector<InstalledVst3Class
         std::uint8_t bytes[16];
         std::memcpy (bytes, info.cid, sizeof (bytes));
         c.classId = classIdFromBytes (bytes, comOrder);
-        c.name = fixedText (info.name);
+        c.name = factoryFieldText (info.name);
         c.vendor = factoryVendor;
         c.module = module.getFullPathName();
 
@@ -213,10 +211,10 @@ bool listModuleClasses (const juce::File& module, std::vector<InstalledVst3Class
 
         if (factory2 != nullptr && factory2->getClassInfo2 (i, &info2) == kResultOk)
         {
-            c.version = fixedText (info2.version);
-            c.subCategories = fixedText (info2.subCategories);
+            c.version = factoryFieldText (info2.version);
+            c.subCategories = factoryFieldText (info2.subCategories);
 
-            if (const auto vendor = fixedText (info2.vendor); vendor.isNotEmpty())
+            if (const auto vendor = factoryFieldText (info2.vendor); vendor.isNotEmpty())
                 c.vendor = vendor;
         }
 

@@ -36,4 +36,14 @@ bool setModuleHostContext (const juce::File& module, juce::String& error);
     then at most 126 UTF-16 units of the name, so it always ends in a zero. */
 void fillHostName (const juce::String& programName, char16_t (&buffer)[128]);
 
+/** A text field of a factory record: up to its first zero, at most size - 1 bytes, through the
+    checked UTF-8 decode (the bytes are the module's), trimmed. */
+juce::String factoryFieldText (const char* field, size_t size);
+
+template <size_t size>
+juce::String factoryFieldText (const char (&field)[size])
+{
+    return factoryFieldText (field, size);
+}
+
 } // namespace quorlin::tolven

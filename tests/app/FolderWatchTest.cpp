@@ -224,6 +224,32 @@ TEST_F (FolderWatchTest, SubfolderMadeAfterTheStartIsWatched)
     EXPECT_EQ (timesReported (first), 0);
 }
 
+TEST_F (FolderWatchTest, ASaveDeepInABigTreeRightAfterTheStartIsReportedOnce)
+{
+    // So many folders that the watch's thread is still taking them up when the save comes.
+    const auto root = folder ("projects");
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_TRUE (root.getChildFile ("Song " + juce::String (i) + "/Samples").createDirectory());
+    const auto deep = folder ("projects/Song 700/Samples/Recorded");
+    const auto untouched = root.getChildFile ("Song 1/Samples");
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    ASSERT_TRUE (untouched.setLastModificationTime (anHourAgo));
+    ASSERT_TRUE (untouched.getParentDirectory().setLastModificationTime (anHourAgo));
+
+    auto watch = makeWinFolderWatch ({root.getFullPathName()}, recorder());
+    ASSERT_NE (watch, nullptr);
+    const auto take = deep.getChildFile ("take 1.wav");
+    write (take, "a");
+
+    ASSERT_TRUE (waitFor (take));
+    test::runMessageLoopFor (500);
+    EXPECT_EQ (timesReported (take), 1);
+
+    // What stood unchanged before the start is not reported.
+    EXPECT_EQ (timesReported (untouched), 0);
+    EXPECT_EQ (timesReported (untouched.getParentDirectory()), 0);
+}
+
 TEST_F (FolderWatchTest, FoldersPastTheLimitAreLeftOut)
 {
     juce::StringArray paths{home.home().getChildFile ("not there").getFullPathName()};

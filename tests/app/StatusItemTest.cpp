@@ -1,5 +1,6 @@
 #include "app/platform/StatusIcon.h"
 #include "app/platform/WinTolvenStatusItem.h"
+#include "tests/app/FakeTrayHost.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -241,4 +242,95 @@ TEST (WinTolvenStatusItem, ThemeChangeRedrawsWithinAboutTwoSeconds)
 
     light = true;
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return drawnIn (item.icon(), 0xFFCC2A1F); }, 3500));
+}
+
+namespace
+{
+juce::TooltipWindow* visibleTooltip()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* tip = dynamic_cast<juce::TooltipWindow*> (desktop.getComponent (i)); tip != nullptr && tip->isVisible())
+            return tip;
+
+    return nullptr;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+} // namespace
+
+TEST (StatusItemInATray, DockedItShowsItsTooltipWhileThePointerRestsOnIt)
+{
+    test::FakeTrayHost tray;
+    ASSERT_TRUE (tray.isServing());
+    WinTolvenStatusItem item ([] (int) {});
+    ASSERT_TRUE (item.isInTray());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return tray.serve(); }, 5000));
+    item.update (1, "HALVERIN: monitoring, 4 ms", {});
+    test::runMessageLoopUntil (
+        [&]
+        {
+            tray.serve();
+            return false;
+        },
+        300);
+
+    tray.movePointerTo (tray.iconCentre());
+    juce::TooltipWindow* tip = nullptr;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            tray.serve();
+            return (tip = visibleTooltip()) != nullptr;
+        },
+        5000));
+
+    // What it shows is the look's tooltip of that text, at the size the text takes.
+    const auto shown = tip->createComponentSnapshot (tip->getLocalBounds());
+    const auto bounds = tip->getLookAndFeel().getTooltipBounds ("HALVERIN: monitoring, 4 ms", {}, {0, 0, 4000, 4000});
+    EXPECT_EQ (tip->getWidth(), bounds.getWidth());
+    EXPECT_EQ (tip->getHeight(), bounds.getHeight());
+    juce::Image expected (shown.getFormat(), tip->getWidth(), tip->getHeight(), true);
+    {
+        juce::Graphics g (expected);
+        tip->getLookAndFeel().drawTooltip (g, "HALVERIN: monitoring, 4 ms", tip->getWidth(), tip->getHeight());
+    }
+    EXPECT_TRUE (samePixels (shown, expected));
+
+    // Off the icon, the tip goes.
+    tray.movePointerTo ({700, 700});
+    EXPECT_TRUE (test::runMessageLoopUntil ([] { return visibleTooltip() == nullptr; }, 3000));
+}
+
+TEST (StatusItemInATray, ATrayThatStartsLaterOrStartsAgainTakesTheIcon)
+{
+    WinTolvenStatusItem item ([] (int) {});
+    ASSERT_FALSE (item.isInTray());
+
+    {
+        test::FakeTrayHost tray;
+        ASSERT_TRUE (tray.isServing());
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return tray.serve(); }, 3500));
+        EXPECT_TRUE (item.isInTray());
+    }
+
+    // The tray quits: the item keeps its icon and waits for the next one.
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !item.isInTray(); }, 3500));
+
+    test::FakeTrayHost again;
+    ASSERT_TRUE (again.isServing());
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return again.serve(); }, 3500));
+    EXPECT_TRUE (item.isInTray());
 }

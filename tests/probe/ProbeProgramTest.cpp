@@ -217,6 +217,17 @@ TEST (ProbeModule, AModuleWithoutAudioClassGivesTheVendorAndEmptyNames)
     EXPECT_EQ (info->araClass, "");
 }
 
+TEST_F (ProbeProgramTest, ANameThatIsNotUtf8IsPrintedAsTextAndTheAraClassIsNamed)
+{
+    // The module's audio class is named "Caf\xE9 Gain" in Latin-1; its first class is an ARA one.
+    const auto run = runProbeProgram ({probeTestModule ("ProbeTestLatin1Name").getFullPathName()});
+    EXPECT_EQ (run.exitCode, 0);
+    const auto line = juce::String (juce::CharPointer_UTF8 ("\nQUORLIN-PROBE {\"name\":\"Caf\xef\xbf\xbd Gain\","
+                                                            "\"vendor\":\"Probe Tests\",\"version\":\"\","
+                                                            "\"araClass\":\"Probe Test ARA\"}\n"));
+    EXPECT_TRUE (run.output.endsWith (line)) << run.output;
+}
+
 TEST (ProbeModule, TheLineIsOneLineOfJsonAfterAnEmptyLine)
 {
     const auto line = probeLine ({"A \"quoted\"\nname", "V", "1.0", "Ara"});

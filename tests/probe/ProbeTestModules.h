@@ -12,7 +12,7 @@ juce::File probeProgram();
 juce::File testGainBundle();
 
 /** A bundle of the probe's misbehaving test modules: "ProbeTestCrashing", "ProbeTestHanging",
-    "ProbeTestGate", "ProbeTestNoAudioClass". */
+    "ProbeTestGate", "ProbeTestNoAudioClass", "ProbeTestLatin1Name". */
 juce::File probeTestModule (const juce::String& name);
 
 /** A bundle of the class lister's fixture modules ("FixtureNoFactory", ...). */

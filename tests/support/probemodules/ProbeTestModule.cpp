@@ -5,6 +5,8 @@
 //                                have reached it, so that they can only pass when they run at
 //                                the same time; it offers no factory
 //   PROBE_MODULE_NO_AUDIO_CLASS  a factory whose one class is no audio class
+//   PROBE_MODULE_LATIN1_NAME     a factory of an ARA class, then an audio class whose name is
+//                                Latin-1, not UTF-8
 // When HALVERIN_PROBE_MARKERS names a folder, ModuleEntry first leaves a file named after its
 // process id there, so a test knows the module is loaded.
 #include <pluginterfaces/base/ipluginbase.h>
@@ -17,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #define PROBE_MODULE_EXPORT extern "C" __attribute__ ((visibility ("default")))
@@ -55,10 +58,23 @@ void leaveMarker()
     return count;
 }
 
-#ifdef PROBE_MODULE_NO_AUDIO_CLASS
+#if defined(PROBE_MODULE_NO_AUDIO_CLASS) || defined(PROBE_MODULE_LATIN1_NAME)
 using namespace Steinberg;
 
-class ControllerOnlyFactory final : public IPluginFactory
+struct TestClass
+{
+    const char* category;
+    const char* name;
+};
+
+#ifdef PROBE_MODULE_NO_AUDIO_CLASS
+const TestClass testClasses[] = {{"Component Controller Class", "Probe Test Controller"}};
+#else
+const TestClass testClasses[] = {{"ARA Main Factory Class", "Probe Test ARA"},
+                                 {"Audio Module Class", "Caf\xE9 Gain"}};
+#endif
+
+class TestFactory final : public IPluginFactory
 {
 public:
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
@@ -84,16 +100,16 @@ public:
         return kResultOk;
     }
 
-    int32 PLUGIN_API countClasses() override { return 1; }
+    int32 PLUGIN_API countClasses() override { return (int32)std::size (testClasses); }
 
     tresult PLUGIN_API getClassInfo (int32 index, PClassInfo* info) override
     {
-        if (index != 0)
+        if (index < 0 || index >= countClasses())
             return kInvalidArgument;
 
         std::memset (static_cast<void*> (info), 0, sizeof (*info));
-        std::strcpy (info->category, "Component Controller Class");
-        std::strcpy (info->name, "Probe Test Controller");
+        std::strcpy (info->category, testClasses[index].category);
+        std::strcpy (info->name, testClasses[index].name);
         return kResultOk;
     }
 
@@ -142,10 +158,10 @@ PROBE_MODULE_EXPORT bool ModuleExit()
     return true;
 }
 
-#ifdef PROBE_MODULE_NO_AUDIO_CLASS
+#if defined(PROBE_MODULE_NO_AUDIO_CLASS) || defined(PROBE_MODULE_LATIN1_NAME)
 PROBE_MODULE_EXPORT Steinberg::IPluginFactory* GetPluginFactory()
 {
-    static ControllerOnlyFactory factory;
+    static TestFactory factory;
     return &factory;
 }
 #endif
