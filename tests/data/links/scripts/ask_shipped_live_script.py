@@ -17,6 +17,7 @@ names of Live's API; "envelopes": true draws an envelope), "refuse" with "settin
 to set it from then on) and "insert_track" with "at" and "name" (the user puts in a track there).
 In the other requests "$take" stands for the key of the last take the script told.
 "show_clips": true prints last what each slot's clip holds of its settings, by the same names.
+"show_monitors": true prints last each track's Monitor setting, as Live's API numbers it.
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
@@ -135,5 +136,8 @@ if described.get("show_clips"):
     sys.stdout.write(json.dumps({"live_clips": [[{k: v for k, v in vars(s.clip).items() if isinstance(v, plain)}
                                                   if s.has_clip else None for s in t.clip_slots]
                                                  for t in song.tracks]}) + "\n")
+if described.get("show_monitors"):
+    sys.stdout.write(json.dumps({"live_monitors": [getattr(t, "current_monitoring_state", 1)
+                                                    for t in song.tracks]}) + "\n")
 sys.stdout.flush()
 surface.watch.sock.close()
