@@ -503,6 +503,31 @@ class Takes(object):
         return not_kept
 
 
+def show_device(song, message):
+    """The answer keys for "tolven_show_device": the track and its device chosen in Live, so Live
+    shows the device."""
+    device_name = message.get("device", "")
+    device_name = device_name if isinstance(device_name, str) else ""
+    nth = message.get("nth", 0)
+    nth = nth if isinstance(nth, int) and not isinstance(nth, bool) and nth >= 0 else 0
+    answer = {"ok": False, "device": device_name, "track": ""}
+    track = _asked_track(song, message.get("track"))
+    if track is None:
+        answer["error"] = "no_track"
+        return answer
+    answer["track"] = track.name
+    devices = [d for d, _ in all_devices(list(getattr(track, "devices", [])))]
+    # The program names a plug-in as Live shows it, and one of Live's own devices by its kind.
+    device = _asked_device(devices, device_name, nth, False) or _asked_device(devices, device_name, nth, True)
+    if device is None:
+        answer["error"] = "no_device"
+        return answer
+    song.view.selected_track = track
+    song.view.select_device(device)
+    answer["ok"] = True
+    return answer
+
+
 MONITOR_OFF = 2
 MONITOR_WORDS = {0: "in", 1: "auto", 2: "off"}
 
@@ -580,7 +605,8 @@ class Halverin(object):
         self.monitors = Monitors(c_instance.song)
         self.watch = watch.Watch(lambda: describe_song(c_instance.song()), log=c_instance.log_message,
                                  params=lambda message: device_params(c_instance.song(), message),
-                                 takes=self.takes.command, events=self.takes.events, monitors=self.monitors)
+                                 takes=self.takes.command, events=self.takes.events, monitors=self.monitors,
+                                 show=lambda message: show_device(c_instance.song(), message))
 
     def update_display(self):
         self.watch.poll()

@@ -18,13 +18,14 @@ FOLLOW_HOLD_S = 3.0  # a copy of the program that said hello this recently is th
 
 class Watch(object):
     def __init__(self, describe, log=None, port=None, takes=None, clock=time.monotonic, params=None, events=None,
-                 monitors=None):
+                 monitors=None, show=None):
         self.described = describe  # () -> dict with "set", "tracks", and the other state keys
         self.monitors = monitors  # apply(monitoring, compare) and told(compare), or None
         self.log = log or (lambda text: None)
         self.takes = takes  # (cmd, message) -> answer keys, or None when takes are not possible
         self.events = events  # () -> the events seen since the last call ("tolven_take" and the like)
         self.params = params  # (message) -> answer keys, or None when the device is not followed
+        self.show = show  # (message) -> answer keys of "tolven_show_device"
         self.clock = clock
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.setblocking(False)
@@ -168,7 +169,12 @@ class Watch(object):
                 answer.update(result)
             self.send(answer, sender)
         elif cmd == "tolven_show_device":
-            answer.update({"ok": False, "error": "not followed", "device": message.get("device", "")})
+            try:
+                result = self.show(message) if self.show else None
+            except Exception as error:  # the track went, or Live refused to show the device
+                self.log("HALVERIN: could not show the device: %s" % error)
+                result = None
+            answer.update(result or {"ok": False, "error": "not followed", "device": message.get("device", "")})
             self.send(answer, sender)
         elif cmd:
             answer.update({"ok": False, "error": "unknown cmd " + cmd})

@@ -61,10 +61,15 @@ def track(t):
                                  mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
 
 
+def select_device(device):
+    # Live shows the device it is given: printed as {"live_shown": [track name, device name]}.
+    sys.stdout.write(json.dumps({"live_shown": [getattr(song.view.selected_track, "name", None), device.name]}) + "\n")
+
+
 song = types.SimpleNamespace(tracks=[track(t) for t in described.get("tracks", [])],
                              return_tracks=[track(t) for t in described.get("returns", [])],
-                             view=types.SimpleNamespace(selected_track=None), tempo=120.0, file_path="",
-                             record_mode=False, is_playing=False)
+                             view=types.SimpleNamespace(selected_track=None, select_device=select_device), tempo=120.0,
+                             file_path="", record_mode=False, is_playing=False)
 
 package, watch = shipped_live_package.load(folder)
 
