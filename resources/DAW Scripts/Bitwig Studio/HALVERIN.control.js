@@ -276,7 +276,7 @@ var protocol = null;
 // names, holds and shows them. `changed` names the ids whose value moved since the last report.
 function deviceSlot(device) {
     var slot = { exists: false, name: "", on: true, plugin: false, ids: [], names: {}, values: {}, texts: {},
-                 changed: {} };
+                 changed: {}, handle: device };
     device.exists().addValueObserver(function (v) { slot.exists = v; });
     device.name().addValueObserver(function (v) { slot.name = v; });
     device.isEnabled().addValueObserver(function (v) { slot.on = v; });
@@ -363,8 +363,10 @@ function bitwigLayer() {
         },
         showDevice: function (ref, device, nth) {
             var t = seen[ref.index];
-            if (!t || !t.exists) return false;
+            var slot = t && t.exists ? findSlot(t, device, nth) : null;
+            if (slot === null) return false;
             t.handle.selectInEditor();
+            slot.handle.selectInEditor();
             return true;
         },
         deviceParams: function (ref, device, nth, from) {

@@ -649,3 +649,51 @@ TEST (ShippedScriptPeers, TheMonitoredTrackIsHeldMutedAndSoundsWhileComparing)
         EXPECT_EQ (muteLines (script, "Vocal"), std::vector<bool> ({true, false, true, false}));
     }
 }
+
+// Asked to show a device, the shipped Bitwig Studio script chooses it in the editor; one the track
+// hasn't is answered as not shown.
+TEST (BitwigPeer, TheShippedScriptShowsTheAskedDevice)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+    ScriptDawLink::Options options;
+    options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+    ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+    juce::StringArray infos;
+    std::vector<LiveArmReport> reports;
+    link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+    link.info = [&] (bool ok, const juce::String& device, const juce::String& track)
+    { infos.add ((ok ? "shown " : "not shown ") + device + " on " + track); };
+    link.start();
+
+    juce::StringPairArray environment;
+    environment.set ("BITWIG_DEVICES", R"({"Vocal": [{"name": "EQ+", "params": []},
+        {"name": "Pro-Q 3", "plugin": true, "params": []}, {"name": "EQ+", "params": []}]})");
+    ChildProgram script (juce::File ("/usr/bin/node"),
+                         {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                          platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                          juce::String (linkPort), "Vocal", "Keys"},
+                         environment);
+    ASSERT_TRUE (script.start());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, longWaitMs)) << script.output();
+
+    link.showDevice ({0, "Vocal", {}, false}, "Pro-Q 3", 0);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return infos.size() == 1; }, longWaitMs)) << script.output();
+    link.showDevice ({0, "Vocal", {}, false}, "Delay", 0);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return infos.size() == 2; }, longWaitMs)) << script.output();
+    EXPECT_EQ (infos.joinIntoString ("; "), "shown Pro-Q 3 on Vocal; not shown Delay on Vocal");
+
+    juce::StringArray shown;
+    for (const auto& line : juce::StringArray::fromLines (script.output()))
+        if (const auto e = parseJson (line); e.hasProperty ("shown"))
+            shown.add (e["shown"].toString());
+    EXPECT_EQ (shown.joinIntoString (", "), "Pro-Q 3");
+
+    link.stop();
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+}
