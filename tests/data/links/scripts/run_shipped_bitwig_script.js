@@ -8,7 +8,7 @@
 // The environment's BITWIG_PROJECT names the open project ("Song" when unset); its BITWIG_DEVICES, when set, is a JSON object from a track name to its devices:
 // each {"name", "plugin" (true for a plug-in), "params": [[id, name, normalised value, shown text]],
 // "later": [[id, value, text]]}; the "later" values are turned to once the script answered a
-// parameter request.
+// parameter request. BITWIG_MUTED names the tracks the user muted, joined with ",".
 //
 // usage: node run_shipped_bitwig_script.js <script> <script's port> <program's port> <track names...>
 
@@ -85,7 +85,8 @@ global.host = {
                 name: () => value(t ? t.name : ""),
                 arm: () => value(t ? t.armed : false),
                 mute: (() => {
-                    const v = value(false, (on) => console.log(JSON.stringify({ muted: t.name, on })));
+                    const mutedAtStart = (process.env.BITWIG_MUTED || "").split(",").includes(t ? t.name : "");
+                    const v = value(mutedAtStart, (on) => console.log(JSON.stringify({ muted: t.name, on })));
                     return () => v;
                 })(),
                 trackType: () => value("Audio"),
