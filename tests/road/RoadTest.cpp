@@ -450,63 +450,98 @@ TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLin
     script.kill();
 }
 
+namespace
+{
+/** Bitwig Studio chosen, with the project it saved (its own EQ+ on "Vocal", whose values only the
+    script tells) and the program's own script run as Bitwig Studio runs it: EQ+'s bands off, its
+    output 6 dB down. The script's stub is given these further settings. */
+struct BitwigRoad
+{
+    std::unique_ptr<ChildProgram> script, program;
+
+    BitwigRoad (RoadTest& road, const juce::StringPairArray& scriptSettings)
+    {
+        using namespace test::bitwig;
+        TrackSpec vocal, dry;
+        vocal.name = "Vocal";
+        vocal.devices = {bitwigDevice ("EQ+")};
+        dry.name = "Dry";
+        const auto header = headerNode (643, "", {headerNode (647, "Vocal"), headerNode (647, "Dry")});
+        const auto bytes = projectOf ({trackNode (vocal), trackNode (dry)}, {}, {}, header);
+        const auto drive = road.home.home().getChildFile ("windows-c");
+        const auto project = drive.getChildFile ("Users/me/Music/Road/Road.bwproject");
+        EXPECT_TRUE (project.getParentDirectory().createDirectory());
+        EXPECT_TRUE (project.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto prefs = StreamBytes()
+                               .raw ("prefs\x01\x02", 7)
+                               .u32 (0x12345678u)
+                               .text ("C:\\Users\\me\\Music\\Road\\Road.bwproject")
+                               .u8 (0)
+                               .block();
+        const auto prefsFile = road.home.home().getChildFile ("data/Bitwig Studio/prefs/main.prefs");
+        EXPECT_TRUE (prefsFile.getParentDirectory().createDirectory());
+        EXPECT_TRUE (prefsFile.replaceWithData (prefs.getData(), prefs.getSize()));
+        road.home.dataFolder()
+            .getChildFile ("tolven-settings.json")
+            .replaceWithText (R"({"dawLink": "bitwig", "followArmedTrack": true})");
+
+        auto environment = road.environment();
+        environment.set ("HALVERIN_DRIVE_MAP", "C=" + drive.getFullPathName());
+        auto scriptEnvironment = environment;
+        scriptEnvironment.set ("BITWIG_PROJECT", "Road");
+        scriptEnvironment.set ("BITWIG_DEVICES", R"({"Vocal": [{"name": "EQ+", "params": [
+            ["B1T", "Band 1 Type", 0, "Off"], ["OUT", "Output Gain", 0.4, "-6.02 dB"]]}]})");
+        scriptEnvironment.addArray (scriptSettings);
+        const auto testData = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}));
+        script = std::make_unique<ChildProgram> (
+            juce::File ("/usr/bin/node"),
+            juce::StringArray {testData.getChildFile ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                               quorlin::platform::bundledScriptFile (1).getFullPathName(), "47257", "47258", "Vocal",
+                               "Dry"},
+            scriptEnvironment);
+        EXPECT_TRUE (script->start());
+        program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray {},
+                                                  environment);
+        EXPECT_TRUE (program->start());
+    }
+
+    void end()
+    {
+        program->askToQuit();
+        EXPECT_EQ (program->waitForExit (longWaitMs), 0);
+        script->askToQuit();
+        script->waitForExit (longWaitMs);
+    }
+};
+
+constexpr const char* vocalPlaysEqPlus =
+    "TOLVEN: armed Vocal on input 1, plays: EQ+ (Bitwig Studio device, loaded";
+} // namespace
+
 TEST_F (RoadTest, BitwigsOwnEqPlusPlaysWithTheValuesItsShippedScriptTells)
 {
-    using namespace test::bitwig;
-
     if (!juce::File ("/usr/bin/node").existsAsFile())
         GTEST_SKIP() << "node is not installed";
 
-    // The project Bitwig Studio saved: its own EQ+ on "Vocal"; what EQ+ is set to only the script tells.
-    TrackSpec vocal, dry;
-    vocal.name = "Vocal";
-    vocal.devices = {bitwigDevice ("EQ+")};
-    dry.name = "Dry";
-    const auto header = headerNode (643, "", {headerNode (647, "Vocal"), headerNode (647, "Dry")});
-    const auto bytes = projectOf ({trackNode (vocal), trackNode (dry)}, {}, {}, header);
-    const auto drive = home.home().getChildFile ("windows-c");
-    const auto project = drive.getChildFile ("Users/me/Music/Road/Road.bwproject");
-    ASSERT_TRUE (project.getParentDirectory().createDirectory());
-    ASSERT_TRUE (project.replaceWithData (bytes.getData(), bytes.getSize()));
-    const auto prefs = StreamBytes()
-                           .raw ("prefs\x01\x02", 7)
-                           .u32 (0x12345678u)
-                           .text ("C:\\Users\\me\\Music\\Road\\Road.bwproject")
-                           .u8 (0)
-                           .block();
-    const auto prefsFile = home.home().getChildFile ("data/Bitwig Studio/prefs/main.prefs");
-    ASSERT_TRUE (prefsFile.getParentDirectory().createDirectory());
-    ASSERT_TRUE (prefsFile.replaceWithData (prefs.getData(), prefs.getSize()));
-    home.dataFolder()
-        .getChildFile ("tolven-settings.json")
-        .replaceWithText (R"({"dawLink": "bitwig", "followArmedTrack": true})");
-
-    // The program's own script, run as Bitwig Studio runs it: EQ+'s bands off, its output 6 dB down.
-    auto environment = this->environment();
-    environment.set ("HALVERIN_DRIVE_MAP", "C=" + drive.getFullPathName());
-    auto scriptEnvironment = environment;
-    scriptEnvironment.set ("BITWIG_PROJECT", "Road");
-    scriptEnvironment.set ("BITWIG_DEVICES", R"({"Vocal": [{"name": "EQ+", "params": [
-        ["B1T", "Band 1 Type", 0, "Off"], ["OUT", "Output Gain", 0.4, "-6.02 dB"]]}]})");
-    const auto testData = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}));
-    ChildProgram script (juce::File ("/usr/bin/node"),
-                         {testData.getChildFile ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
-                          quorlin::platform::bundledScriptFile (1).getFullPathName(), "47257", "47258", "Vocal",
-                          "Dry"},
-                         scriptEnvironment);
-    ASSERT_TRUE (script.start());
-    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment);
-    ASSERT_TRUE (program.start());
-
-    ASSERT_TRUE (waitFor (
-        [&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: EQ+ (Bitwig Studio device, loaded") > 0; }))
-        << log() << script.output();
+    // The script mutes Vocal in Bitwig Studio for HALVERIN, and HALVERIN plays on.
+    BitwigRoad bitwig (*this, {});
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysEqPlus) > 0; })) << log() << bitwig.script->output();
     expectPlays (runTheDaw (3.0, 0.5));
+    bitwig.end();
+}
 
-    program.askToQuit();
-    EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
-    script.askToQuit();
-    script.waitForExit (longWaitMs);
+TEST_F (RoadTest, ATrackMutedInBitwigStudioIsSilentInHalverinToo)
+{
+    if (!juce::File ("/usr/bin/node").existsAsFile())
+        GTEST_SKIP() << "node is not installed";
+
+    juce::StringPairArray muted;
+    muted.set ("BITWIG_MUTED", "Vocal");
+    BitwigRoad bitwig (*this, muted);
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysEqPlus) > 0; })) << log() << bitwig.script->output();
+    const auto played = runTheDaw (3.0, 0.0);
+    EXPECT_EQ (played.alone, played.blocks) << describe (played);
+    bitwig.end();
 }
 
 TEST_F (RoadTest, TheValuesLivesScriptTellsOfAStockDevicePlayOverTheSets)

@@ -110,7 +110,8 @@ function Protocol(daw) {
     this.heardAt = -1;
     this.hello = null;
     this.answered = {};
-    this.held = {};
+    this.held = {}; // track key -> {former mute, silenced, index, name} while HALVERIN plays it
+    this.compare = false;
     this.lastStateText = null;
     this.lastSent = -1;
 }
@@ -134,7 +135,9 @@ Protocol.prototype.trackKey = function (t) {
     return t.id ? t.id : "#" + t.index + ":" + t.name;
 };
 
-Protocol.prototype.hold = function (tracks, wanted) {
+// The tracks HALVERIN plays are muted here, and given back when it stops playing them. While the
+// user compares with Bitwig Studio's own sound they sound again and stay listed as held.
+Protocol.prototype.hold = function (tracks, wanted, compare) {
     var want = {}, self = this;
     (wanted || []).forEach(function (ref) {
         tracks.forEach(function (t) {
@@ -142,13 +145,29 @@ Protocol.prototype.hold = function (tracks, wanted) {
         });
     });
     Object.keys(this.held).forEach(function (key) {
+        var held = self.held[key];
         if (!want[key]) {
-            self.daw.giveBack(key, self.held[key]);
+            if (held.silenced) self.daw.giveBack(key, held.former);
             delete self.held[key];
+        } else if (compare && held.silenced) {
+            self.daw.giveBack(key, held.former);
+            held.silenced = false;
         }
     });
     Object.keys(want).forEach(function (key) {
-        if (!(key in self.held)) self.held[key] = self.daw.silence(want[key]);
+        var t = want[key], held = self.held[key];
+        if (held === undefined) {
+            held = self.held[key] = { former: !!t.muted, silenced: false };
+            if (!compare) {
+                held.former = !!self.daw.silence(t);
+                held.silenced = true;
+            }
+        } else if (!compare && !held.silenced) {
+            self.daw.silence(t);
+            held.silenced = true;
+        }
+        held.index = t.index;
+        held.name = t.name;
     });
 };
 
@@ -176,24 +195,33 @@ Protocol.prototype.answer = function (request) {
 };
 
 Protocol.prototype.state = function (tracks, bye) {
-    var armed = 0;
+    var armed = 0, self = this;
     var list = tracks.map(function (t) {
         if (t.armed) armed++;
+        // A track muted only for HALVERIN is told as the user left it, so HALVERIN doesn't go quiet too.
+        var held = self.held[self.trackKey(t)];
         var entry = { index: t.index, name: t.name, armed: t.armed, selected: t.selected, kind: t.kind,
-                      muted: t.muted, devices: t.devices };
+                      mute: held && held.silenced ? held.former : t.muted, devices: t.devices };
         if (t.devicesCut) entry.devices_cut = true;
         return entry;
     });
+    var held = Object.keys(this.held).map(function (key) {
+        var h = self.held[key];
+        return { index: h.index, name: h.name, was: h.former ? "muted" : "unmuted", compare: self.compare };
+    });
+    held.sort(function (a, b) { return a.index - b.index; });
     return { event: "tolven_tracks", version: VERSION, tracks: list, armed_count: armed, main_tracks: tracks.length,
-             project: this.daw.projectName(), follows: this.follows, follows_app: this.followsApp, bye: !!bye };
+             project: this.daw.projectName(), follows: this.follows, follows_app: this.followsApp, held: held,
+             compare: this.compare, bye: !!bye };
 };
 
 Protocol.prototype.tick = function (now, answerHello, bye) {
     var following = this.hello !== null && !this.hello.bye && now - this.heardAt < FOLLOW_FOR_MS && !bye;
     this.follows = following ? String(this.hello.run || "") : "";
     this.followsApp = following ? String(this.hello.app || "") : "";
+    this.compare = following && this.hello.compare === true;
     var tracks = this.daw.tracks();
-    this.hold(tracks, following ? this.hello.monitoring : []);
+    this.hold(tracks, following ? this.hello.monitoring : [], this.compare);
 
     if (following) {
         var self = this;
@@ -248,7 +276,7 @@ var protocol = null;
 // names, holds and shows them. `changed` names the ids whose value moved since the last report.
 function deviceSlot(device) {
     var slot = { exists: false, name: "", on: true, plugin: false, ids: [], names: {}, values: {}, texts: {},
-                 changed: {} };
+                 changed: {}, handle: device };
     device.exists().addValueObserver(function (v) { slot.exists = v; });
     device.name().addValueObserver(function (v) { slot.name = v; });
     device.isEnabled().addValueObserver(function (v) { slot.on = v; });
@@ -335,8 +363,10 @@ function bitwigLayer() {
         },
         showDevice: function (ref, device, nth) {
             var t = seen[ref.index];
-            if (!t || !t.exists) return false;
+            var slot = t && t.exists ? findSlot(t, device, nth) : null;
+            if (slot === null) return false;
             t.handle.selectInEditor();
+            slot.handle.selectInEditor();
             return true;
         },
         deviceParams: function (ref, device, nth, from) {

@@ -503,6 +503,98 @@ class Takes(object):
         return not_kept
 
 
+def show_device(song, message):
+    """The answer keys for "tolven_show_device": the track and its device chosen in Live, so Live
+    shows the device."""
+    device_name = message.get("device", "")
+    device_name = device_name if isinstance(device_name, str) else ""
+    nth = message.get("nth", 0)
+    nth = nth if isinstance(nth, int) and not isinstance(nth, bool) and nth >= 0 else 0
+    answer = {"ok": False, "device": device_name, "track": ""}
+    track = _asked_track(song, message.get("track"))
+    if track is None:
+        answer["error"] = "no_track"
+        return answer
+    answer["track"] = track.name
+    devices = [d for d, _ in all_devices(list(getattr(track, "devices", [])))]
+    # The program names a plug-in as Live shows it, and one of Live's own devices by its kind.
+    device = _asked_device(devices, device_name, nth, False) or _asked_device(devices, device_name, nth, True)
+    if device is None:
+        answer["error"] = "no_device"
+        return answer
+    song.view.selected_track = track
+    song.view.select_device(device)
+    answer["ok"] = True
+    return answer
+
+
+MONITOR_OFF = 2
+MONITOR_WORDS = {0: "in", 1: "auto", 2: "off"}
+
+
+class Monitors(object):
+    """Monitor Off on the audio tracks whose input the program plays, so Live doesn't play it a
+    second time; the setting before is given back once the program lets go of a track or the user
+    compares with Live's own sound."""
+
+    def __init__(self, song):
+        self.song = song
+        self.held = []  # [track, name, the setting before], in the order taken
+        self.not_put_back = []  # names whose setting Live refused to take back
+
+    def apply(self, monitoring, compare):
+        tracks = list(self.song().tracks)
+        wanted = []
+        for reference in monitoring or []:
+            if isinstance(reference, dict) and reference.get("return"):
+                continue
+            track = _asked_track(self.song(), reference)
+            if track is not None and track not in wanted and getattr(track, "has_audio_input", True) \
+                    and not getattr(track, "has_midi_input", False):
+                wanted.append(track)
+
+        for entry in list(self.held):
+            track, name, was = entry
+            if track in wanted and not compare:
+                continue
+            self._put_back(track, name, was)
+            if track not in wanted or track not in tracks:
+                self.held.remove(entry)
+
+        for track in wanted:
+            entry = next((e for e in self.held if e[0] is track), None)
+            state = getattr(track, "current_monitoring_state", 1)
+            if entry is None:
+                if state == MONITOR_OFF:
+                    continue  # off already: nothing to give back later
+                entry = [track, track.name, state]
+                self.held.append(entry)
+            entry[1] = track.name
+            if not compare and state != MONITOR_OFF:
+                try:
+                    track.current_monitoring_state = MONITOR_OFF
+                except Exception:  # Live refused: the program says the track may sound twice
+                    self.held.remove(entry)
+
+    def _put_back(self, track, name, was):
+        try:
+            if getattr(track, "current_monitoring_state", was) == MONITOR_OFF:
+                track.current_monitoring_state = was
+            if name in self.not_put_back:
+                self.not_put_back.remove(name)
+        except Exception:  # a deleted track, or Live refused
+            if name not in self.not_put_back:
+                self.not_put_back.append(name)
+
+    def told(self, compare):
+        """The "held" list and the trouble lines of a state."""
+        tracks = list(self.song().tracks)
+        held = [{"index": tracks.index(track) if track in tracks else -1, "name": name,
+                 "was": MONITOR_WORDS.get(was, "auto"), "compare": bool(compare)}
+                for track, name, was in self.held]
+        return {"held": held, "trouble": ["monitor of %s not put back" % n for n in self.not_put_back]}
+
+
 class Halverin(object):
     """The control surface that Live makes from create_instance."""
 
@@ -510,9 +602,11 @@ class Halverin(object):
         from . import watch
         self.c_instance = c_instance
         self.takes = Takes(c_instance.song)
+        self.monitors = Monitors(c_instance.song)
         self.watch = watch.Watch(lambda: describe_song(c_instance.song()), log=c_instance.log_message,
                                  params=lambda message: device_params(c_instance.song(), message),
-                                 takes=self.takes.command, events=self.takes.events)
+                                 takes=self.takes.command, events=self.takes.events, monitors=self.monitors,
+                                 show=lambda message: show_device(c_instance.song(), message))
 
     def update_display(self):
         self.watch.poll()

@@ -17,12 +17,15 @@ FOLLOW_HOLD_S = 3.0  # a copy of the program that said hello this recently is th
 
 
 class Watch(object):
-    def __init__(self, describe, log=None, port=None, takes=None, clock=time.monotonic, params=None, events=None):
-        self.describe = describe  # () -> dict with "set", "tracks", and the other state keys
+    def __init__(self, describe, log=None, port=None, takes=None, clock=time.monotonic, params=None, events=None,
+                 monitors=None, show=None):
+        self.described = describe  # () -> dict with "set", "tracks", and the other state keys
+        self.monitors = monitors  # apply(monitoring, compare) and told(compare), or None
         self.log = log or (lambda text: None)
         self.takes = takes  # (cmd, message) -> answer keys, or None when takes are not possible
         self.events = events  # () -> the events seen since the last call ("tolven_take" and the like)
         self.params = params  # (message) -> answer keys, or None when the device is not followed
+        self.show = show  # (message) -> answer keys of "tolven_show_device"
         self.clock = clock
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.setblocking(False)
@@ -35,8 +38,26 @@ class Watch(object):
         self.last_text = None
         self.monitoring = []
         self.ready = []
+        self.compare = False
+
+    def describe(self):
+        described = self.described()
+        if self.monitors is not None:
+            described.update(self.monitors.told(self.compare))
+            described["compare"] = self.compare
+        return described
+
+    def hold(self, following):
+        """The tracks the program plays held, or given back when it doesn't follow."""
+        if self.monitors is None:
+            return
+        try:
+            self.monitors.apply(self.monitoring if following else [], self.compare and following)
+        except Exception as error:  # a Live object gone mid-look must not stop the watch
+            self.log("HALVERIN: could not switch the monitoring: %s" % error)
 
     def close(self):
+        self.hold(False)
         if self.peer is not None:
             self.send({"event": "tolven_bye"})
         self.sock.close()
@@ -85,6 +106,7 @@ class Watch(object):
                 self.take(message, sender)
 
         following = self.peer is not None and self.clock() - self.last_hello < FOLLOW_HOLD_S
+        self.hold(following)
         # Events are looked for even while no program follows, so that a take recorded then is
         # not told late as if it were new.
         try:
@@ -115,11 +137,14 @@ class Watch(object):
             self.peer, self.run, self.app, self.last_hello = sender, run, message.get("app", ""), now
             self.monitoring = message.get("monitoring", [])
             self.ready = message.get("ready", [])
+            self.compare = message.get("compare") is True
+            self.hold(True)
             answer["ok"] = True
             self.send(self.state(answer), sender)
         elif cmd == "tolven_goodbye":
             if message.get("run", "") == self.run:
                 self.peer, self.run, self.last_hello = None, "", 0.0
+                self.hold(False)
             answer["ok"] = True
             self.send(answer, sender)
         elif cmd in ("tolven_take_swap", "tolven_take_restore"):
@@ -144,7 +169,12 @@ class Watch(object):
                 answer.update(result)
             self.send(answer, sender)
         elif cmd == "tolven_show_device":
-            answer.update({"ok": False, "error": "not followed", "device": message.get("device", "")})
+            try:
+                result = self.show(message) if self.show else None
+            except Exception as error:  # the track went, or Live refused to show the device
+                self.log("HALVERIN: could not show the device: %s" % error)
+                result = None
+            answer.update(result or {"ok": False, "error": "not followed", "device": message.get("device", "")})
             self.send(answer, sender)
         elif cmd:
             answer.update({"ok": False, "error": "unknown cmd " + cmd})

@@ -171,7 +171,8 @@ function Protocol.new(daw)
   self.serial, self.beat, self.seq = 0, 0, 0
   self.messages = {}
   self.answered = {}
-  self.held = {}         -- track key -> the former setting, while silenced for HALVERIN
+  self.held = {}         -- track key -> {former mute, silenced, index, name} while HALVERIN plays it
+  self.compare = false
   self.lastHelloText = nil
   self.helloChangedAt = nil
   self.follows, self.followsApp = "", ""
@@ -197,6 +198,7 @@ function Protocol:readHello(now)
   else
     self.follows, self.followsApp = "", ""
   end
+  self.compare = alive and self.hello.compare == true
   return alive
 end
 
@@ -210,8 +212,9 @@ end
 
 function Protocol:debug(text) self:say({ event = "tolven_debug", text = text }) end
 
--- The tracks HALVERIN plays are silenced here, and given back when it stops playing them.
-function Protocol:hold(tracks, wanted)
+-- The tracks HALVERIN plays are silenced here, and given back when it stops playing them. While
+-- the user compares with REAPER's own sound they sound again and stay listed as held.
+function Protocol:hold(tracks, wanted, compare)
   local want = {}
   for _, ref in ipairs(wanted or {}) do
     for _, track in ipairs(tracks) do
@@ -221,14 +224,26 @@ function Protocol:hold(tracks, wanted)
       end
     end
   end
-  for key, former in pairs(self.held) do
+  for key, held in pairs(self.held) do
     if not want[key] then
-      self.daw.giveBack(key, former)
+      if held.silenced then self.daw.giveBack(key, held.former) end
       self.held[key] = nil
+    elseif compare and held.silenced then
+      self.daw.giveBack(key, held.former)
+      held.silenced = false
     end
   end
   for key, track in pairs(want) do
-    if self.held[key] == nil then self.held[key] = self.daw.silence(track) end
+    local held = self.held[key]
+    if held == nil then
+      held = { former = compare and track.muted and 1 or 0, silenced = false }
+      if not compare then held.former, held.silenced = self.daw.silence(track), true end
+      self.held[key] = held
+    elseif not compare and not held.silenced then
+      self.daw.silence(track)
+      held.silenced = true
+    end
+    held.index, held.name = track.index, track.name
   end
 end
 
@@ -264,21 +279,28 @@ function Protocol:state(tracks, bye)
   local armed, list = 0, json.array()
   for _, t in ipairs(tracks) do
     if t.armed then armed = armed + 1 end
+    -- A track muted only for HALVERIN is told as the user left it, so HALVERIN doesn't go quiet too.
+    local held, mute = self.held[self:trackKey(t)], t.muted
+    if held and held.silenced then mute = tonumber(held.former) == 1 end
     list[#list + 1] = { index = t.index, name = t.name, id = t.id, armed = t.armed, selected = t.selected,
                         in_type = t.inType, in_cat = t.inCat, in_ch = t.inCh, stereo = t.stereo, monitor = t.monitor,
-                        muted = t.muted, devices = json.array(t.devices) }
+                        mute = mute, devices = json.array(t.devices) }
   end
   local heldList = json.array()
-  for key, former in pairs(self.held) do heldList[#heldList + 1] = { name = key, former = tostring(former) } end
+  for _, held in pairs(self.held) do
+    heldList[#heldList + 1] = { index = held.index, name = held.name,
+                                was = tonumber(held.former) == 1 and "muted" or "unmuted", compare = self.compare }
+  end
+  table.sort(heldList, function(a, b) return a.index < b.index end)
   return { event = "tolven_tracks", version = VERSION, tracks = list, armed_count = armed, audio_tracks = #tracks,
            set = self.daw.projectFile(), follows = self.follows, follows_app = self.followsApp,
-           held = heldList, bye = bye or false }
+           held = heldList, compare = self.compare, bye = bye or false }
 end
 
 function Protocol:tick(now, bye)
   local following = self:readHello(now) and not bye
   local tracks = self.daw.tracks()
-  self:hold(tracks, following and self.hello.monitoring or {})
+  self:hold(tracks, following and self.hello.monitoring or {}, following and self.compare)
 
   if following then
     for _, request in ipairs(self.hello.requests or {}) do

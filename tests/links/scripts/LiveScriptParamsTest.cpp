@@ -171,7 +171,9 @@ TEST (LiveScriptParams, WhatTheScriptCannotTellIsAnsweredWithAReason)
         // A plug-in is never one of Live's own devices, nor those a plug-in of that name.
         {ask (vocals, "Pro-Q 3"), "no_device"},
         {ask (vocals, "Pro-Q 3", 2, 0, false), "no_device"},
-        {R"({"cmd":"tolven_show_device","id":3,"track":{"index":1},"device":"Reverb","nth":0})", "not followed"},
+        {R"({"cmd":"tolven_show_device","id":3,"track":{"index":1},"device":"Echo","nth":0})", "no_device"},
+        {R"({"cmd":"tolven_show_device","id":4,"track":{"index":5,"name":"Bass"},"device":"Reverb","nth":0})",
+         "no_track"},
     };
 
     for (const auto& c : cases)
@@ -184,5 +186,34 @@ TEST (LiveScriptParams, WhatTheScriptCannotTellIsAnsweredWithAReason)
         EXPECT_EQ (answers[0]["error"].toString(), c.error);
         EXPECT_EQ (answers[0]["id"].toString(), parseJson (c.request)["id"].toString())
             << "each answer names its request";
+    }
+}
+
+// Asked to show a device, the script chooses its track and the device in Live: a plug-in by the
+// name Live shows, one of Live's own devices by its kind, the nth of them, inside racks too.
+TEST (LiveScriptParams, AShownDeviceIsChosenInLiveWithItsTrack)
+{
+    struct Case
+    {
+        const char* device;
+        int nth;
+        const char* shown;
+    };
+    const Case cases[] = {{"Pro-Q 3", 1, "Pro-Q 3"}, {"Compressor", 1, "Comp B"}, {"Reverb", 1, "Inner Hall"},
+                          {"Big Room", 0, "Big Room"}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.device);
+        juce::String failure;
+        const auto answers = test::askShippedLiveScript (
+            liveSet (R"({"cmd":"tolven_show_device","id":3,"track":)" + vocals + R"(,"device":")" + c.device +
+                     R"(","nth":)" + juce::String (c.nth) + "}"),
+            &failure);
+        ASSERT_EQ (answers.size(), 2) << failure;
+        EXPECT_EQ (juce::JSON::toString (answers[0]["live_shown"], true), "[\"Vocals\", \"" + juce::String (c.shown) + "\"]");
+        EXPECT_TRUE (static_cast<bool> (answers[1]["ok"]));
+        EXPECT_EQ (answers[1]["device"].toString(), c.device);
+        EXPECT_EQ (answers[1]["track"].toString(), "Vocals");
     }
 }

@@ -556,3 +556,144 @@ TEST (ReaperPeerScript, TheShippedScriptAnswersRequestsAndSilencesTheMonitoredTr
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
     EXPECT_TRUE (muted (false)) << script.output();
 }
+
+namespace
+{
+// The program's own link to one shipped script, the script run under its stub over a project of
+// "Vocal" (armed) and "Keys".
+struct ShippedScriptPeer
+{
+    const char* name;
+    const char* runner;  // the stub, in the test data
+    const char* program; // the interpreter
+    int script;          // the bundled script's number
+};
+
+// The mute lines the stub prints for a track, in order: true for muted.
+std::vector<bool> muteLines (ChildProgram& script, const juce::String& track)
+{
+    std::vector<bool> lines;
+    for (const auto& line : juce::StringArray::fromLines (script.output()))
+        if (const auto e = parseJson (line); e["muted"].toString() == track)
+            lines.push_back ((bool)e["on"]);
+    return lines;
+}
+} // namespace
+
+// The track the program plays is muted in the DAW and listed as held, told as the user left it, and
+// sounds in the DAW while the user compares.
+TEST (ShippedScriptPeers, TheMonitoredTrackIsHeldMutedAndSoundsWhileComparing)
+{
+    for (const auto& peer : {ShippedScriptPeer {"REAPER", "run_shipped_reaper_script.lua", "/usr/bin/lua5.4", 0},
+                             ShippedScriptPeer {"Bitwig Studio", "run_shipped_bitwig_script.js", "/usr/bin/node", 1}})
+    {
+        SCOPED_TRACE (peer.name);
+
+        if (!hasProgram (peer.program) || !built ("Resources/DAW Scripts/HALVERIN.lua"))
+            continue;
+
+        const test::TemporaryHome home;
+        const auto resources = home.home().getChildFile ("REAPER");
+        const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+        ASSERT_TRUE (exchange.createDirectory());
+        const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+        const bool reaper = peer.script == 0;
+
+        ScriptDawLink::Options options;
+        options.makeChannel = [=]
+        { return reaper ? makeFileChannel (exchange) : makeOscChannel (linkPort, scriptPort); };
+        ScriptDawLink link (reaper ? ScriptDawLink::reaperKind : ScriptDawLink::bitwigKind, std::move (options));
+        std::vector<LiveArmReport> reports;
+        link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+        link.start();
+        link.tellAppState ({{0, "Vocal", {}, false}}, {}, {});
+
+        juce::StringArray arguments {testData (juce::String ("links/scripts/") + peer.runner).getFullPathName(),
+                                     platform::bundledScriptFile (peer.script).getFullPathName()};
+        if (reaper)
+            arguments.add (resources.getFullPathName());
+        else
+            arguments.addArray ({juce::String (scriptPort), juce::String (linkPort)});
+        arguments.addArray ({"Vocal", "Keys"});
+        ChildProgram script (juce::File (peer.program), arguments, {});
+        ASSERT_TRUE (script.start());
+
+        // The last report's word on Vocal: held (and compared), and muted as told.
+        const auto vocal = [&] (bool compare)
+        {
+            if (reports.empty() || !isHeldTrack (reports.back(), "Vocal", 0))
+                return false;
+            const auto& held = reports.back().heldTracks.front();
+            for (const auto& t : reports.back().tracks)
+                if (t.name == "Vocal")
+                    return !t.muted && held.former == "unmuted" && held.compare == compare &&
+                           reports.back().heldTracks.size() == 1;
+            return false;
+        };
+
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return vocal (false); }, longWaitMs)) << script.output();
+        EXPECT_EQ (muteLines (script, "Vocal"), std::vector<bool> ({true}));
+
+        link.setCompare (true);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return vocal (true); }, longWaitMs)) << script.output();
+        EXPECT_EQ (muteLines (script, "Vocal"), std::vector<bool> ({true, false}));
+
+        link.setCompare (false);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return vocal (false); }, longWaitMs)) << script.output();
+        EXPECT_EQ (muteLines (script, "Vocal"), std::vector<bool> ({true, false, true}));
+        EXPECT_TRUE (muteLines (script, "Keys").empty());
+
+        // The program stops following: the track is given back.
+        link.stop();
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+        EXPECT_EQ (muteLines (script, "Vocal"), std::vector<bool> ({true, false, true, false}));
+    }
+}
+
+// Asked to show a device, the shipped Bitwig Studio script chooses it in the editor; one the track
+// hasn't is answered as not shown.
+TEST (BitwigPeer, TheShippedScriptShowsTheAskedDevice)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+    ScriptDawLink::Options options;
+    options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+    ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+    juce::StringArray infos;
+    std::vector<LiveArmReport> reports;
+    link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+    link.info = [&] (bool ok, const juce::String& device, const juce::String& track)
+    { infos.add ((ok ? "shown " : "not shown ") + device + " on " + track); };
+    link.start();
+
+    juce::StringPairArray environment;
+    environment.set ("BITWIG_DEVICES", R"({"Vocal": [{"name": "EQ+", "params": []},
+        {"name": "Pro-Q 3", "plugin": true, "params": []}, {"name": "EQ+", "params": []}]})");
+    ChildProgram script (juce::File ("/usr/bin/node"),
+                         {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                          platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                          juce::String (linkPort), "Vocal", "Keys"},
+                         environment);
+    ASSERT_TRUE (script.start());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, longWaitMs)) << script.output();
+
+    link.showDevice ({0, "Vocal", {}, false}, "Pro-Q 3", 0);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return infos.size() == 1; }, longWaitMs)) << script.output();
+    link.showDevice ({0, "Vocal", {}, false}, "Delay", 0);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return infos.size() == 2; }, longWaitMs)) << script.output();
+    EXPECT_EQ (infos.joinIntoString ("; "), "shown Pro-Q 3 on Vocal; not shown Delay on Vocal");
+
+    juce::StringArray shown;
+    for (const auto& line : juce::StringArray::fromLines (script.output()))
+        if (const auto e = parseJson (line); e.hasProperty ("shown"))
+            shown.add (e["shown"].toString());
+    EXPECT_EQ (shown.joinIntoString (", "), "Pro-Q 3");
+
+    link.stop();
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+}

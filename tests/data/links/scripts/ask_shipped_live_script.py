@@ -17,6 +17,7 @@ names of Live's API; "envelopes": true draws an envelope), "refuse" with "settin
 to set it from then on) and "insert_track" with "at" and "name" (the user puts in a track there).
 In the other requests "$take" stands for the key of the last take the script told.
 "show_clips": true prints last what each slot's clip holds of its settings, by the same names.
+"show_monitors": true prints last each track's Monitor setting, as Live's API numbers it.
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
@@ -60,10 +61,15 @@ def track(t):
                                  mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
 
 
+def select_device(device):
+    # Live shows the device it is given: printed as {"live_shown": [track name, device name]}.
+    sys.stdout.write(json.dumps({"live_shown": [getattr(song.view.selected_track, "name", None), device.name]}) + "\n")
+
+
 song = types.SimpleNamespace(tracks=[track(t) for t in described.get("tracks", [])],
                              return_tracks=[track(t) for t in described.get("returns", [])],
-                             view=types.SimpleNamespace(selected_track=None), tempo=120.0, file_path="",
-                             record_mode=False, is_playing=False)
+                             view=types.SimpleNamespace(selected_track=None, select_device=select_device), tempo=120.0,
+                             file_path="", record_mode=False, is_playing=False)
 
 package, watch = shipped_live_package.load(folder)
 
@@ -135,5 +141,8 @@ if described.get("show_clips"):
     sys.stdout.write(json.dumps({"live_clips": [[{k: v for k, v in vars(s.clip).items() if isinstance(v, plain)}
                                                   if s.has_clip else None for s in t.clip_slots]
                                                  for t in song.tracks]}) + "\n")
+if described.get("show_monitors"):
+    sys.stdout.write(json.dumps({"live_monitors": [getattr(t, "current_monitoring_state", 1)
+                                                    for t in song.tracks]}) + "\n")
 sys.stdout.flush()
 surface.watch.sock.close()

@@ -1,14 +1,14 @@
 // Runs the program's Bitwig Studio script outside Bitwig Studio: a stub `host` whose datagrams go
 // over node's dgram on loopback, with a project of the arguments' tracks (the first armed). The
 // script's ports 47257 and 47258 are replaced by the two given ones. Prints one JSON line
-// {"hello": ...} for every hello that arrives and {"muted": name, "on": bool} whenever the script
-// mutes or unmutes a track. Ends after a hello with "bye", on SIGTERM, or after 60 seconds,
+// {"hello": ...} for every hello that arrives, {"muted": name, "on": bool} whenever the script
+// mutes or unmutes a track and {"shown": device name} when it chooses a device in the editor. Ends after a hello with "bye", on SIGTERM, or after 60 seconds,
 // running the script's exit() first.
 //
 // The environment's BITWIG_PROJECT names the open project ("Song" when unset); its BITWIG_DEVICES, when set, is a JSON object from a track name to its devices:
 // each {"name", "plugin" (true for a plug-in), "params": [[id, name, normalised value, shown text]],
 // "later": [[id, value, text]]}; the "later" values are turned to once the script answered a
-// parameter request.
+// parameter request. BITWIG_MUTED names the tracks the user muted, joined with ",".
 //
 // usage: node run_shipped_bitwig_script.js <script> <script's port> <program's port> <track names...>
 
@@ -50,6 +50,7 @@ function deviceOf(told) {
         name: () => value(told ? told.name : ""),
         isEnabled: () => value(true),
         isPlugin: () => value(!!(told && told.plugin)),
+        selectInEditor() { console.log(JSON.stringify({ shown: told ? told.name : "" })); },
         addDirectParameterIdObserver(f) { f(ids.slice()); },
         addDirectParameterNameObserver(max, f) { params.forEach((p, id) => f(id, p.name)); },
         addDirectParameterNormalizedValueObserver(f) { valueObservers.push(f); params.forEach((p, id) => f(id, p.value)); },
@@ -84,7 +85,8 @@ global.host = {
                 name: () => value(t ? t.name : ""),
                 arm: () => value(t ? t.armed : false),
                 mute: (() => {
-                    const v = value(false, (on) => console.log(JSON.stringify({ muted: t.name, on })));
+                    const mutedAtStart = (process.env.BITWIG_MUTED || "").split(",").includes(t ? t.name : "");
+                    const v = value(mutedAtStart, (on) => console.log(JSON.stringify({ muted: t.name, on })));
                     return () => v;
                 })(),
                 trackType: () => value("Audio"),

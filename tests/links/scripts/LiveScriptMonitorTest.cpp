@@ -1,0 +1,90 @@
+#include "links/scripts/ScriptMessages.h"
+
+#include "app/base/JsonParser.h"
+#include "tests/links/scripts/ShippedLiveScript.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** The shipped script over a Set of Vocal (armed, Monitor Auto) and Dry, with these requests;
+    its state answers, read as the Live link reads them, and the tracks' Monitor at the end
+    (Live's numbers: 0 In, 1 Auto, 2 Off). */
+struct Told
+{
+    std::vector<LiveArmReport> states;
+    juce::var monitors;
+};
+
+Told askWithMonitoring (const juce::String& requests)
+{
+    juce::String failure;
+    const auto sent = test::askShippedLiveScript (
+        parseJson (R"({"show_monitors":true,"tracks":[{"name":"Vocal","armed":true},{"name":"Dry"}],"requests":[)" +
+                   requests + "]}"),
+        &failure);
+    EXPECT_TRUE (failure.isEmpty()) << failure;
+    Told told;
+    for (const auto& message : sent)
+    {
+        if (message.hasProperty ("live_monitors"))
+            told.monitors = message["live_monitors"];
+        else if (const auto report = readArmReport (message); report.valid != 0)
+            told.states.push_back (report);
+    }
+    return told;
+}
+
+juce::String hello (int id, const juce::String& more = {})
+{
+    return R"({"cmd":"tolven_hello","id":)" + juce::String (id) +
+           R"(,"run":"r1","monitoring":[{"index":0,"name":"Vocal"}])" + more + "}";
+}
+} // namespace
+
+// The track the program plays has Monitor Off in Live, listed as held with its setting before;
+// comparing gives Live's own monitoring back, and a goodbye gives the setting back for good.
+TEST (LiveScriptMonitor, ThePlayedTrackIsHeldOffUntilTheProgramLetsGoAndSoundsWhileComparing)
+{
+    const auto told = askWithMonitoring (hello (1) + "," + hello (2, R"(,"compare":true)") + "," + hello (3) + "," +
+                                         R"({"cmd":"tolven_goodbye","id":4,"run":"r1"})");
+    ASSERT_EQ (told.states.size(), 3u);
+
+    struct Case
+    {
+        const char* what;
+        const char* monitor;
+        bool compare;
+    };
+    const Case cases[] = {{"played", "off", false}, {"compared", "auto", true}, {"played again", "off", false}};
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        const auto& state = told.states[i];
+        ASSERT_EQ (state.tracks.size(), 2u);
+        EXPECT_EQ (state.tracks[0].monitor, cases[i].monitor);
+        EXPECT_EQ (state.tracks[1].monitor, "auto") << "a track the program doesn't play is left alone";
+        EXPECT_TRUE (isHeldTrack (state, "Vocal", 0));
+        ASSERT_EQ (state.heldTracks.size(), 1u);
+        EXPECT_EQ (state.heldTracks[0].former, "auto");
+        EXPECT_EQ (state.heldTracks[0].compare, cases[i].compare);
+        EXPECT_EQ (state.compare, cases[i].compare);
+    }
+
+    EXPECT_EQ (juce::JSON::toString (told.monitors, true), "[1, 1]") << "given back at the goodbye";
+}
+
+// A track the program stops playing gets its Monitor back at once, and the one it plays next is held.
+TEST (LiveScriptMonitor, ATrackLetGoIsGivenBackAtOnce)
+{
+    const auto told = askWithMonitoring (
+        hello (1) + "," + R"({"cmd":"tolven_hello","id":2,"run":"r1","monitoring":[{"index":1,"name":"Dry"}]})");
+    ASSERT_EQ (told.states.size(), 2u);
+    EXPECT_EQ (told.states[1].tracks[0].monitor, "auto");
+    EXPECT_FALSE (isHeldTrack (told.states[1], "Vocal", 0));
+    EXPECT_TRUE (isHeldTrack (told.states[1], "Dry", 1));
+    EXPECT_EQ (juce::JSON::toString (told.monitors, true), "[1, 2]");
+}
