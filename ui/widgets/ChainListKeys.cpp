@@ -17,6 +17,7 @@
 #include "ui/widgets/SetupPictures.h"
 #include "ui/windowtexts/Notices.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorlin::tolven::ui
@@ -141,12 +142,27 @@ void TolvenChainList::ChainListKeys::focusLast()
         focusOn (index, keyboardParts (index).back());
 }
 
-void TolvenChainList::ChainListKeys::dropFocusPast (int rowCount) noexcept
+void TolvenChainList::ChainListKeys::keepFocusShown (int rowCount)
 {
-    if (focusRow < rowCount)
+    if (focusRow < 0)
         return;
-    focusRow = -1;
-    focusPart = Part::none;
+
+    if (focusRow >= rowCount || !isFocusable (focusRow))
+    {
+        focusRow = -1;
+        focusPart = Part::none;
+        return;
+    }
+
+    // New rows on the same index may lack the focused part (a "Try again" gone once the plug-in
+    // loaded): Return would press a button no longer shown, and the ring would stand nowhere.
+    const auto parts = keyboardParts (focusRow);
+    if (std::find (parts.begin(), parts.end(), focusPart) != parts.end())
+        return;
+
+    const bool hasName = std::find (parts.begin(), parts.end(), Part::name) != parts.end();
+    focusPart = hasName ? Part::name : parts.front();
+    list.askScreenReaderFocus();
 }
 
 void TolvenChainList::ChainListKeys::clearFocus()

@@ -33,8 +33,9 @@ public:
     std::vector<Part> keyboardParts (int laidRow) const;
     void focusOn (int laidRow, Part part);
 
-    /** Drops a focus on a row at or past this count. */
-    void dropFocusPast (int rowCount) noexcept;
+    /** After a layout: lets go of a row at or past this count or one no longer focusable, and
+        moves a focus off a part its row no longer shows. */
+    void keepFocusShown (int rowCount);
     /** Keeps the focus key as the one to come back to. */
     void keepFocusKey() { lastFocusKey = focusKey(); }
 

@@ -69,6 +69,12 @@ void TolvenChainList::ChainListPointer::clearDrag() noexcept
     pressPart_ = Part::none;
 }
 
+void TolvenChainList::ChainListPointer::forgetPress() noexcept
+{
+    pressRow = -1;
+    pressPart_ = Part::none;
+}
+
 void TolvenChainList::ChainListPointer::keepDragWithin (int laidRows) noexcept
 {
     if (dragSource >= laidRows || dragTarget >= laidRows)

@@ -35,6 +35,8 @@ public:
 
     /** Drops a row drag under way without reporting a move. */
     void clearDrag() noexcept;
+    /** A press held while the rows moved: its release would press the row now in its place. */
+    void forgetPress() noexcept;
 
     /** Drops a row drag whose rows are no longer all laid out. */
     void keepDragWithin (int laidRows) noexcept;

@@ -305,7 +305,7 @@ void TolvenChainList::ChainListRows::layout()
 
     contentHeight = y;
     list.clampScroll (contentHeight);
-    list.dropFocusPast ((int)laid.size());
+    list.keepFocusShown ((int)laid.size());
 
     list.syncElements();
 }

@@ -14,8 +14,8 @@ public:
     struct Context : ListView
     {
         std::function<void (float)> clampScroll;
-        /** Drops a keyboard focus on a row past the new count. */
-        std::function<void (int)> dropFocusPast;
+        /** Keeps the keyboard focus on a part the new rows show. */
+        std::function<void (int)> keepFocusShown;
         std::function<void()> syncElements;
     };
 

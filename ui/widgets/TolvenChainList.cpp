@@ -90,7 +90,7 @@ TolvenChainList::~TolvenChainList()
 
 namespace
 {
-/** The rows stand where they stood: a drag that began on them still means the same rows. */
+/** The rows stand where they stood: a drag or a press that began on them still means the same rows. */
 bool sameRowPlaces (const std::vector<ListRow>& a, const std::vector<ListRow>& b)
 {
     return std::equal (a.begin(), a.end(), b.begin(), b.end(),
@@ -105,7 +105,10 @@ bool sameRowPlaces (const std::vector<ListRow>& a, const std::vector<ListRow>& b
 void TolvenChainList::setRows (std::vector<ListRow>&& rows)
 {
     if (!sameRowPlaces (listRows, rows))
+    {
         chainPointer->clearDrag();
+        chainPointer->forgetPress();
+    }
     listRows = std::move (rows);
     chainPointer->forgetHover();
     chainRows->layout();

@@ -17,7 +17,7 @@ auto TolvenChainList::makeRows() -> std::unique_ptr<ChainListRows>
 {
     return std::make_unique<ChainListRows> (
         ChainListRows::Context{view, [this] (float contentHeight) { chainScroll->clampTo (contentHeight); },
-                               [this] (int rowCount) { chainKeys->dropFocusPast (rowCount); },
+                               [this] (int rowCount) { chainKeys->keepFocusShown (rowCount); },
                                [this] { chainAccessibility->syncElements(); }});
 }
 

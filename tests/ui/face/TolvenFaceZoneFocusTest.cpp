@@ -1,6 +1,7 @@
 #include "app/platform/WindowHostKeys.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/face/FaceFixture.h"
+#include "ui/facepieces/ChainListColours.h"
 #include "ui/facepieces/FaceFocus.h"
 
 #include <gtest/gtest.h>
@@ -815,6 +816,63 @@ TEST_F (FaceKeys, TwoPagesOfOneTitleAreTwoViews)
     controller.during = nullptr;
     EXPECT_EQ (chainList.focusKey(), key);
     EXPECT_EQ (face->currentZoneKey(), "") << "the row given back holds the focus alone";
+}
+
+// A plug-in on a preset's page didn't load; the keys stand on its Try again, and the retry loads
+// it, so the page comes again without the button. The ring moves to the plug-in's name (not a
+// small square at the list's corner) and Return opens what the name opens, it doesn't retry.
+TEST_F (FaceKeys, AKeyFocusOnAButtonThatWentMovesToTheRowsName)
+{
+    face->setSize (400, 760);
+    face->showState (faceStateFile ("chain.json"));
+    const auto presetPage = [] (bool loaded)
+    {
+        ui::FacePage page;
+        page.title = "Warm vocal";
+        page.identity = "preset|warm";
+        ListRow plugin;
+        plugin.title = "Pro-Q 3";
+        plugin.number = 0;
+        plugin.removable = true;
+        plugin.canOpen = loaded;
+        plugin.canRetry = !loaded;
+        plugin.text = loaded ? "" : "Didn't load";
+        page.rows = {plugin};
+        return page;
+    };
+    face->setPage (presetPage (false));
+    auto& chainList = face->chainListChild();
+    chainList.focusFirst();
+    ASSERT_TRUE (press (KeyPress::tabKey));
+    ASSERT_EQ (chainList.focusKey(), "0:action") << "Tab from the name reaches Try again";
+
+    face->setPage (presetPage (true));
+    EXPECT_EQ (chainList.focusKey(), "0:name");
+
+    juce::Image image (juce::Image::RGB, face->getWidth(), face->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        face->paintEntireComponent (g, false);
+    }
+    const auto ring = ui::chainListColours (face->faceColours()).focusRing;
+    const auto ringPixels = [&] (juce::Rectangle<int> area)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += image.getPixelAt (x, y) == ring ? 1 : 0;
+        return n;
+    };
+    const auto listAt = face->getLocalPoint (&chainList, juce::Point<int>());
+    const auto name = chainList.laidRows()[0].text.toNearestInt().translated (listAt.x, listAt.y);
+    EXPECT_EQ (ringPixels ({listAt.x, listAt.y, 8, 8}), 0) << "a ring at the list's corner, on no part";
+    EXPECT_GT (ringPixels (name.expanded (6)), 20) << "no ring around the plug-in's name";
+
+    controller.calls.clear();
+    EXPECT_TRUE (press (KeyPress::returnKey));
+    ASSERT_EQ (controller.calls.size(), 1) << controller.calls.joinIntoString ("; ");
+    EXPECT_TRUE (controller.calls[0].startsWith ("onListRowClicked Pro-Q 3 0 "))
+        << controller.calls.joinIntoString ("; ");
 }
 
 // Return on a take's button prints it again: the button turns "Use dry take" once the print is

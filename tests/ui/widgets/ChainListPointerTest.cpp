@@ -45,6 +45,42 @@ namespace
         EXPECT_EQ (clicks[1].second, RowPart::menu);
     }
 
+    // A refresh while the button is held: a release on rows that moved presses nothing (it would
+    // remove the plug-in now standing where the pressed one stood); on the same rows it counts.
+    TEST_F (ListFixture, APressHeldWhileTheRowsMoveCountsOnlyOnTheSameRows)
+    {
+        list.setSize (360, 400);
+        const auto plugin = [] (const juce::String& name)
+        {
+            auto row = deviceRow (name);
+            row.removable = true;
+            return row;
+        };
+
+        for (const auto& [what, after, reported] :
+             {std::tuple{"a plug-in came in above", std::vector<ListRow>{plugin ("Saturn 2"), plugin ("Pro-Q 3"), plugin ("Pro-R")}, false},
+              std::tuple{"the same rows again", std::vector<ListRow>{plugin ("Pro-Q 3"), plugin ("Pro-R")}, true}})
+        {
+            SCOPED_TRACE (what);
+            clicks.clear();
+            list.setRows ({plugin ("Pro-Q 3"), plugin ("Pro-R")});
+            const auto remove = laid (0).remove.getCentre();
+            list.mouseDown (mouseAt (list, remove));
+            auto rows = after;
+            list.setRows (std::move (rows));
+            list.mouseUp (mouseAt (list, remove));
+
+            if (reported)
+            {
+                ASSERT_EQ (clicks.size(), 1u);
+                EXPECT_EQ (clicks[0].first, "Pro-Q 3");
+                EXPECT_EQ (clicks[0].second, RowPart::remove);
+            }
+            else
+                EXPECT_TRUE (clicks.empty()) << clicks[0].first.toStdString();
+        }
+    }
+
     TEST_F (ListFixture, DragsStayInsideTheirRun)
     {
         list.setSize (360, 400);
