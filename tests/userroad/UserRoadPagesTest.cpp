@@ -844,6 +844,75 @@ TEST_F (UserRoadPages, ACubaseProjectQuestionIsAnsweredAndTheChosenProjectsChain
     EXPECT_EQ (program.waitForExit (60000), 0) << log();
 }
 
+// Cubase runs the MIDI Remote script of a newer HALVERIN, which this one leaves in its folder:
+// restarting Cubase would load it again, so the window's card doesn't say to, and points to the
+// steps instead.
+TEST_F (UserRoadPages, ANewerCubaseScriptIsNotToldToGoByRestartingCubase)
+{
+    test::JackDummyServer server;
+    ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
+    if (!juce::File ("/usr/bin/node").existsAsFile())
+        GTEST_SKIP() << "needs Debian's nodejs (scripts/setup.sh installs it)";
+
+    // The shipped script as a newer HALVERIN would put it, told by its version.
+    const auto shipped = ChildProgram::builtProgram ("HALVERIN")
+                             .getSiblingFile ("Resources")
+                             .getChildFile ("DAW Scripts/Quorlin_HALVERIN.js");
+    const auto newer = home.home().getChildFile ("newer/Quorlin_HALVERIN.js");
+    ASSERT_TRUE (newer.getParentDirectory().createDirectory());
+    const auto text = shipped.loadFileAsString();
+    ASSERT_TRUE (text.contains ("\"tolven-cubase-0.3.11\"")) << shipped.getFullPathName();
+    ASSERT_TRUE (newer.replaceWithText (text.replace ("\"tolven-cubase-0.3.11\"", "\"tolven-cubase-0.4.0\"")));
+
+    // Cubase runs: a copy of sleep by its program's name, and its MIDI Remote script on the stub.
+    const auto running = home.home().getChildFile ("bin/Cubase");
+    ASSERT_TRUE (running.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (running));
+    ASSERT_TRUE (running.setExecutePermission (true));
+    ChildProgram cubaseRuns (running, {"300"}, environment());
+    ASSERT_TRUE (cubaseRuns.start());
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "cubase", "followArmedTrack": true})"));
+    // Seen before: a link that doesn't answer doesn't bring the set-up walk back.
+    ASSERT_TRUE (windowFile.replaceWithText (
+        R"({"look": "dark", "setUpDone": true, "tryItDone": ["cubase"], "linksSeen": ["cubase"]})"));
+    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment());
+    ASSERT_TRUE (program.start());
+    const auto window = FaceWindow::find (program.processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+
+    const auto arms = home.home().getChildFile ("armed.txt");
+    ASSERT_TRUE (arms.replaceWithText ("Vocal"));
+    const auto peers =
+        juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+    auto bank = environment();
+    bank.set ("CUBASE_HOST_TRACKS", "Vocal,Dry");
+    ChildProgram cubase (juce::File ("/usr/bin/python3"),
+                         {peers.getChildFile ("fake_cubase.py").getFullPathName(), "--script", newer.getFullPathName(),
+                          "--hold", "120", "--arms", arms.getFullPathName()},
+                         bank);
+    ASSERT_TRUE (cubase.start());
+
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("tolven-cubase-0.4.0"); })) << log() << cubase.output();
+    const auto pointsToTheSteps = [] (const juce::StringArray& said)
+    {
+        const auto all = said.joinIntoString ("|");
+        return all.contains ("Cubase is open but isn't sending HALVERIN anything yet") &&
+               all.contains ("Press Show the steps") && !all.contains ("Restart Cubase");
+    };
+    ASSERT_TRUE (noticesAre (pointsToTheSteps)) << log();
+    window.hover ({200, 120});
+    grabWhen (window, "r2-76-newer-cubase-script",
+              [] (const Grab& g) { return g.pixelsOtherThan (cardFoot, background, 40) > 100; });
+    EXPECT_FALSE (log().contains ("Cubase still runs an earlier HALVERIN script")) << log();
+
+    cubase.kill();
+    cubaseRuns.kill();
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program.waitForExit (60000), 0) << log();
+}
+
 // The headphones page of the window, opened from the settings by keys: the settings row tells a
 // screen reader what the page holds (the level, the limiter and the tuner's pitch, no reverb: the
 // built-in reverb plays as a send row), and the page shows those three settings, each a title

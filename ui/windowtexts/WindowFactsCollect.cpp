@@ -528,7 +528,10 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         facts.studioOneShowsNoStrips = sources.studioOneShowsNoStrips;
         // Set up through HALVERIN's script, not as a surface: the steps and notices say so.
         facts.hasScriptLink = sources.controllerScriptSide;
-        facts.cubaseScriptOld = sources.cubaseScriptTag.isNotEmpty() && sources.cubaseScriptTag != cubaseTag;
+        // A newer HALVERIN's script stays in place, so restarting Cubase would bring it back: only
+        // an earlier one is told to go that way.
+        facts.cubaseScriptOld = sources.cubaseScriptTag.isNotEmpty() && sources.cubaseScriptTag != cubaseTag &&
+                                !isNewerTag (sources.cubaseScriptTag, "tolven-cubase-", cubaseTag);
         facts.saveWord = sources.controllerDawId == "pro-tools" ? "session" : "project";
         if (const auto* daw = findControllerDaw (sources.controllerDawId))
         {

@@ -1,9 +1,9 @@
 // What the window says about the DAWs followed through HALVERIN's control surface: Logic Pro's
 // surface set up behind another, Logic Pro running without answering, a REC/RDY lit without
 // blinking, a track kept armed through an interface swap, another DAW on the surface's ports, an
-// earlier script in Cubase, an arm FL Studio dropped. A real controller over a real session on the
-// simulated interface; the DAW talks on the link's ports, Logic Pro's control-surface preferences
-// lie in the private home, and the link's clock is the test's.
+// earlier or a newer script in Cubase, an arm FL Studio dropped. A real controller over a real
+// session on the simulated interface; the DAW talks on the link's ports, Logic Pro's
+// control-surface preferences lie in the private home, and the link's clock is the test's.
 
 #include "app/base/JsonParser.h"
 #include "follow/TolvenFollow.h"
@@ -367,6 +367,28 @@ TEST_F (CubaseScriptFacts, AnEarlierScriptInCubaseIsToldToRestartIt)
     scriptSays ("tolven-cubase-0.3.11");
     EXPECT_FALSE (controller->windowFacts().cubaseScriptOld);
     EXPECT_EQ (shownNotice (10), nullptr) << noticeList();
+}
+
+// Cubase runs the script of a newer HALVERIN, which this one leaves in place: restarting Cubase
+// would load it again, so the window doesn't say to; its steps tell to open the newer HALVERIN.
+TEST_F (CubaseScriptFacts, ANewerScriptInCubaseIsNotToldToRestartIt)
+{
+    dawId = "cubase";
+    start();
+    const auto json =
+        R"({"event":"tolven_tracks","version":"tolven-cubase-0.4.0","serial":1,"names":["Vocal"],"tracks":[]})";
+    for (const auto& part : packJsonSysEx (parseJson (json), 1, cubaseSysExUnit))
+        ASSERT_TRUE (ports->receive (0, part));
+    link()->takeQueuedMessages();
+    link()->pumpCubaseLink();
+    controller->refresh();
+
+    EXPECT_FALSE (controller->windowFacts().cubaseScriptOld);
+    const auto* notice = shownNotice (10);
+    ASSERT_NE (notice, nullptr) << noticeList();
+    EXPECT_FALSE (notice->text.contains ("Restart Cubase")) << notice->text;
+    EXPECT_EQ (notice->button, "Show the steps");
+    EXPECT_EQ (notice->action, 7);
 }
 
 // Vocal armed in Logic Pro plays; Babyface goes away, and Logic Pro stops blinking Vocal's REC/RDY
