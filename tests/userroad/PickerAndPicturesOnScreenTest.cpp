@@ -48,10 +48,54 @@ FaceWindow clickUntilAWindowOpens (pid_t program, const FaceWindow& main, juce::
     return opened;
 }
 
+/** Scrolls the open settings page to its end, where the ring colour's swatches stand, and finds
+    the last of them, the own colour, drawn in `colour`; none when no swatch there has it. */
+std::optional<juce::Point<float>> ownColourSwatch (const FaceWindow& window, juce::Colour colour,
+                                                   const juce::String& step)
+{
+    window.hover ({200, 400});
+    tool ({"xdotool", "click", "--repeat", "80", "--delay", "20", "5"});
+    const auto scrolled =
+        grabWhen (window, step, [&] (const Grab& g) { return g.pixelsNear ({340, 100, 50, 500}, colour, 20) > 100; });
+    std::optional<juce::Point<float>> swatch;
+    for (int y = 100; y < 600 && !swatch; ++y)
+        if (scrolled.pixelsNear ({340, (float)y, 50, 1}, colour, 20) > 8 &&
+            scrolled.pixelsNear ({340, (float)y + 8.0f, 50, 1}, colour, 20) > 8)
+            for (int x = 340; x < 390 && !swatch; ++x)
+                if (near (scrolled.at ((float)x, (float)y + 8.0f), colour, 20))
+                    swatch = juce::Point<float> ((float)x + 8.0f, (float)y + 8.0f);
+    return swatch;
+}
+
 struct PickerAndPictures : LiveRoad
 {
 };
 } // namespace
+
+// A ring colour of the user's own kept beside an accent name this build doesn't know (a later
+// version's): the window shows violet, and the own colour's swatch shows the kept colour, the one
+// the ring takes when it is chosen, not the starting pink.
+TEST_F (PickerAndPictures, AnOwnRingColourKeptBesideAnUnknownAccentIsTheOneItsSwatchShows)
+{
+    ASSERT_TRUE (windowFile.replaceWithText (
+        R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"], "accent": "orange", "customAccent": "#12AB9F"})"));
+    auto run = startWithTheUtility();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    const auto main = grabWhen (window, {}, [] (const Grab&) { return true; });
+    const juce::Rectangle<float> body (19, 100, 366, 500);
+    clickUntilShows (window, settingsButton, "e2-10-settings",
+                     [&] (const Grab& g) { return differing (g, main, body) > 2000; });
+
+    const juce::Colour kept (0x12, 0xab, 0x9f), pink (255, 122, 182);
+    const auto swatch = ownColourSwatch (window, kept, "e2-11-kept-own-colour-swatch");
+    ASSERT_TRUE (swatch.has_value()) << "the own-colour swatch doesn't show the kept colour\n" << log();
+    const auto end = grabWhen (window, {}, [] (const Grab&) { return true; });
+    EXPECT_LT (end.pixelsNear ({340, 100, 50, 500}, pink, 20), 20) << "the starting pink still shows";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
 
 // The settings page's own-colour swatch opens the colour picker beside it, filling its window;
 // a colour taken from its shade area is the ring's own colour, kept in the window's settings.
@@ -66,20 +110,7 @@ TEST_F (PickerAndPictures, TheRingColoursPickerOpensFromItsSwatchFillsItsWindowA
                      [&] (const Grab& g) { return differing (g, main, body) > 2000; });
 
     // The page's end, where the ring colour's swatches stand: the last, pink one is the own colour.
-    const juce::Colour pink (255, 122, 182);
-    window.hover ({200, 400});
-    tool ({"xdotool", "click", "--repeat", "80", "--delay", "20", "5"});
-    const auto scrolled = grabWhen (window, "e2-02-settings-end",
-                                    [&] (const Grab& g) {
-                                        return g.pixelsNear ({340, 100, 50, 500}, pink, 20) > 100;
-                                    });
-    std::optional<juce::Point<float>> swatch;
-    for (int y = 100; y < 600 && !swatch; ++y)
-        if (scrolled.pixelsNear ({340, (float)y, 50, 1}, pink, 20) > 8 &&
-            scrolled.pixelsNear ({340, (float)y + 8.0f, 50, 1}, pink, 20) > 8)
-            for (int x = 340; x < 390 && !swatch; ++x)
-                if (near (scrolled.at ((float)x, (float)y + 8.0f), pink, 20))
-                    swatch = juce::Point<float> ((float)x + 8.0f, (float)y + 8.0f);
+    const auto swatch = ownColourSwatch (window, juce::Colour (255, 122, 182), "e2-02-settings-end");
     ASSERT_TRUE (swatch.has_value()) << "no own-colour swatch at the page's end";
 
     // Its click opens the picker in a window of its own.

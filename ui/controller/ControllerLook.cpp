@@ -37,6 +37,11 @@ void ControllerLook::chooseAccent()
         if (settings.accent == accentNames[i])
             index = i;
 
+    // The own ring colour is kept whatever the accent's name: an unknown name shows violet, and
+    // choosing the own colour later shows the stored one.
+    for (auto* each : {&context.face(), &context.dropDownFace()})
+        each->setCustomAccentColour (customAccentColour());
+
     if (index < 0)
     {
         shownAccent = "violet";
@@ -53,9 +58,7 @@ void ControllerLook::chooseAccent()
 
     shownAccent = accentNames[index];
     context.face().setAccent ((FaceAccent)index);
-    context.face().setCustomAccentColour (customAccentColour());
     context.dropDownFace().setAccent ((FaceAccent)index);
-    context.dropDownFace().setCustomAccentColour (customAccentColour());
 }
 
 void ControllerLook::chooseAccentByIndex (int index)
