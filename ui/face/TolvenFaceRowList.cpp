@@ -180,11 +180,10 @@ bool TolvenFace::RowList::scrollsOn (bool forward) const
 
 bool TolvenFace::RowList::stopRowDrag()
 {
-    if (!rowDrag.active())
+    if (!rowDrag.active() || !rowDrag.moved || rowDrag.dropped)
         return false;
-    const bool wasMoving = rowDrag.moved && !rowDrag.dropped;
     endRowDrag();
-    return wasMoving;
+    return true;
 }
 
 int TolvenFace::RowList::stepRowLevel (int index, int direction, bool fine, bool toEnd)

@@ -600,7 +600,8 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
     const bool tab = code == juce::KeyPress::tabKey;
     keyboardFocusShown = true;
 
-    if (face.rows.stopRowDrag() && escape)
+    // Only Escape lets go of a held row; other keys leave a drag or a dropped row's settle alone.
+    if (escape && face.rows.stopRowDrag())
         return true;
 
     if (childHoldsFocus() && !escape)

@@ -338,6 +338,26 @@ TEST_F (RowDragOnFace, EscapeOrARenamedRowEndsADragAndAPressWithoutMoveIsAClick)
     EXPECT_FALSE (controller.calls.isEmpty()) << "the name's click";
 }
 
+TEST_F (RowDragOnFace, OnlyEscapeEndsADragAndKeysAfterTheDropLeaveTheSettle)
+{
+    const auto name = zone ("name:0").bounds;
+    const auto below = name.getCentre().translated (0.0f, face->rowLayoutList()[1].height + 4.0f);
+    press (name.getCentre());
+    drag (below);
+    ASSERT_TRUE (face->rowDragState().moved);
+    // A key pressed while the row is held leaves it held.
+    face->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    face->keyPressed (juce::KeyPress ('a'));
+    EXPECT_TRUE (face->rowDragState().moved);
+    release (below);
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onRowMoved Gate 1");
+    ASSERT_TRUE (face->rowDragState().dropped);
+    // Nor does a key cut the dropped row's settle short; Escape then means what it always means.
+    face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_FALSE (face->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))) << "no page to go back from";
+    EXPECT_TRUE (face->rowDragState().active());
+}
+
 using FaceHover = FacePointer;
 
 TEST_F (FaceHover, ThePeakTakesThePointerOnlyWhileLitAndAPendingPickBlocksRowsNotTheHeader)
