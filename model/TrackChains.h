@@ -365,8 +365,9 @@ public:
     /** The dropped stand-ins not yet shown, oldest first. */
     const std::vector<ChainMessage>& chainMessages() const noexcept { return messages; }
 
-    /** Removes the oldest chain message once the session showed it. */
-    void dismissChainMessage();
+    /** Removes the chain message at `index` (of `chainMessages`) once the window showed it;
+        an index out of range removes nothing. */
+    void dismissChainMessage (size_t index);
 
     /** How many plug-ins were tried through the crash guard so far. */
     juce::int32 loadCount() const noexcept { return loadCounter; }

@@ -292,12 +292,12 @@ bool TrackChains::applyKeptOwnEffectSettings (ChainRow& row, const TrackChain& c
     return true;
 }
 
-void TrackChains::dismissChainMessage()
+void TrackChains::dismissChainMessage (size_t index)
 {
-    if (messages.empty())
+    if (index >= messages.size())
         return;
 
-    messages.erase (messages.begin());
+    messages.erase (messages.begin() + (std::ptrdiff_t)index);
     tellChanged();
 }
 

@@ -652,7 +652,7 @@ public:
     juce::int64 trackSeenTimeOf (const TrackRef& track) const;
     bool isInstrumentRow (const TrackRef& track, int row) const;
     const std::vector<TrackChains::ChainMessage>& chainMessages() const { return trackChainModel->chainMessages(); }
-    void dismissChainMessage();
+    void dismissChainMessage (size_t index);
 
     void removeReturnStandIn (const TrackRef& track);
     bool replaceDevice (const TrackRef& track, int row, const InstalledVst3Class& installedClass, juce::String& message);

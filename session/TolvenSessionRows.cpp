@@ -179,9 +179,9 @@ bool TolvenSession::isInstrumentRow (const TrackRef& track, int row) const
            entry->chain.devices[(size_t)device].role == roleInstrument;
 }
 
-void TolvenSession::dismissChainMessage()
+void TolvenSession::dismissChainMessage (size_t index)
 {
-    trackChainModel->dismissChainMessage();
+    trackChainModel->dismissChainMessage (index);
     trackChainModel->tellChanged();
 }
 

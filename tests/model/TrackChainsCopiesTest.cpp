@@ -372,7 +372,7 @@ TEST_F (TrackChainsCopiesTest, AStandInWhoseDeviceLeftTheSetIsDroppedWithOneMess
     chains->dropStaleStandIns (oneEq, entry, ChainOrigin::ownPlugins);
     EXPECT_EQ (chains->chainMessages().size(), 1u);
 
-    chains->dismissChainMessage();
+    chains->dismissChainMessage (0);
     EXPECT_TRUE (chains->chainMessages().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "ui/controller/MenuRows.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
+#include "ui/windowtexts/NoticeBuilder.h"
 #include "ui/windowtexts/SetUpWalk.h"
 #include "ui/windowtexts/SetUpWords.h"
 
@@ -196,7 +197,9 @@ void ControllerButtons::putNoticeAwayByKind (const Notice& notice)
         context.saveWindowSettings();
         return;
     case 35:
-        session.dismissChainMessage();
+        // The message this card tells, not the oldest: with two, the user may have stepped on.
+        if (const auto index = chainMessageOf (facts, notice); index >= 0)
+            session.dismissChainMessage ((size_t)index);
         return;
     case 43:
         clearSetAsideFiles();

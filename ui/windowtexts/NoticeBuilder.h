@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <optional>
 
 namespace quorlin::tolven
@@ -64,5 +65,11 @@ Notice tipNotice (int number, const juce::String& text);
 
 /** A whole percentage of a fraction held to 0..1, halves to the even neighbour. */
 int wholePercentOf (double fraction);
+
+/** The sentence of a stand-in whose device left the saved project (track, device, plug-in). */
+juce::String chainMessageText (const std::array<juce::String, 3>& message, const juce::String& projectWord);
+
+/** Which of the facts' `chainMessages` a notice 35 tells; -1 when none. */
+int chainMessageOf (const TolvenWindowFacts& facts, const Notice& notice);
 
 } // namespace quorlin::tolven

@@ -4,6 +4,7 @@
 #include "app/base/Possessive.h"
 #include "model/records/TrackNameTokens.h"
 #include "ui/windowtexts/NoticeBuild.h"
+#include "ui/sharedwords/DawWordsOf.h"
 #include "ui/sharedwords/NumberWords.h"
 
 namespace quorlin::tolven::notices
@@ -40,6 +41,37 @@ namespace
     }
 } // namespace
 
+} // namespace quorlin::tolven::notices
+
+namespace quorlin::tolven
+{
+
+juce::String chainMessageText (const std::array<juce::String, 3>& message, const juce::String& projectWord)
+{
+    const auto& [track, device, plugIn] = message;
+    return device + " is gone from " + track + " in the saved " + projectWord + ", so your " + plugIn +
+           " no longer plays in its place. To hear your " + plugIn + " again, replace a row with it or add it.";
+}
+
+int chainMessageOf (const TolvenWindowFacts& facts, const Notice& notice)
+{
+    if (notice.id != 35)
+        return -1;
+
+    const auto projectWord = dawWordsOf (facts).projectWord;
+
+    for (size_t i = 0; i < facts.chainMessages.size(); ++i)
+        if (chainMessageText (facts.chainMessages[i], projectWord) == notice.text)
+            return (int)i;
+
+    return -1;
+}
+
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven::notices
+{
+
 void addPluginAndCompareNotices (NoticeBuild& b)
 {
     const auto& f = b.facts;
@@ -69,16 +101,7 @@ void addPluginAndCompareNotices (NoticeBuild& b)
     }
 
     for (const auto& message : f.chainMessages)
-    {
-        const auto& track = message[0];
-        const auto& device = message[1];
-        const auto& plugIn = message[2];
-        addNotice (list, 35,
-                   device + " is gone from " + track + " in the saved " + wordsProject + ", so your " + plugIn +
-                       " no longer plays in its place. To hear your " + plugIn +
-                       " again, replace a row with it or add it.",
-                   6, "Got it");
-    }
+        addNotice (list, 35, chainMessageText (message, wordsProject), 6, "Got it");
 
     if (f.lowInputName.isNotEmpty())
         b.append (50, b.armedCount < 2

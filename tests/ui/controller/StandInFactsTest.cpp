@@ -150,6 +150,52 @@ TEST_F (StandInGoneFacts, AStandInWhoseDeviceLeftTheSavedSetIsToldOnce)
     EXPECT_EQ (shownNotice (35), nullptr) << noticeList();
 }
 
+// Two stand-ins lost their devices by the next start: the musician steps to the second notice
+// and presses its Got it; that one goes, and the first, not read yet, shows.
+TEST_F (StandInGoneFacts, GotItPutsAwayTheGoneDeviceItTells)
+{
+    auto corpus = vocoder();
+    corpus.kindTag = "Corpus";
+    corpus.name = "Corpus";
+    start();
+    handVocal ({vocoder(), corpus, savedGain ("Comp")});
+    link->reportArmed ("Vocal");
+    ASSERT_TRUE (vocalPlays (3)) << noticeList();
+    for (const auto* device : {"Vocoder", "Corpus"})
+    {
+        pickOnRow (device, "Use one of your plug-ins instead");
+        pickInPrompt (gain.name);
+    }
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane()->rows[0].standInShown && vocalLane()->rows[1].standInShown; }))
+        << noticeList();
+
+    handVocal ({savedGain ("Comp")});
+    stop();
+    start();
+    link->reportArmed ("Vocal");
+    ASSERT_TRUE (vocalPlays (1)) << noticeList();
+    ASSERT_TRUE (refreshUntil ([&] { return controller->windowFacts().chainMessages.size() == 2; })) << noticeList();
+    const auto gone = [&] (const juce::String& device)
+    { return device + " is gone from Vocal in the saved Set, so your " + gain.name; };
+
+    const auto& notices = controller->windowWords().notices;
+    for (size_t steps = 0; steps < 8 && !notices.front().text.startsWith (gone ("Corpus")); ++steps)
+    {
+        controller->windowFace().onMore();
+        controller->refresh();
+    }
+    ASSERT_TRUE (notices.front().text.startsWith (gone ("Corpus"))) << noticeList();
+
+    const auto read = notices.front();
+    controller->windowFace().onNotice (read);
+    controller->refresh();
+    const auto& messages = controller->windowFacts().chainMessages;
+    ASSERT_EQ (messages.size(), 1u) << noticeList();
+    EXPECT_EQ (messages[0][1], "Vocoder");
+    ASSERT_NE (shownNotice (35), nullptr) << noticeList();
+    EXPECT_TRUE (shownNotice (35)->text.startsWith (gone ("Vocoder"))) << noticeList();
+}
+
 // Live no longer lists Comp on Vocal, whose copy still plays: asked to show it in Live, the window
 // says Live can't and how to take it out; EQ, still there, is shown. Once Live lists Comp again
 // the window says nothing of it.
