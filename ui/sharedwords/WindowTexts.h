@@ -146,6 +146,7 @@ struct WindowTexts
         visit ("moreNotices", self.moreNotices, InJson{});
         visit ("currentNotice", self.currentNotice, InJson{});
         visit ("steps", self.steps, InJson{});
+        visit ("doneStepsLeftOut", self.doneStepsLeftOut, NotInJson{});
         visit ("mixShown", self.mixShown, InJson{});
         visit ("moreMeTitle", self.moreMeTitle, InJson{});
         visit ("moreMeValue", self.moreMeValue, InJson{});
@@ -161,7 +162,6 @@ struct WindowTexts
         visit ("header", self.header, InJson{});
         visit ("meterInputs", self.meterInputs, NotInJson{});
         visit ("tabNotes", self.tabNotes, NotInJson{});
-        visit ("doneStepsLeftOut", self.doneStepsLeftOut, NotInJson{});
     }
 };
 
