@@ -107,13 +107,15 @@ TEST_F (LiveRoad, TheDriversSettingsRequestOpensTheScrolledPageAtItsTopWithTheDa
     EXPECT_GE (band.getHeight(), 24.0f);
     EXPECT_LE (band.getHeight(), 72.0f);
 
-    // The light goes out by itself, the page staying at its top.
+    // The light goes out by itself, the page staying at its top, and its help goes with it: the
+    // tip line under the page is empty again, as before the request. (The light's last frames are
+    // too faint to tell from none, so both are waited for.)
+    const juce::Rectangle<float> tipLine (19, 652, 366, 40);
     const auto plain = grabWhen (window, "s4-settings-light-gone",
-                                 [&] (const Grab& g) { return rowsLitAgainst (g, top, pageRows).empty(); });
+                                 [&] (const Grab& g)
+                                 { return rowsLitAgainst (g, top, pageRows).empty() && differing (g, top, tipLine) < 20; });
     EXPECT_TRUE (rowsLitAgainst (plain, top, pageRows).empty()) << "the row stays lit";
     EXPECT_LT (differing (plain, top, pageRows), 50);
-    // Its help went with it: the tip line under the page is empty again, as before the request.
-    const juce::Rectangle<float> tipLine (19, 652, 366, 40);
     EXPECT_LT (differing (plain, top, tipLine), 20) << "the tip line still gives the lit row's help";
 
     // The lit row is the DAW buffer's: its last choice is kept as the DAW's buffer.
