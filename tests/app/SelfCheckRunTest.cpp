@@ -209,7 +209,8 @@ TEST_F (SelfCheckRunTest, WithoutTheProbeEverySectionStillPrintsAndTheRunFails)
 }
 
 // Without a display the run fails, and its window lines say why, whether the variable is missing
-// or names a display nobody serves.
+// or names a display nobody serves (the suite's own servers take numbers below 30200, and none
+// takes ":0").
 TEST_F (SelfCheckRunTest, WithoutADisplayTheWindowKindsFailAndSayWhy)
 {
     const struct
@@ -219,7 +220,7 @@ TEST_F (SelfCheckRunTest, WithoutADisplayTheWindowKindsFailAndSayWhy)
     } cases[] = {
         {nullptr, "there is no X display here (DISPLAY is not set), so HALVERIN can't show its window; start it "
                   "from a desktop session"},
-        {":4077", "the X display \":4077\" can't be reached, so HALVERIN can't show its window there"},
+        {":31077", "the X display \":31077\" can't be reached, so HALVERIN can't show its window there"},
     };
     for (const auto& c : cases)
     {

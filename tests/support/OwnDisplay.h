@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/ChildProgram.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <juce_core/juce_core.h>
@@ -21,21 +22,8 @@ struct OwnDisplay
 
     bool start (const juce::StringArray& screenArguments)
     {
-        // The server takes a free number itself and writes it once it listens: two cases that
-        // picked the same free-looking number would share one server, and the first to end
-        // would take the other's display with it. It goes with the test program.
-        juce::StringArray arguments{"-displayfd", "1", "-nolisten", "tcp"};
-        arguments.addArray (screenArguments);
-        server = std::make_unique<ChildProgram> (juce::File ("/usr/bin/Xvfb"), arguments, juce::StringPairArray());
-        if (!server->start() ||
-            !waitUntil ([this] { return server->output().containsChar ('\n') || !server->isRunning(); }, 30000))
-            return false;
-
-        const auto number = server->output().trim();
-        if (number.isEmpty() || !number.containsOnly ("0123456789"))
-            return false;
-        name = ":" + number;
-        return true;
+        server = startOwnXvfb (juce::File ("/usr/bin/Xvfb"), screenArguments, name);
+        return server != nullptr;
     }
 
     ~OwnDisplay()

@@ -3,33 +3,49 @@
 namespace quorlin::tolven::test
 {
 
-PrivateDisplay::PrivateDisplay()
-    : server (juce::File ("/usr/bin/Xvfb"),
-              {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {})
+std::unique_ptr<ChildProgram> startOwnXvfb (const juce::File& program, const juce::StringArray& screenArguments,
+                                            juce::String& name, int timeoutMs)
 {
-    if (!juce::File ("/usr/bin/Xvfb").existsAsFile() || !server.start())
-        return;
+    name = {};
+    if (!program.existsAsFile())
+        return nullptr;
 
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-    while (juce::Time::getMillisecondCounter() < end && server.isRunning())
+    for (int tries = 0; tries < 40; ++tries)
     {
-        const auto output = server.output();
+        const auto number = juce::String (200 + juce::Random::getSystemRandom().nextInt (30000));
+        if (juce::File ("/tmp/.X" + number + "-lock").exists() || juce::File ("/tmp/.X11-unix/X" + number).exists())
+            continue;
 
-        if (output.containsChar ('\n'))
+        // With -displayfd the server writes the number only once it listens there.
+        juce::StringArray arguments{":" + number, "-displayfd", "1", "-nolisten", "tcp"};
+        arguments.addArray (screenArguments);
+        auto server = std::make_unique<ChildProgram> (program, arguments, juce::StringPairArray());
+        if (!server->start())
+            return nullptr;
+        if (waitUntil ([&] { return server->output().containsChar ('\n') || !server->isRunning(); }, timeoutMs) &&
+            server->output().trim() == number && server->isRunning())
         {
-            name = ":" + output.trim();
-            return;
+            name = ":" + number;
+            return server;
         }
-
-        juce::Thread::sleep (20);
+        server->askToQuit();
+        server->waitForExit (5000);
     }
+    return nullptr;
+}
+
+PrivateDisplay::PrivateDisplay()
+    : server (startOwnXvfb (juce::File ("/usr/bin/Xvfb"), {"-screen", "0", "1280x1024x24", "-noreset"}, name, 10000))
+{
 }
 
 PrivateDisplay::~PrivateDisplay()
 {
-    server.askToQuit();
-    server.waitForExit (5000);
+    if (server != nullptr)
+    {
+        server->askToQuit();
+        server->waitForExit (5000);
+    }
 }
 
 } // namespace quorlin::tolven::test

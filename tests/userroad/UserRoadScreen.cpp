@@ -1,5 +1,7 @@
 #include "tests/userroad/UserRoadScreen.h"
 
+#include "tests/support/PrivateDisplay.h"
+
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -21,11 +23,6 @@ namespace
                 return file;
         }
         return juce::File ("/usr/bin").getChildFile (name);
-    }
-
-    bool displayAnswers()
-    {
-        return tool ({"xdotool", "getdisplaygeometry"}).trim().isNotEmpty();
     }
 
     int number (const juce::String& info, const char* label)
@@ -58,41 +55,13 @@ bool PrivateDisplay::start (int width, int height)
     }
 
     const auto screen = juce::String (width) + "x" + juce::String (height) + "x24";
-    // A free number: no lock file and no socket; another server taking it between the look and
-    // the start makes ours end at once, and the next number is tried.
-    for (int n = 400 + juce::Random::getSystemRandom().nextInt (500), tries = 0; tries < 40;
-         n = 400 + (n - 400 + 13) % 500, ++tries)
+    server = startOwnXvfb (onPath ("Xvfb"), {"-noreset", "-screen", "0", screen}, displayName, toolWaitMs);
+    if (server == nullptr)
     {
-        if (juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists() ||
-            juce::File ("/tmp/.X11-unix/X" + juce::String (n)).exists())
-            continue;
-
-        const auto candidate = ":" + juce::String (n);
-        server = std::make_unique<ChildProgram> (
-            onPath ("Xvfb"), juce::StringArray{candidate, "-nolisten", "tcp", "-noreset", "-screen", "0", screen},
-            juce::StringPairArray{});
-        if (!server->start())
-        {
-            why = "Xvfb did not start (is the xvfb package installed?)";
-            return false;
-        }
-
-        ::setenv ("DISPLAY", candidate.toRawUTF8(), 1);
-        const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (n));
-        if (waitUntil ([&] { return !server->isRunning() || (socket.exists() && displayAnswers()); }, toolWaitMs) &&
-            server->isRunning())
-        {
-            displayName = candidate;
-            break;
-        }
-        server.reset();
-    }
-
-    if (displayName.isEmpty())
-    {
-        why = "no X display number was free";
+        why = "Xvfb did not start on a free display number (is the xvfb package installed?)";
         return false;
     }
+    ::setenv ("DISPLAY", displayName.toRawUTF8(), 1);
 
     windowManager =
         std::make_unique<ChildProgram> (onPath ("openbox"), juce::StringArray{"--sm-disable"}, juce::StringPairArray{});
