@@ -7,6 +7,7 @@
 #include "app/base/TolvenLog.h"
 #include "app/platform/PlatformServices.h"
 #include "app/platform/SingleInstance.h"
+#include "app/platform/SystemDescription.h"
 #include "app/program/AppSetups.h"
 #include "app/program/SystemQuitSignal.h"
 #include "engine/EngineCrashSteps.h"
@@ -117,7 +118,7 @@ namespace
 
             juce::Logger::writeToLog ("TOLVEN: start, " + makeSetup().buildText + ", " +
                                       juce::SystemStats::getOperatingSystemName() + ", " +
-                                      juce::SystemStats::getDeviceDescription());
+                                      platform::deviceDescriptionText());
 
             allowMidiPorts (true);
 

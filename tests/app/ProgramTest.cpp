@@ -1,3 +1,4 @@
+#include "app/platform/SystemDescription.h"
 #include "links/scripts/DawScriptSwitches.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
@@ -237,6 +238,10 @@ TEST_F (ProgramWindowTest, StartsLogsAndStopsOnTheSystemsRequest)
     const auto messages = logMessages();
     ASSERT_FALSE (messages.isEmpty());
     EXPECT_TRUE (messages[0].startsWith ("TOLVEN: start, HALVERIN 1.1.0, release build, ")) << messages[0];
+    // The line ends with the system and the kind of computer, which is never left blank.
+    EXPECT_TRUE (messages[0].endsWith (", " + juce::SystemStats::getOperatingSystemName() + ", " +
+                                       quorlin::platform::deviceDescriptionText()))
+        << messages[0];
 
     // Run from the build folder (no uninstaller beside it), it leaves the DAWs' folders alone; the
     // note comes back with the first look at those folders, off the message thread.
