@@ -296,8 +296,13 @@ bool announceText (const juce::String& text, juce::AccessibilityHandler::Announc
     const auto& kept = answers();
     const bool wanted =
         kept.platformAnnounces ? kept.platformAnnounces() : quorlin::platform::platformSpeaksAnnouncements();
+    if (!wanted)
+        return false;
+
+    // Asked only for an announcement that would be posted: the system's answer may take a
+    // program of its own to find.
     const bool reader = kept.screenReaderRuns ? kept.screenReaderRuns() : quorlin::platform::screenReaderOn();
-    if (!wanted || !reader)
+    if (!reader)
         return false;
 
     postAnnouncement (text, priority);

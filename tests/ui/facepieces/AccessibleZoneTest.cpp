@@ -246,6 +246,16 @@ namespace
         const auto medium = juce::AccessibilityHandler::AnnouncementPriority::medium;
 
         EXPECT_FALSE (announceText ("Monitoring on", medium)); // this platform: neither
+        // Where nothing would be posted, the screen reader isn't asked about at all.
+        int readerAsked = 0;
+        setAnnouncementAnswers ([] { return false; },
+                                [&]
+                                {
+                                    ++readerAsked;
+                                    return true;
+                                });
+        EXPECT_FALSE (announceText ("Monitoring on", medium));
+        EXPECT_EQ (readerAsked, 0);
         setAnnouncementAnswers ([] { return true; }, [] { return false; });
         EXPECT_FALSE (announceText ("Monitoring on", medium));
         setAnnouncementAnswers ([] { return true; }, [] { return true; });
