@@ -358,6 +358,54 @@ TEST_F (ShownAccessibleFace, ALayoutWithNothingNewTellsNothingAndTheFocusLandsOn
     ui::setAccessibilityRecorder ({});
 }
 
+// A reader that moves from a readout to a text (no focus action there) or out of the window says
+// nothing to the face: the readout stays live only while the reader's focus is on its stand-in.
+TEST_F (ShownAccessibleFace, AReadoutTheReaderLeftForATextOrAnotherWindowIsNoLongerPointedOut)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto handlerOf = [&] (const juce::String& key) -> juce::AccessibilityHandler*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone->getAccessibilityHandler();
+        return nullptr;
+    };
+    // What a reader's move to a stand-in does: its focus action, then the focus.
+    const auto readerMovesTo = [&] (const juce::String& key)
+    {
+        auto* handler = handlerOf (key);
+        ASSERT_NE (handler, nullptr) << key;
+        handler->getActions().invoke (juce::AccessibilityActionType::focus);
+        handler->grabFocus();
+    };
+    const struct
+    {
+        const char* to;
+        bool leavesWindow;
+    } cases[] = {{"title", false}, {"ring", false}, {"peak", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.to);
+        readerMovesTo ("peak");
+        clock.advance (1000.0 / 30.0);
+        ASSERT_EQ (face->pointedReadout(), 2) << "the reader is on the peak";
+
+        if (c.leavesWindow)
+            handlerOf ("peak")->giveAwayFocus();
+        else
+            readerMovesTo (c.to);
+        clock.advance (1000.0 / 30.0);
+        EXPECT_EQ (face->pointedReadout(), 0) << "the peak stays pointed out after the reader left it";
+    }
+
+    // A layout looks too, for a face whose frames have stopped.
+    readerMovesTo ("peak");
+    face->setOnScreen (false);
+    readerMovesTo ("title");
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_EQ (face->pointedReadout(), 0);
+}
+
 // The settings page opened three ways: the reader's focus follows it to the page's back button
 // only when the keys lead or a screen reader pressed, never after a click.
 TEST_F (ShownAccessibleFace, AChangeOfViewMovesTheReadersFocusOnlyForTheKeysOrAScreenReader)
