@@ -1,3 +1,5 @@
+#include "tests/support/Canvas.h"
+#include "tests/support/GrabPixels.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/facepieces/AccessibleZone.h"
@@ -404,6 +406,62 @@ TEST_F (ShownAccessibleFace, AReadoutTheReaderLeftForATextOrAnotherWindowIsNoLon
     readerMovesTo ("title");
     face->showState (faceStateFile ("chain.json"));
     EXPECT_EQ (face->pointedReadout(), 0);
+}
+
+// The same for a row's buttons: shown while the reader is on the row's second button, as they are
+// under the pointer, and put away once it moves on to a text.
+TEST_F (ShownAccessibleFace, ARowsButtonsShowForTheReaderOnlyWhileItIsOnThem)
+{
+    auto state = faceStateFile ("chain.json");
+    ListRow listed;
+    listed.title = listed.pill.dawDeviceName = "Pro-Q 3";
+    listed.pill.row = 0;
+    listed.hasSwitch = listed.switchOn = true;
+    RowFacts device;
+    device.name = device.dawDeviceName = "Pro-Q 3";
+    device.row = 0;
+    device.editedHere = true;
+    LaneFacts track;
+    track.rows.push_back (device);
+    state.rows = {chainDeviceFaceRow (listed, track, "Live", "Live")};
+    face->showState (state);
+    const auto& layouts = face->rowLayoutList();
+    const auto laid = std::find_if (layouts.begin(), layouts.end(), [] (const auto& l) { return l.kind == 0; });
+    ASSERT_NE (laid, layouts.end());
+    const auto box = laid->secondBox.getSmallestIntegerContainer();
+    ASSERT_FALSE (box.isEmpty()) << "the row has no second button";
+    const auto key = "second:" + juce::String (laid->index);
+    const auto buttonInk = [&]
+    {
+        Canvas canvas (face->getWidth(), face->getHeight());
+        canvas.paintComponent (*face, 1.0f);
+        int count = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                count += distance (canvas.image.getPixelAt (x, y), face->faceColours().background) > 60 ? 1 : 0;
+        return count;
+    };
+    const auto handlerOf = [&] (const juce::String& k) -> juce::AccessibilityHandler*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == k)
+                return zone->getAccessibilityHandler();
+        return nullptr;
+    };
+    ASSERT_EQ (buttonInk(), 0) << "the button shows with nobody on the row";
+
+    auto* second = handlerOf (key);
+    ASSERT_NE (second, nullptr);
+    second->getActions().invoke (juce::AccessibilityActionType::focus);
+    second->grabFocus();
+    clock.advance (1000.0 / 30.0);
+    EXPECT_GT (buttonInk(), 0) << "the reader is on the button, which doesn't show";
+
+    auto* title = handlerOf ("title");
+    ASSERT_NE (title, nullptr);
+    title->grabFocus();
+    clock.advance (1000.0 / 30.0);
+    EXPECT_EQ (buttonInk(), 0) << "the button stays after the reader left it";
 }
 
 // The settings page opened three ways: the reader's focus follows it to the page's back button
