@@ -1,5 +1,6 @@
 #include "tests/userroad/LiveRoadFixture.h"
 #include "ui/facepieces/FaceText.h"
+#include "ui/facepieces/FaceZones.h"
 #include "ui/sharedwords/NumberWords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,13 +9,15 @@
 
 // More of the face's controls in the running program on a display of the case's own, with the
 // fake Live: M that mutes and unmutes, a track's source menu opened and chosen by the keys, a
-// left-out row's own Try again while no notice stands, and the ring's caption with the delay in
-// it. Grabs go to build/user-road/ as "r3-NN-step.png".
+// left-out row's own Try again while no notice stands, the ring's caption with the delay in it,
+// and the peak's dash where Tab reaches it before anything is heard. Grabs go to build/user-road/
+// as "r3-NN-step.png".
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
 using test::ChildProgram;
 using test::FakeLiveScript;
+namespace registry = quorlin::platform::registry;
 
 namespace
 {
@@ -290,6 +293,46 @@ TEST_F (FaceKeysWithLive, TheRingsCaptionReadsTheDelayAfterTheStatusWhereItFits)
     EXPECT_LE (last, 385) << "the caption runs past the panel's text edge";
     EXPECT_NEAR ((first + last + 1) / 2.0f, 202.0f, 3.0f) << "the caption isn't centred under the ring";
 
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// Live plays through the driver while the input is silent: nothing is heard yet, so the peak under
+// the meter has no figure. Tab brings the focus onto it and its place shows the dash, as the
+// pointer's does there; before Tab gets there it shows nothing.
+TEST_F (FaceKeysWithLive, ThePeakReachedByTabBeforeAnythingIsHeardShowsItsDash)
+{
+    ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                      {registry::Value::makeDword ("InputSignal", 0)}),
+               registry::Status::ok);
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    ChildProgram live (daw, {"--run", "60", "HALVERIN"}, environment());
+    ASSERT_TRUE (live.start());
+    // The pointer stays off the ring panel, which it would point out itself.
+    window.hover ({200, 700});
+
+    // The dash's middle under the meter: the focus ring's sides and edges stand further out.
+    const auto k = ui::faceRingMetrics ({false, false, false});
+    const juce::Rectangle<float> dash (k.meterX - 1.0f, k.barTop + 140.0f, 9.0f, 13.0f);
+    const auto dashShows = [&] (const Grab& g) { return g.pixelsOtherThan (dash, background, 100) > 0; };
+    const auto before = grabWhen (window, {}, [] (const Grab&) { return true; });
+    EXPECT_FALSE (dashShows (before)) << "a dash before the peak is pointed out";
+
+    bool shown = false;
+    for (int i = 0; i < 40 && !shown; ++i)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        shown = dashShows (grabWhen (window, {}, dashShows, 1200));
+    }
+    const auto focused = grabWhen (window, "r3-13-peak-by-tab-shows-its-dash", dashShows);
+    EXPECT_TRUE (dashShows (focused)) << "Tab went round the window and the peak never showed its dash\n" << log();
+
+    EXPECT_EQ (live.waitForExit (test::road::longWaitMs), 0) << live.output();
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }

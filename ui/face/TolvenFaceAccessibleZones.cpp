@@ -84,6 +84,7 @@ TolvenFace::AccessibleZones::AccessibleZones (Context c) : face (std::move (c))
 
 void TolvenFace::AccessibleZones::layoutAccessibleZones()
 {
+    checkReaderKey();
     standInsWait = true;
     if (readerReads())
         refreshStandIns();
@@ -536,6 +537,21 @@ void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& ke
     }
     if (stepped)
         layoutAccessibleZones();
+}
+
+bool TolvenFace::AccessibleZones::checkReaderKey()
+{
+    // While a focus request waits, the key names the zone the reader is about to be sent to.
+    if (readerKey.isEmpty() || focusAskPending)
+        return false;
+    for (const auto& zone : accessible)
+        if (zone != nullptr && zone->descriptor().key == readerKey)
+            if (const auto* handler = zone->getAccessibilityHandler(); handler != nullptr && handler->hasFocus (false))
+                return false;
+    readerKey = {};
+    face.actions.updateAnimation();
+    face.actions.repaintFace();
+    return true;
 }
 
 void TolvenFace::AccessibleZones::askScreenReaderFocus()

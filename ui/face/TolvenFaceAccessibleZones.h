@@ -184,6 +184,10 @@ public:
     /** The key of the live readout a screen reader is on. */
     void setReaderKey (const juce::String& key) { readerKey = key; }
     const juce::String& readerKeyNow() const noexcept { return readerKey; }
+    /** The reader key holds only while the screen reader stays on that stand-in: once its focus
+        is elsewhere (a text, another window), the readout or row buttons it named stop showing
+        for it. True when the key was let go. */
+    bool checkReaderKey();
     /** The tuner's stand-in takes the tuner's new value, told to the reader when it changed. */
     void tellTunerValue (const juce::String& text);
     /** A keyboard step changed a slider: the stand-ins follow, unless a screen reader's value is

@@ -74,6 +74,9 @@ void TolvenFace::AnimationClock::updateAnimation()
 void TolvenFace::AnimationClock::frameClockTick()
 {
     dirtyAreas.clear();
+    // The reader leaves a readout without telling the face: each frame looks where it is.
+    if (face.checkReaderKey)
+        face.checkReaderKey();
     const auto advance = pacing.step (motion::frameClock().nowMs() * 0.001, isIdle(), isActive());
     if (advance <= 0.0)
         return;

@@ -29,6 +29,8 @@ public:
         std::function<juce::Rectangle<float>()> switchesArea, settingFlashArea;
         // One frame of the ring panel and the strip, each area that changed handed on.
         std::function<void (double, const std::function<void (juce::Rectangle<float>)>&)> stepLevel;
+        // Lets go of the screen reader's readout once its focus has left that stand-in.
+        std::function<void()> checkReaderKey;
     };
 
     explicit AnimationClock (Context c) : face (std::move (c)) {}

@@ -152,7 +152,8 @@ auto TolvenFace::makeAnimationClock() -> std::unique_ptr<AnimationClock>
             if (step.tunerRepaint && headerBar->stripTunerShown())
                 dirty (ringReadout->tunerRepaintArea().toFloat());
             dirty (headerBar->followStripClip (ringReadout->clipShown()));
-        }});
+        },
+        [this] { accessibility->checkReaderKey(); }});
 }
 
 auto TolvenFace::makeNoticeCard() -> std::unique_ptr<NoticeCard>

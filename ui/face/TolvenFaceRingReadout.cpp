@@ -49,6 +49,12 @@ namespace
     }
 } // namespace
 
+void TolvenFace::RingReadout::rememberPointedReadout()
+{
+    if (const auto pointed = pointedReadout(); pointed != 0)
+        lastPointed = pointed;
+}
+
 bool TolvenFace::RingReadout::pointsOutReadout() const
 {
     const auto pointed = pointedReadout();
@@ -76,6 +82,8 @@ LevelInputs TolvenFace::RingReadout::levelInputs() const
 
 LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
 {
+    // As the highlight fades, the readout it lit fades with it.
+    rememberPointedReadout();
     const auto step = level.advance (seconds, levelInputs());
 
     ringMotion.presence = level.presence;
@@ -464,8 +472,7 @@ void TolvenFace::RingReadout::updateRingHover (juce::Point<float> p)
     const auto wordsBefore = levelWords();
     ringHover = over;
     ringPart = part;
-    if (const auto pointed = pointedReadout(); pointed != 0)
-        lastPointed = pointed;
+    rememberPointedReadout();
     if (levelWords() != wordsBefore)
         face.repaintArea (barReadoutArea());
     face.updateAnimation();

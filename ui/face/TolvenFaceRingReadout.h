@@ -71,6 +71,9 @@ public:
     /** 0 none, 1 tuner, 2 meter, 3 ring. */
     int ringHoverPart() const noexcept { return ringPart; }
     int lastPointedReadout() const noexcept { return lastPointed; }
+    /** The highlight keeps the readout it lights, whoever points it out: the pointer, the keys or
+        a screen reader. */
+    void rememberPointedReadout();
     /** What the tuner's bar and readout (or the strip's tuner) cover, in whole pixels. */
     juce::Rectangle<int> tunerRepaintArea() const;
     /** The tuner's value for a screen reader: the note and how far off it is, or "No note". */

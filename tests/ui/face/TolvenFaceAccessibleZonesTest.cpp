@@ -1,3 +1,5 @@
+#include "tests/support/Canvas.h"
+#include "tests/support/GrabPixels.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/face/FaceFixture.h"
 #include "ui/facepieces/AccessibleZone.h"
@@ -356,6 +358,110 @@ TEST_F (ShownAccessibleFace, ALayoutWithNothingNewTellsNothingAndTheFocusLandsOn
     level->getActions().invoke (juce::AccessibilityActionType::press);
     EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString ("|");
     ui::setAccessibilityRecorder ({});
+}
+
+// A reader that moves from a readout to a text (no focus action there) or out of the window says
+// nothing to the face: the readout stays live only while the reader's focus is on its stand-in.
+TEST_F (ShownAccessibleFace, AReadoutTheReaderLeftForATextOrAnotherWindowIsNoLongerPointedOut)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto handlerOf = [&] (const juce::String& key) -> juce::AccessibilityHandler*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone->getAccessibilityHandler();
+        return nullptr;
+    };
+    // What a reader's move to a stand-in does: its focus action, then the focus.
+    const auto readerMovesTo = [&] (const juce::String& key)
+    {
+        auto* handler = handlerOf (key);
+        ASSERT_NE (handler, nullptr) << key;
+        handler->getActions().invoke (juce::AccessibilityActionType::focus);
+        handler->grabFocus();
+    };
+    const struct
+    {
+        const char* to;
+        bool leavesWindow;
+    } cases[] = {{"title", false}, {"ring", false}, {"peak", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.to);
+        readerMovesTo ("peak");
+        clock.advance (1000.0 / 30.0);
+        ASSERT_EQ (face->pointedReadout(), 2) << "the reader is on the peak";
+
+        if (c.leavesWindow)
+            handlerOf ("peak")->giveAwayFocus();
+        else
+            readerMovesTo (c.to);
+        clock.advance (1000.0 / 30.0);
+        EXPECT_EQ (face->pointedReadout(), 0) << "the peak stays pointed out after the reader left it";
+    }
+
+    // A layout looks too, for a face whose frames have stopped.
+    readerMovesTo ("peak");
+    face->setOnScreen (false);
+    readerMovesTo ("title");
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_EQ (face->pointedReadout(), 0);
+}
+
+// The same for a row's buttons: shown while the reader is on the row's second button, as they are
+// under the pointer, and put away once it moves on to a text.
+TEST_F (ShownAccessibleFace, ARowsButtonsShowForTheReaderOnlyWhileItIsOnThem)
+{
+    auto state = faceStateFile ("chain.json");
+    ListRow listed;
+    listed.title = listed.pill.dawDeviceName = "Pro-Q 3";
+    listed.pill.row = 0;
+    listed.hasSwitch = listed.switchOn = true;
+    RowFacts device;
+    device.name = device.dawDeviceName = "Pro-Q 3";
+    device.row = 0;
+    device.editedHere = true;
+    LaneFacts track;
+    track.rows.push_back (device);
+    state.rows = {chainDeviceFaceRow (listed, track, "Live", "Live")};
+    face->showState (state);
+    const auto& layouts = face->rowLayoutList();
+    const auto laid = std::find_if (layouts.begin(), layouts.end(), [] (const auto& l) { return l.kind == 0; });
+    ASSERT_NE (laid, layouts.end());
+    const auto box = laid->secondBox.getSmallestIntegerContainer();
+    ASSERT_FALSE (box.isEmpty()) << "the row has no second button";
+    const auto key = "second:" + juce::String (laid->index);
+    const auto buttonInk = [&]
+    {
+        Canvas canvas (face->getWidth(), face->getHeight());
+        canvas.paintComponent (*face, 1.0f);
+        int count = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                count += distance (canvas.image.getPixelAt (x, y), face->faceColours().background) > 60 ? 1 : 0;
+        return count;
+    };
+    const auto handlerOf = [&] (const juce::String& k) -> juce::AccessibilityHandler*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == k)
+                return zone->getAccessibilityHandler();
+        return nullptr;
+    };
+    ASSERT_EQ (buttonInk(), 0) << "the button shows with nobody on the row";
+
+    auto* second = handlerOf (key);
+    ASSERT_NE (second, nullptr);
+    second->getActions().invoke (juce::AccessibilityActionType::focus);
+    second->grabFocus();
+    clock.advance (1000.0 / 30.0);
+    EXPECT_GT (buttonInk(), 0) << "the reader is on the button, which doesn't show";
+
+    auto* title = handlerOf ("title");
+    ASSERT_NE (title, nullptr);
+    title->grabFocus();
+    clock.advance (1000.0 / 30.0);
+    EXPECT_EQ (buttonInk(), 0) << "the button stays after the reader left it";
 }
 
 // The settings page opened three ways: the reader's focus follows it to the page's back button

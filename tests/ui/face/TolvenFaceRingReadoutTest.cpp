@@ -264,6 +264,55 @@ TEST_F (FaceHoverRing, WithNothingHeardYetThePointedPeakShowsADash)
     EXPECT_LT (inkUnder (image, k.meterX + 3.0f), 30) << "only the dash";
 }
 
+// The peak pointed out by the keys or a screen reader shows its dash as the pointer's does, even
+// when the pointer never was on the meter or was on the tuner last.
+TEST_F (FaceHoverRing, WithNothingHeardYetThePeakFocusedByTheKeysShowsADash)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    answer = 0.0f;
+    // Only the dash's middle: the focus ring's sides stand further out.
+    const auto dashInk = [this] (const juce::Image& image)
+    {
+        const auto k = face->ringMetrics();
+        const auto& c = face->faceColours();
+        int count = 0;
+        for (int y = (int)k.barTop + 140; y < (int)k.barTop + 153; ++y)
+            for (int x = (int)(k.meterX + 3.0f) - 4; x <= (int)(k.meterX + 3.0f) + 4; ++x)
+                count += distance (image.getPixelAt (x, y), c.background) > 120 ? 1 : 0;
+        return count;
+    };
+    const struct
+    {
+        const char* before;
+        bool tunerHoveredFirst;
+    } cases[] = {{"the pointer never on the ring panel", false}, {"the pointer on the tuner last", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.before);
+        show (true, true);
+        if (c.tunerHoveredFirst)
+        {
+            const auto k = face->ringMetrics();
+            point ({k.tunerX + 3.0f, k.barTop + 60.0f});
+            frames (12);
+            leave();
+            frames (12);
+        }
+        EXPECT_EQ (dashInk (paint()), 0) << "nothing pointed out, no dash";
+        ASSERT_TRUE (face->focusZoneNamed ("peak"));
+        // A key the face has no use for shows where the keys are.
+        face->keyPressed (juce::KeyPress (juce::KeyPress::F13Key));
+        ASSERT_EQ (face->currentZoneKey(), "peak");
+        ASSERT_EQ (face->pointedReadout(), 2);
+        frames (12);
+        EXPECT_TRUE (face->levelWords().isEmpty());
+        EXPECT_GT (dashInk (paint()), 0) << "the focused peak shows no dash";
+        face->clearZoneFocus();
+        frames (12);
+    }
+}
+
 TEST_F (FaceHoverRing, TheTunerBarShowsABlockInTuneAndALineOutOfTuneWithTheNoteUnderIt)
 {
     if (!showOnDesktop())
