@@ -191,3 +191,18 @@ TEST_F (MidiTraceTest, TheControllerLinkTracesOnceItsPortsOpenAndOnlyWithAFile)
     untraced.start();
     EXPECT_EQ (untraced.midiTrace(), nullptr);
 }
+
+TEST_F (MidiTraceTest, TheTraceMakesItsFolderWhenTheDataFolderIsNotThereYet)
+{
+    const auto unmade = home.dataFolder().getChildFile ("not made yet").getChildFile ("midi-trace.log");
+    ControllerDawLink::Options options;
+    options.midiTraceFile = unmade;
+    options.portMaker = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
+    ControllerDawLink link (*findControllerDaw ("logic"), options);
+    link.start();
+    link.traceMidi (true, 0, noteOn, sizeof (noteOn));
+
+    const auto written = lines (unmade);
+    ASSERT_EQ (written.size(), 4) << "the opening line, the two units' hellos and the message";
+    EXPECT_TRUE (written[0].contains ("--  HALVERIN opens its ports for Logic Pro: HALVERIN, HALVERIN 2"));
+}
