@@ -149,9 +149,6 @@ public:
     LiveLinkState linkState() const noexcept { return currentState; }
 
     // Hooks the follower fills; each is skipped while empty.
-    std::function<void()> changeNotice;
-    std::function<juce::String (const juce::String&)> stripNameLookup;
-    std::function<void()> stripsChanged;
     /** The chain reader learned new facts about the project's tracks. */
     std::function<void()> projectNotice;
     /** The facts about mutes changed. */
