@@ -175,8 +175,8 @@ TEST (MackieWords, MetersVPotsAndTimeCodeHaveNoWords)
 TEST_F (MidiTraceTest, TheControllerLinkTracesOnceItsPortsOpenAndOnlyWithAFile)
 {
     ControllerDawLink::Options options;
-    options.midiTraceFile = file;
-    options.portMaker = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
+    options.traceFile = file;
+    options.makePorts = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
     ControllerDawLink link (*findControllerDaw ("logic"), options);
     link.traceMidi (true, 0, noteOn, sizeof (noteOn));
     EXPECT_EQ (link.midiTrace(), nullptr);
@@ -196,8 +196,8 @@ TEST_F (MidiTraceTest, TheTraceMakesItsFolderWhenTheDataFolderIsNotThereYet)
 {
     const auto unmade = home.dataFolder().getChildFile ("not made yet").getChildFile ("midi-trace.log");
     ControllerDawLink::Options options;
-    options.midiTraceFile = unmade;
-    options.portMaker = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
+    options.traceFile = unmade;
+    options.makePorts = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
     ControllerDawLink link (*findControllerDaw ("logic"), options);
     link.start();
     link.traceMidi (true, 0, noteOn, sizeof (noteOn));
