@@ -25,8 +25,8 @@ std::unique_ptr<ControllerDawLink> startedLink (int units, int reviewMs)
 {
     ControllerDawLink::Options o;
     o.unitCount = units;
-    o.portMaker = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
-    o.stripReviewMs = reviewMs;
+    o.makePorts = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
+    o.reviewDelayMs = reviewMs;
     auto link = std::make_unique<ControllerDawLink> (*findControllerDaw ("mackie"), o);
     link->start();
     return link;

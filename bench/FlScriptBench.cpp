@@ -47,7 +47,7 @@ void flSignatureOfHundredTracks (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     ControllerDawLink::Options o;
-    o.portMaker = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
+    o.makePorts = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
     ControllerDawLink link (*findControllerDaw ("fl-studio"), o);
     link.setProjectFile (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Song.flp"));
 

@@ -109,30 +109,30 @@ std::shared_ptr<DawLink> DawLinkMaker::makeControllerLink (const juce::String& d
     o.unitCount = settings.controllerUnits;
 
     if (const auto rows = session.controllerNameRowsFor (id))
-    {
-        o.nameRows = *rows;
-        o.nameRowsSet = true;
-    }
+        o.nameRowLower = *rows;
 
     o.mutesTracks = session.controllerMutesTracksFor (id);
-    o.portMaker = [keeper = portKeeper] { return keeper->handle(); };
-    o.inputLookup = [&s = session] (const juce::String& name)
+    o.makePorts = [keeper = portKeeper] { return keeper->handle(); };
+    o.inputOf = [&s = session] (const juce::String& name)
     {
         const auto input = s.trackInputFor (name);
         return ControllerInput{input.channel, input.stereo};
     };
 
     if (theOptions.hostCheck)
-        o.hostCheck = theOptions.hostCheck;
+        o.hostRuns = theOptions.hostCheck;
     else if (!row.processNames.isEmpty())
-        o.hostCheck = [names = row.processNames] { return platform::anyProcessRunning (names); };
+        o.hostRuns = [names = row.processNames] { return platform::anyProcessRunning (names); };
 
-    o.stripReviewMs = theOptions.stripReviewMs;
+    o.reviewDelayMs = theOptions.stripReviewMs;
     o.clock = theOptions.linkClock;
 
-    for (size_t i = 0; i < o.times.size(); ++i)
+    // A negative time keeps the link's own.
+    int* const times[] = {&o.logicNameSettleMs, &o.blinkOffMs, &o.logicTimingMs};
+
+    for (size_t i = 0; i < std::size (times); ++i)
         if (theOptions.linkTimes[i] >= 0)
-            o.times[i] = theOptions.linkTimes[i];
+            *times[i] = theOptions.linkTimes[i];
 
     if (theOptions.guardSet)
     {
@@ -157,14 +157,14 @@ std::shared_ptr<DawLink> DawLinkMaker::makeControllerLink (const juce::String& d
 
     if (id == "logic" && portsAllowed)
     {
-        o.logicPreferencesFile = [] { return platform::logicSurfacePreferencesFile(); };
+        o.logicPrefsFile = [] { return platform::logicSurfacePreferencesFile(); };
 
         if (hasData)
-            o.logicSetUpsFile = data.getChildFile ("logic-set-ups-armed.json");
+            o.setUpsFile = data.getChildFile ("logic-set-ups-armed.json");
     }
 
     if (portsAllowed && hasData && environment ("HALVERIN_MIDI_TRACE") == "1")
-        o.midiTraceFile = data.getChildFile ("midi-trace.log");
+        o.traceFile = data.getChildFile ("midi-trace.log");
 
     if (theOptions.flWindowTitle)
         o.flWindowTitle = theOptions.flWindowTitle;
@@ -174,14 +174,14 @@ std::shared_ptr<DawLink> DawLinkMaker::makeControllerLink (const juce::String& d
     // A watch handed in (a test's view of the machine) stands in for the look at the processes.
     if (portsAllowed)
     {
-        o.otherHostsWatch =
+        o.otherHosts =
             theOptions.otherHostsWatch
                 ? theOptions.otherHostsWatch
                 : otherControllerHostsWatch (id, [] { return platform::logicSurfacePreferencesFile(); });
-        o.otherHostsWatchMs = 2000;
+        o.sharingSettleMs = 2000;
     }
     else if (theOptions.otherHostsWatch)
-        o.otherHostsWatch = theOptions.otherHostsWatch;
+        o.otherHosts = theOptions.otherHostsWatch;
 
     return std::make_shared<ControllerDawLink> (row, std::move (o));
 }

@@ -135,7 +135,7 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     auto* oldController = controllerLink;
 
     if (oldController != nullptr)
-        nameOf = oldController->stripNameLookup;
+        nameOf = oldController->fullTrackName;
 
     // The old link may outlive this switch (a given link is shared): nothing it posts later
     // may reach the follower.
@@ -465,13 +465,7 @@ void TolvenFollow::attach()
 
     if (controllerLink != nullptr)
     {
-        controllerLink->changeNotice = [this]
-        {
-            if (changeHook)
-                changeHook();
-        };
         // A new reading of the saved project may tell which followed tracks are instrument tracks.
-        controllerLink->stripsChanged = [this] { remarkInstrumentTracks(); };
         controllerLink->projectNotice = [this] { remarkInstrumentTracks(); };
         // FL Studio's script told new facts about the project or its window title.
         controllerLink->scriptNotice = [this]
@@ -490,8 +484,7 @@ void TolvenFollow::attach()
         // The strips of these two show names cut short; the saved project keeps them whole.
         if (controllerLink->daw().cutsStripNames)
         {
-            controllerLink->stripNameLookup = [this] (const juce::String& name) { return savedNameOfStrip (name); };
-            controllerLink->fullTrackName = controllerLink->stripNameLookup;
+            controllerLink->fullTrackName = [this] (const juce::String& name) { return savedNameOfStrip (name); };
         }
     }
 
@@ -527,9 +520,6 @@ void TolvenFollow::detach()
 
     if (controllerLink != nullptr)
     {
-        controllerLink->changeNotice = nullptr;
-        controllerLink->stripNameLookup = nullptr;
-        controllerLink->stripsChanged = nullptr;
         controllerLink->projectNotice = nullptr;
         controllerLink->scriptNotice = nullptr;
         controllerLink->muteFactsChanged = nullptr;

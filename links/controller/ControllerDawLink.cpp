@@ -24,7 +24,7 @@ namespace
 //==============================================================================
 ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
     : row (std::move (daw)), theOptions (std::move (options)),
-      sharingWatch ({row.shortName, theOptions.otherHostsWatch, theOptions.otherHostsWatchMs}),
+      sharingWatch ({row.shortName, theOptions.otherHosts, theOptions.sharingSettleMs}),
       gate (theOptions.guardHoldMs, theOptions.guardWindowMs, theOptions.guardMostChanges)
 {
     mutesTracks = theOptions.mutesTracks;
@@ -39,7 +39,7 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
         settings.armTimesKept = theOptions.guardHoldMs > 0;
         settings.armWindowMs = 250;
         settings.rePressGapMs = theOptions.rePressGapMs;
-        settings.sharingSettleMs = theOptions.otherHostsWatchMs;
+        settings.sharingSettleMs = theOptions.sharingSettleMs;
         mutes.makeLedger (settings, mutesTracks);
     }
 
@@ -174,11 +174,11 @@ void ControllerDawLink::start()
     linkPorts.open (wantedUnits);
 
     const bool ranAtStart = dawSide != nullptr && dawSide->hostRanAtStart();
-    const bool runsNow = theOptions.hostCheck && theOptions.hostCheck();
-    hostWatch.start (ranAtStart, runsNow, (bool)theOptions.hostCheck);
+    const bool runsNow = theOptions.hostRuns && theOptions.hostRuns();
+    hostWatch.start (ranAtStart, runsNow, (bool)theOptions.hostRuns);
     sharingWatch.restart();
 
-    if ((theOptions.hostCheck || theOptions.otherHostsWatch) && theOptions.hostLookMs > 0)
+    if ((theOptions.hostRuns || theOptions.otherHosts) && theOptions.hostLookMs > 0)
         startTimer (hostLookTimer, theOptions.hostLookMs);
 
     if (row.hui && theOptions.huiCheckMs > 0)
@@ -312,14 +312,15 @@ UnitTakeResult ControllerDawLink::takeUnitMessage (int unit, const MidiBytes& by
 
     auto& target = units[(size_t)unit];
     const auto before = target.lamps;
-    const auto result = target.take (bytes.data(), bytes.size(), answers, nowMs(), theOptions.times[1]);
+    const auto result = target.take (bytes.data(), bytes.size(), answers, nowMs(), theOptions.blinkOffMs);
 
     if (dawSide != nullptr)
         dawSide->lampsTaken (unit, before);
 
     if (target.busy() && running && !isTimerRunning (blinkTimer))
     {
-        const int shorter = dawSide != nullptr ? dawSide->shortestLampMs (theOptions.times[1]) : theOptions.times[1];
+        const int shorter =
+            dawSide != nullptr ? dawSide->shortestLampMs (theOptions.blinkOffMs) : theOptions.blinkOffMs;
         startTimer (blinkTimer, juce::jlimit (10, 250, shorter / 6));
     }
 
@@ -345,7 +346,7 @@ void ControllerDawLink::traceRecRdyChanges (int unit, const std::array<int, 32>&
         if (const auto line = dawSide != nullptr ? dawSide->recRdyTraceLine (lamp, lamps[(size_t)strip]) : std::nullopt)
             traceLine (*line);
         else if (off)
-            traceLine (lamp + " counts as off now (off " + juce::String (theOptions.times[1]) + " ms): a disarm");
+            traceLine (lamp + " counts as off now (off " + juce::String (theOptions.blinkOffMs) + " ms): a disarm");
     }
 }
 
@@ -359,8 +360,8 @@ void ControllerDawLink::scheduleReview()
         firstPendingAt = now;
     }
 
-    if (theOptions.stripReviewMs > 0 && (int)(now - firstPendingAt) < theOptions.reviewMaxDelayMs)
-        startTimer (reviewTimer, theOptions.stripReviewMs);
+    if (theOptions.reviewDelayMs > 0 && (int)(now - firstPendingAt) < theOptions.reviewMaxDelayMs)
+        startTimer (reviewTimer, theOptions.reviewDelayMs);
     else
         reviewStrips();
 }
@@ -386,7 +387,7 @@ void ControllerDawLink::timerCallback (int timerId)
         passAppState();
         break;
     case hostLookTimer:
-        if (theOptions.otherHostsWatch && running)
+        if (theOptions.otherHosts && running)
         {
             const auto before = portSharing();
             sharingWatch.refreshOtherHosts();
@@ -395,7 +396,7 @@ void ControllerDawLink::timerCallback (int timerId)
             if (before.state != after.state || before.text != after.text)
                 reviewNow();
         }
-        if (theOptions.hostCheck)
+        if (theOptions.hostRuns)
             lookAtHost();
         break;
     case muteTimer:
@@ -440,7 +441,7 @@ void ControllerDawLink::timerCallback (int timerId)
         {
             const auto before = units[i].lamps;
 
-            if (units[i].tick (nowMs(), theOptions.times[1]))
+            if (units[i].tick (nowMs(), theOptions.blinkOffMs))
             {
                 changed = true;
                 traceRecRdyChanges ((int)i, before);
@@ -572,7 +573,7 @@ void ControllerDawLink::reviewStrips()
 
     if (currentState != LiveLinkState::connected)
     {
-        hostWatch.connected (!theOptions.hostCheck || theOptions.hostCheck());
+        hostWatch.connected (!theOptions.hostRuns || theOptions.hostRuns());
         sharingWatch.connected (atLeastOne (nowMs()));
         stripNames.forgetNameRows();
 
@@ -622,7 +623,7 @@ void ControllerDawLink::goSilent()
 
     if (muteLedger() != nullptr)
     {
-        mutes.silence (!theOptions.hostCheck || theOptions.hostCheck());
+        mutes.silence (!theOptions.hostRuns || theOptions.hostRuns());
         stopTimer (muteTimer);
     }
 }
@@ -666,7 +667,7 @@ void ControllerDawLink::updatePortSharing()
     if (!sharingWatch.waitsToSettle (connectedNow()))
         stopTimer (sharingTimer);
     else if (!isTimerRunning (sharingTimer))
-        startTimer (sharingTimer, juce::jlimit (10, 250, theOptions.otherHostsWatchMs / 8));
+        startTimer (sharingTimer, juce::jlimit (10, 250, theOptions.sharingSettleMs / 8));
 }
 
 //==============================================================================
@@ -750,7 +751,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
                     report.heldTracks.push_back ({p, name, "unmuted", false});
             }
 
-            const auto input = theOptions.inputLookup ? theOptions.inputLookup (name) : ControllerInput();
+            const auto input = theOptions.inputOf ? theOptions.inputOf (name) : ControllerInput();
             track.inputType = "Ext. In";
             track.inputCategory = "external";
             track.inputChannel = juce::String (input.channel + 1) +
@@ -985,10 +986,10 @@ void ControllerDawLink::lookAtHostWhenGone()
 
 void ControllerDawLink::lookAtHost()
 {
-    if (!theOptions.hostCheck)
+    if (!theOptions.hostRuns)
         return;
 
-    const bool runs = theOptions.hostCheck();
+    const bool runs = theOptions.hostRuns();
     const auto seen = hostWatch.look (runs, currentState == LiveLinkState::connected);
 
     if (seen == HostRunWatch::Seen::lookAgain)

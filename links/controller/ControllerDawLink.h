@@ -75,17 +75,17 @@ public:
     struct Options
     {
         int unitCount = 2;
-        bool nameRows = false; // the name row is the lower one, when nameRowsSet
-        bool nameRowsSet = false;
+        std::optional<bool> nameRowLower; // unset: the DAW's own name row
         bool mutesTracks = true;
-        std::function<std::unique_ptr<ControllerPorts>()> portMaker; // empty: the default ports
-        std::function<ControllerInput (const juce::String&)> inputLookup;
-        std::function<bool()> hostCheck; // empty: the DAW is not looked for
-        int stripReviewMs = 40;          // the review's wait after received messages
-        int reviewMaxDelayMs = 250;      // longest wait of a pending review
+        std::function<std::unique_ptr<ControllerPorts>()> makePorts; // empty: the default ports
+        std::function<ControllerInput (const juce::String&)> inputOf;
+        std::function<bool()> hostRuns; // empty: the DAW is not looked for
+        int reviewDelayMs = 40;         // the review's wait after received messages
+        int reviewMaxDelayMs = 250;     // longest wait of a pending review
         int hostLookMs = 3000, hostLookAgainMs = 500;
-        std::function<juce::uint32()> clock;        // empty: the system's millisecond counter
-        std::array<int, 3> times{1200, 1500, 1600}; // Logic name settle, blink off, Logic timing
+        std::function<juce::uint32()> clock; // empty: the system's millisecond counter
+        int logicNameSettleMs = 1200, blinkOffMs = 1500;
+        int logicTimingMs = 1600; // above 0: Logic Pro's blink timing
         int logicToggleMinMs = 300, logicToggleMaxMs = 1200;
         int helloRetryMs = 2000;
         int huiSilentMs = 3000, huiBlinkOffMs = 1000, huiCheckMs = 250;
@@ -98,20 +98,20 @@ public:
         int ptslQuietMode = 0; // 0 quiets tracks by muting them, 1 by input monitoring
         int ptslUseEvents = 1; // 0: the Pro Tools worker asks on every pass, without events
         juce::File heldFile;
-        std::function<juce::File()> logicPreferencesFile;
-        juce::File logicSetUpsFile;
+        std::function<juce::File()> logicPrefsFile;
+        juce::File setUpsFile;
         int setUpAdviceAfterMs = 20000; // how long Logic Pro's first unit may stay blank
         int unansweredLimitMs = 45000;  // Logic Pro runs and lists the units, but hasn't answered for this long
         int litMutedMs = 3000, litUnmutedMs = 5000, meterRecentMs = 10000; // REC/RDY lit without blinking
         juce::File heldMutesFile;
-        juce::File midiTraceFile; // none: no trace
-        juce::int64 midiTraceLimit = 2097152;
+        juce::File traceFile; // none: no trace
+        juce::int64 traceMaxBytes = 2097152;
         std::function<juce::String()> flWindowTitle;
         int scriptHelloMs = 1000;  // FL Studio's script: the hello's period
         int scriptAnswerMs = 5000; // how long after its last message the script still answers
         /** The other control-surface DAWs that run, and whether each talks on the same ports. */
-        std::function<std::vector<OtherControllerHost>()> otherHostsWatch;
-        int otherHostsWatchMs = 0; // how long names must stand still before the sharing is confirmed
+        std::function<std::vector<OtherControllerHost>()> otherHosts;
+        int sharingSettleMs = 0; // how long names must stand still before the sharing is confirmed
         int answerWaitMs = 1000, muteSettleMs = 300, rePressGapMs = 2000;
         int muteReviewMs = 100;   // the mute look's period while the ledger is busy
         int giveBackWaitMs = 500; // how long the stop waits for the MUTE lamps
@@ -149,9 +149,6 @@ public:
     LiveLinkState linkState() const noexcept { return currentState; }
 
     // Hooks the follower fills; each is skipped while empty.
-    std::function<void()> changeNotice;
-    std::function<juce::String (const juce::String&)> stripNameLookup;
-    std::function<void()> stripsChanged;
     /** The chain reader learned new facts about the project's tracks. */
     std::function<void()> projectNotice;
     /** The facts about mutes changed. */
@@ -394,11 +391,11 @@ private:
     StripNames stripNames{*this,
                           row.shortName,
                           row.needsCellGaps,
-                          theOptions.times[0],
-                          theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault,
+                          theOptions.logicNameSettleMs,
+                          theOptions.nameRowLower.value_or (row.nameRowsByDefault),
                           theOptions.guardHoldMs};
     ControllerLinkPorts linkPorts{
-        *this, {theOptions.portMaker, theOptions.midiTraceFile, theOptions.midiTraceLimit, row.shortName}};
+        *this, {theOptions.makePorts, theOptions.traceFile, theOptions.traceMaxBytes, row.shortName}};
     // Read-only views of the ports' state for the link's code and its sides.
     const std::unique_ptr<ControllerPorts>& ports = linkPorts.held();
     const juce::String& portErrorText = linkPorts.error();

@@ -79,7 +79,7 @@ ControllerDawLink::CubaseSide::CubaseSide (ControllerDawLink& linkOwner) : owner
         return channel;
     };
     o.inputOf = [this] (const juce::String& name)
-    { return owner.theOptions.inputLookup ? owner.theOptions.inputLookup (name) : ControllerInput(); };
+    { return owner.theOptions.inputOf ? owner.theOptions.inputOf (name) : ControllerInput(); };
     o.tickConnectedMs = owner.theOptions.cubaseTimes[0];
     o.tickWaitingMs = 500;
     o.helloEveryMs = owner.theOptions.scriptHelloMs < 1 ? 1000 : owner.theOptions.scriptHelloMs;
@@ -228,7 +228,7 @@ void ControllerDawLink::CubaseSide::review()
 
     if (owner.currentState != LiveLinkState::connected)
     {
-        owner.hostWatch.connected (owner.theOptions.hostCheck && owner.theOptions.hostCheck());
+        owner.hostWatch.connected (owner.theOptions.hostRuns && owner.theOptions.hostRuns());
         owner.setState (LiveLinkState::connected);
     }
 

@@ -535,7 +535,7 @@ void ControllerDawLink::FlScriptSide::review()
 
     if (owner.currentState != LiveLinkState::connected)
     {
-        owner.hostWatch.connected (!owner.theOptions.hostCheck || owner.theOptions.hostCheck());
+        owner.hostWatch.connected (!owner.theOptions.hostRuns || owner.theOptions.hostRuns());
         owner.setState (LiveLinkState::connected);
     }
 
@@ -608,7 +608,7 @@ bool ControllerDawLink::FlScriptSide::describeFollowing (juce::StringArray& line
 
 LiveArmReport ControllerDawLink::FlScriptSide::reportNow() const
 {
-    auto report = flReading (state, owner.theOptions.inputLookup);
+    auto report = flReading (state, owner.theOptions.inputOf);
     report.serial = owner.reportSignature.serial();
 
     if (owner.project != juce::File() && projectKindOfDaw (owner.row.id) != ProjectKind::None)

@@ -62,7 +62,7 @@ juce::String ControllerDawLink::LogicSide::currentUnitsText() const
 
 void ControllerDawLink::LogicSide::readPrefs (const juce::String& orderText)
 {
-    prefsUnits = readLogicSurfacePrefsFile (owner.theOptions.logicPreferencesFile());
+    prefsUnits = readLogicSurfacePrefsFile (owner.theOptions.logicPrefsFile());
     prefsRead = true;
     orderTextAtRead = orderText;
 }
@@ -87,7 +87,7 @@ bool ControllerDawLink::LogicSide::setUpRemembered() const
 void ControllerDawLink::LogicSide::loadRememberedSetUps()
 {
     remembered.clear();
-    const auto& file = owner.theOptions.logicSetUpsFile;
+    const auto& file = owner.theOptions.setUpsFile;
 
     if (file == juce::File() || !file.existsAsFile())
         return;
@@ -102,7 +102,7 @@ void ControllerDawLink::LogicSide::loadRememberedSetUps()
 
 void ControllerDawLink::LogicSide::rememberSetUp()
 {
-    const auto& file = owner.theOptions.logicSetUpsFile;
+    const auto& file = owner.theOptions.setUpsFile;
 
     if (file == juce::File() || !prefsRead)
         return;
@@ -145,17 +145,17 @@ void ControllerDawLink::LogicSide::rememberSetUp()
 
 bool ControllerDawLink::LogicSide::listsOwnUnits() const
 {
-    if (!owner.theOptions.logicPreferencesFile)
+    if (!owner.theOptions.logicPrefsFile)
         return false;
 
-    return listsOwnUnit (readLogicSurfacePrefsFile (owner.theOptions.logicPreferencesFile()));
+    return listsOwnUnit (readLogicSurfacePrefsFile (owner.theOptions.logicPrefsFile()));
 }
 
 juce::String ControllerDawLink::LogicSide::setUpAdvice()
 {
     const auto orderText = owner.unitOrderFacts().second;
 
-    if (owner.theOptions.logicPreferencesFile)
+    if (owner.theOptions.logicPrefsFile)
         readPrefs (orderText);
 
     return setUpAdviceText (logicSurfaceCounts (prefsUnits, owner.builtUnitCount()), orderText.isNotEmpty(), true);
@@ -180,7 +180,7 @@ bool ControllerDawLink::LogicSide::checkSetUp (const LiveArmReport& report)
 
     const auto orderText = owner.unitOrderFacts().second;
 
-    if (confirmed && !owner.armedThisRun && owner.theOptions.logicPreferencesFile &&
+    if (confirmed && !owner.armedThisRun && owner.theOptions.logicPrefsFile &&
         (!prefsRead || orderText != orderTextAtRead))
         readPrefs (orderText);
 
@@ -188,7 +188,7 @@ bool ControllerDawLink::LogicSide::checkSetUp (const LiveArmReport& report)
     {
         owner.armedThisRun = true;
 
-        if (owner.theOptions.logicPreferencesFile)
+        if (owner.theOptions.logicPrefsFile)
             readPrefs (orderText);
 
         if (saidLine.isNotEmpty() && unitsTextAtSay == currentUnitsText())
@@ -248,7 +248,7 @@ bool ControllerDawLink::LogicSide::checkSetUp (const LiveArmReport& report)
 bool ControllerDawLink::LogicSide::runsUnanswered() const
 {
     return owner.running && owner.hostWatch.ranAtStart() && listsUnitsMark && !answeredOnce &&
-           owner.currentState != LiveLinkState::connected && owner.theOptions.hostCheck && owner.theOptions.hostCheck();
+           owner.currentState != LiveLinkState::connected && owner.theOptions.hostRuns && owner.theOptions.hostRuns();
 }
 
 bool ControllerDawLink::LogicSide::runsUnansweredFor (bool atLeastTheLimit) const
@@ -447,9 +447,9 @@ void ControllerDawLink::LogicSide::describeSurface (juce::StringArray& lines) co
         lines.add ("Logic Pro's control surfaces, as the window read them: " + currentUnitsText() +
                    (setUpRemembered() ? " (this set-up delivered an arm before)" : ""));
 
-    if (owner.theOptions.logicPreferencesFile)
+    if (owner.theOptions.logicPrefsFile)
         lines.add ("Logic Pro's control surfaces now: " +
-                   logicUnitsText (readLogicSurfacePrefsFile (owner.theOptions.logicPreferencesFile()),
+                   logicUnitsText (readLogicSurfacePrefsFile (owner.theOptions.logicPrefsFile()),
                                    owner.builtUnitCount()));
 
     if (currentSetUpLine.isNotEmpty())
@@ -606,7 +606,7 @@ void ControllerDawLink::LogicSide::checkNameValue()
 
 bool ControllerDawLink::LogicSide::hostRanAtStart()
 {
-    const bool runs = owner.theOptions.hostCheck && owner.theOptions.hostCheck();
+    const bool runs = owner.theOptions.hostRuns && owner.theOptions.hostRuns();
     startedAt = atLeastOne (owner.nowMs());
     lastMeterAt = 0;
     answeredOnce = false;
@@ -639,7 +639,7 @@ void ControllerDawLink::LogicSide::unitsMade()
     if (timingOn())
         for (auto& unit : owner.units)
         {
-            unit.blinkHold = owner.theOptions.times[2];
+            unit.blinkHold = owner.theOptions.logicTimingMs;
             unit.shortestGap = owner.theOptions.logicToggleMinMs;
             unit.longestGap = owner.theOptions.logicToggleMaxMs;
         }
@@ -673,7 +673,7 @@ void ControllerDawLink::LogicSide::noteRecording()
 
     owner.traceLine (now ? juce::String ("Logic Pro records: an armed strip stays armed until it stops")
                          : "Logic Pro stopped recording: an armed strip that doesn't blink again within " +
-                               juce::String (owner.theOptions.times[2]) + " ms isn't armed");
+                               juce::String (owner.theOptions.logicTimingMs) + " ms isn't armed");
 }
 
 bool ControllerDawLink::LogicSide::showsNothing() const
@@ -799,7 +799,7 @@ void ControllerDawLink::LogicSide::muteTripped()
 int ControllerDawLink::LogicSide::shortestLampMs (int offMs) const
 {
     // The units also hold a blink for Logic Pro's time: the timer ticks for the shorter of the two.
-    return timingOn() ? juce::jmin (offMs, owner.theOptions.times[2]) : offMs;
+    return timingOn() ? juce::jmin (offMs, owner.theOptions.logicTimingMs) : offMs;
 }
 
 std::optional<juce::String> ControllerDawLink::LogicSide::recRdyTraceLine (const juce::String& lamp, int state) const

@@ -50,7 +50,7 @@ public:
     std::optional<juce::String> recRdyTraceLine (const juce::String& lamp, int state) const override;
 
     /** Logic Pro's own REC/RDY timing: its lamps blink while armed, and it swaps its interface. */
-    bool timingOn() const noexcept { return owner.theOptions.times[2] > 0 && !owner.row.hui; }
+    bool timingOn() const noexcept { return owner.theOptions.logicTimingMs > 0 && !owner.row.hui; }
     void interruption();
     juce::String keptArmedName() const;
     bool showsNothing() const;

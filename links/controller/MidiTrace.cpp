@@ -72,6 +72,10 @@ void MidiTrace::writeLine (const juce::String& line)
         traceFile.moveFileTo (older);
     }
 
+    // The data folder may not be made yet when the first ports open.
+    if (!traceFile.getParentDirectory().isDirectory())
+        traceFile.getParentDirectory().createDirectory();
+
     // Appended and flushed line by line, without syncing the disk each time: a trace of a
     // busy surface writes hundreds of lines a second.
     std::unique_ptr<std::FILE, int (*) (std::FILE*)> out (std::fopen (traceFile.getFullPathName().toRawUTF8(), "a"),

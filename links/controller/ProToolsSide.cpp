@@ -384,8 +384,8 @@ LiveArmReport ControllerDawLink::ProToolsSide::armReport() const
             live.inputCategory = "external";
 
             ControllerInput input;
-            if (link.theOptions.inputLookup)
-                input = link.theOptions.inputLookup (track.name);
+            if (link.theOptions.inputOf)
+                input = link.theOptions.inputOf (track.name);
 
             live.stereo = input.stereo;
             live.inputChannel = input.stereo ? juce::String (input.channel + 1) + "/" + juce::String (input.channel + 2)
@@ -441,7 +441,7 @@ void ControllerDawLink::ProToolsSide::review()
 {
     if (link.currentState != LiveLinkState::connected)
     {
-        link.hostWatch.connected (!link.theOptions.hostCheck || link.theOptions.hostCheck());
+        link.hostWatch.connected (!link.theOptions.hostRuns || link.theOptions.hostRuns());
         link.setState (LiveLinkState::connected);
     }
 

@@ -253,7 +253,7 @@ TEST_F (FollowerEventsOfStrips, AMutePressNamesTheTrackAsTheSavedSongHasItWhenTh
     TrackChain chain;
     chain.name = "Lead Vocal Take";
     session->trackChains().putReadChain (lead, chain, {}, true);
-    EXPECT_EQ (link().stripNameLookup ("Lead Vo"), "Lead Vocal Take");
+    EXPECT_EQ (link().fullTrackName ("Lead Vo"), "Lead Vocal Take");
 
     link().pressMute (2, "Lead Vo", true);
     link().pressMute (0, "Kick", true);
@@ -272,7 +272,6 @@ TEST_F (FollowerEventsOfStrips, AMutePressNamesTheTrackAsTheSavedSongHasItWhenTh
 TEST_F (FollowerEventsOfStrips, OnlyLogicAndStudioOneLookUpTheSavedNamesOfTheirStrips)
 {
     EXPECT_TRUE ((bool)link().fullTrackName);
-    EXPECT_TRUE ((bool)link().stripNameLookup);
 
     for (const auto* id : {"logic", "cubase", "fl-studio", "studio-one"})
     {
@@ -281,7 +280,6 @@ TEST_F (FollowerEventsOfStrips, OnlyLogicAndStudioOneLookUpTheSavedNamesOfTheirS
         ASSERT_NE (follow->controllerDawLink(), nullptr);
         const bool looksUp = juce::String (id) == "logic" || juce::String (id) == "studio-one";
         EXPECT_EQ ((bool)link().fullTrackName, looksUp);
-        EXPECT_EQ ((bool)link().stripNameLookup, looksUp);
     }
 }
 
@@ -368,7 +366,6 @@ TEST_F (FollowerEventsOfLogic, AStripsSavedNameComesFromTheProjectOfThePlayingTr
 
     // The link names another project now, but the tracks that play were read from this one.
     link().setProjectFile (project.getSiblingFile ("Other.logic"));
-    EXPECT_EQ (link().stripNameLookup ("Vocal"), "Vocal Double");
     EXPECT_EQ (link().fullTrackName ("Vocal"), "Vocal Double");
 }
 

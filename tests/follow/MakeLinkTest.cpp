@@ -126,16 +126,16 @@ TEST_F (MakeLinkTest, EveryIdGetsItsLinkWithItsOptions)
         if (auto* controller = follow.controllerDawLink())
         {
             const auto& o = controller->options();
-            EXPECT_EQ ((bool)o.hostCheck, c.hostCheck) << c.id;
+            EXPECT_EQ ((bool)o.hostRuns, c.hostCheck) << c.id;
             EXPECT_EQ (o.heldMutesFile,
                        juce::String (c.heldMutesFile).isEmpty() ? juce::File() : folder.getChildFile (c.heldMutesFile))
                 << c.id;
-            EXPECT_EQ (o.logicSetUpsFile != juce::File(), c.logicSetUps) << c.id;
-            EXPECT_EQ ((bool)o.logicPreferencesFile, c.logicSetUps) << c.id;
+            EXPECT_EQ (o.setUpsFile != juce::File(), c.logicSetUps) << c.id;
+            EXPECT_EQ ((bool)o.logicPrefsFile, c.logicSetUps) << c.id;
             EXPECT_EQ (o.heldFile, folder.getChildFile ("pro-tools-held.json")) << c.id;
-            EXPECT_EQ (o.midiTraceFile, folder.getChildFile ("midi-trace.log")) << c.id;
+            EXPECT_EQ (o.traceFile, folder.getChildFile ("midi-trace.log")) << c.id;
             EXPECT_EQ (o.ptslQuietMode, 0) << c.id;
-            EXPECT_EQ (o.otherHostsWatchMs, 2000) << c.id;
+            EXPECT_EQ (o.sharingSettleMs, 2000) << c.id;
             EXPECT_TRUE ((bool)o.flWindowTitle) << c.id;
         }
     }
@@ -171,9 +171,9 @@ TEST_F (MakeLinkTest, EnvironmentWordsCountOnlyWhenExact)
         ASSERT_NE (follow.controllerDawLink(), nullptr);
         const auto& o = follow.controllerDawLink()->options();
         EXPECT_EQ (o.ptslQuietMode, c.quietMode) << c.quiet;
-        EXPECT_EQ (o.midiTraceFile != juce::File(), c.traceFile) << c.trace << " " << c.portsAllowed;
+        EXPECT_EQ (o.traceFile != juce::File(), c.traceFile) << c.trace << " " << c.portsAllowed;
         EXPECT_EQ (o.heldFile != juce::File(), c.withData);
-        EXPECT_EQ (o.otherHostsWatchMs, c.portsAllowed ? 2000 : 0);
+        EXPECT_EQ (o.sharingSettleMs, c.portsAllowed ? 2000 : 0);
     }
 }
 
@@ -197,19 +197,19 @@ TEST_F (MakeLinkTest, TheFollowersOptionsReachTheControllerLink)
     TolvenFollow follow (*session, o);
 
     const auto& c = follow.controllerDawLink()->options();
-    EXPECT_TRUE (c.hostCheck());
-    EXPECT_EQ (c.stripReviewMs, 7);
-    EXPECT_EQ (c.times[0], 5);
-    EXPECT_EQ (c.times[1], 1500) << "a negative time keeps the link's own";
-    EXPECT_EQ (c.times[2], 0);
+    EXPECT_TRUE (c.hostRuns());
+    EXPECT_EQ (c.reviewDelayMs, 7);
+    EXPECT_EQ (c.logicNameSettleMs, 5);
+    EXPECT_EQ (c.blinkOffMs, 1500) << "a negative time keeps the link's own";
+    EXPECT_EQ (c.logicTimingMs, 0);
     EXPECT_EQ (c.guardHoldMs, 1);
     EXPECT_EQ (c.guardWindowMs, 2);
     EXPECT_EQ (c.guardMostChanges, 3);
     EXPECT_EQ (c.ptslPort, 31416);
     EXPECT_EQ (c.heldFile, folder.getChildFile ("mine.json"));
-    EXPECT_EQ (c.logicSetUpsFile, juce::File()) << "only while the program's MIDI ports are allowed";
-    ASSERT_EQ (c.otherHostsWatch().size(), 1u);
-    EXPECT_EQ (c.otherHostsWatch()[0].name, "Other");
+    EXPECT_EQ (c.setUpsFile, juce::File()) << "only while the program's MIDI ports are allowed";
+    ASSERT_EQ (c.otherHosts().size(), 1u);
+    EXPECT_EQ (c.otherHosts()[0].name, "Other");
     EXPECT_EQ (c.flWindowTitle(), "Song - FL Studio");
     EXPECT_EQ (c.unitCount, 2) << "the session's controllerUnits";
 
@@ -226,7 +226,7 @@ TEST_F (MakeLinkTest, TheCubaseHostCheckSeesARunningCopy)
     auto session = makeSession ("cubase");
     auto o = stored();
     TolvenFollow follow (*session, o);
-    const auto check = follow.controllerDawLink()->options().hostCheck;
+    const auto check = follow.controllerDawLink()->options().hostRuns;
     ASSERT_TRUE ((bool)check);
     EXPECT_FALSE (check());
 
@@ -244,7 +244,7 @@ TEST_F (MakeLinkTest, TheSharingWatchNamesAnotherDawOnThePortsWhileItsCopyRuns)
     auto session = makeSession ("logic");
     auto o = stored();
     TolvenFollow follow (*session, o);
-    const auto watch = follow.controllerDawLink()->options().otherHostsWatch;
+    const auto watch = follow.controllerDawLink()->options().otherHosts;
     ASSERT_TRUE ((bool)watch);
     const auto namesFound = [&watch]
     {

@@ -115,8 +115,8 @@ TEST_F (ArmReport, AnotherHostOnThePortsArmsNothing)
 {
     std::vector<OtherControllerHost> others{{"pro-tools", "Pro Tools", true, false}};
     auto o = defaults();
-    o.otherHostsWatch = [&others] { return others; };
-    o.otherHostsWatchMs = 2000;
+    o.otherHosts = [&others] { return others; };
+    o.sharingSettleMs = 2000;
     connect ("studio-one", 1, &o);
     dawSends (0, {names (eight), lamp (0x02, 0x7f)});
 
@@ -151,8 +151,8 @@ TEST_F (ArmReport, ARunningLogicProSharesThePortsOnlyWhenItsSetUpListsTheUnits)
         test::writeLogicPrefs (prefs, {lists ? "Mackie Control:XYZTVN1" : "Mackie Control:MCU001"});
         reports.clear();
         auto o = defaults();
-        o.otherHostsWatch = otherControllerHostsWatch ("studio-one", [prefs] { return prefs; });
-        o.otherHostsWatchMs = 2000;
+        o.otherHosts = otherControllerHostsWatch ("studio-one", [prefs] { return prefs; });
+        o.sharingSettleMs = 2000;
         connect ("studio-one", 1, &o);
         dawSends (0, {names (eight), lamp (0x02, 0x7f)});
         now += 2000;
@@ -181,7 +181,7 @@ TEST_F (ArmReport, ARunningLogicProSharesThePortsOnlyWhenItsSetUpListsTheUnits)
 TEST_F (ArmReport, AnUnconfirmedCubaseLinkReportsNoTracks)
 {
     auto o = defaults();
-    o.otherHostsWatchMs = 2000;
+    o.sharingSettleMs = 2000;
     connect ("cubase", 1, &o);
     dawSends (0, {names (eight, 56), lamp (0x18 + 2, 0x7f), lamp (0x02, 0x7f)});
     ASSERT_EQ (link->portSharing().state, PortSharing::settling);
@@ -278,7 +278,7 @@ TEST_F (SurfaceStrips, LogicArmsOnlyABlinkingRecRdy)
 TEST_F (StripReview, ABurstIsReviewedOnce)
 {
     auto o = defaults();
-    o.stripReviewMs = 40;
+    o.reviewDelayMs = 40;
     connect ("mackie", 1, &o);
 
     for (int i = 0; i < 20; ++i)
@@ -294,7 +294,7 @@ TEST_F (StripReview, HostGoneTwiceGoesSilent)
 {
     bool runs = true;
     auto o = defaults();
-    o.hostCheck = [&runs] { return runs; };
+    o.hostRuns = [&runs] { return runs; };
     o.hostLookAgainMs = 0;
     connect ("studio-one", 1, &o);
     dawSends (0, {names (eight)});
@@ -312,7 +312,7 @@ TEST_F (StripReview, TheProcessWatchSeeingTheHostMakesTheLinkLookAgain)
     bool runs = false;
     int looks = 0;
     auto o = defaults();
-    o.hostCheck = [&] { ++looks; return runs; };
+    o.hostRuns = [&] { ++looks; return runs; };
     o.hostLookAgainMs = 0;
     connect ("studio-one", 1, &o);
     dawSends (0, {names (eight)});

@@ -269,7 +269,7 @@ TEST_F (ControllerChain, AReaderOutlivesItsLink)
 {
     const juce::File set ("/work/shared/realdata/live/example-120.als");
     ControllerDawLink::Options o;
-    o.portMaker = [] { return std::unique_ptr<ControllerPorts>(); };
+    o.makePorts = [] { return std::unique_ptr<ControllerPorts>(); };
     auto link = std::make_unique<ControllerDawLink> (*findControllerDaw ("studio-one"), o);
     int notices = 0;
     link->projectNotice = [&notices] { ++notices; };
@@ -318,7 +318,7 @@ TEST_F (ControllerChain, CubaseTracksAreFoundByTheScriptsNames)
     }
 
     ControllerDawLink::Options o;
-    o.portMaker = [] { return std::unique_ptr<ControllerPorts>(); };
+    o.makePorts = [] { return std::unique_ptr<ControllerPorts>(); };
     ControllerDawLink link (*findControllerDaw ("cubase"), o);
     const juce::StringArray scriptNames{"1-Audio", "1-Audio"};
     {

@@ -26,9 +26,9 @@ struct ControllerLinkFixture : ::testing::Test
     {
         ControllerDawLink::Options o;
         o.unitCount = units;
-        o.portMaker = FakePorts::maker (record);
+        o.makePorts = FakePorts::maker (record);
         o.clock = [this] { return now; };
-        o.stripReviewMs = 0;
+        o.reviewDelayMs = 0;
         return o;
     }
 

@@ -15,10 +15,10 @@ struct ControllerLink : test::ControllerLinkFixture
     {
         home.dataFolder().createDirectory();
         auto o = defaults (2);
-        o.midiTraceFile = home.dataFolder().getChildFile ("midi-trace.log");
+        o.traceFile = home.dataFolder().getChildFile ("midi-trace.log");
         make ("logic", o);
         link->start();
-        return o.midiTraceFile;
+        return o.traceFile;
     }
 };
 
@@ -63,7 +63,7 @@ TEST_F (ControllerLink, OpensFewerUnitsWhenThePortsRefuse)
 TEST_F (ControllerLink, NoPortsAtAll)
 {
     auto o = defaults();
-    o.portMaker = [] { return std::unique_ptr<ControllerPorts>(); };
+    o.makePorts = [] { return std::unique_ptr<ControllerPorts>(); };
     make ("mackie", o);
     link->start();
     EXPECT_TRUE (link->isRunning());

@@ -49,10 +49,10 @@ namespace
         ControllerDawLink::Options options()
         {
             ControllerDawLink::Options o;
-            o.portMaker = [this] { return makeVirtualPorts (midi.makeEndpoints()); };
+            o.makePorts = [this] { return makeVirtualPorts (midi.makeEndpoints()); };
             o.clock = [this] { return now; };
-            o.stripReviewMs = 0;
-            o.inputLookup = [this] (const juce::String&) { return input; };
+            o.reviewDelayMs = 0;
+            o.inputOf = [this] (const juce::String&) { return input; };
             o.heldMutesFile = heldFile.getFile();
             return o;
         }

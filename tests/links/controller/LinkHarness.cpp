@@ -249,12 +249,12 @@ std::shared_ptr<DawLink> makeHarnessLink (const juce::String& dawId, const juce:
     // As the follower's makeLink sets them while the program's ports are allowed.
     ControllerDawLink::Options o;
     o.unitCount = units;
-    o.portMaker = [keeper] { return keeper->handle(); };
+    o.makePorts = [keeper] { return keeper->handle(); };
     if (!row->processNames.isEmpty())
-        o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
-    o.otherHostsWatch =
+        o.hostRuns = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
+    o.otherHosts =
         otherControllerHostsWatch (dawId, [] { return quorlin::platform::logicSurfacePreferencesFile(); });
-    o.otherHostsWatchMs = 2000;
+    o.sharingSettleMs = 2000;
     o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
     o.heldFile = juce::File (argument (args, "--held-file", {}));
     if (const auto held = argument (args, "--held", {}); held.isNotEmpty())

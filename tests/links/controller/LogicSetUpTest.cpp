@@ -23,10 +23,10 @@ struct LogicSetUp : test::ControllerLinkFixture
     ControllerDawLink::Options logicOptions()
     {
         auto o = defaults (1);
-        o.logicPreferencesFile = [this] { return prefs; };
-        o.logicSetUpsFile = setUps;
+        o.logicPrefsFile = [this] { return prefs; };
+        o.setUpsFile = setUps;
         o.setUpAdviceAfterMs = 20000;
-        o.times[2] = 0; // no Logic Pro timing: a lit REC/RDY arms at once
+        o.logicTimingMs = 0; // no Logic Pro timing: a lit REC/RDY arms at once
         return o;
     }
 
@@ -284,7 +284,7 @@ TEST_F (LogicSetUp, RunsButDoesNotAnswer)
         SCOPED_TRACE (juce::String (c.surface) + (c.runs ? " runs" : ""));
         test::writeLogicPrefs (prefs, {c.surface});
         auto o = logicOptions();
-        o.hostCheck = [&c] { return c.runs; };
+        o.hostRuns = [&c] { return c.runs; };
         o.unansweredLimitMs = 45000;
         make ("logic", o);
         link->start();

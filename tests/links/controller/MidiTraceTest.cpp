@@ -175,8 +175,8 @@ TEST (MackieWords, MetersVPotsAndTimeCodeHaveNoWords)
 TEST_F (MidiTraceTest, TheControllerLinkTracesOnceItsPortsOpenAndOnlyWithAFile)
 {
     ControllerDawLink::Options options;
-    options.midiTraceFile = file;
-    options.portMaker = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
+    options.traceFile = file;
+    options.makePorts = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
     ControllerDawLink link (*findControllerDaw ("logic"), options);
     link.traceMidi (true, 0, noteOn, sizeof (noteOn));
     EXPECT_EQ (link.midiTrace(), nullptr);
@@ -190,4 +190,19 @@ TEST_F (MidiTraceTest, TheControllerLinkTracesOnceItsPortsOpenAndOnlyWithAFile)
     ControllerDawLink untraced (*findControllerDaw ("logic"), {});
     untraced.start();
     EXPECT_EQ (untraced.midiTrace(), nullptr);
+}
+
+TEST_F (MidiTraceTest, TheTraceMakesItsFolderWhenTheDataFolderIsNotThereYet)
+{
+    const auto unmade = home.dataFolder().getChildFile ("not made yet").getChildFile ("midi-trace.log");
+    ControllerDawLink::Options options;
+    options.traceFile = unmade;
+    options.makePorts = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
+    ControllerDawLink link (*findControllerDaw ("logic"), options);
+    link.start();
+    link.traceMidi (true, 0, noteOn, sizeof (noteOn));
+
+    const auto written = lines (unmade);
+    ASSERT_EQ (written.size(), 4) << "the opening line, the two units' hellos and the message";
+    EXPECT_TRUE (written[0].contains ("--  HALVERIN opens its ports for Logic Pro: HALVERIN, HALVERIN 2"));
 }

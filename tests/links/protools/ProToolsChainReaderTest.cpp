@@ -228,7 +228,7 @@ namespace
             R"({"session_path":"/S/Song.ptx","session_text":"T","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio"}]})"));
         ASSERT_FAKE_STARTED (fake);
         ControllerDawLink::Options o;
-        o.portMaker = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
+        o.makePorts = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
         o.ptslHost = "127.0.0.1";
         o.ptslPort = fake.port();
         o.ptslTimes = {50, 50, 50, 5000};

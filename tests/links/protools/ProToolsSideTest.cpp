@@ -49,13 +49,13 @@ namespace
         ControllerDawLink::Options options (int port)
         {
             ControllerDawLink::Options o;
-            o.portMaker = test::FakePorts::maker (record);
+            o.makePorts = test::FakePorts::maker (record);
             o.ptslHost = "127.0.0.1";
             o.ptslPort = port;
             o.ptslTimes = {50, 50, 50, 5000};
             o.heldFile = heldFile;
             o.guardHoldMs = 0;
-            o.inputLookup = [] (const juce::String& name) {
+            o.inputOf = [] (const juce::String& name) {
                 return name == "Gtr" ? ControllerInput{2, true} : ControllerInput{2, false};
             };
             return o;
