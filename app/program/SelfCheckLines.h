@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DeviceInfo.h"
+#include "engine/PitchEstimate.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "model/PresetLibrary.h"
 #include "ui/sharedwords/FaceRecords.h"
@@ -88,6 +89,9 @@ juce::String keepOnTopLine (bool keepOnTop, bool levelLineRuns);
 juce::String shortestNumber (double value);
 juce::String shortestNumber (float value);
 
+/** A number with a fixed count of decimals; a figure that rounds to zero has no sign ("0.00", not "-0.00"). */
+juce::String fixedNumber (double value, int decimals);
+
 /** 20 log10 (x), not below -100; -100 for 0 or less. */
 double selfCheckDb (double x);
 
@@ -130,6 +134,9 @@ SignalTest limiterTest();
 SignalTest reverbTest();
 /** The tuner on 110 Hz. */
 SignalTest tunerTest();
+
+/** The tuner test's line for the note its tone read. */
+juce::String tunerLine (const TunerNote& note, bool passed);
 /** The input warnings' numbers, read from the engine. */
 juce::String inputWarningsLine();
 
