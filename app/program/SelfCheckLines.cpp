@@ -302,15 +302,10 @@ SignalTest tunerTest()
     SignalTest test;
     test.first = note.cents;
     test.passed = estimate.found && note.name == "A" && note.octave == 2 && std::abs (note.cents) < 1.0;
-    test.line = tunerLine (note, test.passed);
+    test.line = "  tuner: " + shortestNumber (pitchLowestHz) + " Hz to " + shortestNumber (pitchHighestHz / 1000.0) +
+                " kHz, off the audio thread; 110 Hz reads " + note.name + juce::String (note.octave) + ", " +
+                fixedNumber (note.cents, 2) + " cents" + (test.passed ? "" : " (WRONG)");
     return test;
-}
-
-juce::String tunerLine (const TunerNote& note, bool passed)
-{
-    return "  tuner: " + shortestNumber (pitchLowestHz) + " Hz to " + shortestNumber (pitchHighestHz / 1000.0) +
-           " kHz, off the audio thread; 110 Hz reads " + note.name + juce::String (note.octave) + ", " +
-           fixedNumber (note.cents, 2) + " cents" + (passed ? "" : " (WRONG)");
 }
 
 juce::String inputWarningsLine()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/DeviceInfo.h"
-#include "engine/PitchEstimate.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "model/PresetLibrary.h"
 #include "ui/sharedwords/FaceRecords.h"
@@ -134,9 +133,6 @@ SignalTest limiterTest();
 SignalTest reverbTest();
 /** The tuner on 110 Hz. */
 SignalTest tunerTest();
-
-/** The tuner test's line for the note its tone read. */
-juce::String tunerLine (const TunerNote& note, bool passed);
 /** The input warnings' numbers, read from the engine. */
 juce::String inputWarningsLine();
 

@@ -173,11 +173,9 @@ TEST (SelfCheck, AFigureThatRoundsToZeroHasNoSign)
     for (const auto& c : cases)
         EXPECT_EQ (fixedNumber (c.value, c.decimals), c.text) << c.value;
 
-    TunerNote note;
-    note.name = "A";
-    note.octave = 2;
-    note.cents = -0.003;
-    EXPECT_TRUE (tunerLine (note, true).endsWith ("110 Hz reads A2, 0.00 cents")) << tunerLine (note, true);
+    // The check's own tone reads a hair below A2 (about -0.002 cents).
+    const auto tuner = tunerTest();
+    EXPECT_TRUE (tuner.line.endsWith ("110 Hz reads A2, 0.00 cents")) << tuner.line;
 }
 
 TEST (SelfCheck, WindowFileInAPrivateFolderOnly)
