@@ -114,6 +114,14 @@ juce::String shortestNumber (float value)
     return shortest (value);
 }
 
+juce::String fixedNumber (double value, int decimals)
+{
+    auto text = juce::String (value, decimals);
+    if (text.startsWithChar ('-') && !text.containsAnyOf ("123456789"))
+        text = text.substring (1);
+    return text;
+}
+
 double selfCheckDb (double x)
 {
     if (!(x > 0.0))
@@ -204,7 +212,7 @@ juce::String roundTripLine (const DeviceInfo& input, const DeviceInfo& output, i
         return {};
     const double ms = (in + out + 2.0 * buffer) * 1000.0 / output.sampleRate;
     return "  round trip from the devices' own numbers at " + juce::String (buffer) +
-           " samples: " + juce::String (ms, 1) + " ms (" + juce::String (in) + " in + " + juce::String (out) +
+           " samples: " + fixedNumber (ms, 1) + " ms (" + juce::String (in) + " in + " + juce::String (out) +
            " out + 2 x " + juce::String (buffer) + " samples); not measured, nothing was opened";
 }
 
@@ -247,8 +255,8 @@ SignalTest limiterTest()
     SignalTest test;
     test.first = peak;
     test.passed = peak <= ceiling && peak > 0.85f;
-    test.line = "  safety limiter: always on, ceiling " + juce::String (selfCheckDb (ceiling), 1) +
-                " dBFS, no look-ahead; a sine at +12 dBFS leaves it at " + juce::String (selfCheckDb (peak), 2) +
+    test.line = "  safety limiter: always on, ceiling " + fixedNumber (selfCheckDb (ceiling), 1) +
+                " dBFS, no look-ahead; a sine at +12 dBFS leaves it at " + fixedNumber (selfCheckDb (peak), 2) +
                 " dBFS" + (test.passed ? "" : " (WRONG)");
     return test;
 }
@@ -296,7 +304,7 @@ SignalTest tunerTest()
     test.passed = estimate.found && note.name == "A" && note.octave == 2 && std::abs (note.cents) < 1.0;
     test.line = "  tuner: " + shortestNumber (pitchLowestHz) + " Hz to " + shortestNumber (pitchHighestHz / 1000.0) +
                 " kHz, off the audio thread; 110 Hz reads " + note.name + juce::String (note.octave) + ", " +
-                juce::String (note.cents, 2) + " cents" + (test.passed ? "" : " (WRONG)");
+                fixedNumber (note.cents, 2) + " cents" + (test.passed ? "" : " (WRONG)");
     return test;
 }
 

@@ -88,6 +88,9 @@ juce::String keepOnTopLine (bool keepOnTop, bool levelLineRuns);
 juce::String shortestNumber (double value);
 juce::String shortestNumber (float value);
 
+/** A number with a fixed count of decimals; a figure that rounds to zero has no sign ("0.00", not "-0.00"). */
+juce::String fixedNumber (double value, int decimals);
+
 /** 20 log10 (x), not below -100; -100 for 0 or less. */
 double selfCheckDb (double x);
 

@@ -158,6 +158,26 @@ TEST (SelfCheck, ShortestNumbers)
     EXPECT_NEAR (selfCheckDb (0.8912509), -1.0, 1e-6);
 }
 
+TEST (SelfCheck, AFigureThatRoundsToZeroHasNoSign)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-0.004, 2, "0.00"}, {0.004, 2, "0.00"}, {-0.0, 1, "0.0"},   {-0.006, 2, "-0.01"},
+        {-0.04, 1, "0.0"},   {-1.0, 1, "-1.0"},  {-0.03, 2, "-0.03"}, {12.5, 1, "12.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (fixedNumber (c.value, c.decimals), c.text) << c.value;
+
+    // The check's own tone reads a hair below A2 (about -0.002 cents).
+    const auto tuner = tunerTest();
+    EXPECT_TRUE (tuner.line.endsWith ("110 Hz reads A2, 0.00 cents")) << tuner.line;
+}
+
 TEST (SelfCheck, WindowFileInAPrivateFolderOnly)
 {
     test::TemporaryHome home;
