@@ -430,7 +430,9 @@ TEST_F (UserRoadPages, TheSettingsPageAtItsEndStaysAtItsEndWhenTheWindowTurnsNar
     window.click (shapeNarrow);
     ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() > 700; }, 10000)) << "the window didn't turn wide";
     wheelDown ({wide (540), wide (400)}, 60);
-    grabWhen (window, "r2-91-wide-settings-at-their-end", [] (const Grab&) { return true; });
+    const auto end = grabWhen (window, "r2-91-wide-settings-at-their-end", [] (const Grab&) { return true; });
+    EXPECT_TRUE (endsOnARowLine (end, {wide (349), wide (721)}, wide (99), 1))
+        << "r2-91: at the page's end its top row is cut by the page header";
 
     window.click (shapeWide);
     ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() < 500; }, 10000))

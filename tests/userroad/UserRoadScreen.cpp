@@ -252,6 +252,26 @@ int Grab::pixelsNear (juce::Rectangle<float> faceArea, juce::Colour colour, int 
     return area.getWidth() * area.getHeight() - pixelsOtherThan (faceArea, colour, tolerance);
 }
 
+bool endsOnARowLine (const Grab& grab, juce::Range<float> column, float edge, int step, juce::Colour background)
+{
+    const auto left = juce::roundToInt (column.getStart() * grab.scale) + 3;
+    const auto right = juce::roundToInt (column.getEnd() * grab.scale) - 3;
+    const auto start = juce::roundToInt (edge * grab.scale) - (step > 0 ? 0 : 1);
+    const auto reach = 40;
+    for (int d = 0; d < reach; ++d)
+    {
+        const auto y = start + step * d;
+        if (y < 0 || y >= grab.face.getHeight())
+            return true;
+        int ink = 0;
+        for (int x = juce::jmax (left, 0); x < juce::jmin (right, grab.face.getWidth()); ++x)
+            ink += near (grab.face.getPixelAt (x, y), background, 24) ? 0 : 1;
+        if (ink > 0)
+            return ink >= (right - left) * 9 / 10 || d >= 6;
+    }
+    return true;
+}
+
 juce::File grabFolder()
 {
     return juce::File (USER_ROAD_GRABS);
