@@ -138,6 +138,14 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     // and Replace… stand as they were, and the graph stands whole under the panel, moved down.
     const juce::Rectangle<float> standInLine (19, 104, 366, 32);
     EXPECT_LT (differing (opened, page, standInLine), 40) << "the explainer covers the stand-in line or Replace…";
+    // The panel's top frame lies on that line's rule: one line under it, with no strip between.
+    float rule = 0.0f;
+    for (float y = 130.0f; y < 160.0f && rule == 0.0f; ++y)
+        if (!near (opened.at (200.0f, y), background, 8))
+            rule = y;
+    ASSERT_GT (rule, 0.0f) << "no rule under the stand-in line";
+    EXPECT_FALSE (near (opened.at (200.0f, rule + 1.0f), background, 8))
+        << "the explainer's top frame stands apart from the rule above it, at " << rule;
     const auto movedFrame = graphFrame (opened);
     ASSERT_TRUE (movedFrame.has_value()) << "the explainer covers the graph";
     EXPECT_GT (movedFrame->first, frame->first + 40) << "the graph didn't make room for the explainer";
