@@ -272,6 +272,22 @@ bool endsOnARowLine (const Grab& grab, juce::Range<float> column, float edge, in
     return true;
 }
 
+juce::Rectangle<int> inkBox (const Grab& grab, juce::Rectangle<float> faceArea, juce::Colour colour, int tolerance)
+{
+    const auto area = (faceArea * (float)grab.scale).getSmallestIntegerContainer().getIntersection (grab.face.getBounds());
+    int left = area.getRight(), right = area.getX() - 1, top = area.getBottom(), bottom = area.getY() - 1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near (grab.face.getPixelAt (x, y), colour, tolerance))
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+    return right < left ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+
 juce::File grabFolder()
 {
     return juce::File (USER_ROAD_GRABS);

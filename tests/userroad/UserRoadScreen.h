@@ -124,6 +124,10 @@ struct Grab
 bool endsOnARowLine (const Grab& grab, juce::Range<float> column, float edge, int step,
                      juce::Colour background = juce::Colour (0xff060606));
 
+/** The smallest rectangle (window pixels) that holds every pixel of the face area near the
+    colour; empty when none is. */
+juce::Rectangle<int> inkBox (const Grab& grab, juce::Rectangle<float> faceArea, juce::Colour colour, int tolerance = 30);
+
 /** How many pixels differ between two grabs of the same size (each channel by more than 8). */
 int pixelsMoved (const juce::Image& a, const juce::Image& b);
 
