@@ -592,6 +592,17 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     const auto runs = inkRuns (shown, {170, (int)sendRowMiddle - 1, 130, 4}, 8, juce::Colour (0xff1b1b1b));
     ASSERT_GE (runs.size(), 2u) << "the slider's track runs under the row's icon";
     EXPECT_GE (runs[1].first - runs[0].second, 8) << "the slider's track runs into the row's icon";
+    // The open row's controls stand evenly: the gaps from the slider to the icon, from the icon to
+    // Remove and from Remove to the chevron are alike, and the chevron keeps its own room.
+    const auto controls = inkRuns (shown, {170, (int)sendRowMiddle - 12, 214, 24}, 4, juce::Colour (0xff1b1b1b));
+    ASSERT_GE (controls.size(), 4u) << "the open row doesn't show its slider, icon, Remove and chevron";
+    const auto last = controls.size() - 1;
+    const auto toChevron = controls[last].first - controls[last - 1].second;
+    const auto toRemove = controls[last - 1].first - controls[last - 2].second;
+    const auto toIcon = controls[last - 2].first - controls[last - 3].second;
+    EXPECT_GE (toChevron, 12) << "Remove stands against the chevron";
+    EXPECT_LE (std::abs (toChevron - toRemove), 6) << "uneven gaps: " << toIcon << ", " << toRemove << ", " << toChevron;
+    EXPECT_LE (std::abs (toRemove - toIcon), 6) << "uneven gaps: " << toIcon << ", " << toRemove << ", " << toChevron;
     // The lit row's band ends at the list's margin (where the rules end, 385), and its end mark
     // stands inside the band, not against its edge.
     int bandRight = -1, markRight = -1;
