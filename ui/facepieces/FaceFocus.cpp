@@ -95,9 +95,8 @@ int focusRingStyle (std::uint32_t kind)
     case zk::send:
     case zk::tab:
         return 2;
-    // A row's own buttons fill most of its height: a ring two widths out would run onto the
+    // A row's icon buttons fill most of its height: a ring two widths out would run onto the
     // row's lines and up to the chevron.
-    case zk::button:
     case zk::second:
     case zk::menu:
     case zk::replace:
