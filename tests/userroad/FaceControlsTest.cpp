@@ -138,6 +138,14 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     // and Replace… stand as they were, and the graph stands whole under the panel, moved down.
     const juce::Rectangle<float> standInLine (19, 104, 366, 32);
     EXPECT_LT (differing (opened, page, standInLine), 40) << "the explainer covers the stand-in line or Replace…";
+    // The panel's top frame lies on that line's rule: one line under it, with no strip between.
+    float rule = 0.0f;
+    for (float y = 130.0f; y < 160.0f && rule == 0.0f; ++y)
+        if (!near (opened.at (200.0f, y), background, 8))
+            rule = y;
+    ASSERT_GT (rule, 0.0f) << "no rule under the stand-in line";
+    EXPECT_FALSE (near (opened.at (200.0f, rule + 1.0f), background, 8))
+        << "the explainer's top frame stands apart from the rule above it, at " << rule;
     const auto movedFrame = graphFrame (opened);
     ASSERT_TRUE (movedFrame.has_value()) << "the explainer covers the graph";
     EXPECT_GT (movedFrame->first, frame->first + 40) << "the graph didn't make room for the explainer";
@@ -584,6 +592,17 @@ TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHear
     const auto runs = inkRuns (shown, {170, (int)sendRowMiddle - 1, 130, 4}, 8, juce::Colour (0xff1b1b1b));
     ASSERT_GE (runs.size(), 2u) << "the slider's track runs under the row's icon";
     EXPECT_GE (runs[1].first - runs[0].second, 8) << "the slider's track runs into the row's icon";
+    // The open row's controls stand evenly: the gaps from the slider to the icon, from the icon to
+    // Remove and from Remove to the chevron are alike, and the chevron keeps its own room.
+    const auto controls = inkRuns (shown, {170, (int)sendRowMiddle - 12, 214, 24}, 4, juce::Colour (0xff1b1b1b));
+    ASSERT_GE (controls.size(), 4u) << "the open row doesn't show its slider, icon, Remove and chevron";
+    const auto last = controls.size() - 1;
+    const auto toChevron = controls[last].first - controls[last - 1].second;
+    const auto toRemove = controls[last - 1].first - controls[last - 2].second;
+    const auto toIcon = controls[last - 2].first - controls[last - 3].second;
+    EXPECT_GE (toChevron, 12) << "Remove stands against the chevron";
+    EXPECT_LE (std::abs (toChevron - toRemove), 6) << "uneven gaps: " << toIcon << ", " << toRemove << ", " << toChevron;
+    EXPECT_LE (std::abs (toRemove - toIcon), 6) << "uneven gaps: " << toIcon << ", " << toRemove << ", " << toChevron;
     // The lit row's band ends at the list's margin (where the rules end, 385), and its end mark
     // stands inside the band, not against its edge.
     int bandRight = -1, markRight = -1;

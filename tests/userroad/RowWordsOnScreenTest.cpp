@@ -315,7 +315,31 @@ TEST_F (RowWordsOnScreen, RowsThatMayTakeOneOfYourPlugInsTellTheScreenReaderSo)
                               << readerTrace().loadFileAsString().getLastCharacters (3000);
     EXPECT_TRUE (readsReplace()) << "no screen reader read Test Gain's Replace with what it does\n"
                                  << readerTrace().loadFileAsString().getLastCharacters (3000);
-    grabWhen (window, "r22-02-replace-by-tab", [&] (const Grab& g) { return differing (g, rested, hintArea) > 20; });
+    const auto replaceFocused =
+        grabWhen (window, "r22-02-replace-by-tab", [&] (const Grab& g) { return differing (g, rested, hintArea) > 20; });
+    // The ring goes round Replace inside its row: clear of the row's lines above and below, and
+    // with room before the chevron.
+    const auto ring = inkBox (replaceFocused, {290, 400, 114, 100}, juce::Colour (0xff9a8cff), 30);
+    ASSERT_FALSE (ring.isEmpty()) << "no focus ring on the second row's buttons";
+    const auto middle = (float)ring.getCentreY();
+    const auto lineAt = [&] (int step)
+    {
+        for (int y = (int)middle; y > 380 && y < 520; y += step)
+            if (near (replaceFocused.at (200, (float)y), juce::Colour (0xff2e2e2e), 8))
+                return y;
+        return -1;
+    };
+    const auto above = lineAt (-1), below = lineAt (1);
+    ASSERT_TRUE (above > 0 && below > 0) << "no row lines round the focused row";
+    EXPECT_GE (ring.getY() - above, 3) << "the ring runs onto the row's top line";
+    EXPECT_GE (below - ring.getBottom(), 2) << "the ring runs onto the row's bottom line";
+    int chevron = -1;
+    for (int x = ring.getRight(); x < 400 && chevron < 0; ++x)
+        for (int y = ring.getY(); y < ring.getBottom() && chevron < 0; ++y)
+            if (!near (replaceFocused.at ((float)x, (float)y), background, 40))
+                chevron = x;
+    ASSERT_GT (chevron, 0) << "no chevron after the ring";
+    EXPECT_GE (chevron - ring.getRight(), 3) << "the ring touches the chevron";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (run.program->waitForExit (60000), 0) << log();

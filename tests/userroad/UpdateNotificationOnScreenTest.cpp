@@ -240,6 +240,11 @@ TEST_F (UpdateNotificationOnScreen, TheNotificationsActionShowsTheHiddenWindowAt
     EXPECT_LT (std::abs (closeFill.getRed() - face().faceColours().background.getRed()), 8)
         << "the close button shows hovered over the update's details";
     EXPECT_GT (inkIn (image, area.toNearestInt()), 200) << "the row's words on the screen";
+    // Brought in at the page's foot, the row ends the page with its rule: the card's side stops
+    // there, and no cut row peeks in under it.
+    const auto under = image.getPixelAt ((int)face().metrics().textLeft, (int)area.getBottom() + 2);
+    EXPECT_LT (std::abs (under.getRed() - face().faceColours().background.getRed()), 8)
+        << "a cut row shows under the updates row at the page's foot";
     const auto spoken = readerText ("setting:" + juce::String (row));
     EXPECT_TRUE (spoken.contains ("1.2.0")) << spoken;
 

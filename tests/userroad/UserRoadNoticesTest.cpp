@@ -953,10 +953,19 @@ TEST_F (UserRoadNotices, AnUndoHintAboveANoticeCardEndsAFullListAboveIt)
     ASSERT_TRUE (carded (before)) << "no notice card under the rows\n" << log();
 
     // Settings, Presets, the first preset's menu, Delete.
-    clickUntilShows (window, {268, 25}, "r2-21-settings-page",
-                     [] (const Grab& g) {
-                         return g.pixelsOtherThan ({19, 59, 70, 30}, background, 40) > 40;
-                     });
+    const auto settingsPage = clickUntilShows (window, {268, 25}, "r2-21-settings-page",
+                                               [] (const Grab& g) {
+                                                   return g.pixelsOtherThan ({19, 59, 70, 30}, background, 40) > 40;
+                                               });
+    // The card stands over the page's lower rows: the page ends on a row line above its frame, with
+    // no row's letters peeking over it.
+    float cardTop = 0.0f;
+    for (float y = 300.0f; y < 740.0f && cardTop == 0.0f; ++y)
+        if (near (settingsPage.at (40.0f, y), warm, 60) && near (settingsPage.at (300.0f, y), warm, 60))
+            cardTop = y;
+    ASSERT_GT (cardTop, 0.0f) << "no card on the settings page";
+    EXPECT_TRUE (endsOnARowLine (settingsPage, {19, 385}, cardTop, -1))
+        << "r2-21: a settings row is cut by the notice card's top at " << cardTop;
     clickUntilShows (window, {200, 572}, "r2-22-presets-page",
                      [] (const Grab& g)
                      {

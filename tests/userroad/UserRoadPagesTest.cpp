@@ -260,11 +260,14 @@ namespace
 /** The list's tab band's bottom on the main page, and the lower half of the first tab's label. */
 const float tabBandBottom = 324.0f;
 const juce::Rectangle<float> tabLabelFoot (60, 300, 80, 8);
+/** The narrow list's Track / Vadav / Preset switch, and its first row's name and foot. */
+const juce::Rectangle<float> switchLabels (160, 350, 200, 16), firstRowName (57, 404, 100, 16);
+const float firstRowBottom = 432.0f;
 
 /** The y of the card's top border, in its warning tone, down the column at x 100; 0 for none. */
 float cardTopBorder (const Grab& g)
 {
-    for (float y = 280.0f; y < 420.0f; ++y)
+    for (float y = 280.0f; y < 600.0f; ++y)
         if (g.pixelsNear ({100, y, 1, 1}, warning, 40) == 1)
             return y;
     return 0.0f;
@@ -381,6 +384,10 @@ TEST_F (UserRoadPages, AScrolledNoticeKeepsItsPlaceWhenTheWindowTurnsWideAndNarr
         const auto name = narrow->file.getFileName();
         EXPECT_GE (cardTopBorder (*narrow), tabBandBottom + 8.0f) << "the card covers the tabs in " << name;
         EXPECT_GT (narrow->pixelsNear (tabLabelFoot, ink, 60), 20) << "the tab's label is cut in " << name;
+        // As in the wide window, the list's switch and its first row stay in view over it.
+        EXPECT_GE (cardTopBorder (*narrow), firstRowBottom) << "the card covers the list's first row in " << name;
+        EXPECT_GT (narrow->pixelsNear (firstRowName, ink, 60), 20) << "the first row's name is hidden in " << name;
+        EXPECT_GT (narrow->pixelsNear (switchLabels, ink, 60), 20) << "the list's switch is hidden in " << name;
     }
     // The wide card kept scrolled shows whole lines only: none is cut at the card's foot.
     EXPECT_TRUE (wholeLinesOnly (wideKept)) << "a line is cut at the wide card's foot";
@@ -430,7 +437,9 @@ TEST_F (UserRoadPages, TheSettingsPageAtItsEndStaysAtItsEndWhenTheWindowTurnsNar
     window.click (shapeNarrow);
     ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() > 700; }, 10000)) << "the window didn't turn wide";
     wheelDown ({wide (540), wide (400)}, 60);
-    grabWhen (window, "r2-91-wide-settings-at-their-end", [] (const Grab&) { return true; });
+    const auto end = grabWhen (window, "r2-91-wide-settings-at-their-end", [] (const Grab&) { return true; });
+    EXPECT_TRUE (endsOnARowLine (end, {wide (349), wide (721)}, wide (99), 1))
+        << "r2-91: at the page's end its top row is cut by the page header";
 
     window.click (shapeWide);
     ASSERT_TRUE (waitFor ([&] { return window.geometry().getWidth() < 500; }, 10000))

@@ -252,6 +252,42 @@ int Grab::pixelsNear (juce::Rectangle<float> faceArea, juce::Colour colour, int 
     return area.getWidth() * area.getHeight() - pixelsOtherThan (faceArea, colour, tolerance);
 }
 
+bool endsOnARowLine (const Grab& grab, juce::Range<float> column, float edge, int step, juce::Colour background)
+{
+    const auto left = juce::roundToInt (column.getStart() * grab.scale) + 3;
+    const auto right = juce::roundToInt (column.getEnd() * grab.scale) - 3;
+    const auto start = juce::roundToInt (edge * grab.scale) - (step > 0 ? 0 : 1);
+    const auto reach = 40;
+    for (int d = 0; d < reach; ++d)
+    {
+        const auto y = start + step * d;
+        if (y < 0 || y >= grab.face.getHeight())
+            return true;
+        int ink = 0;
+        for (int x = juce::jmax (left, 0); x < juce::jmin (right, grab.face.getWidth()); ++x)
+            ink += near (grab.face.getPixelAt (x, y), background, 24) ? 0 : 1;
+        if (ink > 0)
+            return ink >= (right - left) * 9 / 10 || d >= 6;
+    }
+    return true;
+}
+
+juce::Rectangle<int> inkBox (const Grab& grab, juce::Rectangle<float> faceArea, juce::Colour colour, int tolerance)
+{
+    const auto area = (faceArea * (float)grab.scale).getSmallestIntegerContainer().getIntersection (grab.face.getBounds());
+    int left = area.getRight(), right = area.getX() - 1, top = area.getBottom(), bottom = area.getY() - 1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near (grab.face.getPixelAt (x, y), colour, tolerance))
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+    return right < left ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+
 juce::File grabFolder()
 {
     return juce::File (USER_ROAD_GRABS);

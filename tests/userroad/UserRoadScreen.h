@@ -117,6 +117,17 @@ struct Grab
     int pixelsNear (juce::Rectangle<float> faceArea, juce::Colour colour, int tolerance = 24) const;
 };
 
+/** A scrolled list at rest ends on a row line at its edge: going from the edge (face y) into the
+    list (`step` +1 down, -1 up) across the column's inside (face x, the frame's side lines left
+    out), the first pixel row with ink is a line across the whole column, or it lies 6 window
+    pixels or more from the edge. A row cut by the edge puts its letters right at it. */
+bool endsOnARowLine (const Grab& grab, juce::Range<float> column, float edge, int step,
+                     juce::Colour background = juce::Colour (0xff060606));
+
+/** The smallest rectangle (window pixels) that holds every pixel of the face area near the
+    colour; empty when none is. */
+juce::Rectangle<int> inkBox (const Grab& grab, juce::Rectangle<float> faceArea, juce::Colour colour, int tolerance = 30);
+
 /** How many pixels differ between two grabs of the same size (each channel by more than 8). */
 int pixelsMoved (const juce::Image& a, const juce::Image& b);
 

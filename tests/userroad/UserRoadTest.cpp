@@ -279,6 +279,8 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     ASSERT_TRUE (window.keys ({"Return"}));
     const auto settings = grabWhen (window, "04-settings-page", [] (const Grab& g) { return settingsPageShows (g); });
     EXPECT_TRUE (settingsPageShows (settings)) << "04 settings page: Return on the settings button opened nothing";
+    EXPECT_TRUE (endsOnARowLine (settings, {19, 385}, 650, -1))
+        << "04 settings page: the list's last row is cut above the tip line";
 
     ASSERT_TRUE (window.keys ({"Escape"}));
     const auto backAgain = grabWhen (window, "05-back-to-the-walk",

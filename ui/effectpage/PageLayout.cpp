@@ -62,8 +62,9 @@ juce::Rectangle<float> TolvenEffectPage::PageLayout::explainerBounds() const
 
 float TolvenEffectPage::PageLayout::explainerTop (const LaidElement& sentence)
 {
+    // Under an action row the panel's top frame lies on that row's rule, so one line parts them.
     if (sentence.textBounds.isEmpty())
-        return sentence.top + 2.0f;
+        return sentence.top > 0.0f ? sentence.top - 1.0f : 2.0f;
     return std::round (sentence.textBounds.getY() + sentence.textBounds.getHeight() / 2.0f + 15.0f + 2.0f);
 }
 

@@ -101,7 +101,13 @@ float TolvenFace::NoticeCard::noticeRoom (const NoticeLayout& layout) const
             return hint.getHeight();
         // A tall card stops 8 px below the list's tabs: they stay readable and reachable over it.
         const auto m = face.openMetrics();
-        return hint.getBottom() - (m.listTop + m.tabBand) - 8.0f;
+        const auto room = hint.getBottom() - (m.listTop + m.tabBand) - 8.0f;
+        if (face.settingsOpen || face.page.has_value() || !face.state.steps.empty())
+            return room;
+        // Over the main list it also leaves the list's switch and first row in view, as the wide
+        // window does, and scrolls its text.
+        const auto listed = hint.getBottom() - (face.listTopIn (m) + 40.0f + 1.0f);
+        return listed >= hint.getHeight() + 56.0f ? juce::jmin (room, listed) : room;
     }
     // The hint stands on the card: it takes its room from the card's, whatever the floor.
     const auto hinted = face.hintTaken();

@@ -407,7 +407,8 @@ void TolvenFace::RowList::layoutListRows (float)
             }
 
             // The worded button stands at the right: a take's fills the row's end, the others
-            // leave the edge strip free.
+            // leave the edge strip free. Before a chevron its frame ends where an icon button's
+            // glyph would, so the chevron keeps the gap it has in every row.
             auto controlsLeft = r - 15.0f;
             if (buttons.label.isNotEmpty())
             {
@@ -415,7 +416,7 @@ void TolvenFace::RowList::layoutListRows (float)
                 if (isTakeRow (row))
                     bw = juce::jmax (bw, std::ceil (widthAt ("Use dry take", 14.0f, 600)));
                 bw += 16.0f;
-                const auto right = isTakeRow (row) ? r : r - 15.0f;
+                const auto right = isTakeRow (row) ? r : layout.edgeBox.isEmpty() ? r - 15.0f : r - 26.0f;
                 layout.buttonBox = {right - bw, c - 11.0f, bw, 22.0f};
                 controlsLeft = layout.buttonBox.getX() - 8.0f;
                 if (isTakeRow (row))

@@ -95,6 +95,12 @@ int focusRingStyle (std::uint32_t kind)
     case zk::send:
     case zk::tab:
         return 2;
+    // A row's icon buttons fill most of its height: a ring two widths out would run onto the
+    // row's lines and up to the chevron.
+    case zk::second:
+    case zk::menu:
+    case zk::replace:
+        return 1;
     default:
         return 0;
     }

@@ -286,9 +286,26 @@ SettingsLayout laySettingsPage (const std::vector<FaceSettingRow>& rows, float t
     return laySettings (lines, settingsPageTop, textLeft, textRight - textLeft, 24.0f, 39.0f);
 }
 
+namespace
+{
+    std::vector<std::pair<float, float>> rowSpans (const SettingsLayout& layout, float scroll)
+    {
+        std::vector<std::pair<float, float>> spans;
+        spans.reserve (layout.items.size());
+        for (const auto& item : layout.items)
+            spans.emplace_back (item.area.getY() - scroll, item.area.getBottom() - scroll);
+        return spans;
+    }
+} // namespace
+
 float settingsPageMaxScroll (const SettingsLayout& layout, float contentHeight)
 {
-    return juce::jmax (0.0f, layout.height + 12.0f - contentHeight);
+    const auto end = juce::jmax (0.0f, layout.height + 12.0f - contentHeight);
+    if (end <= 0.0f)
+        return 0.0f;
+    // The page's end turns a little further when that keeps its top row whole under the header.
+    const auto top = cleanCutBand (settingsPageTop + end, layout.height + contentHeight, rowSpans (layout, 0.0f)).first;
+    return std::ceil (juce::jmax (end, top - settingsPageTop) - 0.01f);
 }
 
 float scrollShowingBox (float scroll, juce::Rectangle<float> box, float top, float visibleHeight)
@@ -384,7 +401,11 @@ void drawSettingsRows (juce::Graphics& g, const SettingsPageLook& look, const Fa
 
     // The rows fill the whole page under its header at every scroll: a band cut to the indicator's
     // ranges would leave the rows above it unpainted and the cards' side lines hanging.
-    const juce::Range<float> band (settingsPageTop, juce::jmax (look.contentHeight, settingsPageTop));
+    auto bottom = juce::jmax (look.contentHeight, settingsPageTop);
+    // At rest the band ends on a row line; while the wheel turns, the cut rows show.
+    if (look.maxScroll > 0.5f && !look.indicatorShown)
+        bottom = cleanCutBand (settingsPageTop, bottom, rowSpans (layout, look.scroll)).second;
+    const juce::Range<float> band (settingsPageTop, juce::jmax (bottom, settingsPageTop));
     if (band.isEmpty())
         return;
 

@@ -54,7 +54,8 @@ bool isPlainSettingRow (const FaceSettingRow& row);
 /** The rows laid out from the page's top between the column's text edges. */
 SettingsLayout laySettingsPage (const std::vector<FaceSettingRow>& rows, float textLeft, float textRight);
 
-/** The largest scroll of a laid-out page in a content height: its bottom + 12 past the view. */
+/** The largest scroll of a laid-out page in a content height: its bottom + 12 past the view, or
+    the next row line past that, so the page's end shows its top row whole. */
 float settingsPageMaxScroll (const SettingsLayout& layout, float contentHeight);
 
 /** The scroll that brings the box (page coordinates) into the view with 8 px to spare; the

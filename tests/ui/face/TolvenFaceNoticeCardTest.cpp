@@ -484,8 +484,9 @@ TEST_F (NoticeFace, AShorterCardStaysWithinItsScroll)
     EXPECT_EQ (face->noticeScrollPosition(), shortEnd);
 }
 
-// A tall card on the main page stops 8 px below the list's tabs, which stay in sight over it.
-TEST_F (NoticeFace, ATallCardStopsBelowTheListsTabs)
+// A tall card over the main list leaves the list's switch and first row in view above it and
+// scrolls its text; over the settings page it still reaches higher.
+TEST_F (NoticeFace, ATallCardLeavesTheListsSwitchAndFirstRowInView)
 {
     face->showState (longNotice (withNotice (5), false));
     const auto m = face->metrics();
@@ -493,7 +494,16 @@ TEST_F (NoticeFace, ATallCardStopsBelowTheListsTabs)
     const auto card = face->noticeCardArea();
     ASSERT_GT (card.getHeight(), 200.0f) << "the card is tall";
     EXPECT_GE (card.getY(), m.listTop + m.tabBand + 8.0f);
-    EXPECT_LE (card.getY(), m.listTop + m.tabBand + 8.0f + 20.0f) << "the card cut itself short";
+    const auto source = face->zoneBounds ("source:0");
+    const auto first = face->zoneBounds ("name:0");
+    ASSERT_FALSE (source.isEmpty()) << "no list switch";
+    ASSERT_FALSE (first.isEmpty()) << "no first row in view";
+    EXPECT_LE (first.getBottom(), card.getY()) << "the card covers the first row";
+    EXPECT_LE (card.getY(), first.getBottom() + 20.0f) << "the card cut itself short";
+    EXPECT_GT (face->noticeScrollStops().back(), 0.5f) << "the card's text can't be scrolled to its end";
+
+    face->setSettingsOpen (true);
+    EXPECT_GT (face->noticeCardArea().getHeight(), card.getHeight() + 40.0f) << "the settings page's card is held low";
 }
 
 // A long card's pager without a button stays at the card's foot at every scroll, and the last

@@ -698,8 +698,9 @@ TEST_F (RowControls, EachRowsButtonsStandAtTheRightAndReachTheirAction)
         bool fromRight;
         const char* call;
     } cases[] = {
-        {"button:0", right - 15.0f, true, "onRowButton Added EQ"},
-        {"button:1", right - 15.0f, true, "onRowButton Crashy"},
+        // A worded button before the chevron ends where an icon button's glyph would.
+        {"button:0", right - 26.0f, true, "onRowButton Added EQ"},
+        {"button:1", right - 26.0f, true, "onRowButton Crashy"},
         {"replace:2", right - 45.0f, false, "onRowSecond Pro-Q 1"},
         {"replace:3", right - 45.0f, false, "onRowSecond Glue 1"},
         {"second:3", right - 83.0f, false, "onRowSecond Glue 4"},

@@ -231,8 +231,29 @@ TEST_F (SettingsOnFace, AShapeChangeKeepsThePagesScrollWithinItsEnd)
         face->scrollSettingsBy (100000.0f);
         face->setWide (wide);
         EXPECT_LE (face->settingsScrollPosition(), face->settingsMaxScroll()) << (wide ? "wide" : "narrow");
-        EXPECT_GE (face->settingRowArea (last).getBottom() + 12.0f, face->contentHeight() - 1.0f)
+        // The page's end keeps its top row whole, so the last row may rise by up to one row
+        // above the foot.
+        EXPECT_GE (face->settingRowArea (last).getBottom() + 12.0f, face->contentHeight() - 1.0f - 46.0f)
             << "the last row stands at the page's foot, " << (wide ? "wide" : "narrow");
+    }
+}
+
+// At its end the page shows whole rows: the header cuts none at the top, and the last row ends
+// above the foot.
+TEST_F (SettingsOnFace, ThePagesEndShowsItsTopRowWhole)
+{
+    open (20);
+    const auto last = (int)face->shownSettings().size() - 1;
+    for (const bool wide : {false, true})
+    {
+        face->setWide (wide);
+        face->scrollSettingsBy (100000.0f);
+        const auto top = ui::settingsPageTop + face->settingsScrollPosition();
+        for (const auto& item : face->settingsLayout().items)
+            EXPECT_FALSE (top > item.area.getY() + 2.0f && top < item.area.getBottom() - 2.0f)
+                << "the header cuts a row at the page's end, " << (wide ? "wide" : "narrow");
+        EXPECT_LE (face->settingRowArea (last).getBottom(), face->contentHeight())
+            << "the last row is cut, " << (wide ? "wide" : "narrow");
     }
 }
 
@@ -361,14 +382,20 @@ TEST_F (SettingsOnFace, AHoveredOrHighlightedRowIsShadedAndACutRowWaitsForTheScr
     ASSERT_TRUE (face->showSettingRow (101));
     EXPECT_EQ (painted().getPixelAt (probe.x, probe.y), c.surface) << "a fresh highlight is full";
 
-    // The last row the view cuts is drawn at rest as far as the page reaches: its card's side
-    // line runs on, not broken off above it.
+    // At rest the page ends on the line above the last row the view would cut: the card's side
+    // line stops there, and the cut row waits for the scroll.
     const ui::TolvenFace::Zone* cut = nullptr;
     for (const auto& z : face->offViewZones())
         if (z.kind == ui::zoneKind::setting && z.bounds.getY() < face->contentHeight())
             cut = &z;
     ASSERT_NE (cut, nullptr);
-    EXPECT_EQ (painted().getPixelAt (19, (int)cut->bounds.getY() + 2), c.outline);
+    const auto rest = painted();
+    EXPECT_EQ (rest.getPixelAt (19, (int)cut->bounds.getY() - 1), c.outline) << "the card's side reaches the line";
+    EXPECT_EQ (rest.getPixelAt (19, (int)cut->bounds.getY() + 2), c.background) << "the cut row shows at rest";
+    // While the wheel turns, the cut row shows as far as the page reaches.
+    face->scrollList (1.0f, true);
+    face->scrollList (-1.0f, true);
+    EXPECT_EQ (painted().getPixelAt (19, (int)cut->bounds.getY() + 2), c.outline) << "the cut row hides while scrolling";
 }
 
 TEST_F (SettingsOnFace, ATallTipEndsTheListAboveItButNeverOverThePointedRow)
