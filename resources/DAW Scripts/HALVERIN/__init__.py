@@ -530,16 +530,27 @@ def show_device(song, message):
 
 MONITOR_OFF = 2
 MONITOR_WORDS = {0: "in", 1: "auto", 2: "off"}
+INSTRUMENT = 1  # Live's DeviceType of an instrument (an Instrument Rack too)
+
+
+def _instrument_switch(track):
+    """The "Device On" parameter of the track's instrument, or None when it has none."""
+    for device in getattr(track, "devices", []):
+        if getattr(device, "type", None) == INSTRUMENT:
+            parameters = list(getattr(device, "parameters", []))
+            return parameters[0] if parameters else None
+    return None
 
 
 class Monitors(object):
-    """Monitor Off on the audio tracks whose input the program plays, so Live doesn't play it a
-    second time; the setting before is given back once the program lets go of a track or the user
+    """Monitor Off on the audio tracks whose input the program plays, and the instrument off on
+    such MIDI tracks (the program plays its own copy of it), so Live doesn't play them a second
+    time; the setting before is given back once the program lets go of a track or the user
     compares with Live's own sound."""
 
     def __init__(self, song):
         self.song = song
-        self.held = []  # [track, name, the setting before], in the order taken
+        self.held = []  # [track, name, the setting before, is MIDI], in the order taken
         self.not_put_back = []  # names whose setting Live refused to take back
 
     def apply(self, monitoring, compare):
@@ -549,49 +560,61 @@ class Monitors(object):
             if isinstance(reference, dict) and reference.get("return"):
                 continue
             track = _asked_track(self.song(), reference)
-            if track is not None and track not in wanted and getattr(track, "has_audio_input", True) \
-                    and not getattr(track, "has_midi_input", False):
+            if track is not None and track not in wanted and (getattr(track, "has_audio_input", True) or
+                                                              getattr(track, "has_midi_input", False)):
                 wanted.append(track)
 
         for entry in list(self.held):
-            track, name, was = entry
+            track, name, was, midi = entry
             if track in wanted and not compare:
                 continue
-            self._put_back(track, name, was)
+            self._put_back(track, name, was, midi)
             if track not in wanted or track not in tracks:
                 self.held.remove(entry)
 
         for track in wanted:
             entry = next((e for e in self.held if e[0] is track), None)
-            state = getattr(track, "current_monitoring_state", 1)
+            midi = getattr(track, "has_midi_input", False)
+            switch = _instrument_switch(track) if midi else None
+            if midi and switch is None:
+                continue  # no instrument of Live's plays the notes
+            off = switch.value == 0 if midi else getattr(track, "current_monitoring_state", 1) == MONITOR_OFF
             if entry is None:
-                if state == MONITOR_OFF:
+                if off:
                     continue  # off already: nothing to give back later
-                entry = [track, track.name, state]
+                was = switch.value if midi else getattr(track, "current_monitoring_state", 1)
+                entry = [track, track.name, was, midi]
                 self.held.append(entry)
             entry[1] = track.name
-            if not compare and state != MONITOR_OFF:
+            if not compare and not off:
                 try:
-                    track.current_monitoring_state = MONITOR_OFF
+                    if midi:
+                        switch.value = 0
+                    else:
+                        track.current_monitoring_state = MONITOR_OFF
                 except Exception:  # Live refused: the program says the track may sound twice
                     self.held.remove(entry)
 
-    def _put_back(self, track, name, was):
+    def _put_back(self, track, name, was, midi):
         try:
-            if getattr(track, "current_monitoring_state", was) == MONITOR_OFF:
+            if midi:
+                switch = _instrument_switch(track)
+                if switch is not None and switch.value == 0:
+                    switch.value = was
+            elif getattr(track, "current_monitoring_state", was) == MONITOR_OFF:
                 track.current_monitoring_state = was
             if name in self.not_put_back:
                 self.not_put_back.remove(name)
         except Exception:  # a deleted track, or Live refused
-            if name not in self.not_put_back:
+            if not midi and name not in self.not_put_back:
                 self.not_put_back.append(name)
 
     def told(self, compare):
         """The "held" list and the trouble lines of a state."""
         tracks = list(self.song().tracks)
         held = [{"index": tracks.index(track) if track in tracks else -1, "name": name,
-                 "was": MONITOR_WORDS.get(was, "auto"), "compare": bool(compare)}
-                for track, name, was in self.held]
+                 "was": "on" if midi else MONITOR_WORDS.get(was, "auto"), "compare": bool(compare)}
+                for track, name, was, midi in self.held]
         return {"held": held, "trouble": ["monitor of %s not put back" % n for n in self.not_put_back]}
 
 

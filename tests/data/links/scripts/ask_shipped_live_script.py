@@ -18,6 +18,9 @@ to set it from then on) and "insert_track" with "at" and "name" (the user puts i
 In the other requests "$take" stands for the key of the last take the script told.
 "show_clips": true prints last what each slot's clip holds of its settings, by the same names.
 "show_monitors": true prints last each track's Monitor setting, as Live's API numbers it.
+A track with "midi": true is a MIDI track; a device's "type" is Live's DeviceType (1 an
+instrument, its first parameter "Device On"). "show_instruments": true prints last the value
+of each track's instrument's "Device On".
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
@@ -55,8 +58,10 @@ slot_kind = shipped_live_package.OlderClipSlot if described.get("older_live") el
 
 def track(t):
     armed = bool(t.get("armed"))
+    midi = bool(t.get("midi"))
     return Track(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
-                                 arm=armed, can_be_armed=armed, has_audio_input=True, mute=False, solo=False,
+                                 arm=armed, can_be_armed=armed, has_audio_input=not midi, has_midi_input=midi,
+                                 mute=False, solo=False,
                                  clip_slots=[slot_kind() for _ in range(4)], arrangement_clips=[],
                                  mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
 
@@ -144,5 +149,10 @@ if described.get("show_clips"):
 if described.get("show_monitors"):
     sys.stdout.write(json.dumps({"live_monitors": [getattr(t, "current_monitoring_state", 1)
                                                     for t in song.tracks]}) + "\n")
+if described.get("show_instruments"):
+    # Last, the "Device On" value of each track's instrument, null for a track without one.
+    sys.stdout.write(json.dumps({"live_instruments": [next((d.parameters[0].value for d in t.devices
+                                                             if getattr(d, "type", None) == 1), None)
+                                                       for t in song.tracks]}) + "\n")
 sys.stdout.flush()
 surface.watch.sock.close()
