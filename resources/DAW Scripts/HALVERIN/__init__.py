@@ -28,8 +28,41 @@ def all_devices(devices, depth=0):
                     yield inner
 
 
+def _sends(track, returns):
+    """A track's sends as the protocol lists them: the Return's index and name, the level as a
+    fraction of the knob and as Live shows it. Live tells no pre/post of a send (null), and a
+    send is always on."""
+    mixer = getattr(track, "mixer_device", None)
+    sends = []
+    for index, send in enumerate(list(getattr(mixer, "sends", []) or [])):
+        name = str(getattr(returns[index], "name", "")) if index < len(returns) else ""
+        sends.append([index, name, _number(getattr(send, "value", 0)) or 0.0, _shown(send), None, True])
+    return sends
+
+
+def _mix(track):
+    mixer = track.mixer_device
+    return {"vol": mixer.volume.value, "vol_db": str(mixer.volume), "pan": mixer.panning.value}
+
+
+def _devices(track):
+    return [[d.name, getattr(d, "class_name", ""), bool(getattr(d, "is_active", True)), depth]
+            for d, depth in all_devices(getattr(track, "devices", []))]
+
+
+def _main_out(song):
+    """Where Live's main output plays: the Master track's output routing."""
+    master = getattr(song, "master_track", None)
+    kind = getattr(master, "output_routing_type", None) if master is not None else None
+    channel = getattr(master, "output_routing_channel", None) if master is not None else None
+    if kind is None:
+        return None
+    return {"type": _channel_text(kind), "ch": _channel_text(channel)}
+
+
 def describe_song(song):
     """The Set as the watch tells it."""
+    returns = list(getattr(song, "return_tracks", []))
     tracks = []
     selected = -1
     chosen = getattr(song.view, "selected_track", None)
@@ -38,11 +71,8 @@ def describe_song(song):
             continue
         if track == chosen:
             selected = index
-        devices = [[d.name, getattr(d, "class_name", ""), bool(getattr(d, "is_active", True)), depth]
-                   for d, depth in all_devices(getattr(track, "devices", []))]
         monitor = {0: "in", 1: "auto", 2: "off"}.get(getattr(track, "current_monitoring_state", 1), "auto")
-        mixer = track.mixer_device
-        tracks.append({
+        entry = {
             "index": index,
             "name": track.name,
             "armed": bool(getattr(track, "can_be_armed", False) and track.arm),
@@ -55,17 +85,26 @@ def describe_song(song):
             "mute": bool(track.mute),
             "solo": bool(track.solo),
             "kind": "midi" if getattr(track, "has_midi_input", False) else "audio",
-            "vol": mixer.volume.value,
-            "vol_db": str(mixer.volume),
-            "pan": mixer.panning.value,
-            "devices": devices,
-        })
-    return {
+            "devices": _devices(track),
+            "sends": _sends(track, returns),
+        }
+        entry.update(_mix(track))
+        tracks.append(entry)
+    described = {
         "set": getattr(song, "file_path", "") or "",
         "selected": selected,
         "tempo": song.tempo,
         "tracks": tracks,
+        # A Return's own sends on to another Return are not played by the program: it says so.
+        "returns": [dict(_mix(back), index=index, name=back.name, mute=bool(back.mute), devices=_devices(back),
+                         sends_on=any((_number(getattr(send, "value", 0)) or 0.0) > 0.0
+                                      for send in list(getattr(back.mixer_device, "sends", []) or [])))
+                    for index, back in enumerate(returns)],
     }
+    main_out = _main_out(song)
+    if main_out is not None:
+        described["main_out"] = main_out
+    return described
 
 
 def _number(value):

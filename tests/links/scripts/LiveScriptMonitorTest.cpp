@@ -163,3 +163,50 @@ TEST (LiveScriptMonitor, APlayedMidiTracksInstrumentIsOffUntilTheProgramLetsGo)
     EXPECT_FALSE (isHeldTrack (off.states[0], "Keys", 1));
     EXPECT_EQ ((double)off.instrumentOn, 0.0);
 }
+
+// The state the shipped script tells of a Set with Returns: each track's sends by the Return they
+// feed, at the level Live shows, always on and with no pre or post of their own; each Return with
+// its level, and whether it sends on to another Return; and where Live's main output plays.
+TEST (LiveScriptState, SendsReturnsAndTheMainOutputAreTold)
+{
+    juce::String failure;
+    const auto sent = test::askShippedLiveScript (
+        parseJson (R"({"main_out":{"type":"Ext. Out","ch":"3/4"},)"
+                   R"("tracks":[{"name":"Vocal","armed":true,"sends":[[0.6,"-12.0 dB"],[0.0,"-inf dB"]]}],)"
+                   R"("returns":[{"name":"A-Reverb","sends":[[0.0,"-inf dB"],[0.0,"-inf dB"]]},)"
+                   R"({"name":"B-Delay","sends":[[0.3,"-20.0 dB"],[0.0,"-inf dB"]]}],)"
+                   R"("requests":[{"cmd":"tolven_hello","id":1,"run":"r1","monitoring":[]}]})"),
+        &failure);
+    ASSERT_TRUE (failure.isEmpty()) << failure;
+    std::vector<LiveArmReport> states;
+    for (const auto& message : sent)
+        if (const auto report = readArmReport (message); report.valid != 0)
+            states.push_back (report);
+    ASSERT_EQ (states.size(), 1u);
+    const auto& state = states[0];
+
+    ASSERT_EQ (state.tracks.size(), 1u);
+    const auto& vocal = state.tracks[0];
+    EXPECT_TRUE (vocal.sendsTold);
+    ASSERT_EQ (vocal.sends.size(), 2u);
+    EXPECT_EQ (vocal.sends[0].returnIndex, 0);
+    EXPECT_EQ (vocal.sends[0].returnName, "A-Reverb");
+    EXPECT_EQ (vocal.sends[0].amountText, "-12.0 dB");
+    EXPECT_DOUBLE_EQ (vocal.sends[0].amount, 0.6);
+    EXPECT_FALSE (vocal.sends[0].flagAGiven) << "Live tells no pre or post of a send";
+    EXPECT_TRUE (vocal.sends[0].flagB) << "a send is on";
+    EXPECT_EQ (vocal.sends[1].returnName, "B-Delay");
+    EXPECT_EQ (vocal.sends[1].amountText, "-inf dB");
+
+    ASSERT_EQ (state.returns.size(), 2u);
+    EXPECT_EQ (state.returns[0].index, 0);
+    EXPECT_EQ (state.returns[0].name, "A-Reverb");
+    EXPECT_TRUE (state.returns[0].volumeKnown);
+    EXPECT_EQ (state.returns[0].volumeText, "0.0 dB");
+    EXPECT_FALSE (state.returns[0].sendsOn);
+    EXPECT_EQ (state.returns[1].index, 1);
+    EXPECT_TRUE (state.returns[1].sendsOn) << "B-Delay sends on to A-Reverb";
+
+    EXPECT_EQ (state.mainOutputType, "Ext. Out");
+    EXPECT_EQ (state.mainOutputChannel, "3/4");
+}
