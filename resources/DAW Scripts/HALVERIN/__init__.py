@@ -202,6 +202,54 @@ def device_params(song, message):
     return answer
 
 
+class Moved(object):
+    """The values that moved on the devices of the armed and selected tracks, which the program
+    follows while its hello says "native". Each device's values are noted when first seen and told
+    only when they move, a device's page of values to a message, as the answers name devices: one of
+    Live's own by its class and its place among those of that class, a plug-in by its name (cut as
+    the program cuts it) and its place among those of that name."""
+
+    def __init__(self, song):
+        self.song = song
+        self.seen = {}  # (track, device) -> {parameter index: (value, shown)}
+
+    def __call__(self, told):
+        song = self.song()
+        chosen = getattr(song.view, "selected_track", None)
+        events, seen = [], {}
+        for index, track in enumerate(song.tracks):
+            if not ((getattr(track, "can_be_armed", False) and track.arm) or track == chosen):
+                continue
+            places = {}
+            for device, _ in all_devices(list(getattr(track, "devices", []))):
+                native = _is_native(device)
+                kind = str(getattr(device, "class_name", "")) if native else str(getattr(device, "name", ""))[:NAME_CHARS]
+                nth = places[(native, kind)] = places.get((native, kind), -1) + 1
+                values = {}
+                rows = []
+                for p, parameter in enumerate(list(getattr(device, "parameters", []))):
+                    row = _param_row(parameter)
+                    if row is None:
+                        continue
+                    values[p] = (row[1], row[4])
+                    rows.append((p, row))
+                before = self.seen.get((index, native, kind, nth))
+                seen[(index, native, kind, nth)] = values
+                if before is None:
+                    continue
+                changed = [row for p, row in rows if before.get(p) != values[p]]
+                for at in range(0, len(changed), PARAMS_PAGE):
+                    told_device = {"name": str(getattr(device, "name", "")), "nth": nth,
+                                   "params": changed[at:at + PARAMS_PAGE], "first": False,
+                                   "count": len(getattr(device, "parameters", []))}
+                    if native:
+                        told_device["class"] = kind
+                    events.append({"event": "tolven_params", "returns": [],
+                                   "tracks": [{"index": index, "devices": [told_device]}]})
+        self.seen = seen
+        return events if told else []
+
+
 FILE_CHARS = 8192  # a longer path doesn't fit a datagram beside the take's other keys
 
 # Every setting of a clip that Live lets a script read and write, carried over to the clip that
@@ -668,7 +716,8 @@ class Halverin(object):
         self.watch = watch.Watch(lambda: describe_song(c_instance.song()), log=c_instance.log_message,
                                  params=lambda message: device_params(c_instance.song(), message),
                                  takes=self.takes.command, events=self.takes.events, monitors=self.monitors,
-                                 show=lambda message: show_device(c_instance.song(), message))
+                                 show=lambda message: show_device(c_instance.song(), message),
+                                 moved=Moved(c_instance.song))
 
     def update_display(self):
         self.watch.poll()

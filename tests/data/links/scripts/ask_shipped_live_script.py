@@ -18,6 +18,8 @@ to set it from then on) and "insert_track" with "at" and "name" (the user puts i
 In the other requests "$take" stands for the key of the last take the script told.
 "show_clips": true prints last what each slot's clip holds of its settings, by the same names.
 "show_monitors": true prints last each track's Monitor setting, as Live's API numbers it.
+The user turns a knob with {"live": "set_param", "track", "device" (its place on the track),
+"param" (its place on the device), "value", "shown"}; {"live": "look"} is a display update alone.
 A track's (or Return's) "sends" are [fraction, shown level] pairs, one per Return; "main_out"
 ({"type", "ch"}) is the Master track's output routing. A track with "midi": true is a MIDI track; a device's "type" is Live's DeviceType (1 an
 instrument, its first parameter "Device On"). "show_instruments": true prints last the value
@@ -144,6 +146,9 @@ def live_does(step):
         shipped_live_package.REFUSED.add(step["setting"])
     elif kind == "insert_track":
         song.tracks.insert(step["at"], track({"name": step["name"]}))
+    elif kind == "set_param":
+        parameter = song.tracks[step["track"]].devices[step["device"]].parameters[step["param"]]
+        parameter.value, parameter.shown = step["value"], step["shown"]
     elif kind == "delete_track":
         # What the script still holds of a deleted track raises when it is read, as in Live.
         song.tracks.pop(step["track"]).deleted = True
