@@ -354,6 +354,10 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
         words.programMutes = controllerLink->programMutes();
     }
 
+    // Bitwig Studio's script holds a played track by muting it (REAPER's turns its monitoring off).
+    if (scriptLink != nullptr && scriptLink->projectKind() == (int)ProjectKind::Bitwig)
+        words.programMutes = true;
+
     return words;
 }
 

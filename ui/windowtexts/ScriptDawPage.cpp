@@ -87,8 +87,9 @@ GuideSteps scriptDawGuideSteps (int kind)
 juce::StringArray scriptDawTips (int kind)
 {
     if (kind == bitwigKind)
-        return {"Then arm a track. HALVERIN plays it and sets its monitoring in Bitwig Studio to Off, and back when "
-                "HALVERIN stops. If the track doesn't arm, that project's audio engine is off. Turn it on with the "
+        // HALVERIN's script in Bitwig Studio holds the track it plays by muting it.
+        return {"Then arm a track. HALVERIN plays it and mutes it in Bitwig Studio, and unmutes it when HALVERIN "
+                "stops. If the track doesn't arm, that project's audio engine is off. Turn it on with the "
                 "button Bitwig Studio shows in that project's window.",
                 "Bitwig Studio doesn't tell HALVERIN a track's input, so a track plays from Default input in Settings, "
                 "or from the input you choose for it in the HALVERIN window. An instrument track plays from every MIDI "

@@ -28,8 +28,41 @@ def all_devices(devices, depth=0):
                     yield inner
 
 
+def _sends(track, returns):
+    """A track's sends as the protocol lists them: the Return's index and name, the level as a
+    fraction of the knob and as Live shows it. Live tells no pre/post of a send (null), and a
+    send is always on."""
+    mixer = getattr(track, "mixer_device", None)
+    sends = []
+    for index, send in enumerate(list(getattr(mixer, "sends", []) or [])):
+        name = str(getattr(returns[index], "name", "")) if index < len(returns) else ""
+        sends.append([index, name, _number(getattr(send, "value", 0)) or 0.0, _shown(send), None, True])
+    return sends
+
+
+def _mix(track):
+    mixer = track.mixer_device
+    return {"vol": mixer.volume.value, "vol_db": str(mixer.volume), "pan": mixer.panning.value}
+
+
+def _devices(track):
+    return [[d.name, getattr(d, "class_name", ""), bool(getattr(d, "is_active", True)), depth]
+            for d, depth in all_devices(getattr(track, "devices", []))]
+
+
+def _main_out(song):
+    """Where Live's main output plays: the Master track's output routing."""
+    master = getattr(song, "master_track", None)
+    kind = getattr(master, "output_routing_type", None) if master is not None else None
+    channel = getattr(master, "output_routing_channel", None) if master is not None else None
+    if kind is None:
+        return None
+    return {"type": _channel_text(kind), "ch": _channel_text(channel)}
+
+
 def describe_song(song):
     """The Set as the watch tells it."""
+    returns = list(getattr(song, "return_tracks", []))
     tracks = []
     selected = -1
     chosen = getattr(song.view, "selected_track", None)
@@ -38,11 +71,8 @@ def describe_song(song):
             continue
         if track == chosen:
             selected = index
-        devices = [[d.name, getattr(d, "class_name", ""), bool(getattr(d, "is_active", True)), depth]
-                   for d, depth in all_devices(getattr(track, "devices", []))]
         monitor = {0: "in", 1: "auto", 2: "off"}.get(getattr(track, "current_monitoring_state", 1), "auto")
-        mixer = track.mixer_device
-        tracks.append({
+        entry = {
             "index": index,
             "name": track.name,
             "armed": bool(getattr(track, "can_be_armed", False) and track.arm),
@@ -55,17 +85,26 @@ def describe_song(song):
             "mute": bool(track.mute),
             "solo": bool(track.solo),
             "kind": "midi" if getattr(track, "has_midi_input", False) else "audio",
-            "vol": mixer.volume.value,
-            "vol_db": str(mixer.volume),
-            "pan": mixer.panning.value,
-            "devices": devices,
-        })
-    return {
+            "devices": _devices(track),
+            "sends": _sends(track, returns),
+        }
+        entry.update(_mix(track))
+        tracks.append(entry)
+    described = {
         "set": getattr(song, "file_path", "") or "",
         "selected": selected,
         "tempo": song.tempo,
         "tracks": tracks,
+        # A Return's own sends on to another Return are not played by the program: it says so.
+        "returns": [dict(_mix(back), index=index, name=back.name, mute=bool(back.mute), devices=_devices(back),
+                         sends_on=any((_number(getattr(send, "value", 0)) or 0.0) > 0.0
+                                      for send in list(getattr(back.mixer_device, "sends", []) or [])))
+                    for index, back in enumerate(returns)],
     }
+    main_out = _main_out(song)
+    if main_out is not None:
+        described["main_out"] = main_out
+    return described
 
 
 def _number(value):
@@ -161,6 +200,54 @@ def device_params(song, message):
     if _is_native(device):
         answer["class"] = str(getattr(device, "class_name", ""))
     return answer
+
+
+class Moved(object):
+    """The values that moved on the devices of the armed and selected tracks, which the program
+    follows while its hello says "native". Each device's values are noted when first seen and told
+    only when they move, a device's page of values to a message, as the answers name devices: one of
+    Live's own by its class and its place among those of that class, a plug-in by its name (cut as
+    the program cuts it) and its place among those of that name."""
+
+    def __init__(self, song):
+        self.song = song
+        self.seen = {}  # (track, device) -> {parameter index: (value, shown)}
+
+    def __call__(self, told):
+        song = self.song()
+        chosen = getattr(song.view, "selected_track", None)
+        events, seen = [], {}
+        for index, track in enumerate(song.tracks):
+            if not ((getattr(track, "can_be_armed", False) and track.arm) or track == chosen):
+                continue
+            places = {}
+            for device, _ in all_devices(list(getattr(track, "devices", []))):
+                native = _is_native(device)
+                kind = str(getattr(device, "class_name", "")) if native else str(getattr(device, "name", ""))[:NAME_CHARS]
+                nth = places[(native, kind)] = places.get((native, kind), -1) + 1
+                values = {}
+                rows = []
+                for p, parameter in enumerate(list(getattr(device, "parameters", []))):
+                    row = _param_row(parameter)
+                    if row is None:
+                        continue
+                    values[p] = (row[1], row[4])
+                    rows.append((p, row))
+                before = self.seen.get((index, native, kind, nth))
+                seen[(index, native, kind, nth)] = values
+                if before is None:
+                    continue
+                changed = [row for p, row in rows if before.get(p) != values[p]]
+                for at in range(0, len(changed), PARAMS_PAGE):
+                    told_device = {"name": str(getattr(device, "name", "")), "nth": nth,
+                                   "params": changed[at:at + PARAMS_PAGE], "first": False,
+                                   "count": len(getattr(device, "parameters", []))}
+                    if native:
+                        told_device["class"] = kind
+                    events.append({"event": "tolven_params", "returns": [],
+                                   "tracks": [{"index": index, "devices": [told_device]}]})
+        self.seen = seen
+        return events if told else []
 
 
 FILE_CHARS = 8192  # a longer path doesn't fit a datagram beside the take's other keys
@@ -530,16 +617,27 @@ def show_device(song, message):
 
 MONITOR_OFF = 2
 MONITOR_WORDS = {0: "in", 1: "auto", 2: "off"}
+INSTRUMENT = 1  # Live's DeviceType of an instrument (an Instrument Rack too)
+
+
+def _instrument_switch(track):
+    """The "Device On" parameter of the track's instrument, or None when it has none."""
+    for device in getattr(track, "devices", []):
+        if getattr(device, "type", None) == INSTRUMENT:
+            parameters = list(getattr(device, "parameters", []))
+            return parameters[0] if parameters else None
+    return None
 
 
 class Monitors(object):
-    """Monitor Off on the audio tracks whose input the program plays, so Live doesn't play it a
-    second time; the setting before is given back once the program lets go of a track or the user
+    """Monitor Off on the audio tracks whose input the program plays, and the instrument off on
+    such MIDI tracks (the program plays its own copy of it), so Live doesn't play them a second
+    time; the setting before is given back once the program lets go of a track or the user
     compares with Live's own sound."""
 
     def __init__(self, song):
         self.song = song
-        self.held = []  # [track, name, the setting before], in the order taken
+        self.held = []  # [track, name, the setting before, is MIDI], in the order taken
         self.not_put_back = []  # names whose setting Live refused to take back
 
     def apply(self, monitoring, compare):
@@ -549,49 +647,61 @@ class Monitors(object):
             if isinstance(reference, dict) and reference.get("return"):
                 continue
             track = _asked_track(self.song(), reference)
-            if track is not None and track not in wanted and getattr(track, "has_audio_input", True) \
-                    and not getattr(track, "has_midi_input", False):
+            if track is not None and track not in wanted and (getattr(track, "has_audio_input", True) or
+                                                              getattr(track, "has_midi_input", False)):
                 wanted.append(track)
 
         for entry in list(self.held):
-            track, name, was = entry
+            track, name, was, midi = entry
             if track in wanted and not compare:
                 continue
-            self._put_back(track, name, was)
+            self._put_back(track, name, was, midi)
             if track not in wanted or track not in tracks:
                 self.held.remove(entry)
 
         for track in wanted:
             entry = next((e for e in self.held if e[0] is track), None)
-            state = getattr(track, "current_monitoring_state", 1)
+            midi = getattr(track, "has_midi_input", False)
+            switch = _instrument_switch(track) if midi else None
+            if midi and switch is None:
+                continue  # no instrument of Live's plays the notes
+            off = switch.value == 0 if midi else getattr(track, "current_monitoring_state", 1) == MONITOR_OFF
             if entry is None:
-                if state == MONITOR_OFF:
+                if off:
                     continue  # off already: nothing to give back later
-                entry = [track, track.name, state]
+                was = switch.value if midi else getattr(track, "current_monitoring_state", 1)
+                entry = [track, track.name, was, midi]
                 self.held.append(entry)
             entry[1] = track.name
-            if not compare and state != MONITOR_OFF:
+            if not compare and not off:
                 try:
-                    track.current_monitoring_state = MONITOR_OFF
+                    if midi:
+                        switch.value = 0
+                    else:
+                        track.current_monitoring_state = MONITOR_OFF
                 except Exception:  # Live refused: the program says the track may sound twice
                     self.held.remove(entry)
 
-    def _put_back(self, track, name, was):
+    def _put_back(self, track, name, was, midi):
         try:
-            if getattr(track, "current_monitoring_state", was) == MONITOR_OFF:
+            if midi:
+                switch = _instrument_switch(track)
+                if switch is not None and switch.value == 0:
+                    switch.value = was
+            elif getattr(track, "current_monitoring_state", was) == MONITOR_OFF:
                 track.current_monitoring_state = was
             if name in self.not_put_back:
                 self.not_put_back.remove(name)
         except Exception:  # a deleted track, or Live refused
-            if name not in self.not_put_back:
+            if not midi and name not in self.not_put_back:
                 self.not_put_back.append(name)
 
     def told(self, compare):
         """The "held" list and the trouble lines of a state."""
         tracks = list(self.song().tracks)
         held = [{"index": tracks.index(track) if track in tracks else -1, "name": name,
-                 "was": MONITOR_WORDS.get(was, "auto"), "compare": bool(compare)}
-                for track, name, was in self.held]
+                 "was": "on" if midi else MONITOR_WORDS.get(was, "auto"), "compare": bool(compare)}
+                for track, name, was, midi in self.held]
         return {"held": held, "trouble": ["monitor of %s not put back" % n for n in self.not_put_back]}
 
 
@@ -606,7 +716,8 @@ class Halverin(object):
         self.watch = watch.Watch(lambda: describe_song(c_instance.song()), log=c_instance.log_message,
                                  params=lambda message: device_params(c_instance.song(), message),
                                  takes=self.takes.command, events=self.takes.events, monitors=self.monitors,
-                                 show=lambda message: show_device(c_instance.song(), message))
+                                 show=lambda message: show_device(c_instance.song(), message),
+                                 moved=Moved(c_instance.song))
 
     def update_display(self):
         self.watch.poll()

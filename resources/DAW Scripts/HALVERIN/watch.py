@@ -18,7 +18,7 @@ FOLLOW_HOLD_S = 3.0  # a copy of the program that said hello this recently is th
 
 class Watch(object):
     def __init__(self, describe, log=None, port=None, takes=None, clock=time.monotonic, params=None, events=None,
-                 monitors=None, show=None):
+                 monitors=None, show=None, moved=None):
         self.described = describe  # () -> dict with "set", "tracks", and the other state keys
         self.monitors = monitors  # apply(monitoring, compare) and told(compare), or None
         self.log = log or (lambda text: None)
@@ -26,6 +26,7 @@ class Watch(object):
         self.events = events  # () -> the events seen since the last call ("tolven_take" and the like)
         self.params = params  # (message) -> answer keys, or None when the device is not followed
         self.show = show  # (message) -> answer keys of "tolven_show_device"
+        self.moved = moved  # (told) -> the "tolven_params" events of values moved since the last call
         self.clock = clock
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.setblocking(False)
@@ -39,6 +40,7 @@ class Watch(object):
         self.monitoring = []
         self.ready = []
         self.compare = False
+        self.native = False  # the program follows the devices' values
 
     def describe(self):
         described = self.described()
@@ -118,6 +120,16 @@ class Watch(object):
             if following:
                 self.send(event)
 
+        # Values are looked at while the program doesn't follow them too, so that following starts
+        # from what is there.
+        try:
+            moved = self.moved(self.native) if self.moved and following else []
+        except Exception as error:  # a Live object gone mid-look must not stop the watch
+            self.log("HALVERIN: could not look at the devices' values: %s" % error)
+            moved = []
+        for event in moved:
+            self.send(event)
+
         if following:
             described = json.dumps(self.describe(), sort_keys=True)
             if described != self.last_text:
@@ -138,6 +150,7 @@ class Watch(object):
             self.monitoring = message.get("monitoring", [])
             self.ready = message.get("ready", [])
             self.compare = message.get("compare") is True
+            self.native = message.get("native") is True
             self.hold(True)
             answer["ok"] = True
             self.send(self.state(answer), sender)

@@ -1,5 +1,5 @@
--- HALVERIN's script for REAPER. It tells HALVERIN which tracks are armed and selected, silences
--- the tracks whose input HALVERIN plays, and answers HALVERIN's requests. The two sides talk
+-- HALVERIN's script for REAPER. It tells HALVERIN which tracks are armed and selected, turns the
+-- record monitoring off on the tracks whose input HALVERIN plays, and answers HALVERIN's requests. The two sides talk
 -- through two files in Scripts/Quorlin/tolven-link under REAPER's resource folder: HALVERIN
 -- writes "hello.json", this script writes "reaper.json"; each is replaced whole.
 --
@@ -171,7 +171,7 @@ function Protocol.new(daw)
   self.serial, self.beat, self.seq = 0, 0, 0
   self.messages = {}
   self.answered = {}
-  self.held = {}         -- track key -> {former mute, silenced, index, name} while HALVERIN plays it
+  self.held = {}         -- track key -> {former monitoring, silenced, index, name} while HALVERIN plays it
   self.compare = false
   self.lastHelloText = nil
   self.helloChangedAt = nil
@@ -212,10 +212,19 @@ end
 
 function Protocol:debug(text) self:say({ event = "tolven_debug", text = text }) end
 
--- The tracks HALVERIN plays are silenced here, and given back when it stops playing them. While
--- the user compares with REAPER's own sound they sound again and stay listed as held.
+-- The tracks HALVERIN plays get their record monitoring off here, so REAPER doesn't play their input
+-- a second time, and get it back when HALVERIN stops playing them. While the user compares with
+-- REAPER's own sound they monitor again and stay listed as held. A track whose monitoring is off
+-- already is left alone: there is nothing to give back.
 function Protocol:hold(tracks, wanted, compare)
-  local want = {}
+  local want, byKey = {}, {}
+  for _, track in ipairs(tracks) do byKey[self:trackKey(track)] = track end
+  -- The state told after this pass says what the tracks monitor now.
+  local function givenBack(key, former)
+    self.daw.giveBack(key, former)
+    local track = byKey[key]
+    if track and track.monitor == "off" then track.monitor = former end
+  end
   for _, ref in ipairs(wanted or {}) do
     for _, track in ipairs(tracks) do
       if (ref.id and ref.id ~= "" and ref.id == track.id) or (not ref.id and ref.index == track.index and ref.name == track.name)
@@ -226,24 +235,27 @@ function Protocol:hold(tracks, wanted, compare)
   end
   for key, held in pairs(self.held) do
     if not want[key] then
-      if held.silenced then self.daw.giveBack(key, held.former) end
+      if held.silenced then givenBack(key, held.former) end
       self.held[key] = nil
     elseif compare and held.silenced then
-      self.daw.giveBack(key, held.former)
+      givenBack(key, held.former)
       held.silenced = false
     end
   end
   for key, track in pairs(want) do
     local held = self.held[key]
-    if held == nil then
-      held = { former = compare and track.muted and 1 or 0, silenced = false }
-      if not compare then held.former, held.silenced = self.daw.silence(track), true end
+    if held == nil and track.monitor ~= "off" then
+      held = { former = track.monitor, silenced = false }
       self.held[key] = held
-    elseif not compare and not held.silenced then
-      self.daw.silence(track)
-      held.silenced = true
     end
-    held.index, held.name = track.index, track.name
+    if held ~= nil then
+      if not compare and not held.silenced then
+        self.daw.silence(track)
+        track.monitor = "off"
+        held.silenced = true
+      end
+      held.index, held.name = track.index, track.name
+    end
   end
 end
 
@@ -279,17 +291,13 @@ function Protocol:state(tracks, bye)
   local armed, list = 0, json.array()
   for _, t in ipairs(tracks) do
     if t.armed then armed = armed + 1 end
-    -- A track muted only for HALVERIN is told as the user left it, so HALVERIN doesn't go quiet too.
-    local held, mute = self.held[self:trackKey(t)], t.muted
-    if held and held.silenced then mute = tonumber(held.former) == 1 end
     list[#list + 1] = { index = t.index, name = t.name, id = t.id, armed = t.armed, selected = t.selected,
                         in_type = t.inType, in_cat = t.inCat, in_ch = t.inCh, stereo = t.stereo, monitor = t.monitor,
-                        mute = mute, devices = json.array(t.devices) }
+                        mute = t.muted, devices = json.array(t.devices) }
   end
   local heldList = json.array()
   for _, held in pairs(self.held) do
-    heldList[#heldList + 1] = { index = held.index, name = held.name,
-                                was = tonumber(held.former) == 1 and "muted" or "unmuted", compare = self.compare }
+    heldList[#heldList + 1] = { index = held.index, name = held.name, was = held.former, compare = self.compare }
   end
   table.sort(heldList, function(a, b) return a.index < b.index end)
   return { event = "tolven_tracks", version = VERSION, tracks = list, armed_count = armed, audio_tracks = #tracks,
@@ -420,16 +428,17 @@ local function reaperLayer()
     end
   end
 
+  local MONITOR_VALUES = { off = 0, ["in"] = 1, auto = 2 }
+
   function layer.silence(track)
-    local former = r.GetMediaTrackInfo_Value(track.handle, "B_MUTE")
-    r.SetMediaTrackInfo_Value(track.handle, "B_MUTE", 1)
-    return former
+    r.SetMediaTrackInfo_Value(track.handle, "I_RECMON", 0)
   end
 
+  -- Only a monitoring still off goes back: one the user set meanwhile stays as they set it.
   function layer.giveBack(key, former)
     for _, t in ipairs(layer.tracks()) do
-      if (t.id ~= "" and t.id == key) or ("#" .. t.index .. ":" .. t.name) == key then
-        r.SetMediaTrackInfo_Value(t.handle, "B_MUTE", tonumber(former) or 0)
+      if ((t.id ~= "" and t.id == key) or ("#" .. t.index .. ":" .. t.name) == key) and t.monitor == "off" then
+        r.SetMediaTrackInfo_Value(t.handle, "I_RECMON", MONITOR_VALUES[former] or 1)
       end
     end
   end

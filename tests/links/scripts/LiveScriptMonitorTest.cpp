@@ -88,3 +88,125 @@ TEST (LiveScriptMonitor, ATrackLetGoIsGivenBackAtOnce)
     EXPECT_TRUE (isHeldTrack (told.states[1], "Dry", 1));
     EXPECT_EQ (juce::JSON::toString (told.monitors, true), "[1, 2]");
 }
+
+namespace
+{
+/** The shipped script over a Set of Vocal (audio) and Keys (a MIDI track with Operator, whose
+    "Device On" starts at `on`), both armed, taking these requests; its states, and the "Device On"
+    of Keys' instrument at the end. */
+struct ToldKeys
+{
+    std::vector<LiveArmReport> states;
+    juce::var instrumentOn;
+};
+
+ToldKeys askWithKeys (const juce::String& requests, double on = 1.0)
+{
+    juce::String failure;
+    const auto sent = test::askShippedLiveScript (
+        parseJson (R"({"show_instruments":true,"tracks":[{"name":"Vocal","armed":true},)"
+                   R"({"name":"Keys","armed":true,"midi":true,"devices":[{"name":"Operator","class_name":"Operator",)"
+                   R"("type":1,"params":[["Device On",)" +
+                   juce::String (on) + R"(,0,1,"On"],["Volume",0.5,0,1,"0 dB"]]},{"name":"Reverb","type":2,)"
+                                       R"("params":[["Device On",1,0,1,"On"]]}]}],"requests":[)" +
+                   requests + "]}"),
+        &failure);
+    EXPECT_TRUE (failure.isEmpty()) << failure;
+    ToldKeys told;
+    for (const auto& message : sent)
+    {
+        if (message.hasProperty ("live_instruments"))
+            told.instrumentOn = message["live_instruments"][1];
+        else if (const auto report = readArmReport (message); report.valid != 0)
+            told.states.push_back (report);
+    }
+    return told;
+}
+
+juce::String helloKeys (int id, const juce::String& more = {})
+{
+    return R"({"cmd":"tolven_hello","id":)" + juce::String (id) +
+           R"(,"run":"r1","monitoring":[{"index":1,"name":"Keys"}])" + more + "}";
+}
+} // namespace
+
+// The program plays a MIDI track's instrument itself: the script switches Live's instrument on that
+// track off and lists the track as held, leaves its Monitor and its other devices alone, gives the
+// instrument back while the user compares, and for good at the goodbye.
+TEST (LiveScriptMonitor, APlayedMidiTracksInstrumentIsOffUntilTheProgramLetsGo)
+{
+    const auto playing = askWithKeys (helloKeys (1));
+    ASSERT_EQ (playing.states.size(), 1u);
+    EXPECT_TRUE (isHeldTrack (playing.states[0], "Keys", 1));
+    ASSERT_EQ (playing.states[0].heldTracks.size(), 1u);
+    EXPECT_EQ (playing.states[0].heldTracks[0].former, "on");
+    EXPECT_EQ (playing.states[0].tracks[1].monitor, "auto") << "a MIDI track's Monitor is left alone";
+    EXPECT_EQ ((double)playing.instrumentOn, 0.0);
+
+    const auto told = askWithKeys (helloKeys (1) + "," + helloKeys (2, R"(,"compare":true)") + "," + helloKeys (3) +
+                                   "," + R"({"cmd":"tolven_goodbye","id":4,"run":"r1"})");
+    ASSERT_EQ (told.states.size(), 3u);
+    const bool compared[] = {false, true, false};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_TRUE (isHeldTrack (told.states[i], "Keys", 1));
+        EXPECT_FALSE (isHeldTrack (told.states[i], "Vocal", 0)) << "not played, left alone";
+        ASSERT_EQ (told.states[i].heldTracks.size(), 1u);
+        EXPECT_EQ (told.states[i].heldTracks[0].compare, compared[i]);
+    }
+    EXPECT_EQ ((double)told.instrumentOn, 1.0) << "given back at the goodbye";
+
+    // An instrument off already is no one's to give back: the track isn't held.
+    const auto off = askWithKeys (helloKeys (1) + "," + R"({"cmd":"tolven_goodbye","id":2,"run":"r1"})", 0.0);
+    ASSERT_EQ (off.states.size(), 1u);
+    EXPECT_FALSE (isHeldTrack (off.states[0], "Keys", 1));
+    EXPECT_EQ ((double)off.instrumentOn, 0.0);
+}
+
+// The state the shipped script tells of a Set with Returns: each track's sends by the Return they
+// feed, at the level Live shows, always on and with no pre or post of their own; each Return with
+// its level, and whether it sends on to another Return; and where Live's main output plays.
+TEST (LiveScriptState, SendsReturnsAndTheMainOutputAreTold)
+{
+    juce::String failure;
+    const auto sent = test::askShippedLiveScript (
+        parseJson (R"({"main_out":{"type":"Ext. Out","ch":"3/4"},)"
+                   R"("tracks":[{"name":"Vocal","armed":true,"sends":[[0.6,"-12.0 dB"],[0.0,"-inf dB"]]}],)"
+                   R"("returns":[{"name":"A-Reverb","sends":[[0.0,"-inf dB"],[0.0,"-inf dB"]]},)"
+                   R"({"name":"B-Delay","sends":[[0.3,"-20.0 dB"],[0.0,"-inf dB"]]}],)"
+                   R"("requests":[{"cmd":"tolven_hello","id":1,"run":"r1","monitoring":[]}]})"),
+        &failure);
+    ASSERT_TRUE (failure.isEmpty()) << failure;
+    std::vector<LiveArmReport> states;
+    for (const auto& message : sent)
+        if (const auto report = readArmReport (message); report.valid != 0)
+            states.push_back (report);
+    ASSERT_EQ (states.size(), 1u);
+    const auto& state = states[0];
+
+    ASSERT_EQ (state.tracks.size(), 1u);
+    const auto& vocal = state.tracks[0];
+    EXPECT_TRUE (vocal.sendsTold);
+    ASSERT_EQ (vocal.sends.size(), 2u);
+    EXPECT_EQ (vocal.sends[0].returnIndex, 0);
+    EXPECT_EQ (vocal.sends[0].returnName, "A-Reverb");
+    EXPECT_EQ (vocal.sends[0].amountText, "-12.0 dB");
+    EXPECT_DOUBLE_EQ (vocal.sends[0].amount, 0.6);
+    EXPECT_FALSE (vocal.sends[0].flagAGiven) << "Live tells no pre or post of a send";
+    EXPECT_TRUE (vocal.sends[0].flagB) << "a send is on";
+    EXPECT_EQ (vocal.sends[1].returnName, "B-Delay");
+    EXPECT_EQ (vocal.sends[1].amountText, "-inf dB");
+
+    ASSERT_EQ (state.returns.size(), 2u);
+    EXPECT_EQ (state.returns[0].index, 0);
+    EXPECT_EQ (state.returns[0].name, "A-Reverb");
+    EXPECT_TRUE (state.returns[0].volumeKnown);
+    EXPECT_EQ (state.returns[0].volumeText, "0.0 dB");
+    EXPECT_FALSE (state.returns[0].sendsOn);
+    EXPECT_EQ (state.returns[1].index, 1);
+    EXPECT_TRUE (state.returns[1].sendsOn) << "B-Delay sends on to A-Reverb";
+
+    EXPECT_EQ (state.mainOutputType, "Ext. Out");
+    EXPECT_EQ (state.mainOutputChannel, "3/4");
+}

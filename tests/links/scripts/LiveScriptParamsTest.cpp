@@ -217,3 +217,60 @@ TEST (LiveScriptParams, AShownDeviceIsChosenInLiveWithItsTrack)
         EXPECT_EQ (answers[1]["track"].toString(), "Vocals");
     }
 }
+
+// While the program follows the devices' values (its hello says "native"), a knob the user turns in
+// Live on the armed track is told as it moved: one of Live's own devices by its class and its place
+// among those of that class, a plug-in by its name. Nothing is told while the program doesn't follow.
+TEST (LiveScriptParams, AKnobTurnedInLiveIsToldWhileTheProgramFollowsValues)
+{
+    const auto turn = [] (bool native)
+    {
+        const juce::String hello = R"({"cmd":"tolven_hello","id":1,"run":"r1","monitoring":[])" +
+                                   juce::String (native ? R"(,"native":true)" : "") + "}";
+        juce::String failure;
+        const auto sent = test::askShippedLiveScript (
+            parseJson (R"({"tracks":[{"name":"Vocal","armed":true,"devices":[)"
+                       R"({"name":"Comp A","class_name":"Compressor2","params":[["Ratio",2,1,100,"2.00 : 1"]]},)"
+                       R"({"name":"Comp B","class_name":"Compressor2","params":[["Ratio",4,1,100,"4.00 : 1"],)"
+                       R"(["Attack",1,0,100,"1.00 ms"]]},)"
+                       R"({"name":"Fab Filter","class_name":"PluginDevice","params":[["Gain",0.5,0,1,"0 dB"]]}]},)"
+                       R"({"name":"Dry","devices":[{"name":"Echo","class_name":"Echo","params":[["Mix",0.1,0,1,"10 %"]]}]}],)"
+                       R"("requests":[)" +
+                       hello +
+                       R"(,{"live":"look"},)"
+                       R"({"live":"set_param","track":0,"device":1,"param":1,"value":30,"shown":"30.0 ms"},)"
+                       R"({"live":"set_param","track":0,"device":2,"param":0,"value":0.8,"shown":"6 dB"},)"
+                       R"({"live":"set_param","track":1,"device":0,"param":0,"value":0.5,"shown":"50 %"}]})"),
+            &failure);
+        EXPECT_TRUE (failure.isEmpty()) << failure;
+        std::vector<LiveParamChange> changes;
+        for (const auto& message : sent)
+            for (const auto& change : readParamChanges (message))
+                changes.push_back (change);
+        return changes;
+    };
+
+    const auto changes = turn (true);
+    ASSERT_EQ (changes.size(), 2u) << "Dry is neither armed nor selected";
+    EXPECT_EQ (changes[0].index, 0);
+    ASSERT_EQ (changes[0].devices.size(), 1u);
+    const auto& comp = changes[0].devices[0];
+    EXPECT_EQ (comp.vst3Class, "Compressor2");
+    EXPECT_EQ (comp.nth, 1) << "the second Compressor";
+    EXPECT_FALSE (comp.first);
+    EXPECT_EQ (comp.count, 2);
+    ASSERT_EQ (comp.rows.size(), 1u) << "only the value that moved";
+    EXPECT_EQ (comp.rows[0].name, "Attack");
+    EXPECT_DOUBLE_EQ (comp.rows[0].value, 30.0);
+    EXPECT_EQ (comp.rows[0].text, "30.0 ms");
+
+    ASSERT_EQ (changes[1].devices.size(), 1u);
+    const auto& plugIn = changes[1].devices[0];
+    EXPECT_EQ (plugIn.name, "Fab Filter");
+    EXPECT_TRUE (plugIn.vst3Class.isEmpty());
+    EXPECT_EQ (plugIn.nth, 0);
+    ASSERT_EQ (plugIn.rows.size(), 1u);
+    EXPECT_EQ (plugIn.rows[0].text, "6 dB");
+
+    EXPECT_TRUE (turn (false).empty());
+}

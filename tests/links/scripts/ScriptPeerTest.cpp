@@ -482,7 +482,52 @@ TEST (ReaperPeerScript, APlugInOfMoreParametersThanAPageIsToldFromWhereThePageEn
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
 }
 
-TEST (ReaperPeerScript, TheShippedScriptAnswersRequestsAndSilencesTheMonitoredTrackUntilBye)
+namespace
+{
+// The program's own link to one shipped script, the script run under its stub over a project of
+// "Vocal" (armed) and "Keys".
+struct ShippedScriptPeer
+{
+    const char* name;
+    const char* runner;  // the stub, in the test data
+    const char* program; // the interpreter
+    int script;          // the bundled script's number
+};
+
+// The mute lines the stub prints for a track, in order: true for muted.
+std::vector<bool> muteLines (ChildProgram& script, const juce::String& track)
+{
+    std::vector<bool> lines;
+    for (const auto& line : juce::StringArray::fromLines (script.output()))
+        if (const auto e = parseJson (line); e["muted"].toString() == track)
+            lines.push_back ((bool)e["on"]);
+    return lines;
+}
+
+// The record monitoring the REAPER stub was set to for a track, in order (0 off, 1 on, 2 auto).
+std::vector<int> monitorLines (ChildProgram& script, const juce::String& track)
+{
+    std::vector<int> lines;
+    for (const auto& line : juce::StringArray::fromLines (script.output()))
+        if (const auto e = parseJson (line); e["monitor"].toString() == track)
+            lines.push_back ((int)e["value"]);
+    return lines;
+}
+
+// How the script held a track, in order: true when it went quiet in the DAW. REAPER's script turns
+// the record monitoring off and back on; Bitwig Studio's mutes and unmutes.
+std::vector<bool> holdLines (ChildProgram& script, const juce::String& track, bool reaper)
+{
+    if (!reaper)
+        return muteLines (script, track);
+    std::vector<bool> lines;
+    for (const auto value : monitorLines (script, track))
+        lines.push_back (value == 0);
+    return lines;
+}
+} // namespace
+
+TEST (ReaperPeerScript, TheShippedScriptAnswersRequestsAndTurnsTheMonitoredTracksMonitoringOffUntilBye)
 {
     if (!hasProgram ("/usr/bin/lua5.4"))
         GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
@@ -540,49 +585,78 @@ TEST (ReaperPeerScript, TheShippedScriptAnswersRequestsAndSilencesTheMonitoredTr
     EXPECT_EQ (state["follows"].toString(), "r1");
     EXPECT_EQ (state["tracks"][0]["in_ch"].toString(), "1");
     EXPECT_EQ (state["tracks"][1]["in_ch"].toString(), "3");
-    const auto muted = [&] (bool on)
-    {
-        for (const auto& line : juce::StringArray::fromLines (script.output()))
-            if (const auto e = parseJson (line); e["muted"].toString() == "Vocal" && (bool)e["on"] == on)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE (waitFor ([&] { return muted (true); })) << script.output();
+    EXPECT_TRUE (waitFor ([&] { return monitorLines (script, "Vocal") == std::vector<int> ({0}); }))
+        << script.output();
 
     // The program stops following: the track is given back.
     exchange.getChildFile ("hello.json")
         .replaceWithText (
             R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
-    EXPECT_TRUE (muted (false)) << script.output();
+    EXPECT_EQ (monitorLines (script, "Vocal"), std::vector<int> ({0, 1})) << script.output();
 }
 
-namespace
-{
-// The program's own link to one shipped script, the script run under its stub over a project of
-// "Vocal" (armed) and "Keys".
-struct ShippedScriptPeer
-{
-    const char* name;
-    const char* runner;  // the stub, in the test data
-    const char* program; // the interpreter
-    int script;          // the bundled script's number
-};
 
-// The mute lines the stub prints for a track, in order: true for muted.
-std::vector<bool> muteLines (ChildProgram& script, const juce::String& track)
+// REAPER's script gives a track back the record monitoring it had (on while not playing stays so),
+// and leaves one whose monitoring is off already alone: nothing is held there, nothing given back.
+TEST (ReaperPeerScript, TheMonitoringGoesBackAsItWasAndOneOffAlreadyIsLeftAlone)
 {
-    std::vector<bool> lines;
-    for (const auto& line : juce::StringArray::fromLines (script.output()))
-        if (const auto e = parseJson (line); e["muted"].toString() == track)
-            lines.push_back ((bool)e["on"]);
-    return lines;
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const struct
+    {
+        const char* monitor; // REAPER's number at the start
+        const char* was;     // the held entry's word; empty: not held
+        std::vector<int> set;
+    } cases[] = {{"2", "auto", {0, 2}}, {"0", "", {}}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.monitor);
+        const test::TemporaryHome home;
+        const auto resources = home.home().getChildFile ("REAPER");
+        const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+        ASSERT_TRUE (exchange.createDirectory());
+        exchange.getChildFile ("hello.json")
+            .replaceWithText (
+                R"j({"cmd":"tolven_hello","id":1,"version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)j"
+                R"j("monitoring":[{"index":0,"name":"Vocal"}],"ready":[],"know":[],"requests":[]})j");
+
+        juce::StringPairArray environment;
+        environment.set ("REAPER_MONITOR", c.monitor);
+        ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                             {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                              platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                             environment);
+        ASSERT_TRUE (script.start());
+
+        const auto state = [&] { return parseJson (exchange.getChildFile ("reaper.json").loadFileAsString())["state"]; };
+        ASSERT_TRUE (waitFor ([&] { return state()["follows"].toString() == "r1"; }))
+            << exchange.getChildFile ("reaper.json").loadFileAsString();
+        const auto held = readArmReport (state());
+        EXPECT_EQ (isHeldTrack (held, "Vocal", 0), juce::String (c.was).isNotEmpty());
+        if (!held.heldTracks.empty())
+        {
+            EXPECT_EQ (held.heldTracks.front().former, c.was);
+        }
+        EXPECT_EQ (held.tracks.front().monitor, "off");
+
+        exchange.getChildFile ("hello.json")
+            .replaceWithText (
+                R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+        EXPECT_EQ (monitorLines (script, "Vocal"), c.set) << script.output();
+    }
 }
-} // namespace
 
-// The track the program plays is muted in the DAW and listed as held, told as the user left it, and
-// sounds in the DAW while the user compares.
-TEST (ShippedScriptPeers, TheMonitoredTrackIsHeldMutedAndSoundsWhileComparing)
+// The track the program plays goes quiet in the DAW (REAPER: its record monitoring off; Bitwig
+// Studio: muted) and is listed as held with its setting before, and sounds in the DAW while the
+// user compares.
+TEST (ShippedScriptPeers, TheMonitoredTrackIsHeldQuietAndSoundsWhileComparing)
 {
     for (const auto& peer : {ShippedScriptPeer {"REAPER", "run_shipped_reaper_script.lua", "/usr/bin/lua5.4", 0},
                              ShippedScriptPeer {"Bitwig Studio", "run_shipped_bitwig_script.js", "/usr/bin/node", 1}})
@@ -618,7 +692,8 @@ TEST (ShippedScriptPeers, TheMonitoredTrackIsHeldMutedAndSoundsWhileComparing)
         ChildProgram script (juce::File (peer.program), arguments, {});
         ASSERT_TRUE (script.start());
 
-        // The last report's word on Vocal: held (and compared), and muted as told.
+        // The last report's word on Vocal: held (and compared) with its setting before, and told
+        // as it is now: REAPER's monitoring off unless compared, never muted.
         const auto vocal = [&] (bool compare)
         {
             if (reports.empty() || !isHeldTrack (reports.back(), "Vocal", 0))
@@ -626,27 +701,33 @@ TEST (ShippedScriptPeers, TheMonitoredTrackIsHeldMutedAndSoundsWhileComparing)
             const auto& held = reports.back().heldTracks.front();
             for (const auto& t : reports.back().tracks)
                 if (t.name == "Vocal")
-                    return !t.muted && held.former == "unmuted" && held.compare == compare &&
+                    return !t.muted && held.former == (reaper ? "in" : "unmuted") && held.compare == compare &&
+                           (!reaper || t.monitor == (compare ? "in" : "off")) &&
                            reports.back().heldTracks.size() == 1;
             return false;
         };
 
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return vocal (false); }, longWaitMs)) << script.output();
-        EXPECT_EQ (muteLines (script, "Vocal"), std::vector<bool> ({true}));
+        EXPECT_EQ (holdLines (script, "Vocal", reaper), std::vector<bool> ({true}));
 
         link.setCompare (true);
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return vocal (true); }, longWaitMs)) << script.output();
-        EXPECT_EQ (muteLines (script, "Vocal"), std::vector<bool> ({true, false}));
+        EXPECT_EQ (holdLines (script, "Vocal", reaper), std::vector<bool> ({true, false}));
 
         link.setCompare (false);
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return vocal (false); }, longWaitMs)) << script.output();
-        EXPECT_EQ (muteLines (script, "Vocal"), std::vector<bool> ({true, false, true}));
-        EXPECT_TRUE (muteLines (script, "Keys").empty());
+        EXPECT_EQ (holdLines (script, "Vocal", reaper), std::vector<bool> ({true, false, true}));
+        EXPECT_TRUE (holdLines (script, "Keys", reaper).empty());
 
         // The program stops following: the track is given back.
         link.stop();
         EXPECT_EQ (script.waitForExit (longWaitMs), 0);
-        EXPECT_EQ (muteLines (script, "Vocal"), std::vector<bool> ({true, false, true, false}));
+        EXPECT_EQ (holdLines (script, "Vocal", reaper), std::vector<bool> ({true, false, true, false}));
+        if (reaper)
+        {
+            EXPECT_EQ (monitorLines (script, "Vocal"), std::vector<int> ({0, 1, 0, 1})) << "back to how it was";
+            EXPECT_TRUE (muteLines (script, "Vocal").empty()) << "REAPER's script leaves the mute alone";
+        }
     }
 }
 

@@ -111,4 +111,72 @@ TEST (DawWordsFacts, TheSourceMenuOffersAnInputWhereTheDawDoesntTellIt)
     }
 }
 
+// Vox plays through HALVERIN while the DAW's script holds it: the sentence under the ring says what
+// that script does there. REAPER's turns the track's record monitoring off; Bitwig Studio's mutes it.
+TEST (DawWordsFacts, TheFollowSentenceSaysHowTheScriptHoldsThePlayedTrack)
+{
+    const struct
+    {
+        const char* daw;
+        const char* version;
+        const char* was;
+        const char* sentence;
+    } cases[] = {{"reaper", scriptVersions::reaper, "in",
+                  "Monitoring Vox from input 1. Its monitoring in REAPER is Off meanwhile and goes back when you "
+                  "disarm the track."},
+                 {"bitwig", scriptVersions::bitwig, "unmuted",
+                  "Monitoring Vox from input 1. Bitwig Studio mutes the track meanwhile and unmutes it when you "
+                  "disarm it."}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.daw);
+        SessionRig rig;
+        auto duo = device ("Duo");
+        duo.inputNames = {"In 1", "In 2"};
+        *rig.list = {duo};
+        rig.folder.getChildFile (TolvenSession::settingsFileName)
+            .replaceWithText (R"({"dawLink": ")" + juce::String (c.daw) + R"(", "followArmedTrack": true})");
+        TolvenSession session (rig.sourceSetup());
+        session.refreshInterfaces();
+
+        const auto song = rig.home.home().getChildFile ("Songs/Song.RPP");
+        ASSERT_TRUE (song.getParentDirectory().createDirectory());
+        ASSERT_TRUE (song.replaceWithText ("<REAPER_PROJECT 0.1 \"7.0\" 1700000000\n  <TRACK\n    NAME Vox\n  >\n>\n"));
+        // The script tells Vox armed and held for HALVERIN, as it was before.
+        auto script = std::make_shared<TellingScript>();
+        script->say = [c, project = juce::String (c.daw) == "reaper" ? song.getFullPathName() : juce::String()] (
+                          juce::DynamicObject& state, int)
+        {
+            state.setProperty ("version", juce::String (c.version));
+            state.setProperty ("armed_count", 1);
+            state.setProperty ("set", project);
+            state.setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vox","armed":true,)"
+                                                            R"("in_cat":"external","in_type":"Ext. In","in_ch":"1",)"
+                                                            R"("monitor":"off"}])"));
+            state.setProperty ("held", juce::JSON::parse (R"([{"index":0,"name":"Vox","was":")" +
+                                                          juce::String (c.was) + R"("}])"));
+        };
+        TolvenFollow::Options options;
+        options.useStoredDaw = true;
+        options.projectLookMs = 0;
+        options.projectFoldersHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
+        options.bitwigSettingsHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
+        options.scriptChannelMaker = [script] (const juce::String&)
+        { return std::make_unique<TellingScriptChannel> (script); };
+        TolvenFollow follow (session, options);
+        follow.appStarted();
+        ASSERT_NE (follow.scriptDawLink(), nullptr);
+
+        ASSERT_TRUE (runMessageLoopUntil (
+            [&]
+            {
+                follow.scriptDawLink()->tick();
+                return follow.followSentence().startsWith ("Monitoring Vox");
+            },
+            20000))
+            << follow.followSentence() << "\n" << rig.logLines().joinIntoString ("\n");
+        EXPECT_EQ (follow.followSentence(), juce::String (c.sentence));
+    }
+}
+
 } // namespace quorlin::tolven::test

@@ -18,11 +18,13 @@ namespace quorlin::tolven::test
 namespace
 {
 const char* const earlierReaper = "tolven-reaper-1.8.0";
+const char* const earlierBitwig = "tolven-bitwig-1.13.0";
 
-/** REAPER's script of an earlier HALVERIN: it answers every hello with its state and version. */
+/** The DAW's script of an earlier HALVERIN: it answers every hello with its state and version. */
 class EarlierScript final : public ScriptDawLink::Channel
 {
 public:
+    explicit EarlierScript (juce::String v) : version (std::move (v)) {}
     bool open (juce::String&) override { return true; }
     void close() override {}
     void send (const juce::var& message) override
@@ -37,7 +39,7 @@ public:
         due = false;
         auto* state = new juce::DynamicObject();
         state->setProperty ("event", "tolven_tracks");
-        state->setProperty ("version", earlierReaper);
+        state->setProperty ("version", version);
         state->setProperty ("serial", ++serial);
         state->setProperty ("armed_count", 0);
         state->setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vox","armed":false}])"));
@@ -46,6 +48,7 @@ public:
     bool portTaken() const override { return false; }
 
 private:
+    juce::String version;
     bool due = false;
     int serial = 0;
 };
@@ -69,25 +72,31 @@ struct ScriptBehindFacts : OpenDaws
         return nullptr;
     }
 
-    /** REAPER open and followed through its own link; its folder holds the script of that tag. */
-    void startWithScriptOnDisk (const juce::String& tag)
+    /** REAPER (kind 0) or Bitwig Studio (kind 1) open and followed through its own link, running
+        an earlier script; its folder holds the script of that tag. */
+    void startWithScriptOnDisk (const juce::String& tag, int kind = 0)
     {
-        const auto folder = ui::dawScriptFolder (0);
-        const auto file = quorlin::platform::scriptTargetFile (0, folder);
+        const auto folder = ui::dawScriptFolder (kind);
+        const auto file = quorlin::platform::scriptTargetFile (kind, folder);
         file.getParentDirectory().createDirectory();
-        file.replaceWithText ("local VERSION = \"" + tag + "\"\n");
-        folder.getChildFile ("Scripts").createDirectory();
-        folder.getChildFile ("Scripts/__startup.lua")
-            .replaceWithText ("dofile(reaper.GetResourcePath() .. \"/Scripts/Quorlin/HALVERIN.lua\")\n");
+        file.replaceWithText ((kind == 0 ? "local VERSION = \"" : "var VERSION = \"") + tag + "\"\n");
+        if (kind == 0)
+        {
+            folder.getChildFile ("Scripts").createDirectory();
+            folder.getChildFile ("Scripts/__startup.lua")
+                .replaceWithText ("dofile(reaper.GetResourcePath() .. \"/Scripts/Quorlin/HALVERIN.lua\")\n");
+        }
 
-        link->id = "reaper";
-        link->name = "REAPER";
-        programs = {reaperPath};
-        followOptions = [] (TolvenFollow::Options& options)
+        link->id = kind == 0 ? "reaper" : "bitwig";
+        link->name = kind == 0 ? "REAPER" : "Bitwig Studio";
+        programs = {kind == 0 ? reaperPath : bitwigPath};
+        const juce::String running = kind == 0 ? earlierReaper : earlierBitwig;
+        followOptions = [running] (TolvenFollow::Options& options)
         {
             options.givenLink = nullptr;
             options.useStoredDaw = true;
-            options.scriptChannelMaker = [] (const juce::String&) { return std::make_unique<EarlierScript>(); };
+            options.scriptChannelMaker = [running] (const juce::String&)
+            { return std::make_unique<EarlierScript> (running); };
         };
         start();
         look();
@@ -136,6 +145,22 @@ TEST_F (ScriptBehindFacts, TheCurrentScriptInTheFolderNeedsOnlyARestart)
     const auto* said = noticeIn (notices, 10);
     ASSERT_NE (said, nullptr);
     EXPECT_EQ (said->text, "REAPER still runs an earlier HALVERIN script, so nothing plays here. Restart REAPER once.");
+}
+
+// Bitwig Studio loads a controller's script again when the controller is switched on again: with the
+// current script in its folder, the notice says that, not to restart it.
+TEST_F (ScriptBehindFacts, BitwigStudioTakesUpTheCurrentScriptWhenItsControllerIsSwitchedOnAgain)
+{
+    startWithScriptOnDisk (scriptVersions::bitwig, 1);
+    EXPECT_FALSE (facts().scriptOldMarker);
+
+    const auto notices = windowNotice (facts());
+    const auto* said = noticeIn (notices, 10);
+    ASSERT_NE (said, nullptr);
+    EXPECT_EQ (said->text, juce::String (juce::CharPointer_UTF8 (
+                               "Bitwig Studio still runs an earlier HALVERIN script, so nothing plays here. Switch "
+                               "HALVERIN off and on again in Bitwig Studio's Settings \xe2\x80\xba Controllers, "
+                               "and it loads the new one.")));
 }
 
 

@@ -480,6 +480,14 @@ TEST (ScriptDawPage, WordsAndThePage)
     EXPECT_EQ (content.header.text, "You do this once");
     EXPECT_TRUE (content.notes.empty());
     EXPECT_EQ (content.tips.size(), 3);
+    // What the script does with the track HALVERIN plays: Bitwig Studio's mutes it, REAPER's turns
+    // its record monitoring off.
+    EXPECT_TRUE (content.tips[0].startsWith (
+        "Then arm a track. HALVERIN plays it and mutes it in Bitwig Studio, and unmutes it when HALVERIN stops."))
+        << content.tips[0];
+    EXPECT_TRUE (dawPageContent (reaper).tips[1].startsWith (
+        "Then arm a track. HALVERIN plays it and turns its record monitoring in REAPER off, and back on when "
+        "HALVERIN stops."));
     EXPECT_EQ (content.stepRows.front().value, "audio-device-open") << "the audio-device steps first on Windows";
 
     bitwig.scriptInstalled = true;

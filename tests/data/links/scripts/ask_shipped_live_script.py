@@ -18,6 +18,12 @@ to set it from then on) and "insert_track" with "at" and "name" (the user puts i
 In the other requests "$take" stands for the key of the last take the script told.
 "show_clips": true prints last what each slot's clip holds of its settings, by the same names.
 "show_monitors": true prints last each track's Monitor setting, as Live's API numbers it.
+The user turns a knob with {"live": "set_param", "track", "device" (its place on the track),
+"param" (its place on the device), "value", "shown"}; {"live": "look"} is a display update alone.
+A track's (or Return's) "sends" are [fraction, shown level] pairs, one per Return; "main_out"
+({"type", "ch"}) is the Master track's output routing. A track with "midi": true is a MIDI track; a device's "type" is Live's DeviceType (1 an
+instrument, its first parameter "Device On"). "show_instruments": true prints last the value
+of each track's instrument's "Device On".
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
@@ -41,6 +47,19 @@ class Level(object):
         return "0.0 dB"
 
 
+class Send(object):
+    """A track's send knob as Live's API gives it: its fraction and the level Live shows."""
+
+    def __init__(self, value, shown):
+        self.value, self.shown = value, shown
+
+    def str_for_value(self, value):
+        return self.shown
+
+    def __str__(self):
+        return self.shown
+
+
 class Track(types.SimpleNamespace):
     """A track as Live's API gives it; once deleted, what a script still holds of it raises."""
 
@@ -55,10 +74,14 @@ slot_kind = shipped_live_package.OlderClipSlot if described.get("older_live") el
 
 def track(t):
     armed = bool(t.get("armed"))
+    midi = bool(t.get("midi"))
     return Track(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
-                                 arm=armed, can_be_armed=armed, has_audio_input=True, mute=False, solo=False,
+                                 arm=armed, can_be_armed=armed, has_audio_input=not midi, has_midi_input=midi,
+                                 mute=False, solo=False,
                                  clip_slots=[slot_kind() for _ in range(4)], arrangement_clips=[],
-                                 mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
+                                 mixer_device=types.SimpleNamespace(volume=Level(), panning=Level(),
+                                                                    sends=[Send(v, shown) for v, shown in
+                                                                           t.get("sends", [])]))
 
 
 def select_device(device):
@@ -70,6 +93,10 @@ song = types.SimpleNamespace(tracks=[track(t) for t in described.get("tracks", [
                              return_tracks=[track(t) for t in described.get("returns", [])],
                              view=types.SimpleNamespace(selected_track=None, select_device=select_device), tempo=120.0,
                              file_path="", record_mode=False, is_playing=False)
+if "main_out" in described:
+    song.master_track = types.SimpleNamespace(
+        output_routing_type=types.SimpleNamespace(display_name=described["main_out"]["type"]),
+        output_routing_channel=types.SimpleNamespace(display_name=described["main_out"]["ch"]))
 
 package, watch = shipped_live_package.load(folder)
 
@@ -119,6 +146,9 @@ def live_does(step):
         shipped_live_package.REFUSED.add(step["setting"])
     elif kind == "insert_track":
         song.tracks.insert(step["at"], track({"name": step["name"]}))
+    elif kind == "set_param":
+        parameter = song.tracks[step["track"]].devices[step["device"]].parameters[step["param"]]
+        parameter.value, parameter.shown = step["value"], step["shown"]
     elif kind == "delete_track":
         # What the script still holds of a deleted track raises when it is read, as in Live.
         song.tracks.pop(step["track"]).deleted = True
@@ -144,5 +174,10 @@ if described.get("show_clips"):
 if described.get("show_monitors"):
     sys.stdout.write(json.dumps({"live_monitors": [getattr(t, "current_monitoring_state", 1)
                                                     for t in song.tracks]}) + "\n")
+if described.get("show_instruments"):
+    # Last, the "Device On" value of each track's instrument, null for a track without one.
+    sys.stdout.write(json.dumps({"live_instruments": [next((d.parameters[0].value for d in t.devices
+                                                             if getattr(d, "type", None) == 1), None)
+                                                       for t in song.tracks]}) + "\n")
 sys.stdout.flush()
 surface.watch.sock.close()

@@ -1,7 +1,10 @@
 -- Runs the program's REAPER script outside REAPER: a stub `reaper` table over a project of the
 -- arguments' tracks (the first armed), its defer loop every 50 ms. Prints one JSON line
 -- {"hello": ...} for every new hello the script's exchange folder holds, read with lua-cjson as a
--- second reader, and {"muted": name, "on": bool} whenever the script mutes or unmutes a track.
+-- second reader, {"muted": name, "on": bool} whenever the script mutes or unmutes a track, and
+-- {"monitor": name, "value": n} whenever it sets a track's record monitoring (REAPER's numbers:
+-- 0 off, 1 on, 2 on while not playing). Every track's monitoring starts at 1, or at the number
+-- the environment's REAPER_MONITOR gives.
 -- Ends after a hello with "bye" (running REAPER's exit handler first) or after 60 seconds.
 -- Every plug-in has two parameters, or as many as the environment's REAPER_PARAM_COUNT says.
 --
@@ -12,7 +15,8 @@ local script, resources = arg[1], arg[2]
 local tracks = {}
 for i = 3, #arg do
   tracks[#tracks + 1] = { name = arg[i], guid = string.format("{%08d-0000-0000-0000-000000000000}", i - 3),
-                          I_RECARM = i == 3 and 1 or 0, B_MUTE = 0, I_RECINPUT = (i - 3) * 2, I_RECMON = 1,
+                          I_RECARM = i == 3 and 1 or 0, B_MUTE = 0, I_RECINPUT = (i - 3) * 2,
+                          I_RECMON = tonumber(os.getenv("REAPER_MONITOR") or "1"),
                           selected = i == 3, fx = { "ReaEQ (Cockos)" } }
 end
 
@@ -27,6 +31,7 @@ reaper = {
   GetMediaTrackInfo_Value = function(t, key) return t[key] or 0 end,
   SetMediaTrackInfo_Value = function(t, key, value)
     if key == "B_MUTE" and t[key] ~= value then print(cjson.encode({ muted = t.name, on = value == 1 })) end
+    if key == "I_RECMON" and t[key] ~= value then print(cjson.encode({ monitor = t.name, value = value })) end
     t[key] = value
   end,
   IsTrackSelected = function(t) return t.selected end,

@@ -25,10 +25,11 @@ class Parameter(object):
 
 
 def device(d):
-    """A device as Live's API gives it, from {"name", "class_name", "class_display_name",
-    "params": [row, ...], "chains": [{"devices": [...]}, ...] (a rack's)}."""
+    """A device as Live's API gives it, from {"name", "class_name", "class_display_name", "type"
+    (Live's DeviceType: 1 instrument, 2 audio effect, the default), "params": [row, ...], "chains":
+    [{"devices": [...]}, ...] (a rack's)}."""
     made = types.SimpleNamespace(name=d["name"], class_name=d.get("class_name", ""),
-                                 class_display_name=d.get("class_display_name", d["name"]),
+                                 class_display_name=d.get("class_display_name", d["name"]), type=d.get("type", 2),
                                  is_active=True, parameters=[Parameter(p) for p in d.get("params", [])])
     if "chains" in d:
         made.can_have_chains = True
