@@ -368,6 +368,7 @@ void MonitorEngine::prepare (const SourceFormat& format)
     silentNow.store (silenceGain <= 0.0f, std::memory_order_relaxed);
     slotHold.reset();
     reverbResetRequest.store (false, std::memory_order_relaxed);
+    watcher.prepared();
 
     exchange.settle();
     forEachSlot ({&exchange.currentLanes()}, [] (const auto& slot) { slot->resetIfPlayed(); });

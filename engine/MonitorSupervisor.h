@@ -70,6 +70,8 @@ public:
 
     /** The chains were just prepared or reset: no dry pair until 10 ms have played. */
     void startFresh();
+    /** The engine prepared for a format: a source not running counts its ticks afresh. */
+    void prepared() noexcept { notRunningTicks = 0; }
     bool isFresh() const noexcept { return fresh; }
 
     /** Any thread: the source offers a new format; only raises a flag. */

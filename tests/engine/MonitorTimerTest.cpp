@@ -211,6 +211,16 @@ TEST_F (EngineTimer, AHealthyTickRestartsTheNotRunningCount)
     EXPECT_EQ (tickUntilStopped (20), 10);
 }
 
+TEST_F (EngineTimer, APrepareRestartsTheNotRunningCount)
+{
+    // A device that restarts itself prepares the engine again from its about-to-start notice.
+    start();
+    source->scriptHealth (2);
+    ticks (6);
+    engine->prepare (source->currentFormat());
+    EXPECT_EQ (tickUntilStopped (20), 10);
+}
+
 TEST_F (EngineTimer, RaisesTheDropoutWarningOnceASecondAndLowersItAtStop)
 {
     engine->setLanes ({audioLane ({})});
