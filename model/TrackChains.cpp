@@ -1002,8 +1002,10 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
 
     if (job->reload)
     {
-        // The copies go until the track is armed: what the user set on stand-ins stays.
+        // The copies go until the track is armed: what the user set on stand-ins stays, and so do
+        // the rows' switches, keep-on choices and edited copies, as when idle copies close.
         keepEntryStandInStates (entry);
+        keepClosedCopyStates (entry);
 
         if (onCopiesGone)
             onCopiesGone (entry.loadedCopies());

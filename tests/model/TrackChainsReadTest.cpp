@@ -7,6 +7,7 @@
 
 #include "engine/MonitorSlot.h"
 
+#include "tests/hosting/StateInstance.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -509,6 +510,59 @@ TEST_F (TrackChainsReadTest, AnUnarmedTrackReadAgainGivesUpItsCopiesUntilItIsArm
     const auto kept = findStandIn (table, project, "stand-in-key");
     ASSERT_TRUE (kept.has_value());
     EXPECT_EQ (kept->state.toString(), "set by the user");
+}
+
+TEST_F (TrackChainsReadTest, WhatTheUserSetOnAnUnarmedTracksRowsComesBackWhenItIsArmedAgain)
+{
+    auto saved = std::make_shared<TrackChain> (chainOf ({plugIn ("Squash"), plugIn ("Verb")}));
+    setup.chainReader = [saved] (const TrackRef&)
+    {
+        ChainHandOver handOver;
+        handOver.chain = *saved;
+        handOver.fileTime = juce::Time (2026, 0, 1, 12, 0);
+        return handOver;
+    };
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = [] (const ChainDevice& device, const LoadOptions&)
+    {
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.processor = std::make_unique<test::StateInstance>();
+        return loaded;
+    };
+    make();
+    const auto vocals = track ("Vocals", 0);
+    chains->ensureEntry (vocals, true);
+    ASSERT_TRUE (waitUntilReady());
+    auto* entry = chains->entryFor (vocals);
+    ASSERT_EQ (entry->state, TrackChainEntry::loaded);
+    ASSERT_EQ (entry->rows.size(), 2u);
+
+    // Squash switched off in the window (as the session's row switch sets it), Verb kept on.
+    chains->setRowKeepOn (*entry, 0, false);
+    entry->rows[0].switchedHere = true;
+    entry->rows[0].applyBypass();
+    chains->setRowKeepOn (*entry, 1, true);
+
+    // Another track is armed; a plug-in is added in the DAW and saved, and the unarmed track's
+    // reload is held until it is armed.
+    saved->devices.push_back (plugIn ("Delay"));
+    ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 5)));
+    chains->timerCallback();
+    chains->timerCallback();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return entry->heldUntilArmed; }));
+    ASSERT_TRUE (entry->rows.empty());
+
+    // Armed again, it loads anew with what the user set.
+    ready.clear();
+    chains->ensureEntry (vocals, true);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !ready.empty() && entry->state == TrackChainEntry::loaded; }));
+    ASSERT_EQ (entry->rows.size(), 3u);
+    EXPECT_EQ (entry->rows[0].switchedHere, std::optional<bool> (true));
+    ASSERT_NE (entry->rows[0].slot, nullptr);
+    EXPECT_TRUE (entry->rows[0].slot->isOff());
+    EXPECT_TRUE (entry->rows[1].keepOn);
 }
 
 TEST_F (TrackChainsReadTest, TheJobIsDescribedByWhatItLoadsAndWhy)
