@@ -331,6 +331,8 @@ void TrackChains::dropSpareEntries()
         if (!oldest)
             break;
 
+        // Asked for again, the track loads with what the user set on its rows.
+        keepClosedCopyStates (*entries[*oldest]);
         closeEntry (*oldest);
         closedAny = true;
     }

@@ -512,6 +512,37 @@ TEST_F (TrackChainsReadTest, AnUnarmedTrackReadAgainGivesUpItsCopiesUntilItIsArm
     EXPECT_EQ (kept->state.toString(), "set by the user");
 }
 
+namespace
+{
+// Every plug-in loads at once, as a copy that holds nothing.
+LoadedPlugin loadAtOnce (const ChainDevice& device, const LoadOptions&)
+{
+    LoadedPlugin loaded;
+    loaded.outcome = LoadedPlugin::loadedAndVerified;
+    loaded.pluginName = device.name;
+    loaded.processor = std::make_unique<test::StateInstance>();
+    return loaded;
+}
+
+// Squash switched off in the window (as the session's row switch sets it), Verb kept on.
+void setRowsHere (TrackChains& chains, TrackChainEntry& entry)
+{
+    chains.setRowKeepOn (entry, 0, false);
+    entry.rows[0].switchedHere = true;
+    entry.rows[0].applyBypass();
+    chains.setRowKeepOn (entry, 1, true);
+}
+
+void expectRowsSetHere (const TrackChainEntry& entry)
+{
+    ASSERT_GE (entry.rows.size(), 2u);
+    EXPECT_EQ (entry.rows[0].switchedHere, std::optional<bool> (true));
+    ASSERT_NE (entry.rows[0].slot, nullptr);
+    EXPECT_TRUE (entry.rows[0].slot->isOff());
+    EXPECT_TRUE (entry.rows[1].keepOn);
+}
+} // namespace
+
 TEST_F (TrackChainsReadTest, WhatTheUserSetOnAnUnarmedTracksRowsComesBackWhenItIsArmedAgain)
 {
     auto saved = std::make_shared<TrackChain> (chainOf ({plugIn ("Squash"), plugIn ("Verb")}));
@@ -523,14 +554,7 @@ TEST_F (TrackChainsReadTest, WhatTheUserSetOnAnUnarmedTracksRowsComesBackWhenItI
         return handOver;
     };
     setup.pauseBeforeLoadMs = 0;
-    setup.replacementLoader = [] (const ChainDevice& device, const LoadOptions&)
-    {
-        LoadedPlugin loaded;
-        loaded.outcome = LoadedPlugin::loadedAndVerified;
-        loaded.pluginName = device.name;
-        loaded.processor = std::make_unique<test::StateInstance>();
-        return loaded;
-    };
+    setup.replacementLoader = loadAtOnce;
     make();
     const auto vocals = track ("Vocals", 0);
     chains->ensureEntry (vocals, true);
@@ -538,12 +562,7 @@ TEST_F (TrackChainsReadTest, WhatTheUserSetOnAnUnarmedTracksRowsComesBackWhenItI
     auto* entry = chains->entryFor (vocals);
     ASSERT_EQ (entry->state, TrackChainEntry::loaded);
     ASSERT_EQ (entry->rows.size(), 2u);
-
-    // Squash switched off in the window (as the session's row switch sets it), Verb kept on.
-    chains->setRowKeepOn (*entry, 0, false);
-    entry->rows[0].switchedHere = true;
-    entry->rows[0].applyBypass();
-    chains->setRowKeepOn (*entry, 1, true);
+    setRowsHere (*chains, *entry);
 
     // Another track is armed; a plug-in is added in the DAW and saved, and the unarmed track's
     // reload is held until it is armed.
@@ -559,10 +578,34 @@ TEST_F (TrackChainsReadTest, WhatTheUserSetOnAnUnarmedTracksRowsComesBackWhenItI
     chains->ensureEntry (vocals, true);
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !ready.empty() && entry->state == TrackChainEntry::loaded; }));
     ASSERT_EQ (entry->rows.size(), 3u);
-    EXPECT_EQ (entry->rows[0].switchedHere, std::optional<bool> (true));
-    ASSERT_NE (entry->rows[0].slot, nullptr);
-    EXPECT_TRUE (entry->rows[0].slot->isOff());
-    EXPECT_TRUE (entry->rows[1].keepOn);
+    expectRowsSetHere (*entry);
+}
+
+TEST_F (TrackChainsReadTest, WhatTheUserSetOnATrackDroppedForASelectedOneComesBackWhenItIsArmedAgain)
+{
+    readThrough (chainOf ({plugIn ("Squash"), plugIn ("Verb")}));
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = loadAtOnce;
+    setup.maxKeptEntries = 1;
+    make();
+    const auto vocals = track ("Vocals", 0);
+    chains->ensureEntry (vocals, true);
+    ASSERT_TRUE (waitUntilReady());
+    setRowsHere (*chains, *chains->entryFor (vocals));
+
+    // No longer armed, it makes room for a selected track.
+    chains->ensureEntry (track ("Bass", 1), false);
+    ASSERT_EQ (chains->findEntry (vocals), nullptr);
+
+    ready.clear();
+    chains->ensureEntry (vocals, true);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = chains->findEntry (vocals);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded;
+        }));
+    expectRowsSetHere (*chains->findEntry (vocals));
 }
 
 TEST_F (TrackChainsReadTest, TheJobIsDescribedByWhatItLoadsAndWhy)
