@@ -545,40 +545,61 @@ void expectRowsSetHere (const TrackChainEntry& entry)
 
 TEST_F (TrackChainsReadTest, WhatTheUserSetOnAnUnarmedTracksRowsComesBackWhenItIsArmedAgain)
 {
-    auto saved = std::make_shared<TrackChain> (chainOf ({plugIn ("Squash"), plugIn ("Verb")}));
-    setup.chainReader = [saved] (const TrackRef&)
-    {
-        ChainHandOver handOver;
-        handOver.chain = *saved;
-        handOver.fileTime = juce::Time (2026, 0, 1, 12, 0);
-        return handOver;
-    };
     setup.pauseBeforeLoadMs = 0;
     setup.replacementLoader = loadAtOnce;
-    make();
-    const auto vocals = track ("Vocals", 0);
-    chains->ensureEntry (vocals, true);
-    ASSERT_TRUE (waitUntilReady());
-    auto* entry = chains->entryFor (vocals);
-    ASSERT_EQ (entry->state, TrackChainEntry::loaded);
-    ASSERT_EQ (entry->rows.size(), 2u);
-    setRowsHere (*chains, *entry);
+    setup.maxKeptEntries = 1;
 
-    // Another track is armed; a plug-in is added in the DAW and saved, and the unarmed track's
-    // reload is held until it is armed.
-    saved->devices.push_back (plugIn ("Delay"));
-    ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 5)));
-    chains->timerCallback();
-    chains->timerCallback();
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return entry->heldUntilArmed; }));
-    ASSERT_TRUE (entry->rows.empty());
+    for (const bool droppedWhileHeld : {false, true})
+    {
+        SCOPED_TRACE (droppedWhileHeld ? "dropped for a selected track while held" : "held");
+        ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 0)));
+        auto saved = std::make_shared<TrackChain> (chainOf ({plugIn ("Squash"), plugIn ("Verb")}));
+        setup.chainReader = [saved] (const TrackRef&)
+        {
+            ChainHandOver handOver;
+            handOver.chain = *saved;
+            handOver.fileTime = juce::Time (2026, 0, 1, 12, 0);
+            return handOver;
+        };
+        ready.clear();
+        make();
+        const auto vocals = track ("Vocals", 0);
+        chains->ensureEntry (vocals, true);
+        ASSERT_TRUE (waitUntilReady());
+        auto* entry = chains->entryFor (vocals);
+        ASSERT_EQ (entry->state, TrackChainEntry::loaded);
+        ASSERT_EQ (entry->rows.size(), 2u);
+        setRowsHere (*chains, *entry);
 
-    // Armed again, it loads anew with what the user set.
-    ready.clear();
-    chains->ensureEntry (vocals, true);
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !ready.empty() && entry->state == TrackChainEntry::loaded; }));
-    ASSERT_EQ (entry->rows.size(), 3u);
-    expectRowsSetHere (*entry);
+        // Another track is armed; a plug-in is added in the DAW and saved, and the unarmed
+        // track's reload is held until it is armed.
+        saved->devices.push_back (plugIn ("Delay"));
+        ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 5)));
+        chains->timerCallback();
+        chains->timerCallback();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return entry->heldUntilArmed; }));
+        ASSERT_TRUE (entry->rows.empty());
+
+        // Dropped with no rows, it has nothing new to keep: what it kept when held stays.
+        if (droppedWhileHeld)
+        {
+            chains->ensureEntry (track ("Bass", 1), false);
+            ASSERT_EQ (chains->findEntry (vocals), nullptr);
+        }
+
+        // Armed again, it loads anew with what the user set.
+        ready.clear();
+        chains->ensureEntry (vocals, true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                entry = chains->entryFor (vocals);
+                return !ready.empty() && entry != nullptr && entry->state == TrackChainEntry::loaded;
+            }));
+        ASSERT_EQ (entry->rows.size(), 3u);
+        expectRowsSetHere (*entry);
+        chains.reset();
+    }
 }
 
 TEST_F (TrackChainsReadTest, WhatTheUserSetOnATrackDroppedForASelectedOneComesBackWhenItIsArmedAgain)
