@@ -331,6 +331,8 @@ void TrackChains::dropSpareEntries()
         if (!oldest)
             break;
 
+        // Asked for again, the track loads with what the user set on its rows.
+        keepClosedCopyStates (*entries[*oldest]);
         closeEntry (*oldest);
         closedAny = true;
     }
@@ -1002,8 +1004,10 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
 
     if (job->reload)
     {
-        // The copies go until the track is armed: what the user set on stand-ins stays.
+        // The copies go until the track is armed: what the user set on stand-ins stays, and so do
+        // the rows' switches, keep-on choices and edited copies, as when idle copies close.
         keepEntryStandInStates (entry);
+        keepClosedCopyStates (entry);
 
         if (onCopiesGone)
             onCopiesGone (entry.loadedCopies());

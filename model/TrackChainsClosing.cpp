@@ -441,6 +441,11 @@ void TrackChains::setRowKeepOn (TrackChainEntry& entry, int rowIndex, bool keepO
 
 void TrackChains::keepClosedCopyStates (TrackChainEntry& entry)
 {
+    // An entry without rows (held until armed, or never loaded) has nothing newer to say than
+    // what was kept when its copies went.
+    if (entry.rows.empty())
+        return;
+
     KeptRowStates record;
     record.ref = entry.ref;
     record.fileTime = entry.fileTime;

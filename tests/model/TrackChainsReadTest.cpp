@@ -7,6 +7,7 @@
 
 #include "engine/MonitorSlot.h"
 
+#include "tests/hosting/StateInstance.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -509,6 +510,123 @@ TEST_F (TrackChainsReadTest, AnUnarmedTrackReadAgainGivesUpItsCopiesUntilItIsArm
     const auto kept = findStandIn (table, project, "stand-in-key");
     ASSERT_TRUE (kept.has_value());
     EXPECT_EQ (kept->state.toString(), "set by the user");
+}
+
+namespace
+{
+// Every plug-in loads at once, as a copy that holds nothing.
+LoadedPlugin loadAtOnce (const ChainDevice& device, const LoadOptions&)
+{
+    LoadedPlugin loaded;
+    loaded.outcome = LoadedPlugin::loadedAndVerified;
+    loaded.pluginName = device.name;
+    loaded.processor = std::make_unique<test::StateInstance>();
+    return loaded;
+}
+
+// Squash switched off in the window (as the session's row switch sets it), Verb kept on.
+void setRowsHere (TrackChains& chains, TrackChainEntry& entry)
+{
+    chains.setRowKeepOn (entry, 0, false);
+    entry.rows[0].switchedHere = true;
+    entry.rows[0].applyBypass();
+    chains.setRowKeepOn (entry, 1, true);
+}
+
+void expectRowsSetHere (const TrackChainEntry& entry)
+{
+    ASSERT_GE (entry.rows.size(), 2u);
+    EXPECT_EQ (entry.rows[0].switchedHere, std::optional<bool> (true));
+    ASSERT_NE (entry.rows[0].slot, nullptr);
+    EXPECT_TRUE (entry.rows[0].slot->isOff());
+    EXPECT_TRUE (entry.rows[1].keepOn);
+}
+} // namespace
+
+TEST_F (TrackChainsReadTest, WhatTheUserSetOnAnUnarmedTracksRowsComesBackWhenItIsArmedAgain)
+{
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = loadAtOnce;
+    setup.maxKeptEntries = 1;
+
+    for (const bool droppedWhileHeld : {false, true})
+    {
+        SCOPED_TRACE (droppedWhileHeld ? "dropped for a selected track while held" : "held");
+        ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 0)));
+        auto saved = std::make_shared<TrackChain> (chainOf ({plugIn ("Squash"), plugIn ("Verb")}));
+        setup.chainReader = [saved] (const TrackRef&)
+        {
+            ChainHandOver handOver;
+            handOver.chain = *saved;
+            handOver.fileTime = juce::Time (2026, 0, 1, 12, 0);
+            return handOver;
+        };
+        ready.clear();
+        make();
+        const auto vocals = track ("Vocals", 0);
+        chains->ensureEntry (vocals, true);
+        ASSERT_TRUE (waitUntilReady());
+        auto* entry = chains->entryFor (vocals);
+        ASSERT_EQ (entry->state, TrackChainEntry::loaded);
+        ASSERT_EQ (entry->rows.size(), 2u);
+        setRowsHere (*chains, *entry);
+
+        // Another track is armed; a plug-in is added in the DAW and saved, and the unarmed
+        // track's reload is held until it is armed.
+        saved->devices.push_back (plugIn ("Delay"));
+        ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 5)));
+        chains->timerCallback();
+        chains->timerCallback();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return entry->heldUntilArmed; }));
+        ASSERT_TRUE (entry->rows.empty());
+
+        // Dropped with no rows, it has nothing new to keep: what it kept when held stays.
+        if (droppedWhileHeld)
+        {
+            chains->ensureEntry (track ("Bass", 1), false);
+            ASSERT_EQ (chains->findEntry (vocals), nullptr);
+        }
+
+        // Armed again, it loads anew with what the user set.
+        ready.clear();
+        chains->ensureEntry (vocals, true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                entry = chains->entryFor (vocals);
+                return !ready.empty() && entry != nullptr && entry->state == TrackChainEntry::loaded;
+            }));
+        ASSERT_EQ (entry->rows.size(), 3u);
+        expectRowsSetHere (*entry);
+        chains.reset();
+    }
+}
+
+TEST_F (TrackChainsReadTest, WhatTheUserSetOnATrackDroppedForASelectedOneComesBackWhenItIsArmedAgain)
+{
+    readThrough (chainOf ({plugIn ("Squash"), plugIn ("Verb")}));
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = loadAtOnce;
+    setup.maxKeptEntries = 1;
+    make();
+    const auto vocals = track ("Vocals", 0);
+    chains->ensureEntry (vocals, true);
+    ASSERT_TRUE (waitUntilReady());
+    setRowsHere (*chains, *chains->entryFor (vocals));
+
+    // No longer armed, it makes room for a selected track.
+    chains->ensureEntry (track ("Bass", 1), false);
+    ASSERT_EQ (chains->findEntry (vocals), nullptr);
+
+    ready.clear();
+    chains->ensureEntry (vocals, true);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = chains->findEntry (vocals);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded;
+        }));
+    expectRowsSetHere (*chains->findEntry (vocals));
 }
 
 TEST_F (TrackChainsReadTest, TheJobIsDescribedByWhatItLoadsAndWhy)
