@@ -1,6 +1,9 @@
 #include "model/records/InstalledVst3Index.h"
 #include "tests/userroad/LiveRoadFixture.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/sharedwords/NumberWords.h"
 
+#include <cmath>
 #include <iostream>
 #include <optional>
 
@@ -659,8 +662,9 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
-// An input effect that reports 10 ms of delay plays with its delay in amber at its row's right;
-// switched off by its switch, its row says "off" in grey where the delay stood, not the delay.
+// An input effect that reports 10 ms of delay plays with its delay in amber at its row's right,
+// and the caption under the ring counts it in what you hear; switched off by its switch, its row
+// says "off" in grey where the delay stood, not the delay.
 TEST_F (UserRoadNotices, AnInputEffectSwitchedOffReadsOffInGrey)
 {
     installTestQuirks();
@@ -708,6 +712,22 @@ TEST_F (UserRoadNotices, AnInputEffectSwitchedOffReadsOffInGrey)
     { return g.pixelsNear (effectName, ink, 60) > 40 && g.pixelsNear (effectWords, warm, 60) > 20; };
     const auto playing = clickUntilShows (window, inputTab, "r2-35-input-effect-plays-slow", plays);
     ASSERT_TRUE (plays (playing)) << "the input effect's row shows no delay in amber\n" << log();
+
+    // It plays ahead of Vocal's chain, so the caption reads the interface's 3.0 ms and its 10.0 ms
+    // together: as wide as "… after 13.0 ms" in the face's font, wider than "… after 3.0 ms".
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        const auto font = ui::faceFont (14.0f, 400);
+        const juce::String status = "Vocal" + ui::dotSeparator + "you hear yourself after ";
+        const auto counted = std::ceil (ui::measuredWidth (font, status + "13.0 ms"));
+        const auto without = std::ceil (ui::measuredWidth (font, status + "3.0 ms"));
+        const auto [first, last] = inkSpan (playing, {5, 259, 394, 15});
+        ASSERT_GE (first, 0) << "no caption under the ring";
+        const auto inked = (float)(last - first + 1);
+        std::cout << "[ notices ] caption ink " << inked << ", with the effect " << counted << ", without " << without
+                  << std::endl;
+        EXPECT_NEAR (inked, counted, 2.0f) << "the caption doesn't count the input effect's delay";
+    }
 
     // Off by its switch: "off", in grey, and nothing in amber.
     const auto heard = [&]
