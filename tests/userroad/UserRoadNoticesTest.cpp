@@ -1024,10 +1024,22 @@ TEST_F (UserRoadNotices, AnUndoHintAboveANoticeCardEndsAFullListAboveIt)
     // one more row, and the preset is kept past the offer.
     const juce::Rectangle<float> sixthName (57, 603, 120, 18);
     window.click (hint::undo.getCentre());
-    const auto taken = grabWhen (
-        window, "r2-25-preset-taken-back", [&] (const Grab& g) { return g.pixelsNear (sixthName, ink, 60) > 40; },
-        3000);
+    const auto taken =
+        grabWhen (window, {}, [&] (const Grab& g) { return g.pixelsNear (sixthName, ink, 60) > 40; }, 3000);
     EXPECT_GT (taken.pixelsNear (sixthName, ink, 60), 40) << "Undo took no click";
+    // The presets page lists it again: its row with its menu button, where the page said "No
+    // presets yet" after the delete.
+    clickUntilShows (window, {268, 25}, {},
+                     [] (const Grab& g) { return g.pixelsOtherThan ({19, 59, 70, 30}, background, 40) > 40; });
+    const juce::Rectangle<float> presetMenu (355, 103, 30, 30), noPresetsWords (19, 112, 28, 14);
+    const auto listsOne = [&] (const Grab& g)
+    {
+        return g.pixelsOtherThan (presetMenu, background, 40) > 20 &&
+               g.pixelsOtherThan ({52, 110, 120, 16}, background, 40) > 20 &&
+               g.pixelsOtherThan (noPresetsWords, background, 40) == 0;
+    };
+    const auto listed = clickUntilShows (window, {200, 572}, "r2-25-preset-taken-back", listsOne);
+    EXPECT_TRUE (listsOne (listed)) << "the presets page doesn't list the preset taken back";
     // The offer ends 8 s after the delete, and with it a preset not taken back goes.
     while (juce::Time::getMillisecondCounter() - deleted < 10000)
         juce::Thread::sleep (200);
