@@ -715,19 +715,21 @@ TEST_F (UserRoadNotices, AnInputEffectSwitchedOffReadsOffInGrey)
 
     // It plays ahead of Vocal's chain, so the caption reads the interface's 3.0 ms and its 10.0 ms
     // together: as wide as "… after 13.0 ms" in the face's font, wider than "… after 3.0 ms".
+    const auto captionWidthFor = [] (const juce::String& delay)
     {
         const juce::ScopedJuceInitialiser_GUI gui;
-        const auto font = ui::faceFont (14.0f, 400);
         const juce::String status = "Vocal" + ui::dotSeparator + "you hear yourself after ";
-        const auto counted = std::ceil (ui::measuredWidth (font, status + "13.0 ms"));
-        const auto without = std::ceil (ui::measuredWidth (font, status + "3.0 ms"));
-        const auto [first, last] = inkSpan (playing, {5, 259, 394, 15});
-        ASSERT_GE (first, 0) << "no caption under the ring";
-        const auto inked = (float)(last - first + 1);
-        std::cout << "[ notices ] caption ink " << inked << ", with the effect " << counted << ", without " << without
-                  << std::endl;
-        EXPECT_NEAR (inked, counted, 2.0f) << "the caption doesn't count the input effect's delay";
-    }
+        return std::ceil (ui::measuredWidth (ui::faceFont (14.0f, 400), status + delay));
+    };
+    const auto captionInk = [] (const Grab& g)
+    {
+        const auto [first, last] = inkSpan (g, {5, 259, 394, 15});
+        return first < 0 ? 0.0f : (float)(last - first + 1);
+    };
+    const auto counted = captionWidthFor ("13.0 ms"), without = captionWidthFor ("3.0 ms");
+    std::cout << "[ notices ] caption ink " << captionInk (playing) << ", with the effect " << counted << ", without "
+              << without << std::endl;
+    EXPECT_NEAR (captionInk (playing), counted, 2.0f) << "the caption doesn't count the input effect's delay";
 
     // Off by its switch: "off", in grey, and nothing in amber.
     const auto heard = [&]
@@ -751,6 +753,8 @@ TEST_F (UserRoadNotices, AnInputEffectSwitchedOffReadsOffInGrey)
     ASSERT_GE (left, 0);
     EXPECT_NEAR (right, delayRight, 2) << "the words stand elsewhere than the status did";
     EXPECT_LT (right - left, delayRight - delayLeft - 10) << "more than \"off\" at the row's right";
+    // Switched off, it adds nothing to what you hear: the caption is back at "… after 3.0 ms".
+    EXPECT_NEAR (captionInk (switchedOff), without, 2.0f) << "the caption still counts the switched-off effect";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
