@@ -125,7 +125,7 @@ juce::String DeviceAudioSource::check (const AudioSetup& setup)
         return input + " runs at " + juce::String (wholeHertz (inputRateAtCheck)) + " Hz and " + setUp.interface +
                " at " + juce::String (wholeHertz (interfaceRateAtCheck)) +
                " Hz, so HALVERIN doesn't open them, because it never changes a device's sample rate. Set both to "
-               "the same rate in your DAW's audio settings or in Audio MIDI Setup.";
+               "the same rate in your DAW's audio settings or in Sound settings in Windows.";
     }
 
     current.reset (type->createDevice (setUp.interface, setUp.outputOnly ? juce::String() : input));
@@ -186,8 +186,9 @@ juce::String DeviceAudioSource::rateRefusal (double rate)
         return {};
     problemCode = codeOf (SourceProblem::cannotOpen);
     return setUp.interface + " runs at " + juce::String (wholeHertz (rate)) +
-           " Hz, and HALVERIN can't open it at that sample rate, so nothing plays here. Set it to a rate it lists "
-           "in Audio MIDI Setup.";
+           " Hz, and HALVERIN can't open it at that sample rate, so nothing plays here. Open Sound settings in "
+           "Windows, open the properties of " +
+           setUp.interface + " and choose a rate it lists under Format.";
 }
 
 juce::String DeviceAudioSource::start (const AudioSetup& setup, AudioSourceClient& newClient)

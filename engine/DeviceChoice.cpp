@@ -199,7 +199,7 @@ juce::String sampleRateMismatchNote (const DeviceInfo& a, const DeviceInfo& b)
     return a.name + " runs at " + juce::String (wholeHertz (a.sampleRate)) + " Hz and " + b.name + " at " +
            juce::String (wholeHertz (b.sampleRate)) +
            " Hz, so HALVERIN doesn't open them, because it never changes a device's sample rate. Set both to the "
-           "same rate in your DAW's audio settings or in Audio MIDI Setup.";
+           "same rate in your DAW's audio settings or in Sound settings in Windows.";
 }
 
 juce::String sampleRateNoticeText (const DeviceInfo& a, const DeviceInfo& b, const RateFix& fix)

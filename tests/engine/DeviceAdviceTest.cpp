@@ -127,7 +127,7 @@ TEST (DeviceAdvice, RatesWithinHalfAHertzAreTheSameAndTheFixFallsBack)
     EXPECT_EQ (
         sampleRateMismatchNote (atRate ("Mic", 44100.4), atRate ("Phones", 47999.5)),
         "Mic runs at 44100 Hz and Phones at 48000 Hz, so HALVERIN doesn't open them, because it never changes "
-        "a device's sample rate. Set both to the same rate in your DAW's audio settings or in Audio MIDI Setup.");
+        "a device's sample rate. Set both to the same rate in your DAW's audio settings or in Sound settings in Windows.");
 
     const auto a = atRate ("Mic", 44100.0, {48000.0});
     const auto b = atRate ("Phones", 48000.0, {44100.0});

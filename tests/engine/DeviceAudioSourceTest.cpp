@@ -144,15 +144,15 @@ TEST_F (DeviceSource, ChecksTheSetUpAndRefusesInWords)
          false},
         {setup ("Studio", [] (auto& s) { s.inputDevice = "Mic box"; }),
          "Mic box runs at 44100 Hz and Studio at 48000 Hz, so HALVERIN doesn't open them, because it never "
-         "changes a device's sample rate. Set both to the same rate in your DAW's audio settings or in Audio MIDI "
-         "Setup.",
+         "changes a device's sample rate. Set both to the same rate in your DAW's audio settings or in Sound "
+         "settings in Windows.",
          3, false},
         {setup ("Unmakeable"), "HALVERIN couldn't open Unmakeable", 5, false},
         {setup ("Faulty"), "HALVERIN couldn't open Faulty (the driver is busy)", 5, true},
         {setup ("Zero rate"), "HALVERIN couldn't read the sample rate of Zero rate", 5, true},
         {setup ("Odd rate"),
-         "Odd rate runs at 44100 Hz, and HALVERIN can't open it at that sample rate, so nothing plays here. Set it "
-         "to a rate it lists in Audio MIDI Setup.",
+         "Odd rate runs at 44100 Hz, and HALVERIN can't open it at that sample rate, so nothing plays here. Open "
+         "Sound settings in Windows, open the properties of Odd rate and choose a rate it lists under Format.",
          3, true},
         {setup ("Four in", [] (auto& s) { s.input = 3; }),
          "Four in has no input 5, so nothing plays here. Choose another input in Settings.", 5, true},
@@ -274,7 +274,8 @@ TEST_F (DeviceSource, RefusesADeviceWhoseRateChangesWhenItOpens)
          {},
          {},
          "Odd rate when open runs at 44100 Hz, and HALVERIN can't open it at that sample rate, so nothing plays "
-         "here. Set it to a rate it lists in Audio MIDI Setup.",
+         "here. Open Sound settings in Windows, open the properties of Odd rate when open and choose a rate it "
+         "lists under Format.",
          3},
         {"the device won't open",
          setup ("Won't open"),

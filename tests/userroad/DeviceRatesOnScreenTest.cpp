@@ -208,7 +208,7 @@ struct DeviceRatesOnScreen : ::testing::Test
         EXPECT_FALSE (session->engine().isPlaying());
         EXPECT_EQ (session->lastError(), "Mic runs at 44100 Hz and Phones at 48000 Hz, so HALVERIN doesn't open "
                                          "them, because it never changes a device's sample rate. Set both to the "
-                                         "same rate in your DAW's audio settings or in Audio MIDI Setup.");
+                                         "same rate in your DAW's audio settings or in Sound settings in Windows.");
 
         ASSERT_TRUE (cardShows ([] (const Notice& n) { return n.id == 5; }));
         const auto& notice = face().shownState().notice;
@@ -336,7 +336,10 @@ TEST_F (DeviceRatesOnScreen, PhonesThatKeepTheirRateWhenAskedAreToldOnTheCardAnd
     EXPECT_EQ (rig.linesContaining ("(Set both to, pressed)"), 0);
     EXPECT_EQ (session->engineProblem().rate, 0.0) << "not offered again until a new list";
 
-    ASSERT_TRUE (cardShows ([&] (const Notice& n) { return n.text == refused; }))
+    // No DAW is followed, so the card has no track to arm again: Monitor opens the devices again.
+    const auto shownRefusal = refused.replace (", then arm the track again.", ", then turn Monitor off and on again.");
+    ASSERT_NE (shownRefusal, refused);
+    ASSERT_TRUE (cardShows ([&] (const Notice& n) { return n.text == shownRefusal; }))
         << "the card never said it: " << face().shownState().notice.text;
     EXPECT_NE (face().shownState().notice.button, setBothTo);
     // One form for the rate on the card: the one it names the rate by also says what to choose.
@@ -346,6 +349,7 @@ TEST_F (DeviceRatesOnScreen, PhonesThatKeepTheirRateWhenAskedAreToldOnTheCardAnd
     // A Windows program sends the user to Windows' own place for a device's rate.
     EXPECT_TRUE (shownText.contains ("Open Sound settings in Windows")) << shownText;
     EXPECT_FALSE (shownText.contains ("Audio MIDI Setup")) << shownText;
+    EXPECT_FALSE (shownText.contains ("arm the track")) << shownText;
     const auto image = grab ("07-not-changed");
     ASSERT_TRUE (image.isValid());
     EXPECT_NE (readerTitle ("notice"), setBothTo);
@@ -375,7 +379,8 @@ TEST_F (DeviceRatesOnScreen, WhileTheDevicesStayShutTheNoteUnderTheSwitchDoesNot
     refusing = true;
     ASSERT_TRUE (clickAt (face().zoneBounds ("notice").getCentre()));
     ASSERT_TRUE (framesUntil ([&] { return session->lastError() == rateNotChangedText ("Phones", 44100.0); }));
-    ASSERT_TRUE (cardShows ([&] (const Notice& n) { return n.text == rateNotChangedText ("Phones", 44100.0); }));
+    ASSERT_TRUE (cardShows ([&] (const Notice& n)
+                            { return n.text.startsWith (rateNotChangedText ("Phones", 44100.0).upToLastOccurrenceOf (", then", false, false)); }));
     grab ("09-one-story-not-changed");
     expectOneStory ("the rate refused");
 }

@@ -55,7 +55,11 @@ TEST_F (FaceKeysWithLive, MMutesAndUnmutesHalverin)
     const auto mutedInSettings = [&] { return (bool)juce::JSON::parse (settings.loadFileAsString())["muted"]; };
     const juce::Rectangle<float> top (0, 0, 404, 300);
 
-    const auto playing = grabWhen (window, "r3-10-playing", [] (const Grab&) { return true; });
+    // Live plays through the driver the while: the meter shows the input and the ring its delay.
+    ChildProgram live (daw, juce::StringArray{"--run", "30", "HALVERIN"}, environment());
+    ASSERT_TRUE (live.start());
+    const auto playing = grabWhen (window, "r3-10-playing", [] (const Grab& g) { return playsWithLevel (g); });
+    EXPECT_TRUE (playsWithLevel (playing)) << "r3-10 shows no level and no delay while Live plays\n" << log();
     ASSERT_TRUE (window.keys ({"m"}));
     ASSERT_TRUE (waitFor (mutedInSettings, 10000)) << "M didn't mute\n" << log();
     const auto muted =
@@ -72,6 +76,8 @@ TEST_F (FaceKeysWithLive, MMutesAndUnmutesHalverin)
     const auto unmuted =
         grabWhen (window, "r3-12-unmuted-by-m", [&] (const Grab& g) { return differing (g, muted, top) > 200; });
     EXPECT_GT (differing (unmuted, muted, top), 200) << "the window still shows the mute";
+    live.kill();
+    live.waitForExit (test::road::longWaitMs);
 }
 
 // With two tracks armed, Tab reaches Vocal's heading and Return opens its chain source menu;

@@ -42,6 +42,15 @@ inline std::pair<int, int> inkSpan (const Grab& grab, juce::Rectangle<int> band,
     return {first, last};
 }
 
+/** The dark narrow window while the input plays through the monitor: the meter right of the ring
+    shows a level, and the ring reads its delay figure ("3.0"), wider than the lone "0" it reads
+    before anything has played. */
+inline bool playsWithLevel (const Grab& grab, juce::Colour background = juce::Colour (0xff060606))
+{
+    const auto [first, last] = inkSpan (grab, {140, 150, 125, 40}, background);
+    return grab.pixelsOtherThan ({326, 106, 8, 150}, background, 40) > 40 && first >= 0 && last - first > 40;
+}
+
 /** The own effect's page: "‹ Back" in the bar under the header and the response graph's frame
     across the text column; the frame's top and bottom y, or nothing while no frame shows. */
 inline std::optional<std::pair<int, int>> graphFrame (const Grab& grab,

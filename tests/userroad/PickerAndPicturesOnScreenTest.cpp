@@ -330,7 +330,38 @@ TEST_F (ReaperPage, TheWalksFailedInstallStepTellsWhatFailedTheRestAndTheFolder)
     window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << log();
     ASSERT_TRUE (test::waitUntil ([&] { return log().contains ("TOLVEN: window: "); }, screenWaitMs)) << log();
-    auto shown = grabWhen (window, "e3-20-walk", [] (const Grab&) { return true; });
+    // At rest, the pointer in the window's margin: the open step's two pictures framed alike, in
+    // the quiet line colour (the bright frame is the one pointed at), and its two parts numbered
+    // "1" and "2", as REAPER's page numbers them, not bulleted.
+    window.hover ({3, 520});
+    const auto brightestFrame = [] (const Grab& g, float top)
+    {
+        int most = 0;
+        for (float y = top; y < top + 14.0f; ++y)
+        {
+            const auto c = g.at (200.0f, y);
+            most = std::max (most, (int)c.getRed() + (int)c.getGreen() + (int)c.getBlue());
+        }
+        return most;
+    };
+    const auto framesAlike = [&] (const Grab& g)
+    {
+        const auto first = brightestFrame (g, 183.0f), second = brightestFrame (g, 428.0f);
+        return first > 60 && second > 60 && first < 400 && second < 400 && std::abs (first - second) < 40;
+    };
+    const auto inkRows = [] (const Grab& g, juce::Rectangle<float> cell)
+    {
+        int rows = 0;
+        for (float y = cell.getY(); y < cell.getBottom(); ++y)
+            rows += g.pixelsOtherThan (cell.withY (y).withHeight (1.0f), background, 60) > 0 ? 1 : 0;
+        return rows;
+    };
+    auto shown = grabWhen (window, "e3-20-walk", framesAlike);
+    EXPECT_TRUE (framesAlike (shown)) << "the two pictures are framed differently at rest: "
+                                      << brightestFrame (shown, 183.0f) << " and " << brightestFrame (shown, 428.0f);
+    // A digit stands about 10 rows high, a bullet's dot 4.
+    EXPECT_GE (inkRows (shown, {64, 163, 18, 22}), 8) << "the first part isn't numbered";
+    EXPECT_GE (inkRows (shown, {64, 409, 18, 22}), 8) << "the second part isn't numbered";
 
     // Next, twice, walks to the install step.
     const juce::Point<float> nextButton{358.0f, 733.0f};

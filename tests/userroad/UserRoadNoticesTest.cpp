@@ -1,6 +1,9 @@
 #include "model/records/InstalledVst3Index.h"
 #include "tests/userroad/LiveRoadFixture.h"
+#include "ui/facepieces/FaceText.h"
+#include "ui/sharedwords/NumberWords.h"
 
+#include <cmath>
 #include <iostream>
 #include <optional>
 
@@ -659,8 +662,9 @@ TEST_F (UserRoadNotices, InputEffectsSwitchedOnInTheSettingsAreAddedOnTheInputTa
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
-// An input effect that reports 10 ms of delay plays with its delay in amber at its row's right;
-// switched off by its switch, its row says "off" in grey where the delay stood, not the delay.
+// An input effect that reports 10 ms of delay plays with its delay in amber at its row's right,
+// and the caption under the ring counts it in what you hear; switched off by its switch, its row
+// says "off" in grey where the delay stood, not the delay.
 TEST_F (UserRoadNotices, AnInputEffectSwitchedOffReadsOffInGrey)
 {
     installTestQuirks();
@@ -709,6 +713,24 @@ TEST_F (UserRoadNotices, AnInputEffectSwitchedOffReadsOffInGrey)
     const auto playing = clickUntilShows (window, inputTab, "r2-35-input-effect-plays-slow", plays);
     ASSERT_TRUE (plays (playing)) << "the input effect's row shows no delay in amber\n" << log();
 
+    // It plays ahead of Vocal's chain, so the caption reads the interface's 3.0 ms and its 10.0 ms
+    // together: as wide as "… after 13.0 ms" in the face's font, wider than "… after 3.0 ms".
+    const auto captionWidthFor = [] (const juce::String& delay)
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        const juce::String status = "Vocal" + ui::dotSeparator + "you hear yourself after ";
+        return std::ceil (ui::measuredWidth (ui::faceFont (14.0f, 400), status + delay));
+    };
+    const auto captionInk = [] (const Grab& g)
+    {
+        const auto [first, last] = inkSpan (g, {5, 259, 394, 15});
+        return first < 0 ? 0.0f : (float)(last - first + 1);
+    };
+    const auto counted = captionWidthFor ("13.0 ms"), without = captionWidthFor ("3.0 ms");
+    std::cout << "[ notices ] caption ink " << captionInk (playing) << ", with the effect " << counted << ", without "
+              << without << std::endl;
+    EXPECT_NEAR (captionInk (playing), counted, 2.0f) << "the caption doesn't count the input effect's delay";
+
     // Off by its switch: "off", in grey, and nothing in amber.
     const auto heard = [&]
     {
@@ -731,6 +753,8 @@ TEST_F (UserRoadNotices, AnInputEffectSwitchedOffReadsOffInGrey)
     ASSERT_GE (left, 0);
     EXPECT_NEAR (right, delayRight, 2) << "the words stand elsewhere than the status did";
     EXPECT_LT (right - left, delayRight - delayLeft - 10) << "more than \"off\" at the row's right";
+    // Switched off, it adds nothing to what you hear: the caption is back at "… after 3.0 ms".
+    EXPECT_NEAR (captionInk (switchedOff), without, 2.0f) << "the caption still counts the switched-off effect";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
@@ -865,6 +889,19 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
         ASSERT_TRUE (reachNote()) << "the card never offered Turn them on\n" << log();
         const auto offered =
             grabWhen (window, juce::String (first) + "-both-off-turn-them-on-offered", noteCardWithButton);
+        // The rows say "left out", as the card does: one word for the state, wider than "off".
+        {
+            const juce::ScopedJuceInitialiser_GUI gui;
+            const auto font = ui::faceFont (14.0f, 400);
+            const auto leftOutWidth = std::ceil (ui::measuredWidth (font, "left out"));
+            for (const auto middle : {firstRow::middle, secondRow::middle})
+            {
+                const auto [left, right] = inkSpan (offered, {240, (int)middle - 9, 130, 18});
+                ASSERT_GE (left, 0) << "a row says nothing at its right";
+                EXPECT_NEAR ((float)(right - left + 1), leftOutWidth, 2.0f)
+                    << "a row switched off reads other than the card's \"left out\"";
+            }
+        }
 
         if (byKeys)
         {
@@ -1000,10 +1037,22 @@ TEST_F (UserRoadNotices, AnUndoHintAboveANoticeCardEndsAFullListAboveIt)
     // one more row, and the preset is kept past the offer.
     const juce::Rectangle<float> sixthName (57, 603, 120, 18);
     window.click (hint::undo.getCentre());
-    const auto taken = grabWhen (
-        window, "r2-25-preset-taken-back", [&] (const Grab& g) { return g.pixelsNear (sixthName, ink, 60) > 40; },
-        3000);
+    const auto taken =
+        grabWhen (window, {}, [&] (const Grab& g) { return g.pixelsNear (sixthName, ink, 60) > 40; }, 3000);
     EXPECT_GT (taken.pixelsNear (sixthName, ink, 60), 40) << "Undo took no click";
+    // The presets page lists it again: its row with its menu button, where the page said "No
+    // presets yet" after the delete.
+    clickUntilShows (window, {268, 25}, {},
+                     [] (const Grab& g) { return g.pixelsOtherThan ({19, 59, 70, 30}, background, 40) > 40; });
+    const juce::Rectangle<float> presetMenu (355, 103, 30, 30), noPresetsWords (19, 112, 28, 14);
+    const auto listsOne = [&] (const Grab& g)
+    {
+        return g.pixelsOtherThan (presetMenu, background, 40) > 20 &&
+               g.pixelsOtherThan ({52, 110, 120, 16}, background, 40) > 20 &&
+               g.pixelsOtherThan (noPresetsWords, background, 40) == 0;
+    };
+    const auto listed = clickUntilShows (window, {200, 572}, "r2-25-preset-taken-back", listsOne);
+    EXPECT_TRUE (listsOne (listed)) << "the presets page doesn't list the preset taken back";
     // The offer ends 8 s after the delete, and with it a preset not taken back goes.
     while (juce::Time::getMillisecondCounter() - deleted < 10000)
         juce::Thread::sleep (200);

@@ -518,6 +518,22 @@ TEST_F (UserRoadPages, AClippedInputLightsTheClipLightIsReadAsInputClippedAndSho
                                    { return reddishPixels (g, clipLight) > 10 && reddishPixels (g, cardBand) > 100; });
     EXPECT_GT (reddishPixels (clipped, clipLight), 10) << "the clip light isn't lit\n" << log();
     EXPECT_GT (reddishPixels (clipped, cardBand), 100) << "no clip notice on the card\n" << log();
+    // The card's title in the words of the clipping notice that follows it, "Your input is clipping".
+    {
+        const juce::ScopedJuceInitialiser_GUI gui;
+        const auto titleWidth = std::ceil (ui::measuredWidth (ui::faceFont (14.0f, 600), "Your input is clipping"));
+        int first = -1, last = -1;
+        for (int x = 50; x < 350; ++x)
+            for (int y = 662; y < 684; ++y)
+                if (reddish (clipped.at ((float)x, (float)y)))
+                {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        ASSERT_GE (first, 0) << "no title on the card";
+        EXPECT_NEAR ((float)(last - first + 1), titleWidth, 4.0f) << "the card's title is other than the notice's";
+    }
     ASSERT_TRUE (waitFor ([&] { return trace.loadFileAsString().contains (": Input clipped"); }))
         << "the screen reader's tree never read \"Input clipped\"\n"
         << trace.loadFileAsString().getLastCharacters (3000);

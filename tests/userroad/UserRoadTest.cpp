@@ -940,21 +940,24 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
         window.click (source::preset);
     }
     ASSERT_TRUE (waitFor ([&] { return linesContaining (dryPlaysIt) > 0; })) << log();
+    // Live plays: the grab waits for the meter's level and the ring's delay, the preset heard.
+    auto run = startTheDaw (3.0);
     const auto chosen = grabWhen (window, "47-dry-plays-the-preset",
                                   [] (const Grab& g)
                                   {
                                       return source::chosen (g, 2) && !source::chosen (g, 0) &&
                                              g.pixelsNear (source::rowName, colour::ink, 60) > 40 &&
-                                             g.pixelsNear (source::stepperName, colour::ink, 60) > 40;
+                                             g.pixelsNear (source::stepperName, colour::ink, 60) > 40 &&
+                                             playsWithLevel (g);
                                   });
+    EXPECT_TRUE (playsWithLevel (chosen)) << "47 preset: no level and no delay while Live plays it";
     EXPECT_TRUE (source::chosen (chosen, 2) && !source::chosen (chosen, 0)) << "47 preset: the switch stayed on Track";
     EXPECT_GT (chosen.pixelsNear (source::rowName, colour::ink, 60), 40)
         << "47 preset: no row for the preset's plug-in";
     EXPECT_GT (chosen.pixelsNear (source::stepperName, colour::ink, 60), 40)
         << "47 preset: the preset's name is not in the bar under the switch";
 
-    // Live plays: Dry's monitor is the input through the preset's Test Gain at its 0.5.
-    auto run = startTheDaw (3.0);
+    // Dry's monitor was the input through the preset's Test Gain at its 0.5.
     expectPlays (whatPlayed (*run, 0.5));
 
     // The preset's name in the bar opens the presets menu, a window of its own; Escape puts it away.

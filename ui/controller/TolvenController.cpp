@@ -600,6 +600,7 @@ void TolvenController::refresh()
         theSetup.inputEffectsFacts (inputs, takes);
         facts.inputEffects = windowInputEffects (inputs, (bool)theSetup.retryInputEffect);
         facts.takes = windowTakeFacts (takes);
+        addInputEffectsDelay (facts);
     }
     facts.inputEffects.canRetry = (bool)theSetup.retryInputEffect;
     noteFirstSeen();

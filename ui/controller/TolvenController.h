@@ -44,6 +44,9 @@ namespace quorlin::tolven::ui
 /** The session's input effects as the window shows them: the input tab, its notes and the two
     switches of the settings. */
 InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& inputs, bool canRetry);
+/** The input effects that play are the first devices of every lane on their input, so their
+    delay is part of what those lanes are heard after. */
+void addInputEffectsDelay (TolvenWindowFacts& facts);
 
 /** Builds the window from the model, carries out the user's actions and decides whether the
     program may quit. Owned by the application object; message thread. The model's changes

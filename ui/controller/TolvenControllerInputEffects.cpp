@@ -3,6 +3,9 @@
 
 #include "ui/controller/TolvenController.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -60,6 +63,31 @@ InputEffectsFacts windowInputEffects (const TolvenSession::InputEffectsFacts& in
     }
 
     return window;
+}
+
+void addInputEffectsDelay (TolvenWindowFacts& facts)
+{
+    const auto& input = facts.inputEffects;
+    // A note stands while they don't play (off, not Live, no script, nothing armed).
+    if (!input.active || input.note.isNotEmpty())
+        return;
+
+    double delay = 0.0;
+    for (const auto& effect : input.effects)
+        if (effect.on && !effect.loading && !effect.didNotLoad && std::isfinite (effect.latencyMs))
+            delay += std::max (0.0, effect.latencyMs);
+
+    // The effects listed are those of the first audio lane's input; lanes on it play copies.
+    const auto first = std::find_if (facts.lanes.begin(), facts.lanes.end(),
+                                     [] (const LaneFacts& lane) { return !lane.midiInput; });
+    if (delay <= 0.0 || first == facts.lanes.end())
+        return;
+
+    const auto channel = std::max (0, first->laneValue1);
+    const auto stereo = first->laneValue2;
+    for (auto& lane : facts.lanes)
+        if (!lane.midiInput && std::max (0, lane.laneValue1) == channel && lane.laneValue2 == stereo)
+            lane.latencyMs += delay;
 }
 
 void TolvenController::connectInputEffects()

@@ -77,8 +77,8 @@ const TolvenFace::Texts& TolvenFace::texts()
         Texts t;
         t.back = juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xb9 Back"));
         t.clipAdvice = "Turn the gain down on your interface.";
-        t.clipTitle = "Your input clipped";
-        t.clipSpoken = "Your input clipped, so the take may be distorted. Turn the gain down on your interface.";
+        t.clipTitle = "Your input is clipping";
+        t.clipSpoken = "Your input is clipping, so the take may be distorted. Turn the gain down on your interface.";
         t.didNotLoad = "didn't load";
         t.gotIt = "Got it";
         t.nearlyClipping = "Nearly clipping";

@@ -403,9 +403,9 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
             {
                 hint = layout.title + ". ";
                 if (face.card.clipNoticeShown())
-                    hint << "Your input clipped, so the take may be distorted. Turn the gain down on your interface.";
+                    hint = "Your input is clipping, so the take may be distorted. Turn the gain down on your interface.";
                 else if (face.state.noticeShown && face.state.notice.text.isNotEmpty())
-                    hint << face.state.notice.text;
+                    hint << ui::noticeTextAfterTitle (layout.title, face.state.notice.text);
                 else
                     hint << layout.text;
                 area = layout.titleBox.translated (0.0f, face.card.noticeContentTop());

@@ -97,6 +97,15 @@ juce::TextLayout failureLayout (const juce::String& text, const juce::String& ex
     return layout;
 }
 
+juce::String noticeTextAfterTitle (const juce::String& title, const juce::String& text)
+{
+    // A text that opens with its title says it once, in the title.
+    const auto opening = title + ". ";
+    return title.isNotEmpty() && text.startsWith (opening) && text.length() > opening.length()
+               ? text.substring (opening.length())
+               : text;
+}
+
 bool putsAwayUnread (const NoticeLayout& l)
 {
     return l.firstLabel == "Got it";
@@ -111,7 +120,8 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
     // 1. What the card says.
     if (source.clipShown)
     {
-        l.title = "Your input clipped";
+        // The same words as the clipping notice that follows it in the list.
+        l.title = "Your input is clipping";
         l.text = "Turn the gain down on your interface.";
         l.tone = 2;
     }
@@ -120,7 +130,7 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
         const auto& n = *source.notice;
         stateCard = true;
         l.title = source.title;
-        l.text = source.shortText ? noticeShortForm (n) : n.text;
+        l.text = noticeTextAfterTitle (l.title, source.shortText ? noticeShortForm (n) : n.text);
         l.tone = n.id == 0 || n.id == 48 ? 2 : n.id == 58 ? 3 : n.minor ? 0 : 1;
         if (n.action != 0 && n.button.isNotEmpty())
         {

@@ -127,4 +127,7 @@ void drawNoticeIcon (juce::Graphics& g, juce::Rectangle<float> box, int tone, ju
     that repeats the row's name; the text itself when it has none. */
 juce::String noticeShortForm (const Notice& notice);
 
+/** The notice's text without an opening sentence that only repeats its title. */
+juce::String noticeTextAfterTitle (const juce::String& title, const juce::String& text);
+
 } // namespace quorlin::tolven::ui

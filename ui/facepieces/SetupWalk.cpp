@@ -588,11 +588,12 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
             for (size_t j = 0; j < card.parts.size() && j < step.details.size(); ++j)
             {
                 const auto& part = card.parts[j];
+                // Numbered in order, as the DAW's own page numbers the same parts.
                 if (!part.marker.isEmpty())
                 {
                     g.setColour (c.textSecondary);
-                    g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f)
-                                       .withCentre ({part.marker.getX() + 4.0f, part.marker.getY() + 10.0f}));
+                    g.setFont (buttonFont());
+                    g.drawText (juce::String ((int)j + 1), part.marker, juce::Justification::centredLeft, false);
                 }
                 if (!part.text.isEmpty())
                     words (step.details[j].first, c.ink, part.text.getWidth())

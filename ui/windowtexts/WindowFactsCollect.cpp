@@ -270,6 +270,15 @@ namespace
 
         return lane;
     }
+
+    /** With no DAW followed there is no track to arm: Monitor is what opens the devices again. */
+    juce::String againWithoutDaw (const juce::String& text, bool noDaw)
+    {
+        static const juce::String armAgain (", then arm the track again.");
+        return noDaw && text.endsWith (armAgain)
+                   ? text.dropLastCharacters (armAgain.length()) + ", then turn Monitor off and on again."
+                   : text;
+    }
 } // namespace
 
 bool onWindowsFlag()
@@ -626,7 +635,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         facts.reportNote = sources.planMessage;
 
     facts.problemKind = sources.problemKind;
-    facts.sessionNotice = sources.sessionNotice;
+    facts.sessionNotice = againWithoutDaw (sources.sessionNotice, facts.noDaw);
     facts.resumesWhenBack = sources.retryingChosen;
     facts.deviceBackName = sources.deviceBack;
     if (sources.rateFix.rate > 0.0 && !sources.rateFix.names.isEmpty())

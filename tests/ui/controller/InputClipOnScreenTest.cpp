@@ -256,8 +256,8 @@ TEST_F (InputClipOnScreen, AClippedInputLightsTheClipMarkIsToldAndNoticedAndTheR
         for (int x = card.getX(); x < card.getRight(); ++x)
             inked += distance (image.getPixelAt (x, y), c.background) > 150 ? 1 : 0;
     EXPECT_GT (inked, 100) << "the card's words on the screen";
-    EXPECT_TRUE (readerTitle ("hint").startsWith ("Your input clipped. Your input clipped, so the take"))
-        << readerTitle ("hint");
+    EXPECT_EQ (readerTitle ("hint"),
+               "Your input is clipping, so the take may be distorted. Turn the gain down on your interface.");
 
     // Back under full scale; hearing the DAW instead, by a click on the hear switch.
     level->store (0.1f);
@@ -270,6 +270,9 @@ TEST_F (InputClipOnScreen, AClippedInputLightsTheClipMarkIsToldAndNoticedAndTheR
     image = grab ("02-daw-heard");
     EXPECT_EQ (ringPixels (image, c.accent), 0) << "the ring greys while the DAW is heard";
     EXPECT_GT (ringPixels (image, c.levelGrey), 50);
+    // The clipping notice in the warning's place, in its words, its advice said once under them.
+    ASSERT_EQ (face().shownState().notice.id, 48);
+    EXPECT_EQ (readerTitle ("hint"), "Your input is clipping. Turn the gain down on your interface.");
     int clips = 0;
     for (const auto& words : told)
         clips += words == "Input clipped." ? 1 : 0;

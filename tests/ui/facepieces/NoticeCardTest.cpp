@@ -201,10 +201,30 @@ TEST (NoticeCard, TheClipWarningIsADangerCardWithoutButtons)
     NoticeCardSource source;
     source.clipShown = true;
     const auto card = ui::buildNoticeLayout (source);
-    EXPECT_EQ (card.title, "Your input clipped");
+    EXPECT_EQ (card.title, "Your input is clipping");
     EXPECT_EQ (card.tone, 2);
     EXPECT_TRUE (card.compact);
     EXPECT_TRUE (card.firstButton.isEmpty());
+}
+
+// The clipping notice that follows the warning has the warning's title, and its card says the
+// advice under it once: the text's opening sentence is the title itself.
+TEST (NoticeCard, ANoticeWhoseTextOpensWithItsTitleSaysItOnce)
+{
+    Notice notice;
+    notice.id = 48;
+    notice.text = "Your input is clipping. Turn the gain down on your interface.";
+    NoticeCardSource source;
+    source.notice = &notice;
+    source.title = "Your input is clipping";
+    NoticeCardSource warning;
+    warning.clipShown = true;
+    EXPECT_EQ (ui::buildNoticeLayout (source).title, ui::buildNoticeLayout (warning).title);
+    EXPECT_EQ (ui::buildNoticeLayout (source).text, "Turn the gain down on your interface.");
+
+    // A title that only starts the first sentence leaves the text whole.
+    notice.text = "Your input is clipping often. Turn the gain down on your interface.";
+    EXPECT_EQ (ui::buildNoticeLayout (source).text, notice.text);
 }
 
 TEST (NoticeCard, TheThumbIsAtLeastSixteenPixels)
