@@ -889,19 +889,6 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
         ASSERT_TRUE (reachNote()) << "the card never offered Turn them on\n" << log();
         const auto offered =
             grabWhen (window, juce::String (first) + "-both-off-turn-them-on-offered", noteCardWithButton);
-        // The rows say "left out", as the card does: one word for the state, wider than "off".
-        {
-            const juce::ScopedJuceInitialiser_GUI gui;
-            const auto font = ui::faceFont (14.0f, 400);
-            const auto leftOutWidth = std::ceil (ui::measuredWidth (font, "left out"));
-            for (const auto middle : {firstRow::middle, secondRow::middle})
-            {
-                const auto [left, right] = inkSpan (offered, {240, (int)middle - 9, 130, 18});
-                ASSERT_GE (left, 0) << "a row says nothing at its right";
-                EXPECT_NEAR ((float)(right - left + 1), leftOutWidth, 2.0f)
-                    << "a row switched off reads other than the card's \"left out\"";
-            }
-        }
 
         if (byKeys)
         {

@@ -708,9 +708,6 @@ RowStatusFacts TolvenFace::RowList::statusFactsOf (const FaceRow& row)
     // none, so it tells none.
     words.leftOut = row.showsOff && row.latencyText.isNotEmpty() &&
                     row.detail == row.latencyText + texts().separator + texts().leftOut;
-    // Switched off here, the row is what the card over the list calls "left out": it says so too.
-    if (row.showsOff && !words.leftOut && words.status == texts().leftOut)
-        words.keepsStatus = true;
     // A row with a note marks it after its name.
     if (showsNote (row))
         words.kind = 4;
