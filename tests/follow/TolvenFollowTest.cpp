@@ -309,8 +309,9 @@ TEST_F (TolvenFollowTest, WordsForTheDaw)
         bool programMutes; // with the mutes on, as they start
     };
 
-    // Logic Pro and Studio One mute the other armed tracks themselves; Cubase and Pro Tools do it
-    // through their own sides only, FL Studio once its script answers.
+    // Logic Pro and Studio One mute the other armed tracks themselves, and Bitwig Studio's script
+    // the played one; Cubase and Pro Tools do it through their own sides only, FL Studio once its
+    // script answers.
     const Case cases[] = {
         {"live", "Live", "Set", true, false, false},
         {"logic", "Logic Pro", "project", false, true, true},
@@ -320,7 +321,7 @@ TEST_F (TolvenFollowTest, WordsForTheDaw)
         {"mackie", "your DAW", "project", false, true, false},
         {"fl-studio", "FL Studio", "project", false, true, false},
         {"reaper", "REAPER", "project", false, false, false},
-        {"bitwig", "Bitwig Studio", "project", false, true, false},
+        {"bitwig", "Bitwig Studio", "project", false, true, true},
         {"none", "your DAW", "project", false, false, false},
     };
 
