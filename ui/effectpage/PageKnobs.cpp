@@ -90,6 +90,8 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
     {
         page.settingChanged (id);
         page.layOut();
+        if (gestureEnded)
+            keepBandRowShown (id);
         page.repaint();
         if (const auto* row = settingById (id))
             value = row->value;
@@ -100,6 +102,20 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
     if (gestureEnded && page.onValueChanged)
         if (const auto* row = settingById (id))
             page.onValueChanged (id, row->value, true);
+}
+
+void TolvenEffectPage::PageKnobs::keepBandRowShown (const juce::String& id)
+{
+    // A band switched off from the keys or a screen reader would leave the table for the closed
+    // fold of the bands that are off, and the focus on its row with it: the fold opens instead.
+    juce::String field;
+    if (parseBandSettingId (id, &field) < 0 || field != "type" || page.layout().showsOffBands())
+        return;
+    for (const auto& e : page.layout().laidOut())
+        if (e.type == LaidElement::settingRow && e.index >= 0 && e.index < (int)page.facts.settings.size() &&
+            page.facts.settings[(size_t)e.index].id == id)
+            return;
+    page.toggleFold ("off", false);
 }
 
 void TolvenEffectPage::PageKnobs::resendValue (const juce::String& id)

@@ -100,6 +100,7 @@ private:
     void setPressedKey (const juce::String& key);
     void clearDragState();
     void resendValue (const juce::String& id);
+    void keepBandRowShown (const juce::String& id);
 
     juce::Point<float> lastPointer;
 

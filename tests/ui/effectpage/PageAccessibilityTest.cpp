@@ -158,6 +158,24 @@ namespace
         EXPECT_EQ (element->valueText, "open");
     }
 
+    // A band set to Off from its type's Element keeps its row: the reader stays on it.
+    TEST_F (PageAccessibility, ABandSetOffByAScreenReaderKeepsItsElement)
+    {
+        show (eqFacts ({0, 1, 2, 3}));
+        const auto* element = page.screenReaderElement ("row:band4");
+        ASSERT_NE (element, nullptr);
+        auto* value = handlerOf ("row:band4")->getValueInterface();
+        ASSERT_NE (value, nullptr);
+        value->setValue (0.0);
+        ASSERT_LE (setting ("band4")->value, 0.5);
+        ASSERT_FALSE (reports.empty());
+        EXPECT_TRUE (reports.back().ended);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (page.foldOpen ("off"));
+        EXPECT_EQ (page.screenReaderElement ("row:band4"), element) << "the band's Element went with its row";
+        EXPECT_EQ (element->valueText, "Off");
+    }
+
     TEST_F (PageAccessibility, TwoFocusRequestsGiveOneCallNoneAfterThePageIsGone)
     {
         show (factsOfKind (OwnEffectKind::compressor));
