@@ -255,6 +255,9 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
             return true;
         }
         focusKey.clear();
+        // The explainer the focus opened goes with it, as it does for every other control.
+        if (page.explainerOpen)
+            page.toggleExplainer();
         page.repaint();
         return false;
     }

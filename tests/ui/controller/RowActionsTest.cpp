@@ -1126,3 +1126,18 @@ TEST_F (OwnEq, ABandTheKeysSwitchOffKeepsTheKeysOnItsRow)
     EXPECT_GT (valueOn (1, "band1"), 0.5) << "the next key didn't reach the band";
 }
 
+// The page's explainer waits behind the header's button, so the keys' focus on it opens it; Shift+Tab
+// back to the face closes it again.
+TEST_F (OwnEq, ShiftTabOffThePageClosesTheExplainerTheFocusOpened)
+{
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
+    auto& page = face().effectPageChild();
+    ASSERT_TRUE (face().focusZoneNamed ("back"));
+    ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    ASSERT_EQ (page.focusedKey(), "explainer");
+    ASSERT_TRUE (page.explanationOpen());
+    EXPECT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
+    EXPECT_FALSE (page.hasZoneFocus());
+    EXPECT_EQ (face().currentZoneKey(), "back");
+    EXPECT_FALSE (page.explanationOpen()) << "the explainer stayed open with the keys on Back";
+}
