@@ -89,9 +89,8 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
     if (page.changeOwnParameter (id, value))
     {
         page.settingChanged (id);
-        page.layOut();
-        if (gestureEnded)
-            keepBandRowShown (id);
+        if (!gestureEnded || !keepBandRowShown (id))
+            page.layOut();
         page.repaint();
         if (const auto* row = settingById (id))
             value = row->value;
@@ -104,18 +103,18 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
             page.onValueChanged (id, row->value, true);
 }
 
-void TolvenEffectPage::PageKnobs::keepBandRowShown (const juce::String& id)
+bool TolvenEffectPage::PageKnobs::keepBandRowShown (const juce::String& id)
 {
     // A band switched off from the keys or a screen reader would leave the table for the closed
-    // fold of the bands that are off, and the focus on its row with it: the fold opens instead.
+    // fold of the bands that are off, and the focus on its row with it: the fold opens instead,
+    // in the same layout, so the row's screen-reader element stays the one the reader is on.
     juce::String field;
-    if (parseBandSettingId (id, &field) < 0 || field != "type" || page.layout().showsOffBands())
-        return;
-    for (const auto& e : page.layout().laidOut())
-        if (e.type == LaidElement::settingRow && e.index >= 0 && e.index < (int)page.facts.settings.size() &&
-            page.facts.settings[(size_t)e.index].id == id)
-            return;
+    const auto* row = settingById (id);
+    if (row == nullptr || row->value > 0.5 || parseBandSettingId (id, &field) < 0 || field != "type" ||
+        page.layout().showsOffBands())
+        return false;
     page.toggleFold ("off", false);
+    return true;
 }
 
 void TolvenEffectPage::PageKnobs::resendValue (const juce::String& id)

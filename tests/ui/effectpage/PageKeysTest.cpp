@@ -117,9 +117,11 @@ namespace
 
         for (const int key : {juce::KeyPress::leftKey, juce::KeyPress::homeKey})
         {
+            const auto* element = page.screenReaderElement ("row:band4");
             while (setting ("band4")->value > 0.5)
                 ASSERT_TRUE (page.keyPressed (juce::KeyPress (key)));
             EXPECT_EQ (page.focusedKey(), "row:band4");
+            EXPECT_EQ (page.screenReaderElement ("row:band4"), element) << "a screen reader lost the band's element";
             EXPECT_TRUE (page.foldOpen ("off")) << "the band went into the closed fold";
             const auto ring = page.keyBounds ("row:band4");
             EXPECT_FALSE (ring.isEmpty());
