@@ -2,6 +2,7 @@
 #include "tests/ui/effectpage/EffectPageFixture.h"
 
 #include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/SpokenText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,6 +157,24 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         EXPECT_EQ (page.screenReaderElement ("fold:more"), element);
         EXPECT_EQ (element->valueText, "open");
+    }
+
+    // In the window the page moves and resizes with the face, so a reader may first ask for an
+    // Element after a sync that moved it: it still reads the Element's value.
+    TEST_F (PageAccessibility, AnElementFirstAskedForAfterItMovedStillHasItsValue)
+    {
+        show (eqFacts ({0}));
+        page.setSize (440, 600);
+        for (const char* key : {"row:band1", "row:band1.hz", "point:0"})
+        {
+            auto* handler = handlerOf (key);
+            ASSERT_NE (handler, nullptr) << key;
+            const auto* value = handler->getValueInterface();
+            ASSERT_NE (value, nullptr) << key << " has no value for a screen reader";
+            EXPECT_EQ (value->getCurrentValueAsString(), ui::spokenText (page.screenReaderElement (key)->valueText))
+                << key;
+            EXPECT_FALSE (value->isReadOnly()) << key;
+        }
     }
 
     // A band set to Off from its type's Element keeps its row: the reader stays on it.
