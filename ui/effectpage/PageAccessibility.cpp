@@ -530,7 +530,7 @@ void TolvenEffectPage::PageAccessibility::askScreenReaderFocus()
                 {
                     if (auto* handler = element->getAccessibilityHandler())
                         if (!handler->hasFocus (false))
-                            handler->grabFocus();
+                            postAccessibilityFocus (*handler);
                     return;
                 }
         });
