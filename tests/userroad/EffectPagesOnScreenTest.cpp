@@ -162,11 +162,10 @@ TEST_F (EffectPagesOnScreen, AModulationPageMovesAgainAfterTheWindowIsMinimisedA
 // it on again.
 TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInReach)
 {
-    test::road::writeLiveSet (
-        set, test::road::testGainDevice (gainClass, "0000003F") +
-                 R"(<Eq8 Id="12"><On><Manual Value="true"/></On><Bands.0><ParameterA>)"
-                 R"(<IsOn><Manual Value="true"/></IsOn><Mode><Manual Value="3"/></Mode>)"
-                 R"(<Freq><Manual Value="1000"/></Freq></ParameterA></Bands.0></Eq8>)");
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") +
+                                       R"(<Eq8 Id="12"><On><Manual Value="true"/></On><Bands.0><ParameterA>)"
+                                       R"(<IsOn><Manual Value="true"/></IsOn><Mode><Manual Value="3"/></Mode>)"
+                                       R"(<Freq><Manual Value="1000"/></Freq></ParameterA></Bands.0></Eq8>)");
     auto run = startRun ("EQ Eight (Live device, loaded", "EQ Eight never loaded", true);
     ASSERT_TRUE (run.window.id.isNotEmpty());
     const auto& window = run.window;

@@ -329,7 +329,7 @@ private:
     };
 
     void resetInteraction();
-    void commonShowTail();
+    void commonShowTail (bool samePage);
     void sendHint (const juce::String& text);
     void setFlag (bool& flag, bool value);
     /** The one way a setting of the shown effect changes; false when it has no such setting. */

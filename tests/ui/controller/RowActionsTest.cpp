@@ -1070,12 +1070,12 @@ TEST_F (TwoOwnEffects, WithExplanationsOffTheEffectPagesTipIsNotCounted)
 
 namespace
 {
-/** HALVERIN's EQ added after the plug-in: row 1 of "Vocal", its bands all off. */
-struct OwnEq : RowActions
+/** HALVERIN's EQ added after the plug-in: row 1 of "Vocal", its bands all off; menus caught. */
+struct OwnEq : RowMenus
 {
     void SetUp() override
     {
-        RowActions::SetUp();
+        RowMenus::SetUp();
         juce::String message;
         ASSERT_TRUE (session->trackChains().addOwnEffect (test::armedTrack ("Vocal").track, "eq", message)) << message;
         ASSERT_TRUE (test::runMessageLoopUntil (
@@ -1096,34 +1096,61 @@ struct OwnEq : RowActions
                 return false;
         return face().effectPageChild().focusedKey() == key;
     }
+
+    /** The EQ's page open with band 1 switched on by the keys, the fold of the bands that are off
+        closed again, and the keys on band 1's type. */
+    void bandOneOnWithItsFoldClosed()
+    {
+        ASSERT_TRUE (openOwnPageAfterPlugIn());
+        auto& page = face().effectPageChild();
+        page.focusFirst();
+        ASSERT_TRUE (tabTo ("fold:off"));
+        ASSERT_TRUE (press (juce::KeyPress::rightKey));
+        ASSERT_TRUE (tabTo ("row:band1"));
+        ASSERT_TRUE (press (juce::KeyPress::rightKey));
+        ASSERT_GT (valueOn (1, "band1"), 0.5) << "band 1 came on";
+        closeTheFoldAndComeBack();
+    }
+
+    /** Closes the fold of the bands that are off by the keys, and walks back to band 1's type. */
+    void closeTheFoldAndComeBack()
+    {
+        auto& page = face().effectPageChild();
+        ASSERT_TRUE (tabTo ("fold:off"));
+        ASSERT_TRUE (press (juce::KeyPress::leftKey));
+        ASSERT_FALSE (page.foldOpen ("off"));
+        page.focusFirst();
+        ASSERT_TRUE (tabTo ("row:band1"));
+    }
 };
 } // namespace
 
-// Band 1, switched on from the keys and stepped back to Off, keeps its row and the keys on it
-// through the refresh that answers the change: the next key steps it on again.
-TEST_F (OwnEq, ABandTheKeysSwitchOffKeepsTheKeysOnItsRow)
+// Band 1, switched on from the keys and set back to Off by Left or by its menu (Return, then Off),
+// keeps its row and the keys on it through the refresh that answers the change: the next key
+// steps it on again.
+TEST_F (OwnEq, ABandSetOffByTheKeysOrItsMenuKeepsTheKeysOnItsRow)
 {
-    ASSERT_TRUE (openOwnPageAfterPlugIn());
+    ASSERT_NO_FATAL_FAILURE (bandOneOnWithItsFoldClosed());
     auto& page = face().effectPageChild();
-
-    page.focusFirst();
-    ASSERT_TRUE (tabTo ("fold:off"));
-    ASSERT_TRUE (press (juce::KeyPress::rightKey));
-    ASSERT_TRUE (tabTo ("row:band1"));
-    ASSERT_TRUE (press (juce::KeyPress::rightKey));
-    ASSERT_GT (valueOn (1, "band1"), 0.5) << "band 1 came on";
-    ASSERT_TRUE (tabTo ("fold:off"));
-    ASSERT_TRUE (press (juce::KeyPress::leftKey));
-    ASSERT_FALSE (page.foldOpen ("off"));
-
-    page.focusFirst();
-    ASSERT_TRUE (tabTo ("row:band1"));
-    ASSERT_TRUE (press (juce::KeyPress::leftKey));
-    EXPECT_LE (valueOn (1, "band1"), 0.5) << "band 1 went off";
-    EXPECT_EQ (page.focusedKey(), "row:band1") << "the keys lost the band";
-    EXPECT_TRUE (page.foldOpen ("off"));
-    EXPECT_TRUE (press (juce::KeyPress::rightKey));
-    EXPECT_GT (valueOn (1, "band1"), 0.5) << "the next key didn't reach the band";
+    const std::function<void()> setOff[] = {[&] { ASSERT_TRUE (press (juce::KeyPress::leftKey)); },
+                                            [&]
+                                            {
+                                                ASSERT_TRUE (press (juce::KeyPress::returnKey));
+                                                ASSERT_EQ (menus, 1) << "Return opened no menu";
+                                                ASSERT_GT (idOf ("Off"), 0) << texts().joinIntoString (", ");
+                                                choose (idOf ("Off"));
+                                            }};
+    for (size_t way = 0; way < 2; ++way)
+    {
+        if (way > 0)
+            ASSERT_NO_FATAL_FAILURE (closeTheFoldAndComeBack());
+        ASSERT_NO_FATAL_FAILURE (setOff[way]());
+        EXPECT_LE (valueOn (1, "band1"), 0.5) << "band 1 went off, way " << way;
+        EXPECT_EQ (page.focusedKey(), "row:band1") << "the keys lost the band, way " << way;
+        EXPECT_TRUE (page.foldOpen ("off")) << way;
+        EXPECT_TRUE (press (juce::KeyPress::rightKey)) << way;
+        EXPECT_GT (valueOn (1, "band1"), 0.5) << "the next key didn't reach the band, way " << way;
+    }
 }
 
 // The page's explainer waits behind the header's button, so the keys' focus on it opens it; Shift+Tab
