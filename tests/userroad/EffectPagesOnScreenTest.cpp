@@ -1,5 +1,6 @@
 #include "tests/userroad/LiveRoadFixture.h"
 
+#include <iostream>
 #include <optional>
 
 // The own effects' pages as the running program draws them, opened from their chain row by a
@@ -149,6 +150,80 @@ TEST_F (EffectPagesOnScreen, AModulationPageMovesAgainAfterTheWindowIsMinimisedA
     }
     EXPECT_TRUE (movesIn ("e1-05-modulation-moving-again", back))
         << "the modulation graph stood still after the restore";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
+
+// The keys on Live's EQ Eight, its band 1 a bell, with a screen reader traced: Tab from Back opens
+// the explainer in the page's column (the graph moves down under it) and Shift+Tab back to Back
+// closes it again. On band 1's type Home sets it Off, which would put the band in the closed fold
+// of the bands that are off; its row stays in reach, the reader hears it read Off, and Right steps
+// it on again.
+TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInReach)
+{
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") +
+                                       R"(<Eq8 Id="12"><On><Manual Value="true"/></On><Bands.0><ParameterA>)"
+                                       R"(<IsOn><Manual Value="true"/></IsOn><Mode><Manual Value="3"/></Mode>)"
+                                       R"(<Freq><Manual Value="1000"/></Freq></ParameterA></Bands.0></Eq8>)");
+    auto run = startRun ("EQ Eight (Live device, loaded", "EQ Eight never loaded", true);
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    const auto page = openSecondRowsPage (window, "e1-06-eq-keys");
+    const auto frame = graphFrame (page);
+    ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a plot\n" << log();
+
+    const auto lowered = [&] (const Grab& g)
+    {
+        const auto now = graphFrame (g);
+        return now.has_value() && now->first > frame->first + 20;
+    };
+    bool opened = false;
+    for (int tab = 0; tab < 40 && !opened; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        opened = lowered (grabWhen (window, {}, lowered, 400));
+    }
+    ASSERT_TRUE (opened) << "Tab never opened the page's explainer";
+    grabWhen (window, "e1-07-explainer-opened-by-tab", lowered);
+    ASSERT_TRUE (window.keys ({"shift+Tab"}));
+    const auto atRest = [&] (const Grab& g)
+    {
+        const auto now = graphFrame (g);
+        return now.has_value() && now->first == frame->first;
+    };
+    EXPECT_TRUE (atRest (grabWhen (window, "e1-08-explainer-closed-by-shift-tab", atRest)))
+        << "Shift+Tab took the focus back to Back and left the explainer open";
+
+    const auto lastFocus = [&]
+    {
+        const auto lines = juce::StringArray::fromLines (readerTrace().loadFileAsString());
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].startsWith ("focus: "))
+                return lines[i];
+        return juce::String();
+    };
+    const auto readerSays = [&] (const juce::String& start)
+    { return readerLine ([&] (const juce::String& line) { return line.startsWith (start); }); };
+    bool onType = false;
+    for (int tab = 0; tab < 12 && !onType; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        onType = waitFor ([&] { return lastFocus().startsWith ("focus: Band 1 type = Bell"); }, 400);
+    }
+    ASSERT_TRUE (onType) << "Tab never reached band 1's type\n"
+                         << readerTrace().loadFileAsString().getLastCharacters (2000);
+
+    ASSERT_TRUE (window.keys ({"Home"}));
+    const auto off = readerSays ("value: Band 1 = Off");
+    EXPECT_TRUE (off.isNotEmpty()) << "the reader never heard band 1 go Off\n"
+                                   << readerTrace().loadFileAsString().getLastCharacters (2000);
+    grabWhen (window, "e1-09-band-off-in-its-fold", [] (const Grab&) { return true; });
+    ASSERT_TRUE (window.keys ({"Right"}));
+    const auto on = readerSays ("value: Band 1 type = Low cut 12 dB");
+    EXPECT_TRUE (on.isNotEmpty()) << "the next key didn't reach band 1\n"
+                                  << readerTrace().loadFileAsString().getLastCharacters (2000);
+    std::cout << "[ user road ] the reader on band 1: " << off << " / " << on << std::endl;
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (run.program->waitForExit (60000), 0) << log();

@@ -122,7 +122,8 @@ TolvenEffectPage::Element::~Element() = default;
 std::unique_ptr<juce::AccessibilityHandler> TolvenEffectPage::Element::createAccessibilityHandler()
 {
     juce::AccessibilityHandler::Interfaces interfaces;
-    if (hasValue())
+    handlerValue = hasValue();
+    if (*handlerValue)
         interfaces.value = std::make_unique<Value> (*this);
     return std::make_unique<Handler> (*this, Handler::actionsOf (*this), std::move (interfaces));
 }
@@ -255,7 +256,7 @@ TolvenEffectPage::Element& TolvenEffectPage::PageAccessibility::addElement (cons
             ++it;
     }
     if (kept != nullptr)
-        notedElements.push_back ({kept.get(), kept->title + "|" + kept->valueText, kept->hasValue()});
+        notedElements.push_back ({kept.get(), kept->title + "|" + kept->valueText});
     else
     {
         kept = std::make_unique<Element> (*this);
@@ -293,11 +294,17 @@ void TolvenEffectPage::PageAccessibility::finishElementSync()
         page.removeElementChild (old.get());
     oldAccessibleElements.clear();
 
-    for (const auto& [element, before, hadValue] : notedElements)
-    {
-        // A kept element that now has a value, or no longer has one, needs a handler that says so.
-        if (element->hasValue() != hadValue)
+    // A handler made without a value, for an element that now has one, or the other way round,
+    // is made again. JUCE makes it at the first ask, and a move asks in the middle of a sync.
+    for (auto& element : accessibleElements)
+        if (element->handlerValue.has_value() && *element->handlerValue != element->hasValue())
+        {
+            element->handlerValue.reset();
             element->invalidateAccessibilityHandler();
+        }
+
+    for (const auto& [element, before] : notedElements)
+    {
         if (element->title + "|" + element->valueText == before)
             continue;
         if (auto* handler = element->getAccessibilityHandler())
@@ -523,7 +530,7 @@ void TolvenEffectPage::PageAccessibility::askScreenReaderFocus()
                 {
                     if (auto* handler = element->getAccessibilityHandler())
                         if (!handler->hasFocus (false))
-                            handler->grabFocus();
+                            postAccessibilityFocus (*handler);
                     return;
                 }
         });

@@ -62,7 +62,6 @@ private:
     {
         Element* element = nullptr;
         juce::String before; // title and value text as the screen reader last had them
-        bool hadValue = false;
     };
     std::vector<NotedElement> notedElements;
     bool screenReaderFocusPending = false;

@@ -135,10 +135,21 @@ void TolvenEffectPage::PageKeys::focusLast()
     showFocus();
 }
 
-void TolvenEffectPage::PageKeys::dropGoneFocus()
+void TolvenEffectPage::PageKeys::dropGoneFocus (bool samePage)
 {
-    if (focusKey.isNotEmpty() && !controlKeys().contains (focusKey))
-        focusKey.clear();
+    if (focusKey.isEmpty() || controlKeys().contains (focusKey))
+        return;
+    // Set off by its menu or by the DAW, the band went to the closed fold of the bands that are
+    // off: the fold opens, so the keys stay on it.
+    juce::String field;
+    if (samePage && focusKey.startsWith ("row:") && parseBandSettingId (keyId (focusKey), &field) >= 0 &&
+        field == "type" && !page.layout().foldOpen ("off"))
+    {
+        page.toggleFold ("off", false);
+        if (controlKeys().contains (focusKey))
+            return;
+    }
+    focusKey.clear();
 }
 
 void TolvenEffectPage::PageKeys::clearFocus()
@@ -255,6 +266,9 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
             return true;
         }
         focusKey.clear();
+        // The explainer the focus opened goes with it, as it does for every other control.
+        if (page.explainerOpen)
+            page.toggleExplainer();
         page.repaint();
         return false;
     }

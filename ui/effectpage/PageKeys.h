@@ -50,8 +50,9 @@ public:
     juce::String elementKey (const LaidElement& element) const;
     void runAction (const juce::String& key);
 
-    /** Drops a focus whose control the new content has no longer. */
-    void dropGoneFocus();
+    /** Drops a focus whose control the new content has no longer; on the same page, a band the
+        focus is on that went off opens its fold instead. */
+    void dropGoneFocus (bool samePage);
 
     const juce::String& focused() const noexcept { return focusKey; }
 

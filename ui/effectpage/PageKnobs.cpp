@@ -89,7 +89,8 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
     if (page.changeOwnParameter (id, value))
     {
         page.settingChanged (id);
-        page.layOut();
+        if (!gestureEnded || !keepBandRowShown (id))
+            page.layOut();
         page.repaint();
         if (const auto* row = settingById (id))
             value = row->value;
@@ -100,6 +101,20 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
     if (gestureEnded && page.onValueChanged)
         if (const auto* row = settingById (id))
             page.onValueChanged (id, row->value, true);
+}
+
+bool TolvenEffectPage::PageKnobs::keepBandRowShown (const juce::String& id)
+{
+    // A band switched off from the keys or a screen reader would leave the table for the closed
+    // fold of the bands that are off, and the focus on its row with it: the fold opens instead,
+    // in the same layout, so the row's screen-reader element stays the one the reader is on.
+    juce::String field;
+    const auto* row = settingById (id);
+    if (row == nullptr || row->value > 0.5 || parseBandSettingId (id, &field) < 0 || field != "type" ||
+        page.layout().showsOffBands())
+        return false;
+    page.toggleFold ("off", false);
+    return true;
 }
 
 void TolvenEffectPage::PageKnobs::resendValue (const juce::String& id)

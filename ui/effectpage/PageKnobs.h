@@ -100,6 +100,8 @@ private:
     void setPressedKey (const juce::String& key);
     void clearDragState();
     void resendValue (const juce::String& id);
+    /** Opens the fold a band set off would go to; true when it did (and laid the page out). */
+    bool keepBandRowShown (const juce::String& id);
 
     juce::Point<float> lastPointer;
 

@@ -247,10 +247,10 @@ void TolvenEffectPage::resetInteraction()
     explainerOpen = false;
 }
 
-void TolvenEffectPage::commonShowTail()
+void TolvenEffectPage::commonShowTail (bool samePage)
 {
     pageLayout->layOut();
-    pageKeys->dropGoneFocus();
+    pageKeys->dropGoneFocus (samePage);
     pageGraph->updateAnimation();
     repaint();
 }
@@ -278,7 +278,7 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
         pageKey = key;
         pageLayout->closeFolds();
     }
-    commonShowTail();
+    commonShowTail (!otherPage);
 }
 
 void TolvenEffectPage::showIdentity (const PageIdentity& newIdentity)
@@ -292,7 +292,7 @@ void TolvenEffectPage::showIdentity (const PageIdentity& newIdentity)
     facts.deviceName = newIdentity.title;
     facts.dawName = newIdentity.dawName;
     plays = false;
-    commonShowTail();
+    commonShowTail (false);
 }
 
 void TolvenEffectPage::showBuiltInReverb (int amount)
@@ -305,7 +305,7 @@ void TolvenEffectPage::showBuiltInReverb (int amount)
     pageGraph->forgetTrialSpots();
     facts.deviceName = "Built-in reverb";
     plays = false;
-    commonShowTail();
+    commonShowTail (false);
 }
 
 void TolvenEffectPage::setFlag (bool& flag, bool value)

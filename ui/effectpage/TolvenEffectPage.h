@@ -102,6 +102,8 @@ public:
         bool adjustable = false;
         double value = 0.0, minimum = 0.0, maximum = 1.0, interval = 0.01;
         float top = 0.0f, height = 0.0f;
+        /** Whether the handler JUCE holds for it was made with a value; none while it holds none. */
+        std::optional<bool> handlerValue;
 
         class Handler;
         class Value;
@@ -327,7 +329,7 @@ private:
     };
 
     void resetInteraction();
-    void commonShowTail();
+    void commonShowTail (bool samePage);
     void sendHint (const juce::String& text);
     void setFlag (bool& flag, bool value);
     /** The one way a setting of the shown effect changes; false when it has no such setting. */

@@ -4,6 +4,7 @@
 // with its menus caught, for the cases of the row actions and the stand-ins.
 
 #include "effects/OwnEffectProcessor.h"
+#include "effects/OwnParameterValues.h"
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "tests/session/TestGainSession.h"
@@ -114,6 +115,29 @@ struct RowActions : test::TestGainSession
     {
         const auto* entry = session->trackChains().findEntry (test::armedTrack ("Vocal").track);
         return entry != nullptr && index < entry->rows.size() ? &entry->rows[index] : nullptr;
+    }
+
+    /** The page of the first own effect after the plug-in, one step on from the plug-in's page. */
+    bool openOwnPageAfterPlugIn()
+    {
+        auto plugin = deviceRow (0);
+        if (!plugin.has_value())
+            return false;
+        plugin->nameAction = (int)PillCommand::showInDaw;
+        face().onRowName (*plugin);
+        face().onPageStep (1);
+        return controller->pages().openPageNumber() == 5 && face().shownPage()->showsEffect();
+    }
+
+    /** The setting's value on the own effect that plays in "Vocal"'s row at that index. */
+    double valueOn (size_t index, const juce::String& id)
+    {
+        const auto* own = TolvenSession::ownProcessorOf (*vocalRow (index));
+        for (const auto& setting : ownSettingsOf (own->currentSettings()))
+            if (setting.id == id)
+                return setting.value;
+        ADD_FAILURE() << "no setting " << id;
+        return 0.0;
     }
 };
 } // namespace quorlin::tolven::test

@@ -870,28 +870,6 @@ struct TwoOwnEffects : RowActions
             30000));
     }
 
-    /** The page of the first added Compressor, one step on from the plug-in's page. */
-    bool openFirstOwnPage()
-    {
-        auto plugin = deviceRow (0);
-        if (!plugin.has_value())
-            return false;
-        plugin->nameAction = (int)PillCommand::showInDaw;
-        face().onRowName (*plugin);
-        face().onPageStep (1);
-        return controller->pages().openPageNumber() == 5 && face().shownPage()->showsEffect();
-    }
-
-    double valueOn (size_t index, const juce::String& id)
-    {
-        const auto* own = TolvenSession::ownProcessorOf (*vocalRow (index));
-        for (const auto& setting : ownSettingsOf (own->currentSettings()))
-            if (setting.id == id)
-                return setting.value;
-        ADD_FAILURE() << "no setting " << id;
-        return 0.0;
-    }
-
     /** Turns the wheel on the open page's first graph handle, as the pointer would; the setting it
         moves, or empty when the page has no handle. */
     juce::String wheelOnHandle (float deltaY)
@@ -919,7 +897,7 @@ struct TwoOwnEffects : RowActions
 // or closes before the turn's end is due.
 TEST_F (TwoOwnEffects, AWheelTurnEndsOnItsOwnRowWhenThePageStepsOnOrClosesAtOnce)
 {
-    ASSERT_TRUE (openFirstOwnPage());
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
 
     auto& page = face().effectPageChild();
     const auto id = wheelOnHandle (0.3f);
@@ -1012,7 +990,7 @@ TEST_F (TwoOwnEffects, ATurnEndsWithoutTouchingTheDeviceTheDawPutInItsRowsPlace)
 // The page's explainer button sits in the face's header, and its tip is counted once a run.
 TEST_F (TwoOwnEffects, TheEffectPagesExplainerOpensFromTheHeaderAndItsTipCountsOnceARun)
 {
-    ASSERT_TRUE (openFirstOwnPage());
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
     controller->refresh();
 
     auto& page = face().effectPageChild();
@@ -1034,7 +1012,7 @@ TEST_F (TwoOwnEffects, TheEffectPagesExplainerOpensFromTheHeaderAndItsTipCountsO
     // Visited again in the same run, the page's tip is counted once.
     face().onPageBack();
     ASSERT_EQ (controller->pages().openPageNumber(), 0);
-    ASSERT_TRUE (openFirstOwnPage());
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
     face().onPageStep (1);
     ASSERT_EQ (controller->pages().openPageNumber(), 5);
     const auto saved = juce::JSON::parse (rig.folder.getChildFile ("tolven-window.json"));
@@ -1063,12 +1041,12 @@ TEST_F (TwoOwnEffects, TheDawPagesVisitsCountNoTipAndLeaveTheEffectPagesTipItsOw
     EXPECT_EQ (seen ("daw-page"), 0) << file.loadFileAsString();
     EXPECT_EQ (seen ("effect-page"), 0) << file.loadFileAsString();
 
-    ASSERT_TRUE (openFirstOwnPage());
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
     EXPECT_FALSE (face().effectPageChild().shownFacts().explainTip) << "the run's first visit meets the tip open";
     EXPECT_EQ (seen ("effect-page"), 1);
 
     visitDawPages();
-    ASSERT_TRUE (openFirstOwnPage());
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
     controller->refresh();
     EXPECT_FALSE (face().effectPageChild().shownFacts().explainTip) << "the run keeps its answer";
     EXPECT_EQ (seen ("effect-page"), 1) << "counted once a run";
@@ -1084,8 +1062,109 @@ TEST_F (TwoOwnEffects, WithExplanationsOffTheEffectPagesTipIsNotCounted)
     ui::TolvenController::Setup setup;
     setup.windowSettingsFile = file;
     controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
-    ASSERT_TRUE (openFirstOwnPage());
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
     controller->refresh();
     EXPECT_TRUE (face().effectPageChild().shownFacts().explainTip) << "its tip stays closed";
     EXPECT_FALSE (juce::JSON::parse (file)["explainersSeen"].isObject()) << file.loadFileAsString();
+}
+
+namespace
+{
+/** HALVERIN's EQ added after the plug-in: row 1 of "Vocal", its bands all off; menus caught. */
+struct OwnEq : RowMenus
+{
+    void SetUp() override
+    {
+        RowMenus::SetUp();
+        juce::String message;
+        ASSERT_TRUE (session->trackChains().addOwnEffect (test::armedTrack ("Vocal").track, "eq", message)) << message;
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] {
+                return vocalRow (1) != nullptr && vocalRow (1)->slot != nullptr &&
+                       vocalRow (1)->slot == vocalRow (1)->ownEffect;
+            },
+            30000));
+    }
+
+    bool press (int code, juce::ModifierKeys mods = {}) { return face().keyPressed (juce::KeyPress (code, mods, 0)); }
+
+    /** Tabs the page's focus on to the control with that key. */
+    bool tabTo (const juce::String& key)
+    {
+        for (int i = 0; i < 80 && face().effectPageChild().focusedKey() != key; ++i)
+            if (!press (juce::KeyPress::tabKey) || !face().effectPageChild().hasZoneFocus())
+                return false;
+        return face().effectPageChild().focusedKey() == key;
+    }
+
+    /** The EQ's page open with band 1 switched on by the keys, the fold of the bands that are off
+        closed again, and the keys on band 1's type. */
+    void bandOneOnWithItsFoldClosed()
+    {
+        ASSERT_TRUE (openOwnPageAfterPlugIn());
+        auto& page = face().effectPageChild();
+        page.focusFirst();
+        ASSERT_TRUE (tabTo ("fold:off"));
+        ASSERT_TRUE (press (juce::KeyPress::rightKey));
+        ASSERT_TRUE (tabTo ("row:band1"));
+        ASSERT_TRUE (press (juce::KeyPress::rightKey));
+        ASSERT_GT (valueOn (1, "band1"), 0.5) << "band 1 came on";
+        closeTheFoldAndComeBack();
+    }
+
+    /** Closes the fold of the bands that are off by the keys, and walks back to band 1's type. */
+    void closeTheFoldAndComeBack()
+    {
+        auto& page = face().effectPageChild();
+        ASSERT_TRUE (tabTo ("fold:off"));
+        ASSERT_TRUE (press (juce::KeyPress::leftKey));
+        ASSERT_FALSE (page.foldOpen ("off"));
+        page.focusFirst();
+        ASSERT_TRUE (tabTo ("row:band1"));
+    }
+};
+} // namespace
+
+// Band 1, switched on from the keys and set back to Off by Left or by its menu (Return, then Off),
+// keeps its row and the keys on it through the refresh that answers the change: the next key
+// steps it on again.
+TEST_F (OwnEq, ABandSetOffByTheKeysOrItsMenuKeepsTheKeysOnItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE (bandOneOnWithItsFoldClosed());
+    auto& page = face().effectPageChild();
+    const std::function<void()> setOff[] = {[&] { ASSERT_TRUE (press (juce::KeyPress::leftKey)); },
+                                            [&]
+                                            {
+                                                ASSERT_TRUE (press (juce::KeyPress::returnKey));
+                                                ASSERT_EQ (menus, 1) << "Return opened no menu";
+                                                ASSERT_GT (idOf ("Off"), 0) << texts().joinIntoString (", ");
+                                                choose (idOf ("Off"));
+                                            }};
+    for (size_t way = 0; way < 2; ++way)
+    {
+        if (way > 0)
+            ASSERT_NO_FATAL_FAILURE (closeTheFoldAndComeBack());
+        ASSERT_NO_FATAL_FAILURE (setOff[way]());
+        EXPECT_LE (valueOn (1, "band1"), 0.5) << "band 1 went off, way " << way;
+        EXPECT_EQ (page.focusedKey(), "row:band1") << "the keys lost the band, way " << way;
+        EXPECT_TRUE (page.foldOpen ("off")) << way;
+        EXPECT_TRUE (press (juce::KeyPress::rightKey)) << way;
+        EXPECT_GT (valueOn (1, "band1"), 0.5) << "the next key didn't reach the band, way " << way;
+    }
+}
+
+// The page's explainer waits behind the header's button, so the keys' focus on it opens it; Shift+Tab
+// back to the face closes it again.
+TEST_F (OwnEq, ShiftTabOffThePageClosesTheExplainerTheFocusOpened)
+{
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
+    auto& page = face().effectPageChild();
+    ASSERT_TRUE (face().focusZoneNamed ("back"));
+    ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    ASSERT_EQ (page.focusedKey(), "explainer");
+    ASSERT_TRUE (page.explanationOpen());
+    EXPECT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
+    EXPECT_FALSE (page.hasZoneFocus());
+    EXPECT_EQ (face().currentZoneKey(), "back");
+    EXPECT_FALSE (page.explanationOpen()) << "the explainer stayed open with the keys on Back";
 }

@@ -2,6 +2,7 @@
 #include "tests/ui/effectpage/EffectPageFixture.h"
 
 #include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/SpokenText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,6 +157,42 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         EXPECT_EQ (page.screenReaderElement ("fold:more"), element);
         EXPECT_EQ (element->valueText, "open");
+    }
+
+    // In the window the page moves and resizes with the face, so a reader may first ask for an
+    // Element after a sync that moved it: it still reads the Element's value.
+    TEST_F (PageAccessibility, AnElementFirstAskedForAfterItMovedStillHasItsValue)
+    {
+        show (eqFacts ({0}));
+        page.setSize (440, 600);
+        for (const char* key : {"row:band1", "row:band1.hz", "point:0"})
+        {
+            auto* handler = handlerOf (key);
+            ASSERT_NE (handler, nullptr) << key;
+            const auto* value = handler->getValueInterface();
+            ASSERT_NE (value, nullptr) << key << " has no value for a screen reader";
+            EXPECT_EQ (value->getCurrentValueAsString(), ui::spokenText (page.screenReaderElement (key)->valueText))
+                << key;
+            EXPECT_FALSE (value->isReadOnly()) << key;
+        }
+    }
+
+    // A band set to Off from its type's Element keeps its row: the reader stays on it.
+    TEST_F (PageAccessibility, ABandSetOffByAScreenReaderKeepsItsElement)
+    {
+        show (eqFacts ({0, 1, 2, 3}));
+        const auto* element = page.screenReaderElement ("row:band4");
+        ASSERT_NE (element, nullptr);
+        auto* value = handlerOf ("row:band4")->getValueInterface();
+        ASSERT_NE (value, nullptr);
+        value->setValue (0.0);
+        ASSERT_LE (setting ("band4")->value, 0.5);
+        ASSERT_FALSE (reports.empty());
+        EXPECT_TRUE (reports.back().ended);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (page.foldOpen ("off"));
+        EXPECT_EQ (page.screenReaderElement ("row:band4"), element) << "the band's Element went with its row";
+        EXPECT_EQ (element->valueText, "Off");
     }
 
     TEST_F (PageAccessibility, TwoFocusRequestsGiveOneCallNoneAfterThePageIsGone)

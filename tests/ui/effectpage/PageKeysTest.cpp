@@ -99,6 +99,47 @@ namespace
         EXPECT_TRUE (reports.back().ended);
     }
 
+    // The controller answers each change with the page's content again, as here.
+    TEST_F (PageKeys, ABandTheKeysSwitchOffKeepsItsRowAndTheFocus)
+    {
+        page.setSize (408, 240);
+        show (eqFacts ({0, 1, 2, 3}));
+        page.onValueChanged = [this] (const juce::String& id, double value, bool ended)
+        {
+            reports.push_back ({id, value, ended});
+            auto facts = page.shownFacts();
+            page.showEffect (facts);
+        };
+        page.focusFirst();
+        while (page.focusedKey() != "row:band4")
+            ASSERT_TRUE (page.keyPressed (tab));
+        ASSERT_FALSE (page.foldOpen ("off"));
+
+        for (const int key : {juce::KeyPress::leftKey, juce::KeyPress::homeKey})
+        {
+            const auto* element = page.screenReaderElement ("row:band4");
+            while (setting ("band4")->value > 0.5)
+                ASSERT_TRUE (page.keyPressed (juce::KeyPress (key)));
+            EXPECT_EQ (page.focusedKey(), "row:band4");
+            EXPECT_EQ (page.screenReaderElement ("row:band4"), element) << "a screen reader lost the band's element";
+            EXPECT_TRUE (page.foldOpen ("off")) << "the band went into the closed fold";
+            const auto ring = page.keyBounds ("row:band4");
+            EXPECT_FALSE (ring.isEmpty());
+            EXPECT_GE (ring.getY(), 0.0f);
+            EXPECT_LE (ring.getBottom(), (float)page.getHeight()) << "its row is out of view";
+
+            // The next key is the row's own: the band comes back on into the table.
+            EXPECT_TRUE (page.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+            EXPECT_GT (setting ("band4")->value, 0.5);
+            EXPECT_EQ (page.focusedKey(), "row:band4");
+            const auto back = page.keyBounds ("row:band4");
+            EXPECT_FALSE (back.isEmpty());
+            EXPECT_GE (back.getY(), 0.0f) << "its row went up out of view";
+            EXPECT_LE (back.getBottom(), (float)page.getHeight()) << "its row went down out of view";
+            page.toggleFold ("off", false);
+        }
+    }
+
     TEST_F (PageKeys, FoldKeysOpenAndCloseIt)
     {
         show (factsOfKind (OwnEffectKind::compressor));
