@@ -27,9 +27,6 @@ namespace
         return origin.kind >= ChainOrigin::byName && origin.kind <= ChainOrigin::byDefault;
     }
 
-    // A send this quiet feeds nothing worth copying.
-    constexpr double audibleSendDb = -100.0;
-
     juce::MemoryBlock stateOf (MonitorSlot& slot)
     {
         juce::MemoryBlock state;
@@ -383,7 +380,7 @@ void TrackChains::syncReturnEntries()
 
         for (const auto& send : entry->sends)
         {
-            if (send.levelDb <= audibleSendDb || send.targetId < 0)
+            if (!isAudibleSend (send) || send.targetId < 0)
                 continue;
 
             const auto returnRef = returnTrackRef (entry->ref.projectFile, send);
@@ -440,7 +437,7 @@ bool TrackChains::isReturnWanted (const TrackChainEntry& returnEntry) const
             continue;
 
         for (const auto& send : entry->sends)
-            if (send.levelDb > audibleSendDb &&
+            if (isAudibleSend (send) &&
                 isSameTrack (returnTrackRef (entry->ref.projectFile, send), returnEntry.ref))
                 return true;
     }

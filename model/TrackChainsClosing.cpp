@@ -16,7 +16,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    constexpr double audibleSendDb = -100.0;
     constexpr double sendLevelTolerance = 0.000001;
     constexpr double latencyLimitMs = 3.0;
     constexpr size_t maxClosedCopyRecords = 32;
@@ -218,7 +217,7 @@ int TrackChains::closeUnarmedCopies()
     {
         for (const auto& send : entry.sends)
         {
-            if (send.levelDb <= audibleSendDb)
+            if (!isAudibleSend (send))
                 continue;
 
             const auto target = returnTrackRef (entry.ref.projectFile, send);

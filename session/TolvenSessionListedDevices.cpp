@@ -513,9 +513,10 @@ std::vector<InstalledPlugin> TolvenSession::installedForAddedDevices()
     for (const auto& file : findFilesWithExtension (vst2Folders(), ".so"))
         vst2Bundles.push_back (bundleFactsOf (file));
 
-    for (const auto& module : findInstalledVst3Modules())
-        if (installed.findModule (module) == nullptr)
-            vst3Bundles.push_back (bundleFactsOf (module));
+    // A module changed since it was examined keeps its classes until the next scan; counted
+    // again as a file not examined, it would stand beside its own classes as a second maker.
+    for (const auto& module : modulesNotInIndex (installed, findInstalledVst3Modules()))
+        vst3Bundles.push_back (bundleFactsOf (module));
 
     std::vector<AudioUnitIdentity> audioUnits;
 

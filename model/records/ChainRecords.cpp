@@ -143,6 +143,11 @@ TrackRef returnTrackRef (const juce::File& projectFile, const TrackSend& send)
     return ref;
 }
 
+bool isAudibleSend (const TrackSend& send)
+{
+    return send.levelDb > -100.0;
+}
+
 bool ChainDevice::isCopyablePlugin() const
 {
     const bool loadableKind = kind == kindVst3 || kind == kindClap || (kind == kindAudioUnit && canHostAudioUnits());

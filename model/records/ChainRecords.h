@@ -237,4 +237,7 @@ std::vector<TrackSend> sendsOfChain (const TrackChain& chain);
 /** The Return track that the send feeds, in the given project. */
 TrackRef returnTrackRef (const juce::File& projectFile, const TrackSend& send);
 
+/** A send above -100 dB: a quieter one feeds nothing worth copying. */
+bool isAudibleSend (const TrackSend& send);
+
 } // namespace quorlin::tolven

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -293,7 +295,11 @@ TEST_F (TrackChainsClosingTest, SendLevelsAreTakenByTargetName)
 
 TEST_F (TrackChainsClosingTest, OnlyASendAboveMinusOneHundredDecibelsMakesAReturnEntry)
 {
-    for (const auto& [level, wanted] : std::vector<std::pair<double, bool>>{{-100.0, false}, {-99.9, true}})
+    // A level no reader could make sense of counts as silent.
+    const auto unknown = std::numeric_limits<double>::quiet_NaN();
+
+    for (const auto& [level, wanted] :
+         std::vector<std::pair<double, bool>>{{-100.0, false}, {-99.9, true}, {unknown, false}})
     {
         SCOPED_TRACE (level);
         make();

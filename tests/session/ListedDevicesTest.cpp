@@ -437,3 +437,31 @@ TEST_F (ListedDevicesTest, AnFlSlotKnownByItsOwnNameIsTheSavedOneAndAPlugInAdded
     list ({listedSlot, listed ("Halverin Test Gain")});
     EXPECT_EQ (decisions()[decisions().size() - 1], "plays as the DAW lists it now, with Halverin Test Gain added at once");
 }
+
+TEST_F (ListedDevicesTest, APlugInChangedSinceItWasExaminedIsStillFoundByItsClasses)
+{
+    // Test Gain in the plug-in folder, its file changed since the index examined it: the next scan
+    // looks at it again, and until then its listed classes are what is known of it.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto bundle = folder.getChildFile ("Halverin Test Gain.vst3");
+    ASSERT_TRUE (juce::File (gain.module).createSymbolicLink (bundle, true));
+
+    auto changed = gain;
+    changed.module = bundle.getFullPathName();
+    InstalledVst3Module module;
+    module.path = bundle.getFullPathName();
+    module.modified = bundle.getLastModificationTime().toMilliseconds() - 60000;
+    module.examined = true;
+    module.classes = {changed};
+    InstalledVst3Index index;
+    index.put (module);
+    ASSERT_TRUE (index.save (rig.folder.getChildFile (TolvenSession::installedIndexFileName)));
+    session.reset();
+    make();
+
+    loadSaved (savedOf ({}));
+    list ({listed ("Halverin Test Gain")});
+    EXPECT_EQ (decisions()[decisions().size() - 1], "plays as the DAW lists it now, with Halverin Test Gain added at once")
+        << decisions().joinIntoString ("\n");
+}
