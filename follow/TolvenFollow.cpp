@@ -391,6 +391,11 @@ void TolvenFollow::handleAsyncUpdate()
             controllerLink->interruption (interruptedAt);
     }
 
+    // With no DAW the session's input is the track: another interface sets it back to input 1,
+    // and the link must not go on naming the old one.
+    if (manualLink != nullptr)
+        manualLink->chooseInput (session.audioSetup().input, session.audioSetup().stereoInput);
+
     update();
 }
 

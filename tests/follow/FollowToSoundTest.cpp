@@ -74,3 +74,80 @@ TEST (FollowerEventsToSound, TheLinkForNoDawPlaysTheArmedPairDry)
     EXPECT_TRUE (session.laneRows().empty());
     EXPECT_EQ (follow.followPlan().message, "Waiting for Cubase. Settings says how to add HALVERIN there.");
 }
+
+TEST (FollowerEventsToSound, WithNoDawAnotherInterfaceMovesTheTrackToItsFirstInput)
+{
+    test::SessionRig rig;
+
+    SimulatedDeviceType::Interface quad;
+    quad.name = "Quad";
+    quad.inputs = 4;
+    quad.signal = [] (int channel, juce::int64) { return channel == 2 ? 0.25f : channel == 3 ? -0.5f : 0.125f; };
+
+    SimulatedDeviceType::Interface duo;
+    duo.name = "Duo";
+    duo.inputs = 2;
+    duo.signal = [] (int channel, juce::int64) { return channel == 0 ? 0.375f : -0.0625f; };
+
+    auto listedQuad = test::device ("Quad");
+    listedQuad.inputNames = {"In 1", "In 2", "In 3", "In 4"};
+    auto listedDuo = test::device ("Duo");
+    listedDuo.inputNames = {"In 1", "In 2"};
+    *rig.list = {listedQuad, listedDuo};
+
+    TolvenSession session (rig.deviceSetup ({quad, duo}));
+    rig.chains.attach (session);
+    rig.chains.load ("Inputs 3 + 4");
+    rig.chains.load ("Input 1");
+    session.chooseInterface ("Quad", "Quad");
+    session.setInput (2, true);
+    session.setDawLink ("none");
+    session.setFollowArmedTrack (true);
+
+    TolvenFollow::Options options;
+    options.useStoredDaw = true;
+    options.maxTracks = 4;
+    TolvenFollow follow (session, options);
+    ASSERT_NE (follow.manualDawLink(), nullptr);
+    follow.appStarted();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.linkState() == LiveLinkState::connected; }));
+
+    follow.manualDawLink()->setArmed (true);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto rows = session.laneRows();
+            return session.engine().isPlaying() && rows.size() == 1 && rows[0].track.name == "Inputs 3 + 4";
+        },
+        10000))
+        << follow.followPlan().message;
+
+    // The person picks the two-input interface: the session's input is input 1 again.
+    session.chooseInterface ("Duo", "Duo");
+    ASSERT_EQ (session.audioSetup().input, 0);
+    ASSERT_FALSE (session.audioSetup().stereoInput);
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto rows = session.laneRows();
+            return rows.size() == 1 && rows[0].track.name == "Input 1";
+        },
+        10000))
+        << follow.followPlan().message;
+
+    const auto rows = session.laneRows();
+    EXPECT_EQ (rows[0].inputChannel, 0);
+    EXPECT_FALSE (rows[0].stereo);
+    EXPECT_TRUE (follow.followPlan().message.isEmpty()) << follow.followPlan().message;
+
+    // What plays is the new interface's first input.
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            auto* device = rig.deviceType->lastDevice();
+            return device != nullptr && device->getName() == "Duo" &&
+                   std::abs (lastOf (device->recorded (0)) - 0.375f) < 1e-3f;
+        },
+        20000));
+}
