@@ -5,6 +5,7 @@
 #include "readers/FlTitleFacts.h"
 #include "readers/ProjectFiles.h"
 #include "ui/windowtexts/DawIds.h"
+#include "ui/windowtexts/SetUpWords.h"
 
 namespace quorlin::tolven
 {
@@ -325,7 +326,7 @@ DawStatusWords scriptStatusWords (const DawPageFacts& facts)
         const char* words[] = {"Install the script", "Install again", "Newer version",
                                "Not connected",      nullptr,         "Connected"};
         const int state = facts.scriptDawState (*kind);
-        status.words = state == 4 ? "Restart " + name : juce::String (words[state]);
+        status.words = state == 4 ? newerScriptTitle (facts.dawId, name) : juce::String (words[state]);
         status.connected = state == 5;
     }
     else if (facts.usesOwnScript && facts.dawId == "cubase")

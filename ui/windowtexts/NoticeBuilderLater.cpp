@@ -226,7 +226,8 @@ void addMuteNotices (NoticeBuild& b)
     {
         juce::String text;
 
-        if (f.dawId == "reaper" || f.dawId == "bitwig" || f.dawId == "cubase")
+        // Bitwig Studio's script mutes the track; the others turn its monitoring off.
+        if (f.dawId == "reaper" || f.dawId == "cubase")
             text = track + " kept changing in " + daw +
                    " while HALVERIN turned its monitoring off, so HALVERIN stops switching monitoring there until you "
                    "quit and open HALVERIN again. Check the monitoring of " +

@@ -20,22 +20,6 @@ juce::String openDawFirst (const TolvenWindowFacts& facts, const juce::String& r
     return "Open " + daw + ". If it is open, " + rest;
 }
 
-namespace
-{
-// What makes a running DAW take up the newer script already in its folder. Bitwig Studio loads a
-// controller's script again when the controller is switched on again. REAPER reads its script
-// again only when it runs it again, and its start-up script runs it once per start (a second run
-// beside the earlier one would answer HALVERIN in two versions), so REAPER is restarted.
-juce::String newerScriptStep (const juce::String& dawId, const juce::String& daw)
-{
-    if (dawId == "bitwig")
-        return "Switch HALVERIN off and on again in Bitwig Studio's Settings" + ui::pathSeparator +
-               "Controllers, and it loads the new one.";
-
-    return "Restart " + daw + " once.";
-}
-} // namespace
-
 void addDawHelpNotice (const TolvenWindowFacts& facts, NoticeList& list, const juce::String& text)
 {
     if (facts.dawId != "live" && facts.hasControllerLink)

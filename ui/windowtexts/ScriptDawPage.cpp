@@ -1,6 +1,7 @@
 #include "ui/windowtexts/DawPage.h"
 
 #include "ui/sharedwords/NumberWords.h"
+#include "ui/windowtexts/SetUpWords.h"
 
 namespace quorlin::tolven
 {
@@ -40,12 +41,10 @@ ScriptStateWords scriptDawStateTexts (int kind, int state, bool notStarted)
                 {},
                 true};
     case 4:
-        return {"Restart " + name,
-                name +
-                    " still runs an earlier HALVERIN script, so it can't tell HALVERIN which track is armed. Restart " +
-                    name + " once.",
-                {},
-                true};
+    {
+        const juce::String dawId = kind == bitwigKind ? "bitwig" : "reaper";
+        return {newerScriptTitle (dawId, name), earlierScriptRunsText (dawId, name), {}, true};
+    }
     case 5:
         return {"Connected", name + " answers through HALVERIN's script.", {}, false};
     default:

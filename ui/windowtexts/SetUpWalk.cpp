@@ -259,6 +259,9 @@ namespace
                     makeStep (Id::DawLink, "Open the newer HALVERIN",
                               "A newer HALVERIN put its script here, so this older one leaves it. Open the "
                               "newer HALVERIN instead."));
+            else if (state == 3 && f.dawId == "bitwig")
+                steps.push_back (makeStep (Id::DawLink, newerScriptTitle (f.dawId, daw()),
+                                           earlierScriptRunsText (f.dawId, Daw())));
             else if (state == 3)
                 steps.push_back (
                     makeStep (Id::DawLink, "Restart " + daw(),

@@ -1,6 +1,7 @@
 #include "ui/windowtexts/SetUpWords.h"
 
 #include "links/controller/ControllerPorts.h"
+#include "ui/sharedwords/NumberWords.h"
 #include "ui/windowtexts/SetUpAddresses.h"
 
 #include <charconv>
@@ -12,6 +13,30 @@ namespace quorlin::tolven
 juce::String stepCounterText (int index, int count)
 {
     return "Step " + juce::String (index + 1) + " of " + juce::String (count);
+}
+
+// Bitwig Studio loads a controller's script again when the controller is switched on again.
+// REAPER reads its script again only when it runs it again, and its start-up script runs it once
+// per start (a second run beside the earlier one would answer HALVERIN in two versions), so REAPER
+// is restarted.
+juce::String newerScriptTitle (const juce::String& dawId, const juce::String& daw)
+{
+    return dawId == "bitwig" ? juce::String ("Switch HALVERIN off and on") : "Restart " + daw;
+}
+
+juce::String newerScriptStep (const juce::String& dawId, const juce::String& daw)
+{
+    if (dawId == "bitwig")
+        return "Switch HALVERIN off and on again in Bitwig Studio's Settings" + ui::pathSeparator +
+               "Controllers, and it loads the new one.";
+
+    return "Restart " + daw + " once.";
+}
+
+juce::String earlierScriptRunsText (const juce::String& dawId, const juce::String& daw)
+{
+    return daw + " still runs an earlier HALVERIN script, so it can't tell HALVERIN which track is armed. " +
+           newerScriptStep (dawId, daw);
 }
 
 juce::String midiPortsText (const TolvenWindowFacts& facts)

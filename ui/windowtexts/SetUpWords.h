@@ -41,6 +41,16 @@ juce::String videoErrorText (int code);
     while Live runs an earlier one, 5 Live answers. */
 int liveScriptState (bool installed, bool current, int linkState, bool newer);
 
+/** What makes a running DAW take up the newer script already in its folder: the step as a short
+    title ("Restart <daw>") and as a sentence ("Restart <daw> once."). Bitwig Studio's is switching
+    HALVERIN off and on in its controller settings. */
+juce::String newerScriptTitle (const juce::String& dawId, const juce::String& daw);
+juce::String newerScriptStep (const juce::String& dawId, const juce::String& daw);
+
+/** "<daw> still runs an earlier HALVERIN script, so it can't tell HALVERIN which track is armed."
+    followed by `newerScriptStep`. */
+juce::String earlierScriptRunsText (const juce::String& dawId, const juce::String& daw);
+
 /** "Input <n>" or "Inputs <n> + <n+1>", channels counted from 1 in the words. */
 juce::String inputWords (int firstChannel, bool stereo);
 

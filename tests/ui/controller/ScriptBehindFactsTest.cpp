@@ -7,6 +7,7 @@
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/ScriptDawLink.h"
 #include "ui/controller/daw/DiskLook.h"
+#include "ui/windowtexts/DawPage.h"
 
 #include "tests/links/scripts/TellingScript.h"
 #include "tests/ui/controller/OpenDawsRig.h"
@@ -70,6 +71,53 @@ struct ScriptBehindFacts : OpenDaws
             if (shown.id == id)
                 return &shown;
         return nullptr;
+    }
+
+    /** The DAW (REAPER or Bitwig Studio) followed through its real script link over a channel whose
+        script tells the current version, with a guard that gives up after one change; the link is
+        then told twice what HALVERIN monitors, as the follower tells it, so it gives up on Vocal. */
+    ScriptDawLink* giveUpSwitchingVocal (const juce::String& dawId)
+    {
+        const bool isReaper = dawId == "reaper";
+        auto script = std::make_shared<TellingScript>();
+        script->say = [isReaper] (juce::DynamicObject& state, int)
+        {
+            state.setProperty ("version", isReaper ? scriptVersions::reaper : scriptVersions::bitwig);
+            state.setProperty ("armed_count", 0);
+            state.setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vocal","armed":false}])"));
+        };
+        link->id = dawId;
+        link->name = isReaper ? "REAPER" : "Bitwig Studio";
+        programs = {isReaper ? reaperPath : bitwigPath};
+        followOptions = [script] (TolvenFollow::Options& options)
+        {
+            options.givenLink = nullptr;
+            options.useStoredDaw = true;
+            options.scriptChannelMaker = [script] (const juce::String&)
+            { return std::make_unique<TellingScriptChannel> (script); };
+            options.guardSet = true;
+            options.guardWindowMs = 30000;
+            options.guardMostChanges = 1;
+        };
+        start();
+        look();
+        auto* daw = follow->scriptDawLink();
+        if (daw == nullptr || !runMessageLoopUntil (
+                                  [&]
+                                  {
+                                      controller->refresh();
+                                      return facts().linkState == (int)LiveLinkState::connected;
+                                  },
+                                  10000))
+            return nullptr;
+        if (notice (27) != nullptr)
+            return nullptr;
+
+        const LinkTrack vocal{0, "Vocal", {}, false};
+        daw->tellAppState ({vocal}, {}, {});
+        daw->tellAppState ({}, {}, {});
+        controller->refresh();
+        return daw;
     }
 
     /** REAPER (kind 0) or Bitwig Studio (kind 1) open and followed through its own link, running
@@ -161,6 +209,23 @@ TEST_F (ScriptBehindFacts, BitwigStudioTakesUpTheCurrentScriptWhenItsControllerI
                                "Bitwig Studio still runs an earlier HALVERIN script, so nothing plays here. Switch "
                                "HALVERIN off and on again in Bitwig Studio's Settings \xe2\x80\xba Controllers, "
                                "and it loads the new one.")));
+
+    // The set-up page's step, the DAW page's script row and the settings page's word say the same.
+    const juce::String switchOnAgain (juce::CharPointer_UTF8 (
+        "Bitwig Studio still runs an earlier HALVERIN script, so it can't tell HALVERIN which track is armed. "
+        "Switch HALVERIN off and on again in Bitwig Studio's Settings \xe2\x80\xba Controllers, and it loads the "
+        "new one."));
+    EXPECT_EQ (controller->windowWords().page, 0);
+    const auto step = shownStep (SetUpStep::Id::DawLink);
+    EXPECT_EQ (step.title, "Switch HALVERIN off and on");
+    EXPECT_EQ (step.text, switchOnAgain);
+
+    const auto page = controller->dawScriptStatus ("bitwig");
+    const auto content = dawPageContent (page);
+    ASSERT_EQ (content.scriptRows.size(), 1u);
+    EXPECT_EQ (content.scriptRows[0].value, "Switch HALVERIN off and on");
+    EXPECT_EQ (content.scriptRows[0].text, switchOnAgain);
+    EXPECT_EQ (scriptStatusWords (page).words, "Switch HALVERIN off and on");
 }
 
 
@@ -213,44 +278,10 @@ TEST_F (ScriptBehindFacts, AScriptPutInPlaceOnTheMessageThreadIsReadAgainAtOnce)
 // monitors as the follower tells it.
 TEST_F (ScriptBehindFacts, AScriptLinkThatGaveUpSwitchingMonitoringSaysSo)
 {
-    auto script = std::make_shared<TellingScript>();
-    script->say = [] (juce::DynamicObject& state, int)
-    {
-        state.setProperty ("version", scriptVersions::reaper);
-        state.setProperty ("armed_count", 0);
-        state.setProperty ("tracks", juce::JSON::parse (R"([{"index":0,"name":"Vocal","armed":false}])"));
-    };
-    link->id = "reaper";
-    link->name = "REAPER";
-    programs = {reaperPath};
-    followOptions = [script] (TolvenFollow::Options& options)
-    {
-        options.givenLink = nullptr;
-        options.useStoredDaw = true;
-        options.scriptChannelMaker = [script] (const juce::String&)
-        { return std::make_unique<TellingScriptChannel> (script); };
-        options.guardSet = true;
-        options.guardWindowMs = 30000;
-        options.guardMostChanges = 1;
-    };
-    start();
-    look();
-    auto* reaper = follow->scriptDawLink();
-    ASSERT_NE (reaper, nullptr);
-    ASSERT_TRUE (runMessageLoopUntil (
-        [&]
-        {
-            controller->refresh();
-            return facts().linkState == (int)LiveLinkState::connected;
-        },
-        10000));
-    EXPECT_EQ (notice (27), nullptr) << noticeIds();
-
+    auto* reaper = giveUpSwitchingVocal ("reaper");
+    ASSERT_NE (reaper, nullptr) << noticeIds();
     const LinkTrack vocal{0, "Vocal", {}, false};
-    reaper->tellAppState ({vocal}, {}, {});
-    reaper->tellAppState ({}, {}, {});
     ASSERT_EQ (reaper->muteWarningText(), "Vocal");
-    controller->refresh();
     const auto* said = notice (27);
     ASSERT_NE (said, nullptr) << noticeIds();
     EXPECT_EQ (said->text, "Vocal kept changing in REAPER while HALVERIN turned its monitoring off, so HALVERIN stops "
@@ -265,6 +296,21 @@ TEST_F (ScriptBehindFacts, AScriptLinkThatGaveUpSwitchingMonitoringSaysSo)
     reaper->tellAppState ({vocal}, {}, {});
     controller->refresh();
     EXPECT_EQ (notice (27), nullptr) << "it came back";
+}
+
+// Bitwig Studio's script mutes the track it plays, so the same give-up says it muted Vocal and what
+// to check is its Mute.
+TEST_F (ScriptBehindFacts, BitwigStudiosLinkThatGaveUpMutingSaysItMutedTheTrack)
+{
+    auto* bitwig = giveUpSwitchingVocal ("bitwig");
+    ASSERT_NE (bitwig, nullptr) << noticeIds();
+    ASSERT_EQ (bitwig->muteWarningText(), "Vocal");
+    const auto* said = notice (27);
+    ASSERT_NE (said, nullptr) << noticeIds();
+    EXPECT_EQ (said->text, "Vocal kept changing in Bitwig Studio while HALVERIN muted it, so HALVERIN stops muting "
+                           "tracks there until you quit and open HALVERIN again. Check the Mute of Vocal in Bitwig "
+                           "Studio, and mute it yourself if you hear yourself twice.");
+    EXPECT_EQ (said->button, "Got it");
 }
 
 } // namespace quorlin::tolven::test

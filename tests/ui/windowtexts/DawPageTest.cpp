@@ -165,7 +165,7 @@ TEST (DawPage, UnitsAndStatusWords)
     auto bitwig = factsFor ("bitwig");
     bitwig.scriptInstalled = bitwig.scriptCurrent = bitwig.scriptStartsWithDaw = true;
     bitwig.linkState = 3;
-    EXPECT_EQ (scriptStatusWords (bitwig).words, "Restart Bitwig");
+    EXPECT_EQ (scriptStatusWords (bitwig).words, "Switch HALVERIN off and on");
 
     const auto logic = scriptStatusWords (connectedFacts ("logic"));
     EXPECT_TRUE (logic.connected);
