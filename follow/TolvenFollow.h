@@ -308,6 +308,8 @@ private:
     std::map<juce::String, juce::uint32> keptAnnounced;
     bool dawAudioStopped = false;
     juce::uint32 dawAudioCheckSince = 0, dawAudioBackSince = 0;
+    // When each playing track began to play here: the DAW's script needs a moment to take its Monitor.
+    std::map<juce::String, juce::uint32> playingSince;
     juce::String followText;
     int followKind = 0;
     juce::StringArray monitorOffTracks;
@@ -422,6 +424,8 @@ private:
     void tellLinkAppState();
     void keepReloading (std::vector<LinkTrack>& monitored, juce::String& keysText);
     void updateFollowText (const FollowPlan& plan);
+    /** Builds the follow sentence again once a Monitor's grace is over. */
+    void retellAfterGrace();
     juce::String namesPlaying() const;
 
     void considerSelected();

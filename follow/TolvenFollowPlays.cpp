@@ -11,6 +11,8 @@
 #include "session/TolvenSession.h"
 #include "ui/sharedwords/FollowPlanner.h"
 
+#include <utility>
+
 namespace quorlin::tolven
 {
 namespace
@@ -175,17 +177,22 @@ void TolvenFollow::driverSourceMayHaveChanged()
     if (dawAudioStopped && !stopped)
     {
         dawAudioBackSince = now;
-        after (dawAudioBackMs,
-               [this]
-               {
-                   updateFollowText (plan);
-                   if (changeHook)
-                       changeHook();
-               });
+        retellAfterGrace();
     }
 
     dawAudioStopped = stopped;
     tellLinkAppState();
+}
+
+void TolvenFollow::retellAfterGrace()
+{
+    after (dawAudioBackMs,
+           [this]
+           {
+               updateFollowText (plan);
+               if (changeHook)
+                   changeHook();
+           });
 }
 
 juce::String TolvenFollow::namesPlaying() const
@@ -200,6 +207,7 @@ juce::String TolvenFollow::namesPlaying() const
 void TolvenFollow::updateFollowText (const FollowPlan& current)
 {
     monitorOffTracks.clear();
+    const auto playedBefore = std::exchange (playingSince, {});
     juce::String text;
     int kind = 0;
     const auto words = dawWords();
@@ -263,7 +271,9 @@ void TolvenFollow::updateFollowText (const FollowPlan& current)
             if (!playing.empty())
             {
                 const auto abilities = link->abilities();
-                const auto sinceBack = dawAudioBackSince == 0 ? (juce::uint32)-1 : nowMs() - dawAudioBackSince;
+                const auto now = nowMs();
+                const auto sinceBack = dawAudioBackSince == 0 ? (juce::uint32)-1 : now - dawAudioBackSince;
+                bool joined = false;
                 bool everyListed = true;
                 FollowPlan playingPlan;
                 juce::StringArray statusTexts;
@@ -286,13 +296,24 @@ void TolvenFollow::updateFollowText (const FollowPlan& current)
                                 break;
                             }
 
+                    // A track that has just begun to play gets the same grace as audio coming back.
+                    const auto key = trackKey (refOf (track));
+                    const auto first = playedBefore.find (key);
+                    joined = joined || first == playedBefore.end();
+                    const auto began = first != playedBefore.end() ? first->second : now;
+                    playingSince[key] = began;
+
                     if (monitorTurnedOffHere (listed, monitorText, abilities.tellsMonitorSetting, dawAudioStopped,
-                                              sinceBack))
+                                              juce::jmin (sinceBack, now - began)))
                         monitorOffTracks.add (track.name);
 
                     playingPlan.tracks.push_back (track);
                     monitorTexts.push_back (monitorText);
                 }
+
+                // Once the grace is over, a Monitor the script didn't take is told.
+                if (joined)
+                    retellAfterGrace();
 
                 juce::String monitoring;
 

@@ -118,12 +118,14 @@ struct FollowRig : ::testing::Test
         link->state (LiveLinkState::connected);
     }
 
-    void report (std::vector<LiveTrack> tracks)
+    void report (std::vector<LiveTrack> tracks, std::vector<LiveHeldTrack> held = {})
     {
         LiveArmReport r;
         r.valid = 1;
         r.project = project;
         r.tracks = std::move (tracks);
+        r.heldTracks = std::move (held);
+        r.holdFirstHeldTrack();
         for (const auto& t : r.tracks)
             r.armedCount += t.armed ? 1 : 0;
         link->armReport (r);
@@ -386,6 +388,39 @@ TEST_F (FollowSentenceRig, OnePlayingOneLoading)
     EXPECT_TRUE (follow->followSentence().contains ("Monitoring Vox from input 1.")) << follow->followSentence();
     EXPECT_EQ (follow->followSentenceKind(), 0);
     EXPECT_GT (texts, 0);
+}
+
+// A track that has just begun to play here still has Monitor on in the DAW until the script takes
+// it: that moment is no reason to warn. A Monitor the script leaves on is told once it is over.
+TEST_F (FollowSentenceRig, ANewlyPlayedTracksMonitorIsLeftToTheScriptForAMoment)
+{
+    for (const bool scriptTakesIt : {true, false})
+    {
+        SCOPED_TRACE (scriptTakesIt ? "the script takes Monitor" : "Monitor stays on");
+        link->given.tellsMonitorSetting = true;
+        makeFollow();
+        auto vox = track ("Vox", "1", 1, "t1");
+        vox.monitor = "in";
+        ASSERT_TRUE (play ({vox}));
+
+        EXPECT_TRUE (follow->monitorOffTrackList().isEmpty());
+        EXPECT_FALSE (follow->followSentence().contains ("twice")) << follow->followSentence();
+
+        clock.advance (1000);
+        if (scriptTakesIt)
+            report ({vox}, {{1, "Vox", "in", false}});
+        else
+            report ({vox});
+        EXPECT_TRUE (follow->monitorOffTrackList().isEmpty());
+
+        clock.advance (2100);
+        EXPECT_EQ (follow->monitorOffTrackList(), scriptTakesIt ? juce::StringArray() : juce::StringArray ("Vox"));
+        EXPECT_EQ (follow->followSentence().contains ("so you may hear yourself twice"), !scriptTakesIt)
+            << follow->followSentence();
+        EXPECT_EQ (follow->followSentenceKind(), scriptTakesIt ? 1 : 2);
+
+        follow.reset();
+    }
 }
 
 TEST_F (FollowSentenceRig, WhileComparingNamesTheDawsOwnChain)

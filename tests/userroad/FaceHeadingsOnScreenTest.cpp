@@ -78,6 +78,10 @@ TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsT
     const auto onSends = clickUntilShows (window, sendsTab, "r8-03-sends-heading-reads-2-sends", sendsShown);
     EXPECT_TRUE (sendsShown (onSends)) << "Vocal's heading over its sends shows no value\n" << log();
 
+    // Live's script took both tracks' Monitor as Dry began to play: the window never warned that
+    // either was still on.
+    EXPECT_EQ (linesContaining ("still on in Live"), 0) << log();
+
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
