@@ -20,10 +20,10 @@ struct LoadOptions
 {
     double sampleRate = 48000.0;
     juce::int32 blockSize = 64;
-    bool runSilence = true;
-    bool readParameters = true;
+    bool warmUp = true;
+    bool listParameters = true;
     juce::int32 settleMs = 300;
-    bool pumpWhileSettling = false;
+    bool settleWithMessageLoop = false;
     bool giveOnceAsDaw = false;
     std::function<void (const juce::String&)> onStep;
     std::function<void (LoadedPlugin&)> onLoaded;
@@ -106,11 +106,11 @@ struct LoadedPlugin
     bool readBackReloadsUnchanged = false;
     bool reloadChecked = false;
     juce::int32 parametersMovedByReload = 0;
-    bool stateGivenOnce = false;
-    bool nearerFreshState = false;
-    bool givenStateNearlyFresh = false;
+    bool givenAsDaw = false;
+    bool readBackNearerFresh = false;
+    bool heldAsDefaults = false;
     double readBackSeconds = 0.0;
-    bool stateShapeMismatch = false;
+    bool aaxShapeDiffers = false;
     juce::int64 loadedControllerBytes = 0;
     juce::int64 readBackControllerBytes = 0;
     juce::int64 freshControllerBytes = 0;
@@ -130,8 +130,8 @@ struct LoadedPlugin
     juce::String audioUnitTrouble;
     juce::StringArray windows;
     double seconds = 0.0;
-    std::unique_ptr<juce::AudioPluginInstance> processor;
-    StateBlock freshState;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    StateBlock freshProcessorState;
     std::shared_ptr<const ChainDevice> playedDevice;
 };
 

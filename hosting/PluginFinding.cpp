@@ -57,12 +57,12 @@ namespace
     void checkClapStateInFull (juce::AudioPluginInstance& instance, const ChainDevice& device,
                                const LoadOptions& options, const LoadSteps& steps, LoadedPlugin& result)
     {
-        auto* const list = options.readParameters ? &result.parameters : nullptr;
+        auto* const list = options.listParameters ? &result.parameters : nullptr;
         const auto& saved = device.processorState;
 
         steps.begin ("reading the fresh CLAP plug-in's state");
         const auto fresh = wholeState (instance);
-        result.freshState = fresh;
+        result.freshProcessorState = fresh;
         const auto freshParameters = takeParameterSnapshot (instance, nullptr);
 
         if (saved.isEmpty())
@@ -145,14 +145,14 @@ namespace
             return;
 
         steps.begin ("reading the fresh CLAP plug-in's state");
-        result.freshState = wholeState (instance);
+        result.freshProcessorState = wholeState (instance);
 
         steps.begin ("giving the CLAP plug-in its state");
         result.processorSetStateCalled = true;
         giveWholeState (instance, device.processorState);
         const bool accepted = clapStateLoaded (&instance);
         result.processorSetStateResult = accepted ? 0 : 1;
-        result.stateGivenOnce = accepted;
+        result.givenAsDaw = accepted;
         result.outcome = accepted ? LoadedPlugin::loadedAndVerified : LoadedPlugin::stateRefused;
         result.detail = accepted ? "Given its settings once, as a DAW does. Read back once after the load."
                                  : "It answered that it can't load the settings it was given.";
@@ -255,20 +255,20 @@ LoadedPlugin loadAsOtherFormat (const ChainDevice& device, const ChainDevice& ot
     target.controllerState.reset();
 
     auto freshOptions = options;
-    freshOptions.runSilence = false;
-    freshOptions.readParameters = false;
+    freshOptions.warmUp = false;
+    freshOptions.listParameters = false;
     freshOptions.onLoaded = nullptr;
     auto fresh = loadChainStage1 (target, installed, freshOptions);
 
-    if (fresh.processor == nullptr)
+    if (fresh.instance == nullptr)
     {
         fresh.playedAsOtherFormat = played;
         return fresh;
     }
 
-    readPluginStates (*fresh.processor, target.kind, target.processorState, target.controllerState);
+    readPluginStates (*fresh.instance, target.kind, target.processorState, target.controllerState);
     target.stateEmpty = false;
-    fresh.processor.reset();
+    fresh.instance.reset();
 
     ChainDevice carried;
 
@@ -281,7 +281,7 @@ LoadedPlugin loadAsOtherFormat (const ChainDevice& device, const ChainDevice& ot
     auto result = loadChainStage1 (carried, installed, options);
     result.playedAsOtherFormat = played;
 
-    if (result.stateGivenOnce)
+    if (result.givenAsDaw)
         result.playedDevice = std::make_shared<const ChainDevice> (carried);
 
     result.detail =
@@ -332,19 +332,19 @@ LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index
     steps.begin ("creating the CLAP plug-in");
 
     juce::String error;
-    result.processor = createClapInstance (*found, options.sampleRate, (int)options.blockSize, error);
+    result.instance = createClapInstance (*found, options.sampleRate, (int)options.blockSize, error);
 
-    if (result.processor == nullptr)
+    if (result.instance == nullptr)
         return refused (std::move (result), LoadedPlugin::couldNotCreate,
                         error.isNotEmpty() ? error : "The installed CLAP plug-in gave no instance.");
 
     if (!options.giveOnceAsDaw)
     {
-        checkClapStateInFull (*result.processor, device, options, steps, result);
+        checkClapStateInFull (*result.instance, device, options, steps, result);
         return result;
     }
 
-    giveClapStateOnce (*result.processor, device, steps, result);
+    giveClapStateOnce (*result.instance, device, steps, result);
     result.seconds = steps.secondsSinceStart();
     steps.begin ("done");
     return result;

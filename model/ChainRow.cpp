@@ -261,10 +261,10 @@ ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin lo
                           loaded.outcome == LoadedPlugin::loadedReadBackDiffers ||
                           loaded.outcome == LoadedPlugin::stateRefused;
 
-    if (loaded.processor != nullptr && playable)
+    if (loaded.instance != nullptr && playable)
     {
         const auto name = loaded.pluginName.isNotEmpty() ? loaded.pluginName : row.text;
-        row.slot = std::make_shared<MonitorSlot> (std::move (loaded.processor), name);
+        row.slot = std::make_shared<MonitorSlot> (std::move (loaded.instance), name);
         row.slot->key = row.pluginKey;
     }
 

@@ -619,7 +619,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     if (!guarded)
         return makeChainRow (chain, deviceIndex, std::move (result), dawName);
 
-    if (result.processor != nullptr)
+    if (result.instance != nullptr)
         crashmemory::noteModule (key, device.name, result.modulePath);
 
     const auto end = guard.leave (step);
@@ -638,20 +638,20 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     if (reason.isNotEmpty())
     {
         guard.leaveOut (key, reason);
-        result.processor.reset();
+        result.instance.reset();
         result.outcome = LoadedPlugin::couldNotCreate;
     }
 
     std::shared_ptr<const juce::MemoryBlock> fresh;
     std::shared_ptr<const ChainDevice> played;
 
-    if (!result.freshState.isEmpty() && result.processor != nullptr)
+    if (!result.freshProcessorState.isEmpty() && result.instance != nullptr)
     {
-        fresh = std::make_shared<const juce::MemoryBlock> (result.freshState);
+        fresh = std::make_shared<const juce::MemoryBlock> (result.freshProcessorState);
         played = result.playedDevice != nullptr ? result.playedDevice : std::make_shared<const ChainDevice> (given);
     }
 
-    const bool stateShapeMismatch = result.stateShapeMismatch;
+    const bool aaxShapeDiffers = result.aaxShapeDiffers;
     auto row = makeChainRow (chain, deviceIndex, std::move (result), dawName);
 
     if (row.slot != nullptr)
@@ -661,7 +661,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
 
         if (aaxLeftOut)
             noteOwnDefaults (row, OwnDefaults::closedOnce, shown);
-        else if (stateShapeMismatch)
+        else if (aaxShapeDiffers)
             noteOwnDefaults (row, OwnDefaults::unlikeVst3, shown);
     }
 

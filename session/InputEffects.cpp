@@ -83,11 +83,11 @@ void InputEffects::loadEntry (Entry& entry, const PresetPlugin& plugin)
     if (load)
         result = load (plugin, problem, note);
 
-    if (result.processor != nullptr)
+    if (result.instance != nullptr)
     {
         entry.note = note;
         entry.problem = {};
-        entry.slot = std::make_shared<MonitorSlot> (std::move (result.processor), name);
+        entry.slot = std::make_shared<MonitorSlot> (std::move (result.instance), name);
 
         if (slotKeyOf)
             entry.slot->key = slotKeyOf (plugin);

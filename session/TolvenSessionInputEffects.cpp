@@ -87,7 +87,7 @@ void TolvenSession::makeTakePrints()
         juce::String note;
         auto result = loadInputEffect (plugin, error, note);
         // A fresh copy, loaded with its stored settings and used by nothing else.
-        return std::move (result.processor);
+        return std::move (result.instance);
     };
     hooks.sendSwap = [this] (const juce::String& take, const juce::String& file,
                              std::function<void (const LiveTakeAnswer&)> done)
@@ -202,7 +202,7 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
     const auto end = guard.leave (step);
     const auto seconds = (clock() - startMs) / 1000.0;
 
-    if (result.processor != nullptr && key.isNotEmpty())
+    if (result.instance != nullptr && key.isNotEmpty())
         crashmemory::noteModule (key, name, result.modulePath);
 
     juce::String leaveOutReason;
@@ -221,12 +221,12 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
             guard.leaveOut (key, leaveOutReason);
 
         problem = leaveOutReason + " Press Try again to load it once more.";
-        result.processor = nullptr;
+        result.instance = nullptr;
         result.outcome = LoadedPlugin::couldNotCreate;
         return result;
     }
 
-    if (result.processor != nullptr && !end.appeared.isEmpty())
+    if (result.instance != nullptr && !end.appeared.isEmpty())
         note = "It opened a window of its own while it was loading, and it plays here. Close that window if it is "
                "still open.";
 

@@ -520,7 +520,7 @@ LoadedPlugin loadAtOnce (const ChainDevice& device, const LoadOptions&)
     LoadedPlugin loaded;
     loaded.outcome = LoadedPlugin::loadedAndVerified;
     loaded.pluginName = device.name;
-    loaded.processor = std::make_unique<test::StateInstance>();
+    loaded.instance = std::make_unique<test::StateInstance>();
     return loaded;
 }
 

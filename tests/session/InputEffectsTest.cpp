@@ -74,7 +74,7 @@ struct InputEffectsTest : ::testing::Test
                 {
                     auto instance = std::make_unique<StateInstance> ("CLAP");
                     instance->saved = p.state;
-                    result.processor = std::move (instance);
+                    result.instance = std::move (instance);
                 }
 
                 return result;
