@@ -19,6 +19,41 @@
 
 namespace quorlin::tolven::test
 {
+namespace
+{
+    // The simulated "Duo" with two inputs, and the settings following this DAW's armed track.
+    void followsDaw (SessionRig& rig, const juce::String& daw)
+    {
+        auto duo = device ("Duo");
+        duo.inputNames = {"In 1", "In 2"};
+        *rig.list = {duo};
+        rig.folder.getChildFile (TolvenSession::settingsFileName)
+            .replaceWithText (R"({"dawLink": ")" + daw + R"(", "followArmedTrack": true})");
+    }
+
+    // A REAPER project saved on disk, with Vox and no plug-ins.
+    juce::File savedSong (SessionRig& rig)
+    {
+        const auto song = rig.home.home().getChildFile ("Songs/Song.RPP");
+        song.getParentDirectory().createDirectory();
+        song.replaceWithText ("<REAPER_PROJECT 0.1 \"7.0\" 1700000000\n  <TRACK\n    NAME Vox\n  >\n>\n");
+        return song;
+    }
+
+    // The follower on the stored DAW, its script answering on this channel, no folders to look in.
+    TolvenFollow::Options scriptFollowOptions (std::shared_ptr<TellingScript> script)
+    {
+        TolvenFollow::Options options;
+        options.useStoredDaw = true;
+        options.projectLookMs = 0;
+        options.projectFoldersHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
+        options.bitwigSettingsHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
+        options.scriptChannelMaker = [script] (const juce::String&)
+        { return std::make_unique<TellingScriptChannel> (script); };
+        return options;
+    }
+} // namespace
+
 // Vox armed in the DAW plays through HALVERIN; its source menu has an Input entry only where the
 // DAW's tracks are told by their strips.
 TEST (DawWordsFacts, TheSourceMenuOffersAnInputWhereTheDawDoesntTellIt)
@@ -33,20 +68,14 @@ TEST (DawWordsFacts, TheSourceMenuOffersAnInputWhereTheDawDoesntTellIt)
     {
         SCOPED_TRACE (c.daw);
         SessionRig rig;
-        auto duo = device ("Duo");
-        duo.inputNames = {"In 1", "In 2"};
-        *rig.list = {duo};
-        rig.folder.getChildFile (TolvenSession::settingsFileName)
-            .replaceWithText (R"({"dawLink": ")" + juce::String (c.daw) + R"(", "followArmedTrack": true})");
+        followsDaw (rig, c.daw);
         const auto windowFile = rig.folder.getChildFile ("tolven-window.json");
         windowFile.replaceWithText (R"({"setUpDone": true, "linksSeen": [")" + juce::String (c.daw) + R"("]})");
         TolvenSession session (rig.sourceSetup());
         session.refreshInterfaces();
 
-        // A project saved on disk, with Vox and no plug-ins.
-        const auto song = rig.home.home().getChildFile ("Songs/Song.RPP");
-        ASSERT_TRUE (song.getParentDirectory().createDirectory());
-        ASSERT_TRUE (song.replaceWithText ("<REAPER_PROJECT 0.1 \"7.0\" 1700000000\n  <TRACK\n    NAME Vox\n  >\n>\n"));
+        const auto song = savedSong (rig);
+        ASSERT_TRUE (song.existsAsFile());
         // The script answers the hello, then tells Vox armed.
         auto script = std::make_shared<TellingScript>();
         script->say = [version = juce::String (c.version),
@@ -60,14 +89,7 @@ TEST (DawWordsFacts, TheSourceMenuOffersAnInputWhereTheDawDoesntTellIt)
                                                             R"("in_cat":"external","in_type":"Ext. In","in_ch":"1",)"
                                                             R"("monitor":"off"}])"));
         };
-        TolvenFollow::Options options;
-        options.useStoredDaw = true;
-        options.projectLookMs = 0;
-        options.projectFoldersHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
-        options.bitwigSettingsHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
-        options.scriptChannelMaker = [script] (const juce::String&)
-        { return std::make_unique<TellingScriptChannel> (script); };
-        TolvenFollow follow (session, options);
+        TolvenFollow follow (session, scriptFollowOptions (script));
         follow.appStarted();
         ASSERT_NE (follow.scriptDawLink(), nullptr);
 
@@ -131,17 +153,12 @@ TEST (DawWordsFacts, TheFollowSentenceSaysHowTheScriptHoldsThePlayedTrack)
     {
         SCOPED_TRACE (c.daw);
         SessionRig rig;
-        auto duo = device ("Duo");
-        duo.inputNames = {"In 1", "In 2"};
-        *rig.list = {duo};
-        rig.folder.getChildFile (TolvenSession::settingsFileName)
-            .replaceWithText (R"({"dawLink": ")" + juce::String (c.daw) + R"(", "followArmedTrack": true})");
+        followsDaw (rig, c.daw);
         TolvenSession session (rig.sourceSetup());
         session.refreshInterfaces();
 
-        const auto song = rig.home.home().getChildFile ("Songs/Song.RPP");
-        ASSERT_TRUE (song.getParentDirectory().createDirectory());
-        ASSERT_TRUE (song.replaceWithText ("<REAPER_PROJECT 0.1 \"7.0\" 1700000000\n  <TRACK\n    NAME Vox\n  >\n>\n"));
+        const auto song = savedSong (rig);
+        ASSERT_TRUE (song.existsAsFile());
         // The script tells Vox armed and held for HALVERIN, as it was before.
         auto script = std::make_shared<TellingScript>();
         script->say = [c, project = juce::String (c.daw) == "reaper" ? song.getFullPathName() : juce::String()] (
@@ -156,14 +173,7 @@ TEST (DawWordsFacts, TheFollowSentenceSaysHowTheScriptHoldsThePlayedTrack)
             state.setProperty ("held", juce::JSON::parse (R"([{"index":0,"name":"Vox","was":")" +
                                                           juce::String (c.was) + R"("}])"));
         };
-        TolvenFollow::Options options;
-        options.useStoredDaw = true;
-        options.projectLookMs = 0;
-        options.projectFoldersHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
-        options.bitwigSettingsHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
-        options.scriptChannelMaker = [script] (const juce::String&)
-        { return std::make_unique<TellingScriptChannel> (script); };
-        TolvenFollow follow (session, options);
+        TolvenFollow follow (session, scriptFollowOptions (script));
         follow.appStarted();
         ASSERT_NE (follow.scriptDawLink(), nullptr);
 

@@ -38,10 +38,10 @@ bool addRowAt (const Grab& grab, int row)
     return grab.pixelsOtherThan (addButton (row), background, 40) > 20;
 }
 
-/** The worded button at a device row's right end, 15 before the text right (385). */
+/** The worded button at a device row's right end, before its chevron (Remove spans 300 to 358). */
 juce::Rectangle<float> rowButton (int row)
 {
-    return {300, rowMiddle (row) - 11.0f, 70, 22};
+    return {296, rowMiddle (row) - 11.0f, 66, 22};
 }
 
 /** The hint line under the list, above the level row. */
@@ -155,7 +155,7 @@ TEST_F (RowControlsOnScreen, APlugInAddedOnTheFaceGoesAgainByItsRowsRemove)
     const auto focusOnRemove = [] (const Grab& g)
     {
         return g.pixelsOtherThan (rowButton (1), background, 40) > 60 &&
-               g.pixelsOtherThan ({300, rowMiddle (1) - 8, 9, 16}, background, 40) > 8;
+               g.pixelsOtherThan ({288, rowMiddle (1) - 8, 9, 16}, background, 40) > 8;
     };
     bool reached = false;
     for (int tab = 0; tab < 40 && !reached; ++tab)
