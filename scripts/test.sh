@@ -57,7 +57,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     ui_facepieces_threads_tests
     app_desktop_tests
   )
-  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|CubaseJsPeer|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams|LiveScriptMonitor|LiveScriptTakesTest|ClapInstanceTest\.AnEndlessStateEndsAtTheLimit)")
+  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|CubaseJsPeer|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams|LiveScriptMonitor|LiveScriptState|LiveScriptTakesTest|ClapInstanceTest\.AnEndlessStateEndsAtTheLimit)")
   export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"
 fi
 
