@@ -1203,6 +1203,9 @@ void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& ch
                         applyNativeValues (*found->entry, found->row, rows);
                         noteFollowedValues (device.name, rows);
                     }
+                    else if (const auto waiting = findWaitingLiveRow (change.id, change.index, change.isReturn,
+                                                                      device.vst3Class, device.name, device.nth))
+                        takeWaitingLiveChange (*waiting, device, rows);
                 }
                 else
                     nativeParams.noteUnknownClasses (device.vst3Class, device.name, rows);
