@@ -362,12 +362,17 @@ TEST_F (StockDevice, ALiveDeviceOffInTheDawPlaysPassingThroughOnceItsMainSetting
 
 TEST_F (StockDevice, ALiveDeviceLeftOutComesInWhenLiveLaterTellsTheSettingItLacked)
 {
+    std::vector<bool> switched;
+    follower->setFollowSwitch ([&switched] (bool on) { switched.push_back (on); });
+    follower->setFollowedTracks ({LinkTrack::of (track())});
     put (track(), {dawDevice ("Compressor2", "Compressor")}, std::vector<ChainRow> (1));
     askInto();
     auto answer = answerOf (track(), "Compressor", 0, 0, {byText ("Threshold", -20, -60, 0, "-20.0 dB")});
     answer.vst3Class = "Compressor2";
     follower->takeParamAnswer (answer);
     ASSERT_EQ (chains->entryFor (track())->rows[0].ownEffect, nullptr);
+    // Live tells its changes only while it is asked to follow.
+    EXPECT_EQ (switched, std::vector<bool> ({false, true})) << "followed while it waits for a knob";
 
     const auto tell = [this] (LiveParamRow row)
     {
@@ -399,6 +404,7 @@ TEST_F (StockDevice, ALiveDeviceLeftOutComesInWhenLiveLaterTellsTheSettingItLack
     processor = dynamic_cast<OwnEffectProcessor*> (&chains->entryFor (track())->rows[0].ownEffect->getProcessor());
     EXPECT_FLOAT_EQ (processor->currentSettings().compressor.ratio, 6.0f);
     EXPECT_FLOAT_EQ (processor->currentSettings().compressor.threshold, -20.0f);
+    EXPECT_EQ (switched, std::vector<bool> ({false, true}));
 }
 
 TEST_F (StockDevice, ACubaseBypassRowSwitchesTheRowFirstAndLaterValuesReplaceEarlierOnesInTheHistory)
