@@ -15,6 +15,10 @@ namespace
 {
     constexpr double butterworthQ = 0.70710677;
 
+    // +24 dB, the most any translation sets: a saved file can carry any finite gain, and a huge one
+    // would reach the ears unchecked.
+    constexpr float loudestTwoEdgeGain = 15.848932f;
+
     // NaN takes the fallback; anything else, infinities included, is limited.
     constexpr float numberOr (float x, float lo, float hi, float fallback) noexcept
     {
@@ -76,6 +80,7 @@ DeEsserBlock sanitisedDeEsser (const DeEsserBlock& block) noexcept
     s.range = numberOr (s.range, 0.0f, 24.0f, 0.0f);
     s.bandwidth = numberOr (s.bandwidth, 0.3f, 6.0f, 1.4f);
     s.reductionCurve = numberOr (s.reductionCurve, 0.0f, 8.0f, 1.0f);
+    s.wetGain = s.wetGain > 0.0f ? std::min (s.wetGain, loudestTwoEdgeGain) : 0.0f;
     return s;
 }
 
@@ -276,7 +281,7 @@ void OwnDeEsser::processTwoEdge (float* left, float* right, int numSamples) noex
     const float attack = numberOr (s.attackCoefficient, 0.0f, 1.0f, 0.0f);
     const float release = numberOr (s.releaseCoefficient, 0.0f, 1.0f, 0.0f);
     const float amount = numberOr (s.ratioShare, 0.0f, 1.0f, 0.0f);
-    const float outputGain = s.wetGain > 0.0f ? s.wetGain : 0.0f;
+    const float outputGain = s.wetGain;
     const float H = float (decibelsToGain (s.threshold));
     const bool mono = s.unlinked;
     const int channels = mono ? 1 : 2;
@@ -344,7 +349,7 @@ double deEsserGraphCurve (const DeEsserBlock& block, double hz, double sampleRat
     if (s.bandCompressor)
     {
         const double k = 1.0 / decibelsToGain (std::max (reductionDb, 0.0));
-        const double G = s.wetGain > 0.0f ? s.wetGain : 0.0;
+        const double G = s.wetGain;
         BiquadSection lp1, hp1, lp2, hp2;
         if (s.highTarget)
         {

@@ -1,10 +1,12 @@
 #include "effects/OwnDeEsser.h"
 #include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectSettingsFormat.h"
 #include "tests/effects/SineProbe.h"
 #include "tests/support/AudioThreadAllocations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -413,4 +415,34 @@ TEST (OwnDeEsser, PlaysInTheEffectsProcessor)
         p.processBlock (buffer, midi);
     }
     EXPECT_LT (buffer.getMagnitude (0, 0, 512), 0.5f * 0.5f) << "the sibilant is lowered";
+}
+
+TEST (OwnDeEsser, ASavedTwoEdgeGainPlaysNoLouderThanTwentyFourDecibels)
+{
+    // A hand-made settings file: its image is whole (the checksum holds) and every word finite.
+    LiveDeviceStandIn made;
+    made.kind = OwnEffectKind::deEsser;
+    made.deEsser.bandCompressor = true;
+    made.deEsser.highTarget = true;
+    made.deEsser.hz = 5000.0f;
+    made.deEsser.wetGain = 1.0e6f;
+    const auto read = settingsFromJson (settingsToJson (made));
+    ASSERT_TRUE (read.has_value());
+
+    OwnEffectProcessor p (*read);
+    p.prepareToPlay (rate, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto in = sine (1000.0, 0.01, 512 * 20);
+    float loudest = 0.0f;
+    for (int b = 0; b < 20; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, in.data() + b * 512, 512);
+        p.processBlock (buffer, midi);
+        loudest = std::max (loudest, buffer.getMagnitude (0, 0, 512));
+    }
+    EXPECT_GT (loudest, 0.01f * 10.0f) << "the gain still plays";
+    EXPECT_LT (loudest, 0.01f * 16.5f) << "at +24 dB at the most";
+    EXPECT_LT (deEsserGraphCurve (read->deEsser, 1000.0, rate, 0.0), 24.01) << "the graph shows what plays";
 }
