@@ -487,6 +487,19 @@ local function reaperLayer()
       local _, text = r.TrackFX_GetFormattedParamValue(track, fx, p, "")
       params[#params + 1] = json.array({ name, r.TrackFX_GetParamNormalized(track, fx, p), 0, 1, text })
     end
+    -- ReaEQ keeps its bands' types and on switches as config, not as parameters: the last page
+    -- tells them after the parameters, under REAPER's own names.
+    if from + 64 >= count and r.TrackFX_GetNamedConfigParm then
+      for band = 0, 63 do
+        local hasType, bandType = r.TrackFX_GetNamedConfigParm(track, fx, "BANDTYPE" .. band)
+        if not hasType then break end
+        params[#params + 1] = json.array({ "BANDTYPE" .. band, tonumber(bandType) or 0, 0, 1, bandType })
+        local hasSwitch, enabled = r.TrackFX_GetNamedConfigParm(track, fx, "BANDENABLED" .. band)
+        if hasSwitch then
+          params[#params + 1] = json.array({ "BANDENABLED" .. band, tonumber(enabled) or 0, 0, 1, enabled })
+        end
+      end
+    end
     return params, count
   end
 
