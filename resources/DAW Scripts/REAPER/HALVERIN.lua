@@ -418,10 +418,30 @@ local function reaperLayer()
     end
   end
 
+  -- REAPER shows a channel layout after a plug-in's maker: "(64 out)", "(2->6ch)", "(8 in 8 out)".
+  local function isChannelGroup(inside)
+    local rest = inside:lower():gsub("%d+", ""):gsub("->", ""):gsub("[%s,]", "")
+    local words = rest:gsub("out", ""):gsub("in", ""):gsub("ch", "")
+    return inside:find("%d") ~= nil and rest ~= "" and words == ""
+  end
+
+  -- The name HALVERIN knows an effect by, as it reads it from the project: REAPER's name
+  -- without its type ("VST: ", "JS: "), channel layout and maker ("ReaEQ" for "VST: ReaEQ (Cockos)").
+  local function shownFxName(name)
+    local rest = name
+    local colon = rest:find(": ", 1, true)
+    if colon and colon >= 2 and colon <= 7 then rest = rest:sub(colon + 2) end
+    rest = rest:match("^%s*(.-)%s*$")
+    local before, inside = rest:match("^(.+) %((.*)%)$")
+    if before and isChannelGroup(inside) then rest = before:match("^%s*(.-)%s*$") end
+    local named = rest:match("^(.+) %(.*%)$")
+    return named and named:match("^%s*(.-)%s*$") or rest
+  end
+
   local function findFx(track, device, nth)
     local seen = 0
     for fx, name in ipairs(fxNames(track)) do
-      if name == device then
+      if name == device or shownFxName(name) == device then
         if seen == nth then return fx - 1 end
         seen = seen + 1
       end

@@ -9,6 +9,7 @@
 -- Every plug-in has two parameters, or as many as the environment's REAPER_PARAM_COUNT says; or,
 -- when REAPER_FX_PARAMS holds a JSON list of [name, shown text], those. REAPER_FX_CONFIG, a JSON
 -- object of texts, holds the plug-in's named config (ReaEQ's "BANDTYPE0" ...); without it there is none.
+-- Every track holds one plug-in, listed as "ReaEQ (Cockos)" or as REAPER_FX_NAME says.
 --
 -- usage: lua5.4 run_shipped_reaper_script.lua <script> <resource folder> <track names...>
 
@@ -19,7 +20,7 @@ for i = 3, #arg do
   tracks[#tracks + 1] = { name = arg[i], guid = string.format("{%08d-0000-0000-0000-000000000000}", i - 3),
                           I_RECARM = i == 3 and 1 or 0, B_MUTE = 0, I_RECINPUT = (i - 3) * 2,
                           I_RECMON = tonumber(os.getenv("REAPER_MONITOR") or "1"),
-                          selected = i == 3, fx = { "ReaEQ (Cockos)" } }
+                          selected = i == 3, fx = { os.getenv("REAPER_FX_NAME") or "ReaEQ (Cockos)" } }
 end
 
 local clock, pending, atexit = 0.0, nil, nil
