@@ -730,6 +730,9 @@ namespace
             {
                 device.kind = kindDawDevice;
                 device.kindTag = "ReaPlug";
+                // Its VST2 id too: a chain is compared with the effects REAPER's script lists by it.
+                if (!prefix.startsWith ("VST3"))
+                    takeVst2UniqueId (device, tokens);
                 return;
             }
 
@@ -758,6 +761,11 @@ namespace
             }
 
             device.kind = kindVst2;
+            takeVst2UniqueId (device, tokens);
+        }
+
+        static void takeVst2UniqueId (ChainDevice& device, const std::vector<std::string_view>& tokens)
+        {
             const auto token = tokenAt (tokens, 5);
             juce::int64 id = 0;
 

@@ -69,6 +69,8 @@ TEST_F (RoadTest, ReaperTellsReaEqsValuesAndTheyPlay)
     const auto response = settledResponse (told.standIn);
     ASSERT_GT (awayFromDry (response), 0.05) << "the EQ's values must change the sound for the test to tell them";
     expectPlays (runTheDaw (3.0, filteredInput (response), "through ReaEQ as REAPER tells it"));
+    // The ReaEQ REAPER lists is the one the saved project holds.
+    EXPECT_FALSE (log().contains ("isn't in the saved project yet")) << log();
 
     program->askToQuit();
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();

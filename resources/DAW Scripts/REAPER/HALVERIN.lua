@@ -386,6 +386,30 @@ local function reaperLayer()
     return names
   end
 
+  -- REAPER shows a channel layout after a plug-in's maker: "(64 out)", "(2->6ch)", "(8 in 8 out)".
+  local function isChannelGroup(inside)
+    local rest = inside:lower():gsub("%d+", ""):gsub("->", ""):gsub("[%s,]", "")
+    local words = rest:gsub("out", ""):gsub("in", ""):gsub("ch", "")
+    return inside:find("%d") ~= nil and rest ~= "" and words == ""
+  end
+
+  local function trimmed(text) return text:match("^%s*(.-)%s*$") end
+
+  -- The name HALVERIN knows an effect by, as it reads it from the project: REAPER's name
+  -- without its type ("VST: ", "JS: "), channel layout and maker ("ReaEQ" for "VST: ReaEQ (Cockos)");
+  -- then the type and the maker.
+  local function shownFx(name)
+    local rest, prefix, vendor = name, "", ""
+    local colon = rest:find(": ", 1, true)
+    if colon and colon >= 2 and colon <= 7 then prefix, rest = trimmed(rest:sub(1, colon - 1)), rest:sub(colon + 2) end
+    rest = trimmed(rest)
+    local before, inside = rest:match("^(.+) %((.*)%)$")
+    if before and isChannelGroup(inside) then rest = trimmed(before) end
+    local named, maker = rest:match("^(.+) %((.*)%)$")
+    if named then rest, vendor = trimmed(named), trimmed(maker) end
+    return rest, prefix, vendor
+  end
+
   function layer.tracks()
     local tracks = {}
     for i = 0, r.CountTracks(0) - 1 do
@@ -397,8 +421,13 @@ local function reaperLayer()
       local stereo = not midi and input >= 0 and math.floor(input / 1024) % 2 == 1
       local monitor = ({ [0] = "off", [1] = "in", [2] = "auto" })[math.floor(r.GetMediaTrackInfo_Value(track, "I_RECMON"))]
       local devices = {}
+      -- Listed as the project names them, so HALVERIN matches them with its saved chain; REAPER's
+      -- own effects (its JS effects and Cockos' plug-ins) apart from the plug-ins.
       for fx, fxName in ipairs(fxNames(track)) do
-        devices[#devices + 1] = json.array({ fxName, "PluginDevice", r.TrackFX_GetEnabled(track, fx - 1), 0 })
+        local shown, prefix, vendor = shownFx(fxName)
+        local own = prefix == "JS" or vendor == "Cockos"
+        devices[#devices + 1] = json.array({ shown, own and "ReaperFx" or "PluginDevice",
+                                             r.TrackFX_GetEnabled(track, fx - 1), 0 })
       end
       tracks[#tracks + 1] = {
         index = i, name = name, id = r.GetTrackGUID(track), armed = r.GetMediaTrackInfo_Value(track, "I_RECARM") == 1,
@@ -418,30 +447,10 @@ local function reaperLayer()
     end
   end
 
-  -- REAPER shows a channel layout after a plug-in's maker: "(64 out)", "(2->6ch)", "(8 in 8 out)".
-  local function isChannelGroup(inside)
-    local rest = inside:lower():gsub("%d+", ""):gsub("->", ""):gsub("[%s,]", "")
-    local words = rest:gsub("out", ""):gsub("in", ""):gsub("ch", "")
-    return inside:find("%d") ~= nil and rest ~= "" and words == ""
-  end
-
-  -- The name HALVERIN knows an effect by, as it reads it from the project: REAPER's name
-  -- without its type ("VST: ", "JS: "), channel layout and maker ("ReaEQ" for "VST: ReaEQ (Cockos)").
-  local function shownFxName(name)
-    local rest = name
-    local colon = rest:find(": ", 1, true)
-    if colon and colon >= 2 and colon <= 7 then rest = rest:sub(colon + 2) end
-    rest = rest:match("^%s*(.-)%s*$")
-    local before, inside = rest:match("^(.+) %((.*)%)$")
-    if before and isChannelGroup(inside) then rest = before:match("^%s*(.-)%s*$") end
-    local named = rest:match("^(.+) %(.*%)$")
-    return named and named:match("^%s*(.-)%s*$") or rest
-  end
-
   local function findFx(track, device, nth)
     local seen = 0
     for fx, name in ipairs(fxNames(track)) do
-      if name == device or shownFxName(name) == device then
+      if name == device or shownFx(name) == device then
         if seen == nth then return fx - 1 end
         seen = seen + 1
       end
