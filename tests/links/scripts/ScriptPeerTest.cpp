@@ -482,6 +482,73 @@ TEST (ReaperPeerScript, APlugInOfMoreParametersThanAPageIsToldFromWhereThePageEn
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
 }
 
+// HALVERIN knows an effect by the name REAPER's project gives it; the script lists it so and finds
+// it when asked so, whatever REAPER calls it.
+TEST (ReaperPeerScript, AnEffectIsListedAndFoundByTheNameTheProjectGivesIt)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const struct
+    {
+        const char* reaper; // as REAPER names it
+        const char* known;  // as the project's reader names it
+        const char* kind;   // as the script lists it
+    } cases[] = {
+        {"VST: ReaEQ (Cockos)", "ReaEQ", "ReaperFx"},
+        {"JS: Saturation", "Saturation", "ReaperFx"},
+        {"VSTi: ReaSynth (Cockos) (16 out)", "ReaSynth", "ReaperFx"},
+        {"VST3: Pro-Q 3 (FabFilter)", "Pro-Q 3", "PluginDevice"},
+        {"VST: Old (x86) (Maker)", "Old (x86)", "PluginDevice"},
+        {"Renamed by hand", "Renamed by hand", "PluginDevice"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reaper);
+        const test::TemporaryHome home;
+        const auto resources = home.home().getChildFile ("REAPER");
+        const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+        ASSERT_TRUE (exchange.createDirectory());
+        exchange.getChildFile ("hello.json")
+            .replaceWithText (
+                R"j({"cmd":"tolven_hello","id":1,"version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)j"
+                R"j("monitoring":[],"ready":[],"know":[],"requests":[{"cmd":"tolven_params","id":5,)j"
+                R"j("track":{"index":0,"name":"Vocal","id":"{00000000-0000-0000-0000-000000000000}"},"device":")j" +
+                juce::String (c.known) + R"j(","nth":0,"from":0}]})j");
+        juce::StringPairArray environment;
+        environment.set ("REAPER_FX_NAME", c.reaper);
+        ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                             {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                              platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                             environment);
+        ASSERT_TRUE (script.start());
+
+        juce::var file, answer;
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                file = parseJson (exchange.getChildFile ("reaper.json").loadFileAsString());
+                if (auto* messages = file["messages"].getArray())
+                    for (const auto& m : *messages)
+                        if ((int)m["id"] == 5 && m.hasProperty ("cmd"))
+                            answer = m;
+                return answer.isObject();
+            }))
+            << exchange.getChildFile ("reaper.json").loadFileAsString();
+        EXPECT_TRUE ((bool)answer["ok"]) << answer["error"].toString();
+        EXPECT_EQ (messageText (file["state"]["tracks"][0]["devices"][0]),
+                   "[\"" + juce::String (c.known) + "\",\"" + c.kind + "\",true,0]");
+
+        exchange.getChildFile ("hello.json")
+            .replaceWithText (
+                R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+    }
+}
+
 // ReaEQ keeps which bands are on, and their types, outside its parameters; a band switched off in
 // REAPER must not play, and one switched on must.
 TEST (ReaperPeerScript, ReaEqsBandSwitchesAreToldAndPlayAsReaperHasThem)
