@@ -503,7 +503,7 @@ TEST (ReaperPeerScript, AnEffectIsListedAndFoundByTheNameTheProjectGivesIt)
         {"VSTi: ReaSynth (Cockos) (16 out)", "ReaSynth", "ReaperFx"},
         {"VST3: Pro-Q 3 (FabFilter)", "Pro-Q 3", "PluginDevice"},
         {"VST: Old (x86) (Maker)", "Old (x86)", "PluginDevice"},
-        {"Renamed by hand", "Renamed by hand", "PluginDevice"},
+        {"A name of neither", "A name of neither", "PluginDevice"},
     };
     for (const auto& c : cases)
     {
