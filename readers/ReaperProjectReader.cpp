@@ -23,16 +23,6 @@ namespace
     const char* const endsEarly = "the project ends early: the file is cut off or damaged";
     const char* const noSettings = "The project holds no settings HALVERIN can read for this plug-in.";
 
-    // REAPER's stock JS effects that the stock-device tables know by these shown names.
-    const struct
-    {
-        const char* effectPath;
-        const char* shownName;
-    } stockJsEffects[] = {
-        {reaperJsSaturationPath, "Saturation"},
-        {reaperJsDeEsserPath, "De-esser"},
-    };
-
     const char* const instrumentPrefixes[] = {"VSTi", "VST3i", "AUi", "CLAPi", "LV2i", "DXi"};
 
     // REAPER adds the plug-in's channel layout to the display text after the vendor: "(64 out)",
@@ -680,7 +670,8 @@ namespace
                 device.name = first.containsChar ('/') ? first.fromLastOccurrenceOf ("/", false, false) : first;
                 device.userName = textOf (tokenAt (tokens, 2));
 
-                for (const auto& stock : stockJsEffects)
+                // REAPER's stock JS effects go by the names the stock-device tables know them by.
+                for (const auto& stock : reaperStockJsEffects)
                     if (first.equalsIgnoreCase (stock.effectPath))
                         device.name = stock.shownName;
 
@@ -739,6 +730,9 @@ namespace
             {
                 device.kind = kindDawDevice;
                 device.kindTag = "ReaPlug";
+                // Its VST2 id too: a chain is compared with the effects REAPER's script lists by it.
+                if (!prefix.startsWith ("VST3"))
+                    takeVst2UniqueId (device, tokens);
                 return;
             }
 
@@ -767,6 +761,11 @@ namespace
             }
 
             device.kind = kindVst2;
+            takeVst2UniqueId (device, tokens);
+        }
+
+        static void takeVst2UniqueId (ChainDevice& device, const std::vector<std::string_view>& tokens)
+        {
             const auto token = tokenAt (tokens, 5);
             juce::int64 id = 0;
 

@@ -370,7 +370,7 @@ void addReaperMore (std::vector<DawDeviceMapping>& rows)
     }
     {
         DawDeviceMapping row;
-        makeReaperRow (batchText, row, {"JS: Delay", "delay/delay"}, OwnEffectKind::delay, "JS_Delay.json",
+        makeReaperRow (batchText, row, {"JS: Delay", reaperJsDelayPath}, OwnEffectKind::delay, "JS_Delay.json",
                        "Feedback as the echoes' gain, Mix In times Output Wet as the echoes' level");
         addParamPatternsReading (row, {"Delay (ms)"}, msFromText);
         addParamPatternsReading (row, {"Feedback (dB)", "Mix In (dB)", "Output Wet (dB)", "Output Dry (dB)"},
@@ -382,7 +382,7 @@ void addReaperMore (std::vector<DawDeviceMapping>& rows)
     }
     {
         DawDeviceMapping row;
-        makeReaperRow (batchText, row, {"JS: Delay w/Tone Control", "delay/delay_tone"}, OwnEffectKind::delay,
+        makeReaperRow (batchText, row, {"JS: Delay w/Tone Control", reaperJsDelayTonePath}, OwnEffectKind::delay,
                        "JS_Delay_Tone.json", "Output Mix as the echoes' share; its shelves not followed");
         addParamPatternsReading (row, {"Length (ms)"}, msFromText);
         addParamPatternsReading (row, {"Feedback (dB)", "Bass Gain (dB)", "Treble Gain (dB)"}, dbFromText);
@@ -408,7 +408,7 @@ void addReaperMore (std::vector<DawDeviceMapping>& rows)
     }
     {
         DawDeviceMapping row;
-        makeReaperRow (batchText, row, {"JS: Chorus", "guitar/chorus"}, OwnEffectKind::modulation, "JS_Chorus.json",
+        makeReaperRow (batchText, row, {"JS: Chorus", reaperJsChorusPath}, OwnEffectKind::modulation, "JS_Chorus.json",
                        "17 Nov, fitted to REAPER's renders (its own code): one tap at Chorus Length x Pitch Fudge "
                        "Factor x (0.5 - 0.49 sin), the dry at Dry Mix beside it at Wet Mix (2 ^ (dB / 6)), REAPER's "
                        "Wet over both; its voices after the first not played");
@@ -421,7 +421,7 @@ void addReaperMore (std::vector<DawDeviceMapping>& rows)
     }
     {
         DawDeviceMapping row;
-        makeReaperRow (batchText, row, {"JS: Flanger", "guitar/flanger"}, OwnEffectKind::modulation, "JS_Flanger.json",
+        makeReaperRow (batchText, row, {"JS: Flanger", reaperJsFlangerPath}, OwnEffectKind::modulation, "JS_Flanger.json",
                        "17 Nov, fitted to REAPER's renders (its own code): a whole-sample delay swept by a sine from 1 "
                        "sample to Length, what it reads fed back in at Feedback, the dry at Dry Mix beside it at Wet "
                        "Mix (2 ^ (dB / 6)), REAPER's Wet over both");
@@ -434,7 +434,7 @@ void addReaperMore (std::vector<DawDeviceMapping>& rows)
     }
     {
         DawDeviceMapping row;
-        makeReaperRow (batchText, row, {"JS: 4-Tap Phaser", "guitar/phaser"}, OwnEffectKind::modulation,
+        makeReaperRow (batchText, row, {"JS: 4-Tap Phaser", reaperJsPhaserPath}, OwnEffectKind::modulation,
                        "JS_Phaser.json",
                        "17 Nov, fitted to REAPER's renders (its own code): four first-order all-passes swept by a sine "
                        "from Range Min to Range Max (straight in Hz), the last fed back a sample later at Feedback, "

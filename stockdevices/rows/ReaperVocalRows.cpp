@@ -1,5 +1,6 @@
 #include "stockdevices/DawDeviceBuilders.h"
 
+#include "model/records/ReaperJsEffects.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/RowAssembly.h"
 #include "stockdevices/internal/StandInSetters.h"
@@ -154,7 +155,7 @@ void addReaperVocal (std::vector<DawDeviceMapping>& rows)
         appendRow (rows, std::move (row), reaXcompFromDaw);
     }
     {
-        auto row = reaperVocalRow ({"JS: Tremolo", "guitar/tremolo"}, OwnEffectKind::tremolo, "JS_Tremolo.json",
+        auto row = reaperVocalRow ({"JS: Tremolo", reaperJsTremoloPath}, OwnEffectKind::tremolo, "JS_Tremolo.json",
                                    "Amount as how deep, 2 ^ (dB / 6) (17 Nov, its own code: -6 dB half way down, -12 a "
                                    "quarter), Stereo Seperation as the sides that far apart (1 as an auto-pan)");
         addParamPatternsReading (row, {"Frequency (Hz)", "Stereo Seperation"}, plainFromText);

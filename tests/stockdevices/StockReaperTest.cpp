@@ -1,5 +1,6 @@
 #include "effects/OwnHiddenSettings.h"
 #include "model/records/ReaperJsEffects.h"
+#include "readers/ReaperProjectReader.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/EqBandText.h"
 #include "stockdevices/rows/ReaperHelpers.h"
@@ -376,6 +377,41 @@ TEST (StockReaper, JsDelays)
     EXPECT_NEAR (tone.delay.feedback, std::pow (2.0, -4.0 / 6.0), 1e-6);
     EXPECT_EQ (tone.ignored, juce::StringArray ({"its tone controls"}));
     EXPECT_FLOAT_EQ (reaper ("JS: Delay", {{"Feedback (dB)", "+12"}}).standIn.delay.feedback, 0.99f);
+}
+
+// REAPER's stock JS effects reach the table only as its project names them: by their paths.
+TEST (StockReaper, StockJsEffectsInAProjectFindTheirRows)
+{
+    const struct
+    {
+        const char* path; // as REAPER saves it
+        const char* row;  // the row's first name
+    } cases[] = {
+        {"Distortion/saturation", "Saturation"},
+        {"Dynamics/deesser", "De-esser"},
+        {"delay/delay", "JS: Delay"},
+        {"delay/delay_tone", "JS: Delay w/Tone Control"},
+        {"delay/delay_pong", "JS: Delay w/Tempo Ping-Pong"},
+        {"guitar/chorus", "JS: Chorus"},
+        {"guitar/flanger", "JS: Flanger"},
+        {"Guitar/Phaser", "JS: 4-Tap Phaser"},
+        {"guitar/tremolo", "JS: Tremolo"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        const std::string text = std::string ("<REAPER_PROJECT 0.1 \"7.0\" 1\n  <TRACK {1}\n    NAME \"Vox\"\n"
+                                              "    <FXCHAIN\n    <JS ") +
+                                 c.path + " \"\"\n    >\n    >\n  >\n>\n";
+        const auto read = ReaperProjectReader::read (text.data(), text.size(), {ReadOptions::listTracks});
+        ASSERT_TRUE (read.ok) << read.error;
+        ASSERT_EQ (read.project.tracks.size(), 1u);
+        ASSERT_EQ (read.project.tracks[0].devices.size(), 1u);
+        const auto& device = read.project.tracks[0].devices[0];
+        const auto* row = findDawDeviceMapping (device.kindTag, device.name);
+        ASSERT_NE (row, nullptr) << device.name;
+        EXPECT_EQ (row->names[0], c.row);
+    }
 }
 
 TEST (StockReaper, ReaVerbateAndReaDelay)

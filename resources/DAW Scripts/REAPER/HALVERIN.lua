@@ -386,6 +386,30 @@ local function reaperLayer()
     return names
   end
 
+  -- REAPER shows a channel layout after a plug-in's maker: "(64 out)", "(2->6ch)", "(8 in 8 out)".
+  local function isChannelGroup(inside)
+    local rest = inside:lower():gsub("%d+", ""):gsub("->", ""):gsub("[%s,]", "")
+    local words = rest:gsub("out", ""):gsub("in", ""):gsub("ch", "")
+    return inside:find("%d") ~= nil and rest ~= "" and words == ""
+  end
+
+  local function trimmed(text) return text:match("^%s*(.-)%s*$") end
+
+  -- The name HALVERIN knows an effect by, as it reads it from the project: REAPER's name
+  -- without its type ("VST: ", "JS: "), channel layout and maker ("ReaEQ" for "VST: ReaEQ (Cockos)");
+  -- then the type and the maker.
+  local function shownFx(name)
+    local rest, prefix, vendor = name, "", ""
+    local colon = rest:find(": ", 1, true)
+    if colon and colon >= 2 and colon <= 7 then prefix, rest = trimmed(rest:sub(1, colon - 1)), rest:sub(colon + 2) end
+    rest = trimmed(rest)
+    local before, inside = rest:match("^(.+) %((.*)%)$")
+    if before and isChannelGroup(inside) then rest = trimmed(before) end
+    local named, maker = rest:match("^(.+) %((.*)%)$")
+    if named then rest, vendor = trimmed(named), trimmed(maker) end
+    return rest, prefix, vendor
+  end
+
   function layer.tracks()
     local tracks = {}
     for i = 0, r.CountTracks(0) - 1 do
@@ -397,8 +421,13 @@ local function reaperLayer()
       local stereo = not midi and input >= 0 and math.floor(input / 1024) % 2 == 1
       local monitor = ({ [0] = "off", [1] = "in", [2] = "auto" })[math.floor(r.GetMediaTrackInfo_Value(track, "I_RECMON"))]
       local devices = {}
+      -- Listed as the project names them, so HALVERIN matches them with its saved chain; REAPER's
+      -- own effects (its JS effects and Cockos' plug-ins) apart from the plug-ins.
       for fx, fxName in ipairs(fxNames(track)) do
-        devices[#devices + 1] = json.array({ fxName, "PluginDevice", r.TrackFX_GetEnabled(track, fx - 1), 0 })
+        local shown, prefix, vendor = shownFx(fxName)
+        local own = prefix == "JS" or vendor == "Cockos"
+        devices[#devices + 1] = json.array({ shown, own and "ReaperFx" or "PluginDevice",
+                                             r.TrackFX_GetEnabled(track, fx - 1), 0 })
       end
       tracks[#tracks + 1] = {
         index = i, name = name, id = r.GetTrackGUID(track), armed = r.GetMediaTrackInfo_Value(track, "I_RECARM") == 1,
@@ -421,7 +450,7 @@ local function reaperLayer()
   local function findFx(track, device, nth)
     local seen = 0
     for fx, name in ipairs(fxNames(track)) do
-      if name == device then
+      if name == device or shownFx(name) == device then
         if seen == nth then return fx - 1 end
         seen = seen + 1
       end
@@ -486,6 +515,19 @@ local function reaperLayer()
       local _, name = r.TrackFX_GetParamName(track, fx, p, "")
       local _, text = r.TrackFX_GetFormattedParamValue(track, fx, p, "")
       params[#params + 1] = json.array({ name, r.TrackFX_GetParamNormalized(track, fx, p), 0, 1, text })
+    end
+    -- ReaEQ keeps its bands' types and on switches as config, not as parameters: the last page
+    -- tells them after the parameters, under REAPER's own names.
+    if from + 64 >= count and r.TrackFX_GetNamedConfigParm then
+      for band = 0, 63 do
+        local hasType, bandType = r.TrackFX_GetNamedConfigParm(track, fx, "BANDTYPE" .. band)
+        if not hasType then break end
+        params[#params + 1] = json.array({ "BANDTYPE" .. band, tonumber(bandType) or 0, 0, 1, bandType })
+        local hasSwitch, enabled = r.TrackFX_GetNamedConfigParm(track, fx, "BANDENABLED" .. band)
+        if hasSwitch then
+          params[#params + 1] = json.array({ "BANDENABLED" .. band, tonumber(enabled) or 0, 0, 1, enabled })
+        end
+      end
     end
     return params, count
   end

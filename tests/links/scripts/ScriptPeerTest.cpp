@@ -482,6 +482,151 @@ TEST (ReaperPeerScript, APlugInOfMoreParametersThanAPageIsToldFromWhereThePageEn
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
 }
 
+// HALVERIN knows an effect by the name REAPER's project gives it; the script lists it so and finds
+// it when asked so, whatever REAPER calls it.
+TEST (ReaperPeerScript, AnEffectIsListedAndFoundByTheNameTheProjectGivesIt)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const struct
+    {
+        const char* reaper; // as REAPER names it
+        const char* known;  // as the project's reader names it
+        const char* kind;   // as the script lists it
+    } cases[] = {
+        {"VST: ReaEQ (Cockos)", "ReaEQ", "ReaperFx"},
+        {"JS: Saturation", "Saturation", "ReaperFx"},
+        {"VSTi: ReaSynth (Cockos) (16 out)", "ReaSynth", "ReaperFx"},
+        {"VST3: Pro-Q 3 (FabFilter)", "Pro-Q 3", "PluginDevice"},
+        {"VST: Old (x86) (Maker)", "Old (x86)", "PluginDevice"},
+        {"A name of neither", "A name of neither", "PluginDevice"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reaper);
+        const test::TemporaryHome home;
+        const auto resources = home.home().getChildFile ("REAPER");
+        const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+        ASSERT_TRUE (exchange.createDirectory());
+        exchange.getChildFile ("hello.json")
+            .replaceWithText (
+                R"j({"cmd":"tolven_hello","id":1,"version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)j"
+                R"j("monitoring":[],"ready":[],"know":[],"requests":[{"cmd":"tolven_params","id":5,)j"
+                R"j("track":{"index":0,"name":"Vocal","id":"{00000000-0000-0000-0000-000000000000}"},"device":")j" +
+                juce::String (c.known) + R"j(","nth":0,"from":0}]})j");
+        juce::StringPairArray environment;
+        environment.set ("REAPER_FX_NAME", c.reaper);
+        ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                             {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                              platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                             environment);
+        ASSERT_TRUE (script.start());
+
+        juce::var file, answer;
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                file = parseJson (exchange.getChildFile ("reaper.json").loadFileAsString());
+                if (auto* messages = file["messages"].getArray())
+                    for (const auto& m : *messages)
+                        if ((int)m["id"] == 5 && m.hasProperty ("cmd"))
+                            answer = m;
+                return answer.isObject();
+            }))
+            << exchange.getChildFile ("reaper.json").loadFileAsString();
+        EXPECT_TRUE ((bool)answer["ok"]) << answer["error"].toString();
+        EXPECT_EQ (messageText (file["state"]["tracks"][0]["devices"][0]),
+                   "[\"" + juce::String (c.known) + "\",\"" + c.kind + "\",true,0]");
+
+        exchange.getChildFile ("hello.json")
+            .replaceWithText (
+                R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+    }
+}
+
+// ReaEQ keeps which bands are on, and their types, outside its parameters; a band switched off in
+// REAPER must not play, and one switched on must.
+TEST (ReaperPeerScript, ReaEqsBandSwitchesAreToldAndPlayAsReaperHasThem)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const test::TemporaryHome home;
+    const auto resources = home.home().getChildFile ("REAPER");
+    const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+    ASSERT_TRUE (exchange.createDirectory());
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"j({"cmd":"tolven_hello","id":1,"version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)j"
+            R"j("monitoring":[],"ready":[],"know":[],"requests":[{"cmd":"tolven_params","id":5,)j"
+            R"j("track":{"index":0,"name":"Vocal","id":"{00000000-0000-0000-0000-000000000000}"},)j"
+            R"j("device":"ReaEQ (Cockos)","nth":0,"from":0}]})j");
+
+    // Band 1 boosted but switched off in REAPER; band 5, off in a fresh ReaEQ, switched on here.
+    juce::StringPairArray environment;
+    environment.set ("REAPER_FX_PARAMS", R"([["Freq-Low Shelf", "250 Hz"], ["Gain-Low Shelf", "+6.0"],
+        ["Freq-2 Band", "1000 Hz"], ["Gain-2 Band", "-4.0"], ["Freq-3 Band", "2000 Hz"], ["Gain-3 Band", "0.0"],
+        ["Freq-4 High Shelf", "5000 Hz"], ["Gain-4 High Shelf", "0.0"], ["Freq-5 High Pass", "120 Hz"],
+        ["Gain-5 High Pass", "0.0"], ["Global Gain", "0.0"]])");
+    environment.set ("REAPER_FX_CONFIG", R"({"BANDTYPE0": "0", "BANDENABLED0": "0", "BANDTYPE1": "8",
+        "BANDENABLED1": "1", "BANDTYPE2": "8", "BANDENABLED2": "1", "BANDTYPE3": "1", "BANDENABLED3": "1",
+        "BANDTYPE4": "4", "BANDENABLED4": "1"})");
+    ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                         {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                          platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                         environment);
+    ASSERT_TRUE (script.start());
+
+    juce::var answer;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            const auto file = parseJson (exchange.getChildFile ("reaper.json").loadFileAsString());
+            if (auto* messages = file["messages"].getArray())
+                for (const auto& m : *messages)
+                    if ((int)m["id"] == 5 && m.hasProperty ("cmd"))
+                        answer = m;
+            return answer.isObject();
+        }))
+        << exchange.getChildFile ("reaper.json").loadFileAsString();
+
+    // Read as the link reads it and played through ReaEQ's row.
+    const auto told = readParamAnswer (answer);
+    ASSERT_TRUE (told.ok) << told.error;
+    const auto* mapping = findDawDeviceMapping ("ReaPlug", "ReaEQ");
+    ASSERT_NE (mapping, nullptr);
+    NativeParamMemory memory;
+    const auto played = applyDawParams (*mapping, standInFromMapping (*mapping), memory, told.rows, 120.0).standIn;
+    const auto& bands = played.eq.bands;
+    EXPECT_FALSE (bands[0].on);
+    EXPECT_TRUE (bands[1].on);
+    EXPECT_EQ (bands[1].gain, -4.0f);
+    EXPECT_TRUE (bands[4].on);
+    EXPECT_EQ (bands[4].type, 0); // High Pass, as a 12 dB low cut
+    EXPECT_EQ (bands[4].hz, 120.0f);
+
+    // The eleven parameters, then the bands' config under REAPER's names; nothing to ask after.
+    EXPECT_EQ (told.count, 11);
+    EXPECT_EQ (told.next, -1);
+    ASSERT_EQ (told.rows.size(), 21u);
+    EXPECT_EQ (told.rows[11].name, "BANDTYPE0");
+    EXPECT_EQ (told.rows[12].name, "BANDENABLED0");
+    EXPECT_EQ (told.rows[12].text, "0");
+
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+}
+
 namespace
 {
 // The program's own link to one shipped script, the script run under its stub over a project of

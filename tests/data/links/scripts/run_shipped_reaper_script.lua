@@ -6,7 +6,10 @@
 -- 0 off, 1 on, 2 on while not playing). Every track's monitoring starts at 1, or at the number
 -- the environment's REAPER_MONITOR gives.
 -- Ends after a hello with "bye" (running REAPER's exit handler first) or after 60 seconds.
--- Every plug-in has two parameters, or as many as the environment's REAPER_PARAM_COUNT says.
+-- Every plug-in has two parameters, or as many as the environment's REAPER_PARAM_COUNT says; or,
+-- when REAPER_FX_PARAMS holds a JSON list of [name, shown text], those. REAPER_FX_CONFIG, a JSON
+-- object of texts, holds the plug-in's named config (ReaEQ's "BANDTYPE0" ...); without it there is none.
+-- Every track holds one plug-in, listed as "ReaEQ (Cockos)" or as REAPER_FX_NAME says.
 --
 -- usage: lua5.4 run_shipped_reaper_script.lua <script> <resource folder> <track names...>
 
@@ -17,10 +20,12 @@ for i = 3, #arg do
   tracks[#tracks + 1] = { name = arg[i], guid = string.format("{%08d-0000-0000-0000-000000000000}", i - 3),
                           I_RECARM = i == 3 and 1 or 0, B_MUTE = 0, I_RECINPUT = (i - 3) * 2,
                           I_RECMON = tonumber(os.getenv("REAPER_MONITOR") or "1"),
-                          selected = i == 3, fx = { "ReaEQ (Cockos)" } }
+                          selected = i == 3, fx = { os.getenv("REAPER_FX_NAME") or "ReaEQ (Cockos)" } }
 end
 
 local clock, pending, atexit = 0.0, nil, nil
+local fxParams = os.getenv("REAPER_FX_PARAMS") and cjson.decode(os.getenv("REAPER_FX_PARAMS")) or nil
+local fxConfig = os.getenv("REAPER_FX_CONFIG") and cjson.decode(os.getenv("REAPER_FX_CONFIG")) or {}
 
 reaper = {
   GetResourcePath = function() return resources end,
@@ -39,9 +44,15 @@ reaper = {
   TrackFX_GetFXName = function(t, fx) return true, t.fx[fx + 1] end,
   TrackFX_GetEnabled = function() return true end,
   TrackFX_Show = function() end,
-  TrackFX_GetNumParams = function() return tonumber(os.getenv("REAPER_PARAM_COUNT") or "2") end,
-  TrackFX_GetParamName = function(_, _, p) return true, "Gain " .. p end,
-  TrackFX_GetFormattedParamValue = function() return true, "0.0 dB" end,
+  TrackFX_GetNumParams = function()
+    return fxParams and #fxParams or tonumber(os.getenv("REAPER_PARAM_COUNT") or "2")
+  end,
+  TrackFX_GetParamName = function(_, _, p) return true, fxParams and fxParams[p + 1][1] or "Gain " .. p end,
+  TrackFX_GetFormattedParamValue = function(_, _, p) return true, fxParams and fxParams[p + 1][2] or "0.0 dB" end,
+  TrackFX_GetNamedConfigParm = function(_, _, name)
+    if fxConfig[name] == nil then return false, "" end
+    return true, fxConfig[name]
+  end,
   TrackFX_GetParamNormalized = function() return 0.5 end,
   GetTrackStateChunk = function(t)
     return true, "<TRACK\nNAME " .. t.name .. "\n<FXCHAIN\nSHOW 0\n<VST \"VST: ReaEQ (Cockos)\" reaeq.dll 0 \"\" 1919247729\n" ..
