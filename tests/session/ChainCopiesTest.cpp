@@ -320,8 +320,10 @@ TEST_F (ChainCopiesTest, TheChainSwitchesSaveAndRecheckOnlyWhenTheyChange)
     // Mode 1 keeps the preset; the same mode again saves nothing.
     session->setChainMode (1, "other");
     EXPECT_EQ (session->settings().chainPreset, "bright");
+    OwnStoreWriter::shared().waitForWrites();
     settingsFile.deleteFile();
     session->setChainMode (1, "again");
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_FALSE (settingsFile.exists());
 
     // Shown, a track with no choice of its own follows the mode; the track's own choice stands.
