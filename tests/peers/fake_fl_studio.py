@@ -80,8 +80,8 @@ class StubMixer:
         return [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0, "on": True, "mix": 1.0},
                 {"s": 1, "n": "Fruity Delay 3", "u": "Fruity Delay 3", "nth": 0, "on": True, "mix": 0.4}]
 
-    def params(self, index, slot):
-        return [("Gain", 0.5, "0.0 dB"), ("Q", 0.25, "1.0")]
+    def params(self, index, slot, most=None):
+        return [("Gain", 0.5, "0.0 dB"), ("Q", 0.25, "1.0")][:most]
 
     def tracks(self):
         return [{"i": i, "name": name, "arm": i == 3, "sel": i == 3, "mute": self.muted[i], "solo": False,
@@ -119,8 +119,8 @@ class RoadMixer(StubMixer):
     def slots(self, index):
         return [dict(slot) for slot in self.described_slots.get(str(index), [])]
 
-    def params(self, index, slot):
-        return [tuple(p) for p in self.described_params.get("%d:%d" % (index, slot), [])]
+    def params(self, index, slot, most=None):
+        return [tuple(p) for p in self.described_params.get("%d:%d" % (index, slot), [])][:most]
 
     def tracks(self):
         armed = self.armed()
