@@ -38,7 +38,6 @@ function(halverin_test name)
     # The sanitizer passes run these after the rest, on a machine left to them.
     list(APPEND arg_LABEL real-time)
   endif()
-  set_property(GLOBAL PROPERTY ${name}_REAL_TIME ${arg_REAL_TIME})
   add_executable(${name} ${arg_SOURCES})
   # Wildcard patterns such as "????-??-??" are common in the tests.
   target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS} -Wno-trigraphs)
@@ -75,14 +74,11 @@ endfunction()
 # The named cases start a JACK dummy server, which the test programs of the whole machine take
 # turns with (tests/support/JackDummyServer.h): the suite runs one of them at a time (the
 # resource "jack", of one place), so that none spends its time limit waiting for a turn that
-# another case of the same run holds.
+# another case of the same run holds. A case of them that plays in real time takes no real-time
+# place besides: one at a time, it would otherwise wait for a place whenever the real-time cases
+# hold them all, and the run would end with the JACK cases left one after another.
 function(halverin_jack_cases name)
-  get_property(real_time GLOBAL PROPERTY ${name}_REAL_TIME)
-  set(groups "jack:1")
-  if(real_time)
-    set(groups "real_time:1,jack:1")
-  endif()
-  halverin_case_property(${name} jack RESOURCE_GROUPS "${groups}" ${ARGN})
+  halverin_case_property(${name} jack RESOURCE_GROUPS "jack:1" ${ARGN})
   # They run one after another, so a run that starts them last ends with them alone: a high cost
   # has ctest start them first, before it has timings of its own.
   halverin_case_property(${name} jack_first COST 1000 ${ARGN})

@@ -506,11 +506,20 @@ void ParameterFollower::setFollowedTracks (std::vector<LinkTrack> tracks)
 
 bool ParameterFollower::wantsFollowing() const
 {
+    // A Live device left out for want of its main settings is followed too: a knob the user
+    // turns may tell the one it lacks.
     const auto hasLiveEffect = [this] (const TrackChainEntry& entry)
     {
         for (size_t row = 0; row < entry.rows.size(); ++row)
+        {
             if (isLiveEffect (entry, row))
                 return true;
+
+            if (isLiveWaiting (entry, row))
+                if (const auto state = stockAsks.find (deviceKey (entry, row));
+                    state != stockAsks.end() && state->second.answered)
+                    return true;
+        }
         return false;
     };
 
@@ -1203,6 +1212,9 @@ void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& ch
                         applyNativeValues (*found->entry, found->row, rows);
                         noteFollowedValues (device.name, rows);
                     }
+                    else if (const auto waiting = findWaitingLiveRow (change.id, change.index, change.isReturn,
+                                                                      device.vst3Class, device.name, device.nth))
+                        takeWaitingLiveChange (*waiting, device, rows);
                 }
                 else
                     nativeParams.noteUnknownClasses (device.vst3Class, device.name, rows);

@@ -332,6 +332,12 @@ private:
                                                 int nth) const;
     bool matchBitwigDevices (const TrackChainEntry& entry, const std::vector<DawDeviceState>& devices);
     void takeLiveDeviceAnswer (const FoundRow& found, const LiveParamAnswer& answer);
+    /** A told change of a Live device that stays out for want of its main settings: the rows join
+        its memory, and it plays once they are all known. */
+    void takeWaitingLiveChange (const FoundRow& found, const LiveParamDevice& told,
+                                const std::vector<LiveParamRow>& rows);
+    bool playToldLiveDevice (const TrackRef& ref, size_t row, const ChainDevice& device,
+                             const NativeParamResult& result, const NativeParamMemory& memory);
     void noteUnknownLiveParams (const juce::String& className, const std::vector<LiveParamRow>& rows,
                                 const NativeParamResult& result);
     void takeStockDeviceAnswer (const FoundRow& found, const LiveParamAnswer& answer);
@@ -341,6 +347,9 @@ private:
     void pruneStockAskStates();
     static juce::String untoldSettingsNote (const juce::String& dawName, const juce::String& device,
                                             const juce::String& track, const juce::String& reason);
+    /** source: where the rows came from ("list from 0", "told"). */
+    void logLiveDeviceTold (const juce::String& device, int nth, const juce::String& source,
+                            const juce::String& className, const NativeParamResult& result, const juce::String& note);
     void logLiveDeviceTold (const LiveParamAnswer& answer, const juce::String& className,
                             const NativeParamResult& result, const juce::String& note);
     bool setOnProcessor (MonitorSlot& slot, const LiveDeviceStandIn& settings);

@@ -288,10 +288,17 @@ ParameterFollower::OwnEffectState* ParameterFollower::ownEffectState (const Trac
 void ParameterFollower::logLiveDeviceTold (const LiveParamAnswer& answer, const juce::String& className,
                                            const NativeParamResult& result, const juce::String& note)
 {
-    auto line = "TOLVEN: Live's " + answer.device + " (" + className + ", no. " + juce::String (answer.nth + 1) +
-                "), list from " + juce::String (answer.from) + ": " + juce::String (result.followed.size()) + " read, " +
-                juce::String (result.unfollowed.size()) + " left out, " + juce::String (result.unknown.size()) +
-                " unknown, " + juce::String (result.unread.size()) + " unreadable";
+    logLiveDeviceTold (answer.device, answer.nth, "list from " + juce::String (answer.from), className, result, note);
+}
+
+void ParameterFollower::logLiveDeviceTold (const juce::String& device, int nth, const juce::String& source,
+                                           const juce::String& className, const NativeParamResult& result,
+                                           const juce::String& note)
+{
+    auto line = "TOLVEN: Live's " + device + " (" + className + ", no. " + juce::String (nth + 1) + "), " + source +
+                ": " + juce::String (result.followed.size()) + " read, " + juce::String (result.unfollowed.size()) +
+                " left out, " + juce::String (result.unknown.size()) + " unknown, " +
+                juce::String (result.unread.size()) + " unreadable";
 
     if (note.isNotEmpty())
         line << ". " << note;
@@ -348,32 +355,74 @@ void ParameterFollower::takeLiveDeviceAnswer (const FoundRow& found, const LiveP
         return;
     }
 
+    if (playToldLiveDevice (ref, row, device, result, state.memory))
+        logLiveDeviceTold (answer, className, result, "It plays now, with the settings Live told.");
+
+    tick();
+}
+
+bool ParameterFollower::playToldLiveDevice (const TrackRef& ref, size_t row, const ChainDevice& device,
+                                            const NativeParamResult& result, const NativeParamMemory& told)
+{
     auto settings = result.standIn;
 
     if (device.isOn.has_value() && !*device.isOn)
         settings = passingThrough (settings);
 
-    const auto memory = state.memory;
+    // Copied first: loading the own effect may change the states it lives in.
+    const auto memory = told;
 
-    if (chains.takeDawValues (ref, row, settings))
+    if (!chains.takeDawValues (ref, (int)row, settings))
+        return false;
+
+    if (const auto* now = chains.findEntry (ref); now != nullptr && row < now->rows.size())
     {
-        logLiveDeviceTold (answer, className, result, "It plays now, with the settings Live told.");
+        const auto& r = now->rows[row];
+        const auto* processor = ownProcessorOf (r);
 
-        if (const auto* now = chains.findEntry (ref); now != nullptr && row < now->rows.size())
-        {
-            const auto& r = now->rows[row];
-            const auto* processor = ownProcessorOf (r);
-
-            if (processor != nullptr && !madeInProgram (r) && classMatchesKind (className, processor->currentSettings()))
-                if (auto* own = ownEffectState (*now, row))
-                {
-                    own->memory = memory;
-                    own->answered = true;
-                }
-        }
+        if (processor != nullptr && !madeInProgram (r) &&
+            classMatchesKind (device.kindTag, processor->currentSettings()))
+            if (auto* own = ownEffectState (*now, row))
+            {
+                own->memory = memory;
+                own->answered = true;
+            }
     }
 
-    tick();
+    return true;
+}
+
+void ParameterFollower::takeWaitingLiveChange (const FoundRow& found, const LiveParamDevice& told,
+                                               const std::vector<LiveParamRow>& rows)
+{
+    const auto& entry = *found.entry;
+    const auto row = found.row;
+    const auto state = stockAsks.find (deviceKey (entry, row));
+
+    // Until its answer comes, the ask brings every value; only a device Live has answered for
+    // waits on what it tells later.
+    if (state == stockAsks.end() || !state->second.answered)
+        return;
+
+    const auto ref = entry.ref;
+    const auto device = entry.chain.devices[row];
+    const auto className = device.kindTag;
+    const auto tempo = tempoForLive (entry);
+    auto& memory = state->second.memory;
+    const auto result =
+        translateLiveDevice (className, standInForLiveClass (className, &device, tempo), memory, rows, tempo);
+    noteUnknownLiveParams (className, rows, result);
+
+    if (!knowsMainSettings (className, memory))
+        return;
+
+    if (playToldLiveDevice (ref, row, device, result, memory))
+    {
+        logLiveDeviceTold (told.name, told.nth, "told", className, result,
+                           "It plays now, with the settings Live told.");
+        changedFlag = true;
+        tick();
+    }
 }
 
 void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const LiveParamAnswer& answer)

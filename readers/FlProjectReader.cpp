@@ -235,18 +235,18 @@ namespace
                 const int id = p[4], group = p[5];
                 const auto word = (int)littleEndian (p + 6, 2);
                 const auto value = (std::int32_t)littleEndian (p + 8, 4);
+                const auto base = word >= slotWordBase ? slotWordBase : word >= oldWordBase ? oldWordBase : -1;
 
-                if (word >= slotWordBase && group == 31)
+                // FL 20 keeps its slot switches and mixes on the same words as the insert levels.
+                if (base >= 0 && group == 31)
                 {
-                    auto& setting = slots[{(word - slotWordBase) / 64, (word - slotWordBase) % 64}];
+                    auto& setting = slots[{(word - base) / 64, (word - base) % 64}];
 
                     if (id == 0)
                         setting.on = value != 0;
                     else if (id == 1)
                         setting.mix = std::clamp (value / fullLevel, 0.0, 1.0);
                 }
-
-                const auto base = word >= slotWordBase ? slotWordBase : word >= oldWordBase ? oldWordBase : -1;
 
                 if (base < 0 || (word - base) % 64 != 0 || (word - base) / 64 > 255)
                     continue;
@@ -398,7 +398,8 @@ namespace
                 if (pending.defaultName.isNotEmpty())
                 {
                     StateSource state;
-                    project.tracks.back().devices.push_back (deviceOf (pending, (int)event.value, state));
+                    // The slot is the low byte: FL 20 sets flags above it (256 for slot 0).
+                    project.tracks.back().devices.push_back (deviceOf (pending, (int)(event.value & 0xFF), state));
                     stateSources.back().push_back (state);
                 }
                 pending = {};

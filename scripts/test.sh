@@ -110,13 +110,14 @@ run_cases() {
   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure \
     --resource-spec-file real-time-places.json "${labels[@]}" "$@" || status=$?
 }
-if [ "$folder" = build ]; then
-  run_cases -j "$cores"
-else
+if [ "$folder" = build-sanitize ]; then
   # A sanitizer's build plays several times slower: its real-time cases run after the rest, in
   # their places, with no other case beside them.
   run_cases -j "$cores" -LE real-time
   run_cases -j "$places" -L real-time
+else
+  # (The thread checker's pass has no real-time case.)
+  run_cases -j "$cores"
 fi
 
 # Under the sanitizers a child JUCE forks before it runs another program (its look for the

@@ -360,6 +360,53 @@ TEST_F (StockDevice, ALiveDeviceOffInTheDawPlaysPassingThroughOnceItsMainSetting
         "Its main settings were not all read, so it stays out (needs: Threshold; Ratio)."));
 }
 
+TEST_F (StockDevice, ALiveDeviceLeftOutComesInWhenLiveLaterTellsTheSettingItLacked)
+{
+    std::vector<bool> switched;
+    follower->setFollowSwitch ([&switched] (bool on) { switched.push_back (on); });
+    follower->setFollowedTracks ({LinkTrack::of (track())});
+    put (track(), {dawDevice ("Compressor2", "Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    auto answer = answerOf (track(), "Compressor", 0, 0, {byText ("Threshold", -20, -60, 0, "-20.0 dB")});
+    answer.vst3Class = "Compressor2";
+    follower->takeParamAnswer (answer);
+    ASSERT_EQ (chains->entryFor (track())->rows[0].ownEffect, nullptr);
+    // Live tells its changes only while it is asked to follow.
+    EXPECT_EQ (switched, std::vector<bool> ({false, true})) << "followed while it waits for a knob";
+
+    const auto tell = [this] (LiveParamRow row)
+    {
+        auto change = changeOf (track(), "Compressor", {std::move (row)});
+        change.devices[0].vst3Class = "Compressor2";
+        follower->takeParamChanges ({change});
+    };
+
+    // A knob that is no main setting: still out, and the knob is kept.
+    tell (byText ("Attack", 30, 0, 100, "30.0 ms"));
+    EXPECT_EQ (chains->entryFor (track())->rows[0].ownEffect, nullptr);
+
+    // The user turns the ratio: now every main setting is known, and it plays with all three.
+    tell (byText ("Ratio", 3, 1, 100, "3.00 : 1"));
+    const auto* entry = chains->entryFor (track());
+    ASSERT_NE (entry->rows[0].ownEffect, nullptr) << log.lines.joinIntoString ("\n");
+    const auto* processor = dynamic_cast<OwnEffectProcessor*> (&entry->rows[0].ownEffect->getProcessor());
+    ASSERT_NE (processor, nullptr);
+    const auto settings = processor->currentSettings();
+    EXPECT_EQ (settings.kind, OwnEffectKind::compressor);
+    EXPECT_FLOAT_EQ (settings.compressor.threshold, -20.0f);
+    EXPECT_FLOAT_EQ (settings.compressor.ratio, 3.0f);
+    EXPECT_FLOAT_EQ (settings.compressor.attack, 30.0f);
+    EXPECT_EQ (log.starting ("TOLVEN: Live's Compressor (Compressor2, no. 1), told: 1 read").size(), 1)
+        << log.lines.joinIntoString ("\n");
+
+    // Once it plays, a later knob reaches the playing effect as before.
+    tell (byText ("Ratio", 6, 1, 100, "6.00 : 1"));
+    processor = dynamic_cast<OwnEffectProcessor*> (&chains->entryFor (track())->rows[0].ownEffect->getProcessor());
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.ratio, 6.0f);
+    EXPECT_FLOAT_EQ (processor->currentSettings().compressor.threshold, -20.0f);
+    EXPECT_EQ (switched, std::vector<bool> ({false, true}));
+}
+
 TEST_F (StockDevice, ACubaseBypassRowSwitchesTheRowFirstAndLaterValuesReplaceEarlierOnesInTheHistory)
 {
     follower->setFileDawAsking (true);

@@ -1,8 +1,10 @@
 #include "readers/FlProjectFinder.h"
+#include "readers/FlProjectReader.h"
 #include "tests/support/FlProjectBuilder.h"
 #include "tests/support/TemporaryHome.h"
 
 #include "tests/readers/FlTestHelpers.h"
+#include "tests/readers/ReaderTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +299,24 @@ TEST (FlPick, ReportedSlotsMustMatchTheFile)
         EXPECT_EQ (flProjectFits (read, facts, c.tracks), c.fit) << c.what;
 
     EXPECT_EQ (flProjectFits (ReadResult {}, facts, {}), 2);
+}
+
+// The real project against what FL's script tells of it: the plug-ins stand in the slots FL shows.
+TEST (FlPick, TheRealProjectFitsWhatFlReports)
+{
+    const auto read = FlProjectReader::readFile (test::realDawFile ("fl/projects/FL-20.8.4.flp"), {});
+    ASSERT_TRUE (read.ok) << read.error;
+
+    auto facts = test::flFactsOf ("FL-20.8.4 - FL Studio 20");
+    facts.insertCount = (int)read.project.tracks.size();
+    for (const auto& track : read.project.tracks)
+        facts.insertNames[track.index] = track.name;
+
+    const std::vector<FlTrack> tracks = {
+        {18, "Bypassed", {{0, "Fruity NoteBook 2"}}},
+        {20, "Effect slots", {{0, "Fruity NoteBook 2"}, {1, "Fruity NoteBook 2"}}},
+    };
+    EXPECT_EQ (flProjectFits (read, facts, tracks), 0);
 }
 
 TEST (FlPick, StrictPicksAndTheFileToFollow)

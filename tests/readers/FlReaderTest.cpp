@@ -283,37 +283,82 @@ TEST (FlReader, ASendTargetThatRoutesOnIsMarked)
 
 TEST (FlReader, SlotSwitchesAndMixes)
 {
+    // FL 21 keeps the slots' settings on words from 0x7000, FL 20 on the insert level words from 0x2000.
+    for (const auto base : {0x7000, 0x2000})
+    {
+        SCOPED_TRACE (base);
+        Bytes params;
+        const auto slotWord = [base] (int insert, int slot) { return base + 64 * insert + slot; };
+        appendMixerParam (params, 0, 31, slotWord (1, 0), 0);
+        appendMixerParam (params, 1, 31, slotWord (1, 0), 12800);
+        appendMixerParam (params, 0, 31, slotWord (1, 1), 1);
+        appendMixerParam (params, 1, 31, slotWord (1, 1), 6400);
+        appendMixerParam (params, 1, 31, slotWord (1, 2), 20000);
+
+        const auto result = readBytes (Events()
+                                           .insert()
+                                           .insert()
+                                           .plugin (0, "Fruity Chorus")
+                                           .plugin (1, "Fruity Delay 3", {}, "Echo")
+                                           .plugin (2, "Fruity Limiter")
+                                           .plugin (3, "Fruity Filter")
+                                           .data (225, params)
+                                           .project());
+        ASSERT_TRUE (result.ok);
+        const auto& devices = result.project.tracks[1].devices;
+        ASSERT_EQ (devices.size(), 4u);
+
+        EXPECT_EQ (devices[0].isOn, false);
+        EXPECT_FALSE (devices[0].wetShare.has_value());
+        EXPECT_EQ (devices[1].isOn, true);
+        EXPECT_EQ (devices[1].wetShare, 0.5);
+        EXPECT_EQ (devices[1].userName, "Echo");
+        EXPECT_EQ (devices[1].name, "Fruity Delay 3");
+        EXPECT_EQ (devices[1].slot, 1);
+        EXPECT_FALSE (devices[2].isOn.has_value()); // a mix without a switch
+        EXPECT_FALSE (devices[2].wetShare.has_value());
+        EXPECT_FALSE (devices[3].isOn.has_value());
+    }
+}
+
+TEST (FlReader, ASlotNumberIsItsLowByte)
+{
     Bytes params;
-    const auto slotWord = [] (int insert, int slot) { return 0x7000 + 64 * insert + slot; };
-    appendMixerParam (params, 0, 31, slotWord (1, 0), 0);
-    appendMixerParam (params, 1, 31, slotWord (1, 0), 12800);
-    appendMixerParam (params, 0, 31, slotWord (1, 1), 1);
-    appendMixerParam (params, 1, 31, slotWord (1, 1), 6400);
-    appendMixerParam (params, 1, 31, slotWord (1, 2), 20000);
+    appendMixerParam (params, 1, 31, 0x2000 + 64 + 2, 0);
 
-    const auto result = readBytes (Events()
-                                       .insert()
-                                       .insert()
-                                       .plugin (0, "Fruity Chorus")
-                                       .plugin (1, "Fruity Delay 3", {}, "Echo")
-                                       .plugin (2, "Fruity Limiter")
-                                       .plugin (3, "Fruity Filter")
-                                       .data (225, params)
-                                       .project());
+    const auto result =
+        readBytes (Events().insert().insert().plugin (256 + 2, "Fruity Chorus").data (225, params).project());
     ASSERT_TRUE (result.ok);
-    const auto& devices = result.project.tracks[1].devices;
-    ASSERT_EQ (devices.size(), 4u);
+    ASSERT_EQ (result.project.tracks[1].devices.size(), 1u);
+    EXPECT_EQ (result.project.tracks[1].devices[0].slot, 2);
+    EXPECT_EQ (result.project.tracks[1].devices[0].wetShare, 0.0);
+}
 
-    EXPECT_EQ (devices[0].isOn, false);
-    EXPECT_FALSE (devices[0].wetShare.has_value());
-    EXPECT_EQ (devices[1].isOn, true);
-    EXPECT_EQ (devices[1].wetShare, 0.5);
-    EXPECT_EQ (devices[1].userName, "Echo");
-    EXPECT_EQ (devices[1].name, "Fruity Delay 3");
-    EXPECT_EQ (devices[1].slot, 1);
-    EXPECT_FALSE (devices[2].isOn.has_value()); // a mix without a switch
-    EXPECT_FALSE (devices[2].wetShare.has_value());
-    EXPECT_FALSE (devices[3].isOn.has_value());
+// What FL 20 shows of the real project's slots: the "Bypassed" insert's notebook stands in slot 0,
+// turned fully dry; the other inserts' plug-ins are on at full mix.
+TEST (FlReader, TheRealProjectsSlotsAsFlShowsThem)
+{
+    const auto result = FlProjectReader::readFile (test::realDawFile ("fl/projects/FL-20.8.4.flp"), {});
+    ASSERT_TRUE (result.ok) << result.error;
+
+    const auto* bypassed = trackNamed (result, "Bypassed");
+    ASSERT_NE (bypassed, nullptr);
+    ASSERT_EQ (bypassed->devices.size(), 1u);
+    EXPECT_EQ (bypassed->devices[0].slot, 0);
+    EXPECT_EQ (bypassed->devices[0].isOn, true);
+    EXPECT_EQ (bypassed->devices[0].wetShare, 0.0);
+
+    for (const auto* name : {"Effect slots", "Plugin Test"})
+    {
+        SCOPED_TRACE (name);
+        const auto* track = trackNamed (result, name);
+        ASSERT_NE (track, nullptr);
+        for (const auto& device : track->devices)
+        {
+            EXPECT_EQ (device.isOn, true) << device.slot;
+            EXPECT_FALSE (device.wetShare.has_value()) << device.slot;
+        }
+    }
 }
 
 TEST (FlReader, PluginEventsOutsideAnInsertOrWithoutADefaultNameAddNothing)

@@ -60,3 +60,35 @@ TEST_F (RoadTest, AKnobTurnedInLiveReachesThePlayingCopy)
     program->askToQuit();
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
 }
+
+TEST_F (RoadTest, ALiveDeviceLeftOutPlaysOnceLiveTellsTheSettingItLacked)
+{
+    // The Set holds Test Gain at 0.5, then a Utility without its settings, so the program asks
+    // Live; Live's answer shows the Utility's width as a text that reads as nothing, so the
+    // Utility stays out until the user turns that knob.
+    writeLiveSet (set, testGainDevice (gainClass, "0000003F") +
+                           R"(<StereoGain Id="9"><On><Manual Value="true"/></On><UserName Value=""/></StereoGain>)");
+    const auto devices = home.home().getChildFile ("devices.json");
+    ASSERT_TRUE (devices.replaceWithText (
+        R"({"Vocal": [{"name": "Halverin Test Gain", "class_name": "PluginDevice", "params": []},)"
+        R"({"name": "Utility", "class_name": "StereoGain", "class_display_name": "Utility", "params": [)"
+        R"(["Device On",1,0,1,"On"],["Output",-6,-35,35,"-6.0 dB"],["Stereo Width",1,0,4,"?"]]}]})"));
+
+    auto script = FakeLiveScript::shipped (FakeLiveScript::freePort(), {"Vocal", "Dry"},
+                                           {"--set", set.getFullPathName(), "--devices", devices.getFullPathName()});
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram (script);
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("so it stays out (needs: Output; Stereo Width)."); })) << log();
+    expectPlays (runTheDaw (3.0, 0.5));
+
+    script.order (
+        R"({"turn": {"track": "Vocal", "device": 1, "param": "Stereo Width", "value": 1, "shown": "100 %"}})");
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: Live's Utility (StereoGain, no. 1), told: 1 read"); }))
+        << log();
+    EXPECT_TRUE (log().contains ("It plays now, with the settings Live told.")) << log();
+
+    expectPlays (runTheDaw (3.0, 0.5 * std::pow (10.0, -6.0 / 20.0)));
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}

@@ -238,7 +238,7 @@ const motion::Tween& TolvenFace::tween (int index) const
 
 void TolvenFace::computeColours()
 {
-    colours = accentColour (ownBackground ? *ownBackground : currentBackground(), accent, customAccent);
+    colours = accentColour (backdropIn (ownBackground), accent, customAccent);
     chainList.setColours (chainListColours (colours));
     effectPage.setColours (chainListColours (colours));
 }

@@ -691,8 +691,8 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
     }
     case look:
     {
-        const auto background = face.ownBackground ? *face.ownBackground : currentBackground();
-        const auto current = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
+        const auto background = backdropIn (face.ownBackground);
+        const auto current = backdropKind (background);
         choice (n == 0 ? "Dark" : n == 1 ? "Light" : "Custom", current == juce::jlimit (0, 2, n));
         break;
     }
@@ -825,16 +825,16 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         title = "Preset, " + face.state.presetName;
         break;
     case background:
-        title =
-            "Background, " + hexColour ((face.ownBackground ? *face.ownBackground : currentBackground()).isCustom
-                                            ? (face.ownBackground ? *face.ownBackground : currentBackground()).colour
-                                            : face.colours.background);
+    {
+        const auto backdrop = backdropIn (face.ownBackground);
+        title = "Background, " + hexColour (backdrop.isCustom ? backdrop.colour : face.colours.background);
         helpIsTip = true;
         break;
+    }
     case peak:
     {
         juce::String reading;
-        if (face.ring.levelMotion().clipMark && face.state.playing && face.ring.levelMotion().clipLight > 0.0)
+        if (inputClipShown (face.ring.levelMotion().clipMark, face.state.playing, face.ring.levelMotion().clipLight))
             reading = "Input clipped";
         else
         {

@@ -414,15 +414,14 @@ int TolvenFace::RingReadout::pointedReadout() const
 
 bool TolvenFace::RingReadout::glowOrClipShown() const
 {
-    return level.glowShown (face.state.playing) || (level.clipMark && face.state.playing && level.clipLight > 0.0);
+    return level.glowShown (face.state.playing) || inputClipShown();
 }
 
 juce::String TolvenFace::RingReadout::levelWords() const
 {
     if (!ringPanelShows() || !face.state.playing)
         return {};
-    const bool clipShown = level.clipMark && level.clipLight > 0.0;
-    if (clipShown)
+    if (clipShown())
         return peakFigure (juce::jmax (0.0f, level.highestLevel));
     if (level.glowShown (true))
         return texts().nearlyClipping;
@@ -433,7 +432,7 @@ juce::String TolvenFace::RingReadout::levelWords() const
 
 juce::Font TolvenFace::RingReadout::peakReadoutFont() const
 {
-    const bool clipShown = level.clipMark && face.state.playing && level.clipLight > 0.0;
+    const bool clipShown = inputClipShown();
     return glowOrClipShown() && !clipShown ? faceFont (14.0f, 600) : numberFont (16.0f, 500, 0.0f);
 }
 
@@ -581,7 +580,7 @@ void TolvenFace::RingReadout::drawBarReadouts (juce::Graphics& g)
         const auto width =
             std::ceil (textWidth (font, words)) - roundGlyphBearing (font, words) - rightSideBearing (font, words);
         const auto x = place (k.meterX + 3.0f, width);
-        const bool clipShown = level.clipMark && face.state.playing && level.clipLight > 0.0;
+        const bool clipShown = inputClipShown();
         g.setFont (font);
         drawTextLine (g, words, x, b,
                       clipShown           ? face.colours.danger

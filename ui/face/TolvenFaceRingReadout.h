@@ -105,6 +105,11 @@ public:
     LevelStep stepFrame (double seconds, const std::function<void (juce::Rectangle<float>)>& dirty);
     /** The clip mark is set and its light still on. */
     bool clipShown() const noexcept { return level.clipMark && level.clipLight > 0.0; }
+    /** The same while monitoring: the peak then reads, and is drawn, as the input clipped. */
+    bool inputClipShown() const noexcept
+    {
+        return ui::inputClipShown (level.clipMark, face.state.playing, level.clipLight);
+    }
     /** The peak readout is pointed out, glows or shows the clip, so it answers the pointer. */
     bool peakLit() const noexcept { return level.pointedBlend >= 0.5f || level.nearClipGlow > 0.0f || clipShown(); }
     /** The ring panel's band, down to the level row in the wide window; empty when not shown. */

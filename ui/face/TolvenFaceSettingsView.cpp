@@ -59,7 +59,7 @@ juce::Rectangle<float> TolvenFace::SettingsView::flashedRowArea() const
 
 void TolvenFace::SettingsView::rebuildShownSettingRows()
 {
-    shownSettingRows = settingsRowsShown (settingRows, face.ownBackground ? *face.ownBackground : currentBackground());
+    shownSettingRows = settingsRowsShown (settingRows, backdropIn (face.ownBackground));
     face.markListHeadings (shownSettingRows);
     settingsLayoutCache.reset();
     settingsScroll = juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll);
@@ -234,7 +234,7 @@ void TolvenFace::SettingsView::scrollSettingZoneIntoView (std::uint32_t kind, in
 void TolvenFace::SettingsView::drawSettingsPage (juce::Graphics& g)
 {
     const auto m = face.metrics();
-    const auto background = face.ownBackground ? *face.ownBackground : currentBackground();
+    const auto background = backdropIn (face.ownBackground);
     SettingsPageLook look;
     look.rows = &shownSettingRows;
     look.layout = &settingsLayout();
@@ -254,7 +254,7 @@ void TolvenFace::SettingsView::drawSettingsPage (juce::Graphics& g)
     look.flashedId = highlightedSetting() >= 0 ? settingFlashId : -1;
     look.flashSeconds = settingFlashSeconds;
     look.backgroundPickOpen = face.colourPickFor == ColourTarget::background;
-    look.lookChoice = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
+    look.lookChoice = backdropKind (background);
     look.accent = face.accent;
     for (int j = 0; j < 5; ++j)
         look.swatches[j] = accentColour (background, (FaceAccent)accentSwatchIds[j], face.customAccent).accent;

@@ -185,8 +185,8 @@ std::vector<const TolvenFace::Zone*> TolvenFace::ZoneFocus::focusOrder() const
         facts.order.bandBottom = face.listViewport.getBottom();
     }
     facts.source = face.state.sourceKind;
-    const auto background = face.ownBackground ? *face.ownBackground : currentBackground();
-    facts.look = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
+    const auto background = backdropIn (face.ownBackground);
+    facts.look = backdropKind (background);
     facts.accent = (int)face.accent;
     facts.hearOffered = face.state.canCompare;
     facts.zoneAt = [this] (juce::Point<float> p) { return face.zoneAt (p); };

@@ -1,4 +1,5 @@
 #include "ui/facepieces/FaceColours.h"
+#include "ui/facepieces/FaceQueries.h"
 
 #include <array>
 #include <cmath>
@@ -279,10 +280,7 @@ std::optional<juce::Colour> customBackground()
 
 BackgroundInForce currentBackground()
 {
-    if (const auto colour = customBackground())
-        return {isDarkColour (*colour) ? Appearance::dark : Appearance::light, *colour, true};
-
-    return {themeAppearance(), {}, false};
+    return backdropOf (customBackground(), themeAppearance());
 }
 
 juce::String hexColourText (juce::Colour colour)

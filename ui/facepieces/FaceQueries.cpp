@@ -36,6 +36,11 @@ int backdropKind (const BackgroundInForce& backdrop)
     return backdrop.appearance == Appearance::light ? 1 : 0;
 }
 
+BackgroundInForce backdropIn (const std::optional<BackgroundInForce>& own)
+{
+    return own ? *own : currentBackground();
+}
+
 bool showsStatusPhrase (bool live, bool comparing, const juce::String& delayFigure, const juce::String& statusPhrase)
 {
     return live && !comparing && delayFigure.isEmpty() && statusPhrase.isNotEmpty();

@@ -28,6 +28,9 @@ BackgroundInForce backdropOf (std::optional<juce::Colour> customColour, Appearan
 /** 2 custom, 1 light, 0 dark: the index of the settings page's background choice. */
 int backdropKind (const BackgroundInForce& backdrop);
 
+/** A face's own background where it was given one, else the one in force for every window. */
+BackgroundInForce backdropIn (const std::optional<BackgroundInForce>& own);
+
 /** The strip draws its status phrase: live, not comparing, no delay figure, a phrase. */
 bool showsStatusPhrase (bool live, bool comparing, const juce::String& delayFigure, const juce::String& statusPhrase);
 

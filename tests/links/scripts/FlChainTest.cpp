@@ -343,6 +343,31 @@ TEST (FlChain, RealProjectsPickAndOverlay)
         }
 }
 
+// FL 20 stores the "Bypassed" insert's notebook in slot 0 with flags above the slot's number and
+// its mix on the insert's level words: the chain holds it dry, and FL's script still reaches it.
+TEST (FlChain, TheRealProjectsFlaggedSlotTakesWhatFlReports)
+{
+    TrackRef ref;
+    ref.projectFile = test::realDawFile ("fl/projects/FL-20.8.4.flp");
+    ref.index = 18;
+    ref.name = "Bypassed";
+    ref.id = "fl:18";
+
+    auto handOver = readFlChainFromProject (ref, nullptr, {});
+    ASSERT_EQ (handOver.message, "");
+    ASSERT_EQ (handOver.chain.devices.size(), 1u);
+    EXPECT_EQ (handOver.chain.devices[0].wetShare, std::optional<double> (0.0));
+
+    FlTrack live;
+    live.index = 18;
+    live.slots = {slot (0, "Fruity NoteBook 2", "", false, 0.25)};
+    handOver = readFlChainFromProject (ref, &live, {});
+    ASSERT_EQ (handOver.message, "");
+    ASSERT_EQ (handOver.chain.devices.size(), 1u);
+    EXPECT_EQ (handOver.chain.devices[0].isOn, std::optional<bool> (false));
+    EXPECT_EQ (handOver.chain.devices[0].wetShare, std::optional<double> (0.25));
+}
+
 TEST (FlChain, CorruptedProjectsQuoteTheReadersError)
 {
     for (const auto* name : {"invalid-header-magic.flp", "invalid-data-magic.flp", "invalid-header-size.flp"})

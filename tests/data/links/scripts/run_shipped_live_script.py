@@ -12,6 +12,8 @@ Arrangement: {"arrange": true} starts recording (Arrangement Record with the tra
 user setting the slot's clip (by the names of Live's API; "envelopes": true draws an envelope),
 {"refuse": setting} makes Live refuse to set that setting from then on, and {"show_clips": true}
 prints "clips <json>": what each track's slots hold of their clips' settings, by the same names.
+{"turn": {"track": name, "device": n, "param": name, "value": v, "shown": text}} is the user
+turning a knob of the track's nth device (from 0) in Live.
 
 Arguments: the script folder, the port, then the track names; the first is armed. Before the
 names: --set PATH (the Set's file), --devices FILE (JSON: each track's name to its devices, in
@@ -112,6 +114,11 @@ while True:
                 setattr(slot.clip, "has_envelopes" if key == "envelopes" else key, value)
         if "refuse" in order:
             shipped_live_package.REFUSED.add(order["refuse"])
+        if "turn" in order:
+            told = order["turn"]
+            device = [t for t in tracks if t.name == told["track"]][0].devices[told.get("device", 0)]
+            knob = [p for p in device.parameters if p.name == told["param"]][0]
+            knob.value, knob.shown = told["value"], told["shown"]
         for kind in ("record", "stop", "undo"):
             if kind in order:
                 told = order[kind]
