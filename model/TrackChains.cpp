@@ -101,6 +101,9 @@ namespace
         scan.probeProgram = work.probeProgram;
         scan.timeoutMs = probeTimeoutMs;
         scan.maxAtOnce = 1;
+        // Only the modules named like a missing plug-in: the others can't hold it, and each
+        // probe may take its whole time-out.
+        scan.onlyWantedNames = true;
 
         for (const auto& device : chain.devices)
         {

@@ -883,6 +883,35 @@ TEST_F (TrackChainsReadTest, APlugInMissingFromTheIndexIsLookedForWithTheProbeOn
     EXPECT_EQ (chains->currentJob()->uncheckedModules, 1) << "Other.vst3 was never looked into";
 }
 
+TEST_F (TrackChainsReadTest, NoModuleIsProbedForAMissingPlugInWhenNoneIsNamedLikeIt)
+{
+    // Neither module can hold "Verb": each probe may take its whole time-out, so none starts.
+    const auto vst3Folder = home.home().getChildFile (".vst3");
+    ASSERT_TRUE (vst3Folder.getChildFile ("Squash.vst3").create());
+    ASSERT_TRUE (vst3Folder.getChildFile ("Other.vst3").create());
+
+    const auto probed = home.home().getChildFile ("probed.txt");
+    const auto probe = home.home().getChildFile ("stand-in-probe.sh");
+    ASSERT_TRUE (probe.replaceWithText ("#!/bin/sh\necho \"$2\" >> '" + probed.getFullPathName() + "'\n", false,
+                                        false, "\n"));
+    ASSERT_TRUE (probe.setExecutePermission (true));
+
+    auto missing = plugIn ("Verb");
+    missing.classId = classIdOf (1);
+    readThrough (chainOf ({missing}));
+
+    InstalledVst3Index index;
+    setup.installedIndex = &index;
+    setup.probeProgram = probe;
+    make();
+    chains->ensureEntry (track ("Vocals", 0), true);
+    ASSERT_TRUE (waitForLoading());
+
+    EXPECT_FALSE (probed.exists()) << probed.loadFileAsString();
+    EXPECT_TRUE (index.modules().empty());
+    EXPECT_EQ (chains->currentJob()->uncheckedModules, 2);
+}
+
 TEST_F (TrackChainsReadTest, APlugInSavedByNameIsGivenTheClassOfTheInstalledOneBeforeLoading)
 {
     InstalledVst3Module module;

@@ -80,8 +80,8 @@ class StubMixer:
         return [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0, "on": True, "mix": 1.0},
                 {"s": 1, "n": "Fruity Delay 3", "u": "Fruity Delay 3", "nth": 0, "on": True, "mix": 0.4}]
 
-    def params(self, index, slot):
-        return [("Gain", 0.5, "0.0 dB"), ("Q", 0.25, "1.0")]
+    def params(self, index, slot, most=None):
+        return [("Gain", 0.5, "0.0 dB"), ("Q", 0.25, "1.0")][:most]
 
     def tracks(self):
         return [{"i": i, "name": name, "arm": i == 3, "sel": i == 3, "mute": self.muted[i], "solo": False,
@@ -94,10 +94,12 @@ class StubMixer:
 
 
 class RoadMixer(StubMixer):
-    """A mixer as a file describes it, armed as the arms file says at each look."""
+    """A mixer as a file describes it, armed as the arms file says at each look; its plug-ins'
+    parameters read from the file again at each look, so a test turns a knob by writing it."""
 
-    def __init__(self, described, arms):
+    def __init__(self, described, arms, mixer_file=None):
         super().__init__()
+        self.mixer_file = mixer_file
         self.prog = described.get("prog", "")
         self.title = described.get("title", "")
         self.names = list(described["names"])
@@ -119,8 +121,14 @@ class RoadMixer(StubMixer):
     def slots(self, index):
         return [dict(slot) for slot in self.described_slots.get(str(index), [])]
 
-    def params(self, index, slot):
-        return [tuple(p) for p in self.described_params.get("%d:%d" % (index, slot), [])]
+    def params(self, index, slot, most=None):
+        if self.mixer_file is not None:
+            try:
+                with open(self.mixer_file) as file:
+                    self.described_params = json.load(file).get("params", {})
+            except (OSError, ValueError):
+                pass  # caught while the test writes it: the last look's values stand
+        return [tuple(p) for p in self.described_params.get("%d:%d" % (index, slot), [])][:most]
 
     def tracks(self):
         armed = self.armed()
@@ -291,7 +299,7 @@ def serve_scenario(script, seconds):
 
 def road_scenario(script, mixer_file, arms, seconds):
     with open(mixer_file) as file:
-        fl = FlStudio(script, RoadMixer(json.load(file), arms))
+        fl = FlStudio(script, RoadMixer(json.load(file), arms, mixer_file))
     say(event="ready")
     until = time.time() + seconds
     while time.time() < until:

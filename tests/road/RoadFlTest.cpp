@@ -70,8 +70,8 @@ fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain, const MoreInser
 }
 
 /** The mixer FL's script sees, as tests/peers/fake_fl_studio.py reads it, with the one more
-    insert when given. */
-juce::String mixerOf (const MoreInsert* more = nullptr)
+    insert when given and what Bright's EQ shows. */
+juce::String mixerOf (const MoreInsert* more = nullptr, const test::ToldRows& bright = brightEq)
 {
     auto slot = [] (const char* name)
     {
@@ -96,7 +96,7 @@ juce::String mixerOf (const MoreInsert* more = nullptr)
             rows.add (juce::Array<juce::var> ({row.name, 0.5, row.text}));
         params->setProperty (where, rows);
     };
-    tell ("3:0", brightEq);
+    tell ("3:0", bright);
     juce::Array<juce::var> names ({"Master", "Vocal", "Dry", "Bright"});
     if (more != nullptr)
     {
@@ -303,6 +303,29 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     EXPECT_EQ (muteSets (*flStudio, 2), std::vector<int> ({1, 0})) << flStudio->output();
     EXPECT_EQ (muteSets (*flStudio, 3), std::vector<int> ({1, 0})) << flStudio->output();
     EXPECT_EQ (muteSets (*flStudio, 0), std::vector<int>()) << "the master is never muted";
+}
+
+// A knob turned in FL Studio reaches the copy: FL's script tells it moved, and the armed track's
+// EQ plays the new value.
+TEST_F (RoadFl, AKnobTurnedInFlStudioIsFollowedByTheArmedTracksCopy)
+{
+    ASSERT_NO_FATAL_FAILURE (startFl (projectFile (gainClass, 0.25f), mixerOf()));
+    if (program == nullptr)
+        return; // skipped
+
+    ASSERT_TRUE (arms.replaceWithText ("Bright"));
+    const auto eqPlays = "TOLVEN: armed Bright on input 1, plays: Fruity Parametric EQ 2 (FL Studio effect, loaded";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (eqPlays) > 0; })) << log();
+    const auto boosted = test::toldRows ("FlEffect", "Fruity Parametric EQ 2", brightEq);
+    expectPlays (runTheDaw (3.0, filteredInput (settledResponse (boosted.standIn)), "through Fruity Parametric EQ 2"));
+
+    // The user takes the fourth band back to 0 dB in FL's EQ window.
+    const auto turned = test::withText (brightEq, {"Band 4 level", "0.0 dB"});
+    ASSERT_TRUE (home.home().getChildFile ("mixer.json").replaceWithText (mixerOf (nullptr, turned)));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("followed 1 value on Fruity Parametric EQ 2") > 0; }))
+        << log() << flStudio->output();
+    const auto flat = test::toldRows ("FlEffect", "Fruity Parametric EQ 2", turned);
+    expectPlays (runTheDaw (3.0, filteredInput (settledResponse (flat.standIn)), "through the turned-back EQ"));
 }
 
 // Fruity PanOMatic with its LFO on PAN swings a balance: at every moment one side plays the input

@@ -185,7 +185,20 @@ TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInRea
         opened = lowered (grabWhen (window, {}, lowered, 400));
     }
     ASSERT_TRUE (opened) << "Tab never opened the page's explainer";
-    grabWhen (window, "e1-07-explainer-opened-by-tab", lowered);
+    const auto openedGrab = grabWhen (window, "e1-07-explainer-opened-by-tab", lowered);
+
+    // With the pointer on band 1's frequency, its whole line is shaded, and the type cell still
+    // reads "1 · Bell" over the shade.
+    {
+        const float line = (float)graphFrame (openedGrab)->second + 36.0f; // the band line's top, 30 high
+        window.hover ({250.0f, line + 15.0f});
+        const juce::Rectangle<float> shadeSpot (300, line + 2, 40, 4), typeCell (18, line + 6, 70, 12);
+        const auto hovered = grabWhen (window, "e1-07-band-line-pointed-at", [&] (const Grab& g)
+                                       { return g.pixelsOtherThan (shadeSpot, juce::Colour (0xff060606), 6) > 120; });
+        EXPECT_GT (hovered.pixelsOtherThan (shadeSpot, juce::Colour (0xff060606), 6), 120)
+            << "the band line under the pointer is not shaded";
+        EXPECT_GT (hovered.pixelsNear (typeCell, ink, 60), 20) << "the shaded band line lost its type's words";
+    }
     ASSERT_TRUE (window.keys ({"shift+Tab"}));
     const auto atRest = [&] (const Grab& g)
     {

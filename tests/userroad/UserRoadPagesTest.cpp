@@ -3,6 +3,7 @@
 #include "tests/support/JackDummyServer.h"
 #include "tests/userroad/LiveRoadFixture.h"
 #include "ui/facepieces/FaceText.h"
+#include "ui/theme/Theme.h"
 
 #include <cmath>
 #include <iostream>
@@ -627,6 +628,7 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
         return other.settledGeometry();
     };
     const auto main = window.settledGeometry();
+    const auto besideFirst = placeOf (pluginWindow());
     EXPECT_FALSE (placeOf (pluginWindow()).intersects (main))
         << "the plug-in's window " << placeOf (pluginWindow()).toString() << " covers the main window "
         << main.toString();
@@ -678,6 +680,13 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     const auto besideNow = placeOf (pluginWindow());
     EXPECT_FALSE (besideNow.intersects (window.settledGeometry())) << besideNow.toString();
     EXPECT_TRUE (lightScreen.getBounds().contains (besideNow)) << "the plug-in's window isn't on the screen";
+    // The open plug-in window took the light look too: a corner of its body, dark before.
+    const auto bodyBefore = besideFirst.getBottomLeft() + juce::Point<int> (10, -10);
+    EXPECT_TRUE (near (opened.getPixelAt (bodyBefore.x, bodyBefore.y), ui::darkPalette().window, 8))
+        << opened.getPixelAt (bodyBefore.x, bodyBefore.y).toDisplayString (false);
+    const auto body = besideNow.getBottomLeft() + juce::Point<int> (10, -10);
+    EXPECT_TRUE (near (lightScreen.getPixelAt (body.x, body.y), ui::lightPalette().window, 8))
+        << "the plug-in's window stayed " << lightScreen.getPixelAt (body.x, body.y).toDisplayString (false);
     ASSERT_TRUE (waitFor ([&] { return (juce::String)juce::JSON::parse (windowFile)["look"] == "light"; }, 10000))
         << windowFile.loadFileAsString();
     ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the plug-in window closed with the change";

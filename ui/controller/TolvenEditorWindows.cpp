@@ -49,15 +49,26 @@ TolvenEditorWindows::EditorWindow::EditorWindow (juce::AudioProcessor& processor
         label->setFont (bodyFont());
         label->setColour (juce::Label::textColourId, themePalette().text);
         label->setSize (messageWidth, messageHeight);
+        message = label.get();
         setContentOwned (label.release(), true);
     }
 
+    // A look chosen while the window is open reaches it too, not only the next window.
+    addAppearanceListener (this);
     centreWithSize (width, height);
     setVisible (true);
 }
 
+void TolvenEditorWindows::EditorWindow::appearanceChanged()
+{
+    setBackgroundColour (themePalette().window);
+    if (message != nullptr)
+        message->setColour (juce::Label::textColourId, themePalette().text);
+}
+
 TolvenEditorWindows::EditorWindow::~EditorWindow()
 {
+    removeAppearanceListener (this);
     // The content first: an editor closes its plug-in's own window before the window goes.
     clearContentComponent();
 }

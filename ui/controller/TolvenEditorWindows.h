@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/theme/Theme.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,8 +26,9 @@ namespace quorlin::tolven::ui
 class TolvenEditorWindows
 {
 public:
-    /** One plug-in's window, with the native title bar and a close button; owns its content. */
-    class EditorWindow final : public juce::DocumentWindow
+    /** One plug-in's window, with the native title bar and a close button; owns its content.
+        Its background and its sentence follow the palette while it is open. */
+    class EditorWindow final : public juce::DocumentWindow, private AppearanceListener
     {
     public:
         /** Makes the editor (noted in the crash memory as the plug-in's "editor" step while it is
@@ -41,6 +44,11 @@ public:
         static constexpr int leastWidth = 320, leastHeight = 120;
         static constexpr int messageWidth = 400, messageHeight = 120;
         static constexpr const char* noWindowText = "This plug-in has no window of its own.";
+
+    private:
+        void appearanceChanged() override;
+
+        juce::Label* message = nullptr; // the sentence, when the processor has no editor
     };
 
     /** Installs the session's onRowRemoving and onSlotsClosing. */

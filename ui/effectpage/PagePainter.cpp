@@ -387,9 +387,9 @@ void TolvenEffectPage::PagePainter::paintSettingRow (juce::Graphics& g, const La
         parseBandSettingId (s.id, &field);
     const bool typeCell = bandCell && field == "type";
 
-    if (!typeCell)
     {
-        // A band line is shaded as one, by its first cell after the type.
+        // A band line is shaded as one, by its leftmost cell: that is painted first, so the shade
+        // lies under every cell's text, the type's too.
         float shade = rowShadeOf (s);
         bool firstOfLine = true;
         if (bandCell)
@@ -397,10 +397,8 @@ void TolvenEffectPage::PagePainter::paintSettingRow (juce::Graphics& g, const La
                 if (other.type == LaidElement::settingRow && other.hasControl && other.band == e.band &&
                     other.index >= 0 && other.index < (int)settings.size())
                 {
-                    juce::String otherField;
-                    parseBandSettingId (settings[(size_t)other.index].id, &otherField);
                     shade = juce::jmax (shade, rowShadeOf (settings[(size_t)other.index]));
-                    if (otherField != "type" && &other != &e && other.textBounds.getX() < e.textBounds.getX())
+                    if (&other != &e && other.textBounds.getX() < e.textBounds.getX())
                         firstOfLine = false;
                 }
         if (firstOfLine)

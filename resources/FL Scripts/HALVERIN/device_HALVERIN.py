@@ -23,6 +23,8 @@ MOST_PENDING = 8
 PARAMS_AT_ONCE = 32
 BUSY_WHILE_S = 5.0     # another copy is told "busy" while the one served said hello this recently
 SERVED_GONE_S = 10.0   # a copy silent this long is gone: its mutes are given back
+PARAMS_LOOK_S = 0.25   # how often the armed tracks' effect parameters are looked at for moves
+PARAMS_LOOKED = 1024   # parameters of one slot looked at; FL's wrapper lists thousands of empty ones
 
 
 # ---------------------------------------------------------------------------------------------
@@ -116,6 +118,8 @@ class Protocol:
         self.holds = {}          # index -> {"name": ..., "was": muted before the hold}
         self.compare = False
         self.unmuted = set()     # (index, request number) carried out
+        self.param_values = {}   # (index, slot, name, nth) -> the parameters as last looked at
+        self.next_params_look = 0.0
 
     # What the program says.
     def take_sysex(self, data):
@@ -148,6 +152,7 @@ class Protocol:
             self.run, self.app = run, str(message.get("a", ""))
             self.tracks_text = self.project_text = None
             self.unmuted = set()
+            self.param_values = {}
         self.last_hello = now
         self._set_compare(bool(message.get("compare", False)))
         wanted = _pairs(message.get("mute"))
@@ -276,12 +281,38 @@ class Protocol:
         if self.run:
             self._send({"t": "moved", "i": index, "s": slot, "n": name, "nth": nth, "p": [list(p) for p in params]})
 
+    def look_at_params(self):
+        """FL Studio tells a script of no parameter a plug-in moves, so the armed tracks' slots
+        are read now and then, and what changed since the last look is sent as "moved". A slot
+        looked at for the first time only gives the values to compare with."""
+        now = self.clock()
+        if not self.run or now < self.next_params_look:
+            return
+        self.next_params_look = now + PARAMS_LOOK_S
+        looked = {}
+        for track in self.host.tracks():
+            if not track.get("arm"):
+                continue
+            index = track["i"]
+            for slot in track.get("slots", []):
+                key = (index, slot["s"], slot["n"], slot.get("nth", 0))
+                values = [tuple(p) for p in self.host.params(index, slot["s"], PARAMS_LOOKED)]
+                looked[key] = values
+                before = self.param_values.get(key)
+                if before is None:
+                    continue
+                changed = [(p,) + values[p] for p in range(len(values)) if p >= len(before) or values[p] != before[p]]
+                if changed:
+                    self.moved(index, slot["s"], slot["n"], slot.get("nth", 0), changed)
+        self.param_values = looked
+
     def idle(self):
         if self.run and self.clock() - self.last_hello > SERVED_GONE_S:
             self.release_all()
             self.run = ""
             return
         self.refresh()
+        self.look_at_params()
 
     def close(self):
         """FL Studio closes the script: the mutes go back and the program hears goodbye."""
@@ -366,8 +397,10 @@ class FlHost:
                           "mix": 1.0})
         return found
 
-    def params(self, index, slot):
+    def params(self, index, slot, most=None):
         count = _call(plugins, "getParamCount", index, slot, default=0) or 0
+        if most is not None:
+            count = min(count, most)
         return [(_call(plugins, "getParamName", p, index, slot, default=""),
                  _call(plugins, "getParamValue", p, index, slot, default=0.0),
                  _call(plugins, "getParamValueString", p, index, slot, default=""))

@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Runs the program's FL Studio script outside FL Studio: its protocol layer over a stub mixer
+that a JSON file describes, on a clock of its own. Prints each SysEx part the script sends as a
+JSON array of its bytes, one a line.
+
+Arguments: the script file and the JSON file. The file holds "tracks" ([{"i", "name", "arm",
+"slots": [{"s", "n", "u", "nth"}]}]), "params" ({"<track>:<slot>": [[name, value, text], ...]}),
+"program" (the program's messages, each a list of SysEx parts, each a list of bytes) and "steps",
+in order: {"take": n} (the script receives the program's nth message), {"set": "<track>:<slot>",
+"param": p, "value": v, "text": t} (the user turns a knob in FL Studio) or {"idle": seconds} (that
+much time passes, then FL Studio calls the script's idle).
+"""
+
+import importlib.util
+import json
+import sys
+
+sys.dont_write_bytecode = True  # nothing cached beside the shipped script
+
+script_file, mixer_file = sys.argv[1], sys.argv[2]
+with open(mixer_file, encoding="utf-8") as f:
+    described = json.load(f)
+
+spec = importlib.util.spec_from_file_location("device_HALVERIN", script_file)
+script = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(script)
+
+
+class StubMixer:
+    def __init__(self):
+        self.tracks_told = described.get("tracks", [])
+        self.values = {key: [list(p) for p in rows] for key, rows in described.get("params", {}).items()}
+        self.muted = {}
+
+    def track_count(self):
+        return 1 + max([t["i"] for t in self.tracks_told] + [0])
+
+    def has_track(self, index):
+        return isinstance(index, int) and 0 <= index < self.track_count()
+
+    def track_name(self, index):
+        return next((t["name"] for t in self.tracks_told if t["i"] == index), "Insert %d" % index)
+
+    def is_muted(self, index):
+        return self.muted.get(index, False)
+
+    def is_armed(self, index):
+        return any(t["i"] == index and t.get("arm") for t in self.tracks_told)
+
+    def set_mute(self, index, on):
+        self.muted[index] = on
+
+    def recording(self):
+        return False
+
+    def slots(self, index):
+        return next((t.get("slots", []) for t in self.tracks_told if t["i"] == index), [])
+
+    def params(self, index, slot, most=None):
+        return [tuple(p) for p in self.values.get("%d:%d" % (index, slot), [])][:most]
+
+    def tracks(self):
+        return [{"i": t["i"], "name": t["name"], "arm": bool(t.get("arm")), "sel": bool(t.get("arm")),
+                 "mute": self.is_muted(t["i"]), "solo": False, "vol": 0.8, "db": "0.0", "pan": 0.0, "fx": True,
+                 "slots": [dict(s, on=True, mix=1.0) for s in t.get("slots", [])]}
+                for t in self.tracks_told]
+
+    def project(self):
+        return {"prog": "", "title": "", "changed": 0, "named": {}, "loads": 0}
+
+
+class Clock:
+    def __init__(self):
+        self.now = 100.0
+
+    def __call__(self):
+        return self.now
+
+
+mixer = StubMixer()
+clock = Clock()
+protocol = script.Protocol(mixer, lambda part: print(json.dumps(list(bytes(part))), flush=True), clock)
+for step in described.get("steps", []):
+    if "take" in step:
+        for part in described["program"][step["take"]]:
+            protocol.take_sysex(bytes(part))
+    elif "set" in step:
+        mixer.values[step["set"]][step["param"]][1:] = [step["value"], step["text"]]
+    elif "idle" in step:
+        clock.now += step["idle"]
+        protocol.idle()

@@ -1,0 +1,111 @@
+#include "links/scripts/FlScriptMessages.h"
+#include "links/scripts/FlScriptSysEx.h"
+
+#include "app/base/JsonParser.h"
+#include "tests/support/ChildProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    juce::var bytesOf (const std::vector<uint8_t>& part)
+    {
+        juce::Array<juce::var> bytes;
+        for (const auto b : part)
+            bytes.add ((int)b);
+        return bytes;
+    }
+
+    /** The program's own FL Studio script from the built program's resources, run under Debian's
+        Python by tests/data/links/scripts/run_shipped_fl_script.py over the mixer and steps of
+        `described`; every message it sent, read by the program's reader into `state`, with the
+        kind each gave. */
+    std::vector<std::pair<FlMessageKind, LiveParamChange>> runShippedFlScript (const juce::var& described,
+                                                                                FlScriptState& state)
+    {
+        const auto script = test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py");
+        const auto helper = juce::File (juce::String (std::getenv ("HALVERIN_TEST_DATA")))
+                                .getChildFile ("links/scripts/run_shipped_fl_script.py");
+        juce::TemporaryFile file (".json");
+        file.getFile().replaceWithText (juce::JSON::toString (described));
+
+        const auto [code, output] = test::runToEnd (
+            juce::File ("/usr/bin/python3"), {helper.getFullPathName(), script.getFullPathName(),
+                                              file.getFile().getFullPathName()},
+            {});
+        EXPECT_EQ (code, 0) << output;
+
+        SysExJsonAssembler assembler;
+        std::vector<std::pair<FlMessageKind, LiveParamChange>> told;
+        for (const auto& line : juce::StringArray::fromLines (output))
+        {
+            if (line.trim().isEmpty())
+                continue;
+            const auto bytes = parseJson (line);
+            EXPECT_TRUE (bytes.isArray()) << line;
+            if (!bytes.isArray())
+                continue;
+            std::vector<uint8_t> part;
+            for (const auto& b : *bytes.getArray())
+                part.push_back ((uint8_t)(int)b);
+            if (const auto message = unpackJsonSysEx (assembler, part.data(), part.size()))
+            {
+                const auto kind = readFlMessage (state, *message, 1000);
+                told.emplace_back (kind, state.moved);
+            }
+        }
+        return told;
+    }
+
+    juce::var parsed (const juce::String& text)
+    {
+        const auto value = parseJson (text);
+        EXPECT_FALSE (value.isVoid()) << text;
+        return value;
+    }
+} // namespace
+
+TEST (ShippedFlScript, AKnobTurnedOnAnArmedTracksPlugInIsToldAsMovedAndNothingElse)
+{
+    FlScriptState state;
+    state.runId = "run-1";
+    juce::Array<juce::var> program;
+    juce::Array<juce::var> hello;
+    for (const auto& part : packJsonSysEx (flHelloMessage (state), 1, flSysExUnit))
+        hello.add (bytesOf (part));
+    program.add (hello);
+
+    // Vocal (insert 3) is armed, Drums (insert 1) is not; each has one plug-in. After the first
+    // look the user turns Gain on both, then time passes with no knob turned.
+    auto described = parsed (R"({
+        "tracks": [{"i": 1, "name": "Drums", "slots": [{"s": 0, "n": "Limiter", "u": "Fruity Limiter", "nth": 0}]},
+                   {"i": 3, "name": "Vocal", "arm": true,
+                    "slots": [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0}]}],
+        "params": {"1:0": [["Gain", 0.5, "0.0 dB"]],
+                   "3:0": [["Gain", 0.5, "0.0 dB"], ["Q", 0.25, "1.0"]]},
+        "steps": [{"take": 0}, {"idle": 1}, {"set": "3:0", "param": 0, "value": 0.75, "text": "6.0 dB"},
+                  {"set": "1:0", "param": 0, "value": 0.9, "text": "4.0 dB"}, {"idle": 1}, {"idle": 1}]})");
+    described.getDynamicObject()->setProperty ("program", program);
+
+    std::vector<LiveParamChange> moves;
+    for (const auto& [kind, change] : runShippedFlScript (described, state))
+        if (kind == flMoved)
+            moves.push_back (change);
+
+    ASSERT_EQ (moves.size(), 1u) << "one move, of the armed track's plug-in, told once";
+    EXPECT_EQ (moves[0].id, "fl:3");
+    EXPECT_EQ (state.movedSlot, 0);
+    ASSERT_EQ (moves[0].devices.size(), 1u);
+    EXPECT_EQ (moves[0].devices[0].name, "Pro-Q 3");
+    EXPECT_EQ (moves[0].devices[0].nth, 0);
+    ASSERT_EQ (moves[0].devices[0].rows.size(), 1u) << "only the parameter that moved";
+    EXPECT_EQ (moves[0].devices[0].rows[0].name, "Gain");
+    EXPECT_DOUBLE_EQ (moves[0].devices[0].rows[0].value, 0.75);
+    EXPECT_EQ (moves[0].devices[0].rows[0].text, "6.0 dB");
+}
+
+} // namespace quorlin::tolven
