@@ -4,6 +4,7 @@
 #include "app/platform/DrivePathMap.h"
 #include "app/platform/PathQueries.h"
 #include "effects/NameFolding.h"
+#include "follow/ProjectPicks.h"
 #include "readers/ByteText.h"
 #include "readers/ShellLink.h"
 
@@ -265,19 +266,8 @@ void flFolderScan (const juce::File& folder, int depth, bool includeBackups, con
 
 juce::File volumeRootOf (const juce::File& file)
 {
-    const auto folder = file.getParentDirectory();
-    const auto above = folder.getParentDirectory();
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto isRoot = [] (const juce::File& f) { return f.getParentDirectory() == f; };
-
-    if (above != folder && !isRoot (above) && above != home)
-    {
-        const auto parent = above.getParentDirectory();
-        if (parent != home && !isRoot (parent) && parent.getFullPathName() != "/Volumes")
-            return above;
-    }
-
-    return folder;
+    // The same folder the project watch looks in for the file.
+    return watchFolderOf (file);
 }
 
 void flGatherCandidates (FlProjectFinder::Ask& lists, const FlStopTest& stop)
