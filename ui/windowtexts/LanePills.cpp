@@ -20,6 +20,19 @@ namespace
     {
         return lane.entryLoaded && lane.presetKind >= 1 && lane.presetKind <= 3;
     }
+
+    // REAPER's script tells a JS effect without its type ("Delay" for "JS: Delay"). Case counts:
+    // REAPER names its own effects so, and a name alike but for case may be one the user gave.
+    bool hasReaperRow (const juce::String& name)
+    {
+        for (const auto& known : {name, "JS: " + name})
+        {
+            const auto* row = findDawDeviceMapping ("ReaPlug", known);
+            if (row != nullptr && row->names.contains (known))
+                return true;
+        }
+        return false;
+    }
 } // namespace
 
 std::vector<Pill> chainRowPills (const LaneFacts& lane, int laneIndex, bool showInAllowed, const DawWords& words)
@@ -145,8 +158,8 @@ bool isPlayableDevice (const ReportedDevice& device)
     {
         // Inside a container REAPER's own effects can't be copied one by one.
         const auto name = device.name.trim();
-        return device.rackDepth == 0 &&
-               (name.startsWith ("Rea") || lowerText (name) == "saturation" || lowerText (name) == "de-esser");
+        return device.rackDepth == 0 && (name.startsWith ("Rea") || lowerText (name) == "saturation" ||
+                                         lowerText (name) == "de-esser" || hasReaperRow (name));
     }
 
     if (findLiveClass (tag) != nullptr || findDawDeviceMapping (tag, device.name) != nullptr)

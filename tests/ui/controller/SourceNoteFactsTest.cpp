@@ -141,6 +141,7 @@ TEST_F (SourceNoteFacts, ATrackPlayingThePresetOfItsNameSaysWhyItsOwnPlugInsCant
         std::vector<LiveDevice> devices;
         const char* presetPlugin;
         const char* note;
+        bool inReaper = false;
     };
     const Case cases[] = {
         {"a Set never saved, with a plug-in HALVERIN can play", true, false, {plugIn ("Comp")}, "",
@@ -149,6 +150,11 @@ TEST_F (SourceNoteFacts, ATrackPlayingThePresetOfItsNameSaysWhyItsOwnPlugInsCant
         {"a Set never saved, with only a device HALVERIN can't play", true, false,
          {liveDevice ("Spectral", "SpectralResonator9")}, "",
          "HALVERIN can't copy this track's plug-ins, so it plays your preset Vocal, which fits its name."},
+        {"a REAPER project never saved, with a stock JS effect as REAPER's script tells it", true, false,
+         {liveDevice ("Delay w/Tone Control", "ReaperFx")}, "",
+         "This project was never saved, so HALVERIN plays your preset Vocal, chosen by the track's name. Save the "
+         "project in REAPER to hear the track's own plug-ins.",
+         true},
         {"a saved Set, the track without plug-ins", true, true, {}, "",
          "This track has no plug-ins in Live, so it plays your preset Vocal, which fits its name."},
         {"a saved Set, the preset holding HALVERIN's maker's own plug-in", true, true, {}, "Quorlin Gain",
@@ -162,6 +168,8 @@ TEST_F (SourceNoteFacts, ATrackPlayingThePresetOfItsNameSaysWhyItsOwnPlugInsCant
         SCOPED_TRACE (c.what);
         if (!c.handsChains)
             link = projectFileLink();
+        if (c.inReaper)
+            link = TellingLiveLink::of ("reaper", "REAPER");
         followTheLink();
         const auto preset = vocalPreset (c.presetPlugin);
         ASSERT_TRUE (preset.isNotEmpty());

@@ -306,7 +306,8 @@ TEST (LaneFacts, PlayableReportedDevices)
         {"DE-ESSER", "ReaperFx", 0, true, false},          {"ReaComp", "ReaperFx", 1, false, false},
         {"Pro-Q 3", "PluginDevice", 0, true, true},        {"Pro-Q 3", "AuPluginDevice", 0, true, true},
         {"Channel EQ", "CubaseInsert", 0, true, false},    {"Mystery", "NoSuchKind", 0, false, false},
-        {"Quorlin Send", "PluginDevice", 0, false, false},
+        {"Quorlin Send", "PluginDevice", 0, false, false}, {"Chorus", "ReaperFx", 0, true, false},
+        {"Chorus", "ReaperFx", 1, false, false},
     };
 
     for (const auto& c : cases)

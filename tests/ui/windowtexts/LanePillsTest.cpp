@@ -120,6 +120,10 @@ TEST (LanePills, PlayableDevices)
         {deviceOf ("  ReaComp", "ReaperFx", 1), false}, {deviceOf ("saturation", "ReaperFx"), true},
         {deviceOf ("reacomp", "ReaperFx"), false},      {deviceOf ("Some JS", "ReaperFx"), false},
         {deviceOf ("Reverb", "Reverb"), true},          {deviceOf ("Thing", "NoSuchDevice"), false},
+        // REAPER's stock JS effects, as its script tells them: without "JS: ".
+        {deviceOf ("Delay", "ReaperFx"), true},         {deviceOf ("4-Tap Phaser", "ReaperFx"), true},
+        {deviceOf ("JS: Tremolo", "ReaperFx"), true},   {deviceOf ("Delay", "ReaperFx", 1), false},
+        {deviceOf ("delay", "ReaperFx"), false},        {deviceOf ("JS: Volume", "ReaperFx"), false},
     };
 
     for (const auto& [device, playable] : cases)
