@@ -447,8 +447,6 @@ bool TolvenEffectPage::hitTest (int x, int y)
     const auto atFace = juce::Point<float> ((float)x + (float)getX() + 0.5f, (float)y + (float)getY() + 0.5f);
     if (faceClaimsPoint && faceClaimsPoint (atFace))
         return false;
-    if (!faceClaimsPoint && isFaceArea && isFaceArea (atFace))
-        return false;
     return juce::Component::hitTest (x, y);
 }
 

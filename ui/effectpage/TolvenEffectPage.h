@@ -249,7 +249,6 @@ public:
     std::function<void (const juce::String&)> onHint;
     /** A point in the face's coordinates that the face keeps: the page reports a miss there. */
     std::function<bool (juce::Point<float>)> faceClaimsPoint;
-    std::function<bool (juce::Point<float>)> isFaceArea;
 
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;

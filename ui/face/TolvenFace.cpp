@@ -215,7 +215,9 @@ TolvenFace::TolvenFace()
         requestLayout();
         repaint();
     };
-    effectPage.isFaceArea = [] (juce::Point<float>) { return false; };
+    // Where the notice card is drawn over the page, its zones take the pointer, not the page.
+    effectPage.faceClaimsPoint = [this] (juce::Point<float> point)
+    { return noticeOverlapsChildren() && noticeCardArea().contains (point.translated (0.0f, panelHeaderHeight())); };
 
     takeModeSize();
     rowList->rebuildDisplayRows();

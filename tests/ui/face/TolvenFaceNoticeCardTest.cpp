@@ -666,6 +666,41 @@ TEST_F (NoticeFace, ATallCardOverAnOpenPageIsDrawnOverThePage)
     face->setWide (true);
     EXPECT_FALSE (face->noticeOverlapsChildren()) << "the wide window's card stands in the ring column";
 }
+
+// Where the card lies over the page, a press there reaches the card's zones, not the page under it;
+// where the card isn't, the page keeps its presses.
+TEST_F (NoticeFace, ATallCardOverAnOpenPageTakesThePressesThereFromThePage)
+{
+    face->showState (longNotice (withNotice (5), true));
+    ui::FacePage page;
+    page.title = "Gate";
+    page.identity = "Gate";
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    face->setSize (face->modeWidth(), face->modeHeight());
+    face->setVisible (true); // JUCE finds a component under a point only among shown ones
+    const auto card = face->noticeCardArea();
+    ASSERT_FALSE (card.isEmpty());
+    auto& child = face->effectPageChild();
+    ASSERT_TRUE (child.isVisible());
+    const auto inPageAboveCard = juce::Point<int> (child.getBounds().getCentreX(), (int)card.getY() - 12);
+    child.setBounds (child.getX(), (int)card.getY() - 40, child.getWidth(), face->getHeight() - (int)card.getY() + 40);
+    ASSERT_TRUE (face->noticeOverlapsChildren());
+
+    const auto over = card.toNearestInt().getIntersection (child.getBounds()).reduced (2);
+    ASSERT_FALSE (over.isEmpty());
+    EXPECT_EQ (face->getComponentAt (over.getCentre()), face.get()) << "the page took a press on the card";
+    ASSERT_TRUE (child.getBounds().contains (inPageAboveCard));
+    EXPECT_EQ (face->getComponentAt (inPageAboveCard), &child);
+
+    face->setPage (std::nullopt);
+    face->showState (withNotice (5));
+    face->setPage (page);
+    face->setSize (face->modeWidth(), face->modeHeight());
+    EXPECT_FALSE (face->noticeOverlapsChildren());
+    const auto middle = child.getBounds().getCentre();
+    EXPECT_EQ (face->getComponentAt (middle), &child) << "the page lost its presses with no card over it";
+}
 } // namespace quorlin::tolven::test
 
 namespace quorlin::tolven::test
