@@ -9,8 +9,12 @@
 namespace quorlin::tolven
 {
 
-std::optional<LiveDeviceStandIn> standInOfDevice (const ChainDevice& device, double tempo)
+namespace
 {
+std::optional<LiveDeviceStandIn> standInOrWait (const ChainDevice& device, double tempo, bool& waitsForLive)
+{
+    waitsForLive = false;
+
     if (device.ownSettings.isNotEmpty())
     {
         if (device.kind == kindDawDevice)
@@ -35,11 +39,19 @@ std::optional<LiveDeviceStandIn> standInOfDevice (const ChainDevice& device, dou
         return std::nullopt;
 
     // Half a device sounds wrong; the DAW's report of its values fills it in later.
+    waitsForLive = true;
     juce::Logger::writeToLog (
         "TOLVEN: Live's " + standIn.name + " in the Set lacks or has unreadable settings (" +
         (notes.missing.joinIntoString (", ") + " " + notes.unreadable.joinIntoString (", ")).trim() +
         "); it waits for Live to tell them.");
     return std::nullopt;
+}
+} // namespace
+
+std::optional<LiveDeviceStandIn> standInOfDevice (const ChainDevice& device, double tempo)
+{
+    bool waitsForLive = false;
+    return standInOrWait (device, tempo, waitsForLive);
 }
 
 int playableDeviceCount (const TrackChain& chain)
@@ -47,9 +59,14 @@ int playableDeviceCount (const TrackChain& chain)
     return (int)std::count_if (chain.devices.begin(), chain.devices.end(),
                                [&chain] (const ChainDevice& device)
                                {
-                                   // A script DAW's stock device plays once its DAW reports its values.
-                                   return device.isCopyablePlugin() ||
-                                          standInOfDevice (device, chain.tempo).has_value() ||
+                                   if (device.isCopyablePlugin())
+                                       return true;
+
+                                   // A Live device the Set left short, and a script DAW's stock
+                                   // device, play once their DAW reports their values.
+                                   bool waitsForLive = false;
+                                   return standInOrWait (device, chain.tempo, waitsForLive).has_value() ||
+                                          waitsForLive ||
                                           (device.role == roleNone && isScriptDawDeviceKind (device.kindTag) &&
                                            findDawDeviceMapping (device.kindTag, device.name) != nullptr);
                                });

@@ -390,6 +390,15 @@ TEST (StandInOfDevice, ALiveClassThatNeedsEverySettingWaitsWhenOneIsMissing)
                    "TOLVEN: Live's Echo in the Set lacks or has unreadable settings (Feedback); it waits for Live to "
                    "tell them.");
     }
+    {
+        // Waiting, it still counts: Live's report makes it play, even as a track's only device.
+        RowNotesLogCatcher log;
+        EXPECT_EQ (playableDeviceCount (chainOf ({echo})), 1);
+        echo.stockParamsXml = test::liveDeviceElement ("StereoGain", {});
+        EXPECT_EQ (playableDeviceCount (chainOf ({echo})), 1) << "a Utility without its settings";
+        echo.stockParamsXml = test::liveDeviceElement ("CrossDelay", {});
+        EXPECT_EQ (playableDeviceCount (chainOf ({echo})), 0) << "a class no table has";
+    }
 
     // A value that can't be read makes every class wait; a missing one only some.
     echo.stockParamsXml = test::liveDeviceElement ("Compressor2", {{"Threshold", "0.5"}});

@@ -92,3 +92,25 @@ TEST_F (RoadTest, ALiveDeviceLeftOutPlaysOnceLiveTellsTheSettingItLacked)
     program->askToQuit();
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
 }
+
+TEST_F (RoadTest, ALiveDeviceAloneOnItsTrackAndShortOfSettingsPlaysAsLiveTellsThem)
+{
+    // The Set's only device on Vocal is a Utility without its settings; Live's answer tells them
+    // all, so it plays from the start of following.
+    writeLiveSet (set, R"(<StereoGain Id="9"><On><Manual Value="true"/></On><UserName Value=""/></StereoGain>)");
+    const auto devices = home.home().getChildFile ("devices.json");
+    ASSERT_TRUE (devices.replaceWithText (
+        R"({"Vocal": [{"name": "Utility", "class_name": "StereoGain", "class_display_name": "Utility", "params": [)"
+        R"(["Device On",1,0,1,"On"],["Output",-6,-35,35,"-6.0 dB"],["Stereo Width",1,0,4,"100 %"]]}]})"));
+
+    auto script = FakeLiveScript::shipped (FakeLiveScript::freePort(), {"Vocal", "Dry"},
+                                           {"--set", set.getFullPathName(), "--devices", devices.getFullPathName()});
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram (script);
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("It plays now, with the settings Live told."); })) << log();
+
+    expectPlays (runTheDaw (3.0, std::pow (10.0, -6.0 / 20.0)));
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}
