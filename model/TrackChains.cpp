@@ -1150,20 +1150,21 @@ void TrackChains::retryPlugin (const juce::String& pluginKey)
     if (!guard.tryAgain (pluginKey))
         return;
 
+    const auto triedAgain = [this, &pluginKey] (const ChainRow& row)
+    {
+        return row.leftOut &&
+               (row.pluginKey == pluginKey || (row.pluginKey.isNotEmpty() && !guard.find (row.pluginKey)));
+    };
+
     for (auto& entry : entries)
     {
         if (entry->state != TrackChainEntry::loaded)
             continue;
 
-        for (const auto& row : entry->rows)
-        {
-            if (row.leftOut &&
-                (row.pluginKey == pluginKey || (row.pluginKey.isNotEmpty() && !guard.find (row.pluginKey))))
-            {
-                entry->rereadWanted = true;
-                break;
-            }
-        }
+        // A Return's stand-in is a row of its own, outside the chain's rows.
+        if (std::any_of (entry->rows.begin(), entry->rows.end(), triedAgain) ||
+            (entry->returnStandIn.has_value() && triedAgain (*entry->returnStandIn)))
+            entry->rereadWanted = true;
     }
 
     pump();

@@ -171,7 +171,8 @@ void TrackChains::openReturnStandIn (TrackChainEntry& entry)
 
     entry.returnStandInKey = trackChainKey (entry.chain);
 
-    if (entry.returnStandIn.has_value())
+    // One that didn't open, or that the crash guard left out, is tried again with each load.
+    if (entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr)
         return;
 
     if (const auto standIn = findStandIn (returnStandIns, entry.ref.projectFile, entry.returnStandInKey))

@@ -7,6 +7,7 @@
 #include "model/ChainKeys.h"
 #include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
 
@@ -66,6 +67,8 @@ protected:
         {
             ChainHandOver handOver;
             handOver.chain.name = ref.name;
+            // As a reader of a saved project: the project's time keeps the tick from reading it again.
+            handOver.fileTime = ref.projectFile.getLastModificationTime();
             return handOver;
         };
         chains = std::make_unique<TrackChains> (setup);
@@ -441,6 +444,44 @@ TEST_F (TrackChainsCopiesTest, AReturnTakesItsStoredStandInOnce)
     chains->openReturnStandIn (track);
     EXPECT_TRUE (track.returnStandInKey.isEmpty());
     EXPECT_FALSE (track.returnStandIn.has_value());
+}
+
+TEST_F (TrackChainsCopiesTest, AReturnsStandInLeftOutAfterACrashPlaysOnceItIsTriedAgain)
+{
+    TrackChain returnChain;
+    returnChain.name = "A-Reverb";
+    store (StandInTable::returnStandInsFileName, trackChainKey (returnChain), gainRecord());
+    make();
+    chains->crashGuard().leaveOut (gainClassHex, "It crashed HALVERIN while it was loading.");
+
+    // The armed track sends to the Return, so the Return plays with it.
+    chains->setKeptTracks ({vocals()});
+    chains->ensureEntry (vocals(), true);
+    TrackSend send;
+    send.targetId = 0;
+    send.targetName = "A-Reverb";
+    send.levelDb = -6.0;
+    chains->setTrackSends (vocals(), {send});
+    const auto ref = returnTrackRef (project, send);
+    const auto loaded = [this, &ref]
+    {
+        const auto* entry = chains->findEntry (ref);
+        return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil (loaded));
+    const auto& entry = *chains->findEntry (ref);
+    ASSERT_TRUE (entry.returnStandIn.has_value());
+    EXPECT_TRUE (entry.returnStandIn->leftOut);
+    EXPECT_EQ (chains->returnPlan (entry).mode, 0);
+
+    // Retry on the notice: the Return reads again and opens its stand-in this time.
+    chains->retryPlugin (gainClassHex);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        { return loaded() && entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr; }));
+    EXPECT_FALSE (entry.returnStandIn->leftOut);
+    EXPECT_EQ (entry.returnStandIn->loadWords.status, "Added");
+    EXPECT_EQ (chains->returnPlan (entry).mode, 2);
 }
 
 TEST_F (TrackChainsCopiesTest, KeptOwnEffectSettingsGoOnTheRowsOwnEffect)
