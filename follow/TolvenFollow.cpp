@@ -44,6 +44,13 @@ namespace
     {
         return now - then;
     }
+
+    /** The settings of the interface that the DAW shares with the session: when they change, the
+        DAW's audio goes through the same swap as when the interface fails. */
+    juce::String sharedInterfaceSettings (const AudioSetup& audio)
+    {
+        return audio.interface + "\n" + audio.inputDevice + "\n" + juce::String (audio.dawBuffer);
+    }
 } // namespace
 
 TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options)
@@ -56,6 +63,7 @@ TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options)
         makeLink (theOptions.useStoredDaw ? session.dawLink() : juce::String (liveDawId));
 
     attach();
+    lastInterfaceSettings = sharedInterfaceSettings (session.audioSetup());
     session.onFollowChange = [this] { triggerAsyncUpdate(); };
 }
 
@@ -389,6 +397,14 @@ void TolvenFollow::handleAsyncUpdate()
 
         if (interruptedAt > 0.0 && controllerLink != nullptr)
             controllerLink->interruption (interruptedAt);
+    }
+
+    if (const auto settings = sharedInterfaceSettings (session.audioSetup()); settings != lastInterfaceSettings)
+    {
+        lastInterfaceSettings = settings;
+
+        if (controllerLink != nullptr)
+            controllerLink->interfaceChanged();
     }
 
     // With no DAW the session's input is the track: another interface sets it back to input 1,

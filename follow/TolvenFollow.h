@@ -255,6 +255,7 @@ private:
     ScriptDawLink* scriptLink = nullptr;
     TolvenLiveLink* liveLink = nullptr;
     double lastSessionTime = 0.0;
+    juce::String lastInterfaceSettings;
     std::map<juce::String, HeldMuteEntry> heldMutes;
     HeldMuteSummary heldSummary;
     juce::String heldDawId;

@@ -872,7 +872,13 @@ void ControllerDawLink::interruption (double timeMs)
 {
     juce::ignoreUnused (timeMs);
 
-    if (logic != nullptr)
+    if (logic != nullptr && currentState == LiveLinkState::connected)
+        logic->interruption();
+}
+
+void ControllerDawLink::interfaceChanged()
+{
+    if (logic != nullptr && running)
         logic->interruption();
 }
 

@@ -221,6 +221,9 @@ public:
     /** Takes the session's interruption time: only for Logic Pro with its timing on, while
         connected. */
     void interruption (double timeMs);
+    /** The session's audio interface settings changed: Logic Pro swaps its interface with them.
+        Only for Logic Pro with its timing on, while running. */
+    void interfaceChanged();
 
     /** The armed-track report as the strips show it now. */
     LiveArmReport stripsReport() const;

@@ -774,7 +774,7 @@ void ControllerDawLink::LogicSide::noteKeptArmed()
 
 void ControllerDawLink::LogicSide::interruption()
 {
-    if (!timingOn() || owner.currentState != LiveLinkState::connected)
+    if (!timingOn())
         return;
 
     owner.tracker.interruption (owner.nowMs());

@@ -335,6 +335,26 @@ TEST_F (FollowerEventsOfLogic, TheSessionsInterruptionKeepsTheArmedTrackThroughT
     EXPECT_EQ (link().keptArmedName(), "Vocal");
 }
 
+TEST_F (FollowerEventsOfLogic, AnotherInterfaceChosenKeepsTheArmedTrackThroughTheSwap)
+{
+    auto pair = test::device ("Pair");
+    pair.inputNames = {"In 1", "In 2"};
+    rig.list->push_back (pair);
+    session->refreshInterfaces();
+    vocalArmedThenDark();
+
+    // The person picks the interface Logic Pro swaps to: no failure of the session's audio tells it.
+    session->chooseInterface ("Pair", "Pair");
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done] { *done = true; });
+    ASSERT_TRUE (test::runMessageLoopUntil ([done] { return *done; }, 30000));
+
+    ASSERT_EQ (follow->lastArmReport().armedCount, 1);
+    EXPECT_TRUE (follow->lastArmReport().tracks.front().heldThroughSwap);
+    EXPECT_EQ (link().keptArmedName(), "Vocal");
+    EXPECT_EQ (session->interruptionTimes().later(), 0.0);
+}
+
 TEST_F (FollowerEventsOfLogic, AStripsSavedNameComesFromTheProjectOfThePlayingTracksFirst)
 {
     const auto project = rig.home.home().getChildFile ("Songs/Take.logic");
