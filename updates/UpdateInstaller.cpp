@@ -3,6 +3,7 @@
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
 #include "app/base/platform/CrashSignals.h"
+#include "driver/platform/FileReplace.h"
 #include "updates/ThreadEnd.h"
 #include "updates/ThreadNaming.h"
 #include "updates/UpdateTextRules.h"
@@ -279,9 +280,12 @@ void UpdateInstaller::download (const Job& current, DownloadResult& outcome)
         return;
     }
 
-    if (current.target.exists())
+    // A folder in the way can't be renamed over; an earlier installer is, so it stays until this one stands.
+    if (current.target.isDirectory())
         current.target.deleteRecursively();
-    const bool moved = partialFile.moveFileTo (current.target) && makeExecutableForOwner (current.target);
+    const bool moved = quorlin::platform::replaceFileByRename (partialFile.getFullPathName().toRawUTF8(),
+                                                               current.target.getFullPathName().toRawUTF8()) &&
+                       makeExecutableForOwner (current.target);
     partial.deleteRecursively();
 
     if (moved)

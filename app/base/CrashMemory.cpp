@@ -5,6 +5,7 @@
 #include "app/base/JsonWriter.h"
 #include "app/base/OneShotTimer.h"
 #include "app/base/platform/CrashSignals.h"
+#include "driver/platform/FileReplace.h"
 
 #include <atomic>
 #include <cstdio>
@@ -151,7 +152,8 @@ namespace
                 return false;
         }
 
-        return std::rename (temporary.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+        return quorlin::platform::replaceFileByRename (temporary.getFile().getFullPathName().toRawUTF8(),
+                                                       file.getFullPathName().toRawUTF8());
     }
 
     juce::var object()

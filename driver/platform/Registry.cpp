@@ -1,5 +1,6 @@
 #include "driver/platform/Registry.h"
 
+#include "driver/platform/FileReplace.h"
 #include "driver/platform/RegistryKeyFile.h"
 #include "driver/platform/RegistryPaths.h"
 #include "driver/platform/TextHash.h"
@@ -167,7 +168,7 @@ namespace
         written = written && ::fsync (fd) == 0;
         written = (::close (fd) == 0) && written;
 
-        if (!written || ::rename (temporary.c_str(), path.c_str()) != 0)
+        if (!written || !replaceFileByRename (temporary.c_str(), path.c_str()))
         {
             const int error = errno;
             ::unlink (temporary.c_str());

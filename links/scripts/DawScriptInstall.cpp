@@ -3,6 +3,7 @@
 #include "app/base/XmlParser.h"
 
 #include "app/base/SettingsFileStore.h"
+#include "driver/platform/FileReplace.h"
 #include "links/scripts/FlScriptInstall.h"
 
 namespace quorlin::platform
@@ -100,7 +101,7 @@ namespace
             return false;
         }
 
-        if (!temporary.moveFileTo (target))
+        if (!replaceFileByRename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()))
         {
             temporary.deleteFile();
             return false;

@@ -1,6 +1,7 @@
 #include "links/scripts/FlScriptInstall.h"
 #include "app/base/Utf8Text.h"
 
+#include "driver/platform/FileReplace.h"
 #include "links/scripts/DawScriptInstall.h"
 
 namespace quorlin::platform
@@ -41,7 +42,8 @@ namespace
 
         const bool copied = file.copyFileTo (part) && part.getSize() == file.getSize();
 
-        if (copied && (part.moveFileTo (destination) || (destination.deleteFile() && part.moveFileTo (destination))))
+        if (copied &&
+            replaceFileByRename (part.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()))
             return true;
 
         part.deleteFile();

@@ -1,6 +1,7 @@
 #include "model/platform/Trash.h"
 
 #include "app/base/Utf8Text.h"
+#include "driver/platform/FileReplace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -127,10 +128,10 @@ bool moveFileToTrash (const juce::File& file)
     const bool written = ::write (fd, bytes, (size_t)size) == size;
     ::close (fd);
 
-    // rename() never copies: a file on another file system stays, and the caller decides.
+    // The rename never copies: a file on another file system stays, and the caller decides.
     const auto target = filesFolder.getChildFile (trashName);
 
-    if (!written || ::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    if (!written || !replaceFileByRename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()))
     {
         infoFile.deleteFile();
         return false;

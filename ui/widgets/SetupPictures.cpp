@@ -4,6 +4,7 @@
 #include "app/base/platform/PrivateFolder.h"
 #include "app/platform/SingleInstance.h"
 #include "app/platform/SystemOpen.h"
+#include "driver/platform/FileReplace.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/theme/TextStyles.h"
 #include "ui/theme/PaintHelpers.h"
@@ -135,7 +136,7 @@ namespace
         const bool written = done == size && ::fsync (fd) == 0;
         ::close (fd);
 
-        if (!written || ::rename (temporary.c_str(), path.c_str()) != 0)
+        if (!written || !quorlin::platform::replaceFileByRename (temporary.c_str(), path.c_str()))
         {
             ::unlink (temporary.c_str());
             return false;

@@ -2,6 +2,7 @@
 #include "links/scripts/FlScriptInstall.h"
 
 #include "tests/support/ChildProgram.h"
+#include "tests/support/NameGoneWatch.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,19 @@ TEST (FlScriptInstallTest, WhatIsThereDecides)
 
     FlTree tree;
     EXPECT_FALSE (installFlScript (tree.source, juce::File()));
+}
+
+TEST (FlScriptInstallTest, TheInstalledScriptIsNeverMissing)
+{
+    // FL Studio may load the script at any moment: the new one takes the old one's name in one step.
+    FlTree tree;
+    tree.put ("Hardware/HALVERIN/device_HALVERIN.py", flScript ("tolven-fl-0.2.9"));
+    quorlin::tests::NameGoneWatch watch (tree.installed().getParentDirectory());
+    ASSERT_TRUE (watch.watching());
+
+    ASSERT_TRUE (installFlScript (tree.source, tree.hardware));
+    EXPECT_EQ (tree.installedText(), flScript (flScriptTag, "# the program's\n"));
+    EXPECT_FALSE (watch.wentAway ("device_HALVERIN.py")) << "the old script was taken away before the new one stood";
 }
 
 TEST (FlScriptInstallTest, EveryProgramFileIsCopiedAndEarlierCleanFoldersGo)

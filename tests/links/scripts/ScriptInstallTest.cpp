@@ -1,6 +1,7 @@
 #include "links/scripts/DawScriptInstall.h"
 
 #include "tests/support/ChildProgram.h"
+#include "tests/support/NameGoneWatch.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,37 @@ TEST (StartupLuaTest, LuaReachesTheScriptThroughTheStartupFile)
         {});
     EXPECT_EQ (code, 0) << output;
     EXPECT_EQ (output, "user line\nHALVERIN ran\n");
+}
+
+TEST (ScriptInstallTest, TheInstalledScriptIsNeverMissing)
+{
+    // The DAW may load the script at any moment: the new one takes the old one's name in one step.
+    const struct
+    {
+        int kind;
+        const char* source;
+        const char* installed;
+    } cases[] = {
+        {0, "local VERSION = \"tolven-reaper-1.9.1\"\n", "local VERSION = \"tolven-reaper-1.0\"\n"},
+        {1, "const VERSION = \"tolven-bitwig-1.14.0\"\n", "const VERSION = \"tolven-bitwig-1.2.0\"\n"},
+    };
+
+    for (const auto& c : cases)
+    {
+        Tree tree;
+        const auto source = tree.put ("program/script", c.source);
+        const auto daw = tree.root.getChildFile ("daw");
+        const auto target = scriptTargetFile (c.kind, daw);
+        tree.put (target.getRelativePathFrom (tree.root), c.installed);
+        quorlin::tests::NameGoneWatch watch (target.getParentDirectory());
+        ASSERT_TRUE (watch.watching());
+
+        juce::String failed;
+        ASSERT_TRUE (installReaperOrBitwigScript (c.kind, source, daw, failed)) << failed;
+        EXPECT_EQ (target.loadFileAsString(), c.source) << c.kind;
+        EXPECT_FALSE (watch.wentAway (target.getFileName()))
+            << c.kind << ": the old script was taken away before the new one stood";
+    }
 }
 
 TEST (ScriptInstallTest, LiveFolderGoesIntoTheUserLibrary)
