@@ -876,6 +876,80 @@ TEST (ShippedScriptPeers, TheMonitoredTrackIsHeldQuietAndSoundsWhileComparing)
     }
 }
 
+// A track that Bitwig Studio's script holds muted for the program and that the user renames, or
+// moves by putting a track in above it, stays held as the user left it: told unmuted, its setting
+// before "unmuted", and unmuted again when the program lets go.
+TEST (BitwigPeer, AHeldTrackRenamedOrMovedIsGivenBackAsTheUserLeftIt)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    struct Case
+    {
+        const char* change;
+        LinkTrack after;       // the held track, once changed
+        const char* otherName; // the other track that the change leaves or puts at the held one's place
+    };
+
+    for (const auto& c : {Case {"rename:Vocal:Lead", {0, "Lead", {}, false}, nullptr},
+                          Case {"insert:0:New", {1, "Vocal", {}, false}, "New"}})
+    {
+        SCOPED_TRACE (c.change);
+        const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+        ScriptDawLink::Options options;
+        options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+        ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+        std::vector<LiveArmReport> reports;
+        link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+        link.start();
+        link.tellAppState ({{0, "Vocal", {}, false}}, {}, {});
+
+        juce::StringPairArray environment;
+        environment.set ("BITWIG_CHANGE", c.change);
+        ChildProgram script (juce::File ("/usr/bin/node"),
+                             {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                              platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                              juce::String (linkPort), "Vocal", "Keys"},
+                             environment);
+        ASSERT_TRUE (script.start());
+
+        // Told by the script as the follower would read it: the changed track at its new place.
+        const auto changedTrack = [&]() -> const LiveTrack*
+        {
+            if (!reports.empty())
+                for (const auto& t : reports.back().tracks)
+                    if (t.index == c.after.index && t.name == c.after.name)
+                        return &t;
+            return nullptr;
+        };
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return changedTrack() != nullptr; }, longWaitMs))
+            << script.output();
+
+        // The follower plays the track under its new name and place.
+        link.tellAppState ({c.after}, {}, {});
+        const auto heldAsLeft = [&]
+        {
+            const auto* t = changedTrack();
+            return t != nullptr && !t->muted && isHeldTrack (reports.back(), c.after.name, c.after.index) &&
+                   reports.back().heldTracks.size() == 1 && reports.back().heldTracks.front().former == "unmuted";
+        };
+        EXPECT_TRUE (test::runMessageLoopUntil (heldAsLeft, longWaitMs)) << script.output();
+
+        link.stop();
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+        const auto lines = muteLines (script, c.after.name);
+        ASSERT_FALSE (lines.empty()) << script.output();
+        EXPECT_FALSE (lines.back()) << "the track HALVERIN let go is unmuted";
+        if (c.otherName != nullptr)
+        {
+            EXPECT_TRUE (muteLines (script, c.otherName).empty()) << "the new track is left alone";
+        }
+    }
+}
+
 // Asked to show a device, the shipped Bitwig Studio script chooses it in the editor; one the track
 // hasn't is answered as not shown.
 TEST (BitwigPeer, TheShippedScriptShowsTheAskedDevice)
