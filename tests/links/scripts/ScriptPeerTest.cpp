@@ -798,6 +798,72 @@ TEST (ReaperPeerScript, TheMonitoringGoesBackAsItWasAndOneOffAlreadyIsLeftAlone)
     }
 }
 
+// A held track deleted in REAPER and brought back by REAPER's undo comes back with its monitoring
+// off: the script holds it again when the program still plays it, and gives its monitoring back
+// when the program let go of it meanwhile.
+TEST (ReaperPeerScript, AHeldTrackDeletedAndBroughtBackIsHeldAgainOrGivenBack)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    for (const bool letGo : {false, true})
+    {
+        SCOPED_TRACE (letGo ? "let go meanwhile" : "still played");
+        const test::TemporaryHome home;
+        const auto resources = home.home().getChildFile ("REAPER");
+        const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+        ASSERT_TRUE (exchange.createDirectory());
+        int id = 0;
+        const auto hello = [&] (bool vocal, bool bye = false)
+        {
+            exchange.getChildFile ("hello.json")
+                .replaceWithText (
+                    R"({"cmd":"tolven_hello","version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)"
+                    R"("ready":[],"know":[],"requests":[],"id":)" +
+                    juce::String (++id) + (bye ? R"(,"bye":true)" : "") + R"(,"monitoring":[)" +
+                    (vocal ? R"({"index":0,"name":"Vocal","id":"{00000000-0000-0000-0000-000000000000}"})" : "") +
+                    "]}");
+        };
+        hello (true);
+
+        juce::StringPairArray environment;
+        environment.set ("REAPER_DELETE", "Vocal");
+        ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                             {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                              platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                             environment);
+        ASSERT_TRUE (script.start());
+
+        const auto report = [&]
+        { return readArmReport (parseJson (exchange.getChildFile ("reaper.json").loadFileAsString())["state"]); };
+        ASSERT_TRUE (waitFor ([&] { return isHeldTrack (report(), "Vocal", 0); })) << script.output();
+
+        ASSERT_TRUE (waitFor ([&] { return report().tracks.empty(); })) << script.output();
+        if (letGo)
+            hello (false);
+
+        // Back by the undo, with the monitoring that the script turned off.
+        const auto settled = [&]
+        {
+            const auto r = report();
+            if (r.tracks.size() != 1)
+                return false;
+            if (letGo)
+                return r.tracks.front().monitor == "in" && r.heldTracks.empty();
+            return r.tracks.front().monitor == "off" && isHeldTrack (r, "Vocal", 0) &&
+                   r.heldTracks.front().former == "in";
+        };
+        EXPECT_TRUE (waitFor (settled)) << exchange.getChildFile ("reaper.json").loadFileAsString();
+
+        hello (false, true);
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+        EXPECT_EQ (monitorLines (script, "Vocal"), std::vector<int> ({0, 1})) << "back to how it was";
+    }
+}
+
 // The track the program plays goes quiet in the DAW (REAPER: its record monitoring off; Bitwig
 // Studio: muted) and is listed as held with its setting before, and sounds in the DAW while the
 // user compares.
