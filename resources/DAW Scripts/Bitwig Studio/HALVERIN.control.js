@@ -135,13 +135,45 @@ Protocol.prototype.trackKey = function (t) {
     return t.id ? t.id : "#" + t.index + ":" + t.name;
 };
 
+// A held track that was renamed, or moved by a track put in above it, is still the one held: it
+// is found again by its name, else, renamed, at its place under a name no track had before. So
+// its mute goes back to it, and HALVERIN's own mute is never taken for the user's. `alias` keeps
+// the name and place that the hello may still give it until HALVERIN hears of the change.
+Protocol.prototype.follow = function (tracks) {
+    var self = this, before = this.lastNames || {}, moved = [];
+    Object.keys(this.held).forEach(function (key) {
+        var held = self.held[key];
+        if (tracks.some(function (t) { return self.trackKey(t) === key; })) return;
+        var named = tracks.filter(function (t) { return t.name === held.name; });
+        var there = tracks.filter(function (t) { return t.index === held.index && !before[t.name]; });
+        var found = named.length === 1 ? named[0] : named.length === 0 && there.length === 1 ? there[0] : null;
+        if (found === null) return;
+        delete self.held[key];
+        held.alias = key;
+        held.index = found.index;
+        held.name = found.name;
+        moved.push(held);
+    });
+    moved.forEach(function (held) {
+        var key = "#" + held.index + ":" + held.name;
+        if (self.held[key] === undefined) self.held[key] = held;
+    });
+    this.lastNames = {};
+    tracks.forEach(function (t) { self.lastNames[t.name] = true; });
+};
+
 // The tracks HALVERIN plays are muted here, and given back when it stops playing them. While the
 // user compares with Bitwig Studio's own sound they sound again and stay listed as held.
 Protocol.prototype.hold = function (tracks, wanted, compare) {
     var want = {}, self = this;
+    this.follow(tracks);
     (wanted || []).forEach(function (ref) {
-        tracks.forEach(function (t) {
-            if (t.index === ref.index && t.name === ref.name) want[self.trackKey(t)] = t;
+        var named = tracks.filter(function (t) { return t.index === ref.index && t.name === ref.name; });
+        named.forEach(function (t) { want[self.trackKey(t)] = t; });
+        if (named.length > 0) return;
+        Object.keys(self.held).forEach(function (key) {
+            if (self.held[key].alias !== "#" + ref.index + ":" + ref.name) return;
+            tracks.forEach(function (t) { if (self.trackKey(t) === key) want[key] = t; });
         });
     });
     Object.keys(this.held).forEach(function (key) {

@@ -162,6 +162,7 @@ Protocol.__index = Protocol
 local FOLLOW_FOR = 5.0     -- seconds a hello counts after it was last rewritten
 local BEAT_EVERY = 1.0     -- seconds between states that say nothing new
 local KEPT_MESSAGES = 64
+local KEPT_GONE = 64
 
 function Protocol.new(daw)
   local self = setmetatable({}, Protocol)
@@ -172,12 +173,23 @@ function Protocol.new(daw)
   self.messages = {}
   self.answered = {}
   self.held = {}         -- track key -> {former monitoring, silenced, index, name} while HALVERIN plays it
+  self.gone, self.goneOrder = {}, {}  -- track key -> former monitoring of a held track that was deleted
   self.compare = false
   self.lastHelloText = nil
   self.helloChangedAt = nil
   self.follows, self.followsApp = "", ""
   self.lastStateText, self.lastWrite = nil, nil
   return self
+end
+
+-- The deleted tracks whose monitoring waits to go back, the latest KEPT_GONE of them.
+function Protocol:keepGone(key, former)
+  for i = #self.goneOrder, 1, -1 do
+    if self.goneOrder[i] == key then table.remove(self.goneOrder, i) end
+  end
+  self.gone[key] = former
+  self.goneOrder[#self.goneOrder + 1] = key
+  while #self.goneOrder > KEPT_GONE do self.gone[table.remove(self.goneOrder, 1)] = nil end
 end
 
 function Protocol:trackKey(track) return track.id ~= "" and track.id or ("#" .. track.index .. ":" .. track.name) end
@@ -233,9 +245,20 @@ function Protocol:hold(tracks, wanted, compare)
       end
     end
   end
+  -- A track deleted while its monitoring was off for HALVERIN may come back with it off (REAPER's
+  -- undo): it is held again if HALVERIN still plays it, else it gets its monitoring back.
+  for key, former in pairs(self.gone) do
+    if byKey[key] then
+      self.gone[key] = nil
+      if want[key] then self.held[key] = { former = former, silenced = byKey[key].monitor == "off" }
+      else givenBack(key, former) end
+    end
+  end
   for key, held in pairs(self.held) do
     if not want[key] then
-      if held.silenced then givenBack(key, held.former) end
+      if held.silenced then
+        if byKey[key] then givenBack(key, held.former) else self:keepGone(key, held.former) end
+      end
       self.held[key] = nil
     elseif compare and held.silenced then
       givenBack(key, held.former)

@@ -798,6 +798,72 @@ TEST (ReaperPeerScript, TheMonitoringGoesBackAsItWasAndOneOffAlreadyIsLeftAlone)
     }
 }
 
+// A held track deleted in REAPER and brought back by REAPER's undo comes back with its monitoring
+// off: the script holds it again when the program still plays it, and gives its monitoring back
+// when the program let go of it meanwhile.
+TEST (ReaperPeerScript, AHeldTrackDeletedAndBroughtBackIsHeldAgainOrGivenBack)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    for (const bool letGo : {false, true})
+    {
+        SCOPED_TRACE (letGo ? "let go meanwhile" : "still played");
+        const test::TemporaryHome home;
+        const auto resources = home.home().getChildFile ("REAPER");
+        const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+        ASSERT_TRUE (exchange.createDirectory());
+        int id = 0;
+        const auto hello = [&] (bool vocal, bool bye = false)
+        {
+            exchange.getChildFile ("hello.json")
+                .replaceWithText (
+                    R"({"cmd":"tolven_hello","version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)"
+                    R"("ready":[],"know":[],"requests":[],"id":)" +
+                    juce::String (++id) + (bye ? R"(,"bye":true)" : "") + R"(,"monitoring":[)" +
+                    (vocal ? R"({"index":0,"name":"Vocal","id":"{00000000-0000-0000-0000-000000000000}"})" : "") +
+                    "]}");
+        };
+        hello (true);
+
+        juce::StringPairArray environment;
+        environment.set ("REAPER_DELETE", "Vocal");
+        ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                             {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                              platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                             environment);
+        ASSERT_TRUE (script.start());
+
+        const auto report = [&]
+        { return readArmReport (parseJson (exchange.getChildFile ("reaper.json").loadFileAsString())["state"]); };
+        ASSERT_TRUE (waitFor ([&] { return isHeldTrack (report(), "Vocal", 0); })) << script.output();
+
+        ASSERT_TRUE (waitFor ([&] { return report().tracks.empty(); })) << script.output();
+        if (letGo)
+            hello (false);
+
+        // Back by the undo, with the monitoring that the script turned off.
+        const auto settled = [&]
+        {
+            const auto r = report();
+            if (r.tracks.size() != 1)
+                return false;
+            if (letGo)
+                return r.tracks.front().monitor == "in" && r.heldTracks.empty();
+            return r.tracks.front().monitor == "off" && isHeldTrack (r, "Vocal", 0) &&
+                   r.heldTracks.front().former == "in";
+        };
+        EXPECT_TRUE (waitFor (settled)) << exchange.getChildFile ("reaper.json").loadFileAsString();
+
+        hello (false, true);
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+        EXPECT_EQ (monitorLines (script, "Vocal"), std::vector<int> ({0, 1})) << "back to how it was";
+    }
+}
+
 // The track the program plays goes quiet in the DAW (REAPER: its record monitoring off; Bitwig
 // Studio: muted) and is listed as held with its setting before, and sounds in the DAW while the
 // user compares.
@@ -872,6 +938,80 @@ TEST (ShippedScriptPeers, TheMonitoredTrackIsHeldQuietAndSoundsWhileComparing)
         {
             EXPECT_EQ (monitorLines (script, "Vocal"), std::vector<int> ({0, 1, 0, 1})) << "back to how it was";
             EXPECT_TRUE (muteLines (script, "Vocal").empty()) << "REAPER's script leaves the mute alone";
+        }
+    }
+}
+
+// A track that Bitwig Studio's script holds muted for the program and that the user renames, or
+// moves by putting a track in above it, stays held as the user left it: told unmuted, its setting
+// before "unmuted", and unmuted again when the program lets go.
+TEST (BitwigPeer, AHeldTrackRenamedOrMovedIsGivenBackAsTheUserLeftIt)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    struct Case
+    {
+        const char* change;
+        LinkTrack after;       // the held track, once changed
+        const char* otherName; // the other track that the change leaves or puts at the held one's place
+    };
+
+    for (const auto& c : {Case {"rename:Vocal:Lead", {0, "Lead", {}, false}, nullptr},
+                          Case {"insert:0:New", {1, "Vocal", {}, false}, "New"}})
+    {
+        SCOPED_TRACE (c.change);
+        const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+        ScriptDawLink::Options options;
+        options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+        ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+        std::vector<LiveArmReport> reports;
+        link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+        link.start();
+        link.tellAppState ({{0, "Vocal", {}, false}}, {}, {});
+
+        juce::StringPairArray environment;
+        environment.set ("BITWIG_CHANGE", c.change);
+        ChildProgram script (juce::File ("/usr/bin/node"),
+                             {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                              platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                              juce::String (linkPort), "Vocal", "Keys"},
+                             environment);
+        ASSERT_TRUE (script.start());
+
+        // Told by the script as the follower would read it: the changed track at its new place.
+        const auto changedTrack = [&]() -> const LiveTrack*
+        {
+            if (!reports.empty())
+                for (const auto& t : reports.back().tracks)
+                    if (t.index == c.after.index && t.name == c.after.name)
+                        return &t;
+            return nullptr;
+        };
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return changedTrack() != nullptr; }, longWaitMs))
+            << script.output();
+
+        // The follower plays the track under its new name and place.
+        link.tellAppState ({c.after}, {}, {});
+        const auto heldAsLeft = [&]
+        {
+            const auto* t = changedTrack();
+            return t != nullptr && !t->muted && isHeldTrack (reports.back(), c.after.name, c.after.index) &&
+                   reports.back().heldTracks.size() == 1 && reports.back().heldTracks.front().former == "unmuted";
+        };
+        EXPECT_TRUE (test::runMessageLoopUntil (heldAsLeft, longWaitMs)) << script.output();
+
+        link.stop();
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+        const auto lines = muteLines (script, c.after.name);
+        ASSERT_FALSE (lines.empty()) << script.output();
+        EXPECT_FALSE (lines.back()) << "the track HALVERIN let go is unmuted";
+        if (c.otherName != nullptr)
+        {
+            EXPECT_TRUE (muteLines (script, c.otherName).empty()) << "the new track is left alone";
         }
     }
 }

@@ -8,7 +8,9 @@
 // The environment's BITWIG_PROJECT names the open project ("Song" when unset); its BITWIG_DEVICES, when set, is a JSON object from a track name to its devices:
 // each {"name", "plugin" (true for a plug-in), "params": [[id, name, normalised value, shown text]],
 // "later": [[id, value, text]]}; the "later" values are turned to once the script answered a
-// parameter request. BITWIG_MUTED names the tracks the user muted, joined with ",".
+// parameter request. BITWIG_MUTED names the tracks the user muted, joined with ",". BITWIG_CHANGE
+// changes the project 300 ms after the script first mutes a track: "rename:<old>:<new>" renames a
+// track, "insert:<index>:<name>" puts a new track in at that place, moving the ones behind it.
 //
 // usage: node run_shipped_bitwig_script.js <script> <script's port> <program's port> <track names...>
 
@@ -26,11 +28,14 @@ function value(initial, onSet) {
     return {
         addValueObserver(f) { observers.push(f); f(current); },
         set(v) { if (onSet) onSet(v); current = v; observers.forEach((f) => f(v)); },
+        // Bitwig Studio's own change, not the script's.
+        change(v) { current = v; observers.forEach((f) => f(v)); },
         get() { return current; },
     };
 }
 
-const tracks = names.map((name, i) => ({ name, armed: i === 0 }));
+const mutedAtStart = (process.env.BITWIG_MUTED || "").split(",");
+const tracks = names.map((name, i) => ({ name, armed: i === 0, muted: mutedAtStart.includes(name) }));
 const toldDevices = JSON.parse(process.env.BITWIG_DEVICES || "{}");
 const laterTurns = [];
 
@@ -73,6 +78,26 @@ function deviceBankOf(t, size) {
     return { itemCount: () => value(told.length), getItemAt: (d) => devices[d] };
 }
 
+const slots = [];
+let changed = false;
+
+function changeLater() {
+    const [kind, first, second] = (process.env.BITWIG_CHANGE || "").split(":");
+    if (changed || !kind) return;
+    changed = true;
+    setTimeout(() => {
+        if (kind === "rename") tracks.find((t) => t.name === first).name = second;
+        if (kind === "insert") tracks.splice(Number(first), 0, { name: second, armed: false, muted: false });
+        slots.forEach((slot, i) => {
+            const t = tracks[i];
+            slot.exists.change(!!t);
+            slot.name.change(t ? t.name : "");
+            slot.arm.change(t ? t.armed : false);
+            slot.mute.change(t ? t.muted : false);
+        });
+    }, 300);
+}
+
 global.host = {
     defineController() {},
     createApplication() { return { projectName: () => value(process.env.BITWIG_PROJECT || "Song") }; },
@@ -80,15 +105,23 @@ global.host = {
         const items = [];
         for (let i = 0; i < size; i++) {
             const t = tracks[i];
+            // A slot of the bank shows whichever track stands at its place now.
+            const shown = {
+                exists: value(!!t),
+                name: value(t ? t.name : ""),
+                arm: value(t ? t.armed : false),
+                mute: value(t ? t.muted : false, (on) => {
+                    tracks[i].muted = on;
+                    console.log(JSON.stringify({ muted: tracks[i].name, on }));
+                    if (on) changeLater();
+                }),
+            };
+            slots.push(shown);
             items.push({
-                exists: () => value(!!t),
-                name: () => value(t ? t.name : ""),
-                arm: () => value(t ? t.armed : false),
-                mute: (() => {
-                    const mutedAtStart = (process.env.BITWIG_MUTED || "").split(",").includes(t ? t.name : "");
-                    const v = value(mutedAtStart, (on) => console.log(JSON.stringify({ muted: t.name, on })));
-                    return () => v;
-                })(),
+                exists: () => shown.exists,
+                name: () => shown.name,
+                arm: () => shown.arm,
+                mute: () => shown.mute,
                 trackType: () => value("Audio"),
                 addIsSelectedInEditorObserver(f) { f(i === 0); },
                 selectInEditor() {},

@@ -10,6 +10,8 @@
 -- when REAPER_FX_PARAMS holds a JSON list of [name, shown text], those. REAPER_FX_CONFIG, a JSON
 -- object of texts, holds the plug-in's named config (ReaEQ's "BANDTYPE0" ...); without it there is none.
 -- Every track holds one plug-in, listed as "ReaEQ (Cockos)" or as REAPER_FX_NAME says.
+-- REAPER_DELETE names a track that is deleted 0.3 s after the script first turns a monitoring off
+-- and comes back, as REAPER's undo brings it, 1.5 s later.
 --
 -- usage: lua5.4 run_shipped_reaper_script.lua <script> <resource folder> <track names...>
 
@@ -24,6 +26,7 @@ for i = 3, #arg do
 end
 
 local clock, pending, atexit = 0.0, nil, nil
+local deleteAt, deleted, deletedAt = nil, nil, nil
 local fxParams = os.getenv("REAPER_FX_PARAMS") and cjson.decode(os.getenv("REAPER_FX_PARAMS")) or nil
 local fxConfig = os.getenv("REAPER_FX_CONFIG") and cjson.decode(os.getenv("REAPER_FX_CONFIG")) or {}
 
@@ -37,6 +40,7 @@ reaper = {
   SetMediaTrackInfo_Value = function(t, key, value)
     if key == "B_MUTE" and t[key] ~= value then print(cjson.encode({ muted = t.name, on = value == 1 })) end
     if key == "I_RECMON" and t[key] ~= value then print(cjson.encode({ monitor = t.name, value = value })) end
+    if key == "I_RECMON" and value == 0 and not deleteAt then deleteAt = clock + 0.3 end
     t[key] = value
   end,
   IsTrackSelected = function(t) return t.selected end,
@@ -81,6 +85,16 @@ while pending and clock < 60 do
       print(cjson.encode({ hello = hello }))
       if hello.bye then break end
     end
+  end
+  local wanted = os.getenv("REAPER_DELETE")
+  if wanted and deleteAt and clock >= deleteAt and not deleted and not deletedAt then
+    for i, t in ipairs(tracks) do
+      if t.name == wanted then deleted = { at = i, track = table.remove(tracks, i) } break end
+    end
+    deletedAt = clock
+  elseif deleted and clock >= deletedAt + 1.5 then
+    table.insert(tracks, deleted.at, deleted.track)
+    deleted = nil
   end
   local step = pending
   pending = nil
