@@ -34,7 +34,9 @@ function(halverin_test name)
   list(GET arg_LABEL 0 first_label)
   set(extra_properties)
   if(arg_REAL_TIME)
-    set(extra_properties RESOURCE_GROUPS "real_time:1")
+    # A high cost has ctest start them first on a run with no timings of its own yet (a fresh
+    # checkout): their places are what the whole run waits for.
+    set(extra_properties RESOURCE_GROUPS "real_time:1" COST 500)
     # The sanitizer passes run these after the rest, on a machine left to them.
     list(APPEND arg_LABEL real-time)
   endif()
