@@ -71,6 +71,9 @@ namespace
 
 TEST (ShippedFlScript, AKnobTurnedOnAnArmedTracksPlugInIsToldAsMovedAndNothingElse)
 {
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
     FlScriptState state;
     state.runId = "run-1";
     juce::Array<juce::var> program;
