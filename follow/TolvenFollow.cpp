@@ -44,13 +44,6 @@ namespace
     {
         return now - then;
     }
-
-    /** The settings of the interface that the DAW shares with the session: when they change, the
-        DAW's audio goes through the same swap as when the interface fails. */
-    juce::String sharedInterfaceSettings (const AudioSetup& audio)
-    {
-        return audio.interface + "\n" + audio.inputDevice + "\n" + juce::String (audio.dawBuffer);
-    }
 } // namespace
 
 TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options)
@@ -63,7 +56,7 @@ TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options)
         makeLink (theOptions.useStoredDaw ? session.dawLink() : juce::String (liveDawId));
 
     attach();
-    lastInterfaceSettings = sharedInterfaceSettings (session.audioSetup());
+    interfaceSwaps.start (session.audioSetup());
     session.onFollowChange = [this] { triggerAsyncUpdate(); };
 }
 
@@ -202,7 +195,7 @@ void TolvenFollow::useDaw (const juce::String& dawId)
 
     startProjectContext ("HALVERIN follows " + link->dawName() + " now");
     session.clearInterruptionTimes();
-    lastSessionTime = 0.0;
+    interfaceSwaps.forgetInterruption();
 
     if (session.followArmedTrack())
     {
@@ -292,7 +285,7 @@ void TolvenFollow::dawProgramEnded()
         controllerLink->dawProgramEnded();
 
     session.clearInterruptionTimes();
-    lastSessionTime = 0.0;
+    interfaceSwaps.forgetInterruption();
     session.parameterFollower().rearm (true);
 
     if (link->state && (state == LiveLinkState::connected || state == LiveLinkState::followsOtherCopy))
@@ -387,25 +380,7 @@ juce::String TolvenFollow::trackKey (const LiveTrack& track)
 //==============================================================================
 void TolvenFollow::handleAsyncUpdate()
 {
-    // An interruption of the session's audio is how Logic Pro's interface swap shows; the link
-    // uses it only for that timing.
-    const auto interruptedAt = session.interruptionTimes().later();
-
-    if (interruptedAt != lastSessionTime)
-    {
-        lastSessionTime = interruptedAt;
-
-        if (interruptedAt > 0.0 && controllerLink != nullptr)
-            controllerLink->interruption (interruptedAt);
-    }
-
-    if (const auto settings = sharedInterfaceSettings (session.audioSetup()); settings != lastInterfaceSettings)
-    {
-        lastInterfaceSettings = settings;
-
-        if (controllerLink != nullptr)
-            controllerLink->interfaceChanged();
-    }
+    interfaceSwaps.look (session.interruptionTimes().later(), session.audioSetup(), controllerLink);
 
     // With no DAW the session's input is the track: another interface sets it back to input 1,
     // and the link must not go on naming the old one.

@@ -3,6 +3,7 @@
 #include "app/base/LifetimeToken.h"
 #include "follow/DawLink.h"
 #include "follow/FollowPlan.h"
+#include "follow/InterfaceSwapWatch.h"
 #include "follow/ProjectChoice.h"
 #include "follow/ProjectReadCache.h"
 #include "follow/ProjectStatus.h"
@@ -254,8 +255,7 @@ private:
     ControllerDawLink* controllerLink = nullptr;
     ScriptDawLink* scriptLink = nullptr;
     TolvenLiveLink* liveLink = nullptr;
-    double lastSessionTime = 0.0;
-    juce::String lastInterfaceSettings;
+    InterfaceSwapWatch interfaceSwaps;
     std::map<juce::String, HeldMuteEntry> heldMutes;
     HeldMuteSummary heldSummary;
     juce::String heldDawId;
