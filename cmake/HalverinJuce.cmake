@@ -6,6 +6,9 @@ pkg_check_modules(HALVERIN_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbis
 pkg_check_modules(HALVERIN_ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(HALVERIN_FREETYPE REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 pkg_check_modules(HALVERIN_CURL REQUIRED IMPORTED_TARGET libcurl)
+# Every user of JUCE compiles with the same thread flags, so that the headers compiled once for
+# them all (HalverinTargets.cmake) hold for each.
+find_package(Threads REQUIRED)
 
 add_library(juce_shared STATIC)
 target_link_libraries(juce_shared
@@ -19,7 +22,7 @@ target_link_libraries(juce_shared
     juce::juce_recommended_lto_flags
     PkgConfig::HALVERIN_CODECS PkgConfig::HALVERIN_ALSA
     PkgConfig::HALVERIN_FREETYPE PkgConfig::HALVERIN_CURL
-    ${CMAKE_DL_LIBS} pthread rt)
+    ${CMAKE_DL_LIBS} Threads::Threads rt)
 
 target_compile_definitions(juce_shared
   PUBLIC

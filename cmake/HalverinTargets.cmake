@@ -1,6 +1,42 @@
 # Helpers that keep every subsystem's CMakeLists short and alike.
 
-set(HALVERIN_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+set(HALVERIN_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Winvalid-pch)
+
+# JUCE's headers (and GoogleTest's, in a test) were most of a source's compile time: they are
+# parsed once for the libraries and once for the test programs, and each target reuses the one
+# of its kind. A compiled header only holds for code built the same position-independent way, so
+# the libraries (-fPIC) and the test programs (-fPIE) each have an owner of their own. The
+# fuzzing build (clang) parses them as before.
+set(HALVERIN_PRECOMPILED_HEADERS <juce_audio_processors/juce_audio_processors.h>)
+
+function(halverin_precompiled_header_owner name)
+  if(TARGET ${name})
+    return()
+  endif()
+  add_library(${name} OBJECT "${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeaderOwner.cpp")
+  target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS})
+  target_link_libraries(${name} PRIVATE juce_shared ${ARGN})
+  set(headers ${HALVERIN_PRECOMPILED_HEADERS})
+  if(ARGN)
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+function(halverin_use_precompiled_header name owner)
+  if(HALVERIN_FUZZ)
+    return()
+  endif()
+  if(owner STREQUAL "halverin_test_headers")
+    halverin_precompiled_header_owner(${owner} GTest::gtest GTest::gmock)
+    # An object library is built -fPIC; the test programs it serves are not.
+    set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${owner} PRIVATE -fPIE)
+  else()
+    halverin_precompiled_header_owner(${owner})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${owner})
+endfunction()
 
 # halverin_library(<name> SOURCES ... [DEPENDS ...] [NO_JUCE])
 function(halverin_library name)
@@ -11,6 +47,7 @@ function(halverin_library name)
   target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS})
   if(NOT arg_NO_JUCE)
     target_link_libraries(${name} PUBLIC juce_shared)
+    halverin_use_precompiled_header(${name} halverin_library_headers)
   endif()
   if(arg_DEPENDS)
     target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
@@ -44,6 +81,7 @@ function(halverin_test name)
   # Wildcard patterns such as "????-??-??" are common in the tests.
   target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS} -Wno-trigraphs)
   target_link_libraries(${name} PRIVATE halverin_test_support ${arg_DEPENDS} GTest::gtest GTest::gmock)
+  halverin_use_precompiled_header(${name} halverin_test_headers)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${HALVERIN_TEST_LAUNCHER}")
   # One variable only: the properties are a list, so a second "A=B" would stand as a property of
   # its own. The tests find the built programs beside themselves (HALVERIN_BIN is for a run by hand).
