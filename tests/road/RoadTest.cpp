@@ -544,6 +544,21 @@ TEST_F (RoadTest, ATrackMutedInBitwigStudioIsSilentInHalverinToo)
     bitwig.end();
 }
 
+// The user deletes the track HALVERIN plays and Bitwig Studio's undo brings it back, still muted
+// for HALVERIN: HALVERIN plays it again, not silent as if the user had muted it.
+TEST_F (RoadTest, ATrackDeletedAndBroughtBackInBitwigStudioPlaysAgain)
+{
+    if (!juce::File ("/usr/bin/node").existsAsFile())
+        GTEST_SKIP() << "node is not installed";
+
+    juce::StringPairArray change;
+    change.set ("BITWIG_CHANGE", "delete:Vocal");
+    BitwigRoad bitwig (*this, change);
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysEqPlus) > 1; })) << log() << bitwig.script->output();
+    expectPlays (runTheDaw (3.0, 0.5));
+    bitwig.end();
+}
+
 TEST_F (RoadTest, TheValuesLivesScriptTellsOfAStockDevicePlayOverTheSets)
 {
     // The Set saved EQ Eight's first band at +6 dB; Live's script, asked, tells -6 dB now.

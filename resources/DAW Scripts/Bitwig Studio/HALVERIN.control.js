@@ -99,6 +99,7 @@ function oscText(bytes, from, size) {
 
 var FOLLOW_FOR_MS = 5000; // a copy that says nothing for this long is not followed any more
 var BEAT_EVERY_MS = 1000;
+var KEPT_GONE = 64; // deleted held tracks whose mute waits for Bitwig Studio's undo
 
 function Protocol(daw) {
     this.daw = daw;
@@ -111,6 +112,7 @@ function Protocol(daw) {
     this.hello = null;
     this.answered = {};
     this.held = {}; // track key -> {former mute, silenced, index, name} while HALVERIN plays it
+    this.gone = []; // [track key, former mute] of held tracks deleted while muted, the latest KEPT_GONE
     this.compare = false;
     this.lastStateText = null;
     this.lastSent = -1;
@@ -176,10 +178,29 @@ Protocol.prototype.hold = function (tracks, wanted, compare) {
             tracks.forEach(function (t) { if (self.trackKey(t) === key) want[key] = t; });
         });
     });
+    var byKey = {};
+    tracks.forEach(function (t) { byKey[self.trackKey(t)] = t; });
+    // A track deleted while muted for HALVERIN comes back muted by Bitwig Studio's undo, at its
+    // place and under its name: it is held again if HALVERIN still plays it, else its mute goes
+    // back as the user left it. One that comes back unmuted was set again, or is another track.
+    this.gone = this.gone.filter(function (entry) {
+        var t = byKey[entry[0]];
+        if (t === undefined) return true;
+        if (t.muted && self.held[entry[0]] === undefined) {
+            if (want[entry[0]]) self.held[entry[0]] = { former: entry[1], silenced: true };
+            else self.daw.giveBack(entry[0], entry[1]);
+        }
+        return false;
+    });
     Object.keys(this.held).forEach(function (key) {
         var held = self.held[key];
         if (!want[key]) {
-            if (held.silenced) self.daw.giveBack(key, held.former);
+            if (held.silenced && byKey[key] !== undefined) self.daw.giveBack(key, held.former);
+            else if (held.silenced) {
+                self.gone = self.gone.filter(function (entry) { return entry[0] !== key; });
+                self.gone.push([key, held.former]);
+                if (self.gone.length > KEPT_GONE) self.gone.shift();
+            }
             delete self.held[key];
         } else if (compare && held.silenced) {
             self.daw.giveBack(key, held.former);

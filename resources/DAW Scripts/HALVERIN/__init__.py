@@ -618,6 +618,7 @@ def show_device(song, message):
 MONITOR_OFF = 2
 MONITOR_WORDS = {0: "in", 1: "auto", 2: "off"}
 INSTRUMENT = 1  # Live's DeviceType of an instrument (an Instrument Rack too)
+KEPT_GONE = 64  # deleted held tracks whose setting waits for Live's undo
 
 
 def _instrument_switch(track):
@@ -639,6 +640,7 @@ class Monitors(object):
         self.song = song
         self.held = []  # [track, name, the setting before, is MIDI], in the order taken
         self.not_put_back = []  # names whose setting Live refused to take back
+        self.gone = []  # [name, the setting before, is MIDI] of held tracks deleted, the latest KEPT_GONE
 
     def apply(self, monitoring, compare):
         tracks = list(self.song().tracks)
@@ -651,12 +653,19 @@ class Monitors(object):
                                                               getattr(track, "has_midi_input", False)):
                 wanted.append(track)
 
+        self._back_from_undo(tracks, wanted)
+
         for entry in list(self.held):
             track, name, was, midi = entry
             if track in wanted and not compare:
                 continue
+            if track not in tracks:
+                # Deleted: Live's undo brings it back as a new track, with the setting still off.
+                self.gone = [g for g in self.gone if g[0] != name][-(KEPT_GONE - 1):] + [[name, was, midi]]
+                self.held.remove(entry)
+                continue
             self._put_back(track, name, was, midi)
-            if track not in wanted or track not in tracks:
+            if track not in wanted:
                 self.held.remove(entry)
 
         for track in wanted:
@@ -681,6 +690,30 @@ class Monitors(object):
                         track.current_monitoring_state = MONITOR_OFF
                 except Exception:  # Live refused: the program says the track may sound twice
                     self.held.remove(entry)
+
+    def _back_from_undo(self, tracks, wanted):
+        """A held track that was deleted and comes back, found by its name alone among the tracks,
+        with its setting still off: held again while the program plays it, else given back."""
+        for entry in list(self.gone):
+            name, was, midi = entry
+            named = [t for t in tracks if t.name == name]
+            if len(named) != 1 or any(h[0] == named[0] for h in self.held):
+                continue
+            self.gone.remove(entry)
+            track = named[0]
+            if bool(getattr(track, "has_midi_input", False)) != bool(midi) or not self._is_off(track, midi):
+                continue  # another track of that name, or set again by the user
+            if track in wanted:
+                self.held.append([track, name, was, midi])
+            else:
+                self._put_back(track, name, was, midi)
+
+    @staticmethod
+    def _is_off(track, midi):
+        if midi:
+            switch = _instrument_switch(track)
+            return switch is not None and switch.value == 0
+        return getattr(track, "current_monitoring_state", 1) == MONITOR_OFF
 
     def _put_back(self, track, name, was, midi):
         try:

@@ -164,6 +164,69 @@ TEST (LiveScriptMonitor, APlayedMidiTracksInstrumentIsOffUntilTheProgramLetsGo)
     EXPECT_EQ ((double)off.instrumentOn, 0.0);
 }
 
+// A held track that the user deletes and Live's undo brings back comes back as Live left it, with
+// Monitor Off (a MIDI track: its instrument off): the script holds it again while the program still
+// plays it, and gives its setting back when the program let go of it meanwhile. No trouble is told
+// of the deletion.
+TEST (LiveScriptMonitor, AHeldTrackDeletedAndBroughtBackByUndoIsHeldAgainOrGivenBack)
+{
+    struct Case
+    {
+        const char* what;
+        bool midi;
+        bool letGo;
+    };
+
+    for (const auto& c : {Case {"audio, still played", false, false}, Case {"audio, let go meanwhile", false, true},
+                          Case {"MIDI, still played", true, false}, Case {"MIDI, let go meanwhile", true, true}})
+    {
+        SCOPED_TRACE (c.what);
+        const int index = c.midi ? 1 : 0;
+        const juce::String name = c.midi ? "Keys" : "Vocal";
+        const auto helloWith = [&] (int id, bool playing)
+        {
+            return R"({"cmd":"tolven_hello","id":)" + juce::String (id) + R"(,"run":"r1","monitoring":[)" +
+                   (playing ? R"({"index":)" + juce::String (index) + R"(,"name":")" + name + R"("})" : juce::String()) +
+                   "]}";
+        };
+        const auto requests = helloWith (1, true) + R"(,{"live":"delete_track","track":)" + juce::String (index) +
+                              "}," + (c.letGo ? helloWith (2, false) + "," : juce::String()) +
+                              R"({"live":"undo_delete"})";
+
+        juce::String failure;
+        const auto sent = test::askShippedLiveScript (
+            parseJson (R"({"show_monitors":true,"show_instruments":true,"tracks":[{"name":"Vocal","armed":true},)"
+                       R"({"name":"Keys","armed":true,"midi":true,"devices":[{"name":"Operator",)"
+                       R"("class_name":"Operator","type":1,"params":[["Device On",1,0,1,"On"]]}]}],"requests":[)" +
+                       requests + "]}"),
+            &failure);
+        ASSERT_TRUE (failure.isEmpty()) << failure;
+
+        juce::var lastState, monitors, instruments;
+        for (const auto& message : sent)
+        {
+            if (message.hasProperty ("live_monitors"))
+                monitors = message["live_monitors"];
+            else if (message.hasProperty ("live_instruments"))
+                instruments = message["live_instruments"];
+            else if (readArmReport (message).valid != 0)
+                lastState = message;
+        }
+
+        const auto state = readArmReport (lastState);
+        ASSERT_EQ (state.tracks.size(), 2u) << "the track is back";
+        EXPECT_EQ (isHeldTrack (state, name, index), !c.letGo);
+        EXPECT_EQ (juce::JSON::toString (lastState["trouble"], true), "[]");
+
+        // Off while the program still plays it; as the user left it when the program let go.
+        const auto setting = c.midi ? (double)instruments[1] : (double)monitors[0];
+        EXPECT_EQ (setting, c.midi ? (c.letGo ? 1.0 : 0.0) : (c.letGo ? 1.0 : 2.0));
+
+        if (!c.letGo && !state.heldTracks.empty())
+            EXPECT_EQ (state.heldTracks[0].former, c.midi ? "on" : "auto");
+    }
+}
+
 // The state the shipped script tells of a Set with Returns: each track's sends by the Return they
 // feed, at the level Live shows, always on and with no pre or post of their own; each Return with
 // its level, and whether it sends on to another Return; and where Live's main output plays.

@@ -1016,6 +1016,74 @@ TEST (BitwigPeer, AHeldTrackRenamedOrMovedIsGivenBackAsTheUserLeftIt)
     }
 }
 
+// A track held muted for the program that the user deletes and Bitwig Studio's undo brings back
+// comes back muted: the script holds it again, told as the user left it, while the program still
+// plays it, and unmutes it when the program let go of it meanwhile.
+TEST (BitwigPeer, AHeldTrackDeletedAndBroughtBackIsHeldAgainOrGivenBack)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    for (const bool letGo : {false, true})
+    {
+        SCOPED_TRACE (letGo ? "let go meanwhile" : "still played");
+        const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+        ScriptDawLink::Options options;
+        options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+        ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+        std::vector<LiveArmReport> reports;
+        link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+        link.start();
+        link.tellAppState ({{0, "Vocal", {}, false}}, {}, {});
+
+        juce::StringPairArray environment;
+        environment.set ("BITWIG_CHANGE", "delete:Vocal");
+        ChildProgram script (juce::File ("/usr/bin/node"),
+                             {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                              platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                              juce::String (linkPort), "Vocal", "Keys"},
+                             environment);
+        ASSERT_TRUE (script.start());
+
+        const auto vocal = [&]() -> const LiveTrack*
+        {
+            if (!reports.empty())
+                for (const auto& t : reports.back().tracks)
+                    if (t.index == 0 && t.name == "Vocal")
+                        return &t;
+            return nullptr;
+        };
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty() && vocal() == nullptr; }, longWaitMs))
+            << script.output();
+
+        if (letGo)
+            link.tellAppState ({}, {}, {});
+
+        // Back by the undo, still muted with the program's mute.
+        const auto settled = [&]
+        {
+            const auto* t = vocal();
+            if (t == nullptr || t->muted)
+                return false;
+            if (letGo)
+                return reports.back().heldTracks.empty();
+            return isHeldTrack (reports.back(), "Vocal", 0) && reports.back().heldTracks.size() == 1 &&
+                   reports.back().heldTracks.front().former == "unmuted";
+        };
+        EXPECT_TRUE (test::runMessageLoopUntil (settled, longWaitMs)) << script.output();
+
+        link.stop();
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+        const auto lines = muteLines (script, "Vocal");
+        ASSERT_FALSE (lines.empty()) << script.output();
+        EXPECT_FALSE (lines.back()) << "the track is unmuted as the user left it";
+        EXPECT_TRUE (muteLines (script, "Keys").empty()) << "the other track is left alone";
+    }
+}
+
 // Asked to show a device, the shipped Bitwig Studio script chooses it in the editor; one the track
 // hasn't is answered as not shown.
 TEST (BitwigPeer, TheShippedScriptShowsTheAskedDevice)

@@ -10,7 +10,8 @@ slots ("older_live": true at the top: slots of a Live before 12.0.5; "show_slots
 the slots hold is printed last). A request with "live" is
 Live's own doing in a slot, after which the script looks at the Set as on a display update:
 "record" (with "file" and "name"), "stop", "play", "halt", "empty" and "undo" (with "file"), each
-with "track" and "slot" indexes, "warp" (with "markers": [[beat, seconds], ...]: the user's warp markers), "lose_file" (with "file": it goes from the disk) and "delete_track" (with "track"); in the Arrangement "arrange" with "on" (recording starts or
+with "track" and "slot" indexes, "warp" (with "markers": [[beat, seconds], ...]: the user's warp markers), "lose_file" (with "file": it goes from the disk), "delete_track" (with "track") and "undo_delete" (Live's
+undo brings the last deleted track back at its place, as a new track set as it was); in the Arrangement "arrange" with "on" (recording starts or
 stops) and "arrange_clip" with "track", "file" and "name" (the clip a recording adds). Also
 "clip_settings" with "track", "slot" and "settings" (the user sets the clip's settings, by the
 names of Live's API; "envelopes": true draws an envelope), "refuse" with "setting" (Live refuses
@@ -102,6 +103,7 @@ package, watch = shipped_live_package.load(folder)
 
 
 told = {"take": ""}
+deleted = []  # (place, settings) of the tracks deleted, the last one last
 
 
 def printing_send(self, message, to=None):
@@ -151,7 +153,13 @@ def live_does(step):
         parameter.value, parameter.shown = step["value"], step["shown"]
     elif kind == "delete_track":
         # What the script still holds of a deleted track raises when it is read, as in Live.
-        song.tracks.pop(step["track"]).deleted = True
+        gone = song.tracks.pop(step["track"])
+        deleted.append((step["track"], dict(object.__getattribute__(gone, "__dict__"))))
+        gone.deleted = True
+    elif kind == "undo_delete":
+        # Live's undo puts the last deleted track back where it was: a new object, set as it was.
+        at, kept = deleted.pop()
+        song.tracks.insert(at, Track(**kept))
     surface.update_display()
 
 

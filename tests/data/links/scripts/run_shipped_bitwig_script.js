@@ -10,7 +10,8 @@
 // "later": [[id, value, text]]}; the "later" values are turned to once the script answered a
 // parameter request. BITWIG_MUTED names the tracks the user muted, joined with ",". BITWIG_CHANGE
 // changes the project 300 ms after the script first mutes a track: "rename:<old>:<new>" renames a
-// track, "insert:<index>:<name>" puts a new track in at that place, moving the ones behind it.
+// track, "insert:<index>:<name>" puts a new track in at that place, moving the ones behind it, and
+// "delete:<name>" deletes a track and brings it back 1.5 s later, as Bitwig Studio's undo does.
 //
 // usage: node run_shipped_bitwig_script.js <script> <script's port> <program's port> <track names...>
 
@@ -81,6 +82,17 @@ function deviceBankOf(t, size) {
 const slots = [];
 let changed = false;
 
+// Each slot of the bank shows the track at its place now.
+function showTracks() {
+    slots.forEach((slot, i) => {
+        const t = tracks[i];
+        slot.exists.change(!!t);
+        slot.name.change(t ? t.name : "");
+        slot.arm.change(t ? t.armed : false);
+        slot.mute.change(t ? t.muted : false);
+    });
+}
+
 function changeLater() {
     const [kind, first, second] = (process.env.BITWIG_CHANGE || "").split(":");
     if (changed || !kind) return;
@@ -88,13 +100,16 @@ function changeLater() {
     setTimeout(() => {
         if (kind === "rename") tracks.find((t) => t.name === first).name = second;
         if (kind === "insert") tracks.splice(Number(first), 0, { name: second, armed: false, muted: false });
-        slots.forEach((slot, i) => {
-            const t = tracks[i];
-            slot.exists.change(!!t);
-            slot.name.change(t ? t.name : "");
-            slot.arm.change(t ? t.armed : false);
-            slot.mute.change(t ? t.muted : false);
-        });
+        if (kind === "delete") {
+            const at = tracks.findIndex((t) => t.name === first);
+            const [gone] = tracks.splice(at, 1);
+            // Bitwig Studio's undo brings it back at its place, as it was.
+            setTimeout(() => {
+                tracks.splice(at, 0, gone);
+                showTracks();
+            }, 1500);
+        }
+        showTracks();
     }, 300);
 }
 
