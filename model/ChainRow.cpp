@@ -60,6 +60,7 @@ void ChainRow::startNote (const TrackChain& chain, int deviceIndex, const juce::
     rackDepth = device.rackDepth;
     switchedOff = loadWords.off;
     startNoteText = {};
+    shownStartNote = {};
 
     if (slot == nullptr)
         return;
@@ -82,12 +83,11 @@ void ChainRow::startNote (const TrackChain& chain, int deviceIndex, const juce::
     {
         const auto share = *device.wetShare;
         slot->setWet (juce::jlimit (0.0f, 1.0f, (float)share));
-        startNoteText = joinedNote (startNoteText, wetNoteSentence (share, daw));
+        addShownNote (wetNoteSentence (share, daw));
     }
 
     if (device.settingsMissing && ownEffect == nullptr)
-        startNoteText = joinedNote (startNoteText, missingSettingsReason (device, daw) +
-                                                       ", so it plays at its own defaults. Set it by hand.");
+        addShownNote (missingSettingsReason (device, daw) + ", so it plays at its own defaults. Set it by hand.");
 
     if (isInMultiChainRack (chain, deviceIndex))
     {
@@ -95,6 +95,7 @@ void ChainRow::startNote (const TrackChain& chain, int deviceIndex, const juce::
         startNoteText =
             "It sits in a rack with more than one chain. Live plays those chains side by side, and HALVERIN "
             "plays every plug-in one after the other, so it starts bypassed.";
+        shownStartNote = {};
     }
 }
 
@@ -111,6 +112,17 @@ void ChainRow::addNote (const juce::String& text)
     startNoteText = joinedNote (startNoteText, text);
 }
 
+void ChainRow::addShownNote (const juce::String& text)
+{
+    addNote (text);
+    shownStartNote = joinedNote (shownStartNote, text);
+}
+
+juce::String ChainRow::shownNote() const
+{
+    return standInName.isEmpty() ? joinedNote (notes, shownStartNote) : notes;
+}
+
 void ChainRow::removeNote (const juce::String& text)
 {
     const auto at = text.isNotEmpty() ? startNoteText.indexOf (text) : -1;
@@ -125,14 +137,17 @@ void ChainRow::removeNote (const juce::String& text)
 
 void ChainRow::dropNoteSentences (const std::function<bool (const juce::String&)>& drop)
 {
-    const auto sentences = juce::StringArray::fromLines (startNoteText.replace (". ", ".\n"));
-    juce::StringArray kept;
+    for (auto* note : {&startNoteText, &shownStartNote})
+    {
+        const auto sentences = juce::StringArray::fromLines (note->replace (". ", ".\n"));
+        juce::StringArray kept;
 
-    for (const auto& sentence : sentences)
-        if (const auto trimmed = sentence.trim(); trimmed.isNotEmpty() && !drop (trimmed))
-            kept.add (trimmed);
+        for (const auto& sentence : sentences)
+            if (const auto trimmed = sentence.trim(); trimmed.isNotEmpty() && !drop (trimmed))
+                kept.add (trimmed);
 
-    startNoteText = kept.joinIntoString (" ").trim();
+        *note = kept.joinIntoString (" ").trim();
+    }
 }
 
 bool ChainRow::noteDawSwitch (bool on, bool mayOverride)
@@ -204,7 +219,7 @@ void ChainRow::playOwnEffect (const TrackChain& chain, int deviceIndex, const ju
     startNote (chain, deviceIndex, dawName);
 
     if (atDefaults && effectiveKind (*settings) == OwnEffectKind::deEsser && settings->deEsser.range < 0.05)
-        addNote ("At those defaults its Range is 0 dB, so it turns nothing down.");
+        addShownNote ("At those defaults its Range is 0 dB, so it turns nothing down.");
 }
 
 void ChainRow::putStandIn (const ChainRow& standIn, const juce::String& name, const juce::String& key)

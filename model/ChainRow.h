@@ -58,10 +58,19 @@ struct ChainRow
     /** Appends a sentence to the start note. */
     void addNote (const juce::String& text);
 
+    /** Appends a sentence to the start note that the window shows under the copy as well: one
+        it has no words of its own for. */
+    void addShownNote (const juce::String& text);
+
+    /** What the window says under the copy: its own note, then the start note's sentences it
+        shows. Those speak of the row's own device, so none while a stand-in plays. */
+    juce::String shownNote() const;
+
     /** Takes a text out of the start note, where it stands; nothing when it is not there. */
     void removeNote (const juce::String& text);
 
-    /** Drops the start note's sentences (ending in ". ") that the test picks, trimmed. */
+    /** Drops the start note's sentences (ending in ". ") that the test picks, trimmed, from what
+        the window shows of it too. */
     void dropNoteSentences (const std::function<bool (const juce::String&)>& drop);
 
     /** Notes the DAW's switch of the device; when it changed and mayOverride, a switch set here
@@ -85,6 +94,9 @@ struct ChainRow
     DeviceLoadWords loadWords;
     juce::String startNoteText; // the sentences under the row that say how it starts and why
     juce::String notes;
+    // The start note's sentences the window has no words of its own for: settings the DAW
+    // didn't hand over, a wet share, a de-esser that turns nothing down.
+    juce::String shownStartNote;
 
     std::shared_ptr<MonitorSlot> slot;
 

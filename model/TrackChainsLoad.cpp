@@ -369,6 +369,7 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
         row.savedSwitchedOff = row.switchedOff;
         row.switchedOff = false;
         row.startNoteText.clear();
+        row.shownStartNote.clear();
     }
 
     if (row.openedWindow)

@@ -414,7 +414,7 @@ void TrackChains::setRowWet (const TrackRef& ref, int rowIndex, double wet)
                             { return sentence.startsWith (wetSentenceStart) && sentence.contains (wetSentenceMark); });
 
     if (share < fullyWet)
-        row->addNote (wetNoteSentence (share, dawName));
+        row->addShownNote (wetNoteSentence (share, dawName));
 
     juce::Logger::writeToLog ("TOLVEN: " + row->text + " plays " + juce::String (wetPercent (share)) +
                               " % wet, as in " + dawName + ".");

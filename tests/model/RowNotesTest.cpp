@@ -112,10 +112,11 @@ TEST (RowNotes, TheStartNoteFollowsTheDevicesSwitchesAndWetShare)
         bool off;
         juce::String note;
         float slotWet;
+        juce::String shown; // what the window says under the copy: it words the switches itself
     };
 
     const Case cases[] = {
-        {false, {}, {}, "PluginDevice", "Live", true, "It is switched off in Live, so it starts bypassed.", 1.0f},
+        {false, {}, {}, "PluginDevice", "Live", true, "It is switched off in Live, so it starts bypassed.", 1.0f, ""},
         {false,
          {},
          {},
@@ -123,12 +124,16 @@ TEST (RowNotes, TheStartNoteFollowsTheDevicesSwitchesAndWetShare)
          "Live",
          true,
          "It was off when the preset was saved, so it starts bypassed.",
-         1.0f},
+         1.0f,
+         ""},
         {false, true, 0.5, "PluginDevice", "", true,
-         "It is bypassed in your DAW, so it starts bypassed. It plays 50 % wet in your DAW, and here too.", 0.5f},
-        {{}, {}, 0.125, "PluginDevice", "REAPER", false, "It plays 12 % wet in REAPER, and here too.", 0.125f},
-        {{}, {}, 1.7, "PluginDevice", "REAPER", false, "It plays 170 % wet in REAPER, and here too.", 1.0f},
-        {true, false, {}, "PluginDevice", "Live", false, "", 1.0f},
+         "It is bypassed in your DAW, so it starts bypassed. It plays 50 % wet in your DAW, and here too.", 0.5f,
+         "It plays 50 % wet in your DAW, and here too."},
+        {{}, {}, 0.125, "PluginDevice", "REAPER", false, "It plays 12 % wet in REAPER, and here too.", 0.125f,
+         "It plays 12 % wet in REAPER, and here too."},
+        {{}, {}, 1.7, "PluginDevice", "REAPER", false, "It plays 170 % wet in REAPER, and here too.", 1.0f,
+         "It plays 170 % wet in REAPER, and here too."},
+        {true, false, {}, "PluginDevice", "Live", false, "", 1.0f, ""},
     };
 
     for (const auto& c : cases)
@@ -147,6 +152,7 @@ TEST (RowNotes, TheStartNoteFollowsTheDevicesSwitchesAndWetShare)
         EXPECT_EQ (row.startNoteText, c.note) << c.note;
         EXPECT_EQ (row.switchedOff, c.off) << c.note;
         EXPECT_FLOAT_EQ (row.slot->getWet(), c.slotWet) << c.note;
+        EXPECT_EQ (row.shownNote(), c.shown) << c.note;
     }
 }
 
@@ -160,9 +166,24 @@ TEST (RowNotes, MissingSettingsAndMultiChainRacksHaveTheirOwnSentences)
     EXPECT_EQ (row.startNoteText,
                "FL Studio doesn't hand over plug-in settings, so it plays at its own defaults. Set it by hand.");
 
+    EXPECT_EQ (row.shownNote(), row.startNoteText);
+
     device.settingsMissingReason = "The song keeps no state for it";
+    row.notes = "It opened a window of its own while it was loading, and it plays here.";
     row.startNote (chainOf ({device}), 0, "FL Studio");
     EXPECT_EQ (row.startNoteText, "The song keeps no state for it, so it plays at its own defaults. Set it by hand.");
+    EXPECT_EQ (row.shownNote(), "It opened a window of its own while it was loading, and it plays here. The song "
+                                "keeps no state for it, so it plays at its own defaults. Set it by hand.");
+
+    // What is said of the row's own device gives way to a stand-in that plays in its place, and
+    // to a later save that hands the settings over.
+    row.standInName = "Pro-Q 3";
+    EXPECT_EQ (row.shownNote(), row.notes);
+    row.standInName.clear();
+    device.settingsMissing = false;
+    row.startNote (chainOf ({device}), 0, "FL Studio");
+    EXPECT_EQ (row.shownNote(), row.notes);
+    row.notes.clear();
 
     // The rack's sentence stands alone, whatever else the DAW said.
     ChainDevice rack;
@@ -176,6 +197,7 @@ TEST (RowNotes, MissingSettingsAndMultiChainRacksHaveTheirOwnSentences)
     EXPECT_TRUE (row.switchedOff);
     EXPECT_EQ (row.startNoteText, "It sits in a rack with more than one chain. Live plays those chains side by side, "
                                   "and HALVERIN plays every plug-in one after the other, so it starts bypassed.");
+    EXPECT_EQ (row.shownNote(), "");
     EXPECT_EQ (row.rackDepth, 1);
 
     // Without a copy only the depth and the load words' switch are taken.
@@ -267,6 +289,7 @@ TEST (RowNotes, AnOwnEffectAtDefaultsSaysWhyAndKeptSettingsSaySo)
     EXPECT_EQ (row.loadWords.detail, "HALVERIN plays its own De-esser in place of Clarity, at Clarity's defaults, "
                                      "because FL Studio doesn't hand over plug-in settings.");
     EXPECT_EQ (row.startNoteText, "At those defaults its Range is 0 dB, so it turns nothing down.");
+    EXPECT_EQ (row.shownNote(), row.startNoteText);
 
     ChainRow esses;
     esses.playOwnEffect (chainOf ({device}), 0, "FL Studio", settingsOfWord ("reverb", "Big Halls"), false);

@@ -158,6 +158,7 @@ TEST_F (TrackChainsReportsTest, AWetShareIsTakenWithinItsRangeAndOnlyWhenItDiffe
         chains->setRowWet (vocals(), 1, c.reported);
         EXPECT_FLOAT_EQ (row (1).slot->getWet(), c.wet) << c.reported;
         EXPECT_EQ (row (1).startNoteText, c.note) << c.reported;
+        EXPECT_EQ (row (1).shownNote(), c.note) << c.reported;
         EXPECT_EQ (changes - before, c.changed ? 1 : 0) << c.reported;
     }
 

@@ -803,8 +803,9 @@ namespace
         facts.playsAsFormat = row.loadWords.playsAs;
         facts.onlyFormatInstalled = row.loadWords.otherFormat;
         facts.auProblem = row.loadWords.audioUnitTrouble;
-        // The copy's own note: a window it opened while loading, settings a re-read couldn't give it.
-        facts.rowExtraText = row.notes;
+        // The copy's own note (a window it opened while loading, settings a re-read couldn't give
+        // it), then what its start note says that no other words of the window do.
+        facts.rowExtraText = row.shownNote();
         // The crash guard's marks: left out at this start, and because it closed the program.
         facts.didNotLoad = row.leftOut;
         facts.closedProgram = row.leftOut && row.leftOutEarlier;

@@ -294,6 +294,51 @@ TEST_F (RowWordsFacts, APlugInLeftAtItsDefaultsByProToolsSettingsSaysSoOnItsRow)
     EXPECT_EQ (rowNamed ("Comp")->rowExtraText, note);
     EXPECT_TRUE (rowTexts ("Comp").contains ("Open HALVERIN's version. " + note)) << rowTexts ("Comp");
 }
+
+// What the saved project says of a copy that the window has no other words for reaches its row:
+// a plug-in whose settings the DAW didn't hand over plays at its defaults and asks to be set by
+// hand; one the DAW plays partly wet plays so here too.
+TEST_F (RowWordsFacts, SettingsTheDawDidNotHandOverAndAWetShareAreSaidOnTheRow)
+{
+    followTheLink();
+    auto comp = savedGain ("Comp");
+    comp.processorState.reset();
+    comp.stateEmpty = true;
+    comp.settingsMissing = true;
+    comp.settingsMissingReason = "HALVERIN can't read a CLAP plug-in's settings in a Bitwig Studio project yet";
+    auto verb = savedGain ("Verb");
+    verb.wetShare = 0.5;
+    link->hand ("Vocal", savedChain ("Vocal", {comp, verb, savedGain ("Dry")}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+    ASSERT_TRUE (refreshUntil (
+        [&]
+        {
+            for (const auto* name : {"Comp", "Verb", "Dry"})
+                if (rowNamed (name) == nullptr || !rowNamed (name)->opened)
+                    return false;
+            return true;
+        }));
+
+    struct Case
+    {
+        const char* name;
+        juce::String note;
+    };
+    const Case cases[] = {
+        {"Comp", "HALVERIN can't read a CLAP plug-in's settings in a Bitwig Studio project yet, so it plays at its "
+                 "own defaults. Set it by hand."},
+        {"Verb", "It plays 50 % wet in Live, and here too."},
+        {"Dry", ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (rowNamed (c.name)->rowExtraText, c.note) << c.name;
+        if (c.note.isNotEmpty())
+            EXPECT_TRUE (rowTexts (c.name).contains ("Open HALVERIN's version. " + c.note)) << rowTexts (c.name);
+    }
+}
 } // namespace quorlin::tolven::test
 
 namespace quorlin::tolven::test
