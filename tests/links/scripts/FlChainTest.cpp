@@ -344,7 +344,8 @@ TEST (FlChain, RealProjectsPickAndOverlay)
 }
 
 // FL 20 stores the "Bypassed" insert's notebook in slot 0 with flags above the slot's number and
-// its mix on the insert's level words: the chain holds it dry, and FL's script still reaches it.
+// its mix on the insert's level words, and the insert's effects switched off: the chain holds it
+// dry and bypassed, and FL's script still reaches it, its effects switch included.
 TEST (FlChain, TheRealProjectsFlaggedSlotTakesWhatFlReports)
 {
     TrackRef ref;
@@ -357,6 +358,7 @@ TEST (FlChain, TheRealProjectsFlaggedSlotTakesWhatFlReports)
     ASSERT_EQ (handOver.message, "");
     ASSERT_EQ (handOver.chain.devices.size(), 1u);
     EXPECT_EQ (handOver.chain.devices[0].wetShare, std::optional<double> (0.0));
+    EXPECT_EQ (handOver.chain.devices[0].bypassedInDaw, std::optional<bool> (true));
 
     FlTrack live;
     live.index = 18;
@@ -366,6 +368,12 @@ TEST (FlChain, TheRealProjectsFlaggedSlotTakesWhatFlReports)
     ASSERT_EQ (handOver.chain.devices.size(), 1u);
     EXPECT_EQ (handOver.chain.devices[0].isOn, std::optional<bool> (false));
     EXPECT_EQ (handOver.chain.devices[0].wetShare, std::optional<double> (0.25));
+    EXPECT_FALSE (handOver.chain.devices[0].bypassedInDaw.has_value()) << "FL's mixer shows the effects on now";
+
+    live.effectsOn = false;
+    handOver = readFlChainFromProject (ref, &live, {});
+    ASSERT_EQ (handOver.chain.devices.size(), 1u);
+    EXPECT_EQ (handOver.chain.devices[0].isOn, std::optional<bool> (false));
 }
 
 TEST (FlChain, CorruptedProjectsQuoteTheReadersError)
