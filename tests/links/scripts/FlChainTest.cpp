@@ -289,6 +289,7 @@ TEST (FlChain, NamesAndNumbersBothWays)
 
 #include "readers/FlProjectReader.h"
 #include "tests/readers/ReaderTestFiles.h"
+#include "tests/support/FlProjectBuilder.h"
 
 namespace quorlin::tolven
 {
@@ -394,6 +395,40 @@ TEST (FlChain, CorruptedProjectsQuoteTheReadersError)
         EXPECT_EQ (readFlChainFromProject (ref, nullptr, {}).message,
                    "HALVERIN couldn't read " + file.getFullPathName() + " (" + error +
                        "). Save the project in FL Studio again, or choose another in " + settings + ".");
+    }
+}
+
+// An effect insert that a track sends to is copied from the project alone (FL's script tells no
+// slots for it): with its effects switched off in FL, its plug-in comes over bypassed.
+TEST (FlChain, ASendTargetWithItsEffectsOffComesBypassed)
+{
+    for (const bool effectsOn : {true, false})
+    {
+        SCOPED_TRACE (effectsOn);
+        test::fl::Bytes routing (4, 0);
+        routing[0] = routing[3] = 1;
+        const auto bytes = test::fl::Events()
+                               .insert()
+                               .insert ("Vocal")
+                               .insert ("Guitar")
+                               .data (235, routing)
+                               .insert ("Reverb", true, effectsOn)
+                               .plugin (0, "Fruity Reeverb 2")
+                               .project();
+        juce::TemporaryFile file{".flp"};
+        ASSERT_TRUE (file.getFile().replaceWithData (bytes.data(), bytes.size()));
+
+        TrackRef ref;
+        ref.projectFile = file.getFile();
+        ref.isReturn = true;
+        ref.index = 3;
+        ref.name = "Reverb";
+
+        const auto handOver = readFlChainFromProject (ref, nullptr, {});
+        ASSERT_EQ (handOver.message, "");
+        ASSERT_EQ (handOver.chain.devices.size(), 1u);
+        EXPECT_EQ (handOver.chain.devices[0].name, "Fruity Reeverb 2");
+        EXPECT_EQ (handOver.chain.devices[0].bypassedInDaw.value_or (false), !effectsOn);
     }
 }
 
