@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace quorlin::tolven
 {
@@ -296,6 +297,7 @@ namespace
 
             walk (events);
             applySlots();
+            switchOffEffects();
             applyLevels();
             addSends();
             project.resolveSends();
@@ -315,6 +317,7 @@ namespace
         bool insertSeen = false;
         MixerTables tables;
         std::map<int, std::vector<int>> routing;
+        std::set<int> effectsOff;
 
         void walk (const std::vector<FlEvent>& events)
         {
@@ -358,7 +361,13 @@ namespace
             track.isMain = track.index == 0;
 
             if (flags.size >= 8)
+            {
                 track.muted = (flags.data[4] & 8) == 0;
+
+                // FL's switch for the insert's effects: off, FL plays none of its slots.
+                if ((flags.data[4] & 4) == 0)
+                    effectsOff.insert (track.index);
+            }
 
             if (before != nullptr && before->id == insertNameEvent && before->size > 0)
                 track.otherName = flText (*before);
@@ -426,6 +435,14 @@ namespace
                         device.wetShare = *found->second.mix;
                 }
             }
+        }
+
+        void switchOffEffects()
+        {
+            for (auto& track : project.tracks)
+                if (effectsOff.count (track.index) != 0)
+                    for (auto& device : track.devices)
+                        device.bypassedInDaw = true;
         }
 
         void applyLevels()

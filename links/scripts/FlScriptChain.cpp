@@ -237,8 +237,11 @@ ChainHandOver readFlChainFromProject (const TrackRef& ref, const FlTrack* live, 
                         device.wetShare.reset();
                 }
 
+            // What FL's mixer shows now holds over the effects switch saved with the project.
             if (!live->effectsOn)
                 device.isOn = false;
+            else
+                device.bypassedInDaw.reset();
         }
 
     return handOver;

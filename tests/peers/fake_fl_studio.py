@@ -12,7 +12,7 @@ usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS -
 "busy" lets another copy of HALVERIN be served first, then stops it; "serve" answers a running
 HALVERIN until it has been served for N seconds (10 by default); "road" plays the mixer the
 JSON file describes ({"prog": FL's program title, "title": the project's title, "names": [...], "slots": {"3": [slot, ...]},
-"params": {"3:0": [[name, value, text], ...]}}), the inserts the arms file names (one a line)
+"params": {"3:0": [[name, value, text], ...]}, "fxOff": [names of inserts whose effects are off]}), the inserts the arms file names (one a line)
 armed, for N seconds (200 by default).
 """
 import importlib.util
@@ -106,6 +106,7 @@ class RoadMixer(StubMixer):
         self.muted = [False] * len(self.names)
         self.described_slots = described.get("slots", {})
         self.described_params = described.get("params", {})
+        self.effects_off = set(described.get("fxOff", []))
         self.arms = arms
 
     def armed(self):
@@ -133,7 +134,8 @@ class RoadMixer(StubMixer):
     def tracks(self):
         armed = self.armed()
         return [{"i": i, "name": name, "arm": name in armed, "sel": name in armed, "mute": self.muted[i],
-                 "solo": False, "vol": 0.8, "db": "0.0", "pan": 0.0, "fx": True, "slots": self.slots(i)}
+                 "solo": False, "vol": 0.8, "db": "0.0", "pan": 0.0, "fx": name not in self.effects_off,
+                 "slots": self.slots(i)}
                 for i, name in enumerate(self.names)]
 
     def project(self):

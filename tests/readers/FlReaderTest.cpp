@@ -335,7 +335,8 @@ TEST (FlReader, ASlotNumberIsItsLowByte)
 }
 
 // What FL 20 shows of the real project's slots: the "Bypassed" insert's notebook stands in slot 0,
-// turned fully dry; the other inserts' plug-ins are on at full mix.
+// turned fully dry, and the insert's effects are switched off; the other inserts' plug-ins are on
+// at full mix.
 TEST (FlReader, TheRealProjectsSlotsAsFlShowsThem)
 {
     const auto result = FlProjectReader::readFile (test::realDawFile ("fl/projects/FL-20.8.4.flp"), {});
@@ -347,6 +348,7 @@ TEST (FlReader, TheRealProjectsSlotsAsFlShowsThem)
     EXPECT_EQ (bypassed->devices[0].slot, 0);
     EXPECT_EQ (bypassed->devices[0].isOn, true);
     EXPECT_EQ (bypassed->devices[0].wetShare, 0.0);
+    EXPECT_EQ (bypassed->devices[0].bypassedInDaw, true);
 
     for (const auto* name : {"Effect slots", "Plugin Test"})
     {
@@ -357,8 +359,37 @@ TEST (FlReader, TheRealProjectsSlotsAsFlShowsThem)
         {
             EXPECT_EQ (device.isOn, true) << device.slot;
             EXPECT_FALSE (device.wetShare.has_value()) << device.slot;
+            EXPECT_FALSE (device.bypassedInDaw.has_value()) << device.slot;
         }
     }
+}
+
+// An insert whose effects FL switched off plays none of its slots: each of its plug-ins is
+// bypassed, whatever its own switch; a muted insert's effects stay as they are.
+TEST (FlReader, AnInsertWithItsEffectsOffHasItsPluginsBypassed)
+{
+    const auto result = readBytes (Events()
+                                       .insert()
+                                       .insert ("Off", true, false)
+                                       .plugin (0, "Fruity Chorus")
+                                       .plugin (1, "Fruity Limiter")
+                                       .insert ("Muted", false, true)
+                                       .plugin (0, "Fruity Chorus")
+                                       .project());
+    ASSERT_TRUE (result.ok);
+
+    const auto* off = trackNamed (result, "Off");
+    ASSERT_NE (off, nullptr);
+    ASSERT_EQ (off->devices.size(), 2u);
+    EXPECT_EQ (off->muted, false);
+    for (const auto& device : off->devices)
+        EXPECT_EQ (device.bypassedInDaw, true) << device.slot;
+
+    const auto* muted = trackNamed (result, "Muted");
+    ASSERT_NE (muted, nullptr);
+    ASSERT_EQ (muted->devices.size(), 1u);
+    EXPECT_EQ (muted->muted, true);
+    EXPECT_FALSE (muted->devices[0].bypassedInDaw.has_value());
 }
 
 TEST (FlReader, PluginEventsOutsideAnInsertOrWithoutADefaultNameAddNothing)

@@ -37,10 +37,17 @@ const MoreInsert panner{
 /** Fruity Delay 3 on "Echo", its echoes and its dry signal at half. */
 const MoreInsert echo{"Echo", "Fruity Delay 3", {{"Output wet", "50%"}, {"Output dry", "50%"}}};
 
-/** The project as FL saves it: Master, "Vocal" with Test Gain (wrapped, its state one
-    little-endian float) on its first slot, "Dry" with nothing and "Bright" with Fruity
-    Parametric EQ 2; and the one more insert, when given, after them. */
-fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain, const MoreInsert* more = nullptr)
+/** An effect insert after Bright that Vocal sends to at 0 dB, with Test Gain on its first slot and
+    its effects switched on or off in FL's mixer. */
+struct SendTarget
+{
+    const char* name;
+    float gain;
+    bool effectsOn;
+};
+
+/** Test Gain as FL's wrapper keeps it, its state one little-endian float. */
+fl::Bytes testGainWrapper (const Vst3ClassId& gainClass, float gain)
 {
     fl::Bytes gainState;
     juce::MemoryOutputStream state;
@@ -49,29 +56,43 @@ fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain, const MoreInser
                       static_cast<const std::uint8_t*> (state.getData()) + state.getDataSize());
 
     const auto id = classIdToBytes (gainClass, true);
-    const auto wrapper = fl::Entries()
-                             .text (54, "Halverin Test Gain")
-                             .text (55, "C:\\Program Files\\Common Files\\VST3\\HalverinTestGain.vst3")
-                             .text (56, "Halverin Tests")
-                             .entry (52, fl::Bytes (id.begin(), id.end()))
-                             .entry (53, fl::Entries().entry (3, gainState).data())
-                             .data();
+    return fl::Entries()
+        .text (54, "Halverin Test Gain")
+        .text (55, "C:\\Program Files\\Common Files\\VST3\\HalverinTestGain.vst3")
+        .text (56, "Halverin Tests")
+        .entry (52, fl::Bytes (id.begin(), id.end()))
+        .entry (53, fl::Entries().entry (3, gainState).data())
+        .data();
+}
 
+/** The project as FL saves it: Master, "Vocal" with Test Gain on its first slot, "Dry" with
+    nothing and "Bright" with Fruity Parametric EQ 2; and the one more insert, or the send
+    target, when given, after them. */
+fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain, const MoreInsert* more = nullptr,
+                       const SendTarget* target = nullptr)
+{
     fl::Events events;
-    events.insert()
-        .insert ("Vocal")
-        .plugin (0, "Fruity Wrapper", wrapper, "Halverin Test Gain")
-        .insert ("Dry")
-        .insert ("Bright")
-        .plugin (0, "Fruity Parametric EQ 2");
+    events.insert().insert ("Vocal").plugin (0, "Fruity Wrapper", testGainWrapper (gainClass, gain), "Halverin Test Gain");
+    if (target != nullptr)
+    {
+        // Vocal feeds the master and sends to the target, insert 4.
+        fl::Bytes routing (5, 0);
+        routing[0] = routing[4] = 1;
+        events.data (235, routing);
+    }
+    events.insert ("Dry").insert ("Bright").plugin (0, "Fruity Parametric EQ 2");
     if (more != nullptr)
         events.insert (more->name).plugin (0, more->plugin);
+    if (target != nullptr)
+        events.insert (target->name, true, target->effectsOn)
+            .plugin (0, "Fruity Wrapper", testGainWrapper (gainClass, target->gain), "Halverin Test Gain");
     return events.project();
 }
 
 /** The mixer FL's script sees, as tests/peers/fake_fl_studio.py reads it, with the one more
     insert when given and what Bright's EQ shows. */
-juce::String mixerOf (const MoreInsert* more = nullptr, const test::ToldRows& bright = brightEq)
+juce::String mixerOf (const MoreInsert* more = nullptr, const test::ToldRows& bright = brightEq,
+                      const SendTarget* target = nullptr)
 {
     auto slot = [] (const char* name)
     {
@@ -104,6 +125,11 @@ juce::String mixerOf (const MoreInsert* more = nullptr, const test::ToldRows& br
         tell ("4:0", more->told);
         names.add (more->name);
     }
+    if (target != nullptr)
+    {
+        slots->setProperty ("4", slot ("Halverin Test Gain"));
+        names.add (target->name);
+    }
 
     auto* mixer = new juce::DynamicObject();
     // FL's program title names no file: the project's name is read from its window.
@@ -112,6 +138,8 @@ juce::String mixerOf (const MoreInsert* more = nullptr, const test::ToldRows& br
     mixer->setProperty ("names", names);
     mixer->setProperty ("slots", juce::var (slots));
     mixer->setProperty ("params", juce::var (params));
+    if (target != nullptr && !target->effectsOn)
+        mixer->setProperty ("fxOff", juce::Array<juce::var> ({target->name}));
     return juce::JSON::toString (juce::var (mixer));
 }
 
@@ -303,6 +331,19 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     EXPECT_EQ (muteSets (*flStudio, 2), std::vector<int> ({1, 0})) << flStudio->output();
     EXPECT_EQ (muteSets (*flStudio, 3), std::vector<int> ({1, 0})) << flStudio->output();
     EXPECT_EQ (muteSets (*flStudio, 0), std::vector<int>()) << "the master is never muted";
+}
+
+// Vocal sends to Room, whose effects are switched off in FL's mixer: Room's Test Gain is copied
+// bypassed, so what Vocal sends comes back through Room as it went in.
+TEST_F (RoadFl, ASendTargetWhoseEffectsAreOffPlaysThemBypassed)
+{
+    const SendTarget room{"Room", 0.5f, false};
+    ASSERT_NO_FATAL_FAILURE (startFl (projectFile (gainClass, 0.25f, nullptr, &room), mixerOf (nullptr, brightEq, &room)));
+    if (program == nullptr)
+        return; // skipped
+
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("for Return track Room"); })) << log();
+    expectPlays (runTheDaw (3.0, 0.25 + 0.25 * 1.0));
 }
 
 // A knob turned in FL Studio reaches the copy: FL's script tells it moved, and the armed track's

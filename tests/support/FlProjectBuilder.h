@@ -62,13 +62,14 @@ public:
         return *this;
     }
 
-    /** A mixer insert: its name event (when named) and its flags, enabled or muted. */
-    Events& insert (const juce::String& name = {}, bool enabled = true)
+    /** A mixer insert: its name event (when named) and its flags, enabled or muted, its effects
+        switched on or off. */
+    Events& insert (const juce::String& name = {}, bool enabled = true, bool effectsOn = true)
     {
         if (name.isNotEmpty())
             text (204, name);
         Bytes flags (12, 0);
-        flags[4] = enabled ? 8 : 0;
+        flags[4] = (std::uint8_t)((enabled ? 8 : 0) | (effectsOn ? 4 : 0));
         return data (236, flags);
     }
 

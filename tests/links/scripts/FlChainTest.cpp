@@ -289,6 +289,7 @@ TEST (FlChain, NamesAndNumbersBothWays)
 
 #include "readers/FlProjectReader.h"
 #include "tests/readers/ReaderTestFiles.h"
+#include "tests/support/FlProjectBuilder.h"
 
 namespace quorlin::tolven
 {
@@ -344,7 +345,8 @@ TEST (FlChain, RealProjectsPickAndOverlay)
 }
 
 // FL 20 stores the "Bypassed" insert's notebook in slot 0 with flags above the slot's number and
-// its mix on the insert's level words: the chain holds it dry, and FL's script still reaches it.
+// its mix on the insert's level words, and the insert's effects switched off: the chain holds it
+// dry and bypassed, and FL's script still reaches it, its effects switch included.
 TEST (FlChain, TheRealProjectsFlaggedSlotTakesWhatFlReports)
 {
     TrackRef ref;
@@ -357,6 +359,7 @@ TEST (FlChain, TheRealProjectsFlaggedSlotTakesWhatFlReports)
     ASSERT_EQ (handOver.message, "");
     ASSERT_EQ (handOver.chain.devices.size(), 1u);
     EXPECT_EQ (handOver.chain.devices[0].wetShare, std::optional<double> (0.0));
+    EXPECT_EQ (handOver.chain.devices[0].bypassedInDaw, std::optional<bool> (true));
 
     FlTrack live;
     live.index = 18;
@@ -366,6 +369,12 @@ TEST (FlChain, TheRealProjectsFlaggedSlotTakesWhatFlReports)
     ASSERT_EQ (handOver.chain.devices.size(), 1u);
     EXPECT_EQ (handOver.chain.devices[0].isOn, std::optional<bool> (false));
     EXPECT_EQ (handOver.chain.devices[0].wetShare, std::optional<double> (0.25));
+    EXPECT_FALSE (handOver.chain.devices[0].bypassedInDaw.has_value()) << "FL's mixer shows the effects on now";
+
+    live.effectsOn = false;
+    handOver = readFlChainFromProject (ref, &live, {});
+    ASSERT_EQ (handOver.chain.devices.size(), 1u);
+    EXPECT_EQ (handOver.chain.devices[0].isOn, std::optional<bool> (false));
 }
 
 TEST (FlChain, CorruptedProjectsQuoteTheReadersError)
@@ -386,6 +395,40 @@ TEST (FlChain, CorruptedProjectsQuoteTheReadersError)
         EXPECT_EQ (readFlChainFromProject (ref, nullptr, {}).message,
                    "HALVERIN couldn't read " + file.getFullPathName() + " (" + error +
                        "). Save the project in FL Studio again, or choose another in " + settings + ".");
+    }
+}
+
+// An effect insert that a track sends to is copied from the project alone (FL's script tells no
+// slots for it): with its effects switched off in FL, its plug-in comes over bypassed.
+TEST (FlChain, ASendTargetWithItsEffectsOffComesBypassed)
+{
+    for (const bool effectsOn : {true, false})
+    {
+        SCOPED_TRACE (effectsOn);
+        test::fl::Bytes routing (4, 0);
+        routing[0] = routing[3] = 1;
+        const auto bytes = test::fl::Events()
+                               .insert()
+                               .insert ("Vocal")
+                               .insert ("Guitar")
+                               .data (235, routing)
+                               .insert ("Reverb", true, effectsOn)
+                               .plugin (0, "Fruity Reeverb 2")
+                               .project();
+        juce::TemporaryFile file{".flp"};
+        ASSERT_TRUE (file.getFile().replaceWithData (bytes.data(), bytes.size()));
+
+        TrackRef ref;
+        ref.projectFile = file.getFile();
+        ref.isReturn = true;
+        ref.index = 3;
+        ref.name = "Reverb";
+
+        const auto handOver = readFlChainFromProject (ref, nullptr, {});
+        ASSERT_EQ (handOver.message, "");
+        ASSERT_EQ (handOver.chain.devices.size(), 1u);
+        EXPECT_EQ (handOver.chain.devices[0].name, "Fruity Reeverb 2");
+        EXPECT_EQ (handOver.chain.devices[0].bypassedInDaw.value_or (false), !effectsOn);
     }
 }
 
