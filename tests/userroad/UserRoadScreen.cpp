@@ -188,6 +188,12 @@ void FaceWindow::click (juce::Point<float> facePoint, int button) const
 
 void FaceWindow::drag (juce::Point<float> from, juce::Point<float> to, int steps) const
 {
+    hold (from, to, steps);
+    letGo();
+}
+
+void FaceWindow::hold (juce::Point<float> from, juce::Point<float> to, int steps) const
+{
     activate();
     hover (from);
     tool ({"xdotool", "mousedown", "1"});
@@ -196,6 +202,10 @@ void FaceWindow::drag (juce::Point<float> from, juce::Point<float> to, int steps
         // Each move is a motion event of its own, as a hand's are, not one jump.
         hover (from + (to - from) * ((float)step / (float)steps));
     }
+}
+
+void FaceWindow::letGo() const
+{
     tool ({"xdotool", "mouseup", "1"});
 }
 

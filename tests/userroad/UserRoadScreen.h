@@ -85,6 +85,12 @@ public:
         hand would, and lets go there. */
     void drag (juce::Point<float> from, juce::Point<float> to, int steps = 12) const;
 
+    /** The drag's press and moves, with the button still held at the end. */
+    void hold (juce::Point<float> from, juce::Point<float> to, int steps = 12) const;
+
+    /** Lets go of a held button. */
+    void letGo() const;
+
     /** Moves the window to this place on the screen, as a person does through the window manager. */
     void moveTo (juce::Point<int> place) const;
 

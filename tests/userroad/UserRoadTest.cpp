@@ -420,6 +420,16 @@ std::optional<double> keptUtilityGain (const juce::File& dataFolder)
 {
     return keptUtilityValue (dataFolder, "gain");
 }
+
+/** How many pixels of the face area two grabs show differently. */
+int differs (const Grab& a, const Grab& b, juce::Rectangle<float> area)
+{
+    int count = 0;
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
+    return count;
+}
 } // namespace
 
 TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobIsHeard)
@@ -444,14 +454,6 @@ TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobI
     const auto gainY = (float)frame->second + 25.0f;
     const juce::Rectangle<float> gainValue (290, gainY - 10, 95, 20);
     const juce::Rectangle<float> graph (20, (float)frame->first + 1, 364, (float)(frame->second - frame->first) - 2);
-    const auto differs = [] (const Grab& a, const Grab& b, juce::Rectangle<float> area)
-    {
-        int count = 0;
-        for (auto y = area.getY(); y < area.getBottom(); ++y)
-            for (auto x = area.getX(); x < area.getRight(); ++x)
-                count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
-        return count;
-    };
     window.drag ({360, gainY}, {360, gainY + 40});
     const auto kept = [&] { return keptUtilityGain (home.dataFolder()); };
     // The drag let go over the next row; the hand goes back to the gain it changed, so the row
@@ -512,6 +514,39 @@ TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobI
 
     ASSERT_TRUE (again.keys ({"ctrl+q"})) << "26 quit: the window never had the focus";
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// The system asks the program to quit while the pointer still holds a knob on the own effect's
+// page: the gain it was dragged to is kept, as it is when the button is let go.
+TEST_F (UserRoadWithLive, AKnobStillHeldWhenTheSystemQuitsTheProgramKeepsItsValue)
+{
+    auto utility = startWithTheUtility();
+    ASSERT_TRUE (utility.window.id.isNotEmpty()) << "27 own effect";
+    const auto& window = utility.window;
+    grabWhen (window, "27-chain-with-the-own-effect",
+              [] (const Grab& g) { return g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
+    window.click (secondRow::name.getCentre());
+    const auto page =
+        grabWhen (window, "27-own-effect-page", [] (const Grab& g) { return graphFrame (g).has_value(); });
+    const auto frame = graphFrame (page);
+    ASSERT_TRUE (frame.has_value()) << "27 own effect page: the row's click opened no page with a graph";
+
+    // The gain's row, as above, dragged down with the button still held.
+    const auto gainY = (float)frame->second + 25.0f;
+    const juce::Rectangle<float> gainValue (290, gainY - 10, 95, 20);
+    window.hold ({360, gainY}, {360, gainY + 40});
+    const auto held =
+        grabWhen (window, "28-gain-held", [&] (const Grab& g) { return differs (g, page, gainValue) > 20; });
+    EXPECT_GT (differs (held, page, gainValue), 20) << "28 held: the gain shown did not change";
+    EXPECT_FALSE (keptUtilityGain (home.dataFolder()).has_value()) << "28 held: kept before the drag ended";
+
+    utility.program->askToQuit();
+    const auto exitCode = utility.program->waitForExit (60000);
+    window.letGo();
+    ASSERT_EQ (exitCode, 0) << log();
+    const auto kept = keptUtilityGain (home.dataFolder());
+    ASSERT_TRUE (kept.has_value()) << "29 quit: the held gain was not kept\n" << log();
+    EXPECT_LT (*kept, -1.0) << "29 quit: the gain kept is not the one dragged down";
 }
 
 namespace

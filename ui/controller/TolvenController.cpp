@@ -356,6 +356,9 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
 TolvenController::~TolvenController()
 {
+    // A drag or wheel turn on the open page still under way is kept as a finished one: its end
+    // would have come later, with nobody left to keep it.
+    thePages.endPageGesture();
     // An offer still standing is made final, so a deleted preset doesn't come back next time.
     undo.drop (false);
     alive.end();

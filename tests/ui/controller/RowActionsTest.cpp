@@ -1,4 +1,5 @@
 #include "effects/OwnEffectWords.h"
+#include "model/StandInTable.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/ui/controller/RowActionsRig.h"
 #include "tests/ui/controller/ScreenGrab.h"
@@ -890,6 +891,25 @@ struct TwoOwnEffects : RowActions
                              wheel);
         return handle.yParam.isNotEmpty() ? handle.yParam : handle.xParam;
     }
+
+    /** "Vocal"'s first row plays HALVERIN's own effect, loaded. */
+    bool ownRowLoaded()
+    {
+        const auto* row = vocalRow (0);
+        return row != nullptr && row->slot != nullptr && row->slot == row->ownEffect;
+    }
+
+    /** Opens the page of "Vocal"'s first row once it plays the own effect. */
+    bool openOwnRowPage()
+    {
+        if (!test::runMessageLoopUntil ([this] { return ownRowLoaded(); }, 30000))
+            return false;
+        const auto row = deviceRow (0);
+        if (!row.has_value())
+            return false;
+        face().onRowName (*row);
+        return controller->pages().openPageNumber() == 5;
+    }
 };
 } // namespace
 
@@ -960,17 +980,8 @@ void reportOwnCompressor (TolvenSession& session, const juce::String& device)
 // and leaves that other device as the DAW set it.
 TEST_F (TwoOwnEffects, ATurnEndsWithoutTouchingTheDeviceTheDawPutInItsRowsPlace)
 {
-    const auto ownRowLoaded = [this]
-    {
-        const auto* row = vocalRow (0);
-        return row != nullptr && row->slot != nullptr && row->slot == row->ownEffect;
-    };
     reportOwnCompressor (*session, "Lead Glue");
-    ASSERT_TRUE (test::runMessageLoopUntil (ownRowLoaded, 30000));
-    auto row = deviceRow (0);
-    ASSERT_TRUE (row.has_value());
-    face().onRowName (*row);
-    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+    ASSERT_TRUE (openOwnRowPage());
     ASSERT_EQ (face().shownPage()->title, vocalRow (0)->text);
 
     const auto id = wheelOnHandle (0.3f);
@@ -978,13 +989,32 @@ TEST_F (TwoOwnEffects, ATurnEndsWithoutTouchingTheDeviceTheDawPutInItsRowsPlace)
 
     // The DAW's next report has another compressor there; the refresh closes the page.
     reportOwnCompressor (*session, "Back Glue");
-    ASSERT_TRUE (test::runMessageLoopUntil (ownRowLoaded, 30000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return ownRowLoaded(); }, 30000));
     const auto asTheDawSetIt = valueOn (0, id);
     controller->refresh();
     EXPECT_EQ (controller->pages().openPageNumber(), 0);
 
     EXPECT_DOUBLE_EQ (valueOn (0, id), asTheDawSetIt) << "the turn was written into the other device";
     EXPECT_FALSE (vocalRow (0)->valuesSetHere) << "the other device stopped following the DAW";
+}
+
+// A turn still running when the program stops is kept as a finished one: the row plays the
+// turned value, not the DAW's, when it starts again.
+TEST_F (TwoOwnEffects, ATurnStillRunningWhenTheProgramStopsIsKept)
+{
+    reportOwnCompressor (*session, "Lead Glue");
+    ASSERT_TRUE (openOwnRowPage());
+
+    const auto project = session->trackChains().entryFor (test::armedTrack ("Vocal").track)->ref.projectFile;
+    const auto& kept = session->trackChains().ownEffectSettingsTable();
+    ASSERT_TRUE (standInKeys (kept, project).isEmpty());
+    const auto id = wheelOnHandle (0.3f);
+    ASSERT_TRUE (id.isNotEmpty()) << "the Compressor's graph has a handle";
+    EXPECT_TRUE (standInKeys (kept, project).isEmpty()) << "kept before the turn ended";
+
+    // The program stops before the turn's end is due.
+    controller.reset();
+    EXPECT_EQ (standInKeys (kept, project).size(), 1) << "the turn played but wasn't kept";
 }
 
 // The page's explainer button sits in the face's header, and its tip is counted once a run.
