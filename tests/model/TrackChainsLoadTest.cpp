@@ -6,6 +6,7 @@
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
 #include "model/ChainKeys.h"
+#include "model/CopyEditWatch.h"
 #include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "readers/protools/ProToolsChains.h"
@@ -43,6 +44,127 @@ TEST_F (TrackChainsLoadTest, RemovingTheFirstDeviceLetsOnlyItsCopyGoAndTwinsKeep
     EXPECT_NEAR (gainOf (copies[1]), 0.5f, 1e-4f);
     EXPECT_NEAR (gainOf (copies[2]), 0.25f, 1e-4f);
     EXPECT_GT (entry->copiesGeneration, generation);
+}
+
+// What the user set on a copy here, as its watch takes it for an edit.
+void editInTheProgram (TrackChains& chains, const std::shared_ptr<MonitorSlot>& copy, float gain)
+{
+    auto* watch = chains.copyEditWatchOf (copy.get());
+    ASSERT_NE (watch, nullptr);
+    copy->getProcessor().getParameters()[0]->setValue (gain);
+    watch->markEdited();
+}
+
+bool watchSaysEdited (TrackChains& chains, const std::shared_ptr<MonitorSlot>& copy)
+{
+    const auto* watch = chains.copyEditWatchOf (copy.get());
+    return watch != nullptr && watch->isEdited();
+}
+
+// A track whose copies closed while it was not armed loads again with what was set here, unless
+// the project was saved since with other settings for that plug-in.
+TEST_F (TrackChainsLoadTest, ACopyEditedHereComesBackAfterItsTrackClosedUnlessTheSaveChangedIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool savedAgain;
+        float savedGain;
+        float plays;
+        bool edited;
+    };
+
+    const Case cases[] = {
+        {"the same save", false, 0.5f, 0.8f, true},
+        {"saved again, that plug-in as it was", true, 0.5f, 0.8f, true},
+        {"saved again with other settings", true, 0.25f, 0.25f, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        readsAs ({gainDevice (0.5f)});
+        make();
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        editInTheProgram (*chains, entry->rows[0].slot, 0.8f);
+        ASSERT_EQ (chains->closeUnarmedCopies(), 1);
+        ASSERT_EQ (chains->findEntry (vocals()), nullptr);
+
+        if (c.savedAgain)
+        {
+            readsAs ({gainDevice (c.savedGain)});
+            *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+            ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+        }
+
+        TimedLog log;
+        entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_NE (entry->rows[0].slot, nullptr);
+        EXPECT_NEAR (gainOf (entry->rows[0].slot), c.plays, 1e-4f);
+        EXPECT_EQ (watchSaysEdited (*chains, entry->rows[0].slot), c.edited);
+        EXPECT_EQ (log.starting ("HALVERIN: Halverin Test Gain on Vocals has the settings saved in Live since, not the "
+                                 "ones changed here before it was closed")
+                       .size(),
+                   c.edited ? 0u : 1u);
+        EXPECT_TRUE (chains->closedCopyStateRecords().empty());
+    }
+}
+
+// A device the DAW took off while its copy had been edited here gets that edit back when the same
+// save is read again; a newer save plays as saved.
+TEST_F (TrackChainsLoadTest, ACopyEditedHereOfADeviceTakenOffComesBackWithTheSameSave)
+{
+    for (const bool savedAgain : {false, true})
+    {
+        SCOPED_TRACE (savedAgain ? "saved again" : "read again");
+        readsAs ({gainDevice (0.5f, "Comp"), gainDevice (0.25f, "Delay")});
+        make();
+        chains->setKeptTracks ({vocals()});
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->loadedCopies().size(), 2u);
+        const auto comp = entry->rows[0].slot;
+        editInTheProgram (*chains, entry->rows[1].slot, 0.9f);
+        editInTheProgram (*chains, comp, 0.75f);
+
+        // The DAW lists the track without Delay before the project is saved.
+        auto listed = entry->ownChain;
+        listed.devices.resize (1);
+        listed.devices[0].sourceIndex = 0;
+        auto loads = chainsReady.size();
+        ASSERT_TRUE (chains->putEditedChain (vocals(), listed));
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] { return chainsReady.size() > loads && chains->currentJob() == nullptr; }, 30000));
+        entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 1u);
+
+        if (savedAgain)
+        {
+            saveAgain ({gainDevice (0.5f, "Comp"), gainDevice (0.25f, "Delay")});
+        }
+        else
+        {
+            loads = chainsReady.size();
+            ASSERT_TRUE (chains->markForReread (vocals()));
+            ASSERT_TRUE (test::runMessageLoopUntil (
+                [&] { return chainsReady.size() > loads && chains->currentJob() == nullptr; }, 30000));
+        }
+
+        entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 2u);
+        ASSERT_NE (entry->rows[1].slot, nullptr);
+        EXPECT_NEAR (gainOf (entry->rows[1].slot), savedAgain ? 0.25f : 0.9f, 1e-4f);
+        EXPECT_EQ (watchSaysEdited (*chains, entry->rows[1].slot), !savedAgain);
+
+        if (!savedAgain)
+        {
+            // The copy that stayed kept its own live settings.
+            EXPECT_EQ (entry->rows[0].slot, comp);
+            EXPECT_NEAR (gainOf (comp), 0.75f, 1e-4f);
+        }
+    }
 }
 
 TEST_F (TrackChainsLoadTest, ADeviceThatTakesTooLongIsLeftOutAndOnlyPlugInsAreTimed)
