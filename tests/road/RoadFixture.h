@@ -495,12 +495,15 @@ struct RoadTest : ::testing::Test
         return running;
     }
 
-    /** The program started as the person starts it, its MIDI traced; null when it never opened
-        its ports for the DAW of this short name. */
-    std::unique_ptr<ChildProgram> startTracedProgram (const juce::String& dawShortName) const
+    /** The program started as the person starts it, its MIDI traced (and, with `forReader`, what
+        its window tells a screen reader); null when it never opened its ports for the DAW of this
+        short name. */
+    std::unique_ptr<ChildProgram> startTracedProgram (const juce::String& dawShortName, bool forReader = false) const
     {
         auto traced = environment();
         traced.set ("HALVERIN_MIDI_TRACE", "1");
+        if (forReader)
+            traced.set ("HALVERIN_ACCESSIBILITY_TRACE", "1");
         auto program =
             std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, traced);
         const auto opened = "HALVERIN opens its ports for " + dawShortName;

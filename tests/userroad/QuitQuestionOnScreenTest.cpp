@@ -69,7 +69,7 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
     ASSERT_TRUE (home.dataFolder()
                      .getChildFile ("tolven-settings.json")
                      .replaceWithText (R"({"dawLink": "studio-one", "followArmedTrack": true})"));
-    const auto program = startTracedProgram ("Studio Pro");
+    const auto program = startTracedProgram ("Studio Pro", true);
     ASSERT_NE (program, nullptr);
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
@@ -91,10 +91,24 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
     // ring gives no delay that would say one is heard.
     const juce::Rectangle<float> ringFigure (165, 140, 74, 70);
     const juce::Colour face (0xff060606);
-    const auto before = grabWhen (window, "q1-vocal-muted-in-doubt",
+    const auto before = grabWhen (window, "q1-vocal-muted-in-doubt-behind-the-driver-card",
                                   [&] (const Grab& g) { return g.pixelsOtherThan (ringFigure, face, 40) == 0; });
     EXPECT_EQ (before.pixelsOtherThan (ringFigure, face, 40), 0)
         << "the ring reads a delay heard beside the notice that nothing plays";
+    // The notices' order puts the driver's card in front, the mute's behind it (the in-doubt
+    // spell, from the unanswered press to the second, lasts too short to page to it): a screen
+    // reader hears the driver's card, and its pager tells of the others.
+    const auto frontCard = [&]
+    {
+        const auto lines = juce::StringArray::fromLines (readerTrace().loadFileAsString());
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].startsWith ("title: ") && lines[i].contains (". ") && lines[i].length() > 80)
+                return lines[i];
+        return juce::String();
+    };
+    EXPECT_TRUE (frontCard().startsWith ("title: Choose HALVERIN's driver. Studio Pro isn't playing"))
+        << readerTrace().loadFileAsString().getLastCharacters (2000);
+    EXPECT_GT (before.pixelsOtherThan ({290, 662, 88, 16}, face, 40), 40) << "no pager to the mute's card";
     // Nor does the source line say the input is heard dry: its words say what is heard once
     // Studio Pro plays, a longer sentence than the short "You hear your input dry.".
     const auto sourceLine = inkRuns (before, {19, 386, 366, 14}, 12);

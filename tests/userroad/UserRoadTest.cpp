@@ -330,6 +330,9 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
     ASSERT_TRUE (window.id.isNotEmpty()) << "10 armed: no window\n" << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
     const auto armed = grabWhen (window, "10-armed-before-the-daw-plays", [] (const Grab&) { return true; });
+    // Before Live plays through the driver nothing is heard yet: no level by the ring, whose
+    // figure is the lone "0" of no delay told, unlike the playing window of grab 11.
+    EXPECT_FALSE (playsWithLevel (armed)) << "10: the window shows the input playing before Live plays";
     // The caption under the ring ("Vocal · you hear yourself after 0 ms") stands in grey: amber
     // is the warnings' colour, and 0 ms warns of nothing.
     int amber = 0, grey = 0;
