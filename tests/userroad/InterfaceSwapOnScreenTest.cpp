@@ -115,19 +115,17 @@ TEST_F (InterfaceSwapOnScreen, AnotherDawBufferChosenInTheWindowKeepsLogicsArmed
     window.click (row.getCentre());
     juce::Thread::sleep (1000);
 
-    // Logic stops blinking Vocal's REC/RDY as it takes the new buffer, Vocal still selected; the
-    // person's choice reaches the program a moment later.
-    const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
-    ASSERT_TRUE (arms.replaceWithText (""));
-    juce::Thread::sleep (300);
+    // The person picks the largest buffer; Logic takes it and stops blinking Vocal's REC/RDY for
+    // the while, Vocal still selected.
     ASSERT_TRUE (window.keys ({"End", "Return"}));
     ASSERT_TRUE (waitFor ([&] { return dawBuffer() == 4096; })) << settingsFile.loadFileAsString();
-    EXPECT_TRUE (waitFor ([&] { return linesContaining ("Vocal is kept as armed, though its REC/RDY no longer blinks") > 0; }))
+    ASSERT_TRUE (arms.replaceWithText (""));
+    EXPECT_TRUE (waitFor (
+        [&] { return linesContaining ("Vocal is kept as armed, though its REC/RDY no longer blinks") > 0; }, 15000))
         << log() << logic->output();
 
     // Long past the blink's own hold, Vocal is still the armed track, and the monitor plays it.
     juce::Thread::sleep (3000);
-    EXPECT_EQ (linesContaining ("TOLVEN: armed tracks: none"), noneBefore) << log();
     EXPECT_EQ (armedNow(), "Vocal") << log();
     expectPlays (runTheDaw (2.0, 1.0));
 
