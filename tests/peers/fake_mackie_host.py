@@ -7,7 +7,7 @@ printed is one JSON object.
 usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
        fake_mackie_host.py hold --harness none [--seconds N] [--answer-mutes] [--names A,B,...] [--arms FILE]
-                           [--blink] [--armed A,B,...] [--muted A,B,...] [--values] [--mute-on]
+                           [--blink] [--armed A,B,...] [--muted A,B,...] [--selected A] [--values] [--mute-on]
        fake_mackie_host.py mute --harness LINK_HARNESS --held HELD_FILE [--ignore-presses | --compare-unanswered dismissed|late]
 
 "hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" (or the tracks
@@ -16,7 +16,8 @@ each MUTE press toggles the strip's lamp, as Studio One does, and is printed. --
 eight strips other names; with --arms the file names the armed tracks instead (commas between;
 empty: none), read again whenever it changes; with --blink their REC/RDY lamps blink, as Logic
 Pro shows an armed track. --muted lights the MUTE lamps of these tracks from the start, as when
-the person muted them in the DAW. With --values the displays show the strips' values instead of
+the person muted them in the DAW. --selected lights that track's SELECT lamp, as the track the person
+selected in the DAW. With --values the displays show the strips' values instead of
 their names, as Logic Pro does in its Value display mode, one value moving every five seconds as a
 fader would; a NAME/VALUE press changes nothing. With --answer-mutes and --mute-on the pressed strip
 shows "Mute On" where its name was for a second after each answered press, as Studio One redraws it.
@@ -300,7 +301,7 @@ VALUES = ["-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"]
 
 
 def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, armed=None, muted=(), values=False,
-                  mute_on=False):
+                  mute_on=False, selected=None):
     host = Host(1)
     mutes = MuteAnswers(host, True, tell=True) if answer_mutes else None
     redrawn_until, answered = 0.0, 0
@@ -353,6 +354,8 @@ def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, arm
                     host.names(0, shown)
                 for strip, lamp in enumerate(held):
                     host.lamp(0, 0x10 + strip, 0x7F if lamp else 0x00)
+                if selected in names:
+                    host.lamp(0, 0x18 + names.index(selected), 0x7F)
             on = not blink or not on
             for name in armed:
                 if name in names:
@@ -597,13 +600,14 @@ def main(argv):
     parser.add_argument("--blink", action="store_true", help="hold: the armed strip's REC/RDY blinks, as in Logic Pro")
     parser.add_argument("--armed", help="hold: the armed tracks' names, commas between")
     parser.add_argument("--muted", help="hold: tracks muted in the DAW from the start, commas between")
+    parser.add_argument("--selected", help="hold: the selected track's name")
     parser.add_argument("--values", action="store_true",
                         help="hold: the displays show values instead of names, as Logic Pro's Value mode")
     args = parser.parse_args(argv[1:])
     if args.scenario == "hold":
         hold_scenario(args.seconds, args.answer_mutes, args.names.split(",") if args.names else None, args.arms,
                       args.blink, args.armed.split(",") if args.armed else None,
-                      args.muted.split(",") if args.muted else (), args.values, args.mute_on)
+                      args.muted.split(",") if args.muted else (), args.values, args.mute_on, args.selected)
     elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
     elif args.scenario == "mute":

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,30 @@ inline int differing (const Grab& a, const Grab& b, juce::Rectangle<float> area)
         for (auto x = area.getX(); x < area.getRight(); ++x)
             count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
     return count;
+}
+
+/** The face rows (y) of the area where the two grabs differ at all, a lit row's faint shade
+    included. */
+inline std::set<int> rowsLitAgainst (const Grab& lit, const Grab& plain, juce::Rectangle<float> area)
+{
+    std::set<int> rows;
+    for (auto y = area.getY(); y < area.getBottom(); ++y)
+    {
+        int differing = 0;
+        for (auto x = area.getX(); x < area.getRight(); ++x)
+            differing += near (lit.at (x, y), plain.at (x, y), 3) ? 0 : 1;
+        // Most of the row's width: a row's shade, not a line of text that moved.
+        if (differing > area.getWidth() / 2)
+            rows.insert ((int)y);
+    }
+    return rows;
+}
+
+/** The pointer away from the window, so no row shows the hover's shade. */
+inline void pointerAway (const FaceWindow& window)
+{
+    const auto place = window.geometry();
+    tool ({"xdotool", "mousemove", "--sync", juce::String (place.getRight() + 60), juce::String (place.getY() + 40)});
 }
 
 /** The columns of a band of a face grab that hold ink over the dark face's background: the first

@@ -1,7 +1,6 @@
 #include "tests/userroad/LiveRoadFixture.h"
 
 #include <iostream>
-#include <set>
 
 // The driver's panel asks a running program for its settings page ("HALVERIN --settings audio",
 // a second start that hands its command line over): the page the user left scrolled down opens
@@ -17,30 +16,6 @@ namespace
 const juce::Point<float> settingsButton (268, 25);
 /** The settings page's rows below the header, above the hint lines. */
 const juce::Rectangle<float> pageRows (25, 100, 354, 540);
-
-/** The face rows (y) of the area where the two grabs differ at all, a lit row's faint shade
-    included. */
-std::set<int> rowsLitAgainst (const Grab& lit, const Grab& plain, juce::Rectangle<float> area)
-{
-    std::set<int> rows;
-    for (auto y = area.getY(); y < area.getBottom(); ++y)
-    {
-        int differing = 0;
-        for (auto x = area.getX(); x < area.getRight(); ++x)
-            differing += near (lit.at (x, y), plain.at (x, y), 3) ? 0 : 1;
-        // Most of the row's width: a row's shade, not a line of text that moved.
-        if (differing > area.getWidth() / 2)
-            rows.insert ((int)y);
-    }
-    return rows;
-}
-
-/** The pointer away from the window, so no row shows the hover's shade. */
-void pointerAway (const FaceWindow& window)
-{
-    const auto place = window.geometry();
-    tool ({"xdotool", "mousemove", "--sync", juce::String (place.getRight() + 60), juce::String (place.getY() + 40)});
-}
 } // namespace
 
 // The program runs with its settings page scrolled down by the wheel; the driver's panel then
