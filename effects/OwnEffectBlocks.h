@@ -7,7 +7,7 @@ namespace quorlin::tolven
 
 // The fifteen settings blocks of the own effects. Each is a plain little-endian image of 32-bit
 // floats, 32-bit ints and one-byte bools (0 or 1) at their natural alignment; the image is
-// saved byte for byte, so every offset and default is fixed (checked in OwnEffectBlocks.cpp).
+// saved byte for byte, so every offset and default is fixed (checked in SettingsBlockImages.cpp).
 // Alignment gaps are explicit members that stay zero, so a copy is a copy of every byte.
 // Fields named after their offset carry values that only an effect's processing uses.
 // Plain data: whoever owns the settings decides which thread touches them.
