@@ -341,6 +341,11 @@ try:
 except ImportError:  # outside FL Studio only the protocol layer is there
     device = None
 
+try:
+    import midi  # the numbers of FL Studio's events
+except ImportError:
+    midi = None
+
 
 def _call(module, name, *args, default=None):
     function = getattr(module, name, None)
@@ -392,10 +397,24 @@ class FlHost:
             plugin = _call(plugins, "getPluginName", index, slot, default="") or ""
             nth = seen.get(name, 0)
             seen[name] = nth + 1
+            switch = self._slot_control(index, slot, "REC_Plug_Mute")
+            level = self._slot_control(index, slot, "REC_Plug_MixLevel")
+            full = getattr(midi, "FromMIDI_Max", 0)
             found.append({"s": slot, "n": name, "u": plugin, "nth": nth,
-                          "on": bool(_call(mixer, "isTrackPluginValid", index, slot, default=True)),
-                          "mix": 1.0})
+                          "on": True if switch is None else switch != 0,
+                          "mix": 1.0 if level is None or not full > 0 else min(1.0, max(0.0, level / full))})
         return found
+
+    @staticmethod
+    def _slot_control(index, slot, event):
+        """The value of one of a slot's own controls, its switch or its mix knob, read as FL's own
+        scripts read them: the slot's event plus the control's; None when FL tells nothing."""
+        plugin_id = _call(mixer, "getTrackPluginId", index, slot)
+        offset = getattr(midi, event, None)
+        if not isinstance(plugin_id, int) or not isinstance(offset, int):
+            return None
+        value = _call(mixer, "getEventValue", plugin_id + offset)
+        return value if isinstance(value, (int, float)) and not isinstance(value, bool) else None
 
     def params(self, index, slot, most=None):
         count = _call(plugins, "getParamCount", index, slot, default=0) or 0
