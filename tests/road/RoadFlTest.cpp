@@ -347,8 +347,8 @@ TEST_F (RoadFl, AnFlSlotsSwitchAndMixKnobReachTheArmedTracksCopy)
 
     const auto mixer = home.home().getChildFile ("mixer.json");
     ASSERT_TRUE (mixer.replaceWithText (mixerOf (nullptr, brightEq, {false, 1.0})));
-    ASSERT_TRUE (waitFor (
-        [&] { return linesContaining (" switched off in FL Studio; TOLVEN's copy is bypassed.") > 0; }))
+    ASSERT_TRUE (
+        waitFor ([&] { return linesContaining (" switched off in FL Studio; TOLVEN's copy is bypassed.") > 0; }))
         << log() << flStudio->output();
     expectPlays (runTheDaw (3.0, 1.0));
 
