@@ -211,6 +211,14 @@ class Protocol:
         for index in list(self.holds):
             self._give_back(index)
 
+    def project_loaded(self):
+        """FL Studio opened a project: its mixer is that project's now, so the mutes held in the
+        one before are forgotten, not given back. Given back, they would unmute the new project's
+        tracks of the same numbers, muted or not by their user; the program asks again for the
+        tracks it still plays."""
+        self.holds = {}
+        self.param_values = {}
+
     def _ask(self, message):
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))
         nth, start = _int(message.get("nth"), 0), max(0, _int(message.get("from"), 0))
@@ -477,4 +485,5 @@ def OnRefresh(flags):
 def OnProjectLoad(status):
     if _protocol is not None:
         _protocol.host.loads += 1
+        _protocol.project_loaded()
         _protocol.refresh()
