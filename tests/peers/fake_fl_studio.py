@@ -13,13 +13,17 @@ usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS -
 HALVERIN until it has been served for N seconds (10 by default); "road" plays the mixer the
 JSON file describes ({"prog": FL's program title, "title": the project's title, "names": [...], "slots": {"3": [slot, ...]},
 "params": {"3:0": [[name, value, text], ...]}, "fxOff": [names of inserts whose effects are off]}), the inserts the arms file names (one a line)
-armed, for N seconds (200 by default).
+armed, for N seconds (200 by default), through the script's own layer over FL Studio's modules
+(`FlModules`); a slot's "on" and "mix" are its switch and its mix knob, and the slots and
+parameters are read from the file again at each look, so a test changes them by writing it.
 """
 import importlib.util
 import json
+import os
 import queue
 import sys
 import time
+import types
 
 import jack
 
@@ -107,6 +111,7 @@ class RoadMixer(StubMixer):
         self.described_slots = described.get("slots", {})
         self.described_params = described.get("params", {})
         self.effects_off = set(described.get("fxOff", []))
+        self.read_at = None
         self.arms = arms
 
     def armed(self):
@@ -119,16 +124,26 @@ class RoadMixer(StubMixer):
     def is_armed(self, index):
         return self.has_track(index) and self.names[index] in self.armed()
 
+    def read_again(self):
+        if self.mixer_file is None:
+            return
+        try:
+            written = os.stat(self.mixer_file).st_mtime_ns
+            if written == self.read_at:
+                return
+            with open(self.mixer_file) as file:
+                described = json.load(file)
+            self.described_slots = described.get("slots", {})
+            self.described_params = described.get("params", {})
+            self.read_at = written
+        except (OSError, ValueError):
+            pass  # caught while the test writes it: the last look's values stand
+
     def slots(self, index):
         return [dict(slot) for slot in self.described_slots.get(str(index), [])]
 
     def params(self, index, slot, most=None):
-        if self.mixer_file is not None:
-            try:
-                with open(self.mixer_file) as file:
-                    self.described_params = json.load(file).get("params", {})
-            except (OSError, ValueError):
-                pass  # caught while the test writes it: the last look's values stand
+        self.read_again()
         return [tuple(p) for p in self.described_params.get("%d:%d" % (index, slot), [])][:most]
 
     def tracks(self):
@@ -143,16 +158,88 @@ class RoadMixer(StubMixer):
         return {"prog": self.prog, "title": self.title, "changed": 0, "named": named, "loads": 1}
 
 
+class FlModules:
+    """FL Studio's own modules for scripts (mixer, plugins, midi and the rest) over a RoadMixer,
+    answering as FL's do: a slot's switch and mix knob are events of the slot's plug-in id, a mute
+    is a toggle. Installed before the script is loaded, so its own layer (FlHost) reads them."""
+
+    REC_PLUG_MUTE = 0x20001F00  # FL's REC_Plug_Mute: non-zero while the slot is switched on
+    REC_PLUG_MIX_LEVEL = REC_PLUG_MUTE + 1
+    FROM_MIDI_MAX = 1 << 30
+
+    def __init__(self, mixer):
+        self.mixer = mixer
+        self.looked = {}  # (index, slot) -> the parameters as getParamCount last read them
+
+    def slot(self, index, slot):
+        return next((s for s in self.mixer.slots(index) if s.get("s") == slot), None)
+
+    def event_value(self, event_id, value=None, smooth=None):
+        for control, read in ((self.REC_PLUG_MUTE, lambda s: 1 if s.get("on", True) else 0),
+                              (self.REC_PLUG_MIX_LEVEL, lambda s: round(s.get("mix", 1.0) * self.FROM_MIDI_MAX))):
+            rest = event_id - control
+            if rest >= 0 and rest % 0x10000 == 0:
+                found = self.slot(rest >> 22, (rest >> 16) & 0x3F)
+                return read(found) if found is not None else 0
+        return 0
+
+    def param_count(self, index, slot, *_):
+        self.looked[(index, slot)] = self.mixer.params(index, slot)
+        return len(self.looked[(index, slot)])
+
+    def param(self, p, index, slot, part):
+        params = self.looked.get((index, slot), [])
+        return params[p][part] if 0 <= p < len(params) else ("", 0.0, "")[part]
+
+    def install(self):
+        m = self.mixer
+
+        def module(name, **functions):
+            made = types.ModuleType(name)
+            for key, value in functions.items():
+                setattr(made, key, value)
+            sys.modules[name] = made
+
+        def read_slots(index):
+            m.read_again()
+            return [s.get("s") for s in m.slots(index)]
+
+        module("device", midiOutSysex=lambda data: None)
+        module("general", getProjectTitle=lambda: m.title if hasattr(m, "title") else "",
+               getChangedFlag=lambda: 0)
+        module("transport", isRecording=lambda: False)
+        module("ui", getProgTitle=lambda: m.prog if hasattr(m, "prog") else "")
+        module("midi", REC_Plug_Mute=self.REC_PLUG_MUTE, REC_Plug_MixLevel=self.REC_PLUG_MIX_LEVEL,
+               FromMIDI_Max=self.FROM_MIDI_MAX)
+        module("mixer", trackCount=m.track_count, getTrackName=lambda i, *_: m.track_name(i),
+               isTrackMuted=m.is_muted, isTrackArmed=m.is_armed, isTrackSelected=m.is_armed,
+               isTrackSolo=lambda i: False, isTrackSlotsEnabled=lambda i: m.track_name(i) not in getattr(m, "effects_off", ()),
+               muteTrack=lambda i, *_: m.set_mute(i, not m.is_muted(i)),
+               getTrackVolume=lambda i, mode=0: 0.0 if mode == 1 else 0.8, getTrackPan=lambda i, *_: 0.0,
+               getTrackPluginId=lambda i, s: ((i << 6) + s) << 16, getEventValue=self.event_value,
+               isTrackPluginValid=lambda i, s: s in read_slots(i))
+        module("plugins", isValid=lambda i, s=-1, *_: s in read_slots(i),
+               getPluginName=lambda i, s=-1, user=False, *_: ((self.slot(i, s) or {}).get("n" if user else "u", "")),
+               getParamCount=self.param_count,
+               getParamName=lambda p, i, s=-1, *_: self.param(p, i, s, 0),
+               getParamValue=lambda p, i, s=-1, *_: self.param(p, i, s, 1),
+               getParamValueString=lambda p, i, s=-1, *_: self.param(p, i, s, 2))
+
+
 class FlStudio:
     """The script bound to "HALVERIN link": its protocol runs on this thread, JACK's callback only
-    moves bytes."""
+    moves bytes. With `through_fl`, the script's own layer reads the mixer through FL Studio's
+    modules (`FlModules`); else the protocol is handed the mixer itself."""
 
-    def __init__(self, script_path, mixer=None):
-        self.script = load_script(script_path)
+    def __init__(self, script_path, mixer=None, through_fl=False):
         self.mixer = mixer or StubMixer()
+        if through_fl:
+            FlModules(self.mixer).install()
+        self.script = load_script(script_path)
         self.received = queue.Queue()
         self.outgoing = queue.Queue()
-        self.protocol = self.script.Protocol(self.mixer, self.outgoing.put)
+        host = self.script.FlHost() if through_fl else self.mixer
+        self.protocol = self.script.Protocol(host, self.outgoing.put)
         self.asked_lists = None
         take_hello = self.protocol._hello
 
@@ -301,7 +388,7 @@ def serve_scenario(script, seconds):
 
 def road_scenario(script, mixer_file, arms, seconds):
     with open(mixer_file) as file:
-        fl = FlStudio(script, RoadMixer(json.load(file), arms, mixer_file))
+        fl = FlStudio(script, RoadMixer(json.load(file), arms, mixer_file), through_fl=True)
     say(event="ready")
     until = time.time() + seconds
     while time.time() < until:

@@ -89,24 +89,31 @@ fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain, const MoreInser
     return events.project();
 }
 
-/** The mixer FL's script sees, as tests/peers/fake_fl_studio.py reads it, with the one more
-    insert when given and what Bright's EQ shows. */
-juce::String mixerOf (const MoreInsert* more = nullptr, const test::ToldRows& bright = brightEq,
-                      const SendTarget* target = nullptr)
+/** What FL's mixer shows of a slot's own controls: its switch and its mix knob. */
+struct SlotControls
 {
-    auto slot = [] (const char* name)
+    bool on = true;
+    double mix = 1.0;
+};
+
+/** The mixer FL's script sees, as tests/peers/fake_fl_studio.py reads it, with the one more
+    insert or the send target when given, what Bright's EQ shows and the controls of Vocal's slot. */
+juce::String mixerOf (const MoreInsert* more = nullptr, const test::ToldRows& bright = brightEq,
+                      SlotControls vocal = {}, const SendTarget* target = nullptr)
+{
+    auto slot = [] (const char* name, SlotControls controls = {})
     {
         auto* s = new juce::DynamicObject();
         s->setProperty ("s", 0);
         s->setProperty ("n", name);
         s->setProperty ("u", name);
         s->setProperty ("nth", 0);
-        s->setProperty ("on", true);
-        s->setProperty ("mix", 1.0);
+        s->setProperty ("on", controls.on);
+        s->setProperty ("mix", controls.mix);
         return juce::var (juce::Array<juce::var> ({juce::var (s)}));
     };
     auto* slots = new juce::DynamicObject();
-    slots->setProperty ("1", slot ("Halverin Test Gain"));
+    slots->setProperty ("1", slot ("Halverin Test Gain", vocal));
     slots->setProperty ("3", slot ("Fruity Parametric EQ 2"));
 
     auto* params = new juce::DynamicObject();
@@ -338,7 +345,7 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
 TEST_F (RoadFl, ASendTargetWhoseEffectsAreOffPlaysThemBypassed)
 {
     const SendTarget room{"Room", 0.5f, false};
-    ASSERT_NO_FATAL_FAILURE (startFl (projectFile (gainClass, 0.25f, nullptr, &room), mixerOf (nullptr, brightEq, &room)));
+    ASSERT_NO_FATAL_FAILURE (startFl (projectFile (gainClass, 0.25f, nullptr, &room), mixerOf (nullptr, brightEq, {}, &room)));
     if (program == nullptr)
         return; // skipped
 
@@ -367,6 +374,29 @@ TEST_F (RoadFl, AKnobTurnedInFlStudioIsFollowedByTheArmedTracksCopy)
         << log() << flStudio->output();
     const auto flat = test::toldRows ("FlEffect", "Fruity Parametric EQ 2", turned);
     expectPlays (runTheDaw (3.0, filteredInput (settledResponse (flat.standIn)), "through the turned-back EQ"));
+}
+
+// A slot switched off in FL's mixer is bypassed in the copy, and one turned half dry plays half
+// dry: FL's script reads each slot's own switch and mix knob.
+TEST_F (RoadFl, AnFlSlotsSwitchAndMixKnobReachTheArmedTracksCopy)
+{
+    ASSERT_NO_FATAL_FAILURE (startFl (projectFile (gainClass, 0.25f), mixerOf()));
+    if (program == nullptr)
+        return; // skipped
+    expectPlays (runTheDaw (3.0, 0.25));
+
+    const auto mixer = home.home().getChildFile ("mixer.json");
+    ASSERT_TRUE (mixer.replaceWithText (mixerOf (nullptr, brightEq, {false, 1.0})));
+    ASSERT_TRUE (
+        waitFor ([&] { return linesContaining (" switched off in FL Studio; TOLVEN's copy is bypassed.") > 0; }))
+        << log() << flStudio->output();
+    expectPlays (runTheDaw (3.0, 1.0));
+
+    // On again with its mix at half: half the copy, half the dry input.
+    ASSERT_TRUE (mixer.replaceWithText (mixerOf (nullptr, brightEq, {true, 0.5})));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (" plays 50 % wet, as in FL Studio.") > 0; }))
+        << log() << flStudio->output();
+    expectPlays (runTheDaw (3.0, 0.5 * 0.25 + 0.5));
 }
 
 // Fruity PanOMatic with its LFO on PAN swings a balance: at every moment one side plays the input

@@ -211,6 +211,14 @@ class Protocol:
         for index in list(self.holds):
             self._give_back(index)
 
+    def project_loaded(self):
+        """FL Studio opened a project: its mixer is that project's now, so the mutes held in the
+        one before are forgotten, not given back. Given back, they would unmute the new project's
+        tracks of the same numbers, muted or not by their user; the program asks again for the
+        tracks it still plays."""
+        self.holds = {}
+        self.param_values = {}
+
     def _ask(self, message):
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))
         nth, start = _int(message.get("nth"), 0), max(0, _int(message.get("from"), 0))
@@ -341,6 +349,11 @@ try:
 except ImportError:  # outside FL Studio only the protocol layer is there
     device = None
 
+try:
+    import midi  # the numbers of FL Studio's events
+except ImportError:
+    midi = None
+
 
 def _call(module, name, *args, default=None):
     function = getattr(module, name, None)
@@ -392,10 +405,24 @@ class FlHost:
             plugin = _call(plugins, "getPluginName", index, slot, default="") or ""
             nth = seen.get(name, 0)
             seen[name] = nth + 1
+            switch = self._slot_control(index, slot, "REC_Plug_Mute")
+            level = self._slot_control(index, slot, "REC_Plug_MixLevel")
+            full = getattr(midi, "FromMIDI_Max", 0)
             found.append({"s": slot, "n": name, "u": plugin, "nth": nth,
-                          "on": bool(_call(mixer, "isTrackPluginValid", index, slot, default=True)),
-                          "mix": 1.0})
+                          "on": True if switch is None else switch != 0,
+                          "mix": 1.0 if level is None or not full > 0 else min(1.0, max(0.0, level / full))})
         return found
+
+    @staticmethod
+    def _slot_control(index, slot, event):
+        """The value of one of a slot's own controls, its switch or its mix knob, read as FL's own
+        scripts read them: the slot's event plus the control's; None when FL tells nothing."""
+        plugin_id = _call(mixer, "getTrackPluginId", index, slot)
+        offset = getattr(midi, event, None)
+        if not isinstance(plugin_id, int) or not isinstance(offset, int):
+            return None
+        value = _call(mixer, "getEventValue", plugin_id + offset)
+        return value if isinstance(value, (int, float)) and not isinstance(value, bool) else None
 
     def params(self, index, slot, most=None):
         count = _call(plugins, "getParamCount", index, slot, default=0) or 0
@@ -458,4 +485,5 @@ def OnRefresh(flags):
 def OnProjectLoad(status):
     if _protocol is not None:
         _protocol.host.loads += 1
+        _protocol.project_loaded()
         _protocol.refresh()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quorlin::tolven
@@ -23,9 +24,10 @@ namespace
     /** The program's own FL Studio script from the built program's resources, run under Debian's
         Python by tests/data/links/scripts/run_shipped_fl_script.py over the mixer and steps of
         `described`; every message it sent, read by the program's reader into `state`, with the
-        kind each gave. */
-    std::vector<std::pair<FlMessageKind, LiveParamChange>> runShippedFlScript (const juce::var& described,
-                                                                                FlScriptState& state)
+        kind each gave. The mutes it set in FL's mixer go to `mutes` when given, in order. */
+    std::vector<std::pair<FlMessageKind, LiveParamChange>>
+    runShippedFlScript (const juce::var& described, FlScriptState& state,
+                        std::vector<std::pair<int, bool>>* mutes = nullptr)
     {
         const auto script = test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py");
         const auto helper = juce::File (juce::String (std::getenv ("HALVERIN_TEST_DATA")))
@@ -46,6 +48,12 @@ namespace
             if (line.trim().isEmpty())
                 continue;
             const auto bytes = parseJson (line);
+            if (bytes.hasProperty ("mute"))
+            {
+                if (mutes != nullptr)
+                    mutes->emplace_back ((int)bytes["mute"], (bool)bytes["on"]);
+                continue;
+            }
             EXPECT_TRUE (bytes.isArray()) << line;
             if (!bytes.isArray())
                 continue;
@@ -66,6 +74,17 @@ namespace
         const auto value = parseJson (text);
         EXPECT_FALSE (value.isVoid()) << text;
         return value;
+    }
+
+    /** The program's hello, asking for these [index, name] pairs muted, as its SysEx parts. */
+    juce::var helloParts (const FlScriptState& state, const juce::String& muteList)
+    {
+        const auto hello = flHelloMessage (state);
+        hello.getDynamicObject()->setProperty ("mute", parsed (muteList));
+        juce::Array<juce::var> parts;
+        for (const auto& part : packJsonSysEx (hello, 1, flSysExUnit))
+            parts.add (bytesOf (part));
+        return parts;
     }
 } // namespace
 
@@ -109,6 +128,33 @@ TEST (ShippedFlScript, AKnobTurnedOnAnArmedTracksPlugInIsToldAsMovedAndNothingEl
     EXPECT_EQ (moves[0].devices[0].rows[0].name, "Gain");
     EXPECT_DOUBLE_EQ (moves[0].devices[0].rows[0].value, 0.75);
     EXPECT_EQ (moves[0].devices[0].rows[0].text, "6.0 dB");
+}
+
+// FL Studio opens another project while the script holds a track muted for the program: the new
+// project's track of that number, muted by its own user, stays muted when the program lets go.
+TEST (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTracks)
+{
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
+    FlScriptState state;
+    state.runId = "run-1";
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+        "steps": [{"take": 0}, {"load": [{"i": 3, "name": "Bass", "mute": true}]}, {"take": 1}, {"idle": 1}]})");
+    described.getDynamicObject()->setProperty (
+        "program", juce::Array<juce::var> ({helloParts (state, R"([[3, "Vocal"]])"), helloParts (state, "[]")}));
+
+    std::vector<std::pair<int, bool>> mutes;
+    runShippedFlScript (described, state, &mutes);
+
+    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, true}})) << "Vocal muted, Bass never touched";
+    const auto bass =
+        std::find_if (state.tracks.begin(), state.tracks.end(), [] (const FlTrack& t) { return t.index == 3; });
+    ASSERT_NE (bass, state.tracks.end());
+    EXPECT_EQ (bass->name, "Bass");
+    EXPECT_TRUE (bass->muted);
+    EXPECT_FALSE (bass->held);
 }
 
 } // namespace quorlin::tolven

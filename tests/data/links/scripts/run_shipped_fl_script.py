@@ -7,8 +7,10 @@ Arguments: the script file and the JSON file. The file holds "tracks" ([{"i", "n
 "slots": [{"s", "n", "u", "nth"}]}]), "params" ({"<track>:<slot>": [[name, value, text], ...]}),
 "program" (the program's messages, each a list of SysEx parts, each a list of bytes) and "steps",
 in order: {"take": n} (the script receives the program's nth message), {"set": "<track>:<slot>",
-"param": p, "value": v, "text": t} (the user turns a knob in FL Studio) or {"idle": seconds} (that
-much time passes, then FL Studio calls the script's idle).
+"param": p, "value": v, "text": t} (the user turns a knob in FL Studio), {"idle": seconds} (that
+much time passes, then FL Studio calls the script's idle) or {"load": [track, ...]} (FL Studio opens
+another project, of these tracks, each muted when it says "mute": true, and tells the script). Each
+mute the script sets is printed as {"mute": index, "on": bool}.
 """
 
 import importlib.util
@@ -31,6 +33,7 @@ class StubMixer:
         self.tracks_told = described.get("tracks", [])
         self.values = {key: [list(p) for p in rows] for key, rows in described.get("params", {}).items()}
         self.muted = {}
+        self.loads = 0
 
     def track_count(self):
         return 1 + max([t["i"] for t in self.tracks_told] + [0])
@@ -49,6 +52,7 @@ class StubMixer:
 
     def set_mute(self, index, on):
         self.muted[index] = on
+        print(json.dumps({"mute": index, "on": on}), flush=True)
 
     def recording(self):
         return False
@@ -89,3 +93,8 @@ for step in described.get("steps", []):
     elif "idle" in step:
         clock.now += step["idle"]
         protocol.idle()
+    elif "load" in step:
+        mixer.tracks_told = step["load"]
+        mixer.muted = {t["i"]: bool(t.get("mute")) for t in step["load"]}
+        script._protocol = protocol  # as the script's OnInit makes it inside FL Studio
+        script.OnProjectLoad(100)
