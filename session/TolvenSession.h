@@ -899,6 +899,7 @@ private:
     void ownSendsChanged();
     OwnSend* ownSendAt (int index);
     bool addLoadedOwnSend (OwnSend send);
+    void replaceOwnSend (OwnSend& current, OwnSend replacement);
 
     LinkAbilities abilities;
     juce::String dawNameText{"Live"};

@@ -387,6 +387,8 @@ void TolvenSession::followHeadphones (const std::vector<DeviceInfo>& previous)
     {
         const auto gone = std::exchange (headphonesDevice, {});
         const auto replaced = std::exchange (headphonesReplaced, {});
+        // Its notice goes with it: it would say the headphones play after they were pulled out.
+        headphonesText = {};
 
         if (isListed (replaced))
         {

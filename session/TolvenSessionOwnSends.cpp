@@ -206,8 +206,7 @@ bool TolvenSession::replaceOwnSendPlugin (int index, const InstalledVst3Class& p
         return false;
     }
 
-    *current = std::move (replacement);
-    ownSendsChanged();
+    replaceOwnSend (*current, std::move (replacement));
     return true;
 }
 
@@ -229,9 +228,19 @@ bool TolvenSession::setOwnSendEffect (int index, const juce::String& word, juce:
     if (replacement.slot == nullptr)
         return false;
 
-    *current = std::move (replacement);
-    ownSendsChanged();
+    replaceOwnSend (*current, std::move (replacement));
     return true;
+}
+
+void TolvenSession::replaceOwnSend (OwnSend& current, OwnSend replacement)
+{
+    const auto old = current.slot;
+    current = std::move (replacement);
+    ownSendsChanged();
+
+    // The old plug-in no longer plays: a window still open on it goes with it.
+    if (old != nullptr)
+        slotsGoing ({old});
 }
 
 void TolvenSession::removeOwnSend (int index)
@@ -239,8 +248,12 @@ void TolvenSession::removeOwnSend (int index)
     if (ownSendAt (index) == nullptr)
         return;
 
+    const auto old = ownSendList[(size_t)index].slot;
     ownSendList.erase (ownSendList.begin() + index);
     ownSendsChanged();
+
+    if (old != nullptr)
+        slotsGoing ({old});
 }
 
 void TolvenSession::setOwnSendOn (int index, bool on)

@@ -181,6 +181,23 @@ TEST_F (InterfaceChoiceTest, HeadphonesThatAppearArePlayedThroughAndTheSpeakersC
     EXPECT_EQ (rig.linesContaining ("TOLVEN: External Headphones went, back to MacBook Speakers"), 1);
 }
 
+// Pulled out before the user read the notice: it goes with them, as the speakers play again.
+TEST_F (InterfaceChoiceTest, TheHeadphonesNoticeGoesWhenTheHeadphonesGo)
+{
+    *rig.list = {device ("MacBook Speakers", 1, 0)};
+    TolvenSession session (rig.sourceSetup());
+    session.chooseInterface ("MacBook Speakers", "MacBook Speakers");
+
+    rig.list->push_back (outputOnly ("External Headphones", 1, 0));
+    session.refreshInterfaces();
+    ASSERT_EQ (session.headphonesNotice(), "External Headphones");
+
+    rig.list->pop_back();
+    session.refreshInterfaces();
+    EXPECT_EQ (session.audioSetup().interface, "MacBook Speakers");
+    EXPECT_EQ (session.headphonesNotice(), "");
+}
+
 TEST_F (InterfaceChoiceTest, SetBothToChangesTheRatesOnlyThroughTheSetupsSetter)
 {
     auto mic = inputOnly ("Mic");

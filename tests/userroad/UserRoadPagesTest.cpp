@@ -713,6 +713,63 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
     liveRuns.kill();
 }
 
+// An own send's plug-in window open when the user removes the send: the window goes with the
+// send, instead of staying open on a plug-in that no longer plays.
+TEST_F (UserRoadPages, RemovingAnOwnSendClosesItsPluginWindow)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    const auto tab = clickUntilShows (window, sendsTab, {},
+                                      [] (const Grab& g) { return g.pixelsNear (addSendWords, secondary, 40) > 30; });
+    ASSERT_GT (tab.pixelsNear (addSendWords, secondary, 40), 30) << "no add row on the Sends tab";
+
+    // Test Gain as a send, from the add row's search; the row's end opens its plug-in window.
+    const auto searched = searchFromAddRow (window, {34, sendRowMiddle}, "test gain", {43, 426, 110, 16});
+    ASSERT_TRUE (searched.isEmpty()) << searched << "\n" << log();
+    tool ({"xdotool", "key", "Return"});
+    const juce::Rectangle<float> removeButton (316, sendRowMiddle - 8, 52, 16);
+    window.hover ({300, sendRowMiddle});
+    const auto added =
+        grabWhen (window, {},
+                  [&] (const Grab& g)
+                  { return g.pixelsNear (sendName, ink, 60) > 40 && g.pixelsNear (removeButton, ink, 60) > 20; });
+    ASSERT_GT (added.pixelsNear (removeButton, ink, 60), 20) << "no send row with its Remove\n" << log();
+    const auto pluginWindow = [&]
+    {
+        for (const auto& line :
+             juce::StringArray::fromLines (tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                                  juce::String ((int)program->processId()), "--name", "Test Gain"})))
+            if (line.trim().isNotEmpty() && line.trim() != window.id)
+                return line.trim();
+        return juce::String();
+    };
+    for (int attempt = 0; attempt < 3 && pluginWindow().isEmpty(); ++attempt)
+    {
+        window.click ({381, sendRowMiddle});
+        waitFor ([&] { return pluginWindow().isNotEmpty(); }, 5000);
+    }
+    ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the send's row opened no plug-in window\n" << log();
+    grabFolder().createDirectory();
+    screenAtRest (grabFolder().getChildFile ("r2-65-send-plugin-window-open.png"));
+
+    // Remove, on the send's row: the row goes, and its plug-in's window with it.
+    window.hover ({300, sendRowMiddle});
+    window.click (removeButton.getCentre());
+    const auto removed = grabWhen (window, "r2-66-send-removed",
+                                   [] (const Grab& g) { return g.pixelsNear (addSendWords, secondary, 40) > 30; });
+    ASSERT_GT (removed.pixelsNear (addSendWords, secondary, 40), 30) << "the send's row is still there\n" << log();
+    EXPECT_TRUE (waitFor ([&] { return pluginWindow().isEmpty(); }, 5000))
+        << "the removed send's plug-in window is still open";
+    screenAtRest (grabFolder().getChildFile ("r2-67-send-removed-no-plugin-window.png"));
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
 namespace
 {
 /** A Cubase project as Cubase saves it: "Vocal" with Test Gain at this gain and "Dry" with nothing. */

@@ -456,6 +456,42 @@ TEST_F (TolvenEditorWindowsOfRowsTest, ADeviceReplacedOrPutBackClosesTheWindowOf
     EXPECT_NE (windowTitled ("Row 0"), nullptr);
 }
 
+// An own send given another plug-in, or removed, no longer plays its plug-in: the window the user
+// had open on it goes, and lets the plug-in go with it.
+TEST_F (TolvenEditorWindowsOfRowsTest, AnOwnSendReplacedOrRemovedClosesItsPlugInsWindow)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    ui::TolvenEditorWindows windows (*session);
+    juce::String message, name;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+
+    const auto openSend = [&] (int send, const juce::String& title)
+    {
+        const auto slot = session->ownSendEditor (send, name);
+        EXPECT_NE (slot, nullptr);
+        windows.open (slot, title);
+        EXPECT_NE (windowTitled (title), nullptr);
+        return std::weak_ptr<MonitorSlot> (slot);
+    };
+
+    auto first = openSend (0, "First send");
+    const auto second = openSend (1, "Second send");
+    ASSERT_TRUE (session->replaceOwnSendPlugin (0, gain, message)) << message;
+    EXPECT_EQ (windowTitled ("First send"), nullptr);
+    EXPECT_TRUE (first.expired()) << "the replaced plug-in is let go";
+    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({second.lock().get()}));
+
+    first = openSend (0, "First send");
+    session->removeOwnSend (0);
+    EXPECT_EQ (windowTitled ("First send"), nullptr);
+    EXPECT_TRUE (first.expired());
+    EXPECT_NE (windowTitled ("Second send"), nullptr) << "the other send's window stays";
+}
+
 TEST_F (TolvenEditorWindowsTest, ARealPluginsSmallEditorGetsTheLeastWindow)
 {
     // The quirks test plug-in, loaded as a chain's device is; its editor is 200 by 80.

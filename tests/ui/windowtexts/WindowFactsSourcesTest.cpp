@@ -569,6 +569,28 @@ TEST_F (WindowFactsOfTheSession, TheChosenDevicesAndHeadphonesPluggedIn)
     EXPECT_TRUE (collect().headphonesFound.isEmpty());
 }
 
+// Headphones pulled out again before "Got it": the session plays through the speakers again and
+// the window no longer says the headphones play.
+TEST_F (WindowFactsOfTheSession, HeadphonesPulledOutTakeTheirNoticeWithThem)
+{
+    *rig.list = {test::device ("MacBook Speakers", 1, 0)};
+    make();
+    session->chooseInterface ("MacBook Speakers", "MacBook Speakers");
+    followByHand();
+
+    rig.list->push_back (test::outputOnly ("External Headphones", 1, 0));
+    session->refreshInterfaces();
+    ASSERT_NE (findNotice (windowNotice (collect()), 66), nullptr);
+
+    rig.list->pop_back();
+    session->refreshInterfaces();
+    const auto facts = collect();
+    EXPECT_EQ (facts.interfaceName, "MacBook Speakers");
+    EXPECT_TRUE (facts.headphonesFound.isEmpty());
+    const auto notices = windowNotice (facts);
+    EXPECT_EQ (findNotice (notices, 66), nullptr) << noticeIds (notices);
+}
+
 // The interface stops while it plays: the session waits for it and the window says it plays
 // again when the interface is back; once it is back, that it plays the track again.
 TEST_F (WindowFactsOfTheSession, AnInterfaceThatStoppedAndCameBack)
