@@ -289,6 +289,12 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
     // Only the model's changes go through the refresh's limit.
     session.onSessionChange = [this] { triggerAsyncUpdate(); };
+    // The DAW's knob on the open page's own effect shows as it is told, not at the next refresh.
+    session.onOwnEffectChange = [this] (const OwnEffectProcessor& processor)
+    {
+        if (thePages.openEffectProcessor() == &processor)
+            thePages.showOpenPage();
+    };
     follow.changeHook = [this] { triggerAsyncUpdate(); };
     follow.infoHook = [this] (bool fromDaw, const juce::String& text, const juce::String&)
     { takeLinkInfo (fromDaw, text); };
@@ -369,6 +375,7 @@ TolvenController::~TolvenController()
     disconnectMeter();
     cancelPendingUpdate();
     session.onSessionChange = nullptr;
+    session.onOwnEffectChange = nullptr;
     follow.changeHook = nullptr;
     follow.infoHook = nullptr;
     processLook.stop();

@@ -1,4 +1,6 @@
 #include "effects/OwnEffectWords.h"
+#include "follow/ParameterFollower.h"
+#include "model/records/LiveParams.h"
 #include "model/StandInTable.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/ui/controller/RowActionsRig.h"
@@ -996,6 +998,47 @@ TEST_F (TwoOwnEffects, ATurnEndsWithoutTouchingTheDeviceTheDawPutInItsRowsPlace)
 
     EXPECT_DOUBLE_EQ (valueOn (0, id), asTheDawSetIt) << "the turn was written into the other device";
     EXPECT_FALSE (vocalRow (0)->valuesSetHere) << "the other device stopped following the DAW";
+}
+
+// A knob the user turns in the DAW shows on the open page of the own effect that plays that
+// device as soon as the DAW tells it, not only at the next refresh.
+TEST_F (TwoOwnEffects, TheOpenPageShowsTheDawsKnobAsItIsTold)
+{
+    reportOwnCompressor (*session, "Lead Glue");
+    ASSERT_TRUE (openOwnRowPage());
+
+    const auto shownThreshold = [this]
+    {
+        for (const auto& setting : face().effectPageChild().shownFacts().settings)
+            if (setting.id == "threshold")
+                return setting.value;
+        ADD_FAILURE() << "the page shows no threshold";
+        return 0.0;
+    };
+    const auto before = shownThreshold();
+    const double told = before > -30.0 ? -40.0 : -20.0;
+
+    LiveParamRow threshold;
+    threshold.name = "Threshold";
+    threshold.value = told;
+    threshold.min = -60.0;
+    threshold.max = 0.0;
+    threshold.text = juce::String (told, 1) + " dB";
+    LiveParamDevice glue;
+    glue.name = "Glue Compressor";
+    glue.nth = 0;
+    glue.vst3Class = "GlueCompressor";
+    glue.rows = {threshold};
+    LiveParamChange change;
+    change.id = test::armedTrack ("Vocal").track.id;
+    change.index = test::armedTrack ("Vocal").track.index;
+    change.devices = {glue};
+    const int refreshed = refreshes;
+    session->parameterFollower().takeParamChanges ({change});
+
+    ASSERT_DOUBLE_EQ (valueOn (0, "threshold"), told) << "the own effect plays what the DAW told";
+    EXPECT_DOUBLE_EQ (shownThreshold(), told) << "the page waited for a refresh";
+    EXPECT_EQ (refreshes, refreshed) << "only the page was built again";
 }
 
 // A turn still running when the program stops is kept as a finished one: the row plays the
