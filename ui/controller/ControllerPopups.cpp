@@ -13,6 +13,8 @@
 #include "ui/face/TolvenFace.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace quorlin::tolven::ui
 {
@@ -24,7 +26,8 @@ namespace
     juce::Rectangle<float> popupSpan (juce::Rectangle<float> anchor, float left, float right)
     {
         const auto x = juce::jmax (anchor.getX(), left);
-        const auto width = juce::jmin (juce::jmax (juce::jmin (anchor.getRight(), right) - x, narrowestPopup), right - left);
+        const auto width =
+            juce::jmin (juce::jmax (juce::jmin (anchor.getRight(), right) - x, narrowestPopup), right - left);
         return anchor.withX (juce::jmax (left, juce::jmin (x, right - width))).withWidth (width);
     }
 
@@ -154,8 +157,13 @@ void ControllerPopups::showMenu (std::vector<quorlin::platform::TolvenMenuItem> 
 
 std::function<void (int)> ControllerPopups::deliverChoice (std::function<void (int)> callback)
 {
-    return [this, token = alive.watch(), callback = std::move (callback)] (int id)
+    // One choice per opening: a second take before the first one's message ran (a double click
+    // or two Returns that came in together) would carry the choice out twice.
+    return
+        [this, token = alive.watch(), callback = std::move (callback), taken = std::make_shared<bool> (false)] (int id)
     {
+        if (std::exchange (*taken, true))
+            return;
         // Never inside the dropdown's own call: the pop-up goes first, in a later message.
         juce::MessageManager::callAsync (
             [this, token, callback, id]

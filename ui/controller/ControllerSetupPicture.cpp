@@ -57,13 +57,14 @@ void ControllerSetupPicture::show (const ListRow& row)
     const auto area = areaUnderMouse();
     view->sizeToPicture (juce::jmax (0, area.getWidth() - 80), juce::jmax (0, area.getHeight() - 120));
 
-    // Posted: the window isn't deleted inside its own call.
-    const auto close = [this, token = alive.watch()]
+    // Posted: the window isn't deleted inside its own call. A second picture shown before the
+    // post ran is not the one closed.
+    const auto close = [this, token = alive.watch(), shown = ++shownCount]
     {
         juce::MessageManager::callAsync (
-            [this, token]
+            [this, token, shown]
             {
-                if (token)
+                if (token && shown == shownCount)
                     picture.reset();
             });
     };

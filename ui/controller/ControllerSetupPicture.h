@@ -40,6 +40,7 @@ public:
 private:
     Context context;
     std::unique_ptr<juce::DocumentWindow> picture;
+    int shownCount = 0; // a close posted for one picture leaves a later one open
     LifetimeToken alive;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerSetupPicture)

@@ -370,6 +370,7 @@ juce::Rectangle<int> TolvenColourPicker::placeNear (juce::Rectangle<int> anchor,
 void TolvenColourPicker::openInWindow (juce::Rectangle<int> area, float scale)
 {
     finish();
+    ++openings;
     keyboardUsed = closing = false;
     keyTarget = 0;
     holder = popup::openPopupWindow (
@@ -423,9 +424,11 @@ void TolvenColourPicker::close()
         holder->exitModalState (0);
     holder->setVisible (false);
     juce::MessageManager::callAsync (
-        [weak = juce::WeakReference<TolvenColourPicker> (this)]
+        [weak = juce::WeakReference<TolvenColourPicker> (this), opening = openings]
         {
-            if (auto* picker = weak.get())
+            // Opened again before this ran (a click on a swatch queued behind the close): that
+            // window stays, and its pick goes on.
+            if (auto* picker = weak.get(); picker != nullptr && picker->openings == opening)
             {
                 picker->finish();
                 if (picker->onClose)

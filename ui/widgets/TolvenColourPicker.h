@@ -94,6 +94,7 @@ private:
     int dragTarget = 2; // 0 shade, 1 hue, 2 nothing
     bool keyboardUsed = false;
     bool closing = false;
+    int openings = 0; // counts openInWindow: a close posted for one opening leaves the next alone
     bool hadFocus = false;
     bool buttonsReleased = false;
     std::unique_ptr<popup::FieldLook> fieldLook;

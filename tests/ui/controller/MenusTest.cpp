@@ -198,6 +198,34 @@ TEST_F (MenusTest, TheChoiceArrivesInALaterMessageAfterThePopUpWent)
     EXPECT_EQ (controller->popUps().openChoicesAnchor()->area.getY(), 420.0f);
 }
 
+// A double click on a row, or two Returns, can both reach the drop-down before the first choice's
+// message runs: the menu stays until then, and the choice must be carried out once.
+TEST_F (MenusTest, ASecondTakeBeforeTheChoiceArrivedIsNotCarriedOutAgain)
+{
+    for (const bool searchable : {false, true})
+    {
+        chosen.clear();
+        std::shared_ptr<const ui::TolvenDropdown::Search> search;
+        if (searchable)
+        {
+            ui::TolvenDropdown::Search plugins;
+            plugins.items = {{"EQ Six", "Acme", 200000, false}};
+            search = std::make_shared<const ui::TolvenDropdown::Search> (std::move (plugins));
+        }
+        controller->popUps().showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(),
+                                       rowAt (searchable ? 500.0f : 300.0f), search);
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000));
+
+        auto& dropdown = controller->popUps().choicesDropdown();
+        dropdown.markEdge (true);
+        ASSERT_TRUE (dropdown.takeMarked());
+        ASSERT_TRUE (dropdown.takeMarked());
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->popUps().choicesOpen(); }, 10000));
+        test::runMessageLoopFor (50);
+        EXPECT_EQ (chosen, std::vector<int> ({2})) << (searchable ? "searchable" : "plain");
+    }
+}
+
 // A row's menu opened from a zone the face fires (the keys' Return on a row's menu button) opens
 // what its choice asks (a stand-in's menu) under that row's whole band, not under a band around
 // the menu's point below the zone, which cut through the next row's buttons.

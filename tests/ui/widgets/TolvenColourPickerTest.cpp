@@ -188,6 +188,30 @@ namespace
         EXPECT_EQ (closes, 1);
     }
 
+    // The controller opens the picker again (finish, then openInWindow) on a swatch's click that
+    // came in behind the Escape that closed it, before the close's posted half ran.
+    TEST_F (PickerTest, OpenedAgainBeforeItsCloseRanItStaysOpen)
+    {
+        picker.openInWindow ({900, 600, 404, 256}, 1.0f);
+        EXPECT_TRUE (picker.handleKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_FALSE (picker.window()->isVisible());
+
+        picker.finish();
+        picker.openInWindow ({900, 600, 404, 256}, 1.0f);
+        test::runMessageLoopFor (50);
+        ASSERT_NE (picker.window(), nullptr);
+        EXPECT_TRUE (picker.window()->isVisible());
+        EXPECT_TRUE (colourPickInProgress());
+        EXPECT_EQ (closes, 0);
+
+        // Its own close still closes it and says so once.
+        EXPECT_TRUE (picker.handleKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+        test::runMessageLoopUntil ([this] { return closes > 0; }, 2000);
+        EXPECT_EQ (closes, 1);
+        EXPECT_EQ (picker.window(), nullptr);
+        EXPECT_FALSE (colourPickInProgress());
+    }
+
     TEST (PickerPlacementTest, BelowElseAboveWithinTheArea)
     {
         using R = juce::Rectangle<int>;
