@@ -87,9 +87,14 @@ NoticeLayout TolvenFace::NoticeCard::noticeLayout() const
     return layout;
 }
 
+bool TolvenFace::NoticeCard::walkHoldsPage() const
+{
+    return !face.state.steps.empty() && !face.settingsOpen && !face.page.has_value();
+}
+
 bool TolvenFace::NoticeCard::noticeShows() const
 {
-    return !face.strip && !face.panelMode && noticeLayout().height > 0.0f;
+    return !face.strip && !face.panelMode && !walkHoldsPage() && noticeLayout().height > 0.0f;
 }
 
 float TolvenFace::NoticeCard::noticeRoom (const NoticeLayout& layout) const
@@ -117,7 +122,8 @@ float TolvenFace::NoticeCard::noticeRoom (const NoticeLayout& layout) const
 
 juce::Rectangle<float> TolvenFace::NoticeCard::noticeCardArea() const
 {
-    if (face.strip || face.panelMode)
+    // The set-up walk draws no card: one it hides takes no clicks or wheel turns from its steps.
+    if (face.strip || face.panelMode || walkHoldsPage())
         return {};
     const auto layout = noticeLayout();
     if (layout.height <= 0.0f)

@@ -107,6 +107,9 @@ public:
     bool scrollNoticeByKey (const juce::KeyPress& key) override;
 
 private:
+    /** The set-up walk stands on the main page, where the card has no place. */
+    bool walkHoldsPage() const;
+
     PutAwayNotices putAwayNotices;
     mutable std::array<std::optional<std::pair<juce::String, NoticeLayout>>, 2> noticeMemo;
     float noticeScroll = 0.0f;

@@ -375,3 +375,41 @@ TEST_F (WalkFace, AStepsWordsStartAtTheTextEdgeByTheirFirstLettersInk)
                                     << " step's \"C\" stands off the edge a flat letter keeps";
     }
 }
+
+TEST_F (WalkFace, ANoticeTheWalkHidesTakesNoClickFromItsSteps)
+{
+    // Eight steps on one page reach down to where the notice card stands on the main page; the
+    // walk draws no card, so its lowest buttons answer there as they do anywhere else.
+    auto state = walkState();
+    for (int i = 3; i < 8; ++i)
+    {
+        SetUpStep step;
+        step.id = (SetUpStep::Id) (i + 5);
+        step.key = "k" + juce::String (i);
+        step.title = "Step " + juce::String (i);
+        step.text = "What to do.";
+        step.button = "Do it";
+        state.steps.push_back (step);
+    }
+    state.notice.id = 5;
+    state.notice.title = "A notice";
+    state.notice.text = "A notice long enough for a card of a few lines, which would stand over the walk's last steps.";
+    state.notice.button = "Do";
+    state.notice.action = 3;
+    state.noticeShown = true;
+    face->showState (state);
+    face->setEveryStep (true);
+
+    EXPECT_TRUE (face->noticeCardArea().isEmpty());
+    // The steps the walk's page shows without scrolling, the last ones under the card's place.
+    for (int n = 0; n < 6; ++n)
+    {
+        const auto key = "stepbutton:" + juce::String (n);
+        ASSERT_TRUE (hasZone (key)) << key;
+        const auto c = zone (key).bounds.getCentre();
+        controller.calls.clear();
+        face->mouseDown (mouseEventAt (c, c));
+        face->mouseUp (mouseEventAt (c, c));
+        EXPECT_TRUE (controller.last().startsWith ("onStepButton " + juce::String (n + 5) + " ")) << key;
+    }
+}
