@@ -70,7 +70,7 @@ DawValueOf flEqValueOf (const DawValueOf& valueOf, const std::array<double, 7>& 
     };
 }
 
-void fruityBalanceFromDaw (LiveDeviceStandIn& standIn, const DawTextOf&, const DawValueOf& valueOf)
+void flBalanceFromDaw (LiveDeviceStandIn& standIn, const DawTextOf&, const DawValueOf& valueOf)
 {
     standIn.ignored.clear();
     // The defaults first, so the utility is never left partly set.
@@ -79,7 +79,7 @@ void fruityBalanceFromDaw (LiveDeviceStandIn& standIn, const DawTextOf&, const D
     standIn.utility.gain = float (std::clamp (finiteOr (valueOf ("Volume"), 0.0), -200.0, 35.0));
 }
 
-juce::String vintagePhaserRowName (const LiveParamRow& row)
+juce::String flVintagePhaserRowName (const LiveParamRow& row)
 {
     return row.name == "Manual frequency" ? juce::String ("Manual switch") : row.name;
 }

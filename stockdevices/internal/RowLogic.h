@@ -35,9 +35,9 @@ DawValueOf flEqValueOf (const DawValueOf& valueOf, const std::array<double, 7>& 
                         const std::array<double, 7>& widths);
 
 /** FL's Fruity Balance: the utility at its defaults with FL's balance and volume. */
-void fruityBalanceFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void flBalanceFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 
 /** FL's Vintage Phaser reports "Manual frequency" for what its list names "Manual switch". */
-juce::String vintagePhaserRowName (const LiveParamRow& row);
+juce::String flVintagePhaserRowName (const LiveParamRow& row);
 
 } // namespace quorlin::tolven::stockrows

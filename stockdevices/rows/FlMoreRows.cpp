@@ -260,6 +260,28 @@ namespace
         return widths;
     }
 
+    using EqStep = decltype (DawDeviceMapping::apply);
+
+    // Runs on Fruity Parametric EQ 2's step with this row's own defaults (see flEqAsEq2).
+    void flParametricEqFromDaw (const EqStep& eq, LiveDeviceStandIn& s, const DawTextOf& textOf,
+                                const DawValueOf& valueOf)
+    {
+        eq (s, textOf, valueOf);
+        fitFlBandQs (s, toldWidths (valueOf), nullptr, nullptr);
+        if (std::abs (numberOr (valueOf, "Main level", 50.0) - 50.0) >= 0.5)
+            noteIgnored (s, "its main level");
+    }
+
+    // Only its levels are told: the bands keep the defaults and the Q FL's +6 dB bands showed.
+    void flSevenBandEqFromDaw (const EqStep& eq, LiveDeviceStandIn& s, const DawTextOf& textOf,
+                               const DawValueOf& valueOf)
+    {
+        static constexpr double bellQs[] = {0.664, 0.664, 0.664, 0.657, 1.352, 1.287, 0.664};
+        static constexpr double shelfQs[] = {0.494, 0.494, 0.494, 0.494, 0.494, 0.494, 0.494};
+        eq (s, textOf, valueOf);
+        fitFlBandQs (s, {}, bellQs, shelfQs);
+    }
+
     void flFreeFilterFromDaw (LiveDeviceStandIn& s, const DawTextOf& textOf, const DawValueOf& valueOf)
     {
         s.ignored.clear();
@@ -630,12 +652,7 @@ void addFlMore (std::vector<DawDeviceMapping>& rows)
     addTextParamPatterns (row, {"Band # type"});
     row.apply = [eq = flEqAsEq2 (eq2Step, parametricEqHz, olderEqWidths)] (
                     LiveDeviceStandIn& s, const DawTextOf& textOf, const DawValueOf& valueOf)
-    {
-        eq (s, textOf, valueOf);
-        fitFlBandQs (s, toldWidths (valueOf), nullptr, nullptr);
-        if (std::abs (numberOr (valueOf, "Main level", 50.0) - 50.0) >= 0.5)
-            noteIgnored (s, "its main level");
-    };
+    { flParametricEqFromDaw (eq, s, textOf, valueOf); };
     startFromDerive (row);
     rows.push_back (std::move (row));
 
@@ -648,12 +665,7 @@ void addFlMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"Band # level"}, dbFromText);
     row.apply = [eq = flEqAsEq2 (eq2Step, sevenBandHz, olderEqWidths)] (LiveDeviceStandIn& s, const DawTextOf& textOf,
                                                                         const DawValueOf& valueOf)
-    {
-        static constexpr double bellQs[] = {0.664, 0.664, 0.664, 0.657, 1.352, 1.287, 0.664};
-        static constexpr double shelfQs[] = {0.494, 0.494, 0.494, 0.494, 0.494, 0.494, 0.494};
-        eq (s, textOf, valueOf);
-        fitFlBandQs (s, {}, bellQs, shelfQs);
-    };
+    { flSevenBandEqFromDaw (eq, s, textOf, valueOf); };
     startFromDerive (row);
     rows.push_back (std::move (row));
 
@@ -730,7 +742,7 @@ void addFlMore (std::vector<DawDeviceMapping>& rows)
                "Balance as HALVERIN's balance, Volume as the gain");
     addParamPatternsReading (row, {"Balance"}, flPanFromText);
     addParamPatternsReading (row, {"Volume"}, flDbFromText);
-    appendRow (rows, std::move (row), fruityBalanceFromDaw);
+    appendRow (rows, std::move (row), flBalanceFromDaw);
 
     makeFlRow (row, {"Fruity Stereo Enhancer"}, {K::utility}, "Fruity_Stereo_Enhancer.json",
                "Volume as FL's volume knob (as Fruity Balance shows it in dB: 80 % as 0 dB), Stereo separation as the "
@@ -805,7 +817,7 @@ void addFlMore (std::vector<DawDeviceMapping>& rows)
     addTextParamPatterns (row, {"Manual switch", "High quality", "Tempo sync", "LFO type", "Delay active",
                                 "Delay keep pitch", "Delay Stereo", "Mono input", "Noise gate", "Engine",
                                 "Invert Feedback"});
-    row.nameOfRow = vintagePhaserRowName;
+    row.nameOfRow = flVintagePhaserRowName;
     appendRow (rows, std::move (row), flVintagePhaserFromDaw);
 
     makeFlRow (row, {"Fruity PanOMatic"}, {K::utility, K::tremolo}, "Fruity_PanOMatic.json",

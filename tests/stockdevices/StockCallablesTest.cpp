@@ -148,7 +148,7 @@ TEST (StockCallables, FlReadersAdapterAndBalance)
         LiveDeviceStandIn s;
         s.utility.mute = true;
         s.ignored.add ("stale");
-        stockrows::fruityBalanceFromDaw (s, noTexts, valuesOf (c.told));
+        stockrows::flBalanceFromDaw (s, noTexts, valuesOf (c.told));
         EXPECT_EQ (s.utility.balance, c.balance);
         EXPECT_EQ (s.utility.gain, c.gain);
         EXPECT_FALSE (s.utility.mute);
@@ -157,9 +157,9 @@ TEST (StockCallables, FlReadersAdapterAndBalance)
 
     LiveParamRow manual;
     manual.name = "Manual frequency";
-    EXPECT_EQ (stockrows::vintagePhaserRowName (manual), "Manual switch");
+    EXPECT_EQ (stockrows::flVintagePhaserRowName (manual), "Manual switch");
     manual.name = "Manual Frequency";
-    EXPECT_EQ (stockrows::vintagePhaserRowName (manual), "Manual Frequency");
+    EXPECT_EQ (stockrows::flVintagePhaserRowName (manual), "Manual Frequency");
 }
 
 TEST (StockCallables, EqStartsSwitchEveryBandOff)
