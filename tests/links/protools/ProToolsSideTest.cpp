@@ -108,6 +108,27 @@ namespace
         }
 
         void byHand (const char* changes) { handFile.replaceWithText (changes); }
+
+        /** Vocal held, the session saved meanwhile, then Vocal given back: the held file keeps
+            a given-back entry, since the saved session still has Vocal muted. */
+        void holdSaveAndGiveBack (const juce::File& session)
+        {
+            session.replaceWithText ("saved");
+            session.setLastModificationTime (juce::Time (1'700'000'000'000));
+            serve (
+                R"({"session_path":")" + session.getFullPathName() +
+                R"(","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}}]})");
+            startAnswering();
+            monitor (true);
+            ASSERT_TRUE (waitForCommands (1));
+            session.setLastModificationTime (juce::Time (1'700'000'100'000));
+            passes();
+            monitor (false);
+            ASSERT_TRUE (waitForCommands (2));
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.loadFileAsString().contains ("given_back"); }));
+            // Pro Tools has done the give-back and the side has seen the track as it left it.
+            passes();
+        }
     };
 
     TEST_F (ProToolsSideFixture, theArmedTrackReport)
@@ -533,6 +554,56 @@ namespace
         EXPECT_TRUE (log.take().contains (
             "HALVERIN Pro Tools: the session was saved after HALVERIN gave Vocal back: forgotten"));
         link->stop();
+    }
+
+    // The session is closed without saving after the give-back and opened again: its file still
+    // has Vocal muted, so Vocal is given back once more, and the file keeps the entry until the
+    // session is saved.
+    TEST_F (ProToolsSideFixture, aSessionOpenedAgainUnsavedAfterAGiveBack)
+    {
+        const auto session = folder.getChildFile ("Song.ptx");
+        ASSERT_NO_FATAL_FAILURE (holdSaveAndGiveBack (session));
+        const int port = fake->port();
+        fake.reset();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !link->proToolsAnswers(); }, 20000));
+        log.take();
+
+        serve (
+            R"({"session_path":")" + session.getFullPathName() +
+                R"(","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_muted":true}}]})",
+            port);
+        ASSERT_TRUE (waitForCommands (1));
+        EXPECT_EQ (muteCommands(), std::vector<bool>{false});
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: gave Vocal back what it had before HALVERIN (given back "
+                                          "before, and the session was closed without saving after that)"));
+        passes();
+        EXPECT_EQ (muteCommands(), std::vector<bool>{false});
+        EXPECT_TRUE (test::pythonJson (heldFile).contains (R"("file_time":1700000100000,"given_back":true)"))
+            << test::pythonJson (heldFile);
+
+        // The window says Vocal was given back, and that the session had been saved with it muted.
+        const auto facts = link->muteFacts();
+        EXPECT_EQ (facts.givenBackAtOpenNames, juce::StringArray ("Vocal"));
+        EXPECT_EQ (facts.givenBackAtOpenSaved, 1);
+        link->stop();
+    }
+
+    // The user mutes Vocal again after the give-back: the session's state is the user's own now,
+    // and the held file forgets Vocal.
+    TEST_F (ProToolsSideFixture, aTrackChangedByHandAfterItsGiveBackIsForgotten)
+    {
+        const auto session = folder.getChildFile ("Song.ptx");
+        ASSERT_NO_FATAL_FAILURE (holdSaveAndGiveBack (session));
+        log.take();
+
+        byHand (R"({"Vocal":{"is_muted":true}})");
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }, 20000));
+        EXPECT_TRUE (log.take().contains (
+            "HALVERIN Pro Tools: Vocal changed by hand after HALVERIN gave it back: forgotten"));
+        passes();
+        EXPECT_EQ (muteCommands(), (std::vector<bool>{true, false}));
+        link->stop();
+        EXPECT_FALSE (heldFile.exists());
     }
 
     TEST (ProToolsSideKeys, keys)
