@@ -212,6 +212,44 @@ namespace
         EXPECT_TRUE (test::FakePtsl::waitFor ([&] { return fake.logged ("cancelled", "PollEvents"); }));
     }
 
+    // Pro Tools ends the event stream: the log says how, and the worker asks at its idle pace
+    // without opening the stream again until it registers anew.
+    TEST (ProToolsWorker, theEventStreamEndingTurnsToPolling)
+    {
+        const struct
+        {
+            const char* what;
+            const char* extra;
+            const char* line;
+        } cases[] = {
+            {"ended in order", "", "HALVERIN Pro Tools: the events stopped: PollEvents ended"},
+            {"refused", R"(,"fail":{"PollEvents":"PT_UnknownError"})",
+             "HALVERIN Pro Tools: the events stopped: PollEvents failed: PT_UnknownError: fake: PT_UnknownError"},
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            test::FakePtsl fake (vocalScenario (c.extra));
+            ASSERT_FAKE_STARTED (fake);
+            Snapshots snapshots;
+            test::CapturedLog log;
+            ProToolsPtslWorker worker (settingsFor (fake.port()), snapshots.callback());
+            worker.start();
+            ASSERT_TRUE (
+                test::FakePtsl::waitFor ([&] { return !log.starting ("HALVERIN Pro Tools: the events").isEmpty(); }));
+            const auto passesBefore = fake.requestsOf ("GetTrackList").size();
+            ASSERT_TRUE (
+                test::FakePtsl::waitFor ([&] { return fake.requestsOf ("GetTrackList").size() > passesBefore + 3; }));
+            worker.stopWorker (2500);
+
+            EXPECT_EQ (log.starting ("HALVERIN Pro Tools: the events").joinIntoString ("\n"), c.line);
+            EXPECT_EQ (fake.requestsOf ("PollEvents").size(), 1u);
+            EXPECT_EQ (fake.requestsOf ("SubscribeToEvents").size(), 1u);
+            EXPECT_FALSE (snapshots.last().eventsOn);
+        }
+    }
+
     TEST (ProToolsWorker, commandsAndWhatTheyDid)
     {
         for (const int quietMode : {0, 1})
