@@ -223,6 +223,40 @@ namespace
         link->stop();
     }
 
+    // While Pro Tools goes on answering, the log follows its session, whether or not the
+    // follower listens for goodbyes.
+    TEST_F (ProToolsSideFixture, theLogFollowsTheSession)
+    {
+        for (const bool goodbyeTold : {true, false})
+        {
+            SCOPED_TRACE (goodbyeTold ? "with a goodbye callback" : "without one");
+            reports.clear();
+            serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+            startAnswering();
+            if (!goodbyeTold)
+                link->goodbye = nullptr;
+            log.take();
+            goodbyes.clear();
+
+            for (const auto& [change, line] :
+                 {std::pair<const char*, const char*>{R"({"session_path":null})", "Pro Tools: no session open"},
+                  {R"({"session_path":"/S/Other.ptx"})", "Pro Tools: session /S/Other.ptx"}})
+            {
+                byHand (change);
+                const auto wanted = juce::String ("HALVERIN Pro Tools: ") + line;
+                EXPECT_TRUE (test::runMessageLoopUntil ([&] { return log.starting (wanted).size() == 1; }, 20000))
+                    << log.starting ("").joinIntoString ("\n");
+            }
+
+            passes();
+            EXPECT_EQ (log.starting ("HALVERIN Pro Tools: Pro Tools").size(), 2u)
+                << log.starting ("").joinIntoString ("\n");
+            EXPECT_TRUE (goodbyes.empty());
+            link.reset();
+            fake.reset();
+        }
+    }
+
     TEST_F (ProToolsSideFixture, quietingAndGivingBack)
     {
         serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
