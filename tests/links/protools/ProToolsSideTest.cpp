@@ -495,6 +495,35 @@ namespace
         }
     }
 
+    // The held file is shared by every session: what HALVERIN still has to give back elsewhere,
+    // or to a track this session no longer shows, outlives every save of the open session.
+    TEST_F (ProToolsSideFixture, theHeldFileKeepsWhatIsNotTheOpenSessions)
+    {
+        const juce::String old = R"("/S/Old.ptx":[{"id":"t5","name":"Drums","was":false,"set":true,"file_time":0}])";
+        const juce::String gone = R"({"id":"t9","name":"Gone","was":false,"set":true,"file_time":0})";
+        heldFile.getParentDirectory().createDirectory();
+        heldFile.replaceWithText (R"({"sessions":{)" + old + R"(,"/S/Song.ptx":[)" + gone +
+                                  R"(]},"quiet_by":"mute","note":"kept"})");
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        startAnswering();
+
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.loadFileAsString().contains ("Vocal"); }));
+        const auto held = test::pythonJson (heldFile);
+        EXPECT_TRUE (held.contains (old)) << held;
+        EXPECT_TRUE (held.contains (gone)) << held;
+        EXPECT_TRUE (held.contains (R"("note":"kept")")) << held;
+
+        monitor (false);
+        ASSERT_TRUE (waitForCommands (2));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.loadFileAsString().contains ("Vocal"); }));
+        link->stop();
+        EXPECT_EQ (test::pythonJson (heldFile), R"({"sessions":{)" + old + R"(,"/S/Song.ptx":[)" + gone +
+                                                    R"(]},"quiet_by":"mute","note":"kept"})");
+        EXPECT_EQ (muteCommands(), (std::vector<bool>{true, false}));
+    }
+
     TEST_F (ProToolsSideFixture, anUnreadableHeldFileIsSetAside)
     {
         heldFile.getParentDirectory().createDirectory();
