@@ -313,6 +313,43 @@ namespace
         }
     }
 
+    // Pro Tools goes away while it carries out the first of three commands: the other two die
+    // with the connection, unsent, unlogged and not told as refused, and none is sent after the
+    // reconnect.
+    TEST (ProToolsWorker, commandsDieWithTheConnection)
+    {
+        auto fake = std::make_unique<test::FakePtsl> (vocalScenario (R"(,"hang_after":{"SetTrackMuteState":0})"));
+        ASSERT_FAKE_STARTED (*fake);
+        const int port = fake->port();
+        Snapshots snapshots;
+        test::CapturedLog log;
+        ProToolsPtslWorker worker (settingsFor (port), snapshots.callback());
+        // Queued before the start, so that one pass takes all three.
+        worker.queueCommand ({1, {"Vocal"}, true});
+        worker.queueCommand ({2, {"Bass"}, true});
+        worker.queueCommand ({3, {"Vocal"}, false});
+        worker.start();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return !fake->requestsOf ("SetTrackMuteState").empty(); }));
+
+        fake.reset();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 0 && !snapshots.last().answers; }));
+        fake = std::make_unique<test::FakePtsl> (vocalScenario(), port);
+        ASSERT_FAKE_STARTED (*fake);
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return fake->requestsOf ("GetTrackList").size() > 3; }));
+        worker.stopWorker (2500);
+
+        EXPECT_TRUE (fake->requestsOf ("SetTrackMuteState").empty());
+        EXPECT_EQ (log.starting ("HALVERIN Pro Tools: muted").size() + log.starting ("HALVERIN Pro Tools: unmuted").size(),
+                   1u)
+            << log.starting ("").joinIntoString ("\n");
+        for (const auto& snapshot : snapshots.all())
+        {
+            EXPECT_TRUE (snapshot.refusedQuiet.isEmpty()) << snapshot.refusedQuiet.joinIntoString (", ");
+            EXPECT_TRUE (snapshot.refusedGiveBack.isEmpty()) << snapshot.refusedGiveBack.joinIntoString (", ");
+            EXPECT_LE (snapshot.lastCommand, 1);
+        }
+    }
+
     // A call that hangs past the stop's wait is cancelled; the thread ends by itself.
     TEST (ProToolsWorker, aStopDuringAHungCall)
     {
