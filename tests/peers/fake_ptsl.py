@@ -26,7 +26,8 @@ The scenario (a JSON object; every member optional):
   events            seconds between PollEvents events (none when absent)
   session_text      the text ExportSessionInfoAsText gives
   hand_file         a file of the user's own changes, {track name: {attribute: value}},
-                    taken (and removed) at the next GetTrackList
+                    taken (and removed) at the next GetSessionPath or GetTrackList; its
+                    member "session_path" opens that session instead (null: closes it)
 The body {"probe": ...} of any command drives the gRPC-level cases instead: "unary",
 "stream" (count), "abort" (code, message), "deadline", "hang".
 """
@@ -102,6 +103,8 @@ class Fake:
         with open(path, encoding="utf-8") as f:
             changes = json.load(f)
         os.remove(path)
+        if "session_path" in changes:
+            self.scenario["session_path"] = changes.pop("session_path")
         with self.lock:
             for track in self.tracks:
                 if track.get("name") in changes:
@@ -161,6 +164,8 @@ class Fake:
         yield from self.command(name, number, body, context, streaming)
 
     def command(self, name, number, body, context, streaming):
+        if name in ("GetSessionPath", "GetTrackList"):
+            self.apply_hand_changes()
         session_path = self.scenario.get("session_path")
         if name == "HostReadyCheck":
             yield self.response(number, 3, {"is_host_ready": self.scenario.get("host_ready", True)})
@@ -171,7 +176,6 @@ class Fake:
         elif name == "GetSessionPath":
             yield self.response(number, 3, {"session_path": {"path": session_path}})
         elif name == "GetTrackList":
-            self.apply_hand_changes()
             offset = body["pagination_request"]["offset"]
             limit = body["pagination_request"]["limit"]
             with self.lock:

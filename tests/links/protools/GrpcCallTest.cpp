@@ -385,5 +385,118 @@ namespace
         ASSERT_EQ (result.messages.size(), 1u);
         EXPECT_EQ (result.messages[0], "first");
     }
+
+    struct PeerFrame
+    {
+        uint8_t type, flags;
+        uint32_t stream;
+        std::vector<uint8_t> payload;
+    };
+
+    std::vector<uint8_t> grpcStatusZero()
+    {
+        // A literal without indexing, its name given: "grpc-status" "0".
+        std::vector<uint8_t> block{0x00, 11};
+        for (char c : std::string ("grpc-status"))
+            block.push_back ((uint8_t)c);
+        block.insert (block.end(), {1, '0'});
+        return block;
+    }
+
+    std::vector<uint8_t> grpcData (const std::string& message)
+    {
+        const auto framed = grpcFrame (message);
+        return {framed.begin(), framed.end()};
+    }
+
+    // Every way Pro Tools can end an answer other than in order, as the call reports it.
+    TEST_F (GrpcCallPeer, howAnAnswerEnds)
+    {
+        const uint8_t ends = frameFlag::endHeaders | frameFlag::endStream;
+        const struct
+        {
+            const char* what;
+            std::vector<PeerFrame> frames;
+            const char* error;
+            bool open;
+            bool hasStatus;
+            size_t messages;
+        } cases[] = {
+            {"a reset of the call", {{frameType::rstStream, 0, 1, {0, 0, 0, 2}}},
+             "Pro Tools ended the call (INTERNAL_ERROR)", true, false, 0},
+            {"a GOAWAY that leaves the call out", {{frameType::goAway, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}},
+             "Pro Tools ended the connection", false, false, 0},
+            {"a GOAWAY with an error that covers the call, then the trailers",
+             {{frameType::goAway, 0, 0, {0, 0, 0, 1, 0, 0, 0, 2}},
+              {frameType::headers, frameFlag::endHeaders, 1, {0x88}},
+              {frameType::headers, ends, 1, grpcStatusZero()}},
+             "Pro Tools ended the connection (INTERNAL_ERROR)", true, true, 0},
+            {"the stream ended by its data",
+             {{frameType::headers, frameFlag::endHeaders, 1, {0x88}},
+              {frameType::data, frameFlag::endStream, 1, grpcData ("m")}},
+             "the answer ended without a status", true, false, 1},
+            {"trailers without a status", {{frameType::headers, ends, 1, {0x88}}}, "", true, false, 0},
+            {"a block that isn't HPACK", {{frameType::headers, frameFlag::endHeaders, 1, {0x80}}},
+             "a header block that isn't valid HPACK came", false, false, 0},
+            {"padding longer than the frame",
+             {{frameType::headers, frameFlag::endHeaders | frameFlag::padded, 1, {5, 0x88}}},
+             "a HEADERS frame that isn't valid came", false, false, 0},
+            {"a CONTINUATION without a block", {{frameType::continuation, frameFlag::endHeaders, 1, {0x88}}},
+             "a header block was cut", false, false, 0},
+        };
+
+        bool first = true;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            if (!first)
+            {
+                juce::String error;
+                ASSERT_TRUE (connection.connect ("127.0.0.1", peer.port(), 5000, &error)) << error;
+                ASSERT_TRUE (peer.accept());
+                ASSERT_TRUE (peer.readExactly (24));
+            }
+            first = false;
+
+            startCall();
+            ASSERT_TRUE (awaitFrame (frameType::data));
+            for (const auto& frame : c.frames)
+                ASSERT_TRUE (peer.sendFrame (frame.type, frame.flags, frame.stream, frame.payload));
+            caller.join();
+
+            EXPECT_EQ (result.error, c.error);
+            EXPECT_EQ (connection.isOpen(), c.open);
+            EXPECT_EQ (result.hasStatus, c.hasStatus);
+            EXPECT_FALSE (result.cancelled);
+            EXPECT_EQ (result.messages.size(), c.messages);
+        }
+    }
+
+    // DATA left over from an earlier call is given back to the connection's window only, and
+    // the call goes on to its own answer.
+    TEST_F (GrpcCallPeer, dataOfAnEarlierCallIsOnlyGivenBack)
+    {
+        startCall();
+        ASSERT_TRUE (awaitFrame (frameType::data));
+        ASSERT_TRUE (peer.sendFrame (frameType::data, 0, 3, grpcData ("old")));
+        const auto update = awaitFrame (frameType::windowUpdate);
+        ASSERT_TRUE (update);
+        EXPECT_EQ (update->streamId, 0u);
+        EXPECT_EQ (update->payload, (std::vector<uint8_t>{0, 0, 0, 8}));
+
+        auto trailers = std::vector<uint8_t>{0x88};
+        const auto status = grpcStatusZero();
+        trailers.insert (trailers.end(), status.begin(), status.end());
+        ASSERT_TRUE (peer.sendFrame (frameType::headers, frameFlag::endHeaders | frameFlag::endStream, 1, trailers));
+        caller.join();
+        EXPECT_TRUE (result.hasStatus) << result.error;
+        EXPECT_EQ (result.status, 0);
+        EXPECT_TRUE (result.messages.empty());
+
+        // Nothing more went out for the other stream.
+        connection.close();
+        while (const auto frame = peer.readFrame())
+            EXPECT_NE (frame->type, frameType::windowUpdate) << frame->streamId;
+    }
 } // namespace
 } // namespace quorlin::tolven::h2

@@ -108,6 +108,27 @@ namespace
         }
 
         void byHand (const char* changes) { handFile.replaceWithText (changes); }
+
+        /** Vocal held, the session saved meanwhile, then Vocal given back: the held file keeps
+            a given-back entry, since the saved session still has Vocal muted. */
+        void holdSaveAndGiveBack (const juce::File& session)
+        {
+            session.replaceWithText ("saved");
+            session.setLastModificationTime (juce::Time (1'700'000'000'000));
+            serve (
+                R"({"session_path":")" + session.getFullPathName() +
+                R"(","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}}]})");
+            startAnswering();
+            monitor (true);
+            ASSERT_TRUE (waitForCommands (1));
+            session.setLastModificationTime (juce::Time (1'700'000'100'000));
+            passes();
+            monitor (false);
+            ASSERT_TRUE (waitForCommands (2));
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.loadFileAsString().contains ("given_back"); }));
+            // Pro Tools has done the give-back and the side has seen the track as it left it.
+            passes();
+        }
     };
 
     TEST_F (ProToolsSideFixture, theArmedTrackReport)
@@ -200,6 +221,40 @@ namespace
         EXPECT_TRUE (
             lines.contains ("HALVERIN Pro Tools: Pro Tools stopped answering (Pro Tools ended the connection)"));
         link->stop();
+    }
+
+    // While Pro Tools goes on answering, the log follows its session, whether or not the
+    // follower listens for goodbyes.
+    TEST_F (ProToolsSideFixture, theLogFollowsTheSession)
+    {
+        for (const bool goodbyeTold : {true, false})
+        {
+            SCOPED_TRACE (goodbyeTold ? "with a goodbye callback" : "without one");
+            reports.clear();
+            serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+            startAnswering();
+            if (!goodbyeTold)
+                link->goodbye = nullptr;
+            log.take();
+            goodbyes.clear();
+
+            for (const auto& [change, line] :
+                 {std::pair<const char*, const char*>{R"({"session_path":null})", "Pro Tools: no session open"},
+                  {R"({"session_path":"/S/Other.ptx"})", "Pro Tools: session /S/Other.ptx"}})
+            {
+                byHand (change);
+                const auto wanted = juce::String ("HALVERIN Pro Tools: ") + line;
+                EXPECT_TRUE (test::runMessageLoopUntil ([&] { return log.starting (wanted).size() == 1; }, 20000))
+                    << log.starting ("").joinIntoString ("\n");
+            }
+
+            passes();
+            EXPECT_EQ (log.starting ("HALVERIN Pro Tools: Pro Tools").size(), 2u)
+                << log.starting ("").joinIntoString ("\n");
+            EXPECT_TRUE (goodbyes.empty());
+            link.reset();
+            fake.reset();
+        }
     }
 
     TEST_F (ProToolsSideFixture, quietingAndGivingBack)
@@ -440,6 +495,35 @@ namespace
         }
     }
 
+    // The held file is shared by every session: what HALVERIN still has to give back elsewhere,
+    // or to a track this session no longer shows, outlives every save of the open session.
+    TEST_F (ProToolsSideFixture, theHeldFileKeepsWhatIsNotTheOpenSessions)
+    {
+        const juce::String old = R"("/S/Old.ptx":[{"id":"t5","name":"Drums","was":false,"set":true,"file_time":0}])";
+        const juce::String gone = R"({"id":"t9","name":"Gone","was":false,"set":true,"file_time":0})";
+        heldFile.getParentDirectory().createDirectory();
+        heldFile.replaceWithText (R"({"sessions":{)" + old + R"(,"/S/Song.ptx":[)" + gone +
+                                  R"(]},"quiet_by":"mute","note":"kept"})");
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        startAnswering();
+
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.loadFileAsString().contains ("Vocal"); }));
+        const auto held = test::pythonJson (heldFile);
+        EXPECT_TRUE (held.contains (old)) << held;
+        EXPECT_TRUE (held.contains (gone)) << held;
+        EXPECT_TRUE (held.contains (R"("note":"kept")")) << held;
+
+        monitor (false);
+        ASSERT_TRUE (waitForCommands (2));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.loadFileAsString().contains ("Vocal"); }));
+        link->stop();
+        EXPECT_EQ (test::pythonJson (heldFile), R"({"sessions":{)" + old + R"(,"/S/Song.ptx":[)" + gone +
+                                                    R"(]},"quiet_by":"mute","note":"kept"})");
+        EXPECT_EQ (muteCommands(), (std::vector<bool>{true, false}));
+    }
+
     TEST_F (ProToolsSideFixture, anUnreadableHeldFileIsSetAside)
     {
         heldFile.getParentDirectory().createDirectory();
@@ -533,6 +617,56 @@ namespace
         EXPECT_TRUE (log.take().contains (
             "HALVERIN Pro Tools: the session was saved after HALVERIN gave Vocal back: forgotten"));
         link->stop();
+    }
+
+    // The session is closed without saving after the give-back and opened again: its file still
+    // has Vocal muted, so Vocal is given back once more, and the file keeps the entry until the
+    // session is saved.
+    TEST_F (ProToolsSideFixture, aSessionOpenedAgainUnsavedAfterAGiveBack)
+    {
+        const auto session = folder.getChildFile ("Song.ptx");
+        ASSERT_NO_FATAL_FAILURE (holdSaveAndGiveBack (session));
+        const int port = fake->port();
+        fake.reset();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !link->proToolsAnswers(); }, 20000));
+        log.take();
+
+        serve (
+            R"({"session_path":")" + session.getFullPathName() +
+                R"(","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_muted":true}}]})",
+            port);
+        ASSERT_TRUE (waitForCommands (1));
+        EXPECT_EQ (muteCommands(), std::vector<bool>{false});
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: gave Vocal back what it had before HALVERIN (given back "
+                                          "before, and the session was closed without saving after that)"));
+        passes();
+        EXPECT_EQ (muteCommands(), std::vector<bool>{false});
+        EXPECT_TRUE (test::pythonJson (heldFile).contains (R"("file_time":1700000100000,"given_back":true)"))
+            << test::pythonJson (heldFile);
+
+        // The window says Vocal was given back, and that the session had been saved with it muted.
+        const auto facts = link->muteFacts();
+        EXPECT_EQ (facts.givenBackAtOpenNames, juce::StringArray ("Vocal"));
+        EXPECT_EQ (facts.givenBackAtOpenSaved, 1);
+        link->stop();
+    }
+
+    // The user mutes Vocal again after the give-back: the session's state is the user's own now,
+    // and the held file forgets Vocal.
+    TEST_F (ProToolsSideFixture, aTrackChangedByHandAfterItsGiveBackIsForgotten)
+    {
+        const auto session = folder.getChildFile ("Song.ptx");
+        ASSERT_NO_FATAL_FAILURE (holdSaveAndGiveBack (session));
+        log.take();
+
+        byHand (R"({"Vocal":{"is_muted":true}})");
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }, 20000));
+        EXPECT_TRUE (log.take().contains (
+            "HALVERIN Pro Tools: Vocal changed by hand after HALVERIN gave it back: forgotten"));
+        passes();
+        EXPECT_EQ (muteCommands(), (std::vector<bool>{true, false}));
+        link->stop();
+        EXPECT_FALSE (heldFile.exists());
     }
 
     TEST (ProToolsSideKeys, keys)

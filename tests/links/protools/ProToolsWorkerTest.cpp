@@ -212,6 +212,44 @@ namespace
         EXPECT_TRUE (test::FakePtsl::waitFor ([&] { return fake.logged ("cancelled", "PollEvents"); }));
     }
 
+    // Pro Tools ends the event stream: the log says how, and the worker asks at its idle pace
+    // without opening the stream again until it registers anew.
+    TEST (ProToolsWorker, theEventStreamEndingTurnsToPolling)
+    {
+        const struct
+        {
+            const char* what;
+            const char* extra;
+            const char* line;
+        } cases[] = {
+            {"ended in order", "", "HALVERIN Pro Tools: the events stopped: PollEvents ended"},
+            {"refused", R"(,"fail":{"PollEvents":"PT_UnknownError"})",
+             "HALVERIN Pro Tools: the events stopped: PollEvents failed: PT_UnknownError: fake: PT_UnknownError"},
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            test::FakePtsl fake (vocalScenario (c.extra));
+            ASSERT_FAKE_STARTED (fake);
+            Snapshots snapshots;
+            test::CapturedLog log;
+            ProToolsPtslWorker worker (settingsFor (fake.port()), snapshots.callback());
+            worker.start();
+            ASSERT_TRUE (
+                test::FakePtsl::waitFor ([&] { return !log.starting ("HALVERIN Pro Tools: the events").isEmpty(); }));
+            const auto passesBefore = fake.requestsOf ("GetTrackList").size();
+            ASSERT_TRUE (
+                test::FakePtsl::waitFor ([&] { return fake.requestsOf ("GetTrackList").size() > passesBefore + 3; }));
+            worker.stopWorker (2500);
+
+            EXPECT_EQ (log.starting ("HALVERIN Pro Tools: the events").joinIntoString ("\n"), c.line);
+            EXPECT_EQ (fake.requestsOf ("PollEvents").size(), 1u);
+            EXPECT_EQ (fake.requestsOf ("SubscribeToEvents").size(), 1u);
+            EXPECT_FALSE (snapshots.last().eventsOn);
+        }
+    }
+
     TEST (ProToolsWorker, commandsAndWhatTheyDid)
     {
         for (const int quietMode : {0, 1})
@@ -272,6 +310,43 @@ namespace
                 EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: input monitoring off on Vocal"));
                 EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: input monitoring on on Vocal"));
             }
+        }
+    }
+
+    // Pro Tools goes away while it carries out the first of three commands: the other two die
+    // with the connection, unsent, unlogged and not told as refused, and none is sent after the
+    // reconnect.
+    TEST (ProToolsWorker, commandsDieWithTheConnection)
+    {
+        auto fake = std::make_unique<test::FakePtsl> (vocalScenario (R"(,"hang_after":{"SetTrackMuteState":0})"));
+        ASSERT_FAKE_STARTED (*fake);
+        const int port = fake->port();
+        Snapshots snapshots;
+        test::CapturedLog log;
+        ProToolsPtslWorker worker (settingsFor (port), snapshots.callback());
+        // Queued before the start, so that one pass takes all three.
+        worker.queueCommand ({1, {"Vocal"}, true});
+        worker.queueCommand ({2, {"Bass"}, true});
+        worker.queueCommand ({3, {"Vocal"}, false});
+        worker.start();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return !fake->requestsOf ("SetTrackMuteState").empty(); }));
+
+        fake.reset();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 0 && !snapshots.last().answers; }));
+        fake = std::make_unique<test::FakePtsl> (vocalScenario(), port);
+        ASSERT_FAKE_STARTED (*fake);
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return fake->requestsOf ("GetTrackList").size() > 3; }));
+        worker.stopWorker (2500);
+
+        EXPECT_TRUE (fake->requestsOf ("SetTrackMuteState").empty());
+        EXPECT_EQ (log.starting ("HALVERIN Pro Tools: muted").size() + log.starting ("HALVERIN Pro Tools: unmuted").size(),
+                   1u)
+            << log.starting ("").joinIntoString ("\n");
+        for (const auto& snapshot : snapshots.all())
+        {
+            EXPECT_TRUE (snapshot.refusedQuiet.isEmpty()) << snapshot.refusedQuiet.joinIntoString (", ");
+            EXPECT_TRUE (snapshot.refusedGiveBack.isEmpty()) << snapshot.refusedGiveBack.joinIntoString (", ");
+            EXPECT_LE (snapshot.lastCommand, 1);
         }
     }
 
