@@ -362,6 +362,24 @@ TEST_F (ReaperPage, TheWalksFailedInstallStepTellsWhatFailedTheRestAndTheFolder)
     // A digit stands about 10 rows high, a bullet's dot 4.
     EXPECT_GE (inkRows (shown, {64, 163, 18, 22}), 8) << "the first part isn't numbered";
     EXPECT_GE (inkRows (shown, {64, 409, 18, 22}), 8) << "the second part isn't numbered";
+    // Each number stands on its caption's first line: its foot on the foot of the caption's
+    // first letters ("In", "On": a round letter may dip one row below the line).
+    const auto lowestInk = [] (const Grab& g, juce::Rectangle<float> cell)
+    {
+        float lowest = -1.0f;
+        for (float y = cell.getY(); y < cell.getBottom(); ++y)
+            if (g.pixelsOtherThan (cell.withY (y).withHeight (1.0f), background, 60) > 0)
+                lowest = y;
+        return lowest;
+    };
+    for (const float top : {163.0f, 409.0f})
+    {
+        const auto number = lowestInk (shown, {64, top, 18, 22});
+        const auto caption = lowestInk (shown, {95, top, 12, 22});
+        ASSERT_GT (caption, 0.0f) << "no caption beside the number at " << top;
+        EXPECT_LE (std::abs (number - caption), 1.0f)
+            << "the number's foot at " << number << ", its caption's line at " << caption;
+    }
 
     // Next, twice, walks to the install step.
     const juce::Point<float> nextButton{358.0f, 733.0f};

@@ -588,16 +588,28 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
             for (size_t j = 0; j < card.parts.size() && j < step.details.size(); ++j)
             {
                 const auto& part = card.parts[j];
-                // Numbered in order, as the DAW's own page numbers the same parts.
+                auto baseline = std::optional<float>();
+                if (!part.text.isEmpty())
+                {
+                    const auto& caption = words (step.details[j].first, c.ink, part.text.getWidth());
+                    caption.draw (g, part.text.withHeight (part.text.getHeight() + 2.0f));
+                    if (caption.getNumLines() > 0)
+                        baseline = part.text.getY() + caption.getLine (0).lineOrigin.y;
+                }
+                // Numbered in order, as the DAW's own page numbers the same parts, on the
+                // caption's first line as a list's numbers stand.
                 if (!part.marker.isEmpty())
                 {
-                    g.setColour (c.textSecondary);
                     g.setFont (buttonFont());
-                    g.drawText (juce::String ((int)j + 1), part.marker, juce::Justification::centredLeft, false);
+                    const auto number = juce::String ((int)j + 1);
+                    if (baseline)
+                        drawTextOptical (g, number, part.marker.getX(), *baseline, c.textSecondary);
+                    else
+                    {
+                        g.setColour (c.textSecondary);
+                        g.drawText (number, part.marker, juce::Justification::centredLeft, false);
+                    }
                 }
-                if (!part.text.isEmpty())
-                    words (step.details[j].first, c.ink, part.text.getWidth())
-                        .draw (g, part.text.withHeight (part.text.getHeight() + 2.0f));
                 drawPicture (step.details[j].second, part.picture, card.step * 3 + (int)j + 1);
             }
 
