@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,14 +79,19 @@ struct CubaseWaitWindow : ProjectFollowRig
         stalled = true;
     }
 
-    /** The stalled read ends: the FIFO is opened for writing and closed at once. */
+    /** The stalled read ends, at whatever point of its open it is: held open for writing, the FIFO
+        lets a read that waits in its open go on, an empty file takes its name for a read not yet
+        there (a busy machine), and closed, it ends the read that got in with end of file. */
     void stopStalling()
     {
         if (!stalled)
             return;
-        const int fd = ::open (song.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close (fd);
+        const int fd = ::open (song.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE (fd, 0);
+        const auto empty = song.getSiblingFile ("Song.cpr.empty");
+        EXPECT_TRUE (empty.create().wasOk());
+        EXPECT_EQ (std::rename (empty.getFullPathName().toRawUTF8(), song.getFullPathName().toRawUTF8()), 0);
+        ::close (fd);
     }
 
     bool stalled = false;
