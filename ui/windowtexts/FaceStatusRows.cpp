@@ -894,14 +894,16 @@ namespace
                     ", chosen for it" + (line.playing ? "." : ", but doesn't play yet.");
             }
 
+            // Headings tell the tracks' sends apart where more than one track sends; a lone
+            // track's sends are listed all the same, as its returns play.
             if (tracksWithSends > 1 && !sends.empty())
             {
                 auto sendsHeading = heading;
                 sendsHeading.detail = juce::String ((int)sends.size()) + (sends.size() == 1 ? " send" : " sends");
                 state.sendRows.push_back (std::move (sendsHeading));
-                for (auto& send : sends)
-                    state.sendRows.push_back (std::move (send));
             }
+            for (auto& send : sends)
+                state.sendRows.push_back (std::move (send));
         }
     }
 
