@@ -551,6 +551,49 @@ TEST_F (FaceControlsWithLive, TheSendsTabShownTheFirstTimeDrawsAPlayingSendsSwit
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
+// The built-in reverb, kept as it was when no own send was free to take it, switched off on its
+// row on the Sends tab: the row stays, its switch off, and the same switch turns it on again.
+TEST_F (FaceControlsWithLive, TheReverbSwitchedOffOnTheSendsTabKeepsItsRowToTurnItOnAgain)
+{
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "reverbPercent": 30, )"
+                                       R"("builtInReverbMoved": true})"));
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F"));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    window.hover ({200, 700});
+    const juce::Rectangle<float> reverbName (57, sendRowMiddle - 10, 120, 20),
+        reverbSwitch (19, sendRowMiddle - 8, 26, 16);
+    const auto switchOn = [&] (const Grab& g) { return g.pixelsNear (reverbSwitch, ink, 40) > 200; };
+    const auto tab = clickUntilShows (window, sendsTab, "s1-02-reverb-row-on",
+                                      [&] (const Grab& g) { return g.pixelsNear (reverbName, ink, 60) > 40 && switchOn (g); });
+    ASSERT_GT (tab.pixelsNear (reverbName, ink, 60), 40) << "no reverb row\n" << log();
+    ASSERT_TRUE (switchOn (tab)) << "the reverb's switch is drawn off";
+
+    const auto off = clickUntilShows (window, reverbSwitch.getCentre(), "s1-03-reverb-switched-off-keeps-its-row",
+                                      [&] (const Grab& g) { return !switchOn (g); });
+    EXPECT_FALSE (switchOn (off)) << "the reverb's switch never went off\n" << log();
+    // The row stays a while after, its name dimmed: no later state takes it away.
+    const auto named = [&] (const Grab& g) { return g.pixelsOtherThan (reverbName, background, 40) > 40; };
+    const auto later = grabWhen (window, {}, [&] (const Grab& g) { return !named (g); }, 1500);
+    EXPECT_TRUE (named (later)) << "the reverb's row went with its switch\n" << log();
+
+    // The same switch turns it on again (read with the pointer away, as the hover dims the switch).
+    window.click (reverbSwitch.getCentre());
+    window.hover ({200, 700});
+    const auto on = grabWhen (window, "s1-04-reverb-switched-on-again", switchOn);
+    EXPECT_TRUE (switchOn (on)) << "the reverb's switch didn't turn it on again\n" << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
 // An own send added from the Sends tab's add row: a click on its row shows its slider, and the
 // slider dragged to its left end takes the send out of what is heard.
 TEST_F (FaceControlsWithLive, AnOwnSendsSliderDraggedOnTheFaceChangesTheSendHeard)

@@ -20,9 +20,10 @@ const juce::Colour background (0xff060606);
 const juce::Rectangle<float> vocalHeading (19, 452, 366, 28), dryValue (300, 536, 85, 20),
     gainSwitch (19, 493, 26, 16), tipBand (19, 650, 366, 44);
 
-/** The Sends tab, and on it the first heading's value at the list's right edge. */
+/** The Sends tab, and on it the first heading's value at the list's right edge; the first row's
+    right edge, where a send row shows its level. */
 const juce::Point<float> sendsTab (302, 300);
-const juce::Rectangle<float> vocalSendsValue (300, 348, 85, 20);
+const juce::Rectangle<float> vocalSendsValue (300, 348, 85, 20), firstRowValue (300, 343, 85, 40);
 
 using FaceHeadingsWithLive = LiveRoad;
 } // namespace
@@ -81,6 +82,32 @@ TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsT
     // Live's script took both tracks' Monitor as Dry began to play: the window never warned that
     // either was still on.
     EXPECT_EQ (linesContaining ("still on in Live"), 0) << log();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+TEST_F (FaceHeadingsWithLive, OfTwoArmedTracksTheOneThatSendsListsItsSendsOnTheSendsTab)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    // Vocal sends to two returns, Dry to none: Vocal's sends stand on the Sends tab, each with
+    // its level at the right, though no other track sends.
+    script.order (
+        R"({"tracks": [)"
+        R"({"index": 0, "name": "Vocal", "id": "t0", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": true, )"
+        R"("sends": [[0, "A-Reverb", 0.5, "-6 dB"], [1, "B-Delay", 0.25, "-12 dB"]]},)"
+        R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false}]})");
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("armed Dry on input 1, plays: no plug-ins") > 0; })) << log();
+    window.hover ({200, 740});
+    const auto sendShown = [] (const Grab& g) { return g.pixelsOtherThan (firstRowValue, background, 40) > 30; };
+    const auto onSends = clickUntilShows (window, sendsTab, "r8-04-the-one-sending-tracks-sends", sendShown);
+    EXPECT_TRUE (sendShown (onSends)) << "the Sends tab lists none of Vocal's sends\n" << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

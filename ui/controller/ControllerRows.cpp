@@ -21,7 +21,9 @@
 #include "ui/sharedwords/EffectPageFacts.h"
 #include "ui/sharedwords/LevelWords.h"
 #include "ui/sharedwords/PluginChoiceMenu.h"
+#include "ui/windowtexts/FaceStatusRows.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quorlin::tolven::ui
@@ -152,6 +154,7 @@ void ControllerRows::onRowSwitch (const FaceRow& row)
 
     if (row.isReverb)
     {
+        keepReverbRow();
         // Turning it off keeps the amount to come back to.
         if (facts.reverbPercent < 1)
         {
@@ -167,6 +170,17 @@ void ControllerRows::onRowSwitch (const FaceRow& row)
 
     if (row.hasSwitch)
         pillCommand (row.pill, row.on ? PillCommand::leaveOut : PillCommand::putBack);
+}
+
+void ControllerRows::addKeptReverbRow (FaceState& state) const
+{
+    auto& rows = state.sendRows;
+    if (!reverbRowKept || facts.reverbPercent > 0 ||
+        std::any_of (rows.begin(), rows.end(), [] (const FaceRow& row) { return row.isReverb; }))
+        return;
+
+    rows.insert (rows.begin(), builtInReverbRow (facts.reverbPercent));
+    state.noSendsText.clear();
 }
 
 void ControllerRows::onRowName (const FaceRow& row)

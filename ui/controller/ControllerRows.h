@@ -99,6 +99,10 @@ public:
     void closeReplacedRowPage (const TrackRef& track, size_t row);
     /** The built-in reverb's amount its switch turns it on again at. */
     void rememberReverb (int percent) noexcept { reverbMemory = percent; }
+    /** The reverb was set on its row here: the row stays on the Sends tab, off at 0. */
+    void keepReverbRow() noexcept { reverbRowKept = true; }
+    /** Puts the reverb's row, switched off, back on the Sends tab once it was set here. */
+    void addKeptReverbRow (FaceState& state) const;
     /** The page and the preset the undo offer belongs to. */
     juce::String undoPageKey() const;
     /** The user's plug-ins offered in place of a track row's own effect, at most three. */
@@ -139,6 +143,8 @@ private:
 
     // The built-in reverb's amount to come back to when its switch turns it on again.
     int reverbMemory = 30;
+    // Switched off or turned down on its row, the reverb keeps its row to be turned on again there.
+    bool reverbRowKept = false;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerRows)
 };

@@ -69,6 +69,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     {
         if (percent > 0)
             theRows.rememberReverb (percent);
+        theRows.keepReverbRow();
         session.setReverbPercent (percent, ended);
     };
     wired.onSendLevel = [this] (int send, int level, bool ended) { session.setOwnSendLevel (send, level, ended); };

@@ -634,6 +634,7 @@ void TolvenController::refresh()
 
     auto state = faceStatusRows (facts, texts);
     state.tunerInStrip = settings.stripTuner;
+    theRows.addKeptReverbRow (state);
     addWindowWords (state, texts, facts);
     showBothFaces (std::move (state));
     auto pageRows = settingsPageRows (rows, &settingsFacts);

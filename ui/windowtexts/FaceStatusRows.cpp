@@ -231,18 +231,23 @@ void faceSendOrder (FaceState& state, const TolvenWindowFacts& facts, const Lane
         state.sendRows.push_back (std::move (row));
 }
 
+FaceRow builtInReverbRow (int percent)
+{
+    FaceRow reverb;
+    reverb.name = "Built-in reverb";
+    reverb.isReverb = reverb.hasSwitch = true;
+    reverb.on = percent > 0;
+    reverb.showsOff = !reverb.on;
+    reverb.level = clamped (percent / 100.0);
+    reverb.detail = reverb.on ? juce::String (percent) + " %" : juce::String ("off");
+    reverb.note = reverb.openHint = "HALVERIN's own reverb, only in your headphones. It is not recorded.";
+    return reverb;
+}
+
 void faceOwnSendRows (FaceState& state, const TolvenWindowFacts& facts)
 {
     if (facts.reverbPercent > 0)
-    {
-        FaceRow reverb;
-        reverb.name = "Built-in reverb";
-        reverb.isReverb = reverb.hasSwitch = reverb.on = true;
-        reverb.level = clamped (facts.reverbPercent / 100.0);
-        reverb.detail = juce::String (facts.reverbPercent) + " %";
-        reverb.note = reverb.openHint = "HALVERIN's own reverb, only in your headphones. It is not recorded.";
-        state.sendRows.insert (state.sendRows.begin(), std::move (reverb));
-    }
+        state.sendRows.insert (state.sendRows.begin(), builtInReverbRow (facts.reverbPercent));
 
     for (size_t i = 0; i < facts.ownSends.size(); ++i)
     {
@@ -894,14 +899,16 @@ namespace
                     ", chosen for it" + (line.playing ? "." : ", but doesn't play yet.");
             }
 
+            // Headings tell the tracks' sends apart where more than one track sends; a lone
+            // track's sends are listed all the same, as its returns play.
             if (tracksWithSends > 1 && !sends.empty())
             {
                 auto sendsHeading = heading;
                 sendsHeading.detail = juce::String ((int)sends.size()) + (sends.size() == 1 ? " send" : " sends");
                 state.sendRows.push_back (std::move (sendsHeading));
-                for (auto& send : sends)
-                    state.sendRows.push_back (std::move (send));
             }
+            for (auto& send : sends)
+                state.sendRows.push_back (std::move (send));
         }
     }
 

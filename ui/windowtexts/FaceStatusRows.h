@@ -45,6 +45,9 @@ void faceSendOrder (FaceState& state, const TolvenWindowFacts& facts, const Lane
 /** The built-in reverb and the own sends, with the sends' counts and words. */
 void faceOwnSendRows (FaceState& state, const TolvenWindowFacts& facts);
 
+/** The built-in reverb's row at this amount: switched on above 0, off ("off") at 0 or below. */
+FaceRow builtInReverbRow (int percent);
+
 /** The input tab: its words, the input effects and the recent takes. */
 void faceInputRows (FaceState& state, const TolvenWindowFacts& facts);
 

@@ -70,6 +70,47 @@ TEST_F (RowActions, TheReverbSwitchKeepsItsAmountToComeBackTo)
     }
 }
 
+TEST_F (RowActions, TheReverbSwitchedOffOnItsRowKeepsTheRowToTurnItOnAgain)
+{
+    const auto reverbRow = [this]() -> std::optional<FaceRow>
+    {
+        controller->refresh();
+        for (const auto& row : face().shownState().sendRows)
+            if (row.isReverb)
+                return row;
+        return std::nullopt;
+    };
+
+    // Never set here, a reverb at 0 has no row: the Sends tab stays as it was.
+    ASSERT_FALSE (reverbRow().has_value());
+    session->setReverbPercent (40, true);
+    auto row = reverbRow();
+    ASSERT_TRUE (row.has_value());
+    ASSERT_TRUE (row->on);
+
+    // Its switch turns it off, and the row stays, off, with the switch to turn it on again.
+    face().onRowSwitch (*row);
+    ASSERT_EQ (session->settings().reverbPercent, 0);
+    row = reverbRow();
+    ASSERT_TRUE (row.has_value()) << "the reverb's row went with its switch";
+    EXPECT_FALSE (row->on);
+    EXPECT_TRUE (row->showsOff && row->hasSwitch);
+    EXPECT_EQ (row->detail, "off");
+    EXPECT_TRUE (face().shownState().noSendsText.isEmpty());
+
+    face().onRowSwitch (*row);
+    EXPECT_EQ (session->settings().reverbPercent, 40);
+    row = reverbRow();
+    ASSERT_TRUE (row.has_value());
+    EXPECT_TRUE (row->on);
+
+    // Its slider turned down to 0 keeps the row as well.
+    face().onReverb (0, true);
+    row = reverbRow();
+    ASSERT_TRUE (row.has_value()) << "the reverb's row went with its slider at 0";
+    EXPECT_EQ (row->detail, "off");
+}
+
 TEST_F (RowActions, AFaceRowsPageOpensStepsAndClosesWhenItsRowGoes)
 {
     auto row = rowNamed (gain.name);

@@ -808,9 +808,62 @@ TEST (FaceStatusRows, SeveralTracks)
     EXPECT_EQ (state.rows[1].note, "Gtr doesn't play yet.");
     EXPECT_EQ (state.trackCount, 2);
     EXPECT_EQ (state.playingTrackCount, 1);
-    EXPECT_TRUE (state.sendRows.empty()) << "one track with sends keeps them off the sends tab";
+    // The one track that sends: its send is listed, with no track heading over it.
+    ASSERT_EQ (state.sendRows.size(), 1u);
+    EXPECT_FALSE (state.sendRows[0].isHeading);
+    EXPECT_TRUE (state.sendRows[0].pill.isSend);
     EXPECT_EQ (state.bottomText, "1 of 2 armed tracks play.\nStudio One records each track dry.");
     EXPECT_FALSE (state.showsSource);
+}
+
+TEST (FaceStatusRows, SeveralTracksListEverySendOnTheSendsTab)
+{
+    auto facts = followedFacts();
+    facts.lanes = {playingLane (1.0), playingLane (1.0)};
+    facts.lanes[1].label = "Gtr";
+    for (auto& lane : facts.lanes)
+    {
+        SendFacts send;
+        send.name = "A-Reverb";
+        send.devices = juce::StringArray ("Plate");
+        send.levelDb = -6.0;
+        lane.sends = {send};
+    }
+    auto texts = textsOn (3);
+    texts.laneLines = {{"Vox", "1 plug-in", true, 0}, {"Gtr", "1 plug-in", true, 1}};
+
+    const auto sendOf = [] (int lane)
+    {
+        ListRow row;
+        row.isSend = true;
+        row.pill.isSend = true;
+        row.pill.laneIndex = lane;
+        row.pill.sendIndex = 0;
+        return row;
+    };
+
+    struct Case
+    {
+        std::vector<int> sendingLanes;
+        juce::StringArray shown; // each send row's name, a heading as its name and detail
+    };
+    const Case cases[] = {
+        {{1}, {"A-Reverb"}},
+        {{0, 1}, {"Vox: 1 send", "A-Reverb", "Gtr: 1 send", "A-Reverb"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        texts.listRows.clear();
+        for (auto lane : c.sendingLanes)
+            texts.listRows.push_back (sendOf (lane));
+
+        juce::StringArray shown;
+        for (const auto& row : faceStatusRows (facts, texts).sendRows)
+            shown.add (row.isHeading ? row.name + ": " + row.detail : row.name);
+        EXPECT_EQ (shown.joinIntoString (" | "), c.shown.joinIntoString (" | "))
+            << c.sendingLanes.size() << " tracks sending";
+    }
 }
 
 TEST (FaceStatusRows, GettingReadyCountsThePlugIns)
