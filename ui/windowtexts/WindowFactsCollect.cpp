@@ -541,6 +541,9 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         // an earlier one is told to go that way.
         facts.cubaseScriptOld = sources.cubaseScriptTag.isNotEmpty() && sources.cubaseScriptTag != cubaseTag &&
                                 !isNewerTag (sources.cubaseScriptTag, "tolven-cubase-", cubaseTag);
+        // The script of this version answers but follows no copy of HALVERIN: only opening
+        // HALVERIN again makes it take this one.
+        facts.cubaseScriptFlag = sources.cubaseScriptTag == cubaseTag;
         facts.saveWord = sources.controllerDawId == "pro-tools" ? "session" : "project";
         if (const auto* daw = findControllerDaw (sources.controllerDawId))
         {

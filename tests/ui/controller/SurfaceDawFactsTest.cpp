@@ -369,6 +369,38 @@ TEST_F (CubaseScriptFacts, AnEarlierScriptInCubaseIsToldToRestartIt)
     EXPECT_EQ (shownNotice (10), nullptr) << noticeList();
 }
 
+// Cubase's script of this version answers but follows no copy of HALVERIN: the window says to open
+// HALVERIN again, until the script takes this copy.
+TEST_F (CubaseScriptFacts, AScriptFollowingNoCopyIsToldToReopenHalverin)
+{
+    dawId = "cubase";
+    start();
+    int id = 0;
+    const auto scriptSays = [&] (const juce::String& follows)
+    {
+        id = (id + 1) & 0x3fff;
+        const auto json = R"({"event":"tolven_tracks","version":"tolven-cubase-0.3.11","serial":1,)" + follows +
+                          R"("names":["Vocal"],"tracks":[]})";
+        for (const auto& part : packJsonSysEx (parseJson (json), id, cubaseSysExUnit))
+            ASSERT_TRUE (ports->receive (0, part));
+        link()->takeQueuedMessages();
+        link()->pumpCubaseLink();
+        controller->refresh();
+    };
+
+    scriptSays (R"("follows":"",)");
+    EXPECT_TRUE (controller->windowFacts().cubaseScriptFlag);
+    EXPECT_FALSE (controller->windowFacts().cubaseScriptOld);
+    const auto* reopen = shownNotice (10);
+    ASSERT_NE (reopen, nullptr) << noticeList();
+    EXPECT_EQ (reopen->text, "Cubase is open, but its script isn't connected to HALVERIN yet, so nothing plays here. "
+                             "Quit HALVERIN and open it again.");
+
+    scriptSays ("");
+    EXPECT_FALSE (controller->windowFacts().cubaseScriptFlag);
+    EXPECT_EQ (shownNotice (10), nullptr) << noticeList();
+}
+
 // Cubase runs the script of a newer HALVERIN, which this one leaves in place: restarting Cubase
 // would load it again, so the window doesn't say to; its steps tell to open the newer HALVERIN.
 TEST_F (CubaseScriptFacts, ANewerScriptInCubaseIsNotToldToRestartIt)

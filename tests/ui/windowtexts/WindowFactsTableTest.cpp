@@ -67,7 +67,7 @@ const FieldSource fieldSources[] = {
     {"TolvenWindowFacts", "logicSetUpNames", shownBy, "PortSharingFacts.TracksHalverinMutedAreToldToUnmuteWhileAnotherDawTakesThePorts"},
     {"TolvenWindowFacts", "logicSetUpFlag", shownBy, "PortSharingFacts.AnotherDawOnTheSurfacePortsIsToldWithTheOfferToFollowIt"},
     {"TolvenWindowFacts", "cubaseScriptOld", shownBy, "CubaseScriptFacts.AnEarlierScriptInCubaseIsToldToRestartIt"},
-    {"TolvenWindowFacts", "cubaseScriptFlag", noCause, "the Cubase side is a script link that keeps the script's told version and its state only: neither its messages nor the link carry an update flag, so nothing can set it"},
+    {"TolvenWindowFacts", "cubaseScriptFlag", shownBy, "CubaseScriptFacts.AScriptFollowingNoCopyIsToldToReopenHalverin"},
     {"TolvenWindowFacts", "microphoneAccess", shownBy, "MicrophoneFacts.TheWalkTellsTheMicrophoneAccess"},
     {"TolvenWindowFacts", "setUpDone", shownBy, "SetUpDoneFacts.TheWalkDoneOnceLeavesTheSetUpPageForGood"},
     {"TolvenWindowFacts", "interfaceName", shownBy, "WindowFactsOfTheSession.TheChosenDevicesAndHeadphonesPluggedIn"},
