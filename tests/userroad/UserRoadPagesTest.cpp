@@ -562,6 +562,29 @@ const juce::Point<float> sendsTab (302, 300);
 const juce::Rectangle<float> addSendWords (61, 356, 70, 16);
 constexpr float sendRowMiddle = 364.0f;
 const juce::Rectangle<float> sendName (57, sendRowMiddle - 10, 120, 20);
+
+/** Test Gain's window: a window of the program's own other than the main one, named after it;
+    empty while there is none. */
+juce::String testGainWindowOf (ChildProgram& program, const FaceWindow& window)
+{
+    for (const auto& line :
+         juce::StringArray::fromLines (tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                              juce::String ((int)program.processId()), "--name", "Test Gain"})))
+        if (line.trim().isNotEmpty() && line.trim() != window.id)
+            return line.trim();
+    return {};
+}
+
+/** The first send's row end pressed, as the user does, until its plug-in's window shows. */
+bool openSendsPluginWindow (ChildProgram& program, const FaceWindow& window)
+{
+    for (int attempt = 0; attempt < 3 && testGainWindowOf (program, window).isEmpty(); ++attempt)
+    {
+        window.click ({381, sendRowMiddle});
+        UserRoadPages::waitFor ([&] { return testGainWindowOf (program, window).isNotEmpty(); }, 5000);
+    }
+    return testGainWindowOf (program, window).isNotEmpty();
+}
 } // namespace
 
 // An own send's plug-in window open and a setting changed on the settings page when the user
@@ -602,21 +625,8 @@ TEST_F (UserRoadPages, AQuitWithAnOwnSendsPluginWindowOpenKeepsTheSettingChanged
                   { return g.pixelsNear (sendName, ink, 60) > 40 && g.pixelsNear (removeButton, ink, 60) > 20; });
     ASSERT_GT (added.pixelsNear (sendName, ink, 60), 40) << "no send row\n" << log();
     // The plug-in's window: a window of the program's own beside the main one, named after it.
-    const auto pluginWindow = [&]
-    {
-        for (const auto& line :
-             juce::StringArray::fromLines (tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                                  juce::String ((int)program->processId()), "--name", "Test Gain"})))
-            if (line.trim().isNotEmpty() && line.trim() != window.id)
-                return line.trim();
-        return juce::String();
-    };
-    for (int attempt = 0; attempt < 3 && pluginWindow().isEmpty(); ++attempt)
-    {
-        window.click ({381, sendRowMiddle});
-        waitFor ([&] { return pluginWindow().isNotEmpty(); }, 5000);
-    }
-    ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the send's row opened no plug-in window\n" << log();
+    const auto pluginWindow = [&] { return testGainWindowOf (*program, window); };
+    ASSERT_TRUE (openSendsPluginWindow (*program, window)) << "the send's row opened no plug-in window\n" << log();
     const auto screen = grabFolder().getChildFile ("r2-61-send-plugin-window-open.png");
     grabFolder().createDirectory();
     const auto opened = screenAtRest (screen);
@@ -738,21 +748,8 @@ TEST_F (UserRoadPages, RemovingAnOwnSendClosesItsPluginWindow)
                   [&] (const Grab& g)
                   { return g.pixelsNear (sendName, ink, 60) > 40 && g.pixelsNear (removeButton, ink, 60) > 20; });
     ASSERT_GT (added.pixelsNear (removeButton, ink, 60), 20) << "no send row with its Remove\n" << log();
-    const auto pluginWindow = [&]
-    {
-        for (const auto& line :
-             juce::StringArray::fromLines (tool ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                                  juce::String ((int)program->processId()), "--name", "Test Gain"})))
-            if (line.trim().isNotEmpty() && line.trim() != window.id)
-                return line.trim();
-        return juce::String();
-    };
-    for (int attempt = 0; attempt < 3 && pluginWindow().isEmpty(); ++attempt)
-    {
-        window.click ({381, sendRowMiddle});
-        waitFor ([&] { return pluginWindow().isNotEmpty(); }, 5000);
-    }
-    ASSERT_TRUE (pluginWindow().isNotEmpty()) << "the send's row opened no plug-in window\n" << log();
+    const auto pluginWindow = [&] { return testGainWindowOf (*program, window); };
+    ASSERT_TRUE (openSendsPluginWindow (*program, window)) << "the send's row opened no plug-in window\n" << log();
     grabFolder().createDirectory();
     screenAtRest (grabFolder().getChildFile ("r2-65-send-plugin-window-open.png"));
 
