@@ -1,5 +1,7 @@
 #include "ui/facepieces/FaceFocus.h"
 
+#include "ui/sharedwords/LevelWords.h"
+
 #include <cmath>
 
 namespace quorlin::tolven::ui
@@ -192,16 +194,16 @@ int steppedPercent (int percent, int direction, bool fine, bool toEnd)
     return juce::jlimit (0, 100, percent + direction * (fine ? 1 : 5));
 }
 
+// The level slider maps as the window's level words do, so what the face says and sets is
+// what the settings and the menus show; a position that is no number reads as the quietest.
 int levelDbOfPosition (double position)
 {
-    if (!std::isfinite (position))
-        position = 0.0;
-    return juce::jlimit (-24, 12, (int)std::lround (-24.0 + 36.0 * juce::jlimit (0.0, 1.0, position)));
+    return std::isfinite (position) ? dbFromFraction (position) : -24;
 }
 
 double positionOfLevelDb (int db)
 {
-    return (juce::jlimit (-24, 12, db) + 24.0) / 36.0;
+    return fractionFromDb (db);
 }
 
 const FaceZone* visualNeighbour (const std::vector<FaceZone>& zones, const FaceZone& at, int direction)

@@ -2,6 +2,7 @@
 
 #include "ui/facepieces/FaceZones.h"
 #include "ui/facepieces/NoticeCard.h"
+#include "ui/sharedwords/LevelWords.h"
 
 #include <cmath>
 
@@ -18,17 +19,13 @@ float sliderFraction (juce::Rectangle<float> zone, float x) noexcept
 int levelDbAt (juce::Rectangle<float> zone, float x) noexcept
 {
     const auto fraction = sliderFraction (zone, x);
-    if (std::isnan (fraction))
-        return 0;
-    return (int)std::nearbyint (fraction * 36.0f - 24.0f);
+    return dbFromFraction (fraction);
 }
 
 int sliderPercentAt (juce::Rectangle<float> zone, float x) noexcept
 {
     const auto fraction = sliderFraction (zone, x);
-    if (std::isnan (fraction))
-        return 0;
-    return juce::jlimit (0, 100, (int)std::nearbyint (fraction * 100.0f));
+    return percentFromFraction (fraction);
 }
 
 juce::String reverbValueText (int percent)

@@ -6,6 +6,7 @@
 #include "ui/facepieces/FaceFocus.h"
 #include "ui/facepieces/SetupWalk.h"
 #include "ui/sharedwords/ChainRowWords.h"
+#include "ui/sharedwords/LevelWords.h"
 #include "ui/sharedwords/SettingsPageRows.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/SpokenText.h"
@@ -1088,6 +1089,27 @@ TEST_F (AccessibleTexts, TheMainPagesFixedZonesReadTheirNamesAndTheLevelItsValue
     face->showState (state);
     EXPECT_EQ (item ("level")->valueText, ui::spokenText (juce::String::fromUTF8 ("\xe2\x88\x92"
                                                                                   "6 dB")));
+}
+
+// The level slider reads a position between two whole decibels as the settings' level words
+// do: a half goes to the even neighbour.
+TEST_F (AccessibleTexts, TheLevelReadsAPositionAsTheLevelWordsDo)
+{
+    auto state = faceStateFile ("chain.json");
+    const struct
+    {
+        double position;
+        double dB;
+    } cases[] = {{0.375, -10.0}, {0.125, -20.0}, {0.625, -2.0}, {0.875, 8.0}};
+    for (const auto& c : cases)
+    {
+        state.levelPosition = c.position;
+        face->showState (state);
+        const auto* level = item ("level");
+        ASSERT_NE (level, nullptr) << zoneListJson();
+        EXPECT_EQ (level->value, c.dB) << c.position;
+        EXPECT_EQ (level->value, (double)dbFromFraction (c.position)) << c.position;
+    }
 }
 
 // The notice's title says what pressing it does: the one-line card opens, the full card in the
