@@ -6,8 +6,9 @@ pkg_check_modules(HALVERIN_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbis
 pkg_check_modules(HALVERIN_ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(HALVERIN_FREETYPE REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 pkg_check_modules(HALVERIN_CURL REQUIRED IMPORTED_TARGET libcurl)
-# Every user of JUCE compiles with the same thread flags, so that the headers compiled once for
-# them all (HalverinTargets.cmake) hold for each.
+# JUCE's users link the system's thread library as one target. (The compiled headers of
+# HalverinTargets.cmake hold only for sources built without -pthread: the few that GLib's flags
+# bring it to parse JUCE's headers themselves.)
 find_package(Threads REQUIRED)
 
 add_library(juce_shared STATIC)
