@@ -1,5 +1,7 @@
 #include "tests/support/TemporaryHome.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,6 +59,56 @@ namespace
             if (!folder.deleteRecursively())
                 juce::Thread::sleep (50);
     }
+    /** What the driver of this home counted late over its runs, by the stats line it logs at
+        each stop: its own clock's late small blocks, the DAW's late buffers, and the blocks the
+        program answered too late to play (played dry). Empty: it never stopped. */
+    juce::String lateCountsLogged (const juce::File& log)
+    {
+        juce::StringArray lines;
+        lines.addLines (log.loadFileAsString());
+        juce::int64 lateSmall = 0, hostLate = 0, missed = 0;
+        int stops = 0;
+        const auto countAfter = [] (const juce::String& line, const char* key)
+        { return line.fromFirstOccurrenceOf (key, false, false).getLargeIntValue(); };
+        for (const auto& line : lines)
+        {
+            if (line.contains ("] stop stats: "))
+            {
+                ++stops;
+                lateSmall += countAfter (line, " lateSmall=");
+                hostLate += countAfter (line, " hostLate=");
+            }
+            else if (line.contains ("] stop app link: "))
+                missed += countAfter (line, ", missed (dry)=");
+        }
+        if (stops == 0)
+            return {};
+        return "lateSmall " + juce::String (lateSmall) + " hostLate " + juce::String (hostLate) + " missed " +
+               juce::String (missed) + " stops " + juce::String (stops);
+    }
+
+    /** HALVERIN_TEST_DROPOUTS names a file where each case whose driver ran adds a line: its
+        name and what the driver counted late. A run of the real-time cases at a width reads
+        there whether that many side by side made blocks late. */
+    void recordLateCounts (const juce::File& home)
+    {
+        const char* record = std::getenv ("HALVERIN_TEST_DROPOUTS");
+        if (record == nullptr || !juce::File::isAbsolutePath (record))
+            return;
+        const auto counts = lateCountsLogged (home.getChildFile (".local/share/Quorlin/TOLVEN/driver.log"));
+        if (counts.isEmpty())
+            return;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto name = test != nullptr ? juce::String (test->test_suite_name()) + "." + test->name()
+                                          : juce::String ("(no case)");
+        // One short append: lines from cases side by side don't mix.
+        const auto line = (name + " " + counts + "\n").toStdString();
+        if (auto* file = std::fopen (record, "a"))
+        {
+            std::fwrite (line.data(), 1, line.size(), file);
+            std::fclose (file);
+        }
+    }
 } // namespace
 
 juce::File makeTemporaryFolder (const char* prefix)
@@ -96,6 +148,7 @@ TemporaryHome::~TemporaryHome()
             ::unsetenv (name);
     }
 
+    recordLateCounts (folder);
     removeFolder (folder);
 }
 
