@@ -1,4 +1,6 @@
 #include "tests/session/SessionRig.h"
+
+#include "app/base/OwnStoreWriter.h"
 #include "tests/support/PythonJson.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +148,7 @@ TEST_F (OwnSendsTest, TheBuiltInReverbMovesOnceToASend)
         EXPECT_EQ (session->ownSends()[0].level, c.level);
         EXPECT_EQ (session->settings().reverbPercent, 0);
         EXPECT_FLOAT_EQ (session->engine().getShare(), 0.0f);
+        OwnStoreWriter::shared().waitForWrites();
         EXPECT_TRUE (test::pythonJson (rig.folder.getChildFile (TolvenSession::settingsFileName))
                          .contains ("\"builtInReverbMoved\":true"));
     }
