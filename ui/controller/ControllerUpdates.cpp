@@ -287,6 +287,20 @@ void ControllerUpdates::notifyReady()
     juce::Logger::writeToLog ("HALVERIN: told about " + status.version + " (notification)");
 }
 
+void ControllerUpdates::afterStart()
+{
+    if (auto* item = context.statusItem())
+    {
+        const bool ready = shown.kind == updates::UpdateStatus::installerReady;
+        if (ready && installer != nullptr && installer->alreadyNotified (shown.version))
+            told = true;
+        else
+            item->withdrawNotifications();
+    }
+
+    notifyReady();
+}
+
 void ControllerUpdates::checkNow()
 {
     if (installer != nullptr)

@@ -61,6 +61,10 @@ public:
     void checkNow();
     /** Tells a ready update through the tray while the window is hidden, once per version. */
     void notifyReady();
+    /** Once the start is done: a ready update told in an earlier run still stands in the tray
+        until it is no longer ready; anything else told before is taken away. Then the tray is
+        told what is due now. */
+    void afterStart();
     /** Keeps the update check's query in step with the followed DAW. */
     void noteDaw();
     /** Each refresh: an update held while a track played is no longer held once none plays. */

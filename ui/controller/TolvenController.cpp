@@ -846,9 +846,7 @@ void TolvenController::openWithDaw()
 void TolvenController::afterStart()
 {
     started = true;
-
-    if (statusItem != nullptr)
-        statusItem->withdrawNotifications();
+    updater.afterStart();
 }
 
 bool TolvenController::proToolsSilentTooLong()

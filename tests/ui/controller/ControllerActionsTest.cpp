@@ -964,6 +964,44 @@ TEST_F (UpdatesRig, ATrayWithoutBalloonsIsAskedAgainQuietly)
     EXPECT_EQ (tray->notifications.size(), 1u);
 }
 
+// Started in the tray with an update already downloaded: the end of the start tells it, without
+// waiting for the window's next change.
+TEST_F (UpdatesRig, AReadyUpdateIsToldAsTheStartEnds)
+{
+    start (updatesSetup());
+    ASSERT_NE (tray, nullptr);
+    tray->acceptNotifications = true;
+    ASSERT_TRUE (waitForKind (updates::UpdateStatus::installerReady));
+    ASSERT_TRUE (tray->notifications.empty());
+
+    controller->afterStart();
+    ASSERT_EQ (tray->notifications.size(), 1u);
+    EXPECT_EQ (tray->notifications[0],
+               "HALVERIN 1.2.0 is ready\nDownloaded and checked. Click to open HALVERIN, then press Install.");
+}
+
+// The notification of an earlier run is still the one to click while the update stays ready:
+// the next start neither takes it away nor tells it twice.
+TEST_F (UpdatesRig, AnUpdateToldInAnEarlierRunStandsAtTheNextStart)
+{
+    start (updatesSetup());
+    tray->acceptNotifications = true;
+    ASSERT_TRUE (waitForKind (updates::UpdateStatus::installerReady));
+    controller->afterStart();
+    ASSERT_EQ (tray->notifications.size(), 1u);
+
+    controller.reset();
+    follow.reset();
+    session.reset();
+    start (updatesSetup());
+    tray->acceptNotifications = true;
+    ASSERT_TRUE (waitForKind (updates::UpdateStatus::installerReady));
+    controller->afterStart();
+    controller->refresh();
+    EXPECT_EQ (tray->withdrawals, 0);
+    EXPECT_TRUE (tray->notifications.empty());
+}
+
 TEST_F (ActionsRig, AStalledFlScriptFileDoesntHoldTheMessageThreadWhenInstallIsPressed)
 {
     // An installed script that is a FIFO: reading its version waits for a writer.
