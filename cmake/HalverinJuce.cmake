@@ -56,10 +56,11 @@ set_target_properties(juce_shared PROPERTIES
   CXX_VISIBILITY_PRESET hidden)
 # JUCE's own sources are not ours to warn about.
 target_compile_options(juce_shared PRIVATE -w)
-# JUCE 7 copies empty memory blocks with memcpy of null pointers (MemoryBlock::operator=), which
-# every copy of a record holding an empty state does: harmless, and not ours to change. Its GIF
-# decoder indexes its code table at -2 while it unpacks its own dragging-hand cursor on X11, the
-# cursor an effect page's handles ask for: JUCE's embedded data, read the same way every time.
+# Under the sanitizers JUCE's own sources are checked for memory faults only. Behaviour they leave
+# undefined is JUCE's, not ours to change (its copies of empty memory blocks by memcpy of null
+# pointers, its GIF decoder's index at -2 into its code table), and the records of every such check
+# were a quarter of each test program: about 4 GB of the pass's build folder, near a CI machine's
+# free disk. JUCE's templates and inline code in our own sources stay checked.
 if(HALVERIN_SANITIZE)
-  target_compile_options(juce_shared PRIVATE -fno-sanitize=nonnull-attribute,bounds)
+  target_compile_options(juce_shared PRIVATE -fno-sanitize=undefined)
 endif()
