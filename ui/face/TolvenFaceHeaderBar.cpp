@@ -247,7 +247,9 @@ void TolvenFace::HeaderBar::drawStrip (juce::Graphics& g)
     look.unit = face.state.figureUnit;
     look.delayHigh = face.state.delayHigh;
     look.monitoring = face.state.playing;
-    look.status = face.state.statusWord;
+    // The strip says what the ring says without a figure (its status lines), never the header's
+    // status word: the strip's width is made for those lines.
+    look.status = face.state.waitText;
     look.sourceName = face.state.sourceName.isNotEmpty() ? face.state.sourceName : face.state.trackWord;
     ui::drawStrip (g, look, face.colours);
 

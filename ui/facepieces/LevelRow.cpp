@@ -191,7 +191,8 @@ void drawStrip (juce::Graphics& g, const StripLook& look, const FaceColours& col
 
     // The source name, fitted into what the text leaves.
     const auto nameFont = faceFont (16.0f, 600);
-    const auto name = look.noTrack && look.status.isNotEmpty() ? look.status : look.sourceName;
+    const auto name =
+        look.noTrack && look.status.isNotEmpty() ? look.status.replaceCharacter ('\n', ' ') : look.sourceName;
     const auto width = juce::jmax (0.0f, textLeft - 8.0f - 89.0f);
     g.setColour (look.monitoring ? colours.ink : colours.textStrong);
     g.setFont (nameFont);

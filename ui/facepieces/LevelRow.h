@@ -53,7 +53,8 @@ struct StripLook
     juce::String figure, unit;
     bool delayHigh = false;
     bool monitoring = false;
-    juce::String status, sourceName;
+    juce::String status; // the status lines, the ring's words while it shows no figure
+    juce::String sourceName;
 };
 
 /** The strip's parts but for its ring and icons: the dot, the buttons' boxes, the mute button,

@@ -138,6 +138,93 @@ TEST_F (FaceStripTest, TheStripsHearSwitchHollowsTheDotAndShadesUnderThePointer)
     EXPECT_NE (image.getPixelAt (corner.x, corner.y), c.background) << "the hovered hear zone is shaded";
 }
 
+// The strip's words are what the ring says without a figure (the status lines), never the
+// header's status word: with no track followed its name is the heard source's ("No track armed")
+// or those lines, and while monitoring without a figure the lines stand right of the name.
+TEST_F (FaceStripTest, TheStripShowsTheStatusLinesNotTheStatusWord)
+{
+    const auto& c = face->faceColours();
+    const auto paintWith = [&] (const FaceState& state)
+    {
+        face->showState (state);
+        face->setStrip (true);
+        Canvas canvas (face->getWidth(), face->getHeight());
+        canvas.paintComponent (*face, 1.0f);
+        return canvas.image;
+    };
+    // The first and last columns of a band that hold ink, as (-1, -1) when none does.
+    const auto inkSpan = [&] (const juce::Image& image, float left, float right)
+    {
+        std::pair<int, int> span{-1, -1};
+        for (int x = (int)left; x < (int)right && x < image.getWidth(); ++x)
+            for (int y = 15; y < 35; ++y)
+                if (distance (image.getPixelAt (x, y), c.background) > 60)
+                {
+                    span.first = span.first < 0 ? x : span.first;
+                    span.second = x;
+                    break;
+                }
+        return span;
+    };
+    const auto nameFont = ui::faceFont (16.0f, 600);
+
+    const struct
+    {
+        const char* what;
+        bool playing;
+        const char* trackWord;
+        const char* waitText;
+        const char* shown; // the words the strip's text reads, left to right; empty: none
+    } cases[] = {
+        {"no track, no status lines: the heard source's name", false, "No track armed", "", "No track armed"},
+        {"no track, status lines: those lines", false, "Vocals", "Waiting for Live to play", "Waiting for Live to play"},
+        {"monitoring without a figure, no status lines", true, "", "", ""},
+        {"monitoring without a figure, status lines", true, "", "Loading plug-ins", "Loading plug-ins"},
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto state = faceStateDefaults();
+        state.playing = k.playing;
+        if (k.playing)
+        {
+            state.trackCount = 1;
+            state.sourceName = "Vocals";
+        }
+        state.trackWord = k.trackWord;
+        state.waitText = k.waitText;
+        state.statusWord = k.playing ? "On" : "Not playing";
+        const auto image = paintWith (state);
+        // The header's status word is no part of the strip: another one changes nothing.
+        state.statusWord = k.playing ? "Getting ready" : "Set-up";
+        EXPECT_EQ (differingPixels (image, paintWith (state)), 0) << "the status word shows in the strip";
+
+        // The text: from the name's place at 89 to the slider, which starts 225 past the strip's base.
+        const auto base = (float)face->stripWidth() + 48.0f + 22.0f;
+        if (!k.playing)
+        {
+            const auto span = inkSpan (image, 89.0f, base + 225.0f);
+            ASSERT_GE (span.first, 0);
+            EXPECT_NEAR ((float)(span.second - span.first + 1), ui::textWidth (nameFont, k.shown), 4.0f);
+        }
+        else
+        {
+            // Right of the name, ending at the text's right end, the lines in 14/400 or nothing.
+            const auto nameEnd = 89.0f + std::ceil (ui::textWidth (nameFont, "Vocals")) + 4.0f;
+            const auto span = inkSpan (image, nameEnd, base + 214.0f);
+            if (juce::String (k.shown).isEmpty())
+                EXPECT_EQ (span.first, -1) << "words right of the name";
+            else
+            {
+                ASSERT_GE (span.first, 0);
+                EXPECT_NEAR ((float)(span.second - span.first + 1), ui::textWidth (ui::faceFont (14.0f, 400), k.shown),
+                             4.0f);
+            }
+        }
+        face->setStrip (false);
+    }
+}
+
 TEST (FaceStrip, TheDelayFigureEndsFourPixelsLeftOfItsUnit)
 {
     ui::StripLook look;
