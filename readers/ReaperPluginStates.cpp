@@ -2,6 +2,7 @@
 #include "app/base/Utf8Text.h"
 
 #include "app/base/XmlParser.h"
+#include "model/records/StateBase64.h"
 
 #include <cstring>
 #include <string_view>
@@ -59,6 +60,31 @@ bool reaperChunkOf (const void* data, size_t size, juce::MemoryBlock& chunk)
 
     chunk.replaceAll (bytes + chunkAt, (size_t)chunkSize);
     return true;
+}
+
+juce::String stateOfReaperChunkLines (const juce::String& lines)
+{
+    // Each line is Base64 of its own, as the project file keeps them: decoded whole, the padding
+    // inside the text would spoil it.
+    juce::MemoryBlock bytes;
+
+    for (const auto& line : juce::StringArray::fromLines (lines))
+    {
+        const auto text = line.trim();
+
+        if (text.isEmpty())
+            continue;
+
+        const auto part = stateFromBase64 (text);
+
+        if (part.isEmpty())
+            return lines;
+
+        bytes.append (part.getData(), part.getSize());
+    }
+
+    juce::MemoryBlock state;
+    return reaperChunkOf (bytes.getData(), bytes.getSize(), state) ? stateToBase64 (state) : lines;
 }
 
 bool splitVst3StateBlob (const juce::MemoryBlock& blob, juce::MemoryBlock& component, juce::MemoryBlock& controller)

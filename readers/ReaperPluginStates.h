@@ -15,6 +15,11 @@ namespace quorlin::tolven
     4096 input and output pin masks). False, with `chunk` emptied, when the bytes hold none. */
 bool reaperChunkOf (const void* data, size_t size, juce::MemoryBlock& chunk);
 
+/** A plug-in's state as REAPER's track chunk keeps it (Base64 lines, each decoded by itself, of
+    REAPER's chunk frame and what follows it) as the Base64 of the state inside the frame, the
+    form a VST3 state is told in; the text itself when it holds no such frame. */
+juce::String stateOfReaperChunkLines (const juce::String& lines);
+
 /** Splits a VST3 state into its component and controller parts: the framed layout (each size
     followed by 4 unread bytes), then the plain one, each only when it fills the block exactly.
     When neither fits the whole block is the component and the answer is false. */

@@ -7,6 +7,7 @@
 #include "links/scripts/ScriptGuards.h"
 #include "links/scripts/ScriptMessages.h"
 #include "links/scripts/TolvenLiveLink.h"
+#include "readers/ReaperPluginStates.h"
 
 namespace quorlin::tolven
 {
@@ -700,8 +701,10 @@ void ScriptDawLink::handleMessage (const juce::var& message)
         log ("HALVERIN: REAPER tells " + device +
              "'s state: " + (chunk.isEmpty() ? juce::String ("none") : juce::String (chunk.length()) + " characters"));
 
+        // REAPER tells the state in its own chunk frame; the plug-in takes what is inside.
         if (chunkAnswer)
-            chunkAnswer (track, device, has (message, "nth") ? (int)message["nth"] : 0, chunk);
+            chunkAnswer (track, device, has (message, "nth") ? (int)message["nth"] : 0,
+                         stateOfReaperChunkLines (chunk));
 
         return;
     }

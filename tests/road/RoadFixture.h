@@ -331,6 +331,41 @@ inline juce::MemoryBlock testGainPreset (const Vst3ClassId& classId, float gain)
     return preset.getMemoryBlock();
 }
 
+/** Test Gain of this class at this gain as REAPER keeps it in an FX chain: its "<VST" block, the
+    state in REAPER's VST3 chunk (the pin header, then the component state and an empty
+    controller state, each after its size) as Base64 lines of 128 characters. */
+inline juce::String reaperTestGainBlock (const Vst3ClassId& classId, float gain)
+{
+    juce::MemoryOutputStream states;
+    states.writeInt (4);
+    states.writeFloat (gain);
+    states.writeInt (0);
+
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x48616c76);
+    chunk.writeInt ((int)0xFEED5EEEu);
+    for (int pins = 0; pins < 2; ++pins)
+    {
+        chunk.writeInt (2);
+        for (int pin = 0; pin < 2; ++pin)
+            chunk.writeInt64 ((juce::int64)1 << pin);
+    }
+    chunk.writeInt ((int)states.getDataSize());
+    chunk.writeInt64 (0x100000);
+    chunk.write (states.getData(), states.getDataSize());
+
+    const auto hex = classIdToHex (classId);
+    const auto guid = hex.substring (0, 8) + "-" + hex.substring (8, 12) + "-" + hex.substring (12, 16) + "-" +
+                      hex.substring (16, 20) + "-" + hex.substring (20);
+    const auto base64 = juce::Base64::toBase64 (chunk.getData(), chunk.getDataSize());
+    juce::String lines;
+    for (int at = 0; at < base64.length(); at += 128)
+        lines << "        " << base64.substring (at, at + 128) << "\n";
+
+    return "      <VST \"VST3: Halverin Test Gain (Halverin Tests)\" \"Halverin Test Gain.vst3\" 0 \"\" 1{" + guid +
+           "} \"\"\n" + lines + "      >\n";
+}
+
 /** The Live Set as Live saves it (gzip XML): "Vocal" with these devices and "Dry" with none,
     and when given, the Return "A-Reverb" with its devices. */
 inline void writeLiveSet (const juce::File& file, const juce::String& vocalDevices,

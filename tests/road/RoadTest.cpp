@@ -41,43 +41,14 @@ juce::String multibandDevice()
            "</MultibandDynamics>";
 }
 
-/** REAPER's project as it saves it: "Vocal" with Test Gain of this class, its state in REAPER's
-    VST3 chunk (the pin header, then the component state and an empty controller state, each
-    after its size), written as base64 lines of 128 characters. */
+/** REAPER's project as it saves it: "Vocal" with Test Gain of this class at this gain. */
 void writeReaperProject (const juce::File& file, const Vst3ClassId& classId, float gain)
 {
-    juce::MemoryOutputStream states;
-    states.writeInt (4);
-    states.writeFloat (gain);
-    states.writeInt (0);
-
-    juce::MemoryOutputStream chunk;
-    chunk.writeInt (0x48616c76);
-    chunk.writeInt ((int)0xFEED5EEEu);
-    for (int pins = 0; pins < 2; ++pins)
-    {
-        chunk.writeInt (2);
-        for (int pin = 0; pin < 2; ++pin)
-            chunk.writeInt64 ((juce::int64)1 << pin);
-    }
-    chunk.writeInt ((int)states.getDataSize());
-    chunk.writeInt64 (0x100000);
-    chunk.write (states.getData(), states.getDataSize());
-
-    const auto hex = classIdToHex (classId);
-    const auto guid = hex.substring (0, 8) + "-" + hex.substring (8, 12) + "-" + hex.substring (12, 16) + "-" +
-                      hex.substring (16, 20) + "-" + hex.substring (20);
-    const auto base64 = juce::Base64::toBase64 (chunk.getData(), chunk.getDataSize());
-    juce::String lines;
-    for (int at = 0; at < base64.length(); at += 128)
-        lines << "      " << base64.substring (at, at + 128) << "\n";
-
     file.getParentDirectory().createDirectory();
     ASSERT_TRUE (file.replaceWithText (
         "<REAPER_PROJECT 0.1 \"7.0/linux-x86_64\" 1700000000\n  <TRACK {00000000-0000-0000-0000-000000000000}\n"
-        "    NAME \"Vocal\"\n    <FXCHAIN\n      SHOW 0\n      <VST \"VST3: Halverin Test Gain (Halverin Tests)\" "
-        "\"Halverin Test Gain.vst3\" 0 \"\" 1{" +
-        guid + "} \"\"\n" + lines + "      >\n    >\n  >\n>\n"));
+        "    NAME \"Vocal\"\n    <FXCHAIN\n      SHOW 0\n" +
+        reaperTestGainBlock (classId, gain) + "    >\n  >\n>\n"));
 }
 
 } // namespace

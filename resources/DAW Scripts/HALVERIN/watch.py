@@ -14,6 +14,42 @@ SCRIPT_NAME = "HALVERIN"
 PORT = 47255
 ADDRESS = "127.0.0.1"
 FOLLOW_HOLD_S = 3.0  # a copy of the program that said hello this recently is the one followed
+DATAGRAM_BYTES = 65000  # loopback UDP carries at most 65507 bytes in one datagram
+
+
+def _text(message):
+    return json.dumps(message, separators=(",", ":")).encode("utf-8")
+
+
+def fitted(message, most=DATAGRAM_BYTES):
+    """A state message too long for one datagram, made to fit: the tracks that are neither armed,
+    selected nor held lose their devices ("devices_cut": the program reads them from the saved
+    Set) and their sends, and then, from the last, their place in the list ("cut")."""
+    tracks = message.get("tracks")
+    if not isinstance(tracks, list):
+        return message
+    held = set(h.get("index") for h in message.get("held", []) if isinstance(h, dict))
+
+    def kept(track):
+        return track.get("armed") or track.get("selected") or track.get("index") in held
+
+    short = dict(message)
+    short["tracks"] = [t if kept(t) else dict({k: v for k, v in t.items() if k != "sends"}, devices=[],
+                                              devices_cut=True)
+                       for t in tracks if isinstance(t, dict)]
+    size = len(_text(short))
+    if size <= most:
+        return short
+    short["cut"] = True
+    size += len(',"cut":true')
+    for at in range(len(short["tracks"]) - 1, -1, -1):
+        if size <= most:
+            break
+        track = short["tracks"][at]
+        if not kept(track):
+            size -= len(_text(track)) + 1
+            del short["tracks"][at]
+    return short
 
 
 class Watch(object):
@@ -69,7 +105,10 @@ class Watch(object):
         if target is None:
             return
         try:
-            self.sock.sendto(json.dumps(message, separators=(",", ":")).encode("utf-8"), target)
+            data = _text(message)
+            if len(data) > DATAGRAM_BYTES:
+                data = _text(fitted(message))
+            self.sock.sendto(data, target)
         except (OSError, ValueError) as error:
             self.log("HALVERIN: could not send: %s" % error)
 

@@ -503,6 +503,11 @@ local function reaperLayer()
     return true
   end
 
+  -- The blocks of an FX chain that are its effects; a plug-in's parameter envelopes ("<PARMENV")
+  -- stand beside them in the chain and are none.
+  local FX_BLOCKS = { VST = true, AU = true, JS = true, CLAP = true, LV2 = true, DX = true, VIDEO_EFFECT = true,
+                      CONTAINER = true }
+
   function layer.deviceChunk(ref, device, nth)
     local track = findTrack(ref)
     local fx = track and findFx(track, device, nth)
@@ -512,11 +517,15 @@ local function reaperLayer()
     for line in chunk:gmatch("[^\n]+") do lines[#lines + 1] = line end
     for _, line in ipairs(lines) do
       local trimmed = line:match("^%s*(.-)%s*$")
-      if trimmed:find("^<FXCHAIN") then inChain = true depth = 0
+      -- The track's FX, not its input FX ("<FXCHAIN_REC").
+      if trimmed == "<FXCHAIN" or trimmed:find("^<FXCHAIN%s") then inChain = true depth = 0
       elseif inChain then
         if trimmed:sub(1, 1) == "<" then
           depth = depth + 1
-          if depth == 1 then index = index + 1 if index == fx then out = {} end end
+          if depth == 1 and FX_BLOCKS[trimmed:match("^<([%w_]+)")] then
+            index = index + 1
+            if index == fx then out = {} end
+          end
         elseif trimmed == ">" then
           depth = depth - 1
           if depth < 0 then break end

@@ -348,3 +348,65 @@ TEST (LiveLinkTest, ARunOfDatagramsOfNewNamesStopsAtTheLinksNameBudget)
     EXPECT_EQ (f.log.starting ("TOLVEN: Live's messages brought more than 16384 distinct names").size(), 1)
         << f.log.take().joinIntoString ("\n");
 }
+
+// A Set too big for one datagram still connects: Live's script tells the tracks that are neither
+// armed nor selected without their devices and sends, and past that leaves the last of them out.
+TEST (LiveLinkTest, ABigSetStillReachesTheLinkFromTheShippedScript)
+{
+    struct Case
+    {
+        int tracks;
+        bool listCut;
+    };
+
+    for (const auto c : {Case{200, false}, Case{600, true}})
+    {
+        SCOPED_TRACE (c.tracks);
+        juce::StringArray names;
+        auto* devices = new juce::DynamicObject();
+        const juce::var devicesOf (devices);
+        juce::Array<juce::var> chain;
+
+        for (auto [name, kind] :
+             {std::pair{"EQ Eight", "Eq8"}, {"Compressor", "Compressor2"}, {"Pro-Q 3", "PluginDevice"}})
+            chain.add (parseJson (R"({"name":")" + juce::String (name) + R"(","class_name":")" + kind + R"("})"));
+
+        for (int i = 0; i < c.tracks; ++i)
+        {
+            names.add ("Track " + juce::String (i + 1));
+            devices->setProperty (names[i], chain);
+        }
+
+        juce::TemporaryFile file (".json");
+        ASSERT_TRUE (file.getFile().replaceWithText (juce::JSON::toString (devicesOf)));
+        auto script = FakeLiveScript::shipped (FakeLiveScript::freePort(), names,
+                                               {"--devices", file.getFile().getFullPathName()});
+        ASSERT_TRUE (script.start());
+
+        TolvenLiveLink link (true);
+        link.setPort (script.port());
+        link.helloEveryMs = 150;
+        std::vector<LiveArmReport> reports;
+        link.armReport = [&reports] (const LiveArmReport& r) { reports.push_back (r); };
+        link.start();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return !reports.empty(); }, longWaitMs));
+        link.stop();
+
+        const auto& report = reports.front();
+        EXPECT_EQ (report.audioTrackCount, c.tracks);
+        EXPECT_EQ (report.cut, c.listCut);
+        ASSERT_GT (report.tracks.size(), 100u);
+        EXPECT_EQ (report.tracks.size() == (size_t)c.tracks, !c.listCut);
+
+        const auto& armed = report.tracks.front();
+        EXPECT_EQ (armed.name, "Track 1");
+        EXPECT_TRUE (armed.armed);
+        EXPECT_FALSE (armed.devicesCut);
+        EXPECT_EQ (armed.devices.size(), 3u) << "the armed track keeps its devices";
+
+        const auto& other = report.tracks.back();
+        EXPECT_TRUE (other.devicesCut);
+        EXPECT_TRUE (other.devices.empty());
+        EXPECT_FALSE (other.sendsTold);
+    }
+}

@@ -364,6 +364,47 @@ TEST_F (ScriptLinkTest, RequestsRideInTheHelloUntilAnsweredOrFiveSecondsOld)
     EXPECT_EQ (lastHello()["requests"].size(), 0);
 }
 
+// REAPER keeps a plug-in's state in its own chunk frame, in Base64 lines of their own: the link
+// hands on the state inside the frame, the form the plug-in takes.
+TEST_F (ScriptLinkTest, AStateInReapersChunkFrameIsHandedOnAsThePlugInsOwn)
+{
+    make (0);
+    link->start();
+    link->askChunk ({0, "Vocal", "{GUID}", false}, "Halverin Test Gain", 0);
+    const auto request = lastHello()["requests"][0];
+
+    juce::MemoryOutputStream states;
+    states.writeInt (4);
+    states.writeFloat (0.5f);
+    states.writeInt (0);
+
+    juce::MemoryOutputStream frame;
+    frame.writeInt (0x48616c76);
+    frame.writeInt ((int)0xFEED5EEEu);
+    for (int pins = 0; pins < 2; ++pins)
+    {
+        frame.writeInt (2);
+        for (int pin = 0; pin < 2; ++pin)
+            frame.writeInt64 ((juce::int64)1 << pin);
+    }
+    frame.writeInt ((int)states.getDataSize());
+    frame.writeInt64 (0x100000);
+    frame.write (states.getData(), states.getDataSize());
+    // REAPER writes the preset's name after the frame, Base64 of its own.
+    const char program[] = "\0Program 1\0\x10\0\0\0";
+    const auto lines = juce::Base64::toBase64 (frame.getData(), frame.getDataSize()) + "\n" +
+                       juce::Base64::toBase64 (program, sizeof (program) - 1);
+
+    juce::String told;
+    link->chunkAnswer = [&] (const LinkTrack&, const juce::String&, int, const juce::String& chunk) { told = chunk; };
+    deliverText (R"({"cmd":"tolven_chunk","id":)" + request["id"].toString() +
+                 R"(,"ok":true,"track":{"index":0,"name":"Vocal","id":"{GUID}"},"device":"Halverin Test Gain",)"
+                 R"("nth":0,"chunk":")" +
+                 lines.replace ("\n", "\\n") + "\"}");
+
+    EXPECT_EQ (told, juce::Base64::toBase64 (states.getData(), states.getDataSize()));
+}
+
 TEST_F (ScriptLinkTest, GoodbyesOfOneKindAtMostOnceInTwoSeconds)
 {
     make (1);

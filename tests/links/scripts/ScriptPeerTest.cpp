@@ -742,6 +742,73 @@ TEST (ReaperPeerScript, TheShippedScriptAnswersRequestsAndTurnsTheMonitoredTrack
 }
 
 
+// REAPER keeps a plug-in's parameter envelopes in the FX chain beside the plug-ins: the state told
+// for a plug-in is its own, whatever envelopes the plug-ins before it have.
+TEST (ReaperPeerScript, APlugInsStateIsItsOwnBehindAnAutomatedPlugIn)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const test::TemporaryHome home;
+    const auto resources = home.home().getChildFile ("REAPER");
+    const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+    ASSERT_TRUE (exchange.createDirectory());
+    const auto request = [] (int id, const char* device)
+    {
+        return R"j({"cmd":"tolven_chunk","id":)j" + juce::String (id) +
+               R"j(,"track":{"index":0,"name":"Vocal","id":"{00000000-0000-0000-0000-000000000000}"},"device":")j" +
+               device + R"j(","nth":0})j";
+    };
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"j({"cmd":"tolven_hello","id":1,"version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)j"
+            R"j("monitoring":[],"ready":[],"know":[],"requests":[)j" +
+            request (5, "Pro-Q 3") + "," + request (6, "ReaComp") + "," + request (7, "Saturation") + "]}");
+
+    juce::StringPairArray environment;
+    environment.set ("REAPER_FX_NAMES", R"j(["VST3: Pro-Q 3 (FabFilter)","VST: ReaComp (Cockos)","JS: Saturation"])j");
+    environment.set ("REAPER_CHUNK", "<TRACK {0}\n  NAME Vocal\n  <FXCHAIN\n    SHOW 0\n    BYPASS 0 0 0\n"
+                                     "    <VST \"VST3: Pro-Q 3 (FabFilter)\" \"Pro-Q 3.vst3\" 0 \"\" 1{ABCD}\n"
+                                     "      UFJPUQ==\n    >\n    FXID {1}\n"
+                                     "    <PARMENV 3:3 0 1 0.5 \"Band 1 Frequency\"\n      EGUID {2}\n"
+                                     "      PT 0 0.5 0\n    >\n    <PROGRAMENV 0 0\n      PT 0 1 0\n    >\n"
+                                     "    WAK 0 0\n    BYPASS 0 0 0\n"
+                                     "    <VST \"VST: ReaComp (Cockos)\" reacomp.dll 0 \"\" 1919247213\n"
+                                     "      Q09NUA==\n    >\n    FXID {3}\n    WAK 0 0\n    BYPASS 0 0 0\n"
+                                     "    <JS saturation \"\"\n      0.5 - - -\n    >\n    FXID {4}\n    WAK 0 0\n  >\n"
+                                     "  <FXCHAIN_REC\n    <VST \"VST: ReaGate (Cockos)\" reagate.dll 0 \"\" 1\n"
+                                     "      R0FURQ==\n    >\n  >\n>\n");
+    ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                         {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                          platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                         environment);
+    ASSERT_TRUE (script.start());
+
+    const auto answerTo = [&] (int id)
+    {
+        const auto file = parseJson (exchange.getChildFile ("reaper.json").loadFileAsString());
+        if (auto* messages = file["messages"].getArray())
+            for (const auto& m : *messages)
+                if ((int)m["id"] == id && m.hasProperty ("cmd"))
+                    return m;
+        return juce::var();
+    };
+
+    ASSERT_TRUE (waitFor ([&] { return answerTo (7).isObject(); }))
+        << exchange.getChildFile ("reaper.json").loadFileAsString();
+    EXPECT_EQ (answerTo (5)["chunk"].toString(), "UFJPUQ==");
+    EXPECT_EQ (answerTo (6)["chunk"].toString(), "Q09NUA==") << "not the envelope of the plug-in before";
+    EXPECT_EQ (answerTo (7)["chunk"].toString(), "0.5 - - -");
+
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+}
+
 // REAPER's script gives a track back the record monitoring it had (on while not playing stays so),
 // and leaves one whose monitoring is off already alone: nothing is held there, nothing given back.
 TEST (ReaperPeerScript, TheMonitoringGoesBackAsItWasAndOneOffAlreadyIsLeftAlone)

@@ -9,7 +9,8 @@
 -- Every plug-in has two parameters, or as many as the environment's REAPER_PARAM_COUNT says; or,
 -- when REAPER_FX_PARAMS holds a JSON list of [name, shown text], those. REAPER_FX_CONFIG, a JSON
 -- object of texts, holds the plug-in's named config (ReaEQ's "BANDTYPE0" ...); without it there is none.
--- Every track holds one plug-in, listed as "ReaEQ (Cockos)" or as REAPER_FX_NAME says.
+-- Every track holds one plug-in, listed as "ReaEQ (Cockos)" or as REAPER_FX_NAME says, or the
+-- plug-ins REAPER_FX_NAMES lists (JSON); its state chunk holds ReaEQ's, or REAPER_CHUNK's text.
 -- REAPER_DELETE names a track that is deleted 0.3 s after the script first turns a monitoring off
 -- and comes back, as REAPER's undo brings it, 1.5 s later.
 --
@@ -22,7 +23,8 @@ for i = 3, #arg do
   tracks[#tracks + 1] = { name = arg[i], guid = string.format("{%08d-0000-0000-0000-000000000000}", i - 3),
                           I_RECARM = i == 3 and 1 or 0, B_MUTE = 0, I_RECINPUT = (i - 3) * 2,
                           I_RECMON = tonumber(os.getenv("REAPER_MONITOR") or "1"),
-                          selected = i == 3, fx = { os.getenv("REAPER_FX_NAME") or "ReaEQ (Cockos)" } }
+                          selected = i == 3, fx = os.getenv("REAPER_FX_NAMES") and cjson.decode(os.getenv("REAPER_FX_NAMES"))
+                                                  or { os.getenv("REAPER_FX_NAME") or "ReaEQ (Cockos)" } }
 end
 
 local clock, pending, atexit = 0.0, nil, nil
@@ -59,6 +61,7 @@ reaper = {
   end,
   TrackFX_GetParamNormalized = function() return 0.5 end,
   GetTrackStateChunk = function(t)
+    if os.getenv("REAPER_CHUNK") then return true, os.getenv("REAPER_CHUNK") end
     return true, "<TRACK\nNAME " .. t.name .. "\n<FXCHAIN\nSHOW 0\n<VST \"VST: ReaEQ (Cockos)\" reaeq.dll 0 \"\" 1919247729\n" ..
            "QUJD\nREVG\n>\n>\n>\n"
   end,
