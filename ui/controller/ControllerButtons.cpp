@@ -426,9 +426,13 @@ void ControllerButtons::interfaceMenu (juce::Point<int> at)
 
     // Ids keep the device's place in the whole list, so a menu row names the device it showed.
     std::vector<TolvenMenuItem> rows;
+    juce::StringArray shownNames;
     for (int i = 0; i < count; ++i)
+    {
+        shownNames.add (list[(size_t)i].name);
         if (!list[(size_t)i].inputNames.isEmpty() && !list[(size_t)i].outputNames.isEmpty())
             rows.push_back (menuRow (deviceShownName (list[(size_t)i].name), i + 1));
+    }
 
     rows.push_back (separatorRow());
     rows.push_back (menuRow ("Input and output separately", count + 1));
@@ -436,7 +440,7 @@ void ControllerButtons::interfaceMenu (juce::Point<int> at)
 
     context.menu (
         std::move (rows), at,
-        [this, count] (int chosen)
+        [this, count, shownNames] (int chosen)
         {
             if (chosen == count + 1)
             {
@@ -445,7 +449,10 @@ void ControllerButtons::interfaceMenu (juce::Point<int> at)
                 context.refresh();
                 return;
             }
-            context.chooseInterfaceByIndex (chosen - 1);
+            // The list may have changed under the open menu: the device the row named is chosen.
+            if (const auto now = ControllerSettingsActions::deviceNowAt (session.interfaceList(), shownNames, chosen - 1);
+                now >= 0)
+                context.chooseInterfaceByIndex (now);
             context.refresh();
         },
         false);

@@ -218,6 +218,24 @@ void ControllerSettingsActions::driverMenuRows (std::vector<TolvenMenuItem>& row
     rows.push_back (menuRow ("By driver name: a Steinberg UR22 is Yamaha Steinberg USB ASIO", 0, false));
 }
 
+int ControllerSettingsActions::deviceNowAt (const std::vector<DeviceInfo>& list, const juce::StringArray& shownNames,
+                                            int shownIndex)
+{
+    if (shownIndex < 0 || shownIndex >= shownNames.size())
+        return -1;
+
+    const auto& name = shownNames[shownIndex];
+    if (shownIndex < (int)list.size() && list[(size_t)shownIndex].name == name)
+        return shownIndex;
+
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name)
+            return (int)i;
+
+    juce::Logger::writeToLog ("HALVERIN: " + name + " was chosen, but it is gone");
+    return -1;
+}
+
 void ControllerSettingsActions::choicesMenu (const SettingRow& row, juce::Point<int> at)
 {
     std::vector<TolvenMenuItem> rows;
@@ -227,17 +245,34 @@ void ControllerSettingsActions::choicesMenu (const SettingRow& row, juce::Point<
     if (row.id == interfaceRow)
         driverMenuRows (rows);
 
+    juce::StringArray shownNames;
+    for (const auto& device : session.interfaceList())
+        shownNames.add (device.name);
+
     context.menu (
-        std::move (rows), at, [this, row] (int chosen) { applySettingChoice (row, chosen); }, true);
+        std::move (rows), at, [this, row, shownNames] (int chosen) { applySettingChoice (row, chosen, shownNames); },
+        true);
 }
 
-void ControllerSettingsActions::applySettingChoice (const SettingRow& row, int chosen)
+void ControllerSettingsActions::applySettingChoice (const SettingRow& row, int chosen,
+                                                    const juce::StringArray& shownNames)
 {
     if (chosen < 1 || chosen > (int)row.choices.size())
         return;
 
-    const int value = row.choices[(size_t)chosen - 1].id;
+    int value = row.choices[(size_t)chosen - 1].id;
     const int kind = row.id;
+
+    // A device row's choice is the device's place in the list as the menu showed it.
+    if (value >= 0 && (kind == interfaceRow || kind == inputDeviceRow || kind == outputDeviceRow))
+    {
+        value = deviceNowAt (session.interfaceList(), shownNames, value);
+        if (value < 0)
+        {
+            context.refresh();
+            return;
+        }
+    }
 
     if (kind == dawRow)
     {

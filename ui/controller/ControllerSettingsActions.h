@@ -2,6 +2,7 @@
 
 #include "app/base/LifetimeToken.h"
 #include "app/platform/TolvenMenuItem.h"
+#include "engine/DeviceInfo.h"
 #include "ui/windowtexts/WindowSettings.h"
 #include "ui/sharedwords/WindowFacts.h"
 #include "ui/sharedwords/WindowRecords.h"
@@ -86,6 +87,10 @@ public:
     void chooseSourceDevice (bool forInput, int index);
     /** The hint under a device menu: which driver a device's name stands for. */
     static void driverMenuRows (std::vector<quorlin::platform::TolvenMenuItem>& rows);
+    /** Where a device that a menu showed at `shownIndex` of `shownNames` stands in the list now;
+        -1 (logged) when it is gone. A device plugged in or out under an open menu moves the
+        others, so a menu's ids are read against the names it showed. */
+    static int deviceNowAt (const std::vector<DeviceInfo>& list, const juce::StringArray& shownNames, int shownIndex);
     /** One device scan 40 ms from now; a later request drops an earlier one. */
     void scanDevicesAfterFirstFrame();
     /** The support report onto the clipboard, made in memory. */
@@ -104,7 +109,7 @@ public:
 
 private:
     void choicesMenu (const SettingRow& row, juce::Point<int> at);
-    void applySettingChoice (const SettingRow& row, int chosen);
+    void applySettingChoice (const SettingRow& row, int chosen, const juce::StringArray& shownNames);
     void helpMenu (juce::Point<int> at);
     void switchTaskbar();
     /** Shows the window unfolded with no other page open and the settings page at its top, then

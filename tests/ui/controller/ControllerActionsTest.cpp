@@ -514,6 +514,74 @@ TEST_F (ActionsRig, TheInterfaceMenuKeepsEveryDevicesPlace)
     EXPECT_TRUE (controller->settingsOpen());
 }
 
+// An interface plugged in or out while a device menu is open moves the others in the list: the
+// row the user picks still chooses the device it named, and none when that device is gone.
+TEST_F (ActionsRig, ADeviceMenuChoosesTheDeviceItsRowNamedWhenTheListChangesUnderIt)
+{
+    const std::vector<DeviceInfo> before{device ("Duo", 2, 2), device ("Box", 2, 2), device ("Quad", 4, 4)};
+    const struct
+    {
+        const char* change;
+        std::vector<DeviceInfo> now;
+        const char* chosen; // empty: nothing is chosen
+    } changes[] = {
+        {"one plugged in ahead of it", {device ("Desk", 2, 2), before[0], before[1], before[2]}, "Duo"},
+        {"it unplugged", {before[1], before[2]}, ""},
+    };
+    const struct
+    {
+        const char* menu;
+        std::function<void()> open;
+    } menus[] = {
+        {"the set-up step's menu",
+         [&] { controller->windowFace().onStepButton (SetUpStep::Id::Interface, {5, 5}); }},
+        {"the settings page's Interface row",
+         [&]
+         {
+             controller->openSettings();
+             controller->refresh();
+             for (const auto& shown : controller->windowFace().shownSettings())
+                 if (shown.setting.id == 0 && shown.setting.title == "Interface")
+                 {
+                     controller->windowFace().onSettingClicked (shown.setting, {10, 10});
+                     return;
+                 }
+         }},
+    };
+
+    for (const auto& menu : menus)
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE (std::string (menu.menu) + ", " + change.change);
+            start (before);
+            const int shownBefore = menusShown;
+            menu.open();
+            ASSERT_EQ (menusShown, shownBefore + 1);
+            int duo = 0;
+            for (const auto& row : menuRows)
+                if (row.text == "Duo")
+                    duo = row.id;
+            ASSERT_GT (duo, 0);
+
+            session->setInterfaces (change.now);
+            const auto setUp = session->audioSetup().interface;
+            const bool automatic = session->settings().interfaceAutomatic;
+            menuAnswer (duo);
+
+            if (juce::String (change.chosen).isNotEmpty())
+            {
+                EXPECT_EQ (session->audioSetup().interface, juce::String (change.chosen));
+                EXPECT_FALSE (session->settings().interfaceAutomatic);
+            }
+            else
+            {
+                EXPECT_EQ (session->audioSetup().interface, setUp) << "nothing else is chosen in its place";
+                EXPECT_EQ (session->settings().interfaceAutomatic, automatic);
+            }
+            TearDown();
+        }
+}
+
 // A notice's "Open Settings", the step to choose input and output and the interface menu's
 // "Input and output separately" open the settings page as it is, with no row lit; the driver's
 // request for the settings lights the DAW buffer row.
