@@ -186,6 +186,17 @@ TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInRea
     }
     ASSERT_TRUE (opened) << "Tab never opened the page's explainer";
     const auto openedGrab = grabWhen (window, "e1-07-explainer-opened-by-tab", lowered);
+    // The keys stand on the explainer of the header's mark: the keys' ring (the accent's violet)
+    // goes round that mark, and nowhere else in the header.
+    {
+        const auto mark = explainerMark (page);
+        ASSERT_TRUE (mark.has_value()) << "no explainer mark after the page's title";
+        const juce::Colour focusRing (0xff9a8cff);
+        const auto around = juce::Rectangle<float> (36.0f, 36.0f).withCentre (*mark);
+        EXPECT_GT (openedGrab.pixelsNear (around, focusRing, 30), 20)
+            << "the explainer the keys opened shows no ring on its mark";
+        EXPECT_EQ (openedGrab.pixelsNear ({8, 52, 80, 44}, focusRing, 30), 0) << "a ring stands on Back";
+    }
 
     // With the pointer on band 1's frequency, its whole line is shaded, and the type cell still
     // reads "1 · Bell" over the shade.

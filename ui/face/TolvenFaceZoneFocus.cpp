@@ -791,9 +791,24 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+const TolvenFace::Zone* TolvenFace::ZoneFocus::pageExplainerMarkInFocus() const
+{
+    // The page's first stop is the explainer whose button the header shows: the page has no box
+    // of its own to ring, and the header's mark is not in the face's walk, so the ring goes here.
+    if (!face.page.has_value() || !face.effectPage.isVisible() || face.effectPage.focusedKey() != "explainer" ||
+        !face.effectPage.sentenceBounds().isEmpty())
+        return nullptr;
+    for (const auto& zone : face.inViewZones)
+        if (zone.kind == zoneKind::pageExplainer)
+            return &zone;
+    return nullptr;
+}
+
 std::optional<TolvenFace::FocusRingPlan> TolvenFace::ZoneFocus::focusRingPlan() const
 {
     const auto* zone = focusedZone();
+    if (zone == nullptr)
+        zone = pageExplainerMarkInFocus();
     if (!keyboardFocusShown || zone == nullptr)
         return std::nullopt;
     FocusRingPlan plan;

@@ -167,6 +167,8 @@ private:
     bool moveRowFocus (const Zone& zone, int direction);
     /** Takes the focused zone's help off the tip line, when it is still what the line shows. */
     void dropFocusTip();
+    /** The header's explainer mark while the effect page's keys stand on the explainer it opens. */
+    const Zone* pageExplainerMarkInFocus() const;
     /** The place last left in each view, by view key. */
     std::map<juce::String, FocusPlace> focusPlaces;
     int focusKind = 0, focusIndex = -1;
