@@ -178,6 +178,14 @@ TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInRea
         const auto now = graphFrame (g);
         return now.has_value() && now->first > frame->first + 20;
     };
+    const auto lastFocus = [&]
+    {
+        const auto lines = juce::StringArray::fromLines (readerTrace().loadFileAsString());
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].startsWith ("focus: "))
+                return lines[i];
+        return juce::String();
+    };
     bool opened = false;
     for (int tab = 0; tab < 40 && !opened; ++tab)
     {
@@ -196,6 +204,9 @@ TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInRea
         EXPECT_GT (openedGrab.pixelsNear (around, focusRing, 30), 20)
             << "the explainer the keys opened shows no ring on its mark";
         EXPECT_EQ (openedGrab.pixelsNear ({8, 52, 80, 44}, focusRing, 30), 0) << "a ring stands on Back";
+        // The screen reader goes there with the keys.
+        EXPECT_TRUE (waitFor ([&] { return lastFocus().startsWith ("focus: About this page"); }, 2000))
+            << "the reader stayed off the explainer the keys opened: " << lastFocus();
     }
 
     // With the pointer on band 1's frequency, its whole line is shaded, and the type cell still
@@ -219,14 +230,6 @@ TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInRea
     EXPECT_TRUE (atRest (grabWhen (window, "e1-08-explainer-closed-by-shift-tab", atRest)))
         << "Shift+Tab took the focus back to Back and left the explainer open";
 
-    const auto lastFocus = [&]
-    {
-        const auto lines = juce::StringArray::fromLines (readerTrace().loadFileAsString());
-        for (int i = lines.size(); --i >= 0;)
-            if (lines[i].startsWith ("focus: "))
-                return lines[i];
-        return juce::String();
-    };
     const auto readerSays = [&] (const juce::String& start)
     { return readerLine ([&] (const juce::String& line) { return line.startsWith (start); }); };
     bool onType = false;

@@ -609,7 +609,10 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
         auto* child = face.effectPage.isVisible() && face.effectPage.hasZoneFocus() ? (juce::Component*)&face.effectPage
                                                                                     : (juce::Component*)&face.chainList;
         if (child->keyPressed (key))
+        {
+            followPageExplainerMark();
             return true;
+        }
         if (!tab)
             return false;
         face.effectPage.clearFocus();
@@ -694,6 +697,7 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
                 if (face.effectPage.hasZoneFocus())
                 {
                     clearZoneFocus();
+                    followPageExplainerMark();
                     return true;
                 }
             }
@@ -802,6 +806,12 @@ const TolvenFace::Zone* TolvenFace::ZoneFocus::pageExplainerMarkInFocus() const
         if (zone.kind == zoneKind::pageExplainer)
             return &zone;
     return nullptr;
+}
+
+void TolvenFace::ZoneFocus::followPageExplainerMark()
+{
+    if (pageExplainerMarkInFocus() != nullptr)
+        face.askScreenReaderFocus();
 }
 
 std::optional<TolvenFace::FocusRingPlan> TolvenFace::ZoneFocus::focusRingPlan() const
