@@ -646,6 +646,12 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
     {
         if (face.page.has_value() && face.effectPage.isVisible() && face.effectPage.closeExplainer())
         {
+            // The keys opened it: they stay on the page's explainer, which the mark's ring shows.
+            if (pageExplainerMarkInFocus() != nullptr)
+            {
+                face.actions.repaintFace();
+                return true;
+            }
             // The header's mark opened it: the keys' focus comes back to that mark, not to
             // wherever it stood before.
             for (const auto& zone : face.inViewZones)

@@ -474,6 +474,35 @@ TEST_F (FaceKeys, TheExplainerTheKeysOpenFromTheHeadersMarkHasItsRingOnTheMark)
     EXPECT_FALSE (after.has_value() && after->area == mark) << "the ring stayed on the mark";
 }
 
+// Escape closes the explainer the keys opened and leaves the keys where they stood, on the page's
+// explainer of the header's mark: one ring, on the mark, and the next Tab walks on in the page
+// with one ring again.
+TEST_F (FaceKeys, EscapeOnTheExplainerTheKeysOpenedKeepsOneRing)
+{
+    ui::FacePage page;
+    page.title = "Gate";
+    page.identity = "Gate1";
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    auto& effect = face->effectPageChild();
+    effect.setShowsPlays (true);
+    ASSERT_TRUE (hasZone ("pageexplainer"));
+    const auto mark = ui::focusRingArea (zone ("pageexplainer"), {});
+
+    focus ("back");
+    ASSERT_TRUE (press (KeyPress::tabKey));
+    ASSERT_EQ (effect.focusedKey(), "explainer");
+    ASSERT_TRUE (press (KeyPress::escapeKey));
+    EXPECT_FALSE (effect.explanationOpen());
+    ASSERT_TRUE (face->focusRingPlan().has_value());
+    EXPECT_EQ (face->focusRingPlan()->area, mark);
+
+    ASSERT_TRUE (press (KeyPress::tabKey));
+    EXPECT_EQ (effect.focusedKey(), "plays") << "the next Tab left the page";
+    const auto after = face->focusRingPlan();
+    EXPECT_FALSE (after.has_value() && after->area == mark) << "a second ring stayed on the mark";
+}
+
 TEST_F (FaceKeys, FocusRingGoesRoundTheCloseButtonInStyleOne)
 {
     face->showState (faceStateFile ("chain.json"));
