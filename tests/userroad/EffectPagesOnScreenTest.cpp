@@ -178,6 +178,14 @@ TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInRea
         const auto now = graphFrame (g);
         return now.has_value() && now->first > frame->first + 20;
     };
+    const auto lastFocus = [&]
+    {
+        const auto lines = juce::StringArray::fromLines (readerTrace().loadFileAsString());
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i].startsWith ("focus: "))
+                return lines[i];
+        return juce::String();
+    };
     bool opened = false;
     for (int tab = 0; tab < 40 && !opened; ++tab)
     {
@@ -186,6 +194,20 @@ TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInRea
     }
     ASSERT_TRUE (opened) << "Tab never opened the page's explainer";
     const auto openedGrab = grabWhen (window, "e1-07-explainer-opened-by-tab", lowered);
+    // The keys stand on the explainer of the header's mark: the keys' ring (the accent's violet)
+    // goes round that mark, and nowhere else in the header.
+    {
+        const auto mark = explainerMark (page);
+        ASSERT_TRUE (mark.has_value()) << "no explainer mark after the page's title";
+        const juce::Colour focusRing (0xff9a8cff);
+        const auto around = juce::Rectangle<float> (36.0f, 36.0f).withCentre (*mark);
+        EXPECT_GT (openedGrab.pixelsNear (around, focusRing, 30), 20)
+            << "the explainer the keys opened shows no ring on its mark";
+        EXPECT_EQ (openedGrab.pixelsNear ({8, 52, 80, 44}, focusRing, 30), 0) << "a ring stands on Back";
+        // The screen reader goes there with the keys.
+        EXPECT_TRUE (waitFor ([&] { return lastFocus().startsWith ("focus: About this page"); }, 2000))
+            << "the reader stayed off the explainer the keys opened: " << lastFocus();
+    }
 
     // With the pointer on band 1's frequency, its whole line is shaded, and the type cell still
     // reads "1 · Bell" over the shade.
@@ -208,14 +230,6 @@ TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInRea
     EXPECT_TRUE (atRest (grabWhen (window, "e1-08-explainer-closed-by-shift-tab", atRest)))
         << "Shift+Tab took the focus back to Back and left the explainer open";
 
-    const auto lastFocus = [&]
-    {
-        const auto lines = juce::StringArray::fromLines (readerTrace().loadFileAsString());
-        for (int i = lines.size(); --i >= 0;)
-            if (lines[i].startsWith ("focus: "))
-                return lines[i];
-        return juce::String();
-    };
     const auto readerSays = [&] (const juce::String& start)
     { return readerLine ([&] (const juce::String& line) { return line.startsWith (start); }); };
     bool onType = false;
@@ -237,6 +251,62 @@ TEST_F (EffectPagesOnScreen, TheKeysWalkTheEqPageAndABandTheySwitchOffStaysInRea
     EXPECT_TRUE (on.isNotEmpty()) << "the next key didn't reach band 1\n"
                                   << readerTrace().loadFileAsString().getLastCharacters (2000);
     std::cout << "[ user road ] the reader on band 1: " << off << " / " << on << std::endl;
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
+
+// Live's Utility plays as the own utility. Tab from Back opens the page's explainer with the ring
+// on the header's mark; Escape closes it and the ring stays on the mark, alone; the next Tab puts
+// the ring on the page's Replace… button and takes it off the mark.
+TEST_F (EffectPagesOnScreen, EscapeOnTheExplainerTheKeysOpenedKeepsOneRingAndTabGoesOnInThePage)
+{
+    auto run = startWithTheUtility();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    const auto page = openSecondRowsPage (window, "e1-10-utility-keys");
+    const auto frame = graphFrame (page);
+    ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a graph\n" << log();
+    const auto mark = explainerMark (page);
+    ASSERT_TRUE (mark.has_value()) << "no explainer mark after the page's title";
+    const juce::Colour focusRing (0xff9a8cff);
+    const auto onMark = juce::Rectangle<float> (36.0f, 36.0f).withCentre (*mark);
+    // The "Stand-in for Utility" line and its Replace… button, under the header.
+    const juce::Rectangle<float> replaceLine (200, 100, 200, 44);
+    const auto ringsOn = [&] (const Grab& g, juce::Rectangle<float> area) { return g.pixelsNear (area, focusRing, 30); };
+
+    const auto lowered = [&] (const Grab& g)
+    {
+        const auto now = graphFrame (g);
+        return now.has_value() && now->first > frame->first + 20;
+    };
+    bool opened = false;
+    for (int tab = 0; tab < 40 && !opened; ++tab)
+    {
+        ASSERT_TRUE (window.keys ({"Tab"}));
+        opened = lowered (grabWhen (window, {}, lowered, 400));
+    }
+    ASSERT_TRUE (opened) << "Tab never opened the page's explainer";
+    EXPECT_GT (ringsOn (grabWhen (window, "e1-11-explainer-opened-by-tab", lowered), onMark), 20)
+        << "the explainer the keys opened shows no ring on its mark";
+
+    ASSERT_TRUE (window.keys ({"Escape"}));
+    const auto atRest = [&] (const Grab& g)
+    {
+        const auto now = graphFrame (g);
+        return now.has_value() && now->first == frame->first;
+    };
+    const auto closed = grabWhen (window, "e1-12-explainer-closed-by-escape", atRest);
+    ASSERT_TRUE (atRest (closed)) << "Escape left the explainer open";
+    EXPECT_GT (ringsOn (closed, onMark), 20) << "the ring left the mark";
+    EXPECT_EQ (ringsOn (closed, replaceLine), 0) << "a ring stands on Replace… too";
+
+    ASSERT_TRUE (window.keys ({"Tab"}));
+    const auto next = grabWhen (window, "e1-13-tab-after-escape",
+                                [&] (const Grab& g) { return ringsOn (g, replaceLine) > 20 && atRest (g); });
+    EXPECT_GT (ringsOn (next, replaceLine), 20) << "Tab after Escape didn't go on to Replace…";
+    EXPECT_EQ (ringsOn (next, onMark), 0) << "a second ring stayed on the mark";
+    EXPECT_TRUE (atRest (next)) << "Tab after Escape opened the explainer again";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (run.program->waitForExit (60000), 0) << log();

@@ -23,17 +23,6 @@ const juce::Colour background (0xff060606), ink (0xffffffff), secondary (0xffa8a
 /** The second list row of the plug-ins tab: the Utility after Test Gain, its name from x 57. */
 const juce::Rectangle<float> utilityName (57, 432.0f + 1.0f + 39.0f / 2.0f - 10.0f, 160, 20);
 
-/** The page header's explainer mark: the small square run right after the title (the first run
-    past the back button), about 14 wide. */
-std::optional<juce::Point<float>> explainerMark (const Grab& grab)
-{
-    const auto runs = inkRuns (grab, {110, 62, 230, 24}, 6);
-    for (size_t i = 1; i < runs.size(); ++i)
-        if (const auto w = runs[i].second - runs[i].first + 1; w >= 10 && w <= 18)
-            return juce::Point<float> ((float)(runs[i].first + runs[i].second) / 2.0f + 0.5f, 74.0f);
-    return std::nullopt;
-}
-
 /** A line of text the page's `now` draws where `before` drew nothing, in the band from y `from`
     to the notice card's place (600): its y range and the right end of its ink. */
 struct NewLine

@@ -124,6 +124,17 @@ inline std::vector<std::pair<int, int>> inkRuns (const Grab& grab, juce::Rectang
     return runs;
 }
 
+/** The page header's explainer mark: the small square run right after the title (the first run
+    past the back button), about 14 wide. */
+inline std::optional<juce::Point<float>> explainerMark (const Grab& grab)
+{
+    const auto runs = inkRuns (grab, {110, 62, 230, 24}, 6);
+    for (size_t i = 1; i < runs.size(); ++i)
+        if (const auto w = runs[i].second - runs[i].first + 1; w >= 10 && w <= 18)
+            return juce::Point<float> ((float)(runs[i].first + runs[i].second) / 2.0f + 0.5f, 74.0f);
+    return std::nullopt;
+}
+
 /** The pixels of a rectangle of a whole-screen grab that are near this colour. */
 inline int pixelsNear (const juce::Image& screen, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
 {

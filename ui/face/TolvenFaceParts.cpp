@@ -503,7 +503,11 @@ auto TolvenFace::makeAccessibleZones() -> std::unique_ptr<AccessibleZones>
                                  [this] { return pageHeaderBar->pageFit(); },
                                  [this]
                                  {
+                                     // The page's keys on the explainer of the header's mark
+                                     // put the reader on that mark, the page having no item for it.
                                      const auto* zone = zoneFocus->focusedZone();
+                                     if (zone == nullptr)
+                                         zone = zoneFocus->pageExplainerMarkInFocus();
                                      return zone != nullptr ? accessibleKey (*zone) : juce::String();
                                  },
                                  [this] (const Zone& zone, int direction, bool fine)

@@ -609,7 +609,10 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
         auto* child = face.effectPage.isVisible() && face.effectPage.hasZoneFocus() ? (juce::Component*)&face.effectPage
                                                                                     : (juce::Component*)&face.chainList;
         if (child->keyPressed (key))
+        {
+            followPageExplainerMark();
             return true;
+        }
         if (!tab)
             return false;
         face.effectPage.clearFocus();
@@ -643,6 +646,12 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
     {
         if (face.page.has_value() && face.effectPage.isVisible() && face.effectPage.closeExplainer())
         {
+            // The keys opened it: they stay on the page's explainer, which the mark's ring shows.
+            if (pageExplainerMarkInFocus() != nullptr)
+            {
+                face.actions.repaintFace();
+                return true;
+            }
             // The header's mark opened it: the keys' focus comes back to that mark, not to
             // wherever it stood before.
             for (const auto& zone : face.inViewZones)
@@ -694,6 +703,7 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
                 if (face.effectPage.hasZoneFocus())
                 {
                     clearZoneFocus();
+                    followPageExplainerMark();
                     return true;
                 }
             }
@@ -791,9 +801,30 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+const TolvenFace::Zone* TolvenFace::ZoneFocus::pageExplainerMarkInFocus() const
+{
+    // The page's first stop is the explainer whose button the header shows: the page has no box
+    // of its own to ring, and the header's mark is not in the face's walk, so the ring goes here.
+    if (!face.page.has_value() || !face.effectPage.isVisible() || face.effectPage.focusedKey() != "explainer" ||
+        !face.effectPage.sentenceBounds().isEmpty())
+        return nullptr;
+    for (const auto& zone : face.inViewZones)
+        if (zone.kind == zoneKind::pageExplainer)
+            return &zone;
+    return nullptr;
+}
+
+void TolvenFace::ZoneFocus::followPageExplainerMark()
+{
+    if (pageExplainerMarkInFocus() != nullptr)
+        face.askScreenReaderFocus();
+}
+
 std::optional<TolvenFace::FocusRingPlan> TolvenFace::ZoneFocus::focusRingPlan() const
 {
     const auto* zone = focusedZone();
+    if (zone == nullptr)
+        zone = pageExplainerMarkInFocus();
     if (!keyboardFocusShown || zone == nullptr)
         return std::nullopt;
     FocusRingPlan plan;

@@ -152,6 +152,8 @@ public:
     /** A press hides the ring: the pointer leads now. True when it showed. */
     bool hideKeyboardFocus() noexcept { return std::exchange (keyboardFocusShown, false); }
     std::optional<FocusRingPlan> focusRingPlan() const;
+    /** The header's explainer mark while the effect page's keys stand on the explainer it opens. */
+    const Zone* pageExplainerMarkInFocus() const;
     void drawFocusRing (juce::Graphics& g);
     bool childHoldsFocus() const;
     /** "chain", "strip", "settings", "page:<key>" or "main": the view a focus is remembered for. */
@@ -167,6 +169,8 @@ private:
     bool moveRowFocus (const Zone& zone, int direction);
     /** Takes the focused zone's help off the tip line, when it is still what the line shows. */
     void dropFocusTip();
+    /** Sends the screen reader to the header's explainer mark when the page's keys went onto it. */
+    void followPageExplainerMark();
     /** The place last left in each view, by view key. */
     std::map<juce::String, FocusPlace> focusPlaces;
     int focusKind = 0, focusIndex = -1;

@@ -442,6 +442,67 @@ TEST_F (FaceKeys, FocusBroughtToAnEdgeZoneShowsItsRing)
     EXPECT_TRUE (face->focusRingPlan().has_value());
 }
 
+// Tab from Back walks into the effect page, whose first stop is the explainer behind the mark in
+// the header: the explainer opens and the ring goes round that mark, as it does once Escape hands
+// the keys to the mark itself. The next Tab takes the ring away from the mark with the explainer.
+TEST_F (FaceKeys, TheExplainerTheKeysOpenFromTheHeadersMarkHasItsRingOnTheMark)
+{
+    ui::FacePage page;
+    page.title = "Gate";
+    page.identity = "Gate1";
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    auto& effect = face->effectPageChild();
+    ASSERT_TRUE (effect.hasExplanation());
+    ASSERT_TRUE (hasZone ("pageexplainer"));
+    ASSERT_TRUE (effect.sentenceBounds().isEmpty()) << "the page shows a button of its own";
+    const auto mark = ui::focusRingArea (zone ("pageexplainer"), {});
+
+    focus ("back");
+    ASSERT_TRUE (press (KeyPress::tabKey));
+    ASSERT_EQ (effect.focusedKey(), "explainer");
+    ASSERT_TRUE (effect.explanationOpen());
+    const auto plan = face->focusRingPlan();
+    ASSERT_TRUE (plan.has_value()) << "the explainer opened by the keys has no ring";
+    EXPECT_EQ (plan->area, mark) << plan->area.toString();
+    EXPECT_EQ (plan->style, ui::focusRingStyle (zk::pageExplainer));
+
+    ASSERT_TRUE (press (KeyPress::tabKey));
+    EXPECT_NE (effect.focusedKey(), "explainer");
+    EXPECT_FALSE (effect.explanationOpen());
+    const auto after = face->focusRingPlan();
+    EXPECT_FALSE (after.has_value() && after->area == mark) << "the ring stayed on the mark";
+}
+
+// Escape closes the explainer the keys opened and leaves the keys where they stood, on the page's
+// explainer of the header's mark: one ring, on the mark, and the next Tab walks on in the page
+// with one ring again.
+TEST_F (FaceKeys, EscapeOnTheExplainerTheKeysOpenedKeepsOneRing)
+{
+    ui::FacePage page;
+    page.title = "Gate";
+    page.identity = "Gate1";
+    page.effect = ui::FacePage::Effect::ofChain;
+    face->setPage (page);
+    auto& effect = face->effectPageChild();
+    effect.setShowsPlays (true);
+    ASSERT_TRUE (hasZone ("pageexplainer"));
+    const auto mark = ui::focusRingArea (zone ("pageexplainer"), {});
+
+    focus ("back");
+    ASSERT_TRUE (press (KeyPress::tabKey));
+    ASSERT_EQ (effect.focusedKey(), "explainer");
+    ASSERT_TRUE (press (KeyPress::escapeKey));
+    EXPECT_FALSE (effect.explanationOpen());
+    ASSERT_TRUE (face->focusRingPlan().has_value());
+    EXPECT_EQ (face->focusRingPlan()->area, mark);
+
+    ASSERT_TRUE (press (KeyPress::tabKey));
+    EXPECT_EQ (effect.focusedKey(), "plays") << "the next Tab left the page";
+    const auto after = face->focusRingPlan();
+    EXPECT_FALSE (after.has_value() && after->area == mark) << "a second ring stayed on the mark";
+}
+
 TEST_F (FaceKeys, FocusRingGoesRoundTheCloseButtonInStyleOne)
 {
     face->showState (faceStateFile ("chain.json"));
