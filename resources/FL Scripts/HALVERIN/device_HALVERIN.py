@@ -147,6 +147,7 @@ class Protocol:
             self._send({"t": "busy", "to": run, "fa": self.app or "another copy of HALVERIN"})
             return
         first = run != self.run
+        self._follow_moved_holds()
         if first:
             self.release_all()
             self.run, self.app = run, str(message.get("a", ""))
@@ -179,7 +180,7 @@ class Protocol:
             if index <= 0 or index in self.holds or not self.host.has_track(index):
                 continue
             was = self.host.is_muted(index)
-            self.holds[index] = {"name": name, "was": was}
+            self.holds[index] = {"name": name, "was": was, "fl_name": self.host.track_name(index)}
             if not was and not self.compare:
                 self.host.set_mute(index, True)
 
@@ -208,8 +209,26 @@ class Protocol:
                 self.host.set_mute(index, False)
 
     def release_all(self):
+        self._follow_moved_holds()
         for index in list(self.holds):
             self._give_back(index)
+
+    def _follow_moved_holds(self):
+        """A held track the user moved to another number in FL's mixer takes its mute along: the
+        hold goes with it, found by the name it had, so the mute goes back to the track it was
+        taken from and never to the track that now sits at the old number. A renamed track, or
+        a name that is not one track's alone, keeps the hold where it is."""
+        staying = {i: h for i, h in self.holds.items() if self.host.track_name(i) == h["fl_name"]}
+        if len(staying) == len(self.holds):
+            return
+        moved = dict(staying)
+        for index, hold in self.holds.items():
+            if index in staying:
+                continue
+            found = [i for i in range(self.host.track_count())
+                     if i not in moved and self.host.track_name(i) == hold["fl_name"]]
+            moved.setdefault(found[0] if len(found) == 1 else index, hold)
+        self.holds = moved
 
     def project_loaded(self):
         """FL Studio opened a project: its mixer is that project's now, so the mutes held in the
@@ -238,6 +257,7 @@ class Protocol:
 
     # What FL Studio shows.
     def tracks_message(self):
+        self._follow_moved_holds()
         kept = []
         for track in self.host.tracks():
             index = track["i"]

@@ -76,15 +76,28 @@ namespace
         return value;
     }
 
+    juce::var partsOf (const juce::var& message)
+    {
+        juce::Array<juce::var> parts;
+        for (const auto& part : packJsonSysEx (message, 1, flSysExUnit))
+            parts.add (bytesOf (part));
+        return parts;
+    }
+
     /** The program's hello, asking for these [index, name] pairs muted, as its SysEx parts. */
     juce::var helloParts (const FlScriptState& state, const juce::String& muteList)
     {
         const auto hello = flHelloMessage (state);
         hello.getDynamicObject()->setProperty ("mute", parsed (muteList));
-        juce::Array<juce::var> parts;
-        for (const auto& part : packJsonSysEx (hello, 1, flSysExUnit))
-            parts.add (bytesOf (part));
-        return parts;
+        return partsOf (hello);
+    }
+
+    /** The program's goodbye as it sends it, with its run id. */
+    juce::var byeParts (const FlScriptState& state)
+    {
+        const auto bye = flByeMessage();
+        bye.getDynamicObject()->setProperty ("r", state.runId);
+        return partsOf (bye);
     }
 } // namespace
 
@@ -155,6 +168,30 @@ TEST (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTrac
     EXPECT_EQ (bass->name, "Bass");
     EXPECT_TRUE (bass->muted);
     EXPECT_FALSE (bass->held);
+}
+
+// The user moves the held track to another number in FL's mixer (its mute goes along) while
+// the track now at the old number is muted by its own user: when the program lets go, the moved
+// track sounds again and the other keeps its user's mute.
+TEST (ShippedFlScript, AHeldTrackMovedInTheMixerGetsItsOwnMuteBack)
+{
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
+    FlScriptState state;
+    state.runId = "run-1";
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
+        "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}]})");
+    described.getDynamicObject()->setProperty (
+        "program", juce::Array<juce::var> ({helloParts (state, R"([[3, "Vocal"]])"),
+                                            helloParts (state, R"([[4, "Vocal"]])"), byeParts (state)}));
+
+    std::vector<std::pair<int, bool>> mutes;
+    runShippedFlScript (described, state, &mutes);
+
+    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, true}, {4, false}}))
+        << "Vocal muted at 3, given back at 4 where it went; Guitar, now at 3, never touched";
 }
 
 } // namespace quorlin::tolven

@@ -9,8 +9,10 @@ Arguments: the script file and the JSON file. The file holds "tracks" ([{"i", "n
 in order: {"take": n} (the script receives the program's nth message), {"set": "<track>:<slot>",
 "param": p, "value": v, "text": t} (the user turns a knob in FL Studio), {"idle": seconds} (that
 much time passes, then FL Studio calls the script's idle) or {"load": [track, ...]} (FL Studio opens
-another project, of these tracks, each muted when it says "mute": true, and tells the script). Each
-mute the script sets is printed as {"mute": index, "on": bool}.
+another project, of these tracks, each muted when it says "mute": true, and tells the script) or
+{"move": [a, b]} (the user swaps mixer tracks a and b, their mutes going along). A track of
+"tracks" is muted from the start when it says "mute": true. Each mute the script sets is printed
+as {"mute": index, "on": bool}.
 """
 
 import importlib.util
@@ -32,7 +34,7 @@ class StubMixer:
     def __init__(self):
         self.tracks_told = described.get("tracks", [])
         self.values = {key: [list(p) for p in rows] for key, rows in described.get("params", {}).items()}
-        self.muted = {}
+        self.muted = {t["i"]: bool(t.get("mute")) for t in self.tracks_told}
         self.loads = 0
 
     def track_count(self):
@@ -93,6 +95,11 @@ for step in described.get("steps", []):
     elif "idle" in step:
         clock.now += step["idle"]
         protocol.idle()
+    elif "move" in step:
+        a, b = step["move"]
+        for track in mixer.tracks_told:
+            track["i"] = b if track["i"] == a else a if track["i"] == b else track["i"]
+        mixer.muted[a], mixer.muted[b] = mixer.muted.get(b, False), mixer.muted.get(a, False)
     elif "load" in step:
         mixer.tracks_told = step["load"]
         mixer.muted = {t["i"]: bool(t.get("mute")) for t in step["load"]}
