@@ -305,9 +305,15 @@ class Protocol:
             self._send(project)
 
     def moved(self, index, slot, name, nth, params):
-        """Parameters of one effect slot moved: [(index, name, value, text), ...]."""
-        if self.run:
-            self._send({"t": "moved", "i": index, "s": slot, "n": name, "nth": nth, "p": [list(p) for p in params]})
+        """Parameters of one effect slot moved: [(index, name, value, text), ...]. Told a page at
+        a time: a preset that moves hundreds of them would not fit one message, and a message
+        too long for the framing goes nowhere."""
+        if not self.run:
+            return
+        params = [list(p) for p in params]
+        for start in range(0, len(params), PARAMS_AT_ONCE):
+            self._send({"t": "moved", "i": index, "s": slot, "n": name, "nth": nth,
+                        "p": params[start:start + PARAMS_AT_ONCE]})
 
     def look_at_params(self):
         """FL Studio tells a script of no parameter a plug-in moves, so the armed tracks' slots

@@ -194,4 +194,43 @@ TEST (ShippedFlScript, AHeldTrackMovedInTheMixerGetsItsOwnMuteBack)
         << "Vocal muted at 3, given back at 4 where it went; Guitar, now at 3, never touched";
 }
 
+// A preset chosen on the armed track's plug-in moves 800 parameters at once, more than one
+// message can carry: every one of them reaches the program.
+TEST (ShippedFlScript, APresetThatMovesHundredsOfParametersIsToldWhole)
+{
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
+    FlScriptState state;
+    state.runId = "run-1";
+    constexpr int parameterCount = 800;
+    juce::Array<juce::var> rows;
+    for (int p = 0; p < parameterCount; ++p)
+        rows.add (juce::Array<juce::var> ({"Band " + juce::String (p) + " Frequency", 0.5, "1000.0 Hz"}));
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true, "slots": [{"s": 0, "n": "Big EQ", "u": "Big EQ", "nth": 0}]}],
+        "steps": [{"take": 0}, {"idle": 1}, {"set": "3:0", "value": 0.75, "text": "2000.0 Hz"}, {"idle": 1}]})");
+    auto params = parsed ("{}");
+    params.getDynamicObject()->setProperty ("3:0", rows);
+    described.getDynamicObject()->setProperty ("params", params);
+    described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({helloParts (state, "[]")}));
+
+    std::vector<LiveParamRow> told;
+    for (const auto& [kind, change] : runShippedFlScript (described, state))
+        if (kind == flMoved)
+            for (const auto& device : change.devices)
+            {
+                EXPECT_EQ (device.name, "Big EQ");
+                told.insert (told.end(), device.rows.begin(), device.rows.end());
+            }
+
+    ASSERT_EQ ((int)told.size(), parameterCount) << "every parameter the preset moved";
+    for (int p = 0; p < parameterCount; ++p)
+    {
+        EXPECT_EQ (told[(size_t)p].name, "Band " + juce::String (p) + " Frequency");
+        EXPECT_DOUBLE_EQ (told[(size_t)p].value, 0.75);
+        EXPECT_EQ (told[(size_t)p].text, "2000.0 Hz");
+    }
+}
+
 } // namespace quorlin::tolven

@@ -7,7 +7,8 @@ Arguments: the script file and the JSON file. The file holds "tracks" ([{"i", "n
 "slots": [{"s", "n", "u", "nth"}]}]), "params" ({"<track>:<slot>": [[name, value, text], ...]}),
 "program" (the program's messages, each a list of SysEx parts, each a list of bytes) and "steps",
 in order: {"take": n} (the script receives the program's nth message), {"set": "<track>:<slot>",
-"param": p, "value": v, "text": t} (the user turns a knob in FL Studio), {"idle": seconds} (that
+"param": p, "value": v, "text": t} (the user turns a knob in FL Studio; without "param", a preset
+gives every parameter of the slot that value and text), {"idle": seconds} (that
 much time passes, then FL Studio calls the script's idle) or {"load": [track, ...]} (FL Studio opens
 another project, of these tracks, each muted when it says "mute": true, and tells the script) or
 {"move": [a, b]} (the user swaps mixer tracks a and b, their mutes going along). A track of
@@ -91,7 +92,9 @@ for step in described.get("steps", []):
         for part in described["program"][step["take"]]:
             protocol.take_sysex(bytes(part))
     elif "set" in step:
-        mixer.values[step["set"]][step["param"]][1:] = [step["value"], step["text"]]
+        rows = mixer.values[step["set"]]
+        for row in [rows[step["param"]]] if "param" in step else rows:
+            row[1:] = [step["value"], step["text"]]
     elif "idle" in step:
         clock.now += step["idle"]
         protocol.idle()
