@@ -249,9 +249,12 @@ class Protocol:
         answer = {"t": "params", "i": index, "s": -1 if slot is None else slot, "n": name, "nth": nth,
                   "ok": slot is not None, "from": start}
         if slot is not None:
-            params = self.host.params(index, slot)
-            chunk = params[start:start + PARAMS_AT_ONCE]
-            answer.update(count=len(chunk), next=start + len(chunk) if start + len(chunk) < len(params) else -1,
+            # Only the page asked for is read: FL's wrapper lists thousands of parameters, and
+            # the program asks page after page.
+            total = self.host.param_count(index, slot)
+            chunk = self.host.params(index, slot, PARAMS_AT_ONCE, start) if start < total else []
+            end = start + len(chunk)
+            answer.update(count=len(chunk), next=end if end < total else -1,
                           p=[[start + k] + list(p) for k, p in enumerate(chunk)])
         self._send(answer)
 
@@ -450,14 +453,17 @@ class FlHost:
         value = _call(mixer, "getEventValue", plugin_id + offset)
         return value if isinstance(value, (int, float)) and not isinstance(value, bool) else None
 
-    def params(self, index, slot, most=None):
-        count = _call(plugins, "getParamCount", index, slot, default=0) or 0
-        if most is not None:
-            count = min(count, most)
+    def param_count(self, index, slot):
+        return _call(plugins, "getParamCount", index, slot, default=0) or 0
+
+    def params(self, index, slot, most=None, first=0):
+        """The parameters from `first` on, at most `most` of them."""
+        count = self.param_count(index, slot)
+        last = count if most is None else min(count, first + most)
         return [(_call(plugins, "getParamName", p, index, slot, default=""),
                  _call(plugins, "getParamValue", p, index, slot, default=0.0),
                  _call(plugins, "getParamValueString", p, index, slot, default=""))
-                for p in range(count)]
+                for p in range(first, last)]
 
     def tracks(self):
         return [{"i": i, "name": self.track_name(i), "arm": bool(_call(mixer, "isTrackArmed", i, default=False)),

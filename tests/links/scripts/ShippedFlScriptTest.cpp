@@ -24,10 +24,11 @@ namespace
     /** The program's own FL Studio script from the built program's resources, run under Debian's
         Python by tests/data/links/scripts/run_shipped_fl_script.py over the mixer and steps of
         `described`; every message it sent, read by the program's reader into `state`, with the
-        kind each gave. The mutes it set in FL's mixer go to `mutes` when given, in order. */
+        kind each gave. The mutes it set in FL's mixer go to `mutes` when given, in order, and
+        how many parameters each read of a slot took to `reads`. */
     std::vector<std::pair<FlMessageKind, LiveParamChange>>
     runShippedFlScript (const juce::var& described, FlScriptState& state,
-                        std::vector<std::pair<int, bool>>* mutes = nullptr)
+                        std::vector<std::pair<int, bool>>* mutes = nullptr, std::vector<int>* reads = nullptr)
     {
         const auto script = test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py");
         const auto helper = juce::File (juce::String (std::getenv ("HALVERIN_TEST_DATA")))
@@ -52,6 +53,12 @@ namespace
             {
                 if (mutes != nullptr)
                     mutes->emplace_back ((int)bytes["mute"], (bool)bytes["on"]);
+                continue;
+            }
+            if (bytes.hasProperty ("read"))
+            {
+                if (reads != nullptr)
+                    reads->push_back ((int)bytes["read"]);
                 continue;
             }
             EXPECT_TRUE (bytes.isArray()) << line;
@@ -231,6 +238,46 @@ TEST (ShippedFlScript, APresetThatMovesHundredsOfParametersIsToldWhole)
         EXPECT_DOUBLE_EQ (told[(size_t)p].value, 0.75);
         EXPECT_EQ (told[(size_t)p].text, "2000.0 Hz");
     }
+}
+
+// The program asks for the third page of a plug-in's 200 parameters: the answer holds that page,
+// and the script reads only those parameters of FL Studio's, not the whole list for each page.
+TEST (ShippedFlScript, AnAskedPageReadsOnlyThatPagesParameters)
+{
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
+    FlScriptState state;
+    state.runId = "run-1";
+    juce::Array<juce::var> rows;
+    for (int p = 0; p < 200; ++p)
+        rows.add (juce::Array<juce::var> ({"Param " + juce::String (p), p / 200.0, juce::String (p)}));
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "slots": [{"s": 2, "n": "Big Synth", "u": "Big Synth", "nth": 0}]}],
+        "steps": [{"take": 0}, {"take": 1}]})");
+    auto params = parsed ("{}");
+    params.getDynamicObject()->setProperty ("3:2", rows);
+    described.getDynamicObject()->setProperty ("params", params);
+    auto ask = flAskMessage (3, "Big Synth", 0, 64);
+    ask.getDynamicObject()->setProperty ("r", state.runId);
+    described.getDynamicObject()->setProperty ("program",
+                                               juce::Array<juce::var> ({helloParts (state, "[]"), partsOf (ask)}));
+
+    std::vector<int> reads;
+    runShippedFlScript (described, state, nullptr, &reads);
+
+    ASSERT_TRUE (state.params.valid);
+    EXPECT_TRUE (state.params.ok);
+    EXPECT_EQ (state.paramsSlot, 2);
+    EXPECT_EQ (state.params.from, 64);
+    EXPECT_EQ (state.params.count, 32);
+    EXPECT_EQ (state.params.next, 96);
+    ASSERT_EQ (state.params.rows.size(), 32u);
+    EXPECT_EQ (state.params.rows.front().name, "Param 64");
+    EXPECT_EQ (state.params.rows.back().name, "Param 95");
+    ASSERT_FALSE (reads.empty());
+    for (const auto read : reads)
+        EXPECT_LE (read, 32) << "no more of FL's parameters read than the page holds";
 }
 
 } // namespace quorlin::tolven

@@ -13,7 +13,8 @@ much time passes, then FL Studio calls the script's idle) or {"load": [track, ..
 another project, of these tracks, each muted when it says "mute": true, and tells the script) or
 {"move": [a, b]} (the user swaps mixer tracks a and b, their mutes going along). A track of
 "tracks" is muted from the start when it says "mute": true. Each mute the script sets is printed
-as {"mute": index, "on": bool}.
+as {"mute": index, "on": bool}, and each time it reads a slot's parameters, how many it read, as
+{"read": n}.
 """
 
 import importlib.util
@@ -63,8 +64,14 @@ class StubMixer:
     def slots(self, index):
         return next((t.get("slots", []) for t in self.tracks_told if t["i"] == index), [])
 
-    def params(self, index, slot, most=None):
-        return [tuple(p) for p in self.values.get("%d:%d" % (index, slot), [])][:most]
+    def param_count(self, index, slot):
+        return len(self.values.get("%d:%d" % (index, slot), []))
+
+    def params(self, index, slot, most=None, first=0):
+        rows = [tuple(p) for p in self.values.get("%d:%d" % (index, slot), [])][first:]
+        rows = rows[:most] if most is not None else rows
+        print(json.dumps({"read": len(rows)}), flush=True)
+        return rows
 
     def tracks(self):
         return [{"i": t["i"], "name": t["name"], "arm": bool(t.get("arm")), "sel": bool(t.get("arm")),
