@@ -217,7 +217,8 @@ class Protocol:
         """A held track the user moved to another number in FL's mixer takes its mute along: the
         hold goes with it, found by the name it had, so the mute goes back to the track it was
         taken from and never to the track that now sits at the old number. A renamed track, or
-        a name that is not one track's alone, keeps the hold where it is."""
+        a name that is not one track's alone, keeps the hold where it is, under the name it has
+        there now."""
         staying = {i: h for i, h in self.holds.items() if self.host.track_name(i) == h["fl_name"]}
         if len(staying) == len(self.holds):
             return
@@ -227,7 +228,11 @@ class Protocol:
                 continue
             found = [i for i in range(self.host.track_count())
                      if i not in moved and self.host.track_name(i) == hold["fl_name"]]
-            moved.setdefault(found[0] if len(found) == 1 else index, hold)
+            if len(found) == 1:
+                index = found[0]
+            else:
+                hold["fl_name"] = self.host.track_name(index)
+            moved.setdefault(index, hold)
         self.holds = moved
 
     def project_loaded(self):

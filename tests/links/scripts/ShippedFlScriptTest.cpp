@@ -201,6 +201,29 @@ TEST (ShippedFlScript, AHeldTrackMovedInTheMixerGetsItsOwnMuteBack)
         << "Vocal muted at 3, given back at 4 where it went; Guitar, now at 3, never touched";
 }
 
+// The held track is renamed, then moved: its hold knows it by its new name.
+TEST (ShippedFlScript, AHeldTrackRenamedThenMovedGetsItsOwnMuteBack)
+{
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
+    FlScriptState state;
+    state.runId = "run-1";
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
+        "steps": [{"take": 0}, {"rename": [3, "Lead"]}, {"idle": 1}, {"move": [3, 4]}, {"take": 1}, {"idle": 1},
+                  {"take": 2}]})");
+    described.getDynamicObject()->setProperty (
+        "program", juce::Array<juce::var> ({helloParts (state, R"([[3, "Vocal"]])"),
+                                            helloParts (state, R"([[4, "Lead"]])"), byeParts (state)}));
+
+    std::vector<std::pair<int, bool>> mutes;
+    runShippedFlScript (described, state, &mutes);
+
+    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, true}, {4, false}}))
+        << "Lead muted at 3, given back at 4 where it went; Guitar, now at 3, never touched";
+}
+
 // A preset chosen on the armed track's plug-in moves 800 parameters at once, more than one
 // message can carry: every one of them reaches the program.
 TEST (ShippedFlScript, APresetThatMovesHundredsOfParametersIsToldWhole)

@@ -11,7 +11,8 @@ in order: {"take": n} (the script receives the program's nth message), {"set": "
 gives every parameter of the slot that value and text), {"idle": seconds} (that
 much time passes, then FL Studio calls the script's idle) or {"load": [track, ...]} (FL Studio opens
 another project, of these tracks, each muted when it says "mute": true, and tells the script) or
-{"move": [a, b]} (the user swaps mixer tracks a and b, their mutes going along). A track of
+{"move": [a, b]} (the user swaps mixer tracks a and b, their mutes going along) or {"rename":
+[index, name]} (the user renames a mixer track). A track of
 "tracks" is muted from the start when it says "mute": true. Each mute the script sets is printed
 as {"mute": index, "on": bool}, and each time it reads a slot's parameters, how many it read, as
 {"read": n}.
@@ -110,6 +111,11 @@ for step in described.get("steps", []):
         for track in mixer.tracks_told:
             track["i"] = b if track["i"] == a else a if track["i"] == b else track["i"]
         mixer.muted[a], mixer.muted[b] = mixer.muted.get(b, False), mixer.muted.get(a, False)
+    elif "rename" in step:
+        index, name = step["rename"]
+        for track in mixer.tracks_told:
+            if track["i"] == index:
+                track["name"] = name
     elif "load" in step:
         mixer.tracks_told = step["load"]
         mixer.muted = {t["i"]: bool(t.get("mute")) for t in step["load"]}
