@@ -10,6 +10,7 @@ thin layer over FL Studio's own modules that feeds it.
 """
 
 import json
+import math
 import time
 
 VERSION = "tolven-fl-0.3.6"
@@ -40,7 +41,8 @@ class Framing:
         self.order = []
 
     def pack(self, message):
-        text = json.dumps(message, ensure_ascii=True, separators=(",", ":")).encode("ascii")
+        text = json.dumps(_finite_numbers(message), ensure_ascii=True, separators=(",", ":"),
+                          allow_nan=False).encode("ascii")
         count = max(1, (len(text) + PART_BYTES - 1) // PART_BYTES)
         if count > MOST_PARTS:
             return []
@@ -82,6 +84,24 @@ class Framing:
         except ValueError:
             return None
         return message if isinstance(message, dict) else None
+
+
+def _finite_numbers(value):
+    """The message with a number that is not finite written as null: JSON has no NaN, and the
+    program refuses a text that holds one, message and all."""
+    if isinstance(value, float) and not math.isfinite(value):
+        return None
+    if isinstance(value, dict):
+        return {key: _finite_numbers(item) for key, item in value.items()}
+    if isinstance(value, (list, tuple)):
+        return [_finite_numbers(item) for item in value]
+    return value
+
+
+def _is_value(value):
+    """A parameter's value FL told: a finite number. A plug-in that reports NaN tells nothing, so
+    that parameter is left out of what is told rather than set to anything."""
+    return isinstance(value, (int, float)) and not isinstance(value, bool) and math.isfinite(value)
 
 
 def _int(value, default):
@@ -259,8 +279,8 @@ class Protocol:
             total = self.host.param_count(index, slot)
             chunk = self.host.params(index, slot, PARAMS_AT_ONCE, start) if start < total else []
             end = start + len(chunk)
-            answer.update(count=len(chunk), next=end if end < total else -1,
-                          p=[[start + k] + list(p) for k, p in enumerate(chunk)])
+            rows = [[start + k] + list(p) for k, p in enumerate(chunk) if _is_value(p[1])]
+            answer.update(count=len(rows), next=end if end < total else -1, p=rows)
         self._send(answer)
 
     # What FL Studio shows.
@@ -343,7 +363,8 @@ class Protocol:
                 before = self.param_values.get(key)
                 if before is None:
                     continue
-                changed = [(p,) + values[p] for p in range(len(values)) if p >= len(before) or values[p] != before[p]]
+                changed = [(p,) + values[p] for p in range(len(values))
+                           if (p >= len(before) or values[p] != before[p]) and _is_value(values[p][1])]
                 if changed:
                     self.moved(index, slot["s"], slot["n"], slot.get("nth", 0), changed)
         self.param_values = looked

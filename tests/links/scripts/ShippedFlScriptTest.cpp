@@ -303,4 +303,40 @@ TEST (ShippedFlScript, AnAskedPageReadsOnlyThatPagesParameters)
         EXPECT_LE (read, 32) << "no more of FL's parameters read than the page holds";
 }
 
+// One parameter of the armed track's plug-in reads NaN in FL Studio: the asked page and the
+// knob turned beside it still reach the program, without that parameter.
+TEST (ShippedFlScript, AParameterThatReadsNanLeavesTheRestOfItsMessage)
+{
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
+    FlScriptState state;
+    state.runId = "run-1";
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true, "slots": [{"s": 0, "n": "Odd EQ", "u": "Odd EQ", "nth": 0}]}],
+        "params": {"3:0": [["Gain", 0.5, "0.0 dB"], ["Broken", "NaN", "?"]]},
+        "steps": [{"take": 0}, {"take": 1}, {"idle": 1}, {"set": "3:0", "param": 0, "value": 0.75, "text": "6.0 dB"},
+                  {"idle": 1}]})");
+    auto ask = flAskMessage (3, "Odd EQ", 0, 0);
+    ask.getDynamicObject()->setProperty ("r", state.runId);
+    described.getDynamicObject()->setProperty ("program",
+                                               juce::Array<juce::var> ({helloParts (state, "[]"), partsOf (ask)}));
+
+    std::vector<LiveParamChange> moves;
+    for (const auto& [kind, change] : runShippedFlScript (described, state))
+        if (kind == flMoved)
+            moves.push_back (change);
+
+    ASSERT_TRUE (state.params.valid) << "the asked page came";
+    ASSERT_EQ (state.params.rows.size(), 1u);
+    EXPECT_EQ (state.params.rows[0].name, "Gain");
+    EXPECT_EQ (state.params.next, -1);
+
+    ASSERT_EQ (moves.size(), 1u) << "the turned knob told once; the NaN one never as moved";
+    ASSERT_EQ (moves[0].devices.size(), 1u);
+    ASSERT_EQ (moves[0].devices[0].rows.size(), 1u);
+    EXPECT_EQ (moves[0].devices[0].rows[0].name, "Gain");
+    EXPECT_DOUBLE_EQ (moves[0].devices[0].rows[0].value, 0.75);
+}
+
 } // namespace quorlin::tolven

@@ -4,15 +4,15 @@ that a JSON file describes, on a clock of its own. Prints each SysEx part the sc
 JSON array of its bytes, one a line.
 
 Arguments: the script file and the JSON file. The file holds "tracks" ([{"i", "name", "arm",
-"slots": [{"s", "n", "u", "nth"}]}]), "params" ({"<track>:<slot>": [[name, value, text], ...]}),
-"program" (the program's messages, each a list of SysEx parts, each a list of bytes) and "steps",
-in order: {"take": n} (the script receives the program's nth message), {"set": "<track>:<slot>",
-"param": p, "value": v, "text": t} (the user turns a knob in FL Studio; without "param", a preset
-gives every parameter of the slot that value and text), {"idle": seconds} (that
-much time passes, then FL Studio calls the script's idle) or {"load": [track, ...]} (FL Studio opens
-another project, of these tracks, each muted when it says "mute": true, and tells the script) or
-{"move": [a, b]} (the user swaps mixer tracks a and b, their mutes going along) or {"rename":
-[index, name]} (the user renames a mixer track). A track of
+"slots": [{"s", "n", "u", "nth"}]}]), "params" ({"<track>:<slot>": [[name, value, text], ...]};
+a value given as a text, "NaN", is that float), "program" (the program's messages, each a list of
+SysEx parts, each a list of bytes) and "steps", in order: {"take": n} (the script receives the
+program's nth message), {"set": "<track>:<slot>", "param": p, "value": v, "text": t} (the user
+turns a knob in FL Studio; without "param", a preset gives every parameter of the slot that value
+and text), {"idle": seconds} (that much time passes, then FL Studio calls the script's idle),
+{"load": [track, ...]} (FL Studio opens another project, of these tracks, each muted when it says
+"mute": true, and tells the script), {"move": [a, b]} (the user swaps mixer tracks a and b, their
+mutes going along) or {"rename": [index, name]} (the user renames a mixer track). A track of
 "tracks" is muted from the start when it says "mute": true. Each mute the script sets is printed
 as {"mute": index, "on": bool}, and each time it reads a slot's parameters, how many it read, as
 {"read": n}.
@@ -36,7 +36,9 @@ spec.loader.exec_module(script)
 class StubMixer:
     def __init__(self):
         self.tracks_told = described.get("tracks", [])
-        self.values = {key: [list(p) for p in rows] for key, rows in described.get("params", {}).items()}
+        # A value written as a text ("NaN") is that float: JSON has no word for it.
+        self.values = {key: [[p[0], float(p[1]) if isinstance(p[1], str) else p[1]] + list(p[2:]) for p in rows]
+                       for key, rows in described.get("params", {}).items()}
         self.muted = {t["i"]: bool(t.get("mute")) for t in self.tracks_told}
         self.loads = 0
 
