@@ -26,6 +26,7 @@ BUSY_WHILE_S = 5.0     # another copy is told "busy" while the one served said h
 SERVED_GONE_S = 10.0   # a copy silent this long is gone: its mutes are given back
 PARAMS_LOOK_S = 0.25   # how often the armed tracks' effect parameters are looked at for moves
 PARAMS_LOOKED = 1024   # parameters of one slot looked at; FL's wrapper lists thousands of empty ones
+LOAD_WAIT_S = 60.0     # a project load FL never said the end of stops counting as one
 
 
 # ---------------------------------------------------------------------------------------------
@@ -140,6 +141,7 @@ class Protocol:
         self.unmuted = set()     # (index, request number) carried out
         self.param_values = {}   # (index, slot, name, nth) -> the parameters as last looked at
         self.next_params_look = 0.0
+        self.loading_since = None  # when FL began to open a project it hasn't said the end of
 
     # What the program says.
     def take_sysex(self, data):
@@ -175,15 +177,16 @@ class Protocol:
             self.unmuted = set()
             self.param_values = {}
         self.last_hello = now
-        self._set_compare(bool(message.get("compare", False)))
-        wanted = _pairs(message.get("mute"))
-        for index, name in _pairs(message.get("ready")).items():
-            # FL's mute silences an insert's playback too: a track held ready is muted only while
-            # it is armed, so one the program no longer plays sounds in FL again.
-            if self.host.is_armed(index):
-                wanted.setdefault(index, name)
-        self._hold(wanted)
-        self._unmute_asked(message.get("unmute"))
+        if not self._loading():
+            self._set_compare(bool(message.get("compare", False)))
+            wanted = _pairs(message.get("mute"))
+            for index, name in _pairs(message.get("ready")).items():
+                # FL's mute silences an insert's playback too: a track held ready is muted only
+                # while it is armed, so one the program no longer plays sounds in FL again.
+                if self.host.is_armed(index):
+                    wanted.setdefault(index, name)
+            self._hold(wanted)
+            self._unmute_asked(message.get("unmute"))
         if first:
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
         self.refresh(force_tracks=message.get("seen") != self.serial, force_project=message.get("pseen") != self.pserial)
@@ -255,13 +258,26 @@ class Protocol:
             moved.setdefault(index, hold)
         self.holds = moved
 
-    def project_loaded(self):
+    def project_loading(self):
+        """FL Studio begins to open a project. Until it says how that went, no mute is taken or
+        given back: the mixer is the old project's, or already part of the new one's."""
+        self.loading_since = self.clock()
+
+    def _loading(self):
+        if self.loading_since is not None and self.clock() - self.loading_since > LOAD_WAIT_S:
+            self.loading_since = None
+        return self.loading_since is not None
+
+    def project_loaded(self, opened=True):
         """FL Studio opened a project: its mixer is that project's now, so the mutes held in the
         one before are forgotten, not given back. Given back, they would unmute the new project's
         tracks of the same numbers, muted or not by their user; the program asks again for the
-        tracks it still plays."""
-        self.holds = {}
-        self.param_values = {}
+        tracks it still plays. A load that failed, or was called off, leaves the old project
+        open, and the mutes held in it are kept to be given back."""
+        self.loading_since = None
+        if opened:
+            self.holds = {}
+            self.param_values = {}
 
     def _ask(self, message):
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))
@@ -541,7 +557,14 @@ def OnRefresh(flags):
 
 
 def OnProjectLoad(status):
-    if _protocol is not None:
+    """FL calls it as a load begins and again as it ends, with how it went."""
+    if _protocol is None:
+        return
+    if status == getattr(midi, "PL_Start", 0):
+        _protocol.project_loading()
+        return
+    opened = status != getattr(midi, "PL_LoadError", 101)
+    if opened:
         _protocol.host.loads += 1
-        _protocol.project_loaded()
-        _protocol.refresh()
+    _protocol.project_loaded(opened)
+    _protocol.refresh()

@@ -177,6 +177,68 @@ TEST (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTrac
     EXPECT_FALSE (bass->held);
 }
 
+// FL Studio begins to open another project and then says the load failed: the project that
+// stays open keeps the script's mute, and the program's goodbye gives it back.
+TEST (ShippedFlScript, AProjectLoadThatFailsKeepsTheMutesHeldInTheOpenProject)
+{
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
+    FlScriptState state;
+    state.runId = "run-1";
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+        "steps": [{"take": 0}, {"loading": true}, {"load_failed": true}, {"take": 1}]})");
+    described.getDynamicObject()->setProperty (
+        "program", juce::Array<juce::var> ({helloParts (state, R"([[3, "Vocal"]])"), byeParts (state)}));
+
+    std::vector<std::pair<int, bool>> mutes;
+    runShippedFlScript (described, state, &mutes);
+
+    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, true}, {3, false}}));
+}
+
+// While FL Studio opens a project its mixer is half the old one's: a hello that comes then mutes
+// nothing.
+TEST (ShippedFlScript, NoMuteIsTakenWhileFlStudioOpensAProject)
+{
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
+    FlScriptState state;
+    state.runId = "run-1";
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+        "steps": [{"take": 0}, {"loading": true}, {"take": 1}]})");
+    described.getDynamicObject()->setProperty (
+        "program", juce::Array<juce::var> ({helloParts (state, "[]"), helloParts (state, R"([[3, "Vocal"]])")}));
+
+    std::vector<std::pair<int, bool>> mutes;
+    runShippedFlScript (described, state, &mutes);
+
+    EXPECT_TRUE (mutes.empty()) << mutes.size() << " mutes set while the project opened";
+}
+
+// FL Studio began a load and never said its end: after a minute the script mutes again.
+TEST (ShippedFlScript, ALoadFlStudioNeverEndsLetsTheScriptMuteAgainAfterAMinute)
+{
+    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
+    FlScriptState state;
+    state.runId = "run-1";
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+        "steps": [{"take": 0}, {"loading": true}, {"idle": 61}, {"take": 0}, {"take": 1}]})");
+    described.getDynamicObject()->setProperty (
+        "program", juce::Array<juce::var> ({helloParts (state, "[]"), helloParts (state, R"([[3, "Vocal"]])")}));
+
+    std::vector<std::pair<int, bool>> mutes;
+    runShippedFlScript (described, state, &mutes);
+
+    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, true}}));
+}
+
 // The user moves the held track to another number in FL's mixer (its mute goes along) while
 // the track now at the old number is muted by its own user: when the program lets go, the moved
 // track sounds again and the other keeps its user's mute.

@@ -11,7 +11,8 @@ program's nth message), {"set": "<track>:<slot>", "param": p, "value": v, "text"
 turns a knob in FL Studio; without "param", a preset gives every parameter of the slot that value
 and text), {"idle": seconds} (that much time passes, then FL Studio calls the script's idle),
 {"load": [track, ...]} (FL Studio opens another project, of these tracks, each muted when it says
-"mute": true, and tells the script), {"move": [a, b]} (the user swaps mixer tracks a and b, their
+"mute": true, and tells the script; {"loading": true} and {"load_failed": true} are FL's word that
+a load begins and that it failed), {"move": [a, b]} (the user swaps mixer tracks a and b, their
 mutes going along) or {"rename": [index, name]} (the user renames a mixer track). A track of
 "tracks" is muted from the start when it says "mute": true. Each mute the script sets is printed
 as {"mute": index, "on": bool}, and each time it reads a slot's parameters, how many it read, as
@@ -118,6 +119,9 @@ for step in described.get("steps", []):
         for track in mixer.tracks_told:
             if track["i"] == index:
                 track["name"] = name
+    elif "loading" in step or "load_failed" in step:
+        script._protocol = protocol
+        script.OnProjectLoad(0 if "loading" in step else 101)
     elif "load" in step:
         mixer.tracks_told = step["load"]
         mixer.muted = {t["i"]: bool(t.get("mute")) for t in step["load"]}
