@@ -108,13 +108,24 @@ namespace
     }
 } // namespace
 
-TEST (ShippedFlScript, AKnobTurnedOnAnArmedTracksPlugInIsToldAsMovedAndNothingElse)
+/** The shipped script's cases: skipped where the program is not built; `state` is the
+    program's side, run "run-1". */
+class ShippedFlScript : public ::testing::Test
 {
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
+protected:
+    void SetUp() override
+    {
+        if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+            GTEST_SKIP() << "the program is not built here";
+
+        state.runId = "run-1";
+    }
 
     FlScriptState state;
-    state.runId = "run-1";
+};
+
+TEST_F (ShippedFlScript, AKnobTurnedOnAnArmedTracksPlugInIsToldAsMovedAndNothingElse)
+{
     juce::Array<juce::var> program;
     juce::Array<juce::var> hello;
     for (const auto& part : packJsonSysEx (flHelloMessage (state), 1, flSysExUnit))
@@ -152,13 +163,8 @@ TEST (ShippedFlScript, AKnobTurnedOnAnArmedTracksPlugInIsToldAsMovedAndNothingEl
 
 // FL Studio opens another project while the script holds a track muted for the program: the new
 // project's track of that number, muted by its own user, stays muted when the program lets go.
-TEST (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTracks)
+TEST_F (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTracks)
 {
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
-
-    FlScriptState state;
-    state.runId = "run-1";
     auto described = parsed (R"({
         "tracks": [{"i": 3, "name": "Vocal", "arm": true}],
         "steps": [{"take": 0}, {"load": [{"i": 3, "name": "Bass", "mute": true}]}, {"take": 1}, {"idle": 1}]})");
@@ -177,124 +183,70 @@ TEST (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTrac
     EXPECT_FALSE (bass->held);
 }
 
-// FL Studio begins to open another project and then says the load failed: the project that
-// stays open keeps the script's mute, and the program's goodbye gives it back.
-TEST (ShippedFlScript, AProjectLoadThatFailsKeepsTheMutesHeldInTheOpenProject)
+// What the script mutes and gives back in FL's mixer as the program asks and the user works in FL
+// Studio. Each case: the mixer, the steps, the program's messages (a list of [index, name] pairs
+// for a hello asking those muted, or "bye"), and every mute the script sets, in order.
+struct MuteCase
 {
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
-
-    FlScriptState state;
-    state.runId = "run-1";
-    auto described = parsed (R"({
-        "tracks": [{"i": 3, "name": "Vocal", "arm": true}],
-        "steps": [{"take": 0}, {"loading": true}, {"load_failed": true}, {"take": 1}]})");
-    described.getDynamicObject()->setProperty (
-        "program", juce::Array<juce::var> ({helloParts (state, R"([[3, "Vocal"]])"), byeParts (state)}));
-
+    const char* what;
+    const char* described;
+    std::vector<juce::String> program;
     std::vector<std::pair<int, bool>> mutes;
-    runShippedFlScript (described, state, &mutes);
+};
 
-    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, true}, {3, false}}));
-}
-
-// While FL Studio opens a project its mixer is half the old one's: a hello that comes then mutes
-// nothing.
-TEST (ShippedFlScript, NoMuteIsTakenWhileFlStudioOpensAProject)
+TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
 {
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
+    const MuteCase cases[] = {
+        {"FL begins to open another project and says the load failed: the project that stays open keeps the "
+         "script's mute, and the program's goodbye gives it back",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+             "steps": [{"take": 0}, {"loading": true}, {"load_failed": true}, {"take": 1}]})",
+         {R"([[3, "Vocal"]])", "bye"},
+         {{3, true}, {3, false}}},
+        {"while FL opens a project its mixer is half the old one's: a hello that comes then mutes nothing",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}], "steps": [{"take": 0}, {"loading": true}, {"take": 1}]})",
+         {"[]", R"([[3, "Vocal"]])"},
+         {}},
+        {"FL began a load and never said its end: after a minute the script mutes again",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+             "steps": [{"take": 0}, {"loading": true}, {"idle": 61}, {"take": 0}, {"take": 1}]})",
+         {"[]", R"([[3, "Vocal"]])"},
+         {{3, true}}},
+        {"the user moves the held track to another number (its mute goes along) while the track now at the old "
+         "number is muted by its own user: Vocal is given back at 4, where it went, and Guitar never touched",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
+             "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}]})",
+         {R"([[3, "Vocal"]])", R"([[4, "Vocal"]])", "bye"},
+         {{3, true}, {4, false}}},
+        {"the held track is renamed, then moved: its hold knows it by its new name",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
+             "steps": [{"take": 0}, {"rename": [3, "Lead"]}, {"idle": 1}, {"move": [3, 4]}, {"take": 1},
+                       {"idle": 1}, {"take": 2}]})",
+         {R"([[3, "Vocal"]])", R"([[4, "Lead"]])", "bye"},
+         {{3, true}, {4, false}}},
+    };
 
-    FlScriptState state;
-    state.runId = "run-1";
-    auto described = parsed (R"({
-        "tracks": [{"i": 3, "name": "Vocal", "arm": true}],
-        "steps": [{"take": 0}, {"loading": true}, {"take": 1}]})");
-    described.getDynamicObject()->setProperty (
-        "program", juce::Array<juce::var> ({helloParts (state, "[]"), helloParts (state, R"([[3, "Vocal"]])")}));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FlScriptState told;
+        told.runId = state.runId;
+        auto described = parsed (c.described);
+        juce::Array<juce::var> program;
+        for (const auto& message : c.program)
+            program.add (message == "bye" ? byeParts (told) : helloParts (told, message));
+        described.getDynamicObject()->setProperty ("program", program);
 
-    std::vector<std::pair<int, bool>> mutes;
-    runShippedFlScript (described, state, &mutes);
-
-    EXPECT_TRUE (mutes.empty()) << mutes.size() << " mutes set while the project opened";
-}
-
-// FL Studio began a load and never said its end: after a minute the script mutes again.
-TEST (ShippedFlScript, ALoadFlStudioNeverEndsLetsTheScriptMuteAgainAfterAMinute)
-{
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
-
-    FlScriptState state;
-    state.runId = "run-1";
-    auto described = parsed (R"({
-        "tracks": [{"i": 3, "name": "Vocal", "arm": true}],
-        "steps": [{"take": 0}, {"loading": true}, {"idle": 61}, {"take": 0}, {"take": 1}]})");
-    described.getDynamicObject()->setProperty (
-        "program", juce::Array<juce::var> ({helloParts (state, "[]"), helloParts (state, R"([[3, "Vocal"]])")}));
-
-    std::vector<std::pair<int, bool>> mutes;
-    runShippedFlScript (described, state, &mutes);
-
-    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, true}}));
-}
-
-// The user moves the held track to another number in FL's mixer (its mute goes along) while
-// the track now at the old number is muted by its own user: when the program lets go, the moved
-// track sounds again and the other keeps its user's mute.
-TEST (ShippedFlScript, AHeldTrackMovedInTheMixerGetsItsOwnMuteBack)
-{
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
-
-    FlScriptState state;
-    state.runId = "run-1";
-    auto described = parsed (R"({
-        "tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
-        "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}]})");
-    described.getDynamicObject()->setProperty (
-        "program", juce::Array<juce::var> ({helloParts (state, R"([[3, "Vocal"]])"),
-                                            helloParts (state, R"([[4, "Vocal"]])"), byeParts (state)}));
-
-    std::vector<std::pair<int, bool>> mutes;
-    runShippedFlScript (described, state, &mutes);
-
-    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, true}, {4, false}}))
-        << "Vocal muted at 3, given back at 4 where it went; Guitar, now at 3, never touched";
-}
-
-// The held track is renamed, then moved: its hold knows it by its new name.
-TEST (ShippedFlScript, AHeldTrackRenamedThenMovedGetsItsOwnMuteBack)
-{
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
-
-    FlScriptState state;
-    state.runId = "run-1";
-    auto described = parsed (R"({
-        "tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
-        "steps": [{"take": 0}, {"rename": [3, "Lead"]}, {"idle": 1}, {"move": [3, 4]}, {"take": 1}, {"idle": 1},
-                  {"take": 2}]})");
-    described.getDynamicObject()->setProperty (
-        "program", juce::Array<juce::var> ({helloParts (state, R"([[3, "Vocal"]])"),
-                                            helloParts (state, R"([[4, "Lead"]])"), byeParts (state)}));
-
-    std::vector<std::pair<int, bool>> mutes;
-    runShippedFlScript (described, state, &mutes);
-
-    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, true}, {4, false}}))
-        << "Lead muted at 3, given back at 4 where it went; Guitar, now at 3, never touched";
+        std::vector<std::pair<int, bool>> mutes;
+        runShippedFlScript (described, told, &mutes);
+        EXPECT_EQ (mutes, c.mutes);
+    }
 }
 
 // A preset chosen on the armed track's plug-in moves 800 parameters at once, more than one
 // message can carry: every one of them reaches the program.
-TEST (ShippedFlScript, APresetThatMovesHundredsOfParametersIsToldWhole)
+TEST_F (ShippedFlScript, APresetThatMovesHundredsOfParametersIsToldWhole)
 {
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
-
-    FlScriptState state;
-    state.runId = "run-1";
     constexpr int parameterCount = 800;
     juce::Array<juce::var> rows;
     for (int p = 0; p < parameterCount; ++p)
@@ -327,13 +279,8 @@ TEST (ShippedFlScript, APresetThatMovesHundredsOfParametersIsToldWhole)
 
 // The program asks for the third page of a plug-in's 200 parameters: the answer holds that page,
 // and the script reads only those parameters of FL Studio's, not the whole list for each page.
-TEST (ShippedFlScript, AnAskedPageReadsOnlyThatPagesParameters)
+TEST_F (ShippedFlScript, AnAskedPageReadsOnlyThatPagesParameters)
 {
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
-
-    FlScriptState state;
-    state.runId = "run-1";
     juce::Array<juce::var> rows;
     for (int p = 0; p < 200; ++p)
         rows.add (juce::Array<juce::var> ({"Param " + juce::String (p), p / 200.0, juce::String (p)}));
@@ -367,13 +314,8 @@ TEST (ShippedFlScript, AnAskedPageReadsOnlyThatPagesParameters)
 
 // One parameter of the armed track's plug-in reads NaN in FL Studio: the asked page and the
 // knob turned beside it still reach the program, without that parameter.
-TEST (ShippedFlScript, AParameterThatReadsNanLeavesTheRestOfItsMessage)
+TEST_F (ShippedFlScript, AParameterThatReadsNanLeavesTheRestOfItsMessage)
 {
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
-
-    FlScriptState state;
-    state.runId = "run-1";
     auto described = parsed (R"({
         "tracks": [{"i": 3, "name": "Vocal", "arm": true, "slots": [{"s": 0, "n": "Odd EQ", "u": "Odd EQ", "nth": 0}]}],
         "params": {"3:0": [["Gain", 0.5, "0.0 dB"], ["Broken", "NaN", "?"]]},
