@@ -21,6 +21,7 @@ PART_BYTES = 200
 MOST_PARTS = 127
 LONGEST_RECEIVED = 809
 MOST_PENDING = 8
+ROOM_FOR_KEYS = 256    # what "serial" and "to" add to a message after it is made
 PARAMS_AT_ONCE = 32
 BUSY_WHILE_S = 5.0     # another copy is told "busy" while the one served said hello this recently
 SERVED_GONE_S = 10.0   # a copy silent this long is gone: its mutes are given back
@@ -41,9 +42,14 @@ class Framing:
         self.pending = {}
         self.order = []
 
-    def pack(self, message):
-        text = json.dumps(_finite_numbers(message), ensure_ascii=True, separators=(",", ":"),
+    @staticmethod
+    def text(message):
+        """The message as the 7-bit JSON text its parts carry."""
+        return json.dumps(_finite_numbers(message), ensure_ascii=True, separators=(",", ":"),
                           allow_nan=False).encode("ascii")
+
+    def pack(self, message):
+        text = self.text(message)
         count = max(1, (len(text) + PART_BYTES - 1) // PART_BYTES)
         if count > MOST_PARTS:
             return []
@@ -315,8 +321,19 @@ class Protocol:
                 item["mute"] = True  # the program hears the track as it holds it
             kept.append(item)
         selected = next((t["i"] for t in kept if t.get("sel")), -1)
-        return {"t": "tracks", "count": self.host.track_count(), "sel": selected, "rec": self.host.recording(),
-                "tracks": kept}
+        message = {"t": "tracks", "count": self.host.track_count(), "sel": selected, "rec": self.host.recording(),
+                   "tracks": kept}
+        # A track that is only muted is told for the program's memory of its mutes. When they
+        # don't all fit one message, the last of them are left out, not the whole message.
+        over = len(Framing.text(message)) - (PART_BYTES * MOST_PARTS - ROOM_FOR_KEYS)
+        for k in reversed(range(len(kept))):
+            if over <= 0:
+                break
+            t = kept[k]
+            if t["i"] != 0 and not (t.get("arm") or t.get("sel") or t["held"]):
+                over -= len(Framing.text(t)) + 1  # the track and its comma
+                del kept[k]
+        return message
 
     def project_message(self):
         facts = self.host.project()

@@ -343,4 +343,46 @@ TEST_F (ShippedFlScript, AParameterThatReadsNanLeavesTheRestOfItsMessage)
     EXPECT_DOUBLE_EQ (moves[0].devices[0].rows[0].value, 0.75);
 }
 
+// A big project with sixty muted tracks, each with its plug-ins, and the armed one: more than one
+// message can carry. The armed track still reaches the program, with as many of the muted ones
+// as fit.
+TEST_F (ShippedFlScript, ManyMutedTracksDoNotKeepTheArmedOneFromBeingTold)
+{
+    juce::Array<juce::var> tracks;
+    for (int i = 1; i <= 60; ++i)
+    {
+        juce::Array<juce::var> slots;
+        for (int s = 0; s < 6; ++s)
+        {
+            auto* slot = new juce::DynamicObject();
+            slot->setProperty ("s", s);
+            slot->setProperty ("n", "Fruity Parametric EQ 2 #" + juce::String (s));
+            slot->setProperty ("u", "Fruity Parametric EQ 2");
+            slot->setProperty ("nth", 0);
+            slots.add (juce::var (slot));
+        }
+        auto* track = new juce::DynamicObject();
+        track->setProperty ("i", i);
+        track->setProperty ("name", "Strings Section " + juce::String (i));
+        track->setProperty ("mute", true);
+        track->setProperty ("slots", slots);
+        tracks.add (juce::var (track));
+    }
+    tracks.add (parsed (R"({"i": 61, "name": "Vocal", "arm": true})"));
+    auto described = parsed (R"({"steps": [{"take": 0}]})");
+    described.getDynamicObject()->setProperty ("tracks", tracks);
+    described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({helloParts (state, "[]")}));
+
+    runShippedFlScript (described, state);
+
+    const auto vocal =
+        std::find_if (state.tracks.begin(), state.tracks.end(), [] (const FlTrack& t) { return t.index == 61; });
+    ASSERT_NE (vocal, state.tracks.end()) << "a tracks message came, with the armed track";
+    EXPECT_TRUE (vocal->armed);
+    EXPECT_EQ (state.selected, 61);
+    EXPECT_EQ (state.trackCount, 62);
+    EXPECT_GT (state.tracks.size(), 10u) << "the muted tracks that fit are told too";
+    EXPECT_LT (state.tracks.size(), 61u);
+}
+
 } // namespace quorlin::tolven
