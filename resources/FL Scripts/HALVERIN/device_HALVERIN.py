@@ -247,7 +247,9 @@ class Protocol:
         hold goes with it, found by the name it had, so the mute goes back to the track it was
         taken from and never to the track that now sits at the old number. A renamed track, or
         a name that is not one track's alone, keeps the hold where it is, under the name it has
-        there now."""
+        there now. While FL opens a project its names are the next project's: nothing moves."""
+        if self._loading():
+            return
         staying = {i: h for i, h in self.holds.items() if self.host.track_name(i) == h["fl_name"]}
         if len(staying) == len(self.holds):
             return

@@ -224,6 +224,13 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
                        {"idle": 1}, {"take": 2}]})",
          {R"([[3, "Vocal"]])", R"([[4, "Lead"]])", "bye"},
          {{3, true}, {4, false}}},
+        {"while FL opens a project that then fails to load, its names pass through the mixer: a track of the "
+         "held one's name elsewhere takes no hold, and the goodbye gives the mute back where it was taken",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 5, "name": "Vocal"}],
+             "steps": [{"take": 0}, {"loading": true}, {"rename": [3, "Bass"]}, {"idle": 1},
+                       {"rename": [3, "Vocal"]}, {"load_failed": true}, {"take": 1}]})",
+         {R"([[3, "Vocal"]])", "bye"},
+         {{3, true}, {3, false}}},
     };
 
     for (const auto& c : cases)
