@@ -84,8 +84,12 @@ class StubMixer:
         return [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0, "on": True, "mix": 1.0},
                 {"s": 1, "n": "Fruity Delay 3", "u": "Fruity Delay 3", "nth": 0, "on": True, "mix": 0.4}]
 
-    def params(self, index, slot, most=None):
-        return [("Gain", 0.5, "0.0 dB"), ("Q", 0.25, "1.0")][:most]
+    def param_count(self, index, slot):
+        return len(self.params(index, slot))
+
+    def params(self, index, slot, most=None, first=0):
+        rows = [("Gain", 0.5, "0.0 dB"), ("Q", 0.25, "1.0")][first:]
+        return rows[:most] if most is not None else rows
 
     def tracks(self):
         return [{"i": i, "name": name, "arm": i == 3, "sel": i == 3, "mute": self.muted[i], "solo": False,
@@ -142,9 +146,10 @@ class RoadMixer(StubMixer):
     def slots(self, index):
         return [dict(slot) for slot in self.described_slots.get(str(index), [])]
 
-    def params(self, index, slot, most=None):
+    def params(self, index, slot, most=None, first=0):
         self.read_again()
-        return [tuple(p) for p in self.described_params.get("%d:%d" % (index, slot), [])][:most]
+        rows = [tuple(p) for p in self.described_params.get("%d:%d" % (index, slot), [])][first:]
+        return rows[:most] if most is not None else rows
 
     def tracks(self):
         armed = self.armed()

@@ -10,6 +10,7 @@ thin layer over FL Studio's own modules that feeds it.
 """
 
 import json
+import math
 import time
 
 VERSION = "tolven-fl-0.3.6"
@@ -20,11 +21,13 @@ PART_BYTES = 200
 MOST_PARTS = 127
 LONGEST_RECEIVED = 809
 MOST_PENDING = 8
+ROOM_FOR_KEYS = 256    # what "serial" and "to" add to a message after it is made
 PARAMS_AT_ONCE = 32
 BUSY_WHILE_S = 5.0     # another copy is told "busy" while the one served said hello this recently
 SERVED_GONE_S = 10.0   # a copy silent this long is gone: its mutes are given back
 PARAMS_LOOK_S = 0.25   # how often the armed tracks' effect parameters are looked at for moves
 PARAMS_LOOKED = 1024   # parameters of one slot looked at; FL's wrapper lists thousands of empty ones
+LOAD_WAIT_S = 60.0     # a project load FL never said the end of stops counting as one
 
 
 # ---------------------------------------------------------------------------------------------
@@ -39,8 +42,14 @@ class Framing:
         self.pending = {}
         self.order = []
 
+    @staticmethod
+    def text(message):
+        """The message as the 7-bit JSON text its parts carry."""
+        return json.dumps(_finite_numbers(message), ensure_ascii=True, separators=(",", ":"),
+                          allow_nan=False).encode("ascii")
+
     def pack(self, message):
-        text = json.dumps(message, ensure_ascii=True, separators=(",", ":")).encode("ascii")
+        text = self.text(message)
         count = max(1, (len(text) + PART_BYTES - 1) // PART_BYTES)
         if count > MOST_PARTS:
             return []
@@ -84,6 +93,24 @@ class Framing:
         return message if isinstance(message, dict) else None
 
 
+def _finite_numbers(value):
+    """The message with a number that is not finite written as null: JSON has no NaN, and the
+    program refuses a text that holds one, message and all."""
+    if isinstance(value, float) and not math.isfinite(value):
+        return None
+    if isinstance(value, dict):
+        return {key: _finite_numbers(item) for key, item in value.items()}
+    if isinstance(value, (list, tuple)):
+        return [_finite_numbers(item) for item in value]
+    return value
+
+
+def _is_value(value):
+    """A parameter's value FL told: a finite number. A plug-in that reports NaN tells nothing, so
+    that parameter is left out of what is told rather than set to anything."""
+    return isinstance(value, (int, float)) and not isinstance(value, bool) and math.isfinite(value)
+
+
 def _int(value, default):
     """A whole number of a message, else the default: the program's messages are checked as any
     outside input is."""
@@ -120,6 +147,7 @@ class Protocol:
         self.unmuted = set()     # (index, request number) carried out
         self.param_values = {}   # (index, slot, name, nth) -> the parameters as last looked at
         self.next_params_look = 0.0
+        self.loading_since = None  # when FL began to open a project it hasn't said the end of
 
     # What the program says.
     def take_sysex(self, data):
@@ -147,6 +175,7 @@ class Protocol:
             self._send({"t": "busy", "to": run, "fa": self.app or "another copy of HALVERIN"})
             return
         first = run != self.run
+        self._follow_moved_holds()
         if first:
             self.release_all()
             self.run, self.app = run, str(message.get("a", ""))
@@ -154,15 +183,16 @@ class Protocol:
             self.unmuted = set()
             self.param_values = {}
         self.last_hello = now
-        self._set_compare(bool(message.get("compare", False)))
-        wanted = _pairs(message.get("mute"))
-        for index, name in _pairs(message.get("ready")).items():
-            # FL's mute silences an insert's playback too: a track held ready is muted only while
-            # it is armed, so one the program no longer plays sounds in FL again.
-            if self.host.is_armed(index):
-                wanted.setdefault(index, name)
-        self._hold(wanted)
-        self._unmute_asked(message.get("unmute"))
+        if not self._loading():
+            self._set_compare(bool(message.get("compare", False)))
+            wanted = _pairs(message.get("mute"))
+            for index, name in _pairs(message.get("ready")).items():
+                # FL's mute silences an insert's playback too: a track held ready is muted only
+                # while it is armed, so one the program no longer plays sounds in FL again.
+                if self.host.is_armed(index):
+                    wanted.setdefault(index, name)
+            self._hold(wanted)
+            self._unmute_asked(message.get("unmute"))
         if first:
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
         self.refresh(force_tracks=message.get("seen") != self.serial, force_project=message.get("pseen") != self.pserial)
@@ -179,7 +209,7 @@ class Protocol:
             if index <= 0 or index in self.holds or not self.host.has_track(index):
                 continue
             was = self.host.is_muted(index)
-            self.holds[index] = {"name": name, "was": was}
+            self.holds[index] = {"name": name, "was": was, "fl_name": self.host.track_name(index)}
             if not was and not self.compare:
                 self.host.set_mute(index, True)
 
@@ -208,16 +238,54 @@ class Protocol:
                 self.host.set_mute(index, False)
 
     def release_all(self):
+        self._follow_moved_holds()
         for index in list(self.holds):
             self._give_back(index)
 
-    def project_loaded(self):
+    def _follow_moved_holds(self):
+        """A held track the user moved to another number in FL's mixer takes its mute along: the
+        hold goes with it, found by the name it had, so the mute goes back to the track it was
+        taken from and never to the track that now sits at the old number. A renamed track, or
+        a name that is not one track's alone, keeps the hold where it is, under the name it has
+        there now. While FL opens a project its names are the next project's: nothing moves."""
+        if self._loading():
+            return
+        staying = {i: h for i, h in self.holds.items() if self.host.track_name(i) == h["fl_name"]}
+        if len(staying) == len(self.holds):
+            return
+        moved = dict(staying)
+        for index, hold in self.holds.items():
+            if index in staying:
+                continue
+            found = [i for i in range(self.host.track_count())
+                     if i not in moved and self.host.track_name(i) == hold["fl_name"]]
+            if len(found) == 1:
+                index = found[0]
+            else:
+                hold["fl_name"] = self.host.track_name(index)
+            moved.setdefault(index, hold)
+        self.holds = moved
+
+    def project_loading(self):
+        """FL Studio begins to open a project. Until it says how that went, no mute is taken or
+        given back: the mixer is the old project's, or already part of the new one's."""
+        self.loading_since = self.clock()
+
+    def _loading(self):
+        if self.loading_since is not None and self.clock() - self.loading_since > LOAD_WAIT_S:
+            self.loading_since = None
+        return self.loading_since is not None
+
+    def project_loaded(self, opened=True):
         """FL Studio opened a project: its mixer is that project's now, so the mutes held in the
         one before are forgotten, not given back. Given back, they would unmute the new project's
         tracks of the same numbers, muted or not by their user; the program asks again for the
-        tracks it still plays."""
-        self.holds = {}
-        self.param_values = {}
+        tracks it still plays. A load that failed, or was called off, leaves the old project
+        open, and the mutes held in it are kept to be given back."""
+        self.loading_since = None
+        if opened:
+            self.holds = {}
+            self.param_values = {}
 
     def _ask(self, message):
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))
@@ -230,14 +298,18 @@ class Protocol:
         answer = {"t": "params", "i": index, "s": -1 if slot is None else slot, "n": name, "nth": nth,
                   "ok": slot is not None, "from": start}
         if slot is not None:
-            params = self.host.params(index, slot)
-            chunk = params[start:start + PARAMS_AT_ONCE]
-            answer.update(count=len(chunk), next=start + len(chunk) if start + len(chunk) < len(params) else -1,
-                          p=[[start + k] + list(p) for k, p in enumerate(chunk)])
+            # Only the page asked for is read: FL's wrapper lists thousands of parameters, and
+            # the program asks page after page.
+            total = self.host.param_count(index, slot)
+            chunk = self.host.params(index, slot, PARAMS_AT_ONCE, start) if start < total else []
+            end = start + len(chunk)
+            rows = [[start + k] + list(p) for k, p in enumerate(chunk) if _is_value(p[1])]
+            answer.update(count=len(rows), next=end if end < total else -1, p=rows)
         self._send(answer)
 
     # What FL Studio shows.
     def tracks_message(self):
+        self._follow_moved_holds()
         kept = []
         for track in self.host.tracks():
             index = track["i"]
@@ -251,8 +323,19 @@ class Protocol:
                 item["mute"] = True  # the program hears the track as it holds it
             kept.append(item)
         selected = next((t["i"] for t in kept if t.get("sel")), -1)
-        return {"t": "tracks", "count": self.host.track_count(), "sel": selected, "rec": self.host.recording(),
-                "tracks": kept}
+        message = {"t": "tracks", "count": self.host.track_count(), "sel": selected, "rec": self.host.recording(),
+                   "tracks": kept}
+        # A track that is only muted is told for the program's memory of its mutes. When they
+        # don't all fit one message, the last of them are left out, not the whole message.
+        over = len(Framing.text(message)) - (PART_BYTES * MOST_PARTS - ROOM_FOR_KEYS)
+        for k in reversed(range(len(kept))):
+            if over <= 0:
+                break
+            t = kept[k]
+            if t["i"] != 0 and not (t.get("arm") or t.get("sel") or t["held"]):
+                over -= len(Framing.text(t)) + 1  # the track and its comma
+                del kept[k]
+        return message
 
     def project_message(self):
         facts = self.host.project()
@@ -285,9 +368,15 @@ class Protocol:
             self._send(project)
 
     def moved(self, index, slot, name, nth, params):
-        """Parameters of one effect slot moved: [(index, name, value, text), ...]."""
-        if self.run:
-            self._send({"t": "moved", "i": index, "s": slot, "n": name, "nth": nth, "p": [list(p) for p in params]})
+        """Parameters of one effect slot moved: [(index, name, value, text), ...]. Told a page at
+        a time: a preset that moves hundreds of them would not fit one message, and a message
+        too long for the framing goes nowhere."""
+        if not self.run:
+            return
+        params = [list(p) for p in params]
+        for start in range(0, len(params), PARAMS_AT_ONCE):
+            self._send({"t": "moved", "i": index, "s": slot, "n": name, "nth": nth,
+                        "p": params[start:start + PARAMS_AT_ONCE]})
 
     def look_at_params(self):
         """FL Studio tells a script of no parameter a plug-in moves, so the armed tracks' slots
@@ -309,7 +398,8 @@ class Protocol:
                 before = self.param_values.get(key)
                 if before is None:
                     continue
-                changed = [(p,) + values[p] for p in range(len(values)) if p >= len(before) or values[p] != before[p]]
+                changed = [(p,) + values[p] for p in range(len(values))
+                           if (p >= len(before) or values[p] != before[p]) and _is_value(values[p][1])]
                 if changed:
                     self.moved(index, slot["s"], slot["n"], slot.get("nth", 0), changed)
         self.param_values = looked
@@ -424,14 +514,17 @@ class FlHost:
         value = _call(mixer, "getEventValue", plugin_id + offset)
         return value if isinstance(value, (int, float)) and not isinstance(value, bool) else None
 
-    def params(self, index, slot, most=None):
-        count = _call(plugins, "getParamCount", index, slot, default=0) or 0
-        if most is not None:
-            count = min(count, most)
+    def param_count(self, index, slot):
+        return _call(plugins, "getParamCount", index, slot, default=0) or 0
+
+    def params(self, index, slot, most=None, first=0):
+        """The parameters from `first` on, at most `most` of them."""
+        count = self.param_count(index, slot)
+        last = count if most is None else min(count, first + most)
         return [(_call(plugins, "getParamName", p, index, slot, default=""),
                  _call(plugins, "getParamValue", p, index, slot, default=0.0),
                  _call(plugins, "getParamValueString", p, index, slot, default=""))
-                for p in range(count)]
+                for p in range(first, last)]
 
     def tracks(self):
         return [{"i": i, "name": self.track_name(i), "arm": bool(_call(mixer, "isTrackArmed", i, default=False)),
@@ -483,7 +576,14 @@ def OnRefresh(flags):
 
 
 def OnProjectLoad(status):
-    if _protocol is not None:
+    """FL calls it as a load begins and again as it ends, with how it went."""
+    if _protocol is None:
+        return
+    if status == getattr(midi, "PL_Start", 0):
+        _protocol.project_loading()
+        return
+    opened = status != getattr(midi, "PL_LoadError", 101)
+    if opened:
         _protocol.host.loads += 1
-        _protocol.project_loaded()
-        _protocol.refresh()
+    _protocol.project_loaded(opened)
+    _protocol.refresh()

@@ -24,10 +24,11 @@ namespace
     /** The program's own FL Studio script from the built program's resources, run under Debian's
         Python by tests/data/links/scripts/run_shipped_fl_script.py over the mixer and steps of
         `described`; every message it sent, read by the program's reader into `state`, with the
-        kind each gave. The mutes it set in FL's mixer go to `mutes` when given, in order. */
+        kind each gave. The mutes it set in FL's mixer go to `mutes` when given, in order, and
+        how many parameters each read of a slot took to `reads`. */
     std::vector<std::pair<FlMessageKind, LiveParamChange>>
     runShippedFlScript (const juce::var& described, FlScriptState& state,
-                        std::vector<std::pair<int, bool>>* mutes = nullptr)
+                        std::vector<std::pair<int, bool>>* mutes = nullptr, std::vector<int>* reads = nullptr)
     {
         const auto script = test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py");
         const auto helper = juce::File (juce::String (std::getenv ("HALVERIN_TEST_DATA")))
@@ -54,6 +55,12 @@ namespace
                     mutes->emplace_back ((int)bytes["mute"], (bool)bytes["on"]);
                 continue;
             }
+            if (bytes.hasProperty ("read"))
+            {
+                if (reads != nullptr)
+                    reads->push_back ((int)bytes["read"]);
+                continue;
+            }
             EXPECT_TRUE (bytes.isArray()) << line;
             if (!bytes.isArray())
                 continue;
@@ -76,25 +83,49 @@ namespace
         return value;
     }
 
+    juce::var partsOf (const juce::var& message)
+    {
+        juce::Array<juce::var> parts;
+        for (const auto& part : packJsonSysEx (message, 1, flSysExUnit))
+            parts.add (bytesOf (part));
+        return parts;
+    }
+
     /** The program's hello, asking for these [index, name] pairs muted, as its SysEx parts. */
     juce::var helloParts (const FlScriptState& state, const juce::String& muteList)
     {
         const auto hello = flHelloMessage (state);
         hello.getDynamicObject()->setProperty ("mute", parsed (muteList));
-        juce::Array<juce::var> parts;
-        for (const auto& part : packJsonSysEx (hello, 1, flSysExUnit))
-            parts.add (bytesOf (part));
-        return parts;
+        return partsOf (hello);
+    }
+
+    /** The program's goodbye as it sends it, with its run id. */
+    juce::var byeParts (const FlScriptState& state)
+    {
+        const auto bye = flByeMessage();
+        bye.getDynamicObject()->setProperty ("r", state.runId);
+        return partsOf (bye);
     }
 } // namespace
 
-TEST (ShippedFlScript, AKnobTurnedOnAnArmedTracksPlugInIsToldAsMovedAndNothingElse)
+/** The shipped script's cases: skipped where the program is not built; `state` is the
+    program's side, run "run-1". */
+class ShippedFlScript : public ::testing::Test
 {
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
+protected:
+    void SetUp() override
+    {
+        if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
+            GTEST_SKIP() << "the program is not built here";
+
+        state.runId = "run-1";
+    }
 
     FlScriptState state;
-    state.runId = "run-1";
+};
+
+TEST_F (ShippedFlScript, AKnobTurnedOnAnArmedTracksPlugInIsToldAsMovedAndNothingElse)
+{
     juce::Array<juce::var> program;
     juce::Array<juce::var> hello;
     for (const auto& part : packJsonSysEx (flHelloMessage (state), 1, flSysExUnit))
@@ -132,13 +163,8 @@ TEST (ShippedFlScript, AKnobTurnedOnAnArmedTracksPlugInIsToldAsMovedAndNothingEl
 
 // FL Studio opens another project while the script holds a track muted for the program: the new
 // project's track of that number, muted by its own user, stays muted when the program lets go.
-TEST (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTracks)
+TEST_F (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTracks)
 {
-    if (!test::ChildProgram::builtProgram ("Resources/FL Scripts/HALVERIN/device_HALVERIN.py").existsAsFile())
-        GTEST_SKIP() << "the program is not built here";
-
-    FlScriptState state;
-    state.runId = "run-1";
     auto described = parsed (R"({
         "tracks": [{"i": 3, "name": "Vocal", "arm": true}],
         "steps": [{"take": 0}, {"load": [{"i": 3, "name": "Bass", "mute": true}]}, {"take": 1}, {"idle": 1}]})");
@@ -155,6 +181,215 @@ TEST (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTrac
     EXPECT_EQ (bass->name, "Bass");
     EXPECT_TRUE (bass->muted);
     EXPECT_FALSE (bass->held);
+}
+
+// What the script mutes and gives back in FL's mixer as the program asks and the user works in FL
+// Studio. Each case: the mixer, the steps, the program's messages (a list of [index, name] pairs
+// for a hello asking those muted, or "bye"), and every mute the script sets, in order.
+struct MuteCase
+{
+    const char* what;
+    const char* described;
+    std::vector<juce::String> program;
+    std::vector<std::pair<int, bool>> mutes;
+};
+
+TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
+{
+    const MuteCase cases[] = {
+        {"FL begins to open another project and says the load failed: the project that stays open keeps the "
+         "script's mute, and the program's goodbye gives it back",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+             "steps": [{"take": 0}, {"loading": true}, {"load_failed": true}, {"take": 1}]})",
+         {R"([[3, "Vocal"]])", "bye"},
+         {{3, true}, {3, false}}},
+        {"while FL opens a project its mixer is half the old one's: a hello that comes then mutes nothing",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}], "steps": [{"take": 0}, {"loading": true}, {"take": 1}]})",
+         {"[]", R"([[3, "Vocal"]])"},
+         {}},
+        {"FL began a load and never said its end: after a minute the script mutes again",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+             "steps": [{"take": 0}, {"loading": true}, {"idle": 61}, {"take": 0}, {"take": 1}]})",
+         {"[]", R"([[3, "Vocal"]])"},
+         {{3, true}}},
+        {"the user moves the held track to another number (its mute goes along) while the track now at the old "
+         "number is muted by its own user: Vocal is given back at 4, where it went, and Guitar never touched",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
+             "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}]})",
+         {R"([[3, "Vocal"]])", R"([[4, "Vocal"]])", "bye"},
+         {{3, true}, {4, false}}},
+        {"the held track is renamed, then moved: its hold knows it by its new name",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
+             "steps": [{"take": 0}, {"rename": [3, "Lead"]}, {"idle": 1}, {"move": [3, 4]}, {"take": 1},
+                       {"idle": 1}, {"take": 2}]})",
+         {R"([[3, "Vocal"]])", R"([[4, "Lead"]])", "bye"},
+         {{3, true}, {4, false}}},
+        {"while FL opens a project that then fails to load, its names pass through the mixer: a track of the "
+         "held one's name elsewhere takes no hold, and the goodbye gives the mute back where it was taken",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 5, "name": "Vocal"}],
+             "steps": [{"take": 0}, {"loading": true}, {"rename": [3, "Bass"]}, {"idle": 1},
+                       {"rename": [3, "Vocal"]}, {"load_failed": true}, {"take": 1}]})",
+         {R"([[3, "Vocal"]])", "bye"},
+         {{3, true}, {3, false}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FlScriptState told;
+        told.runId = state.runId;
+        auto described = parsed (c.described);
+        juce::Array<juce::var> program;
+        for (const auto& message : c.program)
+            program.add (message == "bye" ? byeParts (told) : helloParts (told, message));
+        described.getDynamicObject()->setProperty ("program", program);
+
+        std::vector<std::pair<int, bool>> mutes;
+        runShippedFlScript (described, told, &mutes);
+        EXPECT_EQ (mutes, c.mutes);
+    }
+}
+
+// A preset chosen on the armed track's plug-in moves 800 parameters at once, more than one
+// message can carry: every one of them reaches the program.
+TEST_F (ShippedFlScript, APresetThatMovesHundredsOfParametersIsToldWhole)
+{
+    constexpr int parameterCount = 800;
+    juce::Array<juce::var> rows;
+    for (int p = 0; p < parameterCount; ++p)
+        rows.add (juce::Array<juce::var> ({"Band " + juce::String (p) + " Frequency", 0.5, "1000.0 Hz"}));
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true, "slots": [{"s": 0, "n": "Big EQ", "u": "Big EQ", "nth": 0}]}],
+        "steps": [{"take": 0}, {"idle": 1}, {"set": "3:0", "value": 0.75, "text": "2000.0 Hz"}, {"idle": 1}]})");
+    auto params = parsed ("{}");
+    params.getDynamicObject()->setProperty ("3:0", rows);
+    described.getDynamicObject()->setProperty ("params", params);
+    described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({helloParts (state, "[]")}));
+
+    std::vector<LiveParamRow> told;
+    for (const auto& [kind, change] : runShippedFlScript (described, state))
+        if (kind == flMoved)
+            for (const auto& device : change.devices)
+            {
+                EXPECT_EQ (device.name, "Big EQ");
+                told.insert (told.end(), device.rows.begin(), device.rows.end());
+            }
+
+    ASSERT_EQ ((int)told.size(), parameterCount) << "every parameter the preset moved";
+    for (int p = 0; p < parameterCount; ++p)
+    {
+        EXPECT_EQ (told[(size_t)p].name, "Band " + juce::String (p) + " Frequency");
+        EXPECT_DOUBLE_EQ (told[(size_t)p].value, 0.75);
+        EXPECT_EQ (told[(size_t)p].text, "2000.0 Hz");
+    }
+}
+
+// The program asks for the third page of a plug-in's 200 parameters: the answer holds that page,
+// and the script reads only those parameters of FL Studio's, not the whole list for each page.
+TEST_F (ShippedFlScript, AnAskedPageReadsOnlyThatPagesParameters)
+{
+    juce::Array<juce::var> rows;
+    for (int p = 0; p < 200; ++p)
+        rows.add (juce::Array<juce::var> ({"Param " + juce::String (p), p / 200.0, juce::String (p)}));
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "slots": [{"s": 2, "n": "Big Synth", "u": "Big Synth", "nth": 0}]}],
+        "steps": [{"take": 0}, {"take": 1}]})");
+    auto params = parsed ("{}");
+    params.getDynamicObject()->setProperty ("3:2", rows);
+    described.getDynamicObject()->setProperty ("params", params);
+    auto ask = flAskMessage (3, "Big Synth", 0, 64);
+    ask.getDynamicObject()->setProperty ("r", state.runId);
+    described.getDynamicObject()->setProperty ("program",
+                                               juce::Array<juce::var> ({helloParts (state, "[]"), partsOf (ask)}));
+
+    std::vector<int> reads;
+    runShippedFlScript (described, state, nullptr, &reads);
+
+    ASSERT_TRUE (state.params.valid);
+    EXPECT_TRUE (state.params.ok);
+    EXPECT_EQ (state.paramsSlot, 2);
+    EXPECT_EQ (state.params.from, 64);
+    EXPECT_EQ (state.params.count, 32);
+    EXPECT_EQ (state.params.next, 96);
+    ASSERT_EQ (state.params.rows.size(), 32u);
+    EXPECT_EQ (state.params.rows.front().name, "Param 64");
+    EXPECT_EQ (state.params.rows.back().name, "Param 95");
+    ASSERT_FALSE (reads.empty());
+    for (const auto read : reads)
+        EXPECT_LE (read, 32) << "no more of FL's parameters read than the page holds";
+}
+
+// One parameter of the armed track's plug-in reads NaN in FL Studio: the asked page and the
+// knob turned beside it still reach the program, without that parameter.
+TEST_F (ShippedFlScript, AParameterThatReadsNanLeavesTheRestOfItsMessage)
+{
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true, "slots": [{"s": 0, "n": "Odd EQ", "u": "Odd EQ", "nth": 0}]}],
+        "params": {"3:0": [["Gain", 0.5, "0.0 dB"], ["Broken", "NaN", "?"]]},
+        "steps": [{"take": 0}, {"take": 1}, {"idle": 1}, {"set": "3:0", "param": 0, "value": 0.75, "text": "6.0 dB"},
+                  {"idle": 1}]})");
+    auto ask = flAskMessage (3, "Odd EQ", 0, 0);
+    ask.getDynamicObject()->setProperty ("r", state.runId);
+    described.getDynamicObject()->setProperty ("program",
+                                               juce::Array<juce::var> ({helloParts (state, "[]"), partsOf (ask)}));
+
+    std::vector<LiveParamChange> moves;
+    for (const auto& [kind, change] : runShippedFlScript (described, state))
+        if (kind == flMoved)
+            moves.push_back (change);
+
+    ASSERT_TRUE (state.params.valid) << "the asked page came";
+    ASSERT_EQ (state.params.rows.size(), 1u);
+    EXPECT_EQ (state.params.rows[0].name, "Gain");
+    EXPECT_EQ (state.params.next, -1);
+
+    ASSERT_EQ (moves.size(), 1u) << "the turned knob told once; the NaN one never as moved";
+    ASSERT_EQ (moves[0].devices.size(), 1u);
+    ASSERT_EQ (moves[0].devices[0].rows.size(), 1u);
+    EXPECT_EQ (moves[0].devices[0].rows[0].name, "Gain");
+    EXPECT_DOUBLE_EQ (moves[0].devices[0].rows[0].value, 0.75);
+}
+
+// A big project with sixty muted tracks, each with its plug-ins, and the armed one: more than one
+// message can carry. The armed track still reaches the program, with as many of the muted ones
+// as fit.
+TEST_F (ShippedFlScript, ManyMutedTracksDoNotKeepTheArmedOneFromBeingTold)
+{
+    juce::Array<juce::var> tracks;
+    for (int i = 1; i <= 60; ++i)
+    {
+        juce::Array<juce::var> slots;
+        for (int s = 0; s < 6; ++s)
+        {
+            auto* slot = new juce::DynamicObject();
+            slot->setProperty ("s", s);
+            slot->setProperty ("n", "Fruity Parametric EQ 2 #" + juce::String (s));
+            slot->setProperty ("u", "Fruity Parametric EQ 2");
+            slot->setProperty ("nth", 0);
+            slots.add (juce::var (slot));
+        }
+        auto* track = new juce::DynamicObject();
+        track->setProperty ("i", i);
+        track->setProperty ("name", "Strings Section " + juce::String (i));
+        track->setProperty ("mute", true);
+        track->setProperty ("slots", slots);
+        tracks.add (juce::var (track));
+    }
+    tracks.add (parsed (R"({"i": 61, "name": "Vocal", "arm": true})"));
+    auto described = parsed (R"({"steps": [{"take": 0}]})");
+    described.getDynamicObject()->setProperty ("tracks", tracks);
+    described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({helloParts (state, "[]")}));
+
+    runShippedFlScript (described, state);
+
+    const auto vocal =
+        std::find_if (state.tracks.begin(), state.tracks.end(), [] (const FlTrack& t) { return t.index == 61; });
+    ASSERT_NE (vocal, state.tracks.end()) << "a tracks message came, with the armed track";
+    EXPECT_TRUE (vocal->armed);
+    EXPECT_EQ (state.selected, 61);
+    EXPECT_EQ (state.trackCount, 62);
+    EXPECT_GT (state.tracks.size(), 10u) << "the muted tracks that fit are told too";
+    EXPECT_LT (state.tracks.size(), 61u);
 }
 
 } // namespace quorlin::tolven

@@ -4,13 +4,19 @@ that a JSON file describes, on a clock of its own. Prints each SysEx part the sc
 JSON array of its bytes, one a line.
 
 Arguments: the script file and the JSON file. The file holds "tracks" ([{"i", "name", "arm",
-"slots": [{"s", "n", "u", "nth"}]}]), "params" ({"<track>:<slot>": [[name, value, text], ...]}),
-"program" (the program's messages, each a list of SysEx parts, each a list of bytes) and "steps",
-in order: {"take": n} (the script receives the program's nth message), {"set": "<track>:<slot>",
-"param": p, "value": v, "text": t} (the user turns a knob in FL Studio), {"idle": seconds} (that
-much time passes, then FL Studio calls the script's idle) or {"load": [track, ...]} (FL Studio opens
-another project, of these tracks, each muted when it says "mute": true, and tells the script). Each
-mute the script sets is printed as {"mute": index, "on": bool}.
+"slots": [{"s", "n", "u", "nth"}]}]), "params" ({"<track>:<slot>": [[name, value, text], ...]};
+a value given as a text, "NaN", is that float), "program" (the program's messages, each a list of
+SysEx parts, each a list of bytes) and "steps", in order: {"take": n} (the script receives the
+program's nth message), {"set": "<track>:<slot>", "param": p, "value": v, "text": t} (the user
+turns a knob in FL Studio; without "param", a preset gives every parameter of the slot that value
+and text), {"idle": seconds} (that much time passes, then FL Studio calls the script's idle),
+{"load": [track, ...]} (FL Studio opens another project, of these tracks, each muted when it says
+"mute": true, and tells the script; {"loading": true} and {"load_failed": true} are FL's word that
+a load begins and that it failed), {"move": [a, b]} (the user swaps mixer tracks a and b, their
+mutes going along) or {"rename": [index, name]} (the user renames a mixer track). A track of
+"tracks" is muted from the start when it says "mute": true. Each mute the script sets is printed
+as {"mute": index, "on": bool}, and each time it reads a slot's parameters, how many it read, as
+{"read": n}.
 """
 
 import importlib.util
@@ -31,8 +37,10 @@ spec.loader.exec_module(script)
 class StubMixer:
     def __init__(self):
         self.tracks_told = described.get("tracks", [])
-        self.values = {key: [list(p) for p in rows] for key, rows in described.get("params", {}).items()}
-        self.muted = {}
+        # A value written as a text ("NaN") is that float: JSON has no word for it.
+        self.values = {key: [[p[0], float(p[1]) if isinstance(p[1], str) else p[1]] + list(p[2:]) for p in rows]
+                       for key, rows in described.get("params", {}).items()}
+        self.muted = {t["i"]: bool(t.get("mute")) for t in self.tracks_told}
         self.loads = 0
 
     def track_count(self):
@@ -60,8 +68,14 @@ class StubMixer:
     def slots(self, index):
         return next((t.get("slots", []) for t in self.tracks_told if t["i"] == index), [])
 
-    def params(self, index, slot, most=None):
-        return [tuple(p) for p in self.values.get("%d:%d" % (index, slot), [])][:most]
+    def param_count(self, index, slot):
+        return len(self.values.get("%d:%d" % (index, slot), []))
+
+    def params(self, index, slot, most=None, first=0):
+        rows = [tuple(p) for p in self.values.get("%d:%d" % (index, slot), [])][first:]
+        rows = rows[:most] if most is not None else rows
+        print(json.dumps({"read": len(rows)}), flush=True)
+        return rows
 
     def tracks(self):
         return [{"i": t["i"], "name": t["name"], "arm": bool(t.get("arm")), "sel": bool(t.get("arm")),
@@ -89,10 +103,25 @@ for step in described.get("steps", []):
         for part in described["program"][step["take"]]:
             protocol.take_sysex(bytes(part))
     elif "set" in step:
-        mixer.values[step["set"]][step["param"]][1:] = [step["value"], step["text"]]
+        rows = mixer.values[step["set"]]
+        for row in [rows[step["param"]]] if "param" in step else rows:
+            row[1:] = [step["value"], step["text"]]
     elif "idle" in step:
         clock.now += step["idle"]
         protocol.idle()
+    elif "move" in step:
+        a, b = step["move"]
+        for track in mixer.tracks_told:
+            track["i"] = b if track["i"] == a else a if track["i"] == b else track["i"]
+        mixer.muted[a], mixer.muted[b] = mixer.muted.get(b, False), mixer.muted.get(a, False)
+    elif "rename" in step:
+        index, name = step["rename"]
+        for track in mixer.tracks_told:
+            if track["i"] == index:
+                track["name"] = name
+    elif "loading" in step or "load_failed" in step:
+        script._protocol = protocol
+        script.OnProjectLoad(0 if "loading" in step else 101)
     elif "load" in step:
         mixer.tracks_told = step["load"]
         mixer.muted = {t["i"]: bool(t.get("mute")) for t in step["load"]}
