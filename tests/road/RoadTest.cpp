@@ -4,6 +4,7 @@
 #include "tests/road/RoadFixture.h"
 #include "tests/support/BitwigProjectBuilder.h"
 #include "tests/support/JackDummyServer.h"
+#include "tests/support/MachineTurn.h"
 #include "tests/support/StandInSoundCheck.h"
 
 #include <regex>
@@ -15,6 +16,10 @@ using test::FakeLiveScript;
 
 namespace
 {
+// Bitwig Studio's script talks on fixed ports, which the program's cases with it take in turns
+// across every suite on the machine.
+const std::string bitwigPortsTurn = "halverin-bitwig-osc-ports";
+
 /** A device parameter as a Set holds it. */
 juce::String manual (const juce::String& name, const juce::String& value)
 {
@@ -354,6 +359,9 @@ TEST_F (RoadTest, AMackieControlDawsArmedTrackPlaysDryWithoutAProject)
 TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLink)
 {
     using namespace test::bitwig;
+    // The script's ports are fixed: a second copy of the suite beside this one takes its turn.
+    const test::MachineTurn ports (bitwigPortsTurn);
+    ASSERT_TRUE (ports.taken());
 
     // The project as Bitwig Studio saves it: Test Gain on "Vocal", its state a VST3 preset in
     // the project's archive.
@@ -428,11 +436,14 @@ namespace
     output 6 dB down. The script's stub is given these further settings. */
 struct BitwigRoad
 {
+    // Before the programs, so it is let go only after they have gone.
+    test::MachineTurn ports{bitwigPortsTurn};
     std::unique_ptr<ChildProgram> script, program;
 
     BitwigRoad (RoadTest& road, const juce::StringPairArray& scriptSettings)
     {
         using namespace test::bitwig;
+        EXPECT_TRUE (ports.taken());
         TrackSpec vocal, dry;
         vocal.name = "Vocal";
         vocal.devices = {bitwigDevice ("EQ+")};

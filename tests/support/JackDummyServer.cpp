@@ -13,8 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -174,10 +172,10 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
 JackDummyServer::~JackDummyServer()
 {
     reap (SIGTERM);
-    if (turnLock >= 0)
+    if (turn != nullptr)
     {
         removeServerLeftovers (serverName.toStdString());
-        close (turnLock); // ends the turn
+        turn.reset(); // ends the turn
     }
     if (hadDefault)
         setenv ("JACK_DEFAULT_SERVER", previousDefault.toRawUTF8(), 1);
@@ -189,34 +187,16 @@ bool JackDummyServer::takeTurn()
 {
     // Dummy servers side by side drop their clients (a client of one fails to open or to connect
     // its ports, or loses its MIDI, while another starts), whichever suite started them: every
-    // test program of this user on the machine, in any checkout, takes its turn. The turn is a
-    // name in the abstract socket space, which one socket holds at a time and which goes with its
-    // process however that ends, so a run leaves no lock behind. The turn is waited for until it
-    // comes; the case's own time limit bounds a holder that never lets go. The server's name stays
-    // one per user and build folder: JACK frees a crashed server's registry entry only for one
-    // that starts again under the same name.
-    const auto turn = "halverin-jack-turn-" + std::to_string (getuid());
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy (address.sun_path + 1, turn.data(), turn.size());
-    const auto length = (socklen_t)(offsetof (sockaddr_un, sun_path) + 1 + turn.size());
-    const int lock = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (lock < 0)
+    // test program of this user on the machine, in any checkout, takes its turn. The server's
+    // name stays one per user and build folder: JACK frees a crashed server's registry entry only
+    // for one that starts again under the same name.
+    turn = std::make_unique<MachineTurn> ("halverin-jack-turn");
+    if (!turn->taken())
     {
+        turn.reset();
         whyNot = "the turn that lets test programs take turns with JACK can't be taken";
         return false;
     }
-    while (bind (lock, reinterpret_cast<const sockaddr*> (&address), length) != 0)
-    {
-        if (errno != EADDRINUSE)
-        {
-            close (lock);
-            whyNot = "the turn that lets test programs take turns with JACK can't be taken";
-            return false;
-        }
-        juce::Thread::sleep (20);
-    }
-    turnLock = lock;
     serverName = "halverin-test-" + juce::String (std::to_string (getuid()) + "-" + buildFolderWord());
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/MachineTurn.h"
+
 #include <juce_core/juce_core.h>
 
 #include <sys/types.h>
@@ -33,7 +35,7 @@ private:
     juce::String serverName, whyNot, previousDefault;
     bool hadDefault = false;
     pid_t pid = -1;
-    int turnLock = -1;
+    std::unique_ptr<MachineTurn> turn;
 
     bool takeTurn();
     bool clientCanConnect() const;
