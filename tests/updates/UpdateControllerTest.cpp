@@ -101,10 +101,11 @@ TEST_F (UpdateControllerTest, AnAskedUpdateInstallsOnceReadyAndIsWatched)
             { return updates::verifyInstallerSignature (f, test::SignedInstallers::anchors()); });
     };
     juce::StringArray started;
-    setup.startInstaller = [&started] (const juce::File& file)
+    bool opens = false;
+    setup.startInstaller = [&started, &opens] (const juce::File& file)
     {
         started.add (file.getFileName());
-        return true;
+        return opens;
     };
     bool installerRuns = true;
     setup.installerRunning = [&installerRuns] { return installerRuns; };
@@ -116,15 +117,22 @@ TEST_F (UpdateControllerTest, AnAskedUpdateInstallsOnceReadyAndIsWatched)
     EXPECT_EQ (controller.updates().status().version, "1.2.0");
     EXPECT_TRUE (server.requests()[0].startsWith ("/manifest.json?v=1.1.0&os=win&daw="));
 
-    data.getChildFile ("reopen-after-update").create();
+    // An installer that doesn't open takes the marker of a reopen with it; Install stays.
     controller.updates().installUpdate();
     EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
+    EXPECT_FALSE (data.getChildFile ("reopen-after-update").exists());
+    EXPECT_EQ (controller.updates().status().kind, updates::UpdateStatus::installerReady);
+
+    // One that opens: the marker stands while it runs.
+    opens = true;
+    controller.updates().installUpdate();
+    EXPECT_EQ (started.size(), 2);
     EXPECT_TRUE (data.getChildFile ("reopen-after-update").exists());
     EXPECT_EQ (juce::JSON::parse (data.getChildFile ("update-install.json"))["notified"].toString(), "1.2.0");
 
     // A second press while the installer runs opens nothing more.
     controller.updates().installUpdate();
-    EXPECT_EQ (started.size(), 1);
+    EXPECT_EQ (started.size(), 2);
 
     // The installer ends and the program still runs: Install is offered again.
     test::runMessageLoopFor (2500);
@@ -133,5 +141,5 @@ TEST_F (UpdateControllerTest, AnAskedUpdateInstallsOnceReadyAndIsWatched)
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return logText().contains ("the installer ended"); }, 30000));
     EXPECT_TRUE (logText().contains (" s after it opened, and HALVERIN still runs: Install now again"));
     controller.updates().installUpdate();
-    EXPECT_EQ (started.size(), 2);
+    EXPECT_EQ (started.size(), 3);
 }

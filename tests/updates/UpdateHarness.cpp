@@ -86,8 +86,6 @@ int main (int argc, char** argv)
                       60000))
         {
             result = 0;
-            // As the program does when it quits for the installer; a failed open takes it away.
-            data.getChildFile ("reopen-after-update").create();
             controller.updates().installUpdate();
             runUntil ([] { return false; }, 300);
         }

@@ -172,6 +172,8 @@ void ControllerUpdates::installUpdate()
     heldForPlaying = false;
     asked = false;
     installerOpened = true;
+    // Stands while the installer runs; the next start, or a failed open, takes it away.
+    context.setup.dataFolder.getChildFile (reopenMarker).create();
 
     if (installer->openInstaller())
     {
