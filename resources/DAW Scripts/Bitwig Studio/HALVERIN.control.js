@@ -109,9 +109,9 @@ function utf8Length(value) {
 // A state too long for one datagram, made to fit in `most` bytes of OSC packet: the tracks that
 // are neither armed, selected nor held lose their devices ("devices_cut": HALVERIN reads them from
 // the saved project), and then, from the last, their place in the list ("cut"). The counts are
-// the whole project's still.
+// the whole project's still. Other messages are sent as they are: a page of values always fits.
 function fitted(message, most) {
-    if (!message || !(message.tracks instanceof Array)) return message;
+    if (!message || message.event !== "tolven_tracks" || !(message.tracks instanceof Array)) return message;
     var held = {};
     (message.held || []).forEach(function (h) { if (h) held[h.index] = true; });
     var kept = function (t) { return t.armed || t.selected || held[t.index] === true; };
