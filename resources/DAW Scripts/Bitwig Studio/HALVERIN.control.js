@@ -100,6 +100,42 @@ function oscText(bytes, from, size) {
 var FOLLOW_FOR_MS = 5000; // a copy that says nothing for this long is not followed any more
 var BEAT_EVERY_MS = 1000;
 var KEPT_GONE = 64; // deleted held tracks whose mute waits for Bitwig Studio's undo
+var DATAGRAM_BYTES = 65000; // loopback UDP carries at most 65507 bytes in one datagram
+
+function utf8Length(value) {
+    return utf8Bytes(JSON.stringify(value)).length;
+}
+
+// A state too long for one datagram, made to fit in `most` bytes of OSC packet: the tracks that
+// are neither armed, selected nor held lose their devices ("devices_cut": HALVERIN reads them from
+// the saved project), and then, from the last, their place in the list ("cut"). The counts are
+// the whole project's still. Other messages are sent as they are: a page of values always fits.
+function fitted(message, most) {
+    if (!message || message.event !== "tolven_tracks" || !(message.tracks instanceof Array)) return message;
+    var held = {};
+    (message.held || []).forEach(function (h) { if (h) held[h.index] = true; });
+    var kept = function (t) { return t.armed || t.selected || held[t.index] === true; };
+    var short = {};
+    Object.keys(message).forEach(function (key) { short[key] = message[key]; });
+    short.tracks = message.tracks.map(function (t) {
+        if (kept(t)) return t;
+        var bare = {};
+        Object.keys(t).forEach(function (key) { if (key !== "sends") bare[key] = t[key]; });
+        bare.devices = [];
+        bare.devices_cut = true;
+        return bare;
+    });
+    var size = oscPacket(JSON.stringify(short)).length;
+    if (size <= most) return short;
+    short.cut = true;
+    size += ',"cut":true'.length; // the padding's few bytes are within the margin under 65507
+    for (var at = short.tracks.length - 1; at >= 0 && size > most; at--) {
+        if (kept(short.tracks[at])) continue;
+        size -= utf8Length(short.tracks[at]) + 1;
+        short.tracks.splice(at, 1);
+    }
+    return short;
+}
 
 function Protocol(daw) {
     this.daw = daw;
@@ -119,7 +155,9 @@ function Protocol(daw) {
 }
 
 Protocol.prototype.send = function (message) {
-    this.daw.send(oscPacket(JSON.stringify(message)));
+    var packet = oscPacket(JSON.stringify(message));
+    if (packet.length > DATAGRAM_BYTES) packet = oscPacket(JSON.stringify(fitted(message, DATAGRAM_BYTES)));
+    this.daw.send(packet);
 };
 
 Protocol.prototype.receive = function (bytes, now) {

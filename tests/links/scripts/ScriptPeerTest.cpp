@@ -1198,3 +1198,100 @@ TEST (BitwigPeer, TheShippedScriptShowsTheAskedDevice)
     link.stop();
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
 }
+
+// A project too big for one datagram still reaches the link from the shipped Bitwig Studio
+// script: the tracks neither armed, selected nor held are told without their devices, and past
+// that the last of them leave the list; the armed and the held track keep theirs.
+TEST (BitwigPeer, ABigProjectStillReachesTheLinkFromTheShippedScript)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    struct Case
+    {
+        int nameLength;
+        bool everyTrackHasDevices;
+        bool listCut;
+    };
+
+    constexpr int tracks = 64, heldIndex = 40;
+
+    for (const auto c : {Case {12, true, false}, Case {1000, false, true}})
+    {
+        SCOPED_TRACE (c.nameLength);
+        juce::StringArray names;
+        juce::Array<juce::var> chain;
+        auto* devices = new juce::DynamicObject();
+        const juce::var devicesOf (devices);
+
+        for (int d = 0; d < 16; ++d)
+            chain.add (parseJson (R"({"name":"A Plug-in Of A Long Name Nr. )" + juce::String (d).paddedLeft ('0', 2) +
+                                  R"(","plugin":true,"params":[]})"));
+
+        for (int i = 0; i < tracks; ++i)
+        {
+            names.add (("Track " + juce::String (i + 1) + " ").paddedRight ('x', c.nameLength));
+            if (c.everyTrackHasDevices || i == 0 || i == heldIndex)
+                devices->setProperty (names[i], chain);
+        }
+
+        const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+        ScriptDawLink::Options options;
+        options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+        ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+        std::vector<LiveArmReport> reports;
+        link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+        link.start();
+        link.tellAppState ({{heldIndex, names[heldIndex], {}, false}}, {}, {});
+
+        juce::StringPairArray environment;
+        environment.set ("BITWIG_DEVICES", juce::JSON::toString (devicesOf, true));
+        juce::StringArray arguments {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                                     platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                                     juce::String (linkPort)};
+        arguments.addArray (names);
+        ChildProgram script (juce::File ("/usr/bin/node"), arguments, environment);
+        ASSERT_TRUE (script.start());
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] { return !reports.empty() && isHeldTrack (reports.back(), names[heldIndex], heldIndex); }, longWaitMs))
+            << script.output();
+
+        const auto report = reports.back();
+        link.stop();
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+
+        EXPECT_EQ (report.mainTrackCount, tracks);
+        EXPECT_EQ (report.armedCount, 1);
+        EXPECT_EQ (report.cut, c.listCut);
+        EXPECT_EQ (report.tracks.size() == (size_t)tracks, !c.listCut);
+
+        const auto find = [&] (int index) -> const LiveTrack*
+        {
+            for (const auto& t : report.tracks)
+                if (t.index == index)
+                    return &t;
+            return nullptr;
+        };
+
+        for (const int index : {0, heldIndex})
+        {
+            SCOPED_TRACE (index);
+            const auto* kept = find (index);
+            ASSERT_NE (kept, nullptr);
+            EXPECT_EQ (kept->name, names[index]);
+            EXPECT_FALSE (kept->devicesCut);
+            ASSERT_EQ (kept->devices.size(), 16u) << "the armed and the held track keep their devices";
+            EXPECT_EQ (kept->devices.back().className, "PluginDevice");
+        }
+
+        EXPECT_TRUE (find (0)->armed);
+        const auto* other = find (1);
+        ASSERT_NE (other, nullptr);
+        EXPECT_TRUE (other->devicesCut);
+        EXPECT_TRUE (other->devices.empty());
+        EXPECT_EQ (find (tracks - 1) == nullptr, c.listCut);
+    }
+}
