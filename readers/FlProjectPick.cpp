@@ -55,9 +55,10 @@ namespace
 std::vector<FlFileSlot> flFileSlotsOf (const TrackChain& chain)
 {
     std::vector<FlFileSlot> slots;
+    // The reader keeps the plug-in's own name in `name` and the slot's name in `userName`.
     for (const auto& device : chain.devices)
         if (device.slot >= 0)
-            slots.push_back ({device.slot, device.name, device.userName, device.kind == kindDawDevice});
+            slots.push_back ({device.slot, device.name, device.name, device.kind == kindDawDevice});
     return slots;
 }
 

@@ -226,8 +226,9 @@ ChainHandOver readFlChainFromProject (const TrackRef& ref, const FlTrack* live, 
     if (live != nullptr)
         for (auto& device : handOver.chain.devices)
         {
+            // `name` is the plug-in's own name, so a slot renamed in FL still meets its device.
             for (const auto& slot : live->slots)
-                if (slot.slot == device.slot && flSlotNameMatches (slot, device.name, device.userName))
+                if (slot.slot == device.slot && flSlotNameMatches (slot, device.name, device.name))
                 {
                     device.isOn = slot.on;
 

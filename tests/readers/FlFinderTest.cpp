@@ -277,6 +277,7 @@ TEST (FlPick, ReportedSlotsMustMatchTheFile)
     ChainDevice delay;
     delay.slot = 0;
     delay.name = "Fruity Delay 3";
+    delay.userName = "Echo"; // the slot's name, as FL's reader keeps it
     track.devices.push_back (delay);
     read.project.tracks.push_back (track);
 
@@ -290,6 +291,7 @@ TEST (FlPick, ReportedSlotsMustMatchTheFile)
         {"the same slot", {{1, "", {{0, "Delay"}}}}, 0},
         {"another slot", {{1, "", {{1, "Fruity Delay 3"}}}}, 1},
         {"another name", {{1, "", {{0, "Reverb"}}}}, 1},
+        {"a renamed slot by its plug-in", {{1, "", {{0, "Echo", "Fruity Delay 3"}}}}, 0},
         {"more slots", {{1, "", {{0, "Delay"}, {1, "Reverb"}}}}, 1},
         {"a track the file hasn't, without slots", {{7, "", {}}}, 0},
         {"a track the file hasn't, with slots", {{7, "", {{0, "Delay"}}}}, 1},

@@ -65,14 +65,14 @@ fl::Bytes testGainWrapper (const Vst3ClassId& gainClass, float gain)
         .data();
 }
 
-/** The project as FL saves it: Master, "Vocal" with Test Gain on its first slot, "Dry" with
-    nothing and "Bright" with Fruity Parametric EQ 2; and the one more insert, or the send
-    target, when given, after them. */
+/** The project as FL saves it: Master, "Vocal" with Test Gain on its first slot (that slot named
+    `vocalSlot`), "Dry" with nothing and "Bright" with Fruity Parametric EQ 2; and the one more
+    insert, or the send target, when given, after them. */
 fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain, const MoreInsert* more = nullptr,
-                       const SendTarget* target = nullptr)
+                       const SendTarget* target = nullptr, const char* vocalSlot = "Halverin Test Gain")
 {
     fl::Events events;
-    events.insert().insert ("Vocal").plugin (0, "Fruity Wrapper", testGainWrapper (gainClass, gain), "Halverin Test Gain");
+    events.insert().insert ("Vocal").plugin (0, "Fruity Wrapper", testGainWrapper (gainClass, gain), vocalSlot);
     if (target != nullptr)
     {
         // Vocal feeds the master and sends to the target, insert 4.
@@ -89,11 +89,13 @@ fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain, const MoreInser
     return events.project();
 }
 
-/** What FL's mixer shows of a slot's own controls: its switch and its mix knob. */
+/** What FL's mixer shows of a slot's own controls: its switch and its mix knob; and the slot's
+    name when the user renamed it. */
 struct SlotControls
 {
     bool on = true;
     double mix = 1.0;
+    const char* name = nullptr;
 };
 
 /** The mixer FL's script sees, as tests/peers/fake_fl_studio.py reads it, with the one more
@@ -101,12 +103,12 @@ struct SlotControls
 juce::String mixerOf (const MoreInsert* more = nullptr, const test::ToldRows& bright = brightEq,
                       SlotControls vocal = {}, const SendTarget* target = nullptr)
 {
-    auto slot = [] (const char* name, SlotControls controls = {})
+    auto slot = [] (const char* plugin, SlotControls controls = {})
     {
         auto* s = new juce::DynamicObject();
         s->setProperty ("s", 0);
-        s->setProperty ("n", name);
-        s->setProperty ("u", name);
+        s->setProperty ("n", controls.name != nullptr ? controls.name : plugin);
+        s->setProperty ("u", plugin);
         s->setProperty ("nth", 0);
         s->setProperty ("on", controls.on);
         s->setProperty ("mix", controls.mix);
@@ -175,8 +177,9 @@ struct RoadFl : RoadTest
     juce::File arms = home.home().getChildFile ("armed.txt");
 
     /** FL's window, the program and FL's script running over this project and mixer, Vocal
-        armed and playing. */
-    void startFl (const fl::Bytes& bytes, const juce::String& mixerText)
+        armed and playing: the log tells `playing`. */
+    void startFl (const fl::Bytes& bytes, const juce::String& mixerText,
+                  const juce::String& playing = vocalPlaysLoadedChain)
     {
         server = std::make_unique<test::JackDummyServer>();
         if (server->problem().isNotEmpty())
@@ -238,8 +241,7 @@ struct RoadFl : RoadTest
         ASSERT_TRUE (
             waitFor ([&] { return log().contains ("HALVERIN: FL Studio's project is " + project.getFullPathName()); }))
             << log() << flStudio->output();
-        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; }))
-            << log() << flStudio->output();
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (playing) > 0; })) << log() << flStudio->output();
     }
 
     /** FL with the one more insert, that insert armed and its plug-in loaded. */
@@ -253,6 +255,34 @@ struct RoadFl : RoadTest
         const auto loaded = juce::String ("TOLVEN: armed ") + more.name + " on input 1, plays: " + more.plugin +
                             " (FL Studio effect, loaded";
         ASSERT_TRUE (waitFor ([&] { return linesContaining (loaded) > 0; })) << log() << flStudio->output();
+    }
+
+    /** Vocal's slot, named `renamed` when given, switched off in FL's mixer, then on with its mix
+        at half: the copy follows each, as heard. */
+    void switchAndMixReachTheCopy (const char* renamed)
+    {
+        const auto slotName = renamed != nullptr ? renamed : "Halverin Test Gain";
+        const auto playing = renamed != nullptr ? "TOLVEN: armed Vocal on input 1, plays: " + juce::String (renamed) +
+                                                      " (Halverin Test Gain) (VST3 plug-in, loaded"
+                                                : juce::String (vocalPlaysLoadedChain);
+        ASSERT_NO_FATAL_FAILURE (startFl (projectFile (gainClass, 0.25f, nullptr, nullptr, slotName),
+                                          mixerOf (nullptr, brightEq, {true, 1.0, renamed}), playing));
+        if (program == nullptr)
+            return; // skipped
+        expectPlays (runTheDaw (3.0, 0.25));
+
+        const auto mixer = home.home().getChildFile ("mixer.json");
+        ASSERT_TRUE (mixer.replaceWithText (mixerOf (nullptr, brightEq, {false, 1.0, renamed})));
+        ASSERT_TRUE (
+            waitFor ([&] { return linesContaining (" switched off in FL Studio; TOLVEN's copy is bypassed.") > 0; }))
+            << log() << flStudio->output();
+        expectPlays (runTheDaw (3.0, 1.0));
+
+        // On again with its mix at half: half the copy, half the dry input.
+        ASSERT_TRUE (mixer.replaceWithText (mixerOf (nullptr, brightEq, {true, 0.5, renamed})));
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (" plays 50 % wet, as in FL Studio.") > 0; }))
+            << log() << flStudio->output();
+        expectPlays (runTheDaw (3.0, 0.5 * 0.25 + 0.5));
     }
 
     void TearDown() override
@@ -377,26 +407,16 @@ TEST_F (RoadFl, AKnobTurnedInFlStudioIsFollowedByTheArmedTracksCopy)
 }
 
 // A slot switched off in FL's mixer is bypassed in the copy, and one turned half dry plays half
-// dry: FL's script reads each slot's own switch and mix knob.
+// dry: FL's script reads each slot's own switch and mix knob. A slot the user renamed in FL
+// (the project keeps that name beside the plug-in's) does the same.
 TEST_F (RoadFl, AnFlSlotsSwitchAndMixKnobReachTheArmedTracksCopy)
 {
-    ASSERT_NO_FATAL_FAILURE (startFl (projectFile (gainClass, 0.25f), mixerOf()));
-    if (program == nullptr)
-        return; // skipped
-    expectPlays (runTheDaw (3.0, 0.25));
+    ASSERT_NO_FATAL_FAILURE (switchAndMixReachTheCopy (nullptr));
+}
 
-    const auto mixer = home.home().getChildFile ("mixer.json");
-    ASSERT_TRUE (mixer.replaceWithText (mixerOf (nullptr, brightEq, {false, 1.0})));
-    ASSERT_TRUE (
-        waitFor ([&] { return linesContaining (" switched off in FL Studio; TOLVEN's copy is bypassed.") > 0; }))
-        << log() << flStudio->output();
-    expectPlays (runTheDaw (3.0, 1.0));
-
-    // On again with its mix at half: half the copy, half the dry input.
-    ASSERT_TRUE (mixer.replaceWithText (mixerOf (nullptr, brightEq, {true, 0.5})));
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (" plays 50 % wet, as in FL Studio.") > 0; }))
-        << log() << flStudio->output();
-    expectPlays (runTheDaw (3.0, 0.5 * 0.25 + 0.5));
+TEST_F (RoadFl, ARenamedFlSlotsSwitchAndMixKnobReachTheArmedTracksCopy)
+{
+    ASSERT_NO_FATAL_FAILURE (switchAndMixReachTheCopy ("Gain Stage"));
 }
 
 // Fruity PanOMatic with its LFO on PAN swings a balance: at every moment one side plays the input

@@ -234,7 +234,8 @@ class Protocol:
             if (index, number) in self.unmuted or index in self.holds or not self.host.has_track(index):
                 continue
             self.unmuted.add((index, number))
-            if self.host.track_name(index) == name and self.host.is_muted(index):
+            # The program names tracks trimmed; FL keeps whatever spaces the user typed.
+            if str(self.host.track_name(index)).strip() == name.strip() and self.host.is_muted(index):
                 self.host.set_mute(index, False)
 
     def release_all(self):

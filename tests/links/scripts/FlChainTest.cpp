@@ -8,12 +8,13 @@ namespace
 {
     const juce::String settings = juce::String ("Settings") + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) + "DAW";
 
-    ChainDevice device (int slot, const juce::String& name, const juce::String& plugin)
+    /** A device as FL's reader gives it: the plug-in's own name, and the slot's name when renamed. */
+    ChainDevice device (int slot, const juce::String& plugin, const juce::String& slotName = {})
     {
         ChainDevice d;
         d.slot = slot;
-        d.name = name;
-        d.userName = plugin;
+        d.name = plugin;
+        d.userName = slotName;
         return d;
     }
 
@@ -191,12 +192,12 @@ TEST_F (FlChainFixture, FiveSentences)
 
 TEST_F (FlChainFixture, ScriptSlotsOverlayOnAndMix)
 {
-    project.tracks = {track (1, "Vox", {device (0, "Fruity Limiter", "Limiter"), device (1, "Pro-Q 3", "Pro-Q 3"),
-                                        device (2, "Valhalla", "ValhallaRoom"), device (3, "Delay", "Delay")})};
+    project.tracks = {track (1, "Vox", {device (0, "Fruity Limiter", "Limiter"), device (1, "Pro-Q 3"),
+                                        device (2, "ValhallaRoom", "Valhalla"), device (3, "Delay")})};
     FlTrack live;
     live.index = 1;
     live.slots = {slot (0, "Limiter", "", false, 0.9990), slot (1, "Pro-Q", "", true, 0.9989),
-                  slot (2, "Room", "ValhallaRoom", true, 0.5)};
+                  slot (2, "Verb", "ValhallaRoom", true, 0.5)};
 
     auto handOver = read (ref (1, "Vox"), &live);
     ASSERT_EQ (handOver.message, "");
@@ -208,7 +209,7 @@ TEST_F (FlChainFixture, ScriptSlotsOverlayOnAndMix)
     ASSERT_TRUE (d[1].wetShare.has_value());
     EXPECT_DOUBLE_EQ (*d[1].wetShare, 0.9989);
     EXPECT_EQ (d[2].isOn, std::optional<bool> (true)) << "the plug-in names match";
-    EXPECT_DOUBLE_EQ (*d[2].wetShare, 0.5);
+    EXPECT_EQ (d[2].wetShare, std::optional<double> (0.5));
     EXPECT_FALSE (d[3].isOn.has_value()) << "no script slot";
 
     live.effectsOn = false;
@@ -342,6 +343,36 @@ TEST (FlChain, RealProjectsPickAndOverlay)
             EXPECT_EQ (d.isOn, std::optional<bool> (false));
             EXPECT_EQ (d.wetShare, std::optional<double> (0.5));
         }
+}
+
+// A slot renamed in FL keeps the plug-in's own name beside the slot's: FL's switch and mix
+// still reach its device, and the slot still meets the project's.
+TEST (FlChain, ARenamedSlotStillMeetsItsDevice)
+{
+    const auto bytes = test::fl::Events().insert().insert ("Vocal").plugin (0, "Fruity Delay 3", {}, "Echo").project();
+    juce::TemporaryFile file{".flp"};
+    ASSERT_TRUE (file.getFile().replaceWithData (bytes.data(), bytes.size()));
+
+    TrackRef ref;
+    ref.projectFile = file.getFile();
+    ref.index = 1;
+    ref.name = "Vocal";
+    ref.id = "fl:1";
+
+    FlTrack live;
+    live.index = 1;
+    live.slots = {slot (0, "Echo", "Fruity Delay 3", false, 0.5)};
+
+    const auto handOver = readFlChainFromProject (ref, &live, {});
+    ASSERT_EQ (handOver.message, "");
+    ASSERT_EQ (handOver.chain.devices.size(), 1u);
+    EXPECT_EQ (handOver.chain.devices[0].isOn, std::optional<bool> (false));
+    EXPECT_EQ (handOver.chain.devices[0].wetShare, std::optional<double> (0.5));
+
+    const auto fileSlots = flFileSlotsOf (handOver.chain);
+    ASSERT_EQ (fileSlots.size(), 1u);
+    EXPECT_EQ (fileSlots[0].name, "Fruity Delay 3") << "the name the follower knows the device by";
+    EXPECT_EQ (flMatchFileSlots (live.slots, fileSlots), std::vector<int>{0});
 }
 
 // FL 20 stores the "Bypassed" insert's notebook in slot 0 with flags above the slot's number and

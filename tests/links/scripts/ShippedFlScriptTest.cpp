@@ -250,6 +250,28 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
     }
 }
 
+// The program asks a track it left muted given back, by the trimmed name it knows: a track whose
+// name in FL's mixer has a space at either end is given back too.
+TEST_F (ShippedFlScript, ATrackAskedUnmutedIsGivenBackWhateverSpacesFlKeepsAroundItsName)
+{
+    for (const auto* flName : {" Vocal", "Vocal  "})
+    {
+        SCOPED_TRACE (flName);
+        FlScriptState told;
+        told.runId = state.runId;
+        auto described = parsed (R"({"tracks": [{"i": 3, "name": "", "mute": true}], "steps": [{"take": 0}]})");
+        described["tracks"][0].getDynamicObject()->setProperty ("name", flName);
+
+        const auto hello = flHelloMessage (told);
+        hello.getDynamicObject()->setProperty ("unmute", parsed (R"([[3, "Vocal", 1]])"));
+        described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({partsOf (hello)}));
+
+        std::vector<std::pair<int, bool>> mutes;
+        runShippedFlScript (described, told, &mutes);
+        EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, false}}));
+    }
+}
+
 // A preset chosen on the armed track's plug-in moves 800 parameters at once, more than one
 // message can carry: every one of them reaches the program.
 TEST_F (ShippedFlScript, APresetThatMovesHundredsOfParametersIsToldWhole)
