@@ -4,6 +4,7 @@
 #include "links/scripts/ScriptGuards.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +354,9 @@ TEST (LiveLinkTest, ARunOfDatagramsOfNewNamesStopsAtTheLinksNameBudget)
 // armed nor selected without their devices and sends, and past that leaves the last of them out.
 TEST (LiveLinkTest, ABigSetStillReachesTheLinkFromTheShippedScript)
 {
+    if (!test::ChildProgram::builtProgram ("Resources/Remote Scripts/HALVERIN/__init__.py").existsAsFile())
+        GTEST_SKIP() << "the program is not built here";
+
     struct Case
     {
         int tracks;
