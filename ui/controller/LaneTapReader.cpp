@@ -5,15 +5,15 @@
 namespace quorlin::tolven::ui
 {
 
-void LaneTapReader::update (const std::vector<LaneRow>& lanes)
+void LaneTapReader::update (const std::vector<std::shared_ptr<MonitorLane>>& lanes)
 {
     std::vector<Tap> fresh;
     fresh.reserve (lanes.size());
 
-    for (const auto& row : lanes)
+    for (const auto& lane : lanes)
     {
         Tap tap;
-        tap.lane = row.playing;
+        tap.lane = lane;
         if (tap.lane != nullptr)
         {
             // A lane met before keeps its place; a new one starts at its newest value, so the

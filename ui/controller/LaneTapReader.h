@@ -1,7 +1,5 @@
 #pragma once
 
-#include "session/ArmedTrack.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,8 +19,9 @@ namespace quorlin::tolven::ui
 class LaneTapReader
 {
 public:
-    /** Takes the lanes' taps, in the session's lane order. */
-    void update (const std::vector<LaneRow>& lanes);
+    /** Takes the lanes' taps from the lanes' playing slots (the controller's LaneSlotHold), in
+        the session's lane order; an empty entry is a lane without one. */
+    void update (const std::vector<std::shared_ptr<MonitorLane>>& lanes);
 
     /** Copies up to count of the lane's newest level values into buffer and moves on past them;
         0 for an index out of range, a lane without a tap or nothing new. Allocates nothing. */

@@ -567,7 +567,8 @@ void TolvenController::refresh()
     }
     factsCollector.extras().dawJustStarted = processes.justStarted (follow.activeLink().dawId());
 
-    laneTaps.update (session.laneRows());
+    laneSlots.update();
+    laneTaps.update (laneSlots.held());
     facts = factsCollector.windowFacts (session, follow);
     lastRefreshMs = now();
     // The interfaces look reads who holds the driver every few seconds. While the monitor plays

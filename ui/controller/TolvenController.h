@@ -31,6 +31,7 @@
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
 #include "ui/face/TolvenFace.h"
+#include "ui/windowtexts/LaneSlotHold.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -241,6 +242,9 @@ private:
     std::unique_ptr<TolvenFace> face;
     // The chain drop-down's face, made and wired with the window's.
     std::unique_ptr<TolvenFace> panelFace;
+    // Each lane's playing slot stays held from one refresh to the next, so a lane that left is
+    // freed here on the message thread, never while the words are made from it.
+    LaneSlotHold laneSlots{session};
     LaneTapReader laneTaps;
     std::unique_ptr<ControllerWindow> window;
     std::unique_ptr<quorlin::platform::TolvenStatusItem> statusItem;

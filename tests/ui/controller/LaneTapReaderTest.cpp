@@ -25,16 +25,9 @@ struct LaneTapReaderTest : ::testing::Test
         runner.signal = [] (int channel, juce::int64) { return channel == 0 ? 0.25f : 0.5f; };
     }
 
-    static std::vector<LaneRow> rows (std::vector<std::shared_ptr<MonitorLane>> taps)
+    static std::vector<std::shared_ptr<MonitorLane>> rows (std::vector<std::shared_ptr<MonitorLane>> taps)
     {
-        std::vector<LaneRow> made;
-        for (auto& tap : taps)
-        {
-            LaneRow row;
-            row.playing = tap;
-            made.push_back (row);
-        }
-        return made;
+        return taps;
     }
 
     /** Windows of the engine's level history. */
