@@ -1,6 +1,7 @@
 #include "ui/windowtexts/WindowTextsBuild.h"
 
 #include "ui/sharedwords/DawWordsOf.h"
+#include "ui/sharedwords/LevelWords.h"
 #include "ui/sharedwords/NumberWords.h"
 #include "ui/windowtexts/LanePills.h"
 #include "ui/windowtexts/NoticeBuilder.h"
@@ -132,13 +133,12 @@ namespace
         t.stateWord = v.samplesText;
         t.mixShown = true;
         t.moreMeTitle = "More me";
-        t.moreMeValue = (f.moreMeDb > 0 ? "+" : "") + juce::String (f.moreMeDb) + " dB";
-        t.moreMePosition = juce::jlimit (0.0, 1.0, (f.moreMeDb + 24) / 36.0);
-        t.moreMeZero = 24.0 / 36.0;
+        t.moreMeValue = signedDbText (f.moreMeDb);
+        t.moreMePosition = fractionFromDb (f.moreMeDb);
+        t.moreMeZero = fractionFromDb (0);
         t.reverbTitle = "Reverb";
-        t.reverbValue =
-            f.reverbPercent < 1 ? juce::String ("Off") : juce::String (juce::jmin (f.reverbPercent, 100)) + " %";
-        t.reverbPosition = juce::jlimit (0.0, 1.0, f.reverbPercent / 100.0);
+        t.reverbValue = percentOrOffText (f.reverbPercent);
+        t.reverbPosition = fractionFromPercent (f.reverbPercent);
 
         if (f.noDaw)
             t.actionButton = "Turn Monitor off";
