@@ -527,10 +527,16 @@ TEST_F (ActionsRig, TheInterfaceStepsButtonDoesWhatItsTitleSays)
         const char* title;
         bool menu;
     } cases[] = {
-        {"only a mic and headphones", {device ("Mic", 2, 0), device ("Phones", 0, 2)}, false,
-         "Choose your input and output", false},
-        {"an interface, separate devices on", {device ("Mic", 2, 0), device ("Duo", 2, 2)}, true,
-         "Choose your interface", true},
+        {"only a mic and headphones",
+         {device ("Mic", 2, 0), device ("Phones", 0, 2)},
+         false,
+         "Choose your input and output",
+         false},
+        {"an interface, separate devices on",
+         {device ("Mic", 2, 0), device ("Duo", 2, 2)},
+         true,
+         "Choose your interface",
+         true},
     };
 
     for (const auto& c : cases)
