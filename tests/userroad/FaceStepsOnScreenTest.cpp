@@ -7,7 +7,8 @@
 // Live: the hear switch reached by Tab and switched by the keys, heard; the add row's shade under
 // the pointer; a row drag whose rows a refresh takes away under it, ended with them; the tuner's
 // note fading out after playback stops; with no DAW, the status switch turning Monitor on and
-// off, heard. Grabs go to build/user-road/ as "r10-NN-step.png".
+// off, heard; the walk's "Choose your interface" opening the interface menu. Grabs go to
+// build/user-road/ as "r10-NN-step.png".
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
@@ -521,6 +522,64 @@ TEST_F (FaceStepsWithLive, WithNoDawTheStatusSwitchTurnsMonitorOnAndTheInputIsHe
               [&] (const Grab& g) { return differing (g, off, statusPill) <= 20; });
     const auto quiet = runTheDaw (2.0, 0.0);
     EXPECT_EQ (quiet.alone, quiet.blocks) << "the input is still heard with Monitor off again: " << describe (quiet);
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// The musician once switched to separate devices, and no interface is chosen now; the simulated
+// interface plays both ways, so the walk's second step says "Choose your interface". Its button
+// opens the menu of that interface, as the title says, not the settings page; the menu's first
+// row chooses it, and the program keeps it.
+TEST_F (FaceStepsWithLive, ChooseYourInterfaceOpensTheInterfaceMenuAfterSeparateDevices)
+{
+    ASSERT_TRUE (windowFile.replaceWithText (R"({"look": "dark"})"));
+    const auto settingsFile = home.dataFolder().getChildFile ("tolven-settings.json");
+    ASSERT_TRUE (settingsFile.replaceWithText (R"({"dawLink": "live", "followArmedTrack": true,)"
+                                               R"( "separateDevices": true, "interfaceAutomatic": false})"));
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    const auto drawn = [&]
+    { return log().contains ("TOLVEN: window: no notice") || log().contains ("TOLVEN: window says: "); };
+    ASSERT_TRUE (waitFor (drawn)) << log();
+
+    // Next opens the walk's second step, whose button stands in white under its sentence.
+    window.hover (restingPlace);
+    const juce::Rectangle<float> walkBody (10, 130, 384, 300), chooseButton (60, 253, 62, 24);
+    const auto first = grabWhen (window, {}, [] (const Grab&) { return true; });
+    const auto step = clickUntilShows (window, {358, 733}, "r10-70-choose-your-interface",
+                                       [&] (const Grab& g) { return differing (g, first, walkBody) > 200; });
+    ASSERT_GT (step.pixelsNear (chooseButton, ink, 40), 600) << "no Choose button on the interface step\n" << log();
+
+    // Its button opens a menu beside the window, and the settings page stays shut.
+    window.click (chooseButton.getCentre());
+    juce::String menuId;
+    const auto menuShown = [&]
+    {
+        for (const auto& line : juce::StringArray::fromLines (
+                 tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)program->processId())})))
+            if (const auto id = line.trim(); id.isNotEmpty() && id != window.id)
+                menuId = id;
+        return menuId.isNotEmpty();
+    };
+    ASSERT_TRUE (waitFor (menuShown, 10000)) << "no menu opened\n" << log();
+    keepScreen ("r10-71-interface-menu");
+    const juce::Rectangle<float> walkHeading (10, 55, 384, 60);
+    const auto withMenu = grabWhen (window, {}, [] (const Grab&) { return true; });
+    EXPECT_LT (differing (withMenu, step, walkHeading), 50) << "the walk gave way to another page";
+    FaceWindow menuWindow;
+    menuWindow.id = menuId;
+    const auto menu = menuWindow.geometry();
+    ASSERT_GT (menu.getHeight(), 30) << menu.toString();
+
+    // Its first row is the interface.
+    tool ({"xdotool", "mousemove", "--sync", juce::String (menu.getX() + 40), juce::String (menu.getY() + 12)});
+    juce::Thread::sleep (300);
+    tool ({"xdotool", "click", "1"});
+    const auto chosen = [&]
+    { return juce::JSON::parse (settingsFile.loadFileAsString())["interface"].toString() == "Simulated Interface"; };
+    EXPECT_TRUE (waitFor (chosen)) << settingsFile.loadFileAsString() << "\n" << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

@@ -356,7 +356,9 @@ void ControllerButtons::stepButton (SetUpStep::Id id, juce::Point<int> at)
         }
         return;
     case Id::Interface:
-        if (!session.usesSeparateDevices())
+        // As the step's title says: a menu of the devices that play both ways, else separate
+        // devices on the settings page.
+        if (facts.anyDeviceBothWays)
         {
             interfaceMenu (at);
             return;

@@ -514,6 +514,71 @@ TEST_F (ActionsRig, TheInterfaceMenuKeepsEveryDevicesPlace)
     EXPECT_TRUE (controller->settingsOpen());
 }
 
+// The interface step's title says what its button does: "Choose your interface" while some device
+// plays both ways opens the menu of those devices, whatever the separate-devices switch says;
+// "Choose your input and output" (no such device) goes straight to separate devices in Settings.
+TEST_F (ActionsRig, TheInterfaceStepsButtonDoesWhatItsTitleSays)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<DeviceInfo> devices;
+        bool separateBefore;
+        const char* title;
+        bool menu;
+    } cases[] = {
+        {"only a mic and headphones",
+         {device ("Mic", 2, 0), device ("Phones", 0, 2)},
+         false,
+         "Choose your input and output",
+         false},
+        {"an interface, separate devices on",
+         {device ("Mic", 2, 0), device ("Duo", 2, 2)},
+         true,
+         "Choose your interface",
+         true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        start (c.devices);
+        session->setSeparateDevices (c.separateBefore);
+        controller->refresh();
+        auto& face = controller->windowFace();
+
+        const SetUpStep* shown = nullptr;
+        for (const auto& step : face.shownState().steps)
+            if (step.id == SetUpStep::Id::Interface)
+                shown = &step;
+        ASSERT_NE (shown, nullptr) << "the walk asks for the interface";
+        EXPECT_EQ (shown->title, juce::String (c.title));
+        EXPECT_EQ (shown->button, "Choose");
+
+        const int menusBefore = menusShown;
+        face.onStepButton (SetUpStep::Id::Interface, {5, 5});
+
+        if (c.menu)
+        {
+            ASSERT_EQ (menusShown, menusBefore + 1);
+            std::vector<std::string> devices;
+            for (const auto& row : menuRows)
+                if (row.id > 0)
+                    devices.push_back (row.text);
+            EXPECT_EQ (devices, (std::vector<std::string>{"Duo", "Input and output separately"}));
+            EXPECT_FALSE (face.isSettingsOpen());
+        }
+        else
+        {
+            EXPECT_EQ (menusShown, menusBefore) << "a menu with no device to choose";
+            EXPECT_TRUE (session->settings().separateDevices);
+            EXPECT_TRUE (controller->settingsOpen());
+            EXPECT_TRUE (face.isSettingsOpen());
+        }
+        TearDown();
+    }
+}
+
 // An interface plugged in or out while a device menu is open moves the others in the list: the
 // row the user picks still chooses the device it named, and none when that device is gone.
 TEST_F (ActionsRig, ADeviceMenuChoosesTheDeviceItsRowNamedWhenTheListChangesUnderIt)
@@ -592,16 +657,21 @@ TEST_F (ActionsRig, OpenSettingsOpensThePlainPageAndOnlyTheDriversRequestLightsT
     Notice openSettings;
     openSettings.id = 1;
     openSettings.action = 4;
+    // "Choose your input and output" stands where no device plays both ways.
+    const std::vector<DeviceInfo> duo{device ("Duo", 2, 2)}, apart{device ("Mic", 2, 0), device ("Phones", 0, 2)};
     const struct
     {
         const char* what;
         bool separate;
+        const std::vector<DeviceInfo>& devices;
         std::function<void()> press;
     } cases[] = {
-        {"a notice's Open Settings", false, [&] { face.onNotice (openSettings); }},
-        {"Choose your input and output", true, [&] { face.onStepButton (SetUpStep::Id::Interface, {5, 5}); }},
+        {"a notice's Open Settings", false, duo, [&] { face.onNotice (openSettings); }},
+        {"Choose your input and output", false, apart,
+         [&] { face.onStepButton (SetUpStep::Id::Interface, {5, 5}); }},
         {"Input and output separately",
          false,
+         duo,
          [&]
          {
              face.onStepButton (SetUpStep::Id::Interface, {5, 5});
@@ -614,7 +684,9 @@ TEST_F (ActionsRig, OpenSettingsOpensThePlainPageAndOnlyTheDriversRequestLightsT
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        session->setInterfaces (c.devices);
         session->setSeparateDevices (c.separate);
+        controller->refresh();
         if (face.isSettingsOpen())
             face.onSettings();
         ASSERT_FALSE (face.isSettingsOpen());
