@@ -185,10 +185,11 @@ class Protocol:
         self.last_hello = now
         if not self._loading():
             self._set_compare(bool(message.get("compare", False)))
-            wanted = _pairs(message.get("mute"))
+            wanted = {self._asked_index(i, n): n for i, n in _pairs(message.get("mute")).items()}
             for index, name in _pairs(message.get("ready")).items():
                 # FL's mute silences an insert's playback too: a track held ready is muted only
                 # while it is armed, so one the program no longer plays sounds in FL again.
+                index = self._asked_index(index, name)
                 if self.host.is_armed(index):
                     wanted.setdefault(index, name)
             self._hold(wanted)
@@ -201,6 +202,17 @@ class Protocol:
             # program counts a script silent for a few seconds as gone. After the refresh, so
             # the serial it names is that of the tracks already sent.
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
+
+    def _asked_index(self, index, name):
+        """The number the program means by [index, name]. A hello sent before the program heard
+        that the user moved a held track in FL's mixer names the track's old number: when the
+        track there now has another name and one held track has that name, the program means
+        that one, and neither its mute nor the track now at the old number is touched."""
+        name = str(name).strip()
+        if index in self.holds or str(self.host.track_name(index)).strip() == name:
+            return index
+        held = [i for i in self.holds if str(self.host.track_name(i)).strip() == name]
+        return held[0] if len(held) == 1 else index
 
     def _hold(self, wanted):
         for index in [i for i in self.holds if i not in wanted]:

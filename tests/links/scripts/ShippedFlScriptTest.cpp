@@ -99,6 +99,15 @@ namespace
         return partsOf (hello);
     }
 
+    /** The program's hello, asking for these [index, name] pairs muted while they are armed. */
+    juce::var readyHelloParts (const FlScriptState& state, const juce::String& readyList)
+    {
+        const auto hello = flHelloMessage (state);
+        hello.getDynamicObject()->setProperty ("mute", juce::Array<juce::var>());
+        hello.getDynamicObject()->setProperty ("ready", parsed (readyList));
+        return partsOf (hello);
+    }
+
     /** The program's goodbye as it sends it, with its run id. */
     juce::var byeParts (const FlScriptState& state)
     {
@@ -185,7 +194,8 @@ TEST_F (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTr
 
 // What the script mutes and gives back in FL's mixer as the program asks and the user works in FL
 // Studio. Each case: the mixer, the steps, the program's messages (a list of [index, name] pairs
-// for a hello asking those muted, or "bye"), and every mute the script sets, in order.
+// for a hello asking those muted, the same after "ready " for a hello asking them muted while armed,
+// or "bye"), and every mute the script sets, in order.
 struct MuteCase
 {
     const char* what;
@@ -218,6 +228,19 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
              "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}]})",
          {R"([[3, "Vocal"]])", R"([[4, "Vocal"]])", "bye"},
          {{3, true}, {4, false}}},
+        {"the user moves the held track while the program's hello, sent before it heard of the move, still names "
+         "the old number: the mute stays with the track it was taken from, and the track now at the old number "
+         "is never muted",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar"}],
+             "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}, {"take": 3}]})",
+         {R"([[3, "Vocal"]])", R"([[3, "Vocal"]])", R"([[4, "Vocal"]])", "bye"},
+         {{3, true}, {4, false}}},
+        {"the same with the track held ready (muted while armed): the old number's track, not armed, doesn't "
+         "give the moved track's mute back",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar"}],
+             "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}, {"take": 3}]})",
+         {R"(ready [[3, "Vocal"]])", R"(ready [[3, "Vocal"]])", R"(ready [[4, "Vocal"]])", "bye"},
+         {{3, true}, {4, false}}},
         {"the held track is renamed, then moved: its hold knows it by its new name",
          R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
              "steps": [{"take": 0}, {"rename": [3, "Lead"]}, {"idle": 1}, {"move": [3, 4]}, {"take": 1},
@@ -241,7 +264,9 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
         auto described = parsed (c.described);
         juce::Array<juce::var> program;
         for (const auto& message : c.program)
-            program.add (message == "bye" ? byeParts (told) : helloParts (told, message));
+            program.add (message == "bye"                 ? byeParts (told)
+                         : message.startsWith ("ready ") ? readyHelloParts (told, message.fromFirstOccurrenceOf (" ", false, false))
+                                                         : helloParts (told, message));
         described.getDynamicObject()->setProperty ("program", program);
 
         std::vector<std::pair<int, bool>> mutes;
