@@ -185,12 +185,16 @@ class Protocol:
         self.last_hello = now
         if not self._loading():
             self._set_compare(bool(message.get("compare", False)))
-            wanted = {self._asked_index(i, n): n for i, n in _pairs(message.get("mute")).items()}
+            wanted = {}
+            for index, name in _pairs(message.get("mute")).items():
+                index = self._asked_index(index, name)
+                if index is not None:
+                    wanted[index] = name
             for index, name in _pairs(message.get("ready")).items():
                 # FL's mute silences an insert's playback too: a track held ready is muted only
                 # while it is armed, so one the program no longer plays sounds in FL again.
                 index = self._asked_index(index, name)
-                if self.host.is_armed(index):
+                if index is not None and self.host.is_armed(index):
                     wanted.setdefault(index, name)
             self._hold(wanted)
             self._unmute_asked(message.get("unmute"))
@@ -203,16 +207,21 @@ class Protocol:
             # the serial it names is that of the tracks already sent.
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
 
+    def _shown_name(self, index):
+        """A track's name as the program knows it: trimmed, else FL's default name."""
+        return str(self.host.track_name(index)).strip() or ("Master" if index == 0 else "Insert %d" % index)
+
     def _asked_index(self, index, name):
-        """The number the program means by [index, name]. A hello sent before the program heard
-        that the user moved a held track in FL's mixer names the track's old number: when the
-        track there now has another name and one held track has that name, the program means
-        that one, and neither its mute nor the track now at the old number is touched."""
+        """The number the program means by [index, name], or None. A hello sent before the
+        program heard that the user moved a held track, or that FL opened another project, names
+        a track by its old number: when the track there now has another name, the program means
+        the one held track of that name, or no track at all, and the track now at that number is
+        left as its user has it."""
         name = str(name).strip()
-        if index in self.holds or str(self.host.track_name(index)).strip() == name:
+        if index in self.holds or self._shown_name(index) == name:
             return index
-        held = [i for i in self.holds if str(self.host.track_name(i)).strip() == name]
-        return held[0] if len(held) == 1 else index
+        held = [i for i in self.holds if self._shown_name(i) == name]
+        return held[0] if len(held) == 1 else None
 
     def _hold(self, wanted):
         for index in [i for i in self.holds if i not in wanted]:
@@ -247,7 +256,7 @@ class Protocol:
                 continue
             self.unmuted.add((index, number))
             # The program names tracks trimmed; FL keeps whatever spaces the user typed.
-            if str(self.host.track_name(index)).strip() == name.strip() and self.host.is_muted(index):
+            if self._shown_name(index) == name.strip() and self.host.is_muted(index):
                 self.host.set_mute(index, False)
 
     def release_all(self):
