@@ -148,6 +148,7 @@ class Protocol:
         self.param_values = {}   # (index, slot, name, nth) -> the parameters as last looked at
         self.next_params_look = 0.0
         self.loading_since = None  # when FL began to open a project it hasn't said the end of
+        self.names_unsure = False  # FL opened a project whose tracks the program hasn't seen yet
 
     # What the program says.
     def take_sysex(self, data):
@@ -183,6 +184,8 @@ class Protocol:
             self.unmuted = set()
             self.param_values = {}
         self.last_hello = now
+        if message.get("seen") == self.serial:
+            self.names_unsure = False  # the program has seen the tracks of the project now open
         if not self._loading():
             self._set_compare(bool(message.get("compare", False)))
             wanted = {}
@@ -213,15 +216,18 @@ class Protocol:
 
     def _asked_index(self, index, name):
         """The number the program means by [index, name], or None. A hello sent before the
-        program heard that the user moved a held track, or that FL opened another project, names
-        a track by its old number: when the track there now has another name, the program means
-        the one held track of that name, or no track at all, and the track now at that number is
-        left as its user has it."""
+        program heard that the user moved a held track names the track's old number: when the
+        track there now has another name and one held track has that name, the program means
+        that one. After FL opened another project, until the program has seen its tracks, a name
+        that isn't the track's is the old project's: it means no track of this one. Otherwise
+        the number holds (the program may not know yet that the user renamed the track)."""
         name = str(name).strip()
         if index in self.holds or self._shown_name(index) == name:
             return index
         held = [i for i in self.holds if self._shown_name(i) == name]
-        return held[0] if len(held) == 1 else None
+        if len(held) == 1:
+            return held[0]
+        return None if self.names_unsure else index
 
     def _hold(self, wanted):
         for index in [i for i in self.holds if i not in wanted]:
@@ -308,6 +314,7 @@ class Protocol:
         if opened:
             self.holds = {}
             self.param_values = {}
+            self.names_unsure = True
 
     def _ask(self, message):
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))
