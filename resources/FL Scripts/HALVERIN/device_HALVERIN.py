@@ -200,7 +200,10 @@ class Protocol:
                 if index is not None and self.host.is_armed(index):
                     wanted.setdefault(index, name)
             self._hold(wanted)
-            self._unmute_asked(message.get("unmute"))
+            # What the program asks given back is about the project it last saw open: after FL
+            # opened another, a track of the same name and number there is not that track.
+            if not self.names_unsure:
+                self._unmute_asked(message.get("unmute"))
         if first:
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
         self.refresh(force_tracks=message.get("seen") != self.serial, force_project=message.get("pseen") != self.pserial)

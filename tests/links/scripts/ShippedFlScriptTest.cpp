@@ -99,12 +99,13 @@ namespace
         return partsOf (hello);
     }
 
-    /** The program's hello, asking for these [index, name] pairs muted while they are armed. */
-    juce::var readyHelloParts (const FlScriptState& state, const juce::String& readyList)
+    /** The program's hello with nothing to mute and one list of its asks: "ready" ([index, name]
+        pairs muted while armed) or "unmute" ([index, name, request number] given back). */
+    juce::var askingHelloParts (const FlScriptState& state, const char* key, const juce::String& list)
     {
         const auto hello = flHelloMessage (state);
         hello.getDynamicObject()->setProperty ("mute", juce::Array<juce::var>());
-        hello.getDynamicObject()->setProperty ("ready", parsed (readyList));
+        hello.getDynamicObject()->setProperty (key, parsed (list));
         return partsOf (hello);
     }
 
@@ -195,7 +196,8 @@ TEST_F (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTr
 // What the script mutes and gives back in FL's mixer as the program asks and the user works in FL
 // Studio. Each case: the mixer, the steps, the program's messages (a list of [index, name] pairs
 // for a hello asking those muted, the same after "ready " for a hello asking them muted while armed,
-// or "bye"), and every mute the script sets, in order.
+// [index, name, request number] triples after "unmute " for one asking them given back, or "bye"),
+// and every mute the script sets, in order.
 struct MuteCase
 {
     const char* what;
@@ -255,6 +257,12 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
          R"({"tracks": [{"i": 3, "name": "Lead", "arm": true}], "steps": [{"take": 0}, {"take": 1}]})",
          {R"([[3, "Vocal"]])", "bye"},
          {{3, true}, {3, false}}},
+        {"FL opens another project, with a muted track of the same name and number, while the program's hello, sent "
+         "before it heard of the load, asks the old project's track given back: the new project's track stays muted",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "mute": true}],
+             "steps": [{"take": 0}, {"load": [{"i": 3, "name": "Vocal", "mute": true}]}, {"take": 1}]})",
+         {"[]", R"(unmute [[3, "Vocal", 1]])"},
+         {}},
         {"the held track is renamed, then moved: its hold knows it by its new name",
          R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
              "steps": [{"take": 0}, {"rename": [3, "Lead"]}, {"idle": 1}, {"move": [3, 4]}, {"take": 1},
@@ -278,9 +286,13 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
         auto described = parsed (c.described);
         juce::Array<juce::var> program;
         for (const auto& message : c.program)
-            program.add (message == "bye"                 ? byeParts (told)
-                         : message.startsWith ("ready ") ? readyHelloParts (told, message.fromFirstOccurrenceOf (" ", false, false))
-                                                         : helloParts (told, message));
+        {
+            const auto list = message.fromFirstOccurrenceOf (" ", false, false);
+            program.add (message == "bye"                  ? byeParts (told)
+                         : message.startsWith ("ready ")  ? askingHelloParts (told, "ready", list)
+                         : message.startsWith ("unmute ") ? askingHelloParts (told, "unmute", list)
+                                                          : helloParts (told, message));
+        }
         described.getDynamicObject()->setProperty ("program", program);
 
         std::vector<std::pair<int, bool>> mutes;
