@@ -148,7 +148,8 @@ class Protocol:
         self.param_values = {}   # (index, slot, name, nth) -> the parameters as last looked at
         self.next_params_look = 0.0
         self.loading_since = None  # when FL began to open a project it hasn't said the end of
-        self.names_unsure = False  # FL opened a project whose tracks the program hasn't seen yet
+        self.project_serial = -1   # the first tracks serial of the project FL opened last
+        self.names_unsure = False  # the program hasn't seen that project's tracks yet
 
     # What the program says.
     def take_sysex(self, data):
@@ -184,8 +185,8 @@ class Protocol:
             self.unmuted = set()
             self.param_values = {}
         self.last_hello = now
-        if message.get("seen") == self.serial:
-            self.names_unsure = False  # the program has seen the tracks of the project now open
+        seen = _int(message.get("seen"), -1)
+        self.names_unsure = seen < self.project_serial
         if not self._loading():
             self._set_compare(bool(message.get("compare", False)))
             wanted = {}
@@ -317,7 +318,10 @@ class Protocol:
         if opened:
             self.holds = {}
             self.param_values = {}
-            self.names_unsure = True
+            # The next tracks message is the new project's, with a serial of its own even when
+            # its mixer looks the same: the program names it back once it has read it.
+            self.tracks_text = None
+            self.project_serial = self.serial + 1
 
     def _ask(self, message):
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))

@@ -323,6 +323,27 @@ TEST_F (ShippedFlScript, ATrackAskedUnmutedIsGivenBackWhateverSpacesFlKeepsAroun
     }
 }
 
+// Once the program has read the tracks of the project FL opened, what it asks is about that
+// project again: a track left muted from the last time is given back, though the mixer changed
+// since (the hello names the first tracks message of the project, not the latest).
+TEST_F (ShippedFlScript, AfterFlOpensAProjectTheProgramsAsksCountOnceItHasReadItsTracks)
+{
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal"}],
+        "steps": [{"take": 0}, {"load": [{"i": 3, "name": "Vocal", "mute": true}, {"i": 5, "name": "Pad", "mute": true}]},
+                  {"rename": [5, "Pads"]}, {"idle": 1}, {"take": 1}]})");
+
+    const auto start = flHelloMessage (state);
+    const auto ask = flHelloMessage (state);
+    ask.getDynamicObject()->setProperty ("seen", 2); // the tracks the script sent as the project opened
+    ask.getDynamicObject()->setProperty ("unmute", parsed (R"([[3, "Vocal", 1]])"));
+    described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({partsOf (start), partsOf (ask)}));
+
+    std::vector<std::pair<int, bool>> mutes;
+    runShippedFlScript (described, state, &mutes);
+    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, false}}));
+}
+
 // A preset chosen on the armed track's plug-in moves 800 parameters at once, more than one
 // message can carry: every one of them reaches the program.
 TEST_F (ShippedFlScript, APresetThatMovesHundredsOfParametersIsToldWhole)
