@@ -148,6 +148,8 @@ class Protocol:
         self.param_values = {}   # (index, slot, name, nth) -> the parameters as last looked at
         self.next_params_look = 0.0
         self.loading_since = None  # when FL began to open a project it hasn't said the end of
+        self.project_serial = -1   # the first tracks serial of the project FL opened last
+        self.names_unsure = False  # the program hasn't seen that project's tracks yet
 
     # What the program says.
     def take_sysex(self, data):
@@ -183,16 +185,26 @@ class Protocol:
             self.unmuted = set()
             self.param_values = {}
         self.last_hello = now
+        seen = _int(message.get("seen"), -1)
+        self.names_unsure = seen < self.project_serial
         if not self._loading():
             self._set_compare(bool(message.get("compare", False)))
-            wanted = _pairs(message.get("mute"))
+            wanted = {}
+            for index, name in _pairs(message.get("mute")).items():
+                index = self._asked_index(index, name)
+                if index is not None:
+                    wanted[index] = name
             for index, name in _pairs(message.get("ready")).items():
                 # FL's mute silences an insert's playback too: a track held ready is muted only
                 # while it is armed, so one the program no longer plays sounds in FL again.
-                if self.host.is_armed(index):
+                index = self._asked_index(index, name)
+                if index is not None and self.host.is_armed(index):
                     wanted.setdefault(index, name)
             self._hold(wanted)
-            self._unmute_asked(message.get("unmute"))
+            # What the program asks given back is about the project it last saw open: after FL
+            # opened another, a track of the same name and number there is not that track.
+            if not self.names_unsure:
+                self._unmute_asked(message.get("unmute"))
         if first:
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
         self.refresh(force_tracks=message.get("seen") != self.serial, force_project=message.get("pseen") != self.pserial)
@@ -201,6 +213,25 @@ class Protocol:
             # program counts a script silent for a few seconds as gone. After the refresh, so
             # the serial it names is that of the tracks already sent.
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
+
+    def _shown_name(self, index):
+        """A track's name as the program knows it: trimmed, else FL's default name."""
+        return str(self.host.track_name(index)).strip() or ("Master" if index == 0 else "Insert %d" % index)
+
+    def _asked_index(self, index, name):
+        """The number the program means by [index, name], or None. A hello sent before the
+        program heard that the user moved a held track names the track's old number: when the
+        track there now has another name and one held track has that name, the program means
+        that one. After FL opened another project, until the program has seen its tracks, a name
+        that isn't the track's is the old project's: it means no track of this one. Otherwise
+        the number holds (the program may not know yet that the user renamed the track)."""
+        name = str(name).strip()
+        if index in self.holds or self._shown_name(index) == name:
+            return index
+        held = [i for i in self.holds if self._shown_name(i) == name]
+        if len(held) == 1:
+            return held[0]
+        return None if self.names_unsure else index
 
     def _hold(self, wanted):
         for index in [i for i in self.holds if i not in wanted]:
@@ -235,7 +266,7 @@ class Protocol:
                 continue
             self.unmuted.add((index, number))
             # The program names tracks trimmed; FL keeps whatever spaces the user typed.
-            if str(self.host.track_name(index)).strip() == name.strip() and self.host.is_muted(index):
+            if self._shown_name(index) == name.strip() and self.host.is_muted(index):
                 self.host.set_mute(index, False)
 
     def release_all(self):
@@ -287,6 +318,10 @@ class Protocol:
         if opened:
             self.holds = {}
             self.param_values = {}
+            # The next tracks message is the new project's, with a serial of its own even when
+            # its mixer looks the same: the program names it back once it has read it.
+            self.tracks_text = None
+            self.project_serial = self.serial + 1
 
     def _ask(self, message):
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))

@@ -99,6 +99,16 @@ namespace
         return partsOf (hello);
     }
 
+    /** The program's hello with nothing to mute and one list of its asks: "ready" ([index, name]
+        pairs muted while armed) or "unmute" ([index, name, request number] given back). */
+    juce::var askingHelloParts (const FlScriptState& state, const char* key, const juce::String& list)
+    {
+        const auto hello = flHelloMessage (state);
+        hello.getDynamicObject()->setProperty ("mute", juce::Array<juce::var>());
+        hello.getDynamicObject()->setProperty (key, parsed (list));
+        return partsOf (hello);
+    }
+
     /** The program's goodbye as it sends it, with its run id. */
     juce::var byeParts (const FlScriptState& state)
     {
@@ -185,7 +195,9 @@ TEST_F (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTr
 
 // What the script mutes and gives back in FL's mixer as the program asks and the user works in FL
 // Studio. Each case: the mixer, the steps, the program's messages (a list of [index, name] pairs
-// for a hello asking those muted, or "bye"), and every mute the script sets, in order.
+// for a hello asking those muted, the same after "ready " for a hello asking them muted while armed,
+// [index, name, request number] triples after "unmute " for one asking them given back, or "bye"),
+// and every mute the script sets, in order.
 struct MuteCase
 {
     const char* what;
@@ -218,6 +230,39 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
              "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}]})",
          {R"([[3, "Vocal"]])", R"([[4, "Vocal"]])", "bye"},
          {{3, true}, {4, false}}},
+        {"the user moves the held track while the program's hello, sent before it heard of the move, still names "
+         "the old number: the mute stays with the track it was taken from, and the track now at the old number "
+         "is never muted",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar"}],
+             "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}, {"take": 3}]})",
+         {R"([[3, "Vocal"]])", R"([[3, "Vocal"]])", R"([[4, "Vocal"]])", "bye"},
+         {{3, true}, {4, false}}},
+        {"the same with the track held ready (muted while armed): the old number's track, not armed, doesn't "
+         "give the moved track's mute back",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar"}],
+             "steps": [{"take": 0}, {"move": [3, 4]}, {"take": 1}, {"idle": 1}, {"take": 2}, {"take": 3}]})",
+         {R"(ready [[3, "Vocal"]])", R"(ready [[3, "Vocal"]])", R"(ready [[4, "Vocal"]])", "bye"},
+         {{3, true}, {4, false}}},
+        {"FL opens another project while the program's hello, sent before it heard of the load, still asks for the "
+         "old project's track: the new project's track of that number is never muted",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+             "steps": [{"take": 0}, {"load": [{"i": 3, "name": "Bass"}]}, {"take": 1}, {"idle": 1}, {"take": 2}]})",
+         {R"([[3, "Vocal"]])", R"([[3, "Vocal"]])", "[]"},
+         {{3, true}}},
+        {"a track without a name of its own in FL is asked by the name FL shows for it, and is muted",
+         R"({"tracks": [{"i": 5, "name": "", "arm": true}], "steps": [{"take": 0}, {"take": 1}]})",
+         {R"([[5, "Insert 5"]])", "bye"},
+         {{5, true}, {5, false}}},
+        {"a track renamed in FL whose new name the program hasn't heard yet is muted all the same, by its number",
+         R"({"tracks": [{"i": 3, "name": "Lead", "arm": true}], "steps": [{"take": 0}, {"take": 1}]})",
+         {R"([[3, "Vocal"]])", "bye"},
+         {{3, true}, {3, false}}},
+        {"FL opens another project, with a muted track of the same name and number, while the program's hello, sent "
+         "before it heard of the load, asks the old project's track given back: the new project's track stays muted",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "mute": true}],
+             "steps": [{"take": 0}, {"load": [{"i": 3, "name": "Vocal", "mute": true}]}, {"take": 1}]})",
+         {"[]", R"(unmute [[3, "Vocal", 1]])"},
+         {}},
         {"the held track is renamed, then moved: its hold knows it by its new name",
          R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "mute": true}],
              "steps": [{"take": 0}, {"rename": [3, "Lead"]}, {"idle": 1}, {"move": [3, 4]}, {"take": 1},
@@ -241,7 +286,13 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
         auto described = parsed (c.described);
         juce::Array<juce::var> program;
         for (const auto& message : c.program)
-            program.add (message == "bye" ? byeParts (told) : helloParts (told, message));
+        {
+            const auto list = message.fromFirstOccurrenceOf (" ", false, false);
+            program.add (message == "bye"                  ? byeParts (told)
+                         : message.startsWith ("ready ")  ? askingHelloParts (told, "ready", list)
+                         : message.startsWith ("unmute ") ? askingHelloParts (told, "unmute", list)
+                                                          : helloParts (told, message));
+        }
         described.getDynamicObject()->setProperty ("program", program);
 
         std::vector<std::pair<int, bool>> mutes;
@@ -270,6 +321,27 @@ TEST_F (ShippedFlScript, ATrackAskedUnmutedIsGivenBackWhateverSpacesFlKeepsAroun
         runShippedFlScript (described, told, &mutes);
         EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, false}}));
     }
+}
+
+// Once the program has read the tracks of the project FL opened, what it asks is about that
+// project again: a track left muted from the last time is given back, though the mixer changed
+// since (the hello names the first tracks message of the project, not the latest).
+TEST_F (ShippedFlScript, AfterFlOpensAProjectTheProgramsAsksCountOnceItHasReadItsTracks)
+{
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal"}],
+        "steps": [{"take": 0}, {"load": [{"i": 3, "name": "Vocal", "mute": true}, {"i": 5, "name": "Pad", "mute": true}]},
+                  {"rename": [5, "Pads"]}, {"idle": 1}, {"take": 1}]})");
+
+    const auto start = flHelloMessage (state);
+    const auto ask = flHelloMessage (state);
+    ask.getDynamicObject()->setProperty ("seen", 2); // the tracks the script sent as the project opened
+    ask.getDynamicObject()->setProperty ("unmute", parsed (R"([[3, "Vocal", 1]])"));
+    described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({partsOf (start), partsOf (ask)}));
+
+    std::vector<std::pair<int, bool>> mutes;
+    runShippedFlScript (described, state, &mutes);
+    EXPECT_EQ (mutes, (std::vector<std::pair<int, bool>>{{3, false}}));
 }
 
 // A preset chosen on the armed track's plug-in moves 800 parameters at once, more than one
