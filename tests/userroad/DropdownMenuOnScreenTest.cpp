@@ -1,7 +1,8 @@
 // The chain drop-down's row menu, on the screen: the window folded to its strip, the strip's chain
 // zone opens the drop-down under it, a right-click on Test Gain's row there opens the row's menu
-// under that row (not on the folded main window), and the item chosen in it is carried out. The
-// drop-down is walked by the keys, too, and Escape closes it.
+// under that row (not on the folded main window), and the item chosen in it is carried out. A
+// row's name clicked there unfolds the window to the row's page. The drop-down is walked by the
+// keys, too, and Escape closes it.
 
 #include "tests/userroad/LiveRoadFixture.h"
 
@@ -126,6 +127,63 @@ TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensUnderItsRowAndItsItemIsCar
         << "the menu stayed open";
     screen ("d4-menu-gone-live-asked");
     keepScreen ("d4-menu-gone-live-asked");
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// A row's name clicked in the drop-down: the strip shows no page, so the window unfolds to
+// its whole height and shows Test Gain's page, and the drop-down is gone.
+TEST_F (DropdownMenuOnScreen, ARowsNameInTheDropdownUnfoldsTheWindowToTheRowsPage)
+{
+    auto run = startWithTestGain();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
+    const auto whole = window.settledGeometry();
+    // Test Gain's row on the whole window's chain, under the ring.
+    const auto chain = grabWhen (window, "d11-whole-window-chain",
+                                 [] (const Grab& g) { return g.pixelsNear ({57, 402, 160, 20}, ink, 60) > 40; });
+
+    window.click ({336, 25});
+    ASSERT_TRUE (waitFor ([&] { return window.settledGeometry().getHeight() < whole.getHeight() / 2; }, 30000))
+        << "the window never folded\n"
+        << log();
+    const auto strip = window.settledGeometry();
+    window.activate();
+    clickAt ({strip.getRight() - 84, strip.getY() + 25});
+    juce::String dropdownId;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            dropdownId = otherWindowOf (program->processId(), {window.id});
+            return dropdownId.isNotEmpty();
+        },
+        30000))
+        << "the drop-down never opened\n"
+        << log();
+    FaceWindow dropdown;
+    dropdown.id = dropdownId;
+    const auto panel = dropdown.settledGeometry();
+    const auto rowName = juce::Rectangle<float> (57, 126, 160, 20);
+    const auto shown = grabWhen (dropdown, "d12-dropdown-open",
+                                 [&] (const Grab& g) { return g.pixelsOtherThan (rowName, background, 40) > 40; });
+    ASSERT_GT (shown.pixelsOtherThan (rowName, background, 40), 40) << "the drop-down shows no row";
+
+    clickAt (rowName.getCentre().toInt().translated (panel.getX(), panel.getY()));
+    EXPECT_TRUE (waitFor ([&] { return window.settledGeometry().getHeight() == whole.getHeight(); }, 30000))
+        << "the window stayed folded: " << window.settledGeometry().toString() << "\n"
+        << log();
+    EXPECT_TRUE (waitFor ([&] { return !dropdown.isMapped(); }, 10000)) << "the drop-down stayed open";
+    // The page's title, Test Gain's name, stands in ink over where the chain's ring was; its
+    // "Plays" button reads "Your plug-in".
+    const juce::Rectangle<float> title (130, 62, 150, 22), plays (287, 144, 98, 30);
+    const auto page = grabWhen (window, "d13-the-rows-page", [&] (const Grab& g)
+                                { return g.pixelsNear (title, ink, 60) > 60 && g.pixelsNear (plays, ink, 60) > 100; });
+    EXPECT_LT (chain.pixelsNear (title, ink, 60), 10) << "the chain's own grab has ink where the title goes";
+    EXPECT_GT (page.pixelsNear (title, ink, 60), 60) << "no page title: the window shows its chain, not the row's page";
+    EXPECT_GT (page.pixelsNear (plays, ink, 60), 100) << "the row's page has no \"Plays\" button";
+    keepScreen ("d14-the-rows-page-beside-its-plugin-window");
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
