@@ -1,7 +1,9 @@
 // The chain drop-down's row menu, on the screen: the window folded to its strip, the strip's chain
 // zone opens the drop-down under it, a right-click on Test Gain's row there opens the row's menu
-// under that row (not on the folded main window), and the item chosen in it is carried out. The
-// drop-down is walked by the keys, too, and Escape closes it.
+// under that row (not on the folded main window), and the item chosen in it is carried out. A
+// row's name clicked there unfolds the window to the row's page, and the Input tab's print line
+// to the settings page at the print row. The drop-down is walked by the keys, too, and Escape
+// closes it.
 
 #include "tests/userroad/LiveRoadFixture.h"
 
@@ -37,7 +39,60 @@ namespace
         tool ({"xdotool", "click", juce::String (button)});
     }
 
-    using DropdownMenuOnScreen = LiveRoad;
+    /** The whole window's place, the strip's, and the drop-down opened under the strip. */
+    struct Folded
+    {
+        juce::Rectangle<int> whole, strip, panel;
+        FaceWindow dropdown;
+    };
+
+    struct DropdownMenuOnScreen : LiveRoad
+    {
+        /** Folds the window to its strip by the header's third button, and opens the drop-down
+            by the strip's chain zone, 84 from its right end; the drop-down's id is empty, with a
+            failure, when either never came. */
+        Folded foldAndOpenDropdown (const FaceWindow& window, pid_t program)
+        {
+            Folded folded;
+            folded.whole = window.settledGeometry();
+            window.click ({336, 25});
+            if (!waitFor ([&] { return window.settledGeometry().getHeight() < folded.whole.getHeight() / 2; }, 30000))
+            {
+                ADD_FAILURE() << "the window never folded\n" << log();
+                return folded;
+            }
+            folded.strip = window.settledGeometry();
+            window.activate();
+            clickAt ({folded.strip.getRight() - 84, folded.strip.getY() + 25});
+            juce::String id;
+            if (!waitFor (
+                    [&]
+                    {
+                        id = otherWindowOf (program, {window.id});
+                        return id.isNotEmpty();
+                    },
+                    30000))
+            {
+                ADD_FAILURE() << "the drop-down never opened\n" << log();
+                return folded;
+            }
+            folded.dropdown.id = id;
+            folded.panel = folded.dropdown.settledGeometry();
+            return folded;
+        }
+
+        /** Clicks the drop-down at a point of its face: the window is to unfold to its whole
+            height, and the drop-down to go with the strip. */
+        void clickUnfolds (const FaceWindow& window, const Folded& folded, juce::Point<float> at)
+        {
+            clickAt (at.toInt().translated (folded.panel.getX(), folded.panel.getY()));
+            EXPECT_TRUE (
+                waitFor ([&] { return window.settledGeometry().getHeight() == folded.whole.getHeight(); }, 30000))
+                << "the window stayed folded: " << window.settledGeometry().toString() << "\n"
+                << log();
+            EXPECT_TRUE (waitFor ([&] { return !folded.dropdown.isMapped(); }, 10000)) << "the drop-down stayed open";
+        }
+    };
 } // namespace
 
 TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensUnderItsRowAndItsItemIsCarriedOut)
@@ -126,6 +181,85 @@ TEST_F (DropdownMenuOnScreen, TheDropdownsRowMenuOpensUnderItsRowAndItsItemIsCar
         << "the menu stayed open";
     screen ("d4-menu-gone-live-asked");
     keepScreen ("d4-menu-gone-live-asked");
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// A row's name clicked in the drop-down: the strip shows no page, so the window unfolds to
+// its whole height and shows Test Gain's page, and the drop-down is gone.
+TEST_F (DropdownMenuOnScreen, ARowsNameInTheDropdownUnfoldsTheWindowToTheRowsPage)
+{
+    auto run = startWithTestGain();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
+    // Test Gain's row on the whole window's chain, under the ring.
+    const auto chain = grabWhen (window, "d11-whole-window-chain",
+                                 [] (const Grab& g) { return g.pixelsNear ({57, 402, 160, 20}, ink, 60) > 40; });
+
+    const auto folded = foldAndOpenDropdown (window, program->processId());
+    ASSERT_TRUE (folded.dropdown.id.isNotEmpty());
+    const auto& dropdown = folded.dropdown;
+    const auto rowName = juce::Rectangle<float> (57, 126, 160, 20);
+    const auto shown = grabWhen (dropdown, "d12-dropdown-open",
+                                 [&] (const Grab& g) { return g.pixelsOtherThan (rowName, background, 40) > 40; });
+    ASSERT_GT (shown.pixelsOtherThan (rowName, background, 40), 40) << "the drop-down shows no row";
+
+    clickUnfolds (window, folded, rowName.getCentre());
+    // The page's title, Test Gain's name, stands in ink over where the chain's ring was; its
+    // "Plays" button reads "Your plug-in".
+    const juce::Rectangle<float> title (130, 62, 150, 22), plays (287, 144, 98, 30);
+    const auto page = grabWhen (window, "d13-the-rows-page", [&] (const Grab& g)
+                                { return g.pixelsNear (title, ink, 60) > 60 && g.pixelsNear (plays, ink, 60) > 100; });
+    EXPECT_LT (chain.pixelsNear (title, ink, 60), 10) << "the chain's own grab has ink where the title goes";
+    EXPECT_GT (page.pixelsNear (title, ink, 60), 60) << "no page title: the window shows its chain, not the row's page";
+    EXPECT_GT (page.pixelsNear (plays, ink, 60), 100) << "the row's page has no \"Plays\" button";
+    keepScreen ("d14-the-rows-page-beside-its-plugin-window");
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+// The drop-down's Input tab says where its effects go; that line clicked there unfolds the
+// window, which opens its settings page with the print row lit, as the window's own line does.
+TEST_F (DropdownMenuOnScreen, ThePrintLineInTheDropdownOpensTheSettingsOnTheWholeWindow)
+{
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "inputEffects": true})"));
+    addInputEffectOnFirstInput (0.5f);
+    auto run = startWithTestGain();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    auto& program = run.program;
+
+    const auto folded = foldAndOpenDropdown (window, program->processId());
+    ASSERT_TRUE (folded.dropdown.id.isNotEmpty());
+    const auto& dropdown = folded.dropdown;
+    const auto panel = folded.panel;
+    // The Input tab, third at the top of the drop-down: its first line says where the effects go.
+    const juce::Rectangle<float> printLine (19, 68, 250, 18);
+    clickAt ({panel.getX() + 337, panel.getY() + 23});
+    const auto inputTab = grabWhen (dropdown, "d15-dropdown-input-tab",
+                                    [&] (const Grab& g) { return g.pixelsOtherThan (printLine, background, 40) > 40; });
+    ASSERT_GT (inputTab.pixelsOtherThan (printLine, background, 40), 40) << "the drop-down's Input tab has no print line";
+
+    clickUnfolds (window, folded, printLine.getCentre());
+    pointerAway (window);
+    // The settings page's title in the page's header, and its print row brought into view at
+    // the page's foot and lit: a lighter shade than the plain row above it.
+    const juce::Rectangle<float> settingsTitle (150, 62, 104, 22), printTitle (32, 612, 180, 20);
+    const auto lit = [] (const Grab& g) { return !near (g.at (300, 622), g.at (300, 582), 4); };
+    const auto settings = grabWhen (window, "d16-settings-at-the-print-row",
+                                    [&] (const Grab& g)
+                                    {
+                                        return g.pixelsNear (settingsTitle, ink, 60) > 40 &&
+                                               g.pixelsNear (printTitle, ink, 60) > 40 && lit (g);
+                                    });
+    EXPECT_GT (settings.pixelsNear (settingsTitle, ink, 60), 40) << "the whole window shows no settings page";
+    EXPECT_GT (settings.pixelsNear (printTitle, ink, 60), 40) << "the print row isn't at the page's foot";
+    EXPECT_TRUE (lit (settings)) << "the print row isn't lit";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

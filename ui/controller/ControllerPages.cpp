@@ -587,6 +587,8 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
     }
 
     context.closeChainDropdown();
+    // Asked from the chain drop-down, the page needs the whole window: the strip shows none.
+    unfoldForPage();
     openPage = 6;
     returnPreset.clear();
     pageSend = -1;
@@ -602,6 +604,7 @@ void ControllerPages::openReverbPage()
 {
     endPageGesture();
     context.closeChainDropdown();
+    unfoldForPage();
     openPage = 7;
     returnPreset.clear();
     pageSend = -1;

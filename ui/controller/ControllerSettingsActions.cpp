@@ -466,6 +466,11 @@ void ControllerSettingsActions::openAtDawBuffer()
     openAtRow (dawBufferRow, true);
 }
 
+void ControllerSettingsActions::openAtPrintSetting()
+{
+    openAtRow (printTakesRow, true);
+}
+
 void ControllerSettingsActions::showUpdateDetails()
 {
     openAtRow (updatesRow, false);

@@ -102,6 +102,9 @@ public:
     void openAtDawBuffer();
     /** The settings page opened at the update row. */
     void showUpdateDetails();
+    /** The settings page opened at the row that prints the input effects into the takes, and
+        the devices scanned. */
+    void openAtPrintSetting();
     void openProductPage();
 
     int deviceScans() const noexcept { return scansMade; }

@@ -43,7 +43,12 @@ namespace
 void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
 {
     wired.onClose = [this] { windowClosed(); };
-    wired.onSettings = [this] { toggleSettingsPage(); };
+    // The drop-down has no settings button: its one way there is its input tab's print line,
+    // which asks for that row on the whole window, as the window's own line opens it.
+    if (dropDown)
+        wired.onSettings = [this] { theSettingsActions.openAtPrintSetting(); };
+    else
+        wired.onSettings = [this] { toggleSettingsPage(); };
     wired.onWindowDrag = [this] (TolvenFace::WindowDrag kind) { windowDrag.dragWindow (kind); };
     wired.mayShowExplainer = [this] (Explainer explainer) { return notices.countTip (explainer); };
 

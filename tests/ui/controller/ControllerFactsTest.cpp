@@ -230,6 +230,48 @@ TEST_F (InputEffectFacts, TheInputTabItsEffectsAndTheSettingsSwitchesShowWhenInp
     EXPECT_FALSE (settingRow (16).has_value());
 }
 
+// The chain drop-down under the strip shows the input tab's print line too. Pressed there, it
+// unfolds the window, which opens its settings page with the print row lit, as the window's
+// own line does.
+TEST_F (InputEffectFacts, ThePrintLineInTheDropdownOpensTheSettingsAtItsRowOnTheWholeWindow)
+{
+    playVocal();
+    session->setTakeMode (1);
+    startController (setup());
+    controller->showWindow (true);
+    controller->setup().setInputEffects (true);
+    controller->refresh();
+    ASSERT_TRUE (settingRow (15).has_value());
+
+    controller->foldToStrip (true);
+    controller->chainPanel().open();
+    ASSERT_TRUE (controller->chainPanel().isOpen());
+    auto& panel = controller->dropDownFace();
+    const auto press = [&panel] (const juce::String& key)
+    {
+        for (const auto& zone : panel.zones())
+            if (panel.zoneKey (zone) == key)
+                return panel.fireZone (zone, zone.bounds.getCentre().roundToInt()), true;
+        return false;
+    };
+    ASSERT_TRUE (press ("tab:2"));
+    ASSERT_TRUE (press ("printsetting")) << "the drop-down's input tab has no print line";
+
+    EXPECT_FALSE (controller->mainWindow().strip());
+    EXPECT_FALSE (controller->chainPanel().isOpen());
+    ASSERT_TRUE (face().isSettingsOpen());
+    EXPECT_TRUE (controller->settingsOpen());
+    const int lit = face().highlightedSetting();
+    ASSERT_GE (lit, 0);
+    EXPECT_EQ (face().shownSettings()[(size_t)lit].setting.id, 15);
+
+    // A second press opens the page again, not shut.
+    controller->foldToStrip (true);
+    controller->chainPanel().open();
+    ASSERT_TRUE (press ("printsetting"));
+    EXPECT_TRUE (face().isSettingsOpen());
+}
+
 TEST_F (InputEffectFacts, AnInputEffectLeftOutForItsLoadTellsWhyAndOffersTryAgain)
 {
     // Every load takes 21 s on the session's load clock: the input effect is left out.

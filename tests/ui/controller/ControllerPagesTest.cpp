@@ -222,6 +222,8 @@ namespace
         for (const auto* row : {&plugin, &reverb})
         {
             SCOPED_TRACE (row->name);
+            // The page asked before unfolded the window: the drop-down opens from the strip.
+            controller->foldToStrip (true);
             controller->chainPanel().open();
             ASSERT_TRUE (controller->chainPanel().isOpen());
             controller->dropDownFace().onRowName (*row);

@@ -6,6 +6,9 @@
 #include "tests/ui/controller/RowActionsRig.h"
 #include "tests/ui/controller/ScreenGrab.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
@@ -154,6 +157,36 @@ TEST_F (RowActions, AFaceRowsPageOpensStepsAndClosesWhenItsRowGoes)
     controller->refresh();
     EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_FALSE (face().isPageOpen());
+}
+
+// The strip shows no page: a row's name clicked in the chain drop-down under it unfolds the
+// window, which shows that row's page, the plug-in's or the built-in reverb's.
+TEST_F (RowActions, ARowsPageAskedFromTheDropdownUnfoldsTheWindowToShowIt)
+{
+    auto plugin = rowNamed (gain.name);
+    ASSERT_TRUE (plugin.has_value());
+    plugin->nameAction = (int)PillCommand::showInDaw;
+    session->setReverbPercent (30, true);
+    controller->refresh();
+    const auto& sends = face().shownState().sendRows;
+    const auto reverb = std::find_if (sends.begin(), sends.end(), [] (const FaceRow& r) { return r.isReverb; });
+    ASSERT_NE (reverb, sends.end());
+
+    const std::tuple<FaceRow, int, juce::String> cases[] = {{*plugin, 6, gain.name},
+                                                            {*reverb, 7, "Built-in reverb"}};
+    for (const auto& [row, page, title] : cases)
+    {
+        SCOPED_TRACE (title);
+        controller->foldToStrip (true);
+        ASSERT_TRUE (controller->mainWindow().strip());
+        controller->dropDownFace().onRowName (row);
+        EXPECT_FALSE (controller->mainWindow().strip()) << "the page stands behind the folded window";
+        EXPECT_EQ (controller->pages().openPageNumber(), page);
+        ASSERT_TRUE (face().isPageOpen());
+        EXPECT_EQ (face().shownPage()->title, title);
+        face().onPageBack();
+        ASSERT_FALSE (face().isPageOpen());
+    }
 }
 
 namespace
