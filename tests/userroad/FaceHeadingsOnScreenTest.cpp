@@ -64,6 +64,12 @@ TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsT
     EXPECT_TRUE (readerOnSwitch.isNotEmpty()) << "the screen reader was never moved to Test Gain's switch with its tip\n"
                                               << readerTrace().loadFileAsString().getLastCharacters (2000);
     std::cout << "[ user road ] the screen reader on the switch: " << readerOnSwitch << std::endl;
+    // The tip line's words reach the reader too, as the hint under the ring: the sentence about
+    // what is heard, once the second track changed it.
+    const auto readerOnTipLine = readerLine ([] (const juce::String& line)
+                                             { return line.startsWith ("title: ") && line.contains ("You hear yourself"); });
+    EXPECT_TRUE (readerOnTipLine.isNotEmpty()) << "the tip line's sentence never reached the screen reader\n"
+                                               << readerTrace().loadFileAsString().getLastCharacters (2000);
 
     // Live reports two sends on each track: over each track's sends on the Sends tab, its heading
     // reads "2 sends".

@@ -22,6 +22,8 @@ using registry::Value;
 namespace
 {
 const juce::Colour background (0xff060606), ink (0xffffffff), warm (0xffffc23d), secondary (0xffa8a8a8);
+/** A plain button of the card while it is pressed. */
+const juce::Colour surfacePressed (0xff282828);
 /** The keys' focus ring, in the accent's violet. */
 const juce::Colour focusRing (0xff9a8cff);
 /** The list under the ring panel, down to the hint area where the card stood, and the level row
@@ -907,7 +909,17 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
             ASSERT_TRUE (pressed) << "a notice kept coming over the note\n" << log();
         }
         else
-            window.click (compactButton.getCentre());
+        {
+            // Held, the button shows the pressed tone, as the card's other plain buttons do; let
+            // go on it, it is a click.
+            const auto centre = compactButton.getCentre();
+            window.hold (centre, centre, 1);
+            const auto held = grabWhen (window, "r4-01b-turn-them-on-held", [] (const Grab& g)
+                                        { return g.pixelsNear (compactButton.reduced (6), surfacePressed, 6) > 200; });
+            window.letGo();
+            EXPECT_GT (held.pixelsNear (compactButton.reduced (6), surfacePressed, 6), 200)
+                << "the held button doesn't show the pressed tone";
+        }
         ASSERT_TRUE (waitFor (bothPlay)) << "Turn them on by the " << step << " left a row out\n" << chainLine();
 
         // Both show on, the note is gone from the card and the notices, and Live hears them both.

@@ -394,7 +394,8 @@ void TolvenFace::AccessibleZones::addTextItems (std::vector<ZoneDescriptor>& ite
 
     if (!face.strip && !face.panelMode)
     {
-        auto hint = face.hintText();
+        // What the tip line under the ring says; the undo offer's words are the Undo's own help.
+        auto hint = face.tipLineText();
         auto area = face.ringMetrics().hint;
         if (face.card.noticeShows())
         {

@@ -124,8 +124,9 @@ public:
         std::function<std::vector<const Zone*>()> focusOrder;
         std::function<const Zone*(juce::Point<float>)> zoneAt;
         std::function<bool (const Zone&)> leftOutOfFocus;
-        // The hint line's words, and how the open page's header fits its title.
+        // The hint line's words, the tip line's, and how the open page's header fits its title.
         std::function<juce::String()> hintText;
+        std::function<juce::String()> tipLineText;
         std::function<PageHeaderFit()> pageFit;
         // The keyboard's focused zone, and its step of a slider zone.
         std::function<juce::String()> focusedZoneKey;

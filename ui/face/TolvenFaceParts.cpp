@@ -500,6 +500,7 @@ auto TolvenFace::makeAccessibleZones() -> std::unique_ptr<AccessibleZones>
                                  [this] (juce::Point<float> point) { return zoneAt (point); },
                                  [this] (const Zone& zone) { return zoneFocus->leftOutOfFocus (zone); },
                                  [this] { return hintLines->hintText(); },
+                                 [this] { return hintLines->tipLineText(); },
                                  [this] { return pageHeaderBar->pageFit(); },
                                  [this]
                                  {

@@ -514,43 +514,38 @@ void drawNoticeCard (juce::Graphics& g, const NoticeLayout& l, const NoticeCardP
         g.restoreState();
         saved = false;
     }
+    // A button in the card's base colour at rest, shaded towards the pressed tone by hover and
+    // press, framed in the strong line towards ink: the first button when it isn't the card's
+    // main action, and always the second.
+    const auto base = loud ? c.background : c.surface;
+    const auto drawPlainButton = [&] (juce::Rectangle<float> box, const juce::String& label, bool hovered, bool held)
+    {
+        ButtonLook look;
+        look.hover = hovered ? 1.0f : 0.0f;
+        look.press = held ? 1.0f : 0.0f;
+        look.tint = base;
+        g.setColour (paintButtonState (g, box, buttonColoursOf (chainListColours (c)), look));
+        g.setFont (titleFont());
+        g.drawText (label, box, juce::Justification::centred, false);
+    };
     if (!p.firstZone.isEmpty() && l.firstLabel.isNotEmpty())
     {
-        const bool accent = l.accentFirst && !p.walkClaimsAction;
-        const auto base = loud ? c.background : c.surface;
-        auto fillColour = accent ? tone : base;
-        if (p.firstHovered)
-            fillColour = fillColour.interpolatedWith (accent ? c.ink : c.surfacePressed, p.firstPressed ? 0.3f : 0.15f);
-        g.setColour (fillColour);
-        fillCrispRect (g, p.firstZone);
-        if (!accent)
+        if (l.accentFirst && !p.walkClaimsAction)
         {
-            g.setColour (p.firstHovered ? c.ink : c.lineStrong);
-            strokeCrispRect (g, p.firstZone, 1.0f, false);
+            auto fillColour = tone;
+            if (p.firstHovered)
+                fillColour = fillColour.interpolatedWith (c.ink, p.firstPressed ? 0.3f : 0.15f);
+            g.setColour (fillColour);
+            fillCrispRect (g, p.firstZone);
+            g.setColour (c.background);
+            g.setFont (titleFont());
+            g.drawText (l.firstLabel, p.firstZone, juce::Justification::centred, false);
         }
-        g.setColour (accent ? c.background : c.ink);
-        g.setFont (titleFont());
-        g.drawText (l.firstLabel, p.firstZone, juce::Justification::centred, false);
+        else
+            drawPlainButton (p.firstZone, l.firstLabel, p.firstHovered, p.firstPressed);
     }
     if (!p.secondZone.isEmpty() && l.secondLabel.isNotEmpty())
-    {
-        // The first button's base at rest, shaded towards the pressed tone by hover and press.
-        const auto hover = p.secondHovered ? 1.0f : 0.0f, press = p.secondPressed ? 1.0f : 0.0f;
-        const auto amount = juce::jlimit (0.0f, 1.0f, juce::jmax (hover, press));
-        const auto base = loud ? c.background : c.surface;
-        const auto pressedTone = c.surface.interpolatedWith (c.surfacePressed, press);
-        if (amount > 0.0f || !base.isTransparent())
-        {
-            g.setColour (base.isTransparent() ? pressedTone.withMultipliedAlpha (amount)
-                                              : base.interpolatedWith (pressedTone, amount));
-            fillCrispRect (g, p.secondZone);
-        }
-        g.setColour (c.lineStrong.interpolatedWith (c.ink, amount));
-        strokeCrispRect (g, p.secondZone, 1.0f, false);
-        g.setColour (c.ink);
-        g.setFont (titleFont());
-        g.drawText (l.secondLabel, p.secondZone, juce::Justification::centred, false);
-    }
+        drawPlainButton (p.secondZone, l.secondLabel, p.secondHovered, p.secondPressed);
     if (!p.nextZone.isEmpty())
     {
         const auto baseline = p.nextZone.getCentreY() + capHeight (countFont()) / 2.0f;

@@ -330,6 +330,30 @@ TEST_F (AccessibleTexts, TheHintReadsTheNoticeCardsTitleAndItsWords)
     EXPECT_EQ (titleOf ("hint"), "Your plug-in moved. The Compressor moved to a new folder.");
 }
 
+// Without a card the hint reads the tip line under the ring: the narrow window's sentence about
+// the sound, the wide window's source title, and nothing while no track is followed.
+TEST_F (AccessibleTexts, TheHintReadsWhatTheTipLineSays)
+{
+    auto state = faceStateFile ("chain.json");
+    state.delaySentence = "You hear yourself through two plug-ins.";
+    state.tabNotes.clear();
+    state.bottomText = "The track's own plug-ins.";
+    face->showState (state);
+    ASSERT_EQ (face->tipLineText(), state.delaySentence);
+    EXPECT_EQ (titleOf ("hint"), "You hear yourself through two plug-ins.");
+    ASSERT_NE (item ("hint"), nullptr);
+    EXPECT_EQ (item ("hint")->bounds, face->ringMetrics().hint);
+
+    face->setWide (true);
+    ASSERT_EQ (face->tipLineText(), state.bottomText);
+    EXPECT_EQ (titleOf ("hint"), "The track's own plug-ins.");
+
+    face->setWide (false);
+    face->showState (faceStateDefaults());
+    ASSERT_TRUE (face->tipLineText().isEmpty());
+    EXPECT_EQ (item ("hint"), nullptr);
+}
+
 TEST_F (AccessibleTexts, TheStandInsAreNumberedInReadingOrderForTheKeyboard)
 {
     face->showState (faceStateFile ("chain.json"));

@@ -124,6 +124,49 @@ TEST_F (NoticeFace, TheSecondButtonIsFilledByRestHoverAndPress)
     EXPECT_LT (distance (fillAt(), c.surfacePressed), 3) << "pressed";
 }
 
+// A first button not drawn in the card's tone (a notice whose button only shows something) is
+// shaded as the second one beside it: the same fill under the pointer and pressed, and a frame
+// that turns to ink.
+TEST_F (NoticeFace, APlainFirstButtonIsShadedAsTheSecondOne)
+{
+    auto state = withNotice (5);
+    state.notice.button = "Show me";
+    state.notice.action = 5;
+    state.notice.canPutAway = true;
+    state.notice.putAwayLabel = "Not now";
+    face->showState (state);
+    face->setSize (face->modeWidth(), face->modeHeight());
+    ASSERT_TRUE (hasZone ("notice"));
+    ASSERT_TRUE (hasZone ("noticesecond"));
+    const auto& c = face->faceColours();
+
+    for (const auto* key : {"notice", "noticesecond"})
+    {
+        SCOPED_TRACE (key);
+        face->mouseMove (mouseEventAt ({1.0f, 1.0f}, {1.0f, 1.0f}));
+        const auto button = zone (key).bounds;
+        const auto pixelsAt = [&]
+        {
+            Canvas canvas (face->getWidth(), face->getHeight());
+            canvas.paintComponent (*face, 1.0f);
+            // Inside the frame, clear of the label; and the frame's left side.
+            return std::pair{canvas.image.getPixelAt ((int)button.getX() + 3, (int)button.getY() + 3),
+                             canvas.image.getPixelAt ((int)button.getX(), (int)button.getCentreY())};
+        };
+        EXPECT_LT (distance (pixelsAt().first, c.background), 3) << "at rest";
+        EXPECT_LT (distance (pixelsAt().second, c.lineStrong), 3) << "at rest";
+
+        const auto centre = button.getCentre();
+        face->mouseMove (mouseEventAt (centre, centre));
+        EXPECT_LT (distance (pixelsAt().first, c.surface), 3) << "under the pointer";
+        EXPECT_LT (distance (pixelsAt().second, c.ink), 3) << "under the pointer";
+
+        face->mouseDown (mouseEventAt (centre, centre));
+        EXPECT_LT (distance (pixelsAt().first, c.surfacePressed), 3) << "pressed";
+        face->mouseUp (mouseEventAt ({1.0f, 1.0f}, centre));
+    }
+}
+
 TEST_F (NoticeFace, PutAwayTwiceFadesTheCardOnce)
 {
     if (!showOnDesktop())
