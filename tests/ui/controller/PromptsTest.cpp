@@ -207,11 +207,56 @@ TEST_F (PromptsTest, AQuestionStandsUnderTheButtonThatAskedOrUnderTheHeaderWhenT
         ASSERT_NE (prompt, nullptr) << c.what;
         ASSERT_NE (prompt->window(), nullptr) << c.what;
         const auto placed = prompt->window()->getScreenBounds();
-        EXPECT_NEAR (placed.getX(), x + metrics.columnX * scale, 1.0) << c.what;
+        EXPECT_NEAR (placed.getX(), x + metrics.textLeft * scale, 1.0) << c.what;
         if (c.underTheButton)
             EXPECT_NEAR (placed.getY(), y + c.button.getBottom() * scale + 2.0 * scale, 1.5) << c.what;
         else
             EXPECT_NEAR (placed.getY(), y + (metrics.headerHeight + 4.0f) * scale, 1.5) << c.what << ": moved up";
+        prompt->finish (false);
+        test::runMessageLoopFor (30);
+    }
+}
+
+// A question with no row of its own (a link on a page's list, say) stands under what the face
+// shows at its top, between the rows' text edges: on the main page under the source switch, with
+// the settings page open under the page's header, not over its back button and title.
+TEST_F (PromptsTest, AQuestionWithNoRowStandsUnderTheTopOfWhatTheFaceShows)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    controller.showWindow (true);
+    auto* host = controller.mainWindow().nativeHost();
+    if (host == nullptr)
+        GTEST_SKIP() << "no display for the window";
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.windowFace().isShowing(); }, 3000));
+
+    auto& face = controller.windowFace();
+    const auto scale = controller.mainWindow().scaleInForce();
+    const auto metrics = face.metrics();
+
+    for (const bool settings : {false, true})
+    {
+        if (settings)
+        {
+            controller.openSettings();
+            ASSERT_TRUE (face.isSettingsOpen());
+        }
+        const char* what = settings ? "the settings page" : "the main page";
+        // Under the page's header, or under the source switch and its tabs.
+        const auto under = settings
+                               ? metrics.headerHeight + 48.0f
+                               : face.metrics().listTop + face.metrics().tabBand + 14.0f + face.metrics().sourceBand;
+        ASSERT_GT (under, metrics.headerHeight + 30.0f) << what;
+
+        controller.popUps().askForText ("Rename preset", "Its new name.", "Old", [] (bool, const juce::String&) {});
+        auto* prompt = controller.popUps().openPrompt();
+        ASSERT_NE (prompt, nullptr) << what;
+        ASSERT_NE (prompt->window(), nullptr) << what;
+        double x = 0.0, y = 0.0;
+        host->position (x, y);
+        const auto placed = prompt->window()->getScreenBounds();
+        EXPECT_EQ (prompt->getWidth(), juce::roundToInt (metrics.textRight - metrics.textLeft)) << what;
+        EXPECT_NEAR (placed.getX(), x + metrics.textLeft * scale, 1.0) << what;
+        EXPECT_NEAR (placed.getY(), y + (under + 2.0f) * scale, 1.5) << what << ": not under the top of the face";
         prompt->finish (false);
         test::runMessageLoopFor (30);
     }
