@@ -2,6 +2,7 @@
 #include "session/TolvenSession.h"
 #include "ui/controller/TolvenController.h"
 #include "ui/widgets/SetupPictures.h"
+#include "ui/widgets/TolvenColourPicker.h"
 
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -260,4 +261,57 @@ TEST_F (PromptsTest, AQuestionWithNoRowStandsUnderTheTopOfWhatTheFaceShows)
         prompt->finish (false);
         test::runMessageLoopFor (30);
     }
+}
+
+// The Custom look asks for the background's colour against the background row that it brings.
+// When that row comes in under the page's visible band (the look row was the last one shown),
+// the picker still opens, against the row where it stands.
+TEST_F (PromptsTest, TheCustomLookOpensItsPickerAlsoWhenTheBackgroundRowComesInBelowThePage)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    controller.showWindow (true);
+    auto* host = controller.mainWindow().nativeHost();
+    if (host == nullptr)
+        GTEST_SKIP() << "no display for the window";
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.windowFace().isShowing(); }, 3000));
+
+    auto& face = controller.windowFace();
+    controller.openSettings();
+    ASSERT_TRUE (face.isSettingsOpen());
+    int lookRow = -1;
+    for (int i = 0; i < (int)face.shownSettings().size() && lookRow < 0; ++i)
+        if (face.shownSettings()[(size_t)i].look == 2)
+            lookRow = i;
+    ASSERT_GE (lookRow, 0) << "no look row on the settings page";
+
+    // The look row stands last in the page's band, whole.
+    const auto wanted = face.settingRowArea (lookRow).getBottom() - face.contentHeight();
+    face.scrollSettingsBy (wanted);
+    ASSERT_LE (face.settingRowArea (lookRow).getBottom(), face.contentHeight());
+    ASSERT_GT (face.settingRowArea (lookRow).getBottom(), face.contentHeight() - 40.0f);
+
+    // A click on Custom.
+    const ui::TolvenFace::Zone* custom = nullptr;
+    for (const auto& zone : face.zones())
+        if (face.zoneKey (zone) == "look:2")
+            custom = &zone;
+    ASSERT_NE (custom, nullptr);
+    const auto at = custom->bounds.getCentre();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(),
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &face, &face, now,
+                                  at, now, 1, false);
+    face.mouseDown (click);
+    face.mouseUp (click);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* picker = controller.look().colourPickerMade();
+            return picker != nullptr && picker->window() != nullptr && picker->window()->isVisible();
+        },
+        2000))
+        << "the picker the Custom look asks for never showed";
+    ASSERT_TRUE (controller.look().pickTarget().has_value());
+    EXPECT_EQ (*controller.look().pickTarget(), ui::TolvenFace::ColourTarget::background);
+    controller.look().closeColourPicker();
 }
