@@ -4,9 +4,9 @@
 
 #include "ui/controller/ControllerWindow.h"
 
+#include "ui/theme/Theme.h"
 #include "ui/controller/Appearance.h"
 #include "ui/facepieces/FaceColours.h"
-#include "ui/theme/Theme.h"
 #include "ui/widgets/TolvenColourPicker.h"
 
 namespace quorlin::tolven::ui
