@@ -683,7 +683,10 @@ void ControllerPopups::placePrompt()
     // The face's prompt area: between the rows' text edges, under the header, down to where a
     // question with no row of its own stands (under the source switch, or a page's header).
     const auto area = asking->promptArea();
-    const auto left = area.left, right = area.right, top = area.top, bottom = area.bottom;
+    const auto left = area.left, right = area.right, top = area.top;
+    // The strip is shorter than the area's foot: a question stands under the strip, not in the
+    // air below it.
+    const auto bottom = juce::jmin (area.bottom, (float)asking->getHeight());
 
     prompt->setWidth (juce::roundToInt (right - left));
     const auto displayScale = context.window()->windowScreenScale();

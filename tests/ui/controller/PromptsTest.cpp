@@ -261,6 +261,19 @@ TEST_F (PromptsTest, AQuestionWithNoRowStandsUnderTheTopOfWhatTheFaceShows)
         prompt->finish (false);
         test::runMessageLoopFor (30);
     }
+
+    // Folded to the strip, such a question stands right under the strip.
+    controller.foldToStrip (true);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return face.getHeight() == 50; }, 3000));
+    controller.popUps().askForText ("Rename preset", "Its new name.", "Old", [] (bool, const juce::String&) {});
+    auto* prompt = controller.popUps().openPrompt();
+    ASSERT_NE (prompt, nullptr);
+    ASSERT_NE (prompt->window(), nullptr);
+    double x = 0.0, y = 0.0;
+    host->position (x, y);
+    EXPECT_NEAR (prompt->window()->getScreenBounds().getY(), y + 52.0 * scale, 1.5) << "not under the strip";
+    prompt->finish (false);
+    test::runMessageLoopFor (30);
 }
 
 // The Custom look asks for the background's colour against the background row that it brings.
