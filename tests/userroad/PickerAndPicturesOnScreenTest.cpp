@@ -165,6 +165,56 @@ TEST_F (PickerAndPictures, TheRingColoursPickerOpensFromItsSwatchFillsItsWindowA
     EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
 }
 
+// The Custom look brings the background row in under the look's own row and asks for its colour
+// at once. With the look row the last one the settings page shows, that row comes in below the
+// page's shown rows: the picker opens all the same.
+TEST_F (PickerAndPictures, TheCustomLookOpensThePickerAlsoWhenItsRowIsTheLastOneShown)
+{
+    auto run = startWithTheUtility();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    const auto main = grabWhen (window, {}, [] (const Grab&) { return true; });
+    const juce::Rectangle<float> body (19, 100, 366, 500);
+    clickUntilShows (window, settingsButton, "e2-20-settings",
+                     [&] (const Grab& g) { return differing (g, main, body) > 2000; });
+
+    // Down a notch at a time, until the look's choices show at the page's foot: "Dark", the one
+    // in force, is a box filled in ink at the row's right, "Custom" the last at its end (372).
+    const auto darkTop = [] (const Grab& g)
+    {
+        int run = 0;
+        for (int y = 100; y < 700; ++y)
+        {
+            run = g.pixelsNear ({150, (float)y, 222, 1}, juce::Colours::white, 40) >= 40 ? run + 1 : 0;
+            if (run >= 20)
+                return y - run + 1;
+        }
+        return -1;
+    };
+    window.hover ({200, 400});
+    Grab shown;
+    for (int notch = 0; notch < 60 && (!shown.isValid() || darkTop (shown) < 0); ++notch)
+    {
+        tool ({"xdotool", "click", "5"});
+        // At rest the page shows whole rows only: the look row, once it shows, shows whole.
+        juce::Thread::sleep (450);
+        shown = grabWhen (window, {}, [] (const Grab&) { return true; });
+    }
+    const auto top = darkTop (shown);
+    ASSERT_GE (top, 0) << "the look row never showed";
+    grabWhen (window, "e2-21-look-row-last", [] (const Grab&) { return true; });
+
+    const auto pickerWindow = clickUntilAWindowOpens (run.program->processId(), window, {352.0f, (float)top + 10.0f});
+    EXPECT_TRUE (pickerWindow.id.isNotEmpty()) << "Custom opened no picker for its background\n" << log();
+    EXPECT_TRUE (waitFor ([&] { return windowFile.loadFileAsString().contains ("\"custom\""); }, 20000))
+        << windowFile.loadFileAsString();
+    if (pickerWindow.id.isNotEmpty())
+        tool ({"xdotool", "key", "--window", pickerWindow.id, "Escape"});
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
+
 namespace
 {
 // Face points of the narrow window at scale 1: the settings page of a fresh home that follows

@@ -871,6 +871,14 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     ASSERT_TRUE (asked) << "41 preset: Save as preset asked for no name\n" << log();
     FaceWindow prompt;
     prompt.id = focusedWindow();
+    {
+        // The question stands between the rows' words' edges (19 to 385 on the face), as wide as they run.
+        const auto face = window.geometry(), asking = prompt.geometry();
+        const auto k = window.scale();
+        EXPECT_NEAR (asking.getX() - face.getX(), 19.0 * k, 2.0)
+            << "41 preset: the prompt isn't at the words' left edge";
+        EXPECT_NEAR (asking.getWidth(), 366.0 * k, 2.0) << "41 preset: the prompt isn't as wide as the rows' words";
+    }
     ASSERT_TRUE (typeInto (prompt, presetName, "41-preset-name-typed"))
         << "41 preset: the typed name never showed in the prompt";
     tool ({"xdotool", "key", "Return"});
@@ -893,21 +901,31 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
                  promptOpens (window, 1000))
         << "42 preset: no question for the track names\n"
         << log();
+    FaceWindow names;
+    names.id = focusedWindow();
     juce::Thread::sleep (300);
     grabScreen ("42-preset-track-names");
     {
+        // A question with no row of its own stands under the source switch, between the rows'
+        // words' edges (19 to 385 on the face), not over the ring at the window's top.
+        const auto face = window.geometry();
+        const auto asking = names.id.isNotEmpty() && names.id != window.id ? names.geometry() : face;
+        const auto k = window.scale();
+        EXPECT_NEAR (asking.getX() - face.getX(), 19.0 * k, 2.0) << "42 preset: the question isn't at the words' edge";
+        EXPECT_NEAR (asking.getY() - face.getY(), (277.0 + 47.0 + 14.0 + 48.0 + 2.0) * k, 2.0)
+            << "42 preset: the question doesn't stand under the source switch";
+
         // The offered "vocal" stands selected: the highlight reaches 2 px before its first letter,
-        // whose ink is whole.
+        // whose ink is whole. Read in the question's own window.
         const auto shot = juce::ImageFileFormat::loadFrom (grabFolder().getChildFile ("42-preset-track-names.png"));
-        const auto place = window.geometry();
-        const auto at = [&] (int x, int y) { return shot.getPixelAt (place.getX() + x, place.getY() + y); };
+        const auto at = [&] (int x, int y) { return shot.getPixelAt (asking.getX() + x, asking.getY() + y); };
         int highlight = -1, letter = -1;
         std::vector<int> rows; // the highlight's rows
-        // From inside the field's frame (its left line stands at 12).
-        for (int x = 16; x < 120 && highlight < 0; ++x)
+        // From inside the field's frame (its left line stands at 11), under the question's words.
+        for (int x = 15; x < 119 && highlight < 0; ++x)
         {
             rows.clear();
-            for (int y = 170; shot.isValid() && y < 194; ++y)
+            for (int y = 60; shot.isValid() && y < asking.getHeight() - 40; ++y)
                 if (near (at (x, y), colour::ink, 30))
                     rows.push_back (y);
             highlight = rows.size() >= 8 ? x : -1;

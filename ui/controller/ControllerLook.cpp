@@ -135,12 +135,9 @@ void ControllerLook::useCustomLook()
 
 juce::Rectangle<float> ControllerLook::backgroundRowArea() const
 {
-    // The settings page's background row: empty while the page is shut.
-    if (context.face().isSettingsOpen())
-        for (const auto& zone : context.face().zones())
-            if (zone.kind == zoneKind::background)
-                return zone.bounds;
-    return {};
+    // The settings page's background row, also where it stands outside the page's band (the
+    // Custom look brings it in under the last row shown): empty while the page is shut.
+    return context.face().colourRowArea (false);
 }
 
 void ControllerLook::openColourPicker (TolvenFace::ColourTarget target, juce::Rectangle<float> anchor)

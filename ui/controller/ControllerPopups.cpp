@@ -680,10 +680,13 @@ void ControllerPopups::placePrompt()
     host->position (origin.x, origin.y);
     const auto bounds = shownIn->getScreenBounds().withPosition (origin.roundToInt());
 
-    // The face's prompt area: its row column, under the header, down to the face's bottom.
-    const auto metrics = asking->metrics();
-    const auto left = metrics.columnX, right = metrics.columnX + metrics.columnWidth;
-    const auto top = metrics.headerHeight, bottom = (float)asking->getHeight();
+    // The face's prompt area: between the rows' text edges, under the header, down to where a
+    // question with no row of its own stands (under the source switch, or a page's header).
+    const auto area = asking->promptArea();
+    const auto left = area.left, right = area.right, top = area.top;
+    // The strip is shorter than the area's foot: a question stands under the strip, not in the
+    // air below it.
+    const auto bottom = juce::jmin (area.bottom, (float)asking->getHeight());
 
     prompt->setWidth (juce::roundToInt (right - left));
     const auto displayScale = context.window()->windowScreenScale();

@@ -2,6 +2,7 @@
 #include "session/TolvenSession.h"
 #include "ui/controller/TolvenController.h"
 #include "ui/widgets/SetupPictures.h"
+#include "ui/widgets/TolvenColourPicker.h"
 
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -207,7 +208,7 @@ TEST_F (PromptsTest, AQuestionStandsUnderTheButtonThatAskedOrUnderTheHeaderWhenT
         ASSERT_NE (prompt, nullptr) << c.what;
         ASSERT_NE (prompt->window(), nullptr) << c.what;
         const auto placed = prompt->window()->getScreenBounds();
-        EXPECT_NEAR (placed.getX(), x + metrics.columnX * scale, 1.0) << c.what;
+        EXPECT_NEAR (placed.getX(), x + metrics.textLeft * scale, 1.0) << c.what;
         if (c.underTheButton)
             EXPECT_NEAR (placed.getY(), y + c.button.getBottom() * scale + 2.0 * scale, 1.5) << c.what;
         else
@@ -215,4 +216,115 @@ TEST_F (PromptsTest, AQuestionStandsUnderTheButtonThatAskedOrUnderTheHeaderWhenT
         prompt->finish (false);
         test::runMessageLoopFor (30);
     }
+}
+
+// A question with no row of its own (a link on a page's list, say) stands under what the face
+// shows at its top, between the rows' text edges: on the main page under the source switch, with
+// the settings page open under the page's header, not over its back button and title.
+TEST_F (PromptsTest, AQuestionWithNoRowStandsUnderTheTopOfWhatTheFaceShows)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    controller.showWindow (true);
+    auto* host = controller.mainWindow().nativeHost();
+    if (host == nullptr)
+        GTEST_SKIP() << "no display for the window";
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.windowFace().isShowing(); }, 3000));
+
+    auto& face = controller.windowFace();
+    const auto scale = controller.mainWindow().scaleInForce();
+    const auto metrics = face.metrics();
+
+    for (const bool settings : {false, true})
+    {
+        if (settings)
+        {
+            controller.openSettings();
+            ASSERT_TRUE (face.isSettingsOpen());
+        }
+        const char* what = settings ? "the settings page" : "the main page";
+        // Under the page's header, or under the source switch and its tabs.
+        const auto under = settings
+                               ? metrics.headerHeight + 48.0f
+                               : face.metrics().listTop + face.metrics().tabBand + 14.0f + face.metrics().sourceBand;
+        ASSERT_GT (under, metrics.headerHeight + 30.0f) << what;
+
+        controller.popUps().askForText ("Rename preset", "Its new name.", "Old", [] (bool, const juce::String&) {});
+        auto* prompt = controller.popUps().openPrompt();
+        ASSERT_NE (prompt, nullptr) << what;
+        ASSERT_NE (prompt->window(), nullptr) << what;
+        double x = 0.0, y = 0.0;
+        host->position (x, y);
+        const auto placed = prompt->window()->getScreenBounds();
+        EXPECT_EQ (prompt->getWidth(), juce::roundToInt (metrics.textRight - metrics.textLeft)) << what;
+        EXPECT_NEAR (placed.getX(), x + metrics.textLeft * scale, 1.0) << what;
+        EXPECT_NEAR (placed.getY(), y + (under + 2.0f) * scale, 1.5) << what << ": not under the top of the face";
+        prompt->finish (false);
+        test::runMessageLoopFor (30);
+    }
+
+    // Folded to the strip, such a question stands right under the strip.
+    controller.foldToStrip (true);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return face.getHeight() == 50; }, 3000));
+    controller.popUps().askForText ("Rename preset", "Its new name.", "Old", [] (bool, const juce::String&) {});
+    auto* prompt = controller.popUps().openPrompt();
+    ASSERT_NE (prompt, nullptr);
+    ASSERT_NE (prompt->window(), nullptr);
+    double x = 0.0, y = 0.0;
+    host->position (x, y);
+    EXPECT_NEAR (prompt->window()->getScreenBounds().getY(), y + 52.0 * scale, 1.5) << "not under the strip";
+    prompt->finish (false);
+    test::runMessageLoopFor (30);
+}
+
+// The Custom look asks for the background's colour against the background row that it brings.
+// When that row comes in under the page's visible band (the look row was the last one shown),
+// the picker still opens, against the row where it stands.
+TEST_F (PromptsTest, TheCustomLookOpensItsPickerAlsoWhenTheBackgroundRowComesInBelowThePage)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    controller.showWindow (true);
+    auto* host = controller.mainWindow().nativeHost();
+    if (host == nullptr)
+        GTEST_SKIP() << "no display for the window";
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.windowFace().isShowing(); }, 3000));
+
+    auto& face = controller.windowFace();
+    controller.openSettings();
+    ASSERT_TRUE (face.isSettingsOpen());
+    int lookRow = -1;
+    for (int i = 0; i < (int)face.shownSettings().size() && lookRow < 0; ++i)
+        if (face.shownSettings()[(size_t)i].look == 2)
+            lookRow = i;
+    ASSERT_GE (lookRow, 0) << "no look row on the settings page";
+
+    // The look row stands last in the page's band, whole.
+    const auto wanted = face.settingRowArea (lookRow).getBottom() - face.contentHeight();
+    face.scrollSettingsBy (wanted);
+    ASSERT_LE (face.settingRowArea (lookRow).getBottom(), face.contentHeight());
+    ASSERT_GT (face.settingRowArea (lookRow).getBottom(), face.contentHeight() - 40.0f);
+
+    // A click on Custom.
+    const ui::TolvenFace::Zone* custom = nullptr;
+    for (const auto& zone : face.zones())
+        if (face.zoneKey (zone) == "look:2")
+            custom = &zone;
+    ASSERT_NE (custom, nullptr);
+    const auto at = custom->bounds.getCentre();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(),
+                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &face, &face, now,
+                                  at, now, 1, false);
+    face.mouseDown (click);
+    face.mouseUp (click);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* picker = controller.look().colourPickerMade();
+            return picker != nullptr && picker->window() != nullptr && picker->window()->isVisible();
+        },
+        2000))
+        << "the picker the Custom look asks for never showed";
+    ASSERT_TRUE (controller.look().pickTarget().has_value());
+    EXPECT_EQ (*controller.look().pickTarget(), ui::TolvenFace::ColourTarget::background);
+    controller.look().closeColourPicker();
 }
