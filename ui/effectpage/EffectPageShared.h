@@ -38,14 +38,6 @@ enum Colour
     panel = 24
 };
 
-/** "Off" for 0 or less, else the amount (at most 100) and " %". */
-inline juce::String percentOrOff (int amount)
-{
-    if (amount <= 0)
-        return "Off";
-    return juce::String (juce::jmin (100, amount)) + " %";
-}
-
 inline juce::String keyId (const juce::String& key)
 {
     return key.fromFirstOccurrenceOf (":", false, false);

@@ -11,6 +11,7 @@
 #include "ui/effectpage/PageKnobs.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
+#include "ui/sharedwords/LevelWords.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
@@ -310,7 +311,7 @@ juce::String TolvenEffectPage::PageLayout::actionButtonText (const juce::String&
     if (key == "daw")
         return page.identity ? "Show in " + page.identity->dawName : juce::String();
     if (key == "reverb")
-        return percentOrOff (page.builtInReverb.value_or (0));
+        return percentOrOffText (page.builtInReverb.value_or (0));
     return {};
 }
 
@@ -769,11 +770,12 @@ void TolvenEffectPage::PageLayout::toggleFold (const juce::String& key, bool ani
 juce::Rectangle<float> TolvenEffectPage::PageLayout::scrollThumb() const
 {
     const float h = (float)page.getHeight();
-    if (contentHeight <= h + 0.5f || h <= 0.0f)
+    if (contentHeight - h <= 0.5f || h <= 0.0f)
         return {};
-    // Never shorter than 16 px, so a long page keeps a thumb to see.
-    const float thumb = juce::jmax (16.0f, h * h / contentHeight);
-    return {page.pageWidth() - 7.0f, (h - thumb) * scrollY / (contentHeight - h), 4.0f, thumb};
+    // Never shorter than 16 px, so a long page keeps a thumb to see; on whole pixels.
+    const float length = std::round (juce::jmax (16.0f, h * h / contentHeight));
+    const float top = std::round ((h - length) * scrollY / (contentHeight - h));
+    return {page.pageWidth() - 9.0f, top, 3.0f, length};
 }
 
 } // namespace quorlin::tolven::ui

@@ -95,12 +95,10 @@ void TolvenEffectPage::PagePainter::paint (juce::Graphics& g)
         }
     }
 
-    if (overflows)
+    if (const auto thumb = layout.scrollThumb(); !thumb.isEmpty())
     {
-        const float length = std::round (juce::jmax (16.0f, h * h / content));
-        const float top = std::round ((h - length) * scrollY / (content - h));
         g.setColour (colour (scrollBar));
-        fillCrispVertical (g, w - 9.0f, top, length, 3.0f);
+        fillCrispVertical (g, thumb.getX(), thumb.getY(), thumb.getHeight(), thumb.getWidth());
     }
 }
 

@@ -111,7 +111,7 @@ namespace
         for (const auto& c : cases)
         {
             page.setSize (408, c.height);
-            EXPECT_NEAR (page.scrollThumb().getHeight(), (float)c.height * (float)c.height / c.content, 0.01f);
+            EXPECT_EQ (page.scrollThumb().getHeight(), std::round ((float)c.height * (float)c.height / c.content));
         }
         page.setSize (408, 5000);
         EXPECT_TRUE (page.scrollThumb().isEmpty());
