@@ -1062,6 +1062,54 @@ TEST_F (UserRoadNotices, AnUndoHintAboveANoticeCardEndsAFullListAboveIt)
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
+// REAPER isn't open: the card's title says so, and the lines under it go on with what that means
+// ("Nothing plays here. Open REAPER, and HALVERIN follows the track you arm.") instead of saying
+// it again: its last line holds only "you arm.".
+TEST_F (UserRoadNotices, ADawThatIsntOpenIsToldUnderItsTitleWithWhatItMeans)
+{
+    followReaper();
+    ASSERT_TRUE (windowFile.replaceWithText (
+        R"({"look": "dark", "setUpDone": true, "tryItDone": ["reaper"], "linksSeen": ["reaper"]})"));
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return windowSays().startsWith ("REAPER isn't open, so nothing plays here. "); }))
+        << log();
+
+    // The card's lines of text (in ink; its title is in the warning colour), top to bottom, as
+    // bands of rows with letters in them between its frame's top and its foot.
+    const auto textLines = [] (const Grab& g)
+    {
+        std::vector<juce::Rectangle<float>> lines;
+        float top = 0.0f;
+        for (float y = 300.0f; y < 700.0f && top == 0.0f; ++y)
+            if (near (g.at (40.0f, y), warm, 60) && near (g.at (300.0f, y), warm, 60))
+                top = y;
+        if (top == 0.0f)
+            return lines;
+        bool inLine = false;
+        for (float y = top + 4.0f; y < 690.0f; ++y)
+        {
+            const bool letters = g.pixelsNear ({20.0f, y, 360.0f, 1.0f}, ink, 90) > 0;
+            if (letters && !inLine)
+                lines.push_back ({20.0f, y, 360.0f, 1.0f});
+            else if (letters)
+                lines.back().setBottom (y + 1.0f);
+            inLine = letters;
+        }
+        return lines;
+    };
+    window.hover ({200, 120});
+    const auto shown = grabWhen (window, "r2-80-daw-not-open-card", [&] (const Grab& g) { return !textLines (g).empty(); });
+    const auto lines = textLines (shown);
+    ASSERT_EQ (lines.size(), 2u) << "the card's text isn't two lines";
+    const auto last = inkBox (shown, lines.back(), ink, 90);
+    EXPECT_LT (last.getRight(), 99) << "the card's text says more than its shorter form";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
 // REAPER keeps flipping Vocal's arm, so HALVERIN switches its monitoring on and off until its
 // script link's guard gives up: the window says so, naming Vocal and what to check in REAPER, with
 // "Got it"; pressed once REAPER has settled, the notice goes and stays away.

@@ -77,7 +77,7 @@ NoticeLayout TolvenFace::NoticeCard::noticeLayout() const
     auto layout = buildNoticeLayout (false);
     if (!clipNoticeShown() && !face.wide && !layout.compact && layout.height > 0.0f && face.state.noticeShown &&
         !face.settingsOpen && !face.page.has_value() && face.state.steps.empty() &&
-        noticeShortForm (face.state.notice) != face.state.notice.text)
+        noticeShortForm (face.state.notice) != noticeCardText (face.state.notice))
     {
         // A long notice keeps at least one row of the list in view when it can.
         const auto hint = face.ringMetrics().hint;

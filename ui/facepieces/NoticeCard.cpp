@@ -130,7 +130,7 @@ NoticeLayout buildNoticeLayout (const NoticeCardSource& source)
         const auto& n = *source.notice;
         stateCard = true;
         l.title = source.title;
-        l.text = noticeTextAfterTitle (l.title, source.shortText ? noticeShortForm (n) : n.text);
+        l.text = noticeTextAfterTitle (l.title, source.shortText ? noticeShortForm (n) : noticeCardText (n));
         l.tone = n.id == 0 || n.id == 48 ? 2 : n.id == 58 ? 3 : n.minor ? 0 : 1;
         if (n.action != 0 && n.button.isNotEmpty())
         {
@@ -582,9 +582,14 @@ juce::String noticeSourceKey (const NoticeCardSource& source)
     return parts.joinIntoString (juce::String::charToString (0x1f));
 }
 
+juce::String noticeCardText (const Notice& notice)
+{
+    return notice.shortText.isNotEmpty() ? notice.shortText : notice.text;
+}
+
 juce::String noticeShortForm (const Notice& notice)
 {
-    return notice.shortText.isNotEmpty() ? notice.shortText : shortReplaceNote (notice.text);
+    return shortReplaceNote (noticeCardText (notice));
 }
 
 } // namespace quorlin::tolven::ui

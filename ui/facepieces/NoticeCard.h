@@ -123,8 +123,12 @@ void drawNoticeCard (juce::Graphics& g, const NoticeLayout& layout, const Notice
 /** The tone's 16 px icon centred in the box. */
 void drawNoticeIcon (juce::Graphics& g, juce::Rectangle<float> box, int tone, juce::Colour colour);
 
-/** A notice's shorter form for a tight card: its own, else a stand-in note without the clause
-    that repeats the row's name; the text itself when it has none. */
+/** The words the card shows under the title: the notice's text without the opening words its
+    title already says, when it has that shorter text, else its text. */
+juce::String noticeCardText (const Notice& notice);
+
+/** Those words' shorter form for a tight card: a stand-in note without the clause that repeats
+    the row's name; the words themselves when they have none. */
 juce::String noticeShortForm (const Notice& notice);
 
 /** The notice's text without an opening sentence that only repeats its title. */

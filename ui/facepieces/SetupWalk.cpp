@@ -200,7 +200,9 @@ StepLayout buildStepLayout (const WalkPlan& plan, int s, float y, bool first)
         card.buttonBox = {t, d + 12.0f, buttonTextWidth (step.button) + 28.0f, 30.0f};
         d += 42.0f;
     }
-    if (step.folder.isNotEmpty())
+    // The folder belongs to the failure: a step that no longer reports one (done since, say)
+    // keeps its folder but offers it no more.
+    if (step.failed && step.folder.isNotEmpty())
     {
         const auto w = buttonTextWidth (folderText) + 28.0f;
         if (!card.buttonBox.isEmpty())

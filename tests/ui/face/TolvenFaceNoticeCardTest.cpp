@@ -1,5 +1,6 @@
 #include "tests/support/Canvas.h"
 #include "tests/ui/face/FaceFixture.h"
+#include "tests/ui/windowtexts/NoticeFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -824,6 +825,30 @@ TEST_F (NoticeFace, AFoldedCardInTheNarrowWindowReadsThatItClosesToOneLine)
     face->nameAccessibleItem (zone ("noticetitle"), read);
     EXPECT_EQ (read.title, "Your plug-in moved");
     EXPECT_EQ (read.help, "Closes it back to one line.");
+}
+
+// Live falls silent: the face's card goes on under "Live stopped answering" with what that means,
+// in the narrow window and the wide one, never with the title's words once more.
+TEST_F (NoticeFace, ASilentLivesCardGoesOnWithWhatItMeans)
+{
+    auto facts = testing::quietFacts();
+    facts.linkState = 4;
+    const auto notices = windowNotice (facts);
+    const auto* silent = testing::findId (notices, 9);
+    ASSERT_NE (silent, nullptr);
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice = *silent;
+
+    for (const bool wide : {false, true})
+    {
+        face->setWide (wide);
+        face->showState (state);
+        const auto card = face->noticeLayout();
+        EXPECT_EQ (card.title, "Live stopped answering") << wide;
+        EXPECT_EQ (card.text, silent->shortText) << wide;
+        EXPECT_FALSE (card.text.startsWith ("Live ")) << wide;
+    }
 }
 
 } // namespace quorlin::tolven::test

@@ -5,6 +5,7 @@
 #include "ui/facepieces/Icons.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
+#include "tests/ui/windowtexts/NoticeFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,47 @@ TEST (NoticeCard, ANoticeWhoseTextOpensWithItsTitleSaysItOnce)
     // A title that only starts the first sentence leaves the text whole.
     notice.text = "Your input is clipping often. Turn the gain down on your interface.";
     EXPECT_EQ (ui::buildNoticeLayout (source).text, notice.text);
+}
+
+// Live isn't open, or stopped answering: the title says so, and the card goes on with what that
+// means ("Nothing plays here. ...") in place of the text that opens with the title's words.
+TEST (NoticeCard, ANoticeWhoseTitleSaysItsOpeningShowsItsShorterText)
+{
+    using namespace quorlin::tolven::testing;
+    auto notOpen = quietFacts();
+    notOpen.lanes = {laneNamed ("Vocal")};
+    notOpen.viaDriver = true;
+    notOpen.linkState = 1;
+    notOpen.dawRunning = false;
+    auto silent = quietFacts();
+    silent.linkState = 4;
+
+    const struct
+    {
+        TolvenWindowFacts facts;
+        int id;
+        const char* title;
+    } cases[] = {{notOpen, 10, "Live isn't open"}, {silent, 9, "Live stopped answering"}};
+
+    for (const auto& c : cases)
+    {
+        const auto list = windowNotice (c.facts);
+        const auto* notice = findId (list, c.id);
+        ASSERT_NE (notice, nullptr) << c.id;
+        ASSERT_EQ (notice->title, c.title);
+        ASSERT_TRUE (notice->text.startsWith (notice->title.upToFirstOccurrenceOf (" ", false, false)))
+            << notice->text;
+        ASSERT_TRUE (notice->shortText.startsWith ("Nothing plays here. ")) << notice->shortText;
+
+        NoticeCardSource source;
+        source.notice = notice;
+        source.title = notice->title;
+        for (const bool wide : {false, true})
+        {
+            source.wide = wide;
+            EXPECT_EQ (ui::buildNoticeLayout (source).text, notice->shortText) << c.id << (wide ? " wide" : "");
+        }
+    }
 }
 
 TEST (NoticeCard, TheThumbIsAtLeastSixteenPixels)

@@ -1,5 +1,8 @@
 #include "ui/facepieces/SetupWalk.h"
 
+#include "ui/windowtexts/DawPage.h"
+#include "ui/windowtexts/SetUpWalk.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
@@ -168,6 +171,7 @@ TEST (Walk, AHalfVisibleCardKeepsItsPictureAndLosesItsButton)
     WalkCase c (2);
     auto& step = c.steps[1];
     step.picture = "first";
+    step.failed = true;
     step.folder = "/tmp/somewhere";
     c.plan.current = 1;
     c.plan.contentHeight = 420.0f; // a short viewport
@@ -243,6 +247,7 @@ TEST (Walk, ADoneStepHasNoPictureAndNoParts)
 TEST (Walk, AFolderSitsBesideTheButtonOrOnItsOwnLine)
 {
     WalkCase c (2);
+    c.steps[1].failed = true;
     c.steps[1].folder = "/tmp/a";
     c.plan.current = 1;
     float scroll = 0.0f;
@@ -262,6 +267,54 @@ TEST (Walk, AFolderSitsBesideTheButtonOrOnItsOwnLine)
         if (zone.kind == zoneKind::stepFolder)
             folder = zone.help == "Opens the folder in File Explorer.";
     EXPECT_TRUE (folder);
+}
+
+// FL Studio answers through its earlier script and the new one couldn't be copied: the walk's
+// install step tells the failure with the folder to look in. Once the link answers, the walk
+// counts the step done and the failure goes, and with it the folder's button.
+TEST (Walk, OnlyAStepThatReportsAFailureOffersItsFolder)
+{
+    DawPageFacts page;
+    page.dawId = "fl-studio";
+    page.usesOwnScript = true;
+    page.scriptState = 1;
+    page.scriptCopyFailed = true;
+    page.copyFailedFolderLabel = "Documents/Image-Line/FL Studio/Settings/Hardware";
+    page.copyFailedFolderPath = "/home/someone/Documents/Image-Line/FL Studio/Settings/Hardware";
+
+    TolvenWindowFacts f;
+    f.dawId = "fl-studio";
+    f.dawName = "FL Studio";
+    f.isLive = false;
+    f.hasControllerLink = true;
+    f.interfaceName = "Scarlett 2i2";
+    f.dawPageSteps = dawPageSteps (page);
+
+    for (const auto linkState : {0, 2})
+    {
+        SCOPED_TRACE (linkState);
+        f.linkState = linkState;
+        std::vector<SetUpStep> steps;
+        for (const auto& step : setUpSteps (f))
+            if (step.key == "install")
+                steps.push_back (step);
+        ASSERT_EQ (steps.size(), 1u);
+        ASSERT_EQ (steps[0].folder, page.copyFailedFolderPath) << "the step keeps the folder either way";
+        ASSERT_EQ (steps[0].done, linkState == 2);
+
+        WalkPlan plan;
+        plan.steps = &steps;
+        plan.current = 0;
+        plan.walkTop = 122.0f;
+        plan.contentHeight = 759.0f;
+        plan.labels = {steps[0].done ? "Done" : "Step 1"};
+        float scroll = 0.0f;
+        int key = -1;
+        const auto walk = layoutWalk (plan, 1.0f, 402.0f, scroll, key);
+        ASSERT_EQ (walk.cards.size(), 1u);
+        EXPECT_EQ (walk.cards[0].folderBox.isEmpty(), linkState == 2);
+        EXPECT_EQ (WalkCase::keys (walk).contains ("stepfolder:0"), linkState != 2);
+    }
 }
 
 TEST (Walk, OneCardAtATimeHasADotPerStepInTheFooterAndItsCounterBesideTheToggle)
