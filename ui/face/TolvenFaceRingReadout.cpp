@@ -500,10 +500,8 @@ juce::Rectangle<int> TolvenFace::RingReadout::tunerRepaintArea() const
 
 juce::String TolvenFace::RingReadout::tunerSpeech() const
 {
-    if (!(level.tunerHasNote() && face.state.tunerOn && face.state.playing && !face.strip && !face.panelMode))
-        return "No note";
-    return noteNameText (level.tuner.text).replace (juce::CharPointer_UTF8 ("\xe2\x99\xaf"), " sharp") + ", " +
-           tuningText (level.shownCents);
+    return tunerWords (face.state.tunerOn, face.state.playing, level.tuner.on, level.tuner.found,
+                       face.strip || face.panelMode, noteNameText (level.tuner.text), tuningText (level.shownCents));
 }
 
 void TolvenFace::RingReadout::updateTunerSpeech()
