@@ -215,6 +215,87 @@ TEST_F (PickerAndPictures, TheCustomLookOpensThePickerAlsoWhenItsRowIsTheLastOne
     EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
 }
 
+// A hex colour half typed when the picker closed is gone the next time it opens: its field reads
+// the ring colour's hex again, as it did the first time.
+TEST_F (PickerAndPictures, AHalfTypedHexIsGoneWhenThePickerOpensAgain)
+{
+    auto run = startWithTheUtility();
+    ASSERT_TRUE (run.window.id.isNotEmpty());
+    const auto& window = run.window;
+    const auto main = grabWhen (window, {}, [] (const Grab&) { return true; });
+    const juce::Rectangle<float> body (19, 100, 366, 500);
+    clickUntilShows (window, settingsButton, "e2-22-settings",
+                     [&] (const Grab& g) { return differing (g, main, body) > 2000; });
+    const auto swatch = ownColourSwatch (window, juce::Colour (255, 122, 182), "e2-23-settings-end");
+    ASSERT_TRUE (swatch.has_value()) << "no own-colour swatch at the page's end";
+
+    const auto shot = home.home().getChildFile ("picker.png");
+    const auto grabOf = [&] (const FaceWindow& picker)
+    {
+        tool ({"import", "-window", picker.id, shot.getFullPathName()});
+        return juce::ImageFileFormat::loadFrom (shot);
+    };
+    const auto shown = [] (const juce::Image& image)
+    { return image.isValid() && image.getWidth() == 404 && image.getPixelAt (380, 108) != image.getPixelAt (30, 108); };
+    // The hex field's box, inside its outline.
+    const juce::Rectangle<int> hexText (52, 216, 96, 26);
+    const auto changedInField = [&] (const juce::Image& a, const juce::Image& b)
+    {
+        int changed = 0;
+        for (int y = hexText.getY(); y < hexText.getBottom(); ++y)
+            for (int x = hexText.getX(); x < hexText.getRight(); ++x)
+                changed += near (a.getPixelAt (x, y), b.getPixelAt (x, y), 8) ? 0 : 1;
+        return changed;
+    };
+    grabFolder().createDirectory();
+
+    const auto first = clickUntilAWindowOpens (run.program->processId(), window, *swatch);
+    ASSERT_TRUE (first.id.isNotEmpty()) << "the swatch opened no picker\n" << log();
+    const auto place = first.settledGeometry();
+    juce::Image opened;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            opened = grabOf (first);
+            return shown (opened);
+        }));
+
+    // Half a colour typed into the field, then Escape: keys down and up as a keyboard sends them,
+    // to the window that has the keys.
+    const auto field = place.getPosition() + juce::Point<int> (100, 229);
+    tool ({"xdotool", "mousemove", "--sync", juce::String (field.x), juce::String (field.y), "click", "1"});
+    tool ({"xdotool", "key", "--delay", "60", "numbersign", "1", "1"});
+    juce::Image typed;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            typed = grabOf (first);
+            return shown (typed) && changedInField (typed, opened) > 40;
+        }))
+        << "the typing never showed in the hex field";
+    shot.copyFileTo (grabFolder().getChildFile ("e2-24-picker-half-typed.png"));
+    tool ({"xdotool", "key", "Escape"});
+    ASSERT_TRUE (first.waitUntilUnmapped()) << "Escape left the picker open";
+    grabWhen (window, "e2-25-picker-closed", [] (const Grab&) { return true; });
+
+    const auto again = clickUntilAWindowOpens (run.program->processId(), window, *swatch);
+    ASSERT_TRUE (again.id.isNotEmpty()) << "the swatch opened no picker the second time\n" << log();
+    juce::Image reopened;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            reopened = grabOf (again);
+            return shown (reopened);
+        }));
+    shot.copyFileTo (grabFolder().getChildFile ("e2-26-picker-opened-again.png"));
+    EXPECT_LT (changedInField (reopened, opened), 10)
+        << "the field still shows what was typed the time before (grabs e2-24, e2-26)";
+    tool ({"xdotool", "key", "Escape"});
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (run.program->waitForExit (60000), 0) << log();
+}
+
 namespace
 {
 // Face points of the narrow window at scale 1: the settings page of a fresh home that follows

@@ -373,6 +373,9 @@ void TolvenColourPicker::openInWindow (juce::Rectangle<int> area, float scale)
     ++openings;
     keyboardUsed = closing = false;
     keyTarget = 0;
+    // The colour was set while the last opening's typing still held the field: the text shown is
+    // this colour's, not what was typed then.
+    refreshHex();
     holder = popup::openPopupWindow (
         *this, area, scale, [this] (const juce::KeyPress& key) { return handleKey (key); }, [this] { close(); });
     holder->setOpaque (true);

@@ -459,8 +459,10 @@ void TolvenPrompt::announce (bool afterTyping)
     if (!choiceMode)
         return;
     juce::String s;
+    // A search that leaves nothing is said as the list shows it: the caller's sentence is empty
+    // while it offers entries.
     if (afterTyping)
-        s = selectableCount() > 0 ? countText() : noChoicesText;
+        s = selectableCount() > 0 ? countText() : listMessage;
     if (isSelectable (marked))
     {
         const auto& c = choices[(size_t)visible[(size_t)marked]];

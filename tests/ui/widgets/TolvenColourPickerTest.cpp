@@ -212,6 +212,37 @@ namespace
         EXPECT_FALSE (colourPickInProgress());
     }
 
+    // The last opening ended while its hex field had the keys (a colour typed, then Escape); the
+    // controller's next opening, for another colour, shows that colour's hex, and Return in the
+    // field sends nothing that was typed the time before.
+    TEST_F (PickerTest, OpenedAgainAfterTypingShowsItsOwnColoursHex)
+    {
+        picker.setColour (juce::Colour (0xffff7ab6));
+        picker.openInWindow ({900, 600, 404, 256}, 1.0f);
+        picker.mouseDown (at (100, 229));
+        picker.mouseUp (at (100, 229));
+        picker.hexField().setText ({}, juce::dontSendNotification);
+        picker.hexField().insertTextAtCaret ("#112233");
+        test::runMessageLoopFor (30);
+        ASSERT_FALSE (sent.empty());
+        EXPECT_EQ (sent.back().colour, juce::Colour (0xff112233));
+        EXPECT_TRUE (picker.handleKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+        test::runMessageLoopUntil ([this] { return closes > 0; }, 2000);
+        ASSERT_EQ (closes, 1);
+
+        picker.finish();
+        picker.setColour (juce::Colour (0xff3366cc));
+        picker.openInWindow ({900, 600, 404, 256}, 1.0f);
+        EXPECT_EQ (picker.hexField().getText(), hexColourText (juce::Colour (0xff3366cc)));
+
+        sent.clear();
+        picker.handleKey (juce::KeyPress (juce::KeyPress::tabKey));
+        picker.handleKey (juce::KeyPress (juce::KeyPress::tabKey)); // shade, hue, the field
+        EXPECT_TRUE (picker.handleKey (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_TRUE (sent.empty()) << "Return sent " << hexColourText (sent.front().colour);
+        test::runMessageLoopUntil ([this] { return closes > 1; }, 2000);
+    }
+
     TEST (PickerPlacementTest, BelowElseAboveWithinTheArea)
     {
         using R = juce::Rectangle<int>;

@@ -1,5 +1,8 @@
 #include "ui/widgets/TolvenPrompt.h"
 
+#include "ui/facepieces/AccessibleZone.h"
+#include "ui/theme/AccessibilityPosts.h"
+
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +187,38 @@ namespace
         ASSERT_EQ (answers.size(), 1u);
         EXPECT_TRUE (answers[0].ok);
         EXPECT_EQ (answers[0].id, 8);
+    }
+
+    // What a screen reader hears as the user types: the count and the marked entry, and a search
+    // that leaves nothing says so, as the list does.
+    TEST_F (PromptTest, WhatIsSaidWhileTyping)
+    {
+        std::vector<AccessibilityPost> posts;
+        setAccessibilityRecorder (
+            [&] (const AccessibilityPost& post)
+            {
+                if (post.announcement.isNotEmpty())
+                    posts.push_back (post);
+            });
+        setAnnouncementAnswers ([] { return true; }, [] { return true; });
+
+        prompt.askChoice ("Add a plug-in", {{"Comp", "Acme", 7}, {"Verb", "Room Co", 8}}, "Add", "");
+        type ("comp");
+        type ("compz");
+        type ("verb");
+        TolvenPrompt none;
+        none.askChoice ("Add a plug-in", {}, "Add", "You have no plug-ins.");
+        none.textField().setText ("x", juce::sendNotification);
+        test::runMessageLoopFor (30);
+
+        setAnnouncementAnswers ({}, {});
+        setAccessibilityRecorder ({});
+        juce::StringArray said;
+        for (const auto& p : posts)
+            said.add (p.announcement);
+        const juce::String expected[] = {"1 of 2. Comp, Acme", "No plug-in with that name.", "1 of 2. Verb, Room Co",
+                                         "You have no plug-ins."};
+        EXPECT_EQ (said, juce::StringArray (expected, 4)) << said.joinIntoString ("|");
     }
 
     TEST (PromptPlacementTest, PlaceNear)
