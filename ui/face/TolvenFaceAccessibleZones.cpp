@@ -64,6 +64,14 @@ namespace
             return row.name;
         }
     }
+
+    /** A done step's dot: its title and ", done", without the full stop a done title may end
+        in ("HALVERIN's script is in place."), which would be read before the comma. */
+    juce::String doneStepWords (const juce::String& title)
+    {
+        const auto trimmed = title.trimEnd();
+        return (trimmed.endsWithChar ('.') ? trimmed.dropLastCharacters (1) : trimmed) + ", done";
+    }
 } // namespace
 
 const juce::String& TolvenFace::AccessibleZones::spoken (const juce::String& text) const
@@ -711,13 +719,14 @@ void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDesc
         {
             const auto& s = face.page->walkSteps[(size_t)n];
             const auto count = (int)face.page->walkSteps.size();
-            choice (s.done ? s.title + ", done" : stepCounterText (n, count) + ": " + s.title,
+            choice (s.done ? doneStepWords (s.title) : stepCounterText (n, count) + ": " + s.title,
                     face.page->walkStep == n);
         }
         else if (face.walk.walkShows() && n >= 0 && n < (int)face.state.steps.size())
         {
             const auto& s = face.state.steps[(size_t)n];
-            choice (s.done ? s.title + ", done" : face.walk.stepLabel (n) + ": " + s.title, face.walk.stepIndex() == n);
+            choice (s.done ? doneStepWords (s.title) : face.walk.stepLabel (n) + ": " + s.title,
+                    face.walk.stepIndex() == n);
         }
         break;
     case tab:

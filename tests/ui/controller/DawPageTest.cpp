@@ -399,7 +399,8 @@ TEST_F (DawPageRig, ThePageShowsTheWalksTrackerUnderItsRowsAndAScreenReaderReads
     for (size_t i = 0; i < steps.size(); ++i)
     {
         const auto& step = page->walkSteps[i];
-        const auto words = step.done ? step.title + ", done"
+        const auto words = step.done ? (step.title.endsWithChar ('.') ? step.title.dropLastCharacters (1) : step.title) +
+                                           ", done"
                                      : "Step " + juce::String ((int)i + 1) + " of " + juce::String ((int)steps.size()) +
                                            ": " + step.title;
         EXPECT_TRUE (spoken.contains (words)) << words << "\nin\n" << spoken;

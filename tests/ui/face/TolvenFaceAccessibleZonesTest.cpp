@@ -108,6 +108,11 @@ TEST_F (AccessibleNames, TheWalksDotsReadTheStepAndItsPlace)
     face->showState (state);
     namespace zk = ui::zoneKind;
     EXPECT_EQ (itemFor (zk::walkDot, 0).title, "Title 0, done");
+
+    // A done title ending in a full stop is read without it before ", done".
+    state.steps[0].title = "HALVERIN's script is in place.";
+    face->showState (state);
+    EXPECT_EQ (itemFor (zk::walkDot, 0).title, "HALVERIN's script is in place, done");
     EXPECT_EQ (itemFor (zk::walkDot, 2).title, "Step 3 of 3: Title 2");
     EXPECT_TRUE (itemFor (zk::walkDot, 1).checked) << "the shown step";
     EXPECT_EQ (itemFor (zk::walkDot, 7).title, "") << "past the steps";
