@@ -178,7 +178,6 @@ namespace
             if (singleInstance != nullptr)
                 singleInstance->stopListening();
 
-            quitSignal.remove();
             platform::setShowWindowCallback ({});
 
             // The controller and follower hold references to the session: delete in reverse.
@@ -188,14 +187,18 @@ namespace
             // What the stores were last asked to keep is on disk before the program goes.
             OwnStoreWriter::shared().waitForWrites();
 
-            if (log == nullptr)
-                return;
+            if (log != nullptr)
+            {
+                crashmemory::markCleanExit();
+                juce::Logger::writeToLog ("TOLVEN: stop");
+                juce::Logger::setCurrentLogger (nullptr);
+                log.reset();
+                juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+            }
 
-            crashmemory::markCleanExit();
-            juce::Logger::writeToLog ("TOLVEN: stop");
-            juce::Logger::setCurrentLogger (nullptr);
-            log.reset();
-            juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+            // Only now: a quit asked again while the program stops (a second Ctrl+C) would
+            // otherwise take the default action and end it half-way, without its clean exit.
+            quitSignal.remove();
         }
 
         void anotherInstanceStarted (const juce::String& commandLine) override
