@@ -148,26 +148,33 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const std::string& folder
 
     if (::flock (lockFd, LOCK_EX | LOCK_NB) != 0)
     {
-        ::close (lockFd);
-
-        // The first instance may hold the lock but not listen yet: give it a moment.
+        // The first instance may hold the lock but not listen yet, or no longer: it may be
+        // stopping. Give it a moment, and take the lock once it has gone.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
 
-        while (std::chrono::steady_clock::now() < giveUp)
+        for (;;)
         {
             if (sendToRunningInstance (socketPath, commandLine, peerTimeoutMs))
             {
+                ::close (lockFd);
+                outcome = Claim::handedOver;
+                return {};
+            }
+
+            if (::flock (lockFd, LOCK_EX | LOCK_NB) == 0)
+                break;
+
+            if (std::chrono::steady_clock::now() >= giveUp)
+            {
+                // The holder neither listens nor lets go: it hangs. Starting a second copy
+                // beside it would be worse than ending here.
+                ::close (lockFd);
                 outcome = Claim::handedOver;
                 return {};
             }
 
             ::usleep (50 * 1000);
         }
-
-        // The holder neither listens nor lets go: it hangs. Starting a second copy beside it
-        // would be worse than ending here.
-        outcome = Claim::handedOver;
-        return {};
     }
 
     sockaddr_un address;
