@@ -229,7 +229,7 @@ SingleInstance::~SingleInstance()
     }
 }
 
-void SingleInstance::startListening (std::function<void (const std::string&)> h)
+void SingleInstance::startListening (std::function<bool (const std::string&)> h)
 {
     if (listener.joinable())
         return;
@@ -324,8 +324,8 @@ void SingleInstance::handleConnection (int fd)
         return;
 
     // The answer means "taken", so the handler has it before the sender ends.
-    if (handler)
-        handler (received.substr (expected.size()));
+    if (handler && !handler (received.substr (expected.size())))
+        return;
 
     writeAll (fd, "ok\n", 3);
 }

@@ -163,6 +163,12 @@ namespace
                 singleInstance->startListening (
                     [] (const std::string& line)
                     {
+                        // Quitting: the loop would never run the call, and the later start,
+                        // told it was taken, would end with nothing running.
+                        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+                        if (messages == nullptr || messages->hasStopMessageBeenSent())
+                            return false;
+
                         const auto commandLine = quorlin::tolven::textOfUtf8Bytes (line.data(), line.size());
                         juce::MessageManager::callAsync (
                             [commandLine]
@@ -170,6 +176,7 @@ namespace
                                 if (auto* app = juce::JUCEApplicationBase::getInstance())
                                     app->anotherInstanceStarted (commandLine);
                             });
+                        return true;
                     });
         }
 
