@@ -148,26 +148,33 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const std::string& folder
 
     if (::flock (lockFd, LOCK_EX | LOCK_NB) != 0)
     {
-        ::close (lockFd);
-
-        // The first instance may hold the lock but not listen yet: give it a moment.
+        // The first instance may hold the lock but not listen yet, or no longer: it may be
+        // stopping. Give it a moment, and take the lock once it has gone.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
 
-        while (std::chrono::steady_clock::now() < giveUp)
+        for (;;)
         {
             if (sendToRunningInstance (socketPath, commandLine, peerTimeoutMs))
             {
+                ::close (lockFd);
+                outcome = Claim::handedOver;
+                return {};
+            }
+
+            if (::flock (lockFd, LOCK_EX | LOCK_NB) == 0)
+                break;
+
+            if (std::chrono::steady_clock::now() >= giveUp)
+            {
+                // The holder neither listens nor lets go: it hangs. Starting a second copy
+                // beside it would be worse than ending here.
+                ::close (lockFd);
                 outcome = Claim::handedOver;
                 return {};
             }
 
             ::usleep (50 * 1000);
         }
-
-        // The holder neither listens nor lets go: it hangs. Starting a second copy beside it
-        // would be worse than ending here.
-        outcome = Claim::handedOver;
-        return {};
     }
 
     sockaddr_un address;
@@ -222,7 +229,7 @@ SingleInstance::~SingleInstance()
     }
 }
 
-void SingleInstance::startListening (std::function<void (const std::string&)> h)
+void SingleInstance::startListening (std::function<bool (const std::string&)> h)
 {
     if (listener.joinable())
         return;
@@ -317,8 +324,8 @@ void SingleInstance::handleConnection (int fd)
         return;
 
     // The answer means "taken", so the handler has it before the sender ends.
-    if (handler)
-        handler (received.substr (expected.size()));
+    if (handler && !handler (received.substr (expected.size())))
+        return;
 
     writeAll (fd, "ok\n", 3);
 }

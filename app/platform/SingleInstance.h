@@ -40,8 +40,10 @@ public:
     ~SingleInstance();
 
     /** Starts the listener; each command line a later start sends goes to the handler, on the
-        listener thread. Connections from other users are dropped. */
-    void startListening (std::function<void (const std::string&)> handler);
+        listener thread. The handler answers whether it took the line: one this instance can no
+        longer serve (it is stopping) is left unanswered, so the later start waits and then
+        runs itself. Connections from other users are dropped. */
+    void startListening (std::function<bool (const std::string&)> handler);
     void stopListening();
 
     /** Whether a peer with this user id may hand over a command line. */
@@ -61,7 +63,7 @@ private:
     int listenFd = -1;
     int wakePipe[2]{-1, -1};
     std::string socketFile;
-    std::function<void (const std::string&)> handler;
+    std::function<bool (const std::string&)> handler;
     std::thread listener;
 };
 

@@ -163,6 +163,12 @@ namespace
                 singleInstance->startListening (
                     [] (const std::string& line)
                     {
+                        // Quitting: the loop would never run the call, and the later start,
+                        // told it was taken, would end with nothing running.
+                        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+                        if (messages == nullptr || messages->hasStopMessageBeenSent())
+                            return false;
+
                         const auto commandLine = quorlin::tolven::textOfUtf8Bytes (line.data(), line.size());
                         juce::MessageManager::callAsync (
                             [commandLine]
@@ -170,6 +176,7 @@ namespace
                                 if (auto* app = juce::JUCEApplicationBase::getInstance())
                                     app->anotherInstanceStarted (commandLine);
                             });
+                        return true;
                     });
         }
 
@@ -178,7 +185,6 @@ namespace
             if (singleInstance != nullptr)
                 singleInstance->stopListening();
 
-            quitSignal.remove();
             platform::setShowWindowCallback ({});
 
             // The controller and follower hold references to the session: delete in reverse.
@@ -188,14 +194,18 @@ namespace
             // What the stores were last asked to keep is on disk before the program goes.
             OwnStoreWriter::shared().waitForWrites();
 
-            if (log == nullptr)
-                return;
+            if (log != nullptr)
+            {
+                crashmemory::markCleanExit();
+                juce::Logger::writeToLog ("TOLVEN: stop");
+                juce::Logger::setCurrentLogger (nullptr);
+                log.reset();
+                juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+            }
 
-            crashmemory::markCleanExit();
-            juce::Logger::writeToLog ("TOLVEN: stop");
-            juce::Logger::setCurrentLogger (nullptr);
-            log.reset();
-            juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+            // Only now: a quit asked again while the program stops (a second Ctrl+C) would
+            // otherwise take the default action and end it half-way, without its clean exit.
+            quitSignal.remove();
         }
 
         void anotherInstanceStarted (const juce::String& commandLine) override

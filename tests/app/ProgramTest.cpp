@@ -252,6 +252,29 @@ TEST_F (ProgramWindowTest, StartsLogsAndStopsOnTheSystemsRequest)
     EXPECT_EQ (logMessages().strings.getLast(), "TOLVEN: stop");
 }
 
+TEST_F (ProgramWindowTest, AQuitAskedAgainWhileItStopsLetsItStopInOrder)
+{
+    ChildProgram first (program, {}, home.environment());
+    ASSERT_TRUE (first.start());
+    ASSERT_TRUE (waitForLog ("HALVERIN started"));
+
+    // Ctrl+C held down, or pressed again while the program stops: the later requests land in
+    // the middle of the teardown.
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (first.isRunning() && juce::Time::getMillisecondCounter() < end)
+    {
+        first.askToQuit();
+        juce::Thread::sleep (1);
+    }
+    first.waitForExit (1000);
+
+    EXPECT_EQ (logMessages().strings.getLast(), "TOLVEN: stop");
+    const auto starts = juce::JSON::parse (home.dataFolder().getChildFile ("tolven-starts.json"))["starts"];
+    ASSERT_TRUE (starts.isArray());
+    ASSERT_GT (starts.size(), 0);
+    EXPECT_EQ (starts[starts.size() - 1]["state"].toString(), "clean");
+}
+
 TEST_F (ProgramWindowTest, SecondStartWithQuitForUpdateMakesTheFirstQuit)
 {
     ChildProgram first (program, {}, home.environment());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <mutex>
 #include <sys/socket.h>
@@ -25,13 +26,14 @@ struct SingleInstanceTest : ::testing::Test
     std::mutex lock;
     std::vector<std::string> received;
 
-    void listenOn (SingleInstance& instance)
+    void listenOn (SingleInstance& instance, bool takes = true)
     {
         instance.startListening (
-            [this] (const std::string& line)
+            [this, takes] (const std::string& line)
             {
                 const std::lock_guard<std::mutex> guard (lock);
                 received.push_back (line);
+                return takes;
             });
     }
 
@@ -82,6 +84,49 @@ TEST_F (SingleInstanceTest, SecondClaimHandsItsCommandLineToTheFirst)
     auto third = SingleInstance::claim (folder, "", claim);
     EXPECT_EQ (claim, SingleInstance::Claim::first);
     EXPECT_NE (third, nullptr);
+}
+
+TEST_F (SingleInstanceTest, AStartWhileTheFirstStopsBecomesTheInstanceOnceTheFirstHasGone)
+{
+    auto claim = SingleInstance::Claim::unavailable;
+    auto first = SingleInstance::claim (folder, "", claim);
+    ASSERT_EQ (claim, SingleInstance::Claim::first);
+    listenOn (*first);
+    // Stopping: it no longer takes command lines, but still holds the lock for a moment.
+    first->stopListening();
+
+    auto laterClaim = SingleInstance::Claim::unavailable;
+    std::unique_ptr<SingleInstance> later;
+    std::thread start ([&] { later = SingleInstance::claim (folder, "", laterClaim); });
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    first.reset();
+    start.join();
+
+    EXPECT_EQ (laterClaim, SingleInstance::Claim::first) << "the later start ended as if handed over";
+    EXPECT_NE (later, nullptr);
+    EXPECT_TRUE (receivedSoFar().empty());
+}
+
+TEST_F (SingleInstanceTest, AStartTheFirstCanNoLongerServeIsLeftUnansweredAndRunsOnceTheFirstHasGone)
+{
+    auto claim = SingleInstance::Claim::unavailable;
+    auto first = SingleInstance::claim (folder, "", claim);
+    ASSERT_EQ (claim, SingleInstance::Claim::first);
+    // Still listening, but already quitting: it can't serve the command line.
+    listenOn (*first, false);
+
+    auto laterClaim = SingleInstance::Claim::unavailable;
+    std::unique_ptr<SingleInstance> later;
+    std::thread start ([&] { later = SingleInstance::claim (folder, "--settings=audio", laterClaim); });
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    first.reset();
+    start.join();
+
+    EXPECT_EQ (laterClaim, SingleInstance::Claim::first) << "the later start ended as if handed over";
+    EXPECT_NE (later, nullptr);
+    EXPECT_FALSE (receivedSoFar().empty());
 }
 
 TEST_F (SingleInstanceTest, AChildForkedFromTheRunAndStuckBeforeItsExecDoesNotKeepTheNextStartOut)
