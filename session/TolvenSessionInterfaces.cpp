@@ -503,6 +503,14 @@ void TolvenSession::reconnectTick()
         checkLater = false;
         reopenBlocked = true;
         retry.next (now);
+
+        // That was the last try: its time, still in the past, must not make another.
+        if (!retry.active)
+        {
+            endReconnectWatch();
+            changed();
+            return;
+        }
     }
 
     if (values.audio.interface != retry.name)

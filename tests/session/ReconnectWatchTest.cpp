@@ -111,6 +111,53 @@ TEST_F (ReconnectWatchTest, InterfaceThatCanNotOpenIsTriedThreeTimesMoreThenTheW
     EXPECT_FALSE (session.engine().isPlaying());
 }
 
+// The program asks for the microphone before each opening and hears the answer a turn later,
+// so every try is finished by the tick after it.
+TEST_F (ReconnectWatchTest, TriesThatWaitForTheMicrophoneAnswerStillEndAfterTheLastOne)
+{
+    *rig.list = {device ("Babyface")};
+    std::function<void (bool)> answer;
+    int asked = 0;
+    auto s = rig.sourceSetup();
+    s.microphoneQuestion = [&] (std::function<void (bool)> reply)
+    {
+        ++asked;
+        answer = std::move (reply);
+    };
+    TolvenSession session (std::move (s));
+    rig.arm (session, {audioLane ("Vocal")});
+    ASSERT_EQ (asked, 1);
+    answer (true);
+    ASSERT_TRUE (session.engine().isPlaying());
+    loseWhilePlaying (session, *rig.source);
+    rig.source->failStart ("Babyface is busy.", 2);
+
+    rig.advance (10);
+    session.reconnectTick();
+
+    for (int tryNumber = 1; tryNumber <= 4; ++tryNumber)
+    {
+        SCOPED_TRACE (tryNumber);
+        ASSERT_TRUE (session.reconnectWatch().active);
+        const auto due = session.reconnectWatch().nextTime;
+        rig.advance ((unsigned)(due - (juce::int64)rig.clock->load()));
+        session.reconnectTick();
+        ASSERT_EQ (asked, 1 + tryNumber) << "the try asks before it opens";
+        ASSERT_TRUE (session.isOpening());
+        answer (true);
+        EXPECT_FALSE (session.engine().isPlaying());
+        rig.advance (250);
+        session.reconnectTick();
+    }
+
+    EXPECT_FALSE (session.reconnectWatch().active);
+    EXPECT_FALSE (session.isReconnectTimerRunning());
+    EXPECT_FALSE (session.isOpening());
+    EXPECT_EQ (asked, 5) << "no try after the last one";
+    EXPECT_EQ (session.lastError(), "Babyface is busy.");
+    EXPECT_TRUE (session.isReopenBlocked());
+}
+
 TEST_F (ReconnectWatchTest, ChoosingAnotherInterfaceEndsTheWatchAtTheNextTick)
 {
     *rig.list = {device ("Babyface"), device ("Scarlett")};
