@@ -1,6 +1,5 @@
 #pragma once
 
-#include "links/scripts/FlScriptInstall.h"
 #include "model/records/LiveParams.h"
 #include "readers/FlProjectFinder.h"
 #include "readers/FlTitleFacts.h"
@@ -16,8 +15,8 @@ namespace quorlin::tolven
 // with short keys, and the record the script's messages fill. Pure functions and plain values;
 // any thread.
 
-/** The script version the program expects, sent in its hello: the tag of the copy it installs. */
-inline constexpr const char* flScriptVersion = platform::flScriptTag;
+/** The script version the program expects, sent in its hello. */
+inline constexpr const char* flScriptVersion = "tolven-fl-0.3.6";
 
 /** What `readFlMessage` took. */
 enum FlMessageKind : int

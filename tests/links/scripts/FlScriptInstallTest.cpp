@@ -1,5 +1,6 @@
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/FlScriptInstall.h"
+#include "links/scripts/FlScriptMessages.h"
 
 #include "tests/support/ChildProgram.h"
 #include "tests/support/NameGoneWatch.h"
@@ -281,4 +282,11 @@ TEST (FlScriptInstallTest, ShippedScriptGoesIntoTheHardwareFolderOfHome)
     EXPECT_TRUE (move.leftBehind.isEmpty());
     EXPECT_FALSE (earlierFlScriptPresent (hardware));
     EXPECT_TRUE (flScriptFile (hardware).exists);
+}
+
+// The version the program's hello expects is the tag of the copy it installs: were they to part,
+// every FL Studio running the program's own script would be told it runs another.
+TEST (FlScriptTags, TheHellosVersionIsTheInstalledCopysTag)
+{
+    EXPECT_STREQ (quorlin::tolven::flScriptVersion, flScriptTag);
 }
