@@ -150,6 +150,7 @@ class Protocol:
         self.loading_since = None  # when FL began to open a project it hasn't said the end of
         self.project_serial = -1   # the first tracks serial of the project FL opened last
         self.names_unsure = False  # the program hasn't seen that project's tracks yet
+        self.release_after_load = False  # the mutes were let go while FL opened a project
 
     # What the program says.
     def take_sysex(self, data):
@@ -270,6 +271,13 @@ class Protocol:
                 self.host.set_mute(index, False)
 
     def release_all(self):
+        """Gives every held mute back. While FL opens a project its mixer may already be the next
+        project's, so the mutes wait for the load's end: a project that opened forgets them, one
+        that failed to load gets them back."""
+        if self._loading():
+            self.release_after_load = True
+            return
+        self.release_after_load = False
         self._follow_moved_holds()
         for index in list(self.holds):
             self._give_back(index)
@@ -316,12 +324,15 @@ class Protocol:
         open, and the mutes held in it are kept to be given back."""
         self.loading_since = None
         if opened:
+            self.release_after_load = False
             self.holds = {}
             self.param_values = {}
             # The next tracks message is the new project's, with a serial of its own even when
             # its mixer looks the same: the program names it back once it has read it.
             self.tracks_text = None
             self.project_serial = self.serial + 1
+        elif self.release_after_load:
+            self.release_all()
 
     def _ask(self, message):
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))
@@ -441,6 +452,8 @@ class Protocol:
         self.param_values = looked
 
     def idle(self):
+        if self.release_after_load and not self._loading():
+            self.release_all()  # FL began a load and never said its end
         if self.run and self.clock() - self.last_hello > SERVED_GONE_S:
             self.release_all()
             self.run = ""
