@@ -451,6 +451,10 @@ void ControllerDawLink::timerCallback (int timerId)
             busy = busy || units[i].busy();
         }
 
+        // A blink that ends leaves its lamp as it is: this tick is the lamps' change.
+        if (changed && dawSide != nullptr)
+            dawSide->unitChanged();
+
         if (!busy)
             stopTimer (blinkTimer);
 
