@@ -1338,7 +1338,10 @@ void ControllerDawLink::giveBackAtStop()
 
 void ControllerDawLink::muteLines (juce::StringArray& names) const
 {
-    mutes.lines (names, running, nowMs());
+    // What a stop could give back: it presses only where it did, on ports no one else talks on.
+    const bool stopPresses = running && currentState == LiveLinkState::connected && ports != nullptr &&
+                             portSharing().state == PortSharing::confirmed;
+    mutes.lines (names, stopPresses, nowMs());
 }
 
 ControllerDawLink::HeldPresses ControllerDawLink::heldPresses() const
