@@ -451,6 +451,10 @@ void ControllerDawLink::timerCallback (int timerId)
             busy = busy || units[i].busy();
         }
 
+        // A blink that ends leaves its lamp as it is: this tick is the lamps' change.
+        if (changed && dawSide != nullptr)
+            dawSide->unitChanged();
+
         if (!busy)
             stopTimer (blinkTimer);
 
@@ -1334,7 +1338,10 @@ void ControllerDawLink::giveBackAtStop()
 
 void ControllerDawLink::muteLines (juce::StringArray& names) const
 {
-    mutes.lines (names, running, nowMs());
+    // What a stop could give back: it presses only where it did, on ports no one else talks on.
+    const bool stopPresses = running && currentState == LiveLinkState::connected && ports != nullptr &&
+                             portSharing().state == PortSharing::confirmed;
+    mutes.lines (names, stopPresses, nowMs());
 }
 
 ControllerDawLink::HeldPresses ControllerDawLink::heldPresses() const

@@ -1,6 +1,7 @@
 // The quit question in front, on the screen: Studio One holds Vocal armed on HALVERIN's surface
 // and never answers HALVERIN's MUTE press, the person quits by keys, and the window asks first,
-// in front of the notice that was there. Ctrl+Q once more answers it: the program quits.
+// in front of the notice that was there. Ctrl+Q once more answers it: the program quits. And the
+// same question when Studio One took the press but Pro Tools opened beside it, on the same ports.
 
 #include "tests/support/JackDummyServer.h"
 #include "tests/userroad/LiveRoadFixture.h"
@@ -19,19 +20,33 @@ namespace
         program's name), and its control surface is the fake host on the JACK dummy server's MIDI. */
     struct QuitQuestionOnScreen : LiveRoad
     {
-        /** Studio One's surface holding Vocal armed; it takes no MUTE press. */
-        std::unique_ptr<ChildProgram> surfaceTakesNoMute() const
+        /** Studio One's surface holding Vocal armed; it takes the MUTE presses only when told to. */
+        std::unique_ptr<ChildProgram> surfaceHoldingVocal (bool takesMutes) const
         {
             const auto peers = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
                                    .getSiblingFile ("peers");
-            auto surface = std::make_unique<ChildProgram> (
-                juce::File ("/usr/bin/python3"),
-                juce::StringArray{peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold", "--harness",
-                                  "none", "--seconds", "200"},
-                environment());
+            juce::StringArray arguments{peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold",
+                                        "--harness", "none", "--seconds", "200"};
+            if (takesMutes)
+                arguments.add ("--answer-mutes");
+            auto surface = std::make_unique<ChildProgram> (juce::File ("/usr/bin/python3"), arguments, environment());
             EXPECT_TRUE (surface->start());
             return surface;
         }
+
+        /** Studio One runs, and HALVERIN starts following it, its MIDI traced; null when it never
+            opened its ports. */
+        std::unique_ptr<ChildProgram> followStudioOne (bool forReader)
+        {
+            studio = studioOneRuns();
+            const bool set = home.dataFolder()
+                                 .getChildFile ("tolven-settings.json")
+                                 .replaceWithText (R"({"dawLink": "studio-one", "followArmedTrack": true})");
+            EXPECT_TRUE (set);
+            return set ? startTracedProgram ("Studio Pro", forReader) : nullptr;
+        }
+
+        std::unique_ptr<ChildProgram> studio; // Studio One's process, for the case's length
 
         /** Whether the last list of notices the log holds before the given occurrence of a line
             (or at its end, when there is none yet) says the text. */
@@ -65,17 +80,13 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
 {
     test::JackDummyServer server;
     ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
-    const auto running = studioOneRuns();
-    ASSERT_TRUE (home.dataFolder()
-                     .getChildFile ("tolven-settings.json")
-                     .replaceWithText (R"({"dawLink": "studio-one", "followArmedTrack": true})"));
-    const auto program = startTracedProgram ("Studio Pro", true);
+    const auto program = followStudioOne (true);
     ASSERT_NE (program, nullptr);
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
 
     // Vocal is armed and played; HALVERIN mutes it in Studio One, which never shows the mute.
-    const auto surface = surfaceTakesNoMute();
+    const auto surface = surfaceHoldingVocal (false);
     const auto unanswered = "didn't take the MUTE press on Vocal";
     ASSERT_TRUE (waitFor ([&] { return linesContaining (unanswered) > 0; }, 60000)) << log() << surface->output();
     // Its mute is in doubt now: the first press may still land, and a second one waits for the
@@ -143,6 +154,47 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileStudioOneHoldsVocalMutedInDoubtAsksInFro
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
     EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
+}
+
+// Studio One took HALVERIN's press on Vocal; then Pro Tools opens and may talk on the same ports,
+// so a stop can't press Vocal's MUTE back. Ctrl+Q asks first, naming Vocal; quit anyway, the stop
+// leaves Vocal muted and says so.
+TEST_F (QuitQuestionOnScreen, AQuitWhileProToolsMayShareThePortsAsksFirstForTheMuteNoPressGivesBack)
+{
+    test::JackDummyServer server;
+    ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
+    const auto program = followStudioOne (false);
+    ASSERT_NE (program, nullptr);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+
+    const auto surface = surfaceHoldingVocal (true);
+    const auto muted = "HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to mute it in Studio Pro";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (muted) > 0; }, 60000)) << log() << surface->output();
+
+    // Pro Tools runs now: a copy of sleep by its program's name.
+    const auto proToolsFile = home.home().getChildFile ("bin/ProTools");
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (proToolsFile));
+    ASSERT_TRUE (proToolsFile.setExecutePermission (true));
+    ChildProgram proTools (proToolsFile, {"200"}, environment());
+    ASSERT_TRUE (proTools.start());
+    const auto shared = "HALVERIN: Studio Pro: Pro Tools talks on HALVERIN's ports too";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (shared) > 0; }, 30000)) << log();
+    grabWhen (window, "q3-pro-tools-beside-studio-one-vocal-muted",
+              [&] (const Grab& g) { return g.pixelsOtherThan (noticeArea, background, 40) > 400; });
+
+    const auto asks = "HALVERIN: Quit asked while Vocal is held muted in doubt: asks first";
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (asks) > 0 || !program->isRunning(); }) && program->isRunning())
+        << "quit without asking for Vocal\n"
+        << log();
+    const auto question = "Vocal is muted in Studio Pro. HALVERIN muted it earlier while it played it, and it can't "
+                          "unmute it safely now. Unmute it in Studio Pro after HALVERIN quits.";
+    EXPECT_TRUE (waitFor ([&] { return lastNoticesSaid().startsWith (question); })) << lastNoticesSaid();
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+    EXPECT_GT (linesContaining ("HALVERIN: Studio Pro: doesn't press MUTE to give Vocal back"), 0) << log();
 }
 
 } // namespace quorlin::tolven::test::userroad

@@ -528,6 +528,32 @@ TEST_F (ArmReport, StripsSnapshotAndStudioOneBlank)
     EXPECT_FALSE (link->studioOneShowsNoStrips()) << "Studio One only";
 }
 
+// The person mutes the armed track: Logic Pro stops the blink and leaves the lamp lit. No message
+// tells of that, only the lamp's own timing does, and the lit lamp is still watched from there.
+TEST_F (SurfaceStrips, LogicRecRdyLeftLitAfterItsBlinkIsWatched)
+{
+    connect ("logic");
+    dawSends (0, {names (eight), lamp (0x1a, 0x7f)});
+
+    for (int i = 0; i < 4; ++i)
+    {
+        now += 500;
+        dawSends (0, {lamp (0x02, i % 2 == 0 ? 0x00 : 0x7f)});
+    }
+    ASSERT_EQ (reports.back().armedCount, 1) << "blinking: armed";
+    dawSends (0, {lamp (0x12, 0x7f)});
+
+    now += 2000;
+    link->timerCallback (ControllerDawLink::blinkTimer);
+    EXPECT_EQ (reports.back().armedCount, 0) << "the blink stopped";
+
+    now += 3000;
+    const auto said = "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking, muted, and no track armed: "
+                      "said in the window, nothing played";
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return log.starting (said).size() == 1; }, 3000));
+    EXPECT_EQ (link->litWithoutBlinkFact(), std::make_pair (juce::String ("Vocal"), true));
+}
+
 TEST_F (SurfaceStrips, LogicRecRdyLitWithoutBlinking)
 {
     struct Case

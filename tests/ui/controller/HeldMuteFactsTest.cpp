@@ -76,4 +76,36 @@ TEST (HeldMuteFacts, AQuitBeforeTheDawAnswersTheMutePressKeepsTheMuteForTheNextS
     }
 }
 
+// Studio One took HALVERIN's press on the armed Vocal; then Logic Pro opens, set up with HALVERIN's
+// units, and talks on the same ports. A stop presses nothing on ports another DAW shares, so the
+// quit names Vocal first: it stays muted in Studio One.
+TEST (HeldMuteFacts, AQuitWhileAnotherDawTalksOnThePortsNamesTheMuteNoPressGivesBack)
+{
+    StudioOneMutes daw;
+    daw.startWithVocalArmed (StudioOneMutes::Takes::asPressed);
+    ASSERT_FALSE (::testing::Test::HasFatalFailure());
+    const auto& facts = daw.controller->windowFacts();
+    ASSERT_TRUE (daw.stepsUntil ([&] { return !facts.mutedWhilePlaying.isEmpty(); })) << daw.noticeList();
+
+    daw.otherHosts->push_back ({"logic", "Logic Pro", true, true});
+    daw.link().timerCallback (ControllerDawLink::hostLookTimer);
+    ASSERT_EQ (daw.link().portSharing().state, PortSharing::shared);
+
+    daw.controller->controllerCommand (ui::TolvenController::quitCommand);
+    EXPECT_EQ (facts.quitHeldTracks, juce::StringArray ("Vocal"));
+    const auto* asks = shownNoticeOf (*daw.controller, 64);
+    ASSERT_NE (asks, nullptr) << noticeListOf (*daw.controller);
+    EXPECT_EQ (asks->text, "Vocal is muted in Studio Pro. HALVERIN muted it earlier while it played it, and it "
+                           "can't unmute it safely now. Unmute it in Studio Pro after HALVERIN quits.");
+
+    // Quit anyway: the stop leaves Vocal as it is and says so.
+    daw.controller->buttons().noticeButton (*asks);
+    const auto pressed = daw.mutePressesOn (2);
+    int pressedByTheStop = -1;
+    daw.restartFollowing ([&] { pressedByTheStop = daw.mutePressesOn (2) - pressed; });
+    EXPECT_EQ (pressedByTheStop, 0) << "the stop pressed nothing on ports Logic Pro shares";
+    const auto log = daw.rig.logLines().joinIntoString ("\n");
+    EXPECT_TRUE (log.contains ("HALVERIN: Studio Pro: doesn't press MUTE to give Vocal back")) << log;
+}
+
 } // namespace quorlin::tolven::test

@@ -42,6 +42,8 @@ struct StudioOneMutes
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
     std::unique_ptr<ui::TolvenController> controller;
+    // The other DAWs that run and may talk on HALVERIN's ports, as the link's look finds them.
+    std::shared_ptr<std::vector<OtherControllerHost>> otherHosts = std::make_shared<std::vector<OtherControllerHost>>();
 
     StudioOneMutes()
     {
@@ -116,8 +118,8 @@ struct StudioOneMutes
         o.projectFoldersHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
         // Logic Pro's REC/RDY is taken as lit or not, without its blink timing.
         o.linkTimes[2] = 0;
-        // No other program on this machine talks on HALVERIN's ports.
-        o.otherHostsWatch = [] { return std::vector<OtherControllerHost>(); };
+        // No other program on this machine talks on HALVERIN's ports, unless the test starts one.
+        o.otherHostsWatch = [others = otherHosts] { return *others; };
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->appStarted();
         ASSERT_NE (follow->controllerDawLink(), nullptr);
