@@ -191,6 +191,11 @@ TEST_F (QuitQuestionOnScreen, AQuitWhileProToolsMayShareThePortsAsksFirstForTheM
     const auto question = "Vocal is muted in Studio Pro. HALVERIN muted it earlier while it played it, and it can't "
                           "unmute it safely now. Unmute it in Studio Pro after HALVERIN quits.";
     EXPECT_TRUE (waitFor ([&] { return lastNoticesSaid().startsWith (question); })) << lastNoticesSaid();
+    // The window had gone to the set-up walk meanwhile: the walk gives way to the question's card.
+    const auto asked = grabWhen (window, "q4-quit-question-over-the-walk", [&] (const Grab& g)
+                                 { return g.pixelsNear (cardButton.reduced (4), warningBright, 40) > 300; });
+    EXPECT_GT (asked.pixelsNear (cardButton.reduced (4), warningBright, 40), 300)
+        << "the question's Quit, filled in the warning colour, isn't shown";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

@@ -118,11 +118,14 @@ namespace
 
         // A quit asked from the tray while tracks are held muted, or refused while a DAW plays
         // through the driver, must not go unseen behind the walk, or Quit seems to do nothing:
-        // its question or its reason stays, first.
+        // its question or its reason stays, first. The walk draws no notice card, so it gives
+        // way until the question is answered.
         if (!f.quitHeldTracks.isEmpty() || f.quitDriverUser.isNotEmpty())
             for (const auto& notice : windowNotice (f))
                 if (notice.id == 64 || notice.id == 62)
                     t.notices.push_back (notice);
+        if (!t.notices.empty())
+            t.steps.clear();
 
         t.routeLine = v.interfaceLine;
         t.stateWord = "Set-up";

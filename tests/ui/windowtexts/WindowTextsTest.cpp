@@ -273,6 +273,10 @@ TEST (SetUpPage, KeepsTheQuitQuestionFirst)
     EXPECT_EQ (t.notices.front().action, 1);
     EXPECT_EQ (t.notices.size(), 1u) << "nothing else on the set-up page";
     EXPECT_EQ (t.header.firstNotice, t.notices.front().text);
+    // The walk draws no notice card: it gives way to the question, and comes back after it.
+    EXPECT_TRUE (t.steps.empty());
+    f.quitHeldTracks = {};
+    EXPECT_FALSE (windowTexts (f).steps.empty());
 }
 
 TEST (PlayingPage, TheDelayNumber)
