@@ -447,6 +447,42 @@ TEST_F (ReaperPage, AFailedScriptCopyShowsItsFolderLineAndShowFolderOpensIt)
     EXPECT_EQ (opened.loadFileAsString().trim(), scripts.getFullPathName());
 }
 
+// "More help" opened on REAPER's page stays with that visit: Back, then the settings row opens
+// the page again on the step it was at, with the fold closed.
+TEST_F (ReaperPage, MoreHelpOpenedOnAVisitIsFoldedWhenThePageOpensAgain)
+{
+    openThePage();
+    const juce::Point<float> nextButton{358.0f, 624.0f};
+    const juce::Rectangle<float> pageBody{10.0f, 110.0f, 384.0f, 250.0f};
+    auto shown = page;
+    for (const char* name : {"e3-30-audio-device-step", "e3-31-install-step"})
+    {
+        const auto before = shown;
+        shown = clickUntilShows (window, nextButton, name,
+                                 [&] (const Grab& g) { return differing (g, before, pageBody) > 200; });
+        ASSERT_GT (differing (shown, before, pageBody), 200) << name;
+    }
+    const auto folded = shown;
+
+    // Under the "More help" line, the tips open over where the page's last link stood.
+    const juce::Point<float> moreHelp{60.0f, 428.0f};
+    const juce::Rectangle<float> underHelp{10.0f, 445.0f, 384.0f, 140.0f};
+    const auto open = clickUntilShows (window, moreHelp, "e3-32-more-help-open",
+                                       [&] (const Grab& g) { return differing (g, folded, underHelp) > 300; });
+    ASSERT_GT (differing (open, folded, underHelp), 300) << "More help opened nothing";
+
+    const juce::Point<float> back{47.0f, 74.0f};
+    const auto settings = clickUntilShows (window, back, "e3-33-back-to-settings",
+                                           [&] (const Grab& g) { return differing (g, open, pageTitle) > 40; });
+    ASSERT_GT (differing (settings, open, pageTitle), 40) << "Back left the page open";
+
+    const auto again = clickUntilShows (window, reaperScriptRow, "e3-34-page-again",
+                                        [&] (const Grab& g) { return differing (g, settings, pageTitle) > 40; });
+    ASSERT_GT (differing (again, settings, pageTitle), 40) << "the row opened no page";
+    EXPECT_LT (differing (again, folded, underHelp), 100) << "the page opened again with More help open";
+    EXPECT_GT (differing (again, open, underHelp), 300);
+}
+
 // The main window's set-up walk for REAPER: its install step copies the script, and where the
 // copy fails the step tells what failed in amber, the rest as its own paragraph in the text
 // colour and the folder's line in the quieter grey.

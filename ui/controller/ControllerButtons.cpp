@@ -108,7 +108,8 @@ void ControllerButtons::noticeButton (const Notice& notice)
     case dawPageButton:
         if (notice.id == newNameNotice)
             scripts.noteDawNameMoves (false);
-        thePages.openDawPage (follow.activeLink().dawId());
+        // The button says "Show the steps": a connected DAW's page opens on them too.
+        thePages.openDawPageSteps (follow.activeLink().dawId());
         return;
     case chooseProjectButton:
         chooseProjectFile();

@@ -46,6 +46,10 @@ ControllerDawPage::~ControllerDawPage()
 void ControllerDawPage::enter (const juce::String& dawId)
 {
     pageDawId = dawId;
+    // Each opening starts folded: steps shown or help opened on an earlier visit would hide the
+    // settings and the project's row that the page opens for.
+    dawStepsShown = false;
+    dawMoreHelp = false;
     projectSeen = followedProject();
     // The face's own walk hands its step to the page of the DAW it walks through.
     if (context.newWindow() && dawId == context.factsDawId())
@@ -162,6 +166,26 @@ void ControllerDawPage::leave()
     pageDawId.clear();
 }
 
+void ControllerDawPage::setStepsShown (bool shown)
+{
+    dawStepsShown = shown;
+    if (!shown)
+        return;
+
+    const auto steps = dawPageStepList (pageState());
+    const auto k = selectionDawId == pageDawId ? juce::jmax (0, placeOfKey (steps, dawSelection.currentStepKey)) : 0;
+    if (k < (int)steps.size())
+        dawSelection = selectionAt (dawSelection, steps, k);
+}
+
+void ControllerDawPage::showSteps()
+{
+    if (pageDawId.isEmpty())
+        return;
+    setStepsShown (true);
+    context.showOpenPage();
+}
+
 void ControllerDawPage::moveSetupStep (int move, int index)
 {
     if (context.openPage() != 3)
@@ -264,14 +288,7 @@ void ControllerDawPage::rowClicked (const ListRow& row, juce::Point<int> at)
         context.scripts.installScriptFor (daw);
         return;
     case Link::showOrHideSteps:
-        dawStepsShown = !dawStepsShown;
-        if (dawStepsShown)
-        {
-            const auto steps = dawPageStepList (pageState());
-            const auto k = selectionDawId == daw ? juce::jmax (0, placeOfKey (steps, dawSelection.currentStepKey)) : 0;
-            if (k < (int)steps.size())
-                dawSelection = selectionAt (dawSelection, steps, k);
-        }
+        setStepsShown (!dawStepsShown);
         break;
     case Link::watchHow:
         if (context.realProgram)

@@ -69,6 +69,8 @@ public:
     bool show();
     /** The page closes: the face's walk goes on where the page left it. */
     void leave();
+    /** The open page shows its set-up steps, also while its DAW is connected. */
+    void showSteps();
     /** The walk: the step before (0), after (1) or at the index (2). */
     void moveSetupStep (int move, int index);
     void rowClicked (const ListRow& row, juce::Point<int> at);
@@ -88,6 +90,8 @@ public:
 
 private:
     DawPageFacts pageState();
+    /** Whether the set-up steps show; shown, the walk starts at the selected step or the first. */
+    void setStepsShown (bool shown);
     /** A project newly read for the followed DAW's open page folds its steps, or lays every step
         on one page, so the page shows the project's row. */
     void takeNewProject();

@@ -255,6 +255,13 @@ void ControllerPages::openDawPage (const juce::String& dawId)
     showOpenPage();
 }
 
+void ControllerPages::openDawPageSteps (const juce::String& dawId)
+{
+    openDawPage (dawId);
+    if (openPage == 3 && context.dawPage.daw() == dawId)
+        context.dawPage.showSteps();
+}
+
 void ControllerPages::showOpenPage()
 {
     if (openPage == 0)

@@ -91,6 +91,8 @@ public:
     void openPresetPage (const juce::String& stem);
     /** Opens the DAW's set-up page, or the settings page for a DAW the table lacks. */
     void openDawPage (const juce::String& dawId);
+    /** The DAW's page, opened on its set-up steps whether or not the DAW is connected. */
+    void openDawPageSteps (const juce::String& dawId);
     void openHeadphonesPage();
     /** The own effect's page of a track row; nothing unless the row plays one. */
     void openDevicePage (const TrackRef& track, size_t row);

@@ -388,4 +388,68 @@ TEST (CubaseProjectFacts, ANewProjectReadLaysEveryStepOfADawNotConnectedOnOnePag
     EXPECT_EQ (project->value, "Other.cpr");
 }
 
+// Cubase answers; the musician opens its steps and "More help" on its page, then goes back. The
+// project line's link opens the page again as it first opens: settings and the project's row,
+// steps and help folded.
+TEST (CubaseProjectFacts, TheDawPageOpensAgainWithItsStepsAndHelpFolded)
+{
+    CubaseProjectWindow cubase;
+    cubase.start();
+    auto& controller = *cubase.controller;
+    controller.pages().openDawPage ("cubase");
+    test::runMessageLoopFor (100);
+    controller.refresh();
+
+    const auto click = [&] (ListRow::Link link)
+    {
+        const auto* row = pageRowOf (controller, link);
+        ASSERT_NE (row, nullptr) << pageTitlesOf (controller);
+        controller.windowFace().onListRowClicked (*row, ui::TolvenFace::ListRowPart::name, {20, 20});
+    };
+    click (ListRow::Link::moreHelp);
+    ASSERT_EQ (pageRowOf (controller, ListRow::Link::moreHelp)->value, "open");
+    click (ListRow::Link::showOrHideSteps);
+    ASSERT_TRUE (controller.dawPage().stepsShown());
+    ASSERT_EQ (pageRowOf (controller, ListRow::Link::songOrProject), nullptr) << pageTitlesOf (controller);
+
+    controller.pages().pageBack();
+    ASSERT_NE (controller.pages().openPageNumber(), 3);
+    controller.windowFace().onChangeProject();
+    ASSERT_EQ (controller.pages().openPageNumber(), 3);
+    EXPECT_FALSE (controller.dawPage().stepsShown());
+    EXPECT_NE (pageRowOf (controller, ListRow::Link::songOrProject), nullptr) << pageTitlesOf (controller);
+    ASSERT_NE (pageRowOf (controller, ListRow::Link::moreHelp), nullptr) << pageTitlesOf (controller);
+    EXPECT_EQ (pageRowOf (controller, ListRow::Link::moreHelp)->value, "");
+    ASSERT_NE (pageRowOf (controller, ListRow::Link::showOrHideSteps), nullptr) << pageTitlesOf (controller);
+    EXPECT_EQ (pageRowOf (controller, ListRow::Link::showOrHideSteps)->title, "Show the set-up steps");
+}
+
+// Cubase answers, and a notice asks to set HALVERIN up there once more "with the steps": its
+// button "Show the steps" opens Cubase's page on its steps, not on its settings.
+TEST (CubaseProjectFacts, ANoticesShowTheStepsOpensAConnectedDawsPageOnItsSteps)
+{
+    CubaseProjectWindow cubase;
+    cubase.start();
+    auto& controller = *cubase.controller;
+    ASSERT_TRUE (cubase.refreshUntil ([&] { return cubase.facts().linkState == 2; }));
+
+    Notice notice;
+    notice.id = 56;
+    notice.text = "Cubase lists HALVERIN's driver and MIDI ports as HALVERIN now, no longer TOLVEN. Set up HALVERIN "
+                  "once more in Cubase with the steps.";
+    notice.action = 7;
+    notice.button = "Show the steps";
+    controller.buttons().noticeButton (notice);
+    test::runMessageLoopFor (100);
+    controller.refresh();
+
+    ASSERT_EQ (controller.pages().openPageNumber(), 3);
+    EXPECT_EQ (controller.dawPage().daw(), "cubase");
+    EXPECT_TRUE (controller.dawPage().stepsShown());
+    const auto* hide = pageRowOf (controller, ListRow::Link::showOrHideSteps);
+    ASSERT_NE (hide, nullptr) << pageTitlesOf (controller);
+    EXPECT_EQ (hide->title, "Hide the set-up steps");
+    EXPECT_EQ (pageRowOf (controller, ListRow::Link::songOrProject), nullptr) << pageTitlesOf (controller);
+}
+
 } // namespace quorlin::tolven::test
