@@ -30,7 +30,9 @@ void TolvenLog::logMessage (const juce::String& message)
     const juce::ScopedLock sl (lock);
     const auto current = getCurrentFile();
 
-    if (current.existsAsFile() && current.getSize() >= sizeLimit)
+    const bool exists = current.existsAsFile();
+
+    if (exists && current.getSize() >= sizeLimit)
     {
         stream.reset();
         const auto previous = dataFolder.getChildFile (previousFileName);
@@ -38,8 +40,16 @@ void TolvenLog::logMessage (const juce::String& message)
         current.moveFileTo (previous);
     }
 
+    // Here an open file can be deleted or moved away, which Windows refuses; the stream would
+    // then write every later line into a file nobody can read.
+    if (!exists)
+        stream.reset();
+
     if (stream == nullptr)
     {
+        if (!dataFolder.isDirectory())
+            dataFolder.createDirectory();
+
         auto opened = std::make_unique<juce::FileOutputStream> (current, 16384);
 
         if (!opened->openedOk())

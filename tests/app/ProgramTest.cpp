@@ -300,3 +300,22 @@ TEST_F (ProgramWindowTest, SecondStartWithQuitForUpdateMakesTheFirstQuit)
     EXPECT_EQ (std::count (messages.begin(), messages.end(), juce::String ("HALVERIN started")), 1)
         << "a second instance started";
 }
+
+TEST_F (ProgramWindowTest, ALogDeletedWhileItRunsTakesTheLinesThatFollow)
+{
+    ChildProgram first (program, {}, home.environment());
+    ASSERT_TRUE (first.start());
+    ASSERT_TRUE (waitForLog ("HALVERIN started"));
+
+    // The user clears the log to show support only what happens next.
+    ASSERT_TRUE (logFile().deleteFile());
+
+    const auto [code, output] = run ({"--quit-for-update"});
+    EXPECT_EQ (code, 0);
+    EXPECT_EQ (first.waitForExit (20000), 0);
+
+    const auto messages = logMessages();
+    EXPECT_FALSE (messages.contains ("HALVERIN started"));
+    EXPECT_TRUE (messages.contains ("TOLVEN: the installer asked TOLVEN to quit"));
+    EXPECT_EQ (messages.strings.getLast(), "TOLVEN: stop");
+}

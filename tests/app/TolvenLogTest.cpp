@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace quorlin::tolven;
@@ -151,4 +152,40 @@ TEST_F (TolvenLogTest, TailTakesThePreviousFileFirstAndSkipsBlankLines)
     EXPECT_EQ (readLogTail (folder, 3), juce::StringArray ({"p2", "c1", "c2"}));
     EXPECT_EQ (readLogTail (folder, 10), juce::StringArray ({"p1", "p2", "c1", "c2"}));
     EXPECT_TRUE (readLogTail (folder.getChildFile ("missing"), 10).isEmpty());
+}
+
+// A file or folder taken away while the log is open (a user clearing the log before showing a
+// fault, a rotation tool) must not swallow every later line.
+TEST_F (TolvenLogTest, LinesLandInTheFileAgainAfterItIsTakenAway)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& folder)> takeAway;
+    };
+
+    const Case cases[] = {
+        {"the file deleted", [] (const juce::File& f) { f.getChildFile (TolvenLog::currentFileName).deleteFile(); }},
+        {"the file moved away",
+         [] (const juce::File& f)
+         { f.getChildFile (TolvenLog::currentFileName).moveFileTo (f.getChildFile ("kept.log")); }},
+        {"the folder deleted", [] (const juce::File& f) { f.deleteRecursively(); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        TolvenLog log (folder, 1048576);
+        log.logMessage ("TOLVEN: before");
+        c.takeAway (folder);
+
+        log.logMessage ("TOLVEN: after");
+
+        const auto current = linesOf (TolvenLog::currentFileName);
+        ASSERT_EQ (current.size(), 1);
+        EXPECT_EQ (messageOf (current[0]), "TOLVEN: after");
+        ASSERT_EQ (readLogTail (folder, 500).size(), 1);
+        EXPECT_EQ (messageOf (readLogTail (folder, 500)[0]), "TOLVEN: after");
+    }
 }
