@@ -189,7 +189,6 @@ class Protocol:
         seen = _int(message.get("seen"), -1)
         self.names_unsure = seen < self.project_serial
         if not self._loading():
-            self._set_compare(bool(message.get("compare", False)))
             wanted = {}
             for index, name in _pairs(message.get("mute")).items():
                 index = self._asked_index(index, name)
@@ -201,7 +200,7 @@ class Protocol:
                 index = self._asked_index(index, name)
                 if index is not None and self.host.is_armed(index):
                     wanted.setdefault(index, name)
-            self._hold(wanted)
+            self._hold(wanted, bool(message.get("compare", False)))
             # What the program asks given back is about the project it last saw open: after FL
             # opened another, a track of the same name and number there is not that track.
             if not self.names_unsure:
@@ -234,9 +233,12 @@ class Protocol:
             return held[0]
         return None if self.names_unsure else index
 
-    def _hold(self, wanted):
+    def _hold(self, wanted, compare):
         for index in [i for i in self.holds if i not in wanted]:
             self._give_back(index)
+        # Only once the holds no longer wanted went back: compare turned off first would mute
+        # such a track again for an instant before giving it back.
+        self._set_compare(compare)
         for index, name in wanted.items():
             if index <= 0 or index in self.holds or not self.host.has_track(index):
                 continue

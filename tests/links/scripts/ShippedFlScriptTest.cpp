@@ -91,11 +91,14 @@ namespace
         return parts;
     }
 
-    /** The program's hello, asking for these [index, name] pairs muted, as its SysEx parts. */
-    juce::var helloParts (const FlScriptState& state, const juce::String& muteList)
+    /** The program's hello, asking for these [index, name] pairs muted, as its SysEx parts; with
+        `compare`, while the user compares FL's own sound with the program's. */
+    juce::var helloParts (const FlScriptState& state, const juce::String& muteList, bool compare = false)
     {
         const auto hello = flHelloMessage (state);
         hello.getDynamicObject()->setProperty ("mute", parsed (muteList));
+        if (compare)
+            hello.getDynamicObject()->setProperty ("compare", true);
         return partsOf (hello);
     }
 
@@ -196,8 +199,9 @@ TEST_F (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTr
 // What the script mutes and gives back in FL's mixer as the program asks and the user works in FL
 // Studio. Each case: the mixer, the steps, the program's messages (a list of [index, name] pairs
 // for a hello asking those muted, the same after "ready " for a hello asking them muted while armed,
-// [index, name, request number] triples after "unmute " for one asking them given back, or "bye"),
-// and every mute the script sets, in order.
+// [index, name, request number] triples after "unmute " for one asking them given back, pairs after
+// "compare " for one asking them held while the user compares, or "bye"), and every mute the script
+// sets, in order.
 struct MuteCase
 {
     const char* what;
@@ -292,6 +296,12 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
                        {"idle": 1}, {"take": 2}]})",
          {R"([[3, "Vocal"]])", R"([[4, "Lead"]])", "bye"},
          {{3, true}, {4, false}}},
+        {"the hello that ends a compare also asks another track muted: the track no longer asked is given back "
+         "without being muted again for an instant first",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "arm": true}],
+             "steps": [{"take": 0}, {"take": 1}, {"take": 2}, {"take": 3}]})",
+         {R"([[3, "Vocal"]])", R"(compare [[3, "Vocal"]])", R"([[4, "Guitar"]])", "bye"},
+         {{3, true}, {3, false}, {3, false}, {4, true}, {4, false}}},
         {"while FL opens a project that then fails to load, its names pass through the mixer: a track of the "
          "held one's name elsewhere takes no hold, and the goodbye gives the mute back where it was taken",
          R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 5, "name": "Vocal"}],
@@ -312,9 +322,10 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
         {
             const auto list = message.fromFirstOccurrenceOf (" ", false, false);
             program.add (message == "bye"                  ? byeParts (told)
-                         : message.startsWith ("ready ")  ? askingHelloParts (told, "ready", list)
-                         : message.startsWith ("unmute ") ? askingHelloParts (told, "unmute", list)
-                                                          : helloParts (told, message));
+                         : message.startsWith ("ready ")   ? askingHelloParts (told, "ready", list)
+                         : message.startsWith ("unmute ")  ? askingHelloParts (told, "unmute", list)
+                         : message.startsWith ("compare ") ? helloParts (told, list, true)
+                                                           : helloParts (told, message));
         }
         described.getDynamicObject()->setProperty ("program", program);
 
