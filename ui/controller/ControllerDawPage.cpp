@@ -263,11 +263,16 @@ void ControllerDawPage::rowClicked (const ListRow& row, juce::Point<int> at)
             return;
         }
         const auto word = projectWord (status.kind);
+        const auto followed = context.follow.activeLink().dawId();
         pageMenu ({menuRow ("Choose another " + word + juce::String::fromUTF8 ("\u2026"), 1),
                    menuRow ("Don't read a " + word, 2)},
                   at,
-                  [this] (int id)
+                  [this, followed] (int id)
                   {
+                      // The menu stays open through refreshes: once another DAW is followed, its
+                      // project is not this menu's to change.
+                      if (context.follow.activeLink().dawId() != followed)
+                          return;
                       if (id == 1)
                           context.chooseProjectFile();
                       else if (id == 2)

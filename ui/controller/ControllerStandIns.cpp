@@ -332,17 +332,25 @@ void ControllerStandIns::showSourceMenu (int row, juce::Point<int> at)
     auto entries = chainSourceRows (context.facts, row);
     if (entries.empty())
         return;
+    const auto track = context.facts.lanes[(size_t)row].trackRef;
 
     // The window's own pop-up at the row, above it, so the track's rows stay in view; the
     // system's menu where no row is named.
     context.popups.showMenuAtAnchor (
         sourceMenuItems (entries), at,
-        [this, token = alive.watch(), entries, row] (int id)
+        [this, token = alive.watch(), entries, track] (int id)
         {
             if (!token)
                 return;
+            // Tracks armed or disarmed while the menu was open move the rows: the choice goes to
+            // the menu's own track where it stands now, or nowhere once it has gone.
+            const auto& lanes = context.facts.lanes;
+            const auto at = std::find_if (lanes.begin(), lanes.end(),
+                                          [&] (const LaneFacts& lane) { return isSameTrack (lane.trackRef, track); });
+            if (at == lanes.end())
+                return;
             if (const auto* entry = sourceMenuEntryOf (entries, id))
-                chooseChainSource (row, *entry);
+                chooseChainSource ((int)(at - lanes.begin()), *entry);
         },
         true);
 }

@@ -298,6 +298,63 @@ TEST_F (DawPageRig, TheProjectRowWithNoProjectKnownAsksForTheFileAtOnce)
     EXPECT_EQ (filesAsked, 1);
 }
 
+// The song row's menu stays open through refreshes. Answered after the follower moved on to
+// another DAW, it leaves that DAW's project alone: the menu was about Studio Pro's song.
+TEST_F (DawPageRig, TheProjectMenuAnsweredAfterTheFollowerMovedOnLeavesTheOtherDawsProject)
+{
+    start ("studio-one");
+    const auto song = home.dataFolder().getChildFile ("Songs/Take.song");
+    const auto mix = home.dataFolder().getChildFile ("Projects/Mix.cpr");
+    for (const auto& file : {song, mix})
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("x"));
+    }
+    const auto chooseAnother = juce::String::fromUTF8 ("Choose another song\xe2\x80\xa6");
+
+    // Studio Pro's page, its song's menu open; meanwhile Cubase is followed with its project.
+    const auto openSongMenuThenFollowCubase = [&]
+    {
+        follow->useDaw ("studio-one");
+        follow->pickProject (song);
+        controller->refresh();
+        ASSERT_EQ (follow->projectStatus().file, song);
+        controller->pages().openDawPage ("studio-one");
+        ListRow project;
+        project.kind = 5;
+        project.action = (int32_t)ListRow::Link::songOrProject;
+        face().onListRowClicked (project, ui::TolvenFace::ListRowPart::name, {20, 20});
+        ASSERT_EQ (menuTexts(), juce::StringArray (chooseAnother, "Don't read a song"));
+
+        follow->useDaw ("cubase");
+        follow->pickProject (mix);
+        controller->refresh();
+        ASSERT_EQ (follow->projectStatus().file, mix);
+    };
+
+    openSongMenuThenFollowCubase();
+    choose ("Don't read a song");
+    EXPECT_EQ (follow->projectStatus().file, mix) << "Cubase's project, dropped from Studio Pro's menu";
+
+    openSongMenuThenFollowCubase();
+    choose (chooseAnother);
+    EXPECT_EQ (filesAsked, 0) << "a file for Cubase, asked from Studio Pro's menu";
+
+    // Answered while its DAW is still followed, the menu does what it says.
+    follow->useDaw ("studio-one");
+    controller->refresh();
+    controller->pages().openDawPage ("studio-one");
+    ListRow project;
+    project.kind = 5;
+    project.action = (int32_t)ListRow::Link::songOrProject;
+    face().onListRowClicked (project, ui::TolvenFace::ListRowPart::name, {20, 20});
+    choose (chooseAnother);
+    EXPECT_EQ (filesAsked, 1);
+    face().onListRowClicked (project, ui::TolvenFace::ListRowPart::name, {20, 20});
+    choose ("Don't read a song");
+    EXPECT_EQ (follow->projectStatus().file, juce::File());
+}
+
 TEST_F (DawPageRig, LeavingThePageOfTheFollowedDawCarriesItsStepToTheWindowsWalk)
 {
     start ("reaper");

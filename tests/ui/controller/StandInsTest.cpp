@@ -452,6 +452,44 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
 }
 
+// The menu stays open while tracks are armed and disarmed. Answered after its track went and
+// another took its place in the list, it sets nothing on the track now there.
+TEST_F (StandIns, TheChainSourceMenuAnsweredAfterItsTrackWentLeavesTheNextTrackAlone)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+    const auto stem = session->presets().add ("Lead", {}, {});
+    controller->refresh();
+    const auto entries = chainSourceRows (controller->windowFacts(), 0);
+    controller->standIns().showSourceMenu (0, {30, 40});
+    ASSERT_EQ (shown.size(), entries.size());
+    int presetId = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == 3 && entries[i].key == stem)
+            presetId = shown[i].id;
+    ASSERT_GT (presetId, 0) << texts().joinIntoString (" | ");
+
+    rig.arm (*session, {test::audioLane ("Guitar")});
+    controller->refresh();
+    ASSERT_EQ (controller->windowFacts().lanes.size(), 1u);
+    ASSERT_EQ (controller->windowFacts().lanes[0].label, "Guitar");
+
+    choose (presetId);
+    EXPECT_FALSE (session->chainSourceChosenForTrack (test::armedTrack ("Guitar").track))
+        << "Vocal's menu chose for Guitar";
+
+    // Still armed lower in the list, the menu's own track takes the choice.
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    controller->refresh();
+    controller->standIns().showSourceMenu (0, {30, 40});
+    rig.arm (*session, {test::audioLane ("Guitar"), test::audioLane ("Vocal")});
+    controller->refresh();
+    ASSERT_EQ (controller->windowFacts().lanes.size(), 2u);
+    ASSERT_EQ (controller->windowFacts().lanes[1].label, "Vocal");
+    choose (presetId);
+    EXPECT_EQ (session->storedChainSourceOf (test::armedTrack ("Vocal").track).preset, stem);
+    EXPECT_FALSE (session->chainSourceChosenForTrack (test::armedTrack ("Guitar").track));
+}
+
 namespace
 {
 /** The same without a choice hook: the choice opens as the program's searchable pop-up. */
