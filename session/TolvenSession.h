@@ -908,6 +908,7 @@ private:
     juce::String trackOutputKind, trackOutputChannel;
     juce::StringArray laneLogKeys;
     void restartEngineForChoice();
+    void applyChoiceByHand (const AudioSetup& setup);
     void endReconnectWatch();
     void dropMonitorLanes();
     std::vector<std::shared_ptr<MonitorLane>> loadedChains() const;

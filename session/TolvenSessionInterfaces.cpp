@@ -243,10 +243,14 @@ void TolvenSession::chooseInterface (const juce::String& inputName, const juce::
         copy.output = 0;
 
     copy.inputDevice = inputName != outputName ? inputName : juce::String();
+    applyChoiceByHand (copy);
+}
 
+void TolvenSession::applyChoiceByHand (const AudioSetup& setup)
+{
     // A new choice is worth another try of what failed or was held back before.
     reopenBlocked = false;
-    applyInterfaceChoice (copy);
+    applyInterfaceChoice (setup);
     setDawTrackOutput();
 
     if (!monitorEngine.isPlaying() && !heldBack)
@@ -301,8 +305,7 @@ void TolvenSession::setSeparateDevices (bool separate)
             if (device != audio.interface)
                 copy.output = 0;
 
-            applyInterfaceChoice (copy);
-            setDawTrackOutput();
+            applyChoiceByHand (copy);
             values.interfaceAutomatic = automatic;
         }
     }

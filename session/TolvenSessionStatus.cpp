@@ -239,8 +239,7 @@ void TolvenSession::logInterfaceState()
 
             if (lane.midiSource != nullptr)
             {
-                const auto open = (int)lane.midiSource->taps.size();
-                line << ", " << open << (open == 1 ? " input open" : " inputs open");
+                line << ", " << (int)lane.midiSource->taps.size() << " input(s) open";
             }
         }
         else

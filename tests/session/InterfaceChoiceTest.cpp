@@ -117,6 +117,36 @@ TEST_F (InterfaceChoiceTest, ChoosingByHandResetsOnlyWhatChanged)
     EXPECT_FALSE (session.usesSeparateDevices());
 }
 
+// Two devices that can't play together: whichever way the user goes back to the one interface,
+// the armed track tries again there.
+TEST_F (InterfaceChoiceTest, GoingBackToOneInterfaceAfterAFailedOpenPlaysTheArmedTrack)
+{
+    const std::pair<const char*, std::function<void (TolvenSession&)>> ways[] = {
+        {"chosen in the list", [] (TolvenSession& s) { s.chooseInterface ("Babyface", "Babyface"); }},
+        {"separate devices off", [] (TolvenSession& s) { s.setSeparateDevices (false); }},
+    };
+
+    for (const auto& [way, goBack] : ways)
+    {
+        SCOPED_TRACE (way);
+        *rig.list = {inputOnly ("Mic"), outputOnly ("Phones"), device ("Babyface")};
+        TolvenSession session (rig.sourceSetup());
+        session.chooseInterface ("Mic", "Phones");
+        rig.source->failStart ("Mic and Phones run at different rates.", 3);
+        rig.arm (session, {test::audioLane ("Vocal")});
+        ASSERT_FALSE (session.isOpenForTracks());
+        ASSERT_EQ (session.problemKind(), 4);
+
+        rig.source->failStart ({}, 0);
+        goBack (session);
+        EXPECT_EQ (session.audioSetup().interface, "Babyface");
+        EXPECT_EQ (session.audioSetup().inputDevice, "");
+        EXPECT_TRUE (session.isOpenForTracks());
+        EXPECT_TRUE (session.engine().isPlaying());
+        EXPECT_EQ (session.lastError(), "");
+    }
+}
+
 TEST_F (InterfaceChoiceTest, RunningEngineRestartsOnANewChoice)
 {
     *rig.list = {device ("A"), device ("B")};

@@ -102,6 +102,24 @@ TEST_F (StatusLinesTest, TheInterfaceLineIsWrittenOncePerStateAndLanesThatComeBa
     EXPECT_EQ (linesStarting ("TOLVEN: interface closed"), 2);
 }
 
+TEST_F (StatusLinesTest, AnInstrumentLaneLogsHowManyMidiInputsItListensTo)
+{
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    auto session = make ({device ("Babyface")});
+    rig.chains.load ("Keys");
+    session->setArmedTracks ({test::armedTrack ("Keys", true)});
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    ASSERT_NE (session->laneRows()[0].playing, nullptr);
+    EXPECT_EQ (rig.linesContaining ("TOLVEN: armed Keys (MIDI) from "), 1) << rig.logLines().joinIntoString ("\n");
+    EXPECT_EQ (rig.linesContaining (", 1 input(s) open, plays: "), 1) << rig.logLines().joinIntoString ("\n");
+
+    // A second keyboard plugged in: "All Ins" listens to both, and the line says so.
+    rig.midiPorts.addPort ("Oxygen", "ox-1");
+    rig.midiPorts.announceChange();
+    ASSERT_EQ (session->laneRows()[0].midiInputNames.size(), 2);
+    EXPECT_EQ (rig.linesContaining (", 2 input(s) open, plays: "), 1) << rig.logLines().joinIntoString ("\n");
+}
+
 TEST_F (StatusLinesTest, LatenciesNeedARate)
 {
     auto silent = device ("Babyface");
