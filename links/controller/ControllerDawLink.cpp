@@ -1164,6 +1164,8 @@ void ControllerDawLink::passAppState()
     if (muteLedger() == nullptr && (dawSide == nullptr || !dawSide->mutesForFollower()))
         return;
 
+    // Timer 7 runs this step too, with no follower update behind it to show what changed.
+    const auto factsBefore = muteFacts();
     const auto now = nowMs();
     const auto passed = gate.pass (now);
     const auto& letThrough = passed.letThrough;
@@ -1186,6 +1188,8 @@ void ControllerDawLink::passAppState()
 
     if (dawSide != nullptr)
         dawSide->tellAppState (letThrough, gate.ready(), gate.know());
+
+    tellIfMuteFactsChanged (factsBefore);
 }
 
 void ControllerDawLink::reset()

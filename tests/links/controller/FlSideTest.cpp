@@ -304,6 +304,35 @@ TEST_F (FlSideFixture, TheToggleGuardStandsBeforeTheScriptsMutes)
     EXPECT_FALSE (link->abilities().followsSeveralTracks);
 }
 
+// The trip that the guard's own timer finds reaches the window too: no follower update is behind it.
+TEST_F (FlSideFixture, AGuardTripOnItsOwnTimerTellsTheWindow)
+{
+    auto o = options();
+    o.guardHoldMs = 1000;
+    o.guardMostChanges = 3;
+    start (o);
+    connectWithVocal();
+    const std::vector<LinkTrack> vocal{{3, "Vocal", "fl:3", false}};
+    int told = 0;
+    link->muteFactsChanged = [&told] { ++told; };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        link->tellAppState (i % 2 == 0 ? vocal : std::vector<LinkTrack>(), {}, {});
+        now += 1100;
+    }
+
+    now -= 1000;
+    link->tellAppState ({}, {}, {});
+    ASSERT_TRUE (link->muteFacts().tripTrack.isEmpty());
+    told = 0;
+    now += 1000;
+    link->timerCallback (ControllerDawLink::appStateTimer);
+
+    ASSERT_EQ (link->muteFacts().tripTrack, "Vocal");
+    EXPECT_GE (told, 1) << "the window never heard of the trip";
+}
+
 TEST_F (FlSideFixture, HeldTrackGoesIntoTheHeldFile)
 {
     start (options());

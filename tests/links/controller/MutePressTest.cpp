@@ -416,3 +416,34 @@ TEST_F (MutePress, TheLinksGuardStandsBeforeTheLedger)
     EXPECT_EQ (mutePresses (0).size(), pressesAtTrip) << "nothing more is pressed this run";
     EXPECT_EQ (log.starting (tripLine).size(), 1);
 }
+
+// The switch that trips the guard may be one it held back and lets through on its own timer, with
+// no follower update behind it: the window must still hear that the mute facts changed.
+TEST_F (MutePress, AGuardTripOnItsOwnTimerTellsTheWindow)
+{
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    const LinkTrack vocal{2, "Vocal", "mc:vocal", false};
+    int told = 0;
+    link->muteFactsChanged = [&told] { ++told; };
+
+    // Six switches, each after the hold: all let through, the lamp answering each press.
+    for (int step = 0; step < 6; ++step)
+    {
+        const bool on = step % 2 == 0;
+        monitor (on ? std::vector<LinkTrack>{vocal} : std::vector<LinkTrack>{});
+        dawSends (0, {lamp (0x12, on ? 0x7f : 0x00)});
+        now += 3000;
+    }
+
+    // The seventh comes within the hold: held back until the guard's own timer lets it try again.
+    now -= 2000;
+    monitor ({vocal});
+    ASSERT_TRUE (link->muteFacts().tripTrack.isEmpty());
+    told = 0;
+    now += 2000;
+    link->timerCallback (ControllerDawLink::appStateTimer);
+
+    ASSERT_EQ (link->muteFacts().tripTrack, "Vocal");
+    EXPECT_GE (told, 1) << "the window never heard of the trip";
+}
