@@ -27,6 +27,7 @@
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/theme/TextStyles.h"
+#include "ui/windowtexts/DawPage.h"
 #include "ui/windowtexts/Notices.h"
 #include <algorithm>
 #include <cmath>
@@ -69,8 +70,7 @@ namespace
         in ("HALVERIN's script is in place."), which would be read before the comma. */
     juce::String doneStepWords (const juce::String& title)
     {
-        const auto trimmed = title.trimEnd();
-        return (trimmed.endsWithChar ('.') ? trimmed.dropLastCharacters (1) : trimmed) + ", done";
+        return withoutFinalStops (title.trimEnd()) + ", done";
     }
 } // namespace
 
