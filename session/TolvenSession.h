@@ -692,6 +692,7 @@ public:
     std::vector<PresetPlugin> presetPluginsOf (const TrackRef& track) const;
     void beginMakePreset (const TrackRef& track);
     MakePresetStatus makePresetStatus (const TrackRef& track) const;
+    /** Ends the track's request; a request for another track made since goes on. */
     void endMakePreset (const TrackRef& track);
     /** The new preset's key; empty, with nothing made, when the chain holds nothing playable. */
     juce::String addPreset (const TrackRef& track, const juce::String& name, const juce::StringArray& nameWords);

@@ -128,12 +128,18 @@ TolvenSession::MakePresetStatus TolvenSession::makePresetStatus (const TrackRef&
 void TolvenSession::endMakePreset (const TrackRef& track)
 {
     const auto ref = makePresetRef (track);
+    const bool ownRequest = isSameTrack (makePresetKey, ref);
 
-    if (trackChainModel->findEntry (ref) == nullptr && !isSameTrack (makePresetKey, ref))
+    if (trackChainModel->findEntry (ref) == nullptr && !ownRequest)
         return;
 
-    makePresetKey = {};
-    keepWantedTracks();
+    // A request for another track that came since keeps its chain: only this track's ends.
+    if (ownRequest)
+    {
+        makePresetKey = {};
+        keepWantedTracks();
+    }
+
     trackChainModel->closeTrack (ref);
     changed();
 }

@@ -117,6 +117,34 @@ TEST_F (PresetEditingTest, APresetMadeFromAChainHoldsItsStateAndEditsAreWrittenB
     EXPECT_TRUE (session->editedPresetKey().isEmpty());
 }
 
+TEST_F (PresetEditingTest, EndingOneTracksPresetRequestLeavesAnotherTracksRequestKept)
+{
+    make();
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal").track;
+    const auto bass = test::armedTrack ("Bass").track;
+    const auto keptMake = [&] (const TrackRef& track)
+    {
+        const auto* entry = session->trackChains().findEntry (TolvenSession::makePresetRef (track));
+        return entry != nullptr && session->trackChains().isKeptTrack (*entry);
+    };
+
+    // A preset asked from the vocal, then one from the bass while the vocal's chain is still there.
+    session->beginMakePreset (vocal);
+    session->beginMakePreset (bass);
+    ASSERT_NE (session->trackChains().findEntry (TolvenSession::makePresetRef (vocal)), nullptr);
+    ASSERT_TRUE (keptMake (bass));
+
+    // The vocal's request ends (its name prompt was cancelled): the bass's goes on being made.
+    session->endMakePreset (vocal);
+    EXPECT_EQ (session->trackChains().findEntry (TolvenSession::makePresetRef (vocal)), nullptr);
+    EXPECT_TRUE (keptMake (bass));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->makePresetStatus (bass).ready; }, 30000));
+
+    session->endMakePreset (bass);
+    EXPECT_EQ (session->trackChains().findEntry (TolvenSession::makePresetRef (bass)), nullptr);
+}
+
 TEST_F (PresetEditingTest, AnotherEntryPlayingAnEditedPresetReadsItAgain)
 {
     const auto vocal = test::armedTrack ("Vocal");
