@@ -243,7 +243,9 @@ class Protocol:
             if index <= 0 or index in self.holds or not self.host.has_track(index):
                 continue
             was = self.host.is_muted(index)
-            self.holds[index] = {"name": name, "was": was, "fl_name": self.host.track_name(index)}
+            fl_name = self.host.track_name(index)
+            self.holds[index] = {"name": name, "was": was, "fl_name": fl_name,
+                                 "shared": self._name_shared(index, fl_name)}
             if not was and not self.compare:
                 self.host.set_mute(index, True)
 
@@ -284,27 +286,36 @@ class Protocol:
         for index in list(self.holds):
             self._give_back(index)
 
+    def _name_shared(self, index, name):
+        """Whether another track of the mixer bears this name."""
+        return any(i != index and self.host.track_name(i) == name for i in range(self.host.track_count()))
+
     def _follow_moved_holds(self):
         """A held track the user moved to another number in FL's mixer takes its mute along: the
         hold goes with it, found by the name it had, so the mute goes back to the track it was
         taken from and never to the track that now sits at the old number. A renamed track, or
-        a name that is not one track's alone, keeps the hold where it is, under the name it has
-        there now. While FL opens a project its names are the next project's: nothing moves."""
+        a name that is not one track's alone (now, or when the hold was last seen in place),
+        keeps the hold where it is, under the name it has there now: renamed beside another
+        track of its old name, it hasn't gone to that track. While FL opens a project its names
+        are the next project's: nothing moves."""
         if self._loading():
             return
         staying = {i: h for i, h in self.holds.items() if self.host.track_name(i) == h["fl_name"]}
+        for index, hold in staying.items():
+            hold["shared"] = self._name_shared(index, hold["fl_name"])
         if len(staying) == len(self.holds):
             return
         moved = dict(staying)
         for index, hold in self.holds.items():
             if index in staying:
                 continue
-            found = [i for i in range(self.host.track_count())
-                     if i not in moved and self.host.track_name(i) == hold["fl_name"]]
+            found = [] if hold["shared"] else [i for i in range(self.host.track_count())
+                                               if i not in moved and self.host.track_name(i) == hold["fl_name"]]
             if len(found) == 1:
                 index = found[0]
             else:
                 hold["fl_name"] = self.host.track_name(index)
+            hold["shared"] = self._name_shared(index, hold["fl_name"])
             moved.setdefault(index, hold)
         self.holds = moved
 

@@ -296,6 +296,18 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
                        {"idle": 1}, {"take": 2}]})",
          {R"([[3, "Vocal"]])", R"([[4, "Lead"]])", "bye"},
          {{3, true}, {4, false}}},
+        {"the user renames the held track while another track, muted by its own user, bears its old name: the "
+         "held track hasn't moved there, so the goodbye gives the mute back to it and never touches the other",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 7, "name": "Vocal", "mute": true}],
+             "steps": [{"take": 0}, {"rename": [3, "Lead"]}, {"idle": 1}, {"take": 1}]})",
+         {R"([[3, "Vocal"]])", "bye"},
+         {{3, true}, {3, false}}},
+        {"the same when the other track took the held one's name only while the hold stood",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 7, "name": "Bass", "mute": true}],
+             "steps": [{"take": 0}, {"rename": [7, "Vocal"]}, {"idle": 1}, {"rename": [3, "Lead"]}, {"idle": 1},
+                       {"take": 1}]})",
+         {R"([[3, "Vocal"]])", "bye"},
+         {{3, true}, {3, false}}},
         {"the hello that ends a compare also asks another track muted: the track no longer asked is given back "
          "without being muted again for an instant first",
          R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "arm": true}],
