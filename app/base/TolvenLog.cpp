@@ -1,6 +1,9 @@
 #include "app/base/TolvenLog.h"
 #include "app/base/Utf8Text.h"
 
+#include <mutex>
+#include <vector>
+
 namespace quorlin::tolven
 {
 
@@ -25,9 +28,35 @@ juce::String TolvenLog::formatLine (const juce::String& message, juce::Time when
            message.replace ("\n", " / ") + "\n";
 }
 
+void TolvenLog::endAtShutdown (std::unique_ptr<TolvenLog> log)
+{
+    if (log == nullptr)
+        return;
+
+    if (juce::Logger::getCurrentLogger() == log.get())
+        juce::Logger::setCurrentLogger (nullptr);
+
+    {
+        const juce::ScopedLock sl (log->lock);
+        log->ended = true;
+        log->stream.reset();
+    }
+
+    // Reachable to the end, never destroyed: a thread may still be on its way into it.
+    static auto* const endedLogs = new std::vector<std::unique_ptr<TolvenLog>>();
+    static std::mutex endedLock;
+    const std::lock_guard<std::mutex> guard (endedLock);
+    endedLogs->push_back (std::move (log));
+}
+
 void TolvenLog::logMessage (const juce::String& message)
 {
     const juce::ScopedLock sl (lock);
+
+    // After the program's end a line would open the file again behind the stop line.
+    if (ended)
+        return;
+
     const auto current = getCurrentFile();
 
     const bool exists = current.existsAsFile();

@@ -20,6 +20,12 @@ public:
     TolvenLog (const juce::File& dataFolder, juce::int64 sizeLimitBytes);
     ~TolvenLog() override;
 
+    /** The end of the program's log at shut-down: it stops being JUCE's logger and closes its
+        file, and a line that still reaches it is dropped. Threads the program lets finish on
+        their own may log at any time, and JUCE hands a line to the logger it read without a
+        lock, so the object is kept until the process ends rather than deleted. Message thread. */
+    static void endAtShutdown (std::unique_ptr<TolvenLog> log);
+
     /** Writes one line; a line that can't be written is dropped without a report. */
     void logMessage (const juce::String& message) override;
 
@@ -38,6 +44,7 @@ private:
     const juce::int64 sizeLimit;
     juce::CriticalSection lock;
     std::unique_ptr<juce::FileOutputStream> stream;
+    bool ended = false;
     // Keyed by the key in upper case, as keys are told apart ignoring case: callers key by
     // track, so over a long run there are many, and each look-up must not walk them all.
     TextMap<juce::String> lastTextByKey;

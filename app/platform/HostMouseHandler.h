@@ -55,8 +55,14 @@ public:
     /** A menu took over the pointer: the press it came from is over. */
     void clearPressed() { pressed = false; }
 
-    /** The window was hidden. */
-    void forgetPointer() { mouseInside = false; }
+    /** The window was hidden: the pointer, a press and a window drag are over for it. Its
+        release comes in whatever lies under the pointer then, and this window never hears it. */
+    void forgetPointer()
+    {
+        mouseInside = false;
+        pressed = false;
+        movingWindow = false;
+    }
 
     bool isPressed() const { return pressed; }
     bool isMouseInside() const { return mouseInside; }

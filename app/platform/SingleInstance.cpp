@@ -22,6 +22,8 @@ namespace
     constexpr const char* greeting = "HALVERIN instance 1\n";
     constexpr size_t largestCommandLine = 65536;
     constexpr int peerTimeoutMs = 2000;
+    // How often a later start looks for its answer and for the lock meanwhile.
+    constexpr int answerSliceMs = 50;
 
     bool fillAddress (const std::string& path, sockaddr_un& address)
     {
@@ -91,6 +93,51 @@ namespace
 
         return fd;
     }
+
+    /** Connects and sends the line, then shuts the writing side; the connection, open for the
+        answer, or -1 when nobody listens or the line could not go. */
+    int offerToRunningInstance (const std::string& socketPath, const std::string& commandLine)
+    {
+        if (commandLine.size() > largestCommandLine)
+            return -1;
+
+        const int fd = connectTo (socketPath);
+
+        if (fd < 0)
+            return -1;
+
+        const std::string message = std::string (greeting) + commandLine;
+
+        if (!writeAll (fd, message.data(), message.size()) || ::shutdown (fd, SHUT_WR) != 0)
+        {
+            ::close (fd);
+            return -1;
+        }
+
+        return fd;
+    }
+
+    enum class Answer
+    {
+        taken,      // "ok"
+        unanswered, // closed without "ok": refused, or the first went
+        pending     // nothing yet
+    };
+
+    Answer readAnswer (int fd, int waitMs)
+    {
+        if (!waitFor (fd, POLLIN, waitMs))
+            return Answer::pending;
+
+        char answer[3]{};
+        ssize_t got = 0;
+
+        do
+            got = ::recv (fd, answer, sizeof (answer), MSG_WAITALL);
+        while (got < 0 && errno == EINTR);
+
+        return got == 3 && std::memcmp (answer, "ok\n", 3) == 0 ? Answer::taken : Answer::unanswered;
+    }
 } // namespace
 
 std::string SingleInstance::privateFolder (const std::string& fallbackFolder)
@@ -149,16 +196,35 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const std::string& folder
     if (::flock (lockFd, LOCK_EX | LOCK_NB) != 0)
     {
         // The first instance may hold the lock but not listen yet, or no longer: it may be
-        // stopping. Give it a moment, and take the lock once it has gone.
+        // still starting, or stopping. The line is offered once and waited for; a first that
+        // is only slow takes it when it gets to it, so offering it again would start the same
+        // thing twice. Only a line left unanswered (closed) is offered again, and the lock is
+        // taken once the holder has gone.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        int offered = -1;
 
         for (;;)
         {
-            if (sendToRunningInstance (socketPath, commandLine, peerTimeoutMs))
+            if (offered < 0)
+                offered = offerToRunningInstance (socketPath, commandLine);
+
+            if (offered >= 0)
             {
-                ::close (lockFd);
-                outcome = Claim::handedOver;
-                return {};
+                const auto answer = readAnswer (offered, answerSliceMs);
+
+                if (answer == Answer::taken)
+                {
+                    ::close (offered);
+                    ::close (lockFd);
+                    outcome = Claim::handedOver;
+                    return {};
+                }
+
+                if (answer == Answer::unanswered)
+                {
+                    ::close (offered);
+                    offered = -1;
+                }
             }
 
             if (::flock (lockFd, LOCK_EX | LOCK_NB) == 0)
@@ -166,15 +232,23 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const std::string& folder
 
             if (std::chrono::steady_clock::now() >= giveUp)
             {
-                // The holder neither listens nor lets go: it hangs. Starting a second copy
+                // The holder neither answers nor lets go: it hangs. Starting a second copy
                 // beside it would be worse than ending here.
+                if (offered >= 0)
+                    ::close (offered);
+
                 ::close (lockFd);
                 outcome = Claim::handedOver;
                 return {};
             }
 
-            ::usleep (50 * 1000);
+            // Nobody listens, or a first that stops refused the line: offered again a moment later.
+            if (offered < 0)
+                ::usleep (answerSliceMs * 1000);
         }
+
+        if (offered >= 0)
+            ::close (offered);
     }
 
     sockaddr_un address;
@@ -332,24 +406,12 @@ void SingleInstance::handleConnection (int fd)
 
 bool sendToRunningInstance (const std::string& socketPath, const std::string& commandLine, int waitMs)
 {
-    if (commandLine.size() > largestCommandLine)
-        return false;
-
-    const int fd = connectTo (socketPath);
+    const int fd = offerToRunningInstance (socketPath, commandLine);
 
     if (fd < 0)
         return false;
 
-    const std::string message = std::string (greeting) + commandLine;
-    bool taken = writeAll (fd, message.data(), message.size()) && ::shutdown (fd, SHUT_WR) == 0;
-
-    if (taken)
-    {
-        char answer[3]{};
-        taken = waitFor (fd, POLLIN, waitMs) && ::recv (fd, answer, sizeof (answer), MSG_WAITALL) == 3 &&
-                std::memcmp (answer, "ok\n", 3) == 0;
-    }
-
+    const bool taken = readAnswer (fd, waitMs) == Answer::taken;
     ::close (fd);
     return taken;
 }

@@ -13,9 +13,9 @@
 #include "engine/EngineCrashSteps.h"
 #include "links/controller/MidiPortSwitch.h"
 #include "links/scripts/ScriptGuards.h"
-#include "ui/theme/TolvenLookAndFeel.h"
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/TolvenLookAndFeel.h"
 #include "updates/UpdateCommandLine.h"
 
 namespace quorlin::tolven
@@ -198,8 +198,7 @@ namespace
             {
                 crashmemory::markCleanExit();
                 juce::Logger::writeToLog ("TOLVEN: stop");
-                juce::Logger::setCurrentLogger (nullptr);
-                log.reset();
+                TolvenLog::endAtShutdown (std::move (log));
                 juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
             }
 

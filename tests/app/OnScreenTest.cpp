@@ -198,3 +198,21 @@ TEST (OnScreen, RealPointerDragsScrollsAndPressesElsewhere)
     EXPECT_GT (hidden, covering) << "covered by another program's window\n" << all;
     EXPECT_GT (indexOf ("heard main shown yes", hidden), hidden) << "uncovered again\n" << all;
 }
+
+// The window hides while its top edge is being dragged (Ctrl+W, say) and the button comes up
+// over another program: once the window is back, a press in its content moves it no more.
+TEST (OnScreen, AWindowHiddenInTheMiddleOfADragIsNotDraggedOnceItIsBack)
+{
+    PrivateDisplay display;
+
+    if (display.name.isEmpty())
+        GTEST_SKIP() << "no Xvfb to start";
+
+    const auto [code, lines] = runOnScreen (display.name, {"hiddenMidDrag"});
+    ASSERT_EQ (code, 0) << lines.joinIntoString ("\n");
+    const auto all = lines.joinIntoString ("\n");
+
+    ASSERT_TRUE (lines.contains ("shown at 150,120")) << "dragged 50 to the right and 20 down, then hidden\n" << all;
+    EXPECT_TRUE (lines.contains ("after at 150,120")) << "the window followed a press in its content\n" << all;
+    EXPECT_TRUE (lines.contains ("heard main mouse 3 150,330")) << "the release reached the owner\n" << all;
+}

@@ -2,6 +2,7 @@
 // shows them, and prints what it saw:
 //   platform_on_screen screenshot <file.png>   windows and tray icons, drawn into a PNG
 //   platform_on_screen pointer                 the real pointer over the windows (XTest)
+//   platform_on_screen hiddenMidDrag           a window hidden while its edge is dragged, then shown
 // The tests start it on a private Xvfb; it can also be run by hand under any X server.
 
 #include "app/platform/TolvenStatusItem.h"
@@ -243,6 +244,57 @@ int pointer (OnScreenDisplay& display)
 
     return 0;
 }
+/** A drag by the top edge that the window's hiding ends half-way (the release comes in
+    another program), then a press and a move in the content once the window is back. */
+int hiddenMidDrag (OnScreenDisplay& display)
+{
+    display.makeDesktop (juce::Colour (0xFF4A5260));
+    Heard heard;
+    auto main = makeWinTolvenWindowHost (360, 500, false, heard.callbacks ("main"));
+
+    if (main == nullptr)
+    {
+        say ("no window host");
+        return 1;
+    }
+
+    main->moveTo (100, 100);
+    main->show (true);
+    runFor (display, 200);
+
+    display.movePointer ({150, 110});
+    runFor (display, 100);
+    display.press (1);
+    runFor (display, 100);
+    display.movePointer ({200, 130});
+    runFor (display, 100);
+    main->hide();
+    runFor (display, 100);
+    display.movePointer ({900, 800});
+    runFor (display, 100);
+    display.release (1);
+    runFor (display, 100);
+
+    main->show (true);
+    runFor (display, 200);
+    say ("shown at " + at (*main));
+    heard.lines.clear();
+
+    display.movePointer ({250, 400});
+    runFor (display, 100);
+    display.press (1);
+    runFor (display, 100);
+    display.movePointer ({300, 450});
+    runFor (display, 100);
+    display.release (1);
+    runFor (display, 100);
+    say ("after at " + at (*main));
+
+    for (const auto& line : heard.lines)
+        say ("heard " + line);
+
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -257,6 +309,9 @@ int main (int argc, char** argv)
 
             if (mode == "pointer")
                 return pointer (display);
+
+            if (mode == "hiddenMidDrag")
+                return hiddenMidDrag (display);
 
             say ("usage: platform_on_screen screenshot <file.png> | pointer");
             return 2;

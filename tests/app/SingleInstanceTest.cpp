@@ -129,6 +129,27 @@ TEST_F (SingleInstanceTest, AStartTheFirstCanNoLongerServeIsLeftUnansweredAndRun
     EXPECT_FALSE (receivedSoFar().empty());
 }
 
+TEST_F (SingleInstanceTest, AStartWhileTheFirstIsStillStartingIsHandedOverOnce)
+{
+    auto claim = SingleInstance::Claim::unavailable;
+    auto first = SingleInstance::claim (folder, "", claim);
+    ASSERT_EQ (claim, SingleInstance::Claim::first);
+
+    auto laterClaim = SingleInstance::Claim::unavailable;
+    std::unique_ptr<SingleInstance> later;
+    std::thread start ([&] { later = SingleInstance::claim (folder, "--settings=audio", laterClaim); });
+
+    // The first is still in its start, past the time a later start waits on one try, before it
+    // serves what came meanwhile.
+    std::this_thread::sleep_for (std::chrono::milliseconds (2500));
+    listenOn (*first);
+    start.join();
+
+    EXPECT_EQ (laterClaim, SingleInstance::Claim::handedOver);
+    EXPECT_EQ (later, nullptr);
+    EXPECT_EQ (receivedSoFar(), std::vector<std::string>{"--settings=audio"}) << "one start, served more than once";
+}
+
 TEST_F (SingleInstanceTest, AChildForkedFromTheRunAndStuckBeforeItsExecDoesNotKeepTheNextStartOut)
 {
     auto claim = SingleInstance::Claim::unavailable;

@@ -143,6 +143,30 @@ TEST_F (TolvenLogTest, DestructorStopsBeingTheCurrentLogger)
     EXPECT_EQ (currentTolvenLog(), nullptr);
 }
 
+// Threads the program lets finish on their own (a look at a slow folder) may log while it stops,
+// on a logger they took before it was taken away.
+TEST_F (TolvenLogTest, ALineThatReachesTheLogAfterItsEndIsDroppedAndOpensNoFile)
+{
+    auto log = std::make_unique<TolvenLog> (folder, 1048576);
+    juce::Logger::setCurrentLogger (log.get());
+    juce::Logger::writeToLog ("TOLVEN: stop");
+    auto* late = log.get();
+
+    TolvenLog::endAtShutdown (std::move (log));
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+
+    late->logMessage ("HALVERIN: a line from a thread that is still running");
+    late->logOnChange ("updates", "HALVERIN: another");
+    const auto lines = linesOf (TolvenLog::currentFileName);
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_EQ (messageOf (lines[0]), "TOLVEN: stop");
+
+    // Its file is closed: taken away, no late line brings it back.
+    folder.getChildFile (TolvenLog::currentFileName).deleteFile();
+    late->logMessage ("HALVERIN: one more");
+    EXPECT_FALSE (folder.getChildFile (TolvenLog::currentFileName).exists());
+}
+
 TEST_F (TolvenLogTest, TailTakesThePreviousFileFirstAndSkipsBlankLines)
 {
     folder.createDirectory();
@@ -166,8 +190,7 @@ TEST_F (TolvenLogTest, LinesLandInTheFileAgainAfterItIsTakenAway)
 
     const Case cases[] = {
         {"the file deleted", [] (const juce::File& f) { f.getChildFile (TolvenLog::currentFileName).deleteFile(); }},
-        {"the file moved away",
-         [] (const juce::File& f)
+        {"the file moved away", [] (const juce::File& f)
          { f.getChildFile (TolvenLog::currentFileName).moveFileTo (f.getChildFile ("kept.log")); }},
         {"the folder deleted", [] (const juce::File& f) { f.deleteRecursively(); }},
     };
