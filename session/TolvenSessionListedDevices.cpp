@@ -491,8 +491,9 @@ std::vector<InstalledPlugin> TolvenSession::installedForAddedDevices()
     if (!theSetup.scanPluginFolders)
         return {};
 
-    // The CLAP host's file cache grows as modules are read, so its size tells when the list is stale.
-    const int clapCounter = clapCachedFileCount();
+    // The CLAP host's counter of its list: a module read for the first time, or read again with
+    // other plug-ins, makes this list stale (a count of the files read would miss the second).
+    const int clapCounter = clapListChangeCount();
 
     if (candidateModules == (int)installed.modules().size() && candidateClasses == installed.classCount() &&
         candidateClapCounter == clapCounter)

@@ -3,6 +3,7 @@
 #include "app/base/CrashMemory.h"
 #include "app/base/Utf8Text.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <dlfcn.h>
 #include <map>
@@ -25,6 +26,9 @@ namespace
     {
         std::map<juce::String, CachedClapFile> files;
         int scanCount = 0;
+        // Goes up whenever what the installed list gives changes: a file read for the first time,
+        // or read again with other plug-ins than before.
+        int listChangeCount = 0;
     };
 
     ClapHostState& clapHostState()
@@ -95,6 +99,16 @@ namespace
                 info.features.add (textOfUtf8Bytes (*feature));
 
         return info;
+    }
+
+    bool samePlugins (const std::vector<ClapPluginInfo>& a, const std::vector<ClapPluginInfo>& b)
+    {
+        return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                           [] (const ClapPluginInfo& x, const ClapPluginInfo& y)
+                           {
+                               return x.id == y.id && x.name == y.name && x.vendor == y.vendor &&
+                                      x.version == y.version && x.path == y.path && x.features == y.features;
+                           });
     }
 
     bool hasEntry (const juce::File& file)
@@ -244,13 +258,19 @@ std::vector<ClapPluginInfo> listClapFactory (const juce::File& moduleFile, juce:
 std::vector<ClapPluginInfo> pluginsOfClapFile (const juce::File& moduleFile)
 {
     auto& state = clapHostState();
-    auto& cached = state.files[moduleFile.getFullPathName()];
+    const auto [found, isNew] = state.files.try_emplace (moduleFile.getFullPathName());
+    auto& cached = found->second;
     const auto modified = moduleFile.getLastModificationTime();
 
     if (modified != cached.modified || modified.toMilliseconds() == 0)
     {
         juce::String error;
-        cached.plugins = listClapFactory (moduleFile, error);
+        auto plugins = listClapFactory (moduleFile, error);
+
+        if (isNew || !samePlugins (plugins, cached.plugins))
+            ++state.listChangeCount;
+
+        cached.plugins = std::move (plugins);
         cached.modified = modified;
         ++state.scanCount;
 
@@ -283,6 +303,11 @@ std::vector<ClapPluginInfo> installedClapPlugins (juce::Array<juce::File>& notLo
 int clapCachedFileCount()
 {
     return (int)clapHostState().files.size();
+}
+
+int clapListChangeCount()
+{
+    return clapHostState().listChangeCount;
 }
 
 int clapScanCount()

@@ -65,6 +65,12 @@ std::vector<ClapPluginInfo> installedClapPlugins (juce::Array<juce::File>& notLo
 /** The number of module files in the file cache. */
 int clapCachedFileCount();
 
+/** A counter that changes whenever the plug-ins the installed list can give change: a module
+    file read for the first time, or read again (its time changed) with other plug-ins. A file
+    count misses the second, so a caller that keeps a list built from `installedClapPlugins`
+    builds it again when this changed. */
+int clapListChangeCount();
+
 /** The installed plug-in of that id: modules already read first, then new modules whose file
     name holds the name hint, then the other new modules. */
 std::optional<ClapPluginInfo> findClapPluginById (const juce::String& id, const juce::String& nameHint);

@@ -165,6 +165,32 @@ TEST (ClapDiscovery, AFileIsReadAgainOnlyWhenItsTimeChanges)
     EXPECT_EQ (failingControl.inits, 2);
 }
 
+// A module that didn't open at first (its library missing a part, say) is installed anew: read
+// again, it offers plug-ins, and the list's counter tells so, though no file came to the cache.
+TEST (ClapDiscovery, TheListCounterChangesWhenAFileIsReadAgainWithOtherPlugIns)
+{
+    ClapTree tree;
+    const auto file = tree.root.getChildFile ("gain.clap");
+    ASSERT_TRUE (file.replaceWithText ("not a library yet"));
+
+    const auto counter = clapListChangeCount();
+    EXPECT_TRUE (pluginsOfClapFile (file).empty());
+    EXPECT_EQ (clapListChangeCount(), counter + 1) << "a file read for the first time";
+    const auto files = clapCachedFileCount();
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (test::builtClapModule ("halverin-clap-gain").copyFileTo (file));
+    file.setLastModificationTime (file.getLastModificationTime() + juce::RelativeTime::seconds (5));
+    EXPECT_EQ (pluginsOfClapFile (file).size(), 2u);
+    EXPECT_EQ (clapListChangeCount(), counter + 2);
+    EXPECT_EQ (clapCachedFileCount(), files) << "no file more in the cache";
+
+    // Read again with the same plug-ins: the list is as it was.
+    file.setLastModificationTime (file.getLastModificationTime() + juce::RelativeTime::seconds (5));
+    EXPECT_EQ (pluginsOfClapFile (file).size(), 2u);
+    EXPECT_EQ (clapListChangeCount(), counter + 2);
+}
+
 TEST (ClapDiscovery, TheInstalledListLoadsNothingAndHoldsOnlyFilesAlreadyRead)
 {
     ClapTree tree;

@@ -2,6 +2,7 @@
 #include "tests/session/TestGainSession.h"
 
 #include "engine/MonitorSlot.h"
+#include "hosting/clap/ClapDiscovery.h"
 #include "model/records/StateBase64.h"
 
 using namespace quorlin::tolven;
@@ -436,6 +437,34 @@ TEST_F (ListedDevicesTest, AnFlSlotKnownByItsOwnNameIsTheSavedOneAndAPlugInAdded
 
     list ({listedSlot, listed ("Halverin Test Gain")});
     EXPECT_EQ (decisions()[decisions().size() - 1], "plays as the DAW lists it now, with Halverin Test Gain added at once");
+}
+
+// A CLAP module that didn't open when the host first looked is installed anew and read again
+// (a chain's load looked for it): a plug-in of it added in the DAW is found at once, though no
+// module file came or went.
+TEST_F (ListedDevicesTest, ACLAPModuleReadAgainWithItsPlugInsServesAPlugInAddedInTheDaw)
+{
+    session->setDawLink ("fl-studio");
+    const auto folder = rig.home.home().getChildFile (".clap");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto module = folder.getChildFile ("Halverin Clap Gain.clap");
+    ASSERT_TRUE (module.replaceWithText ("a download cut short"));
+    EXPECT_FALSE (findClapPluginById ("org.halverin.tests.clap-gain", "Halverin Clap Gain").has_value());
+
+    loadSaved (savedOf ({}));
+    list ({listed ("Halverin Clap Gain")});
+    EXPECT_TRUE (decisions()[decisions().size() - 1].startsWith ("added Halverin Clap Gain plays from the save on"))
+        << decisions().joinIntoString ("\n");
+
+    ASSERT_TRUE (module.deleteFile());
+    ASSERT_TRUE (juce::File (HALVERIN_CLAP_MODULES).getChildFile ("halverin-clap-gain.clap").copyFileTo (module));
+    module.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
+    ASSERT_TRUE (findClapPluginById ("org.halverin.tests.clap-gain", "Halverin Clap Gain").has_value());
+
+    list ({});
+    list ({listed ("Halverin Clap Gain")});
+    EXPECT_EQ (decisions()[decisions().size() - 1], "plays as the DAW lists it now, with Halverin Clap Gain added at once")
+        << decisions().joinIntoString ("\n");
 }
 
 TEST_F (ListedDevicesTest, APlugInChangedSinceItWasExaminedIsStillFoundByItsClasses)

@@ -180,7 +180,12 @@ class Protocol:
         first = run != self.run
         self._follow_moved_holds()
         if first:
-            self.release_all()
+            # A copy that takes over (the one before gone quiet, restarted after a crash, say)
+            # takes the holds over as they stand: those it doesn't ask for go back at its first
+            # hello outside a project load, below. Given back first and taken again, a track it
+            # still plays would sound in FL for an instant. A release owed to a copy that left
+            # during a load is the new copy's to make now.
+            self.release_after_load = False
             self.run, self.app = run, str(message.get("a", ""))
             self.tracks_text = self.project_text = None
             self.unmuted = set()

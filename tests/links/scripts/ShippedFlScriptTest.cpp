@@ -200,8 +200,8 @@ TEST_F (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTr
 // Studio. Each case: the mixer, the steps, the program's messages (a list of [index, name] pairs
 // for a hello asking those muted, the same after "ready " for a hello asking them muted while armed,
 // [index, name, request number] triples after "unmute " for one asking them given back, pairs after
-// "compare " for one asking them held while the user compares, or "bye"), and every mute the script
-// sets, in order.
+// "compare " for one asking them held while the user compares, or "bye"; any of them after "run-2: "
+// from another copy of the program, run "run-2"), and every mute the script sets, in order.
 struct MuteCase
 {
     const char* what;
@@ -314,6 +314,30 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
              "steps": [{"take": 0}, {"take": 1}, {"take": 2}, {"take": 3}]})",
          {R"([[3, "Vocal"]])", R"(compare [[3, "Vocal"]])", R"([[4, "Guitar"]])", "bye"},
          {{3, true}, {3, false}, {3, false}, {4, true}, {4, false}}},
+        {"another copy of the program takes over from one gone quiet (restarted after a crash, say) and asks the "
+         "same track: its mute stays as it is, never given back for an instant, and goes back at that copy's goodbye",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}], "steps": [{"take": 0}, {"idle": 6}, {"take": 1}, {"take": 2}]})",
+         {R"([[3, "Vocal"]])", R"(run-2: [[3, "Vocal"]])", "run-2: bye"},
+         {{3, true}, {3, false}}},
+        {"another copy takes over and asks another track: the first copy's mute goes back",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 4, "name": "Guitar", "arm": true}],
+             "steps": [{"take": 0}, {"idle": 6}, {"take": 1}]})",
+         {R"([[3, "Vocal"]])", R"(run-2: [[4, "Guitar"]])"},
+         {{3, true}, {3, false}, {4, true}}},
+        {"another copy takes over while FL opens a project that then fails to load: the mute it asks for stays "
+         "through the load, and goes back at its goodbye",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+             "steps": [{"take": 0}, {"loading": true}, {"idle": 6}, {"take": 1}, {"load_failed": true}, {"take": 2},
+                       {"take": 3}]})",
+         {R"([[3, "Vocal"]])", R"(run-2: [[3, "Vocal"]])", R"(run-2: [[3, "Vocal"]])", "run-2: bye"},
+         {{3, true}, {3, false}}},
+        {"another copy takes over while FL opens a project that then opens: the old project's mute is forgotten, "
+         "and the new project's track of that number keeps its own mute",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}],
+             "steps": [{"take": 0}, {"loading": true}, {"idle": 6}, {"take": 1},
+                       {"load": [{"i": 3, "name": "Bass", "mute": true}]}, {"take": 2}]})",
+         {R"([[3, "Vocal"]])", R"(run-2: [[3, "Vocal"]])", "run-2: bye"},
+         {{3, true}}},
         {"while FL opens a project that then fails to load, its names pass through the mixer: a track of the "
          "held one's name elsewhere takes no hold, and the goodbye gives the mute back where it was taken",
          R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 5, "name": "Vocal"}],
@@ -330,14 +354,21 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
         told.runId = state.runId;
         auto described = parsed (c.described);
         juce::Array<juce::var> program;
-        for (const auto& message : c.program)
+        for (auto message : c.program)
         {
+            FlScriptState from;
+            from.runId = told.runId;
+            if (message.startsWith ("run-2: "))
+            {
+                from.runId = "run-2";
+                message = message.fromFirstOccurrenceOf (": ", false, false);
+            }
             const auto list = message.fromFirstOccurrenceOf (" ", false, false);
-            program.add (message == "bye"                  ? byeParts (told)
-                         : message.startsWith ("ready ")   ? askingHelloParts (told, "ready", list)
-                         : message.startsWith ("unmute ")  ? askingHelloParts (told, "unmute", list)
-                         : message.startsWith ("compare ") ? helloParts (told, list, true)
-                                                           : helloParts (told, message));
+            program.add (message == "bye"                  ? byeParts (from)
+                         : message.startsWith ("ready ")   ? askingHelloParts (from, "ready", list)
+                         : message.startsWith ("unmute ")  ? askingHelloParts (from, "unmute", list)
+                         : message.startsWith ("compare ") ? helloParts (from, list, true)
+                                                           : helloParts (from, message));
         }
         described.getDynamicObject()->setProperty ("program", program);
 
