@@ -1,9 +1,9 @@
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
+#include "tests/session/InstalledClasses.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
-#include "tests/ui/controller/TellingLiveLinkRig.h"
 #include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
