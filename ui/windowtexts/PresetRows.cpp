@@ -1,8 +1,8 @@
 #include "ui/windowtexts/PresetRows.h"
 
-#include "ui/windowtexts/SetUpWords.h"
 #include "ui/sharedwords/AudioSetUpText.h"
 #include "ui/sharedwords/NumberWords.h"
+#include "ui/windowtexts/SetUpWords.h"
 
 namespace quorlin::tolven
 {
@@ -50,9 +50,8 @@ namespace
                entry->rows.size() == preset.plugins.size();
     }
 
-    // The load states of a row's words: 3 not installed, 6 not loaded (it crashed or didn't finish).
+    // The load state of a row's words for a plug-in not installed.
     constexpr int notInstalledState = 3;
-    constexpr int notLoadedState = 6;
 } // namespace
 
 std::vector<SourceMenuRow> chainSourceRows (const TolvenWindowFacts& facts, int laneIndex)
@@ -189,10 +188,13 @@ std::vector<ListRow> presetPageRows (const Preset& preset, const TrackChainEntry
         }
         else if (const auto& chainRow = editEntry->rows[i]; chainRow.slot != nullptr)
         {
+            // A copy that plays switched off, as one too slow to monitor through does, is left
+            // out while recording.
+            const bool leftOut = chainRow.isBypassed();
             row.pillState = 0;
             row.canOpen = true;
-            row.attention = chainRow.leftOut;
-            if (chainRow.leftOut)
+            row.attention = leftOut;
+            if (leftOut)
                 row.text = "Left out while you record" + ui::dotSeparator + ui::latencyMsText (chainRow.latencyMs);
             else if (plugin.kind == kindAudioUnit)
                 row.text = "Audio Unit";
@@ -201,7 +203,9 @@ std::vector<ListRow> presetPageRows (const Preset& preset, const TrackChainEntry
         }
         else
         {
-            const bool didNotLoad = chainRow.loadWords.state == notLoadedState;
+            // The crash guard's mark: it crashed or didn't finish loading, and only such a row is
+            // tried again. A copy that merely didn't open is not.
+            const bool didNotLoad = chainRow.leftOut;
             row.pillState = 2;
             row.attention = true;
             row.canRetry = didNotLoad;

@@ -1,3 +1,4 @@
+#include "tests/session/InstalledClasses.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TemporaryRegistry.h"
@@ -26,6 +27,10 @@ const juce::Rectangle<float> defaultRowText (19, 190, 120, 16);
 /** Its first plug-in's row, under those three and the "Plug-ins" heading. */
 const juce::Point<float> pluginRow (100, 279);
 const juce::Rectangle<float> pluginRowText (52, 271, 100, 16);
+/** That row's words, right-aligned before its remove button, and the room between them and its
+    name that a Try again beside the words would take. */
+const juce::Rectangle<float> pluginWords (226, 266, 74, 26);
+const juce::Rectangle<float> besidePluginName (120, 266, 104, 26);
 /** The page header's Back button. */
 const juce::Point<float> backButton (50, 74);
 
@@ -117,8 +122,8 @@ TEST_F (PresetsOnScreen, ThePresetsRowOpensThePageAndAPresetSavedFromAChainIsOnI
     EXPECT_EQ (settings.pixelsOtherThan (firstMenuButton, background, 40), 0);
     // A click the program was slow to answer (or missed) gets one more, said on the run's output
     // and in its test report.
-    const auto clickFor = [&] (juce::Point<float> at, const juce::String& step,
-                               const std::function<bool (const Grab&)>& shows)
+    const auto clickFor =
+        [&] (juce::Point<float> at, const juce::String& step, const std::function<bool (const Grab&)>& shows)
     { return clickUntilShows (window, at, step, shows); };
 
     // The presets page lists the saved preset with its menu button.
@@ -169,13 +174,15 @@ TEST_F (PresetsOnScreen, APresetsPlugInRowOpensThePlugInsWindow)
     ASSERT_TRUE (window.id.isNotEmpty()) << log();
     window.settledGeometry();
     grabWhen (window, {},
-              [] (const Grab& grab) { return grab.pixelsOtherThan ({19, 562, 80, 20}, background, 40) > 30; });
+              [] (const Grab& grab) {
+                  return grab.pixelsOtherThan ({19, 562, 80, 20}, background, 40) > 30;
+              });
 
     clickUntilShows (window, presetsRow, "editor-01-list",
-              [] (const Grab& grab) { return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20; });
+                     [] (const Grab& grab) { return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20; });
     const auto page =
         clickUntilShows (window, firstPreset, "editor-02-preset",
-                  [] (const Grab& grab) { return grab.pixelsOtherThan (pluginRowText, background, 40) > 30; });
+                         [] (const Grab& grab) { return grab.pixelsOtherThan (pluginRowText, background, 40) > 30; });
     ASSERT_GT (page.pixelsOtherThan (pluginRowText, background, 40), 30) << "the preset's page shows no plug-in";
 
     // The plug-in's row opens its window once the preset's copy has loaded: clicked again until then.
@@ -192,22 +199,74 @@ TEST_F (PresetsOnScreen, APresetsPlugInRowOpensThePlugInsWindow)
 
     // Back to the list, then back to the settings: the edit ends and the window of its copy goes.
     const auto list = clickUntilShows (window, backButton, "editor-04-list-again",
-                                [] (const Grab& grab)
-                                {
-                                    return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20 &&
-                                           grab.pixelsOtherThan (defaultRowText, background, 40) < 5;
-                                });
+                                       [] (const Grab& grab)
+                                       {
+                                           return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20 &&
+                                                  grab.pixelsOtherThan (defaultRowText, background, 40) < 5;
+                                       });
     ASSERT_GT (list.pixelsOtherThan (firstMenuButton, background, 40), 20) << "Back didn't show the presets page";
     const auto settings = clickUntilShows (window, backButton, "editor-05-settings",
-                                    [] (const Grab& grab)
-                                    {
-                                        return grab.pixelsOtherThan (firstMenuButton, background, 40) == 0 &&
-                                               grab.pixelsOtherThan ({19, 562, 80, 20}, background, 40) > 30;
-                                    });
+                                           [] (const Grab& grab)
+                                           {
+                                               return grab.pixelsOtherThan (firstMenuButton, background, 40) == 0 &&
+                                                      grab.pixelsOtherThan ({19, 562, 80, 20}, background, 40) > 30;
+                                           });
     ASSERT_EQ (settings.pixelsOtherThan (firstMenuButton, background, 40), 0) << "Back didn't show the settings";
     EXPECT_TRUE (test::waitUntil ([] { return windowTitled ("Halverin Test Gain").isEmpty(); }, 10000))
         << "the plug-in's window outlived the preset's edit\n"
         << tool ({"xwininfo", "-root", "-tree"}) << log();
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0) << log();
+}
+
+// A preset holding a plug-in the installed list has whose bundle holds no code: its row on the
+// preset's page says it didn't open, and offers no Try again, which loads only what the crash
+// guard keeps out.
+TEST_F (PresetsOnScreen, APresetsPlugInThatDidntOpenOffersNothingToTryAgain)
+{
+    InstalledVst3Class shaper;
+    shaper.name = "Shaper";
+    shaper.vendor = "Test";
+    shaper.classId.words[0] = 0x0b0c0d0e;
+    const auto bundle = home.home().getChildFile (".vst3").getChildFile ("Shaper.vst3");
+    ASSERT_TRUE (bundle.getChildFile ("Contents/x86_64-linux").createDirectory());
+    shaper.module = bundle.getFullPathName();
+    ASSERT_TRUE (test::installClasses (home.dataFolder(), {shaper}));
+    {
+        PresetLibrary library (home.dataFolder(), false, false);
+        PresetPlugin plugin;
+        plugin.name = shaper.name;
+        plugin.maker = shaper.vendor;
+        plugin.id = classIdToHex (shaper.classId);
+        plugin.module = shaper.module;
+        ASSERT_TRUE (library.add ("Shaped", {plugin}, {}).isNotEmpty());
+    }
+
+    ChildProgram halverin (ChildProgram::builtProgram ("HALVERIN"), {"--settings", "audio"}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto window = FaceWindow::find (halverin.processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << log();
+    window.settledGeometry();
+    grabWhen (window, {},
+              [] (const Grab& grab) {
+                  return grab.pixelsOtherThan ({19, 562, 80, 20}, background, 40) > 30;
+              });
+
+    clickUntilShows (window, presetsRow, "shaper-01-list",
+                     [] (const Grab& grab) { return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20; });
+    const auto page =
+        clickUntilShows (window, firstPreset, "shaper-02-preset",
+                         [] (const Grab& grab) { return grab.pixelsOtherThan (pluginRowText, background, 40) > 30; });
+    ASSERT_GT (page.pixelsOtherThan (pluginRowText, background, 40), 30) << "the preset's page shows no plug-in";
+    // Its words stand right-aligned before the row's remove button once the load was tried:
+    // "Didn't open" alone. A Try again beside them would push them left, towards the name.
+    const auto tried =
+        grabWhen (window, "shaper-03-tried",
+                  [] (const Grab& grab) { return grab.pixelsOtherThan (pluginWords, background, 40) > 30; });
+    EXPECT_GT (tried.pixelsOtherThan (pluginWords, background, 40), 30) << "no words on the plug-in's row" << log();
+    EXPECT_EQ (tried.pixelsOtherThan (besidePluginName, background, 40), 0)
+        << "the row offers more than its words: a Try again that loads nothing";
 
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0) << log();

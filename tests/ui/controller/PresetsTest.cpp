@@ -1,5 +1,6 @@
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
+#include "tests/session/InstalledClasses.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 
 using namespace quorlin::tolven;
@@ -171,6 +173,47 @@ struct PresetsShown : Presets
         setup.screenArea = [this] { return screen; };
         setup.displayScale = [] { return 1.0; };
         setup.makeWindowHost = test::fakeHostMaker (screen, host);
+    }
+};
+
+/** Beside Test Gain, Test Quirks too slow to monitor through and a plug-in the list has whose
+    bundle holds no code, so the load can't open it. */
+struct PresetsOfThreeKinds : Presets
+{
+    InstalledVst3Class quirks = test::classOfCodeFolder (HALVERIN_TEST_QUIRKS_CODE_FOLDER);
+    InstalledVst3Class broken;
+
+    void SetUp() override
+    {
+        ::setenv ("HALVERIN_TEST_QUIRKS", "slow", 1);
+        ASSERT_TRUE (quirks.name.isNotEmpty());
+        broken.name = "Shaper";
+        broken.vendor = "Test";
+        broken.classId.words[0] = 0x0b0c0d0e;
+        adjustSetup = [this] (TolvenSession::Setup&)
+        {
+            const auto bundle = rig.home.home().getChildFile ("Shaper.vst3");
+            ASSERT_TRUE (bundle.getChildFile ("Contents/x86_64-linux").createDirectory());
+            broken.module = bundle.getFullPathName();
+            ASSERT_TRUE (test::installClasses (rig.folder, {gain, quirks, broken}));
+        };
+        Presets::SetUp();
+    }
+
+    void TearDown() override
+    {
+        Presets::TearDown();
+        ::unsetenv ("HALVERIN_TEST_QUIRKS");
+    }
+
+    static PresetPlugin pluginOf (const InstalledVst3Class& installed)
+    {
+        PresetPlugin plugin;
+        plugin.name = installed.name;
+        plugin.maker = installed.vendor;
+        plugin.id = classIdToHex (installed.classId);
+        plugin.module = installed.module;
+        return plugin;
     }
 };
 } // namespace
@@ -703,7 +746,8 @@ TEST_F (Presets, APresetDeletedFromTheWindowNoLongerPlaysForTheTracksThatGotItBy
         const char* how;
         int kind;
     };
-    for (const auto& c : {Case{"by the track's name", ChainOrigin::byName}, Case{"as the default", ChainOrigin::byDefault}})
+    for (const auto& c :
+         {Case{"by the track's name", ChainOrigin::byName}, Case{"as the default", ChainOrigin::byDefault}})
     {
         SCOPED_TRACE (c.how);
         const auto stem = library().add ("Lead", {}, {});
@@ -761,4 +805,53 @@ TEST_F (PresetsShown, TheTraysInstallWhileATrackPlaysShowsTheUpdatesDetailsFirst
     controller->controllerCommand (9);
     EXPECT_TRUE (controller->windowVisible());
     EXPECT_TRUE (controller->settingsOpen()) << "the details, as the notification's own command shows them";
+}
+
+// A preset's page says of each plug-in what its copy does: one too slow to monitor through is
+// left out while recording, with its delay; one the crash guard keeps out didn't load and is
+// tried again from its row; one that only didn't open offers nothing to try.
+TEST_F (PresetsOfThreeKinds, APresetsPageTellsALeftOutPluginFromOneThatDidntLoadOrDidntOpen)
+{
+    session->crashGuard().leaveOut (classIdToHex (gain.classId).toLowerCase(),
+                                    "Halverin Test Gain crashed while it was loading.");
+    const auto stem = library().add ("Three", {pluginOf (quirks), pluginOf (gain), pluginOf (broken)}, {});
+    controller->pages().openPresetPage (stem);
+    ASSERT_EQ (controller->pages().openPageNumber(), 2);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            const auto row = pageRow (quirks.name, 0);
+            return row.has_value() && row->text != "Getting ready";
+        },
+        20000))
+        << pageRow (quirks.name, 0)->text;
+
+    const auto slow = *pageRow (quirks.name, 0);
+    EXPECT_EQ (slow.text, juce::String (juce::CharPointer_UTF8 ("Left out while you record \xc2\xb7 10.0 ms")));
+    EXPECT_EQ (slow.pillState, 0);
+    EXPECT_TRUE (slow.canOpen && slow.attention);
+
+    const auto guarded = *pageRow (gain.name, 0);
+    EXPECT_EQ (guarded.text, "Didn't load");
+    EXPECT_EQ (guarded.pillState, 2);
+    EXPECT_TRUE (guarded.canRetry && guarded.attention);
+
+    const auto shaper = *pageRow ("Shaper", 0);
+    EXPECT_EQ (shaper.text, "Didn't open");
+    EXPECT_EQ (shaper.pillState, 2);
+    EXPECT_TRUE (shaper.attention);
+    EXPECT_FALSE (shaper.canRetry) << "Try again loads only what the crash guard keeps out";
+
+    // Its row's Try again loads Test Gain, which then plays.
+    click (guarded, ui::TolvenFace::ListRowPart::action);
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return pageRow (gain.name, 0)->pillState == 0;
+        },
+        20000))
+        << pageRow (gain.name, 0)->text;
+    EXPECT_FALSE (session->crashGuard().find (classIdToHex (gain.classId).toLowerCase()).has_value());
 }

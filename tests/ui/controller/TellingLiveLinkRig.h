@@ -4,8 +4,8 @@
 // arm report the test writes, the chain each track reads, and the window's notices and pills.
 
 #include "follow/TolvenFollow.h"
-#include "model/vst3/Vst3ModuleLoader.h"
 #include "session/TolvenSession.h"
+#include "tests/session/InstalledClasses.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/LiveSetElements.h"
 #include "tests/support/MessageLoop.h"
@@ -175,36 +175,10 @@ struct TellingLiveLink : DawLink
     }
 
     int serial = 0;
-    juce::String otherTrack = "Keys"; // the Set's other track, not armed
-    bool neverSaved = false;          // the Set has no file yet
+    juce::String otherTrack = "Keys";      // the Set's other track, not armed
+    bool neverSaved = false;               // the Set has no file yet
     std::vector<LiveHeldTrack> heldTracks; // the tracks whose Monitor the link holds Off
 };
-
-/** The classes of a test plug-in's bundle, its code folder given. */
-inline InstalledVst3Class classOfCodeFolder (const juce::String& codeFolder)
-{
-    std::vector<InstalledVst3Class> classes;
-    juce::String error;
-    const auto bundle = juce::File (codeFolder).getParentDirectory().getParentDirectory();
-    if (!listModuleClasses (bundle, classes, error) || classes.empty())
-        return {};
-    return classes.front();
-}
-
-/** Writes the session's index of installed plug-ins with these classes, each its own module. */
-inline bool installClasses (const juce::File& dataFolder, const std::vector<InstalledVst3Class>& classes)
-{
-    InstalledVst3Index index;
-    for (const auto& installed : classes)
-    {
-        InstalledVst3Module module;
-        module.path = installed.module;
-        module.examined = true;
-        module.classes = {installed};
-        index.put (module);
-    }
-    return index.save (dataFolder.getChildFile (TolvenSession::installedIndexFileName));
-}
 
 inline LiveTrack vocalTrack()
 {

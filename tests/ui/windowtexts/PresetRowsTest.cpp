@@ -174,6 +174,8 @@ TEST (PresetRows, PageRows)
     entry.rows.resize (3);
     entry.rows[1].loadWords.state = 3;
     entry.rows[2].loadWords.state = 6;
+    // The crash guard's mark: it crashed or didn't finish loading.
+    entry.rows[2].leftOut = true;
     rows = presetPageRows (preset, &entry, true);
     EXPECT_EQ (rows[2].value, "Yes");
     EXPECT_EQ (rows[4].text, "Didn't open");
