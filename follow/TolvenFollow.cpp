@@ -478,6 +478,11 @@ void TolvenFollow::attach()
             if (changeHook)
                 changeHook();
         };
+        controllerLink->windowFactsChanged = [this]
+        {
+            if (changeHook)
+                changeHook();
+        };
         // The monitor plays again as before; the trip's notice tells what stays muted there.
         controllerLink->compareEnded = [this] { endCompare (0, {}); };
 
@@ -523,6 +528,7 @@ void TolvenFollow::detach()
         controllerLink->projectNotice = nullptr;
         controllerLink->scriptNotice = nullptr;
         controllerLink->muteFactsChanged = nullptr;
+        controllerLink->windowFactsChanged = nullptr;
         controllerLink->compareEnded = nullptr;
         controllerLink->fullTrackName = nullptr;
     }

@@ -13,8 +13,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    constexpr juce::uint32 noStripsAfterMs = 5000;
-
     juce::uint32 atLeastOne (juce::uint32 time)
     {
         return time == 0 ? 1u : time;
@@ -186,6 +184,8 @@ void ControllerDawLink::start()
 
     if (dawSide != nullptr)
         dawSide->start();
+
+    armWindowLook();
 }
 
 void ControllerDawLink::stop()
@@ -205,7 +205,7 @@ void ControllerDawLink::stop()
     running = false;
 
     for (int id : {muteTimer, reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer,
-                   nameSettleTimer, nameValueTimer, litTimer, setUpTimer, swapTrackerTimer})
+                   nameSettleTimer, nameValueTimer, litTimer, setUpTimer, swapTrackerTimer, windowLookTimer})
         stopTimer (id);
 
     cancelPendingUpdate();
@@ -255,6 +255,9 @@ void ControllerDawLink::handleAsyncUpdate()
     if (!running)
         return;
 
+    // A callback on the way may end the link; it then tells nothing.
+    const auto token = alive.watch();
+
     bool due = false;
 
     for (const auto& message : taken)
@@ -300,6 +303,9 @@ void ControllerDawLink::handleAsyncUpdate()
 
     if (due)
         scheduleReview();
+
+    if (token.isAlive())
+        tellIfWindowFactsChanged();
 }
 
 UnitTakeResult ControllerDawLink::takeUnitMessage (int unit, const MidiBytes& bytes, MidiAnswers& answers)
@@ -375,8 +381,14 @@ void ControllerDawLink::reviewNow()
 //==============================================================================
 void ControllerDawLink::timerCallback (int timerId)
 {
+    const auto token = alive.watch();
+
     switch (timerId)
     {
+    case windowLookTimer:
+        stopTimer (windowLookTimer);
+        armWindowLook();
+        break;
     case reviewTimer:
         stopTimer (reviewTimer);
         if (reviewPending)
@@ -477,6 +489,10 @@ void ControllerDawLink::timerCallback (int timerId)
             stopTimer (timerId);
         break;
     }
+
+    // A timer's fact may change nothing that a report carries.
+    if (token.isAlive())
+        tellIfWindowFactsChanged();
 }
 
 //==============================================================================
@@ -591,6 +607,7 @@ void ControllerDawLink::reviewStrips()
             dawSide->connected();
         setState (LiveLinkState::connected);
         mutes.answersAgain();
+        armWindowLook();
     }
 
     if (project != juce::File() && !projectRead.exists())
@@ -918,48 +935,6 @@ bool ControllerDawLink::valuesShownAfterNameValue() const noexcept
     return logic != nullptr && logic->valuesShownAfterNameValue();
 }
 
-StripsSnapshot ControllerDawLink::stripsSnapshot() const
-{
-    StripsSnapshot snapshot;
-    snapshot.slots = 8 * builtUnitCount();
-    auto named = stripNames.inPlaceOrder();
-    named.removeEmptyStrings (false);
-
-    snapshot.named = named.size();
-    snapshot.firstName = named[0];
-    snapshot.lastName = named[named.size() - 1];
-
-    if (const int m = masterAtEnd(); m > 0)
-    {
-        snapshot.named = juce::jmax (0, snapshot.named - m);
-        snapshot.lastName = snapshot.named > 0 ? named[snapshot.named - 1] : juce::String();
-
-        if (snapshot.named == 0)
-            snapshot.firstName.clear();
-    }
-
-    snapshot.allNamed = snapshot.slots == snapshot.named;
-    return snapshot;
-}
-
-bool ControllerDawLink::studioOneShowsNoStrips() const
-{
-    if (!row.mayShowNoStrips || !running || currentState != LiveLinkState::connected ||
-        nowMs() - sharingWatch.connectedAt() < noStripsAfterMs)
-        return false;
-
-    for (int u = 0; u < builtUnitCount(); ++u)
-    {
-        const auto& unit = surface (u);
-
-        for (size_t k = 0; k < 8; ++k)
-            if (stripNames.nameAt (u, (int)k).isNotEmpty() || unit.lamps[k] != 0 || unit.lamps[24 + k] != 0)
-                return false;
-    }
-
-    return true;
-}
-
 juce::StringArray ControllerDawLink::trackNames() const
 {
     if (cubaseConnected())
@@ -976,15 +951,6 @@ const MackieUnit* ControllerDawLink::unitAt (int index) const
 const HuiUnit* ControllerDawLink::huiUnitAt (int index) const
 {
     return index >= 0 && index < (int)huiUnits.size() ? &huiUnits[(size_t)index] : nullptr;
-}
-
-int ControllerDawLink::unitsFound() const
-{
-    int found = 0;
-    for (int i = 0; i < builtUnitCount(); ++i)
-        if (surface (i).online)
-            ++found;
-    return found;
 }
 
 //==============================================================================
@@ -1008,7 +974,12 @@ void ControllerDawLink::lookAtHost()
                                  [this, token = alive.watch()]
                                  {
                                      if (token.isAlive() && running && hostWatch.looksAgain())
+                                     {
                                          lookAtHost();
+
+                                         if (token.isAlive())
+                                             tellIfWindowFactsChanged();
+                                     }
                                  });
         return;
     }

@@ -159,6 +159,10 @@ public:
     std::function<juce::String (const juce::String&)> fullTrackName;
     /** FL Studio's script told something the follower's project look and notices read. */
     std::function<void()> scriptNotice;
+    /** What the window reads of the link changed with no report to carry it: a fact that one of
+        the link's own timers or a received message turned (a REC/RDY lit without blinking, values
+        after NAME/VALUE, the DAW silent too long, the port sharing, the strips' names). */
+    std::function<void()> windowFactsChanged;
 
     // The FL side: FL Studio's script on the first port pair.
     /** The FL side exists and its script answers now. */
@@ -379,6 +383,7 @@ public:
         litTimer = 11,
         setUpTimer = 13,
         swapTrackerTimer = 14,
+        windowLookTimer = 15,
     };
 
 private:
@@ -419,6 +424,14 @@ private:
     FlScriptSide* fl = nullptr; // the side, when it is FL Studio's
     /** Calls the mute-facts callback when the facts differ from those taken before. */
     void tellIfMuteFactsChanged (const MuteFacts& before);
+    /** The facts the window reads of the link, as one text. */
+    juce::String windowFactsText() const;
+    /** Calls the window-facts callback when those facts differ from the ones told last. */
+    void tellIfWindowFactsChanged();
+    /** Timer 15 at the next time a fact turns by itself (Logic Pro silent too long, Studio Pro
+        showing no strips a while after it connected); stopped when none is due. */
+    void armWindowLook();
+    juce::String toldWindowFacts;
 
     FollowerListGate gate;
 

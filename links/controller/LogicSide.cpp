@@ -251,6 +251,15 @@ bool ControllerDawLink::LogicSide::runsUnanswered() const
            owner.currentState != LiveLinkState::connected && owner.theOptions.hostRuns && owner.theOptions.hostRuns();
 }
 
+std::optional<int> ControllerDawLink::LogicSide::unansweredLeftMs() const
+{
+    if (!runsUnanswered())
+        return std::nullopt;
+
+    const int left = owner.theOptions.unansweredLimitMs - (int)(owner.nowMs() - startedAt);
+    return left > 0 ? std::optional<int> (left) : std::nullopt;
+}
+
 bool ControllerDawLink::LogicSide::runsUnansweredFor (bool atLeastTheLimit) const
 {
     return runsUnanswered() &&
@@ -654,6 +663,11 @@ void ControllerDawLink::LogicSide::lampsTaken (int unit, const std::array<int, 3
 
     noteRecording();
     owner.traceRecRdyChanges (unit, before);
+
+    // A REC/RDY lit steadily changes no lamp the unit tells (it reads as off), so no display or
+    // lamp change starts its watch: the message that lit it does.
+    if (owner.running && anyLitSteady() && !owner.isTimerRunning (litTimer))
+        owner.startTimer (litTimer, 500);
 }
 
 void ControllerDawLink::LogicSide::noteRecording()

@@ -67,6 +67,8 @@ public:
     static juce::String setUpAdviceText (std::pair<int, int> counts, bool orderTextPresent, bool afterRefusedPress);
 
     bool runsUnanswered() const;
+    /** While it runs unanswered, how long until it has done so for the limit; empty otherwise. */
+    std::optional<int> unansweredLeftMs() const;
     /** Runs unanswered since the start, for less than the limit or for at least that long. */
     bool runsUnansweredFor (bool atLeastTheLimit) const;
     std::pair<juce::String, bool> litWithoutBlinkFact() const;

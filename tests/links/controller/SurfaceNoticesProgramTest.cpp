@@ -247,3 +247,43 @@ TEST_F (SurfaceNotices, LogicProStillShowingValuesAfterNameValue)
     program->askToQuit();
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
 }
+
+// Logic Pro lights muted Vocal's REC/RDY and leaves it lit without the blink of an armed track,
+// long after the window last had anything to show: the window says it by itself.
+TEST_F (SurfaceNotices, LogicProLightingAMutedTracksRecReadyWithoutBlinkingIsSaidByItself)
+{
+    const auto prefs = home.home().getChildFile ("Library/Preferences/com.apple.logic.pro.cs");
+    ASSERT_TRUE (prefs.getParentDirectory().createDirectory());
+    test::writeLogicPrefs (prefs, {"Mackie Control:XYZTVN1"});
+    dawRuns ("Logic Pro");
+    if (HasFatalFailure())
+        return;
+    const auto program = programFollows ("logic", "Logic Pro");
+    ASSERT_NE (program, nullptr);
+
+    // Vocal selected and muted, nothing armed; the window settles with that.
+    const auto arms = home.home().getChildFile ("armed.txt");
+    ASSERT_TRUE (arms.replaceWithText (""));
+    auto& daw = surfaceHolds ({"--names", "Kick,Snare,Vocal,Bass,Keys,Gtr,Pad,FX", "--arms", arms.getFullPathName(),
+                               "--muted", "Vocal", "--selected", "Vocal"});
+    ASSERT_TRUE (
+        waitFor ([&] { return linesContaining ("HALVERIN: Logic Pro: only Logic Pro talks on HALVERIN's ports") > 0; }))
+        << log() << daw.output();
+    juce::Thread::sleep (4000);
+
+    ASSERT_TRUE (arms.replaceWithText ("Vocal"));
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            return linesContaining (
+                       "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking, muted, and no track "
+                       "armed") > 0;
+        }))
+        << log() << daw.output();
+    EXPECT_TRUE (says ("If Vocal is armed in Logic Pro, unmute it there. Logic Pro doesn't tell HALVERIN when a muted "
+                       "track is armed. HALVERIN mutes it for you once it plays."))
+        << saidSoFar() << log();
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}

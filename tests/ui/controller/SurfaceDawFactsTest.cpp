@@ -212,6 +212,20 @@ TEST_F (LogicAnswerFacts, LogicRunningWithoutAnsweringIsToldToRestart)
     EXPECT_EQ (shownNotice (10), nullptr) << noticeList();
 }
 
+// The same silence, with no refresh of the test's: nothing else happens when the limit is reached,
+// and the link's own look at that time brings the notice to the window.
+TEST_F (LogicAnswerFacts, LogicSilentForTheLimitIsToldByTheLinksOwnLook)
+{
+    start();
+    clock.advance (10000);
+    runMessageLoopFor (200);
+    EXPECT_EQ (shownNotice (10), nullptr) << noticeList();
+
+    clock.advance (35000);
+    link()->timerCallback (ControllerDawLink::windowLookTimer);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shownNotice (10) != nullptr; }, 3000)) << noticeList();
+}
+
 // Logic Pro lights Vocal's REC/RDY without the blink that tells an armed track: with Vocal muted
 // the window says Logic Pro doesn't tell HALVERIN of a muted track armed; with its meter moving it
 // says Logic Pro isn't telling HALVERIN at all.
@@ -256,6 +270,26 @@ TEST_F (LogicRecReadyFacts, ARecReadyLitWithoutBlinkingIsTold)
         TearDown();
         SetUp();
     }
+}
+
+// Logic Pro lights muted Vocal's REC/RDY without the blink, and nothing else moves: the link's lit
+// timer finds it after the wait, and the window shows it with no refresh of the test's.
+TEST_F (LogicRecReadyFacts, ARecReadyLitWithoutBlinkingIsShownByItself)
+{
+    start();
+    // Vocal selected: the follower takes its chain a while after, and the window shows that too.
+    logicSends ({Bytes::names (eightTracks), Bytes::lamp (0x1a, 0x7f)});
+    clock.advance (4000);
+    runMessageLoopFor (1500);
+    logicSends ({Bytes::lamp (0x02, 0x7f), Bytes::lamp (0x12, 0x7f)});
+    // The window's own refresh after those comes and goes on its clock.
+    clock.advance (200);
+    runMessageLoopFor (300);
+    ASSERT_EQ (shownNotice (68), nullptr) << noticeList();
+
+    clock.advance (2800);
+    link()->timerCallback (ControllerDawLink::litTimer);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shownNotice (68) != nullptr; }, 3000)) << noticeList();
 }
 
 // Pro Tools runs beside Logic Pro and may talk on HALVERIN's ports too: the window says HALVERIN
