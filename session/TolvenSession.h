@@ -856,7 +856,8 @@ private:
     std::vector<DeviceInfo> readInterfaces() const;
     juce::String currentInputName() const;
     bool isListed (const juce::String& name) const;
-    void chooseOnlyInterface();
+    /** True when it chose another interface or input device. */
+    bool chooseOnlyInterface();
     void updateChosenDevices();
     void followHeadphones (const std::vector<DeviceInfo>& previous);
     void switchOutputTo (const juce::String& device);
@@ -910,6 +911,8 @@ private:
     juce::StringArray laneLogKeys;
     void restartEngineForChoice();
     void applyChoiceByHand (const AudioSetup& setup);
+    /** After a new choice: armed tracks that are not playing and not held back are planned again. */
+    void playArmedTracksAgain();
     void endReconnectWatch();
     void dropMonitorLanes();
     std::vector<std::shared_ptr<MonitorLane>> loadedChains() const;

@@ -90,9 +90,19 @@ void TolvenSession::setInterfaces (std::vector<DeviceInfo> list)
     if (!interfaces.empty())
         followHeadphones (previous);
 
-    chooseOnlyInterface();
+    const bool chosenAnew = chooseOnlyInterface();
     updateChosenDevices();
     recheckHeldBack();
+
+    // An interface chosen by itself is a new choice too: armed tracks that failed to open try it.
+    // A refused microphone still waits for the track to be armed again; a held-back output was
+    // looked at again just above.
+    if (chosenAnew && reopenBlocked && !heldBack && !micRefused && !stoppedWithArmedTracks)
+    {
+        reopenBlocked = false;
+        playArmedTracksAgain();
+    }
+
     changed();
 }
 
@@ -163,10 +173,10 @@ void TolvenSession::setOutputAutomatic (bool automatic)
     changed();
 }
 
-void TolvenSession::chooseOnlyInterface()
+bool TolvenSession::chooseOnlyInterface()
 {
     if (!theSetup.chooseAutomatically || !values.interfaceAutomatic || monitorEngine.isPlaying() || retry.active)
-        return;
+        return false;
 
     auto& audio = values.audio;
     const auto inputName = currentInputName();
@@ -204,6 +214,8 @@ void TolvenSession::chooseOnlyInterface()
         writeDriverSettings();
         setDawTrackOutput();
     }
+
+    return picked;
 }
 
 void TolvenSession::updateChosenDevices()
@@ -252,7 +264,11 @@ void TolvenSession::applyChoiceByHand (const AudioSetup& setup)
     reopenBlocked = false;
     applyInterfaceChoice (setup);
     setDawTrackOutput();
+    playArmedTracksAgain();
+}
 
+void TolvenSession::playArmedTracksAgain()
+{
     if (!monitorEngine.isPlaying() && !heldBack)
         updateLaneChains();
 }

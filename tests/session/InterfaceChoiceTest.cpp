@@ -124,6 +124,7 @@ TEST_F (InterfaceChoiceTest, GoingBackToOneInterfaceAfterAFailedOpenPlaysTheArme
     const std::pair<const char*, std::function<void (TolvenSession&)>> ways[] = {
         {"chosen in the list", [] (TolvenSession& s) { s.chooseInterface ("Babyface", "Babyface"); }},
         {"separate devices off", [] (TolvenSession& s) { s.setSeparateDevices (false); }},
+        {"chosen automatically", [] (TolvenSession& s) { s.setInterfaceAutomatic (true); }},
     };
 
     for (const auto& [way, goBack] : ways)
@@ -144,6 +145,43 @@ TEST_F (InterfaceChoiceTest, GoingBackToOneInterfaceAfterAFailedOpenPlaysTheArme
         EXPECT_TRUE (session.isOpenForTracks());
         EXPECT_TRUE (session.engine().isPlaying());
         EXPECT_EQ (session.lastError(), "");
+    }
+}
+
+// The interface chosen automatically can't open; a list read later in which the session chooses
+// another one by itself plays the armed track there. A refused microphone still waits for the
+// track to be armed again.
+TEST_F (InterfaceChoiceTest, AnInterfaceTheSessionChoosesAfterAFailedOpenPlaysTheArmedTrack)
+{
+    for (const bool refused : {false, true})
+    {
+        SCOPED_TRACE (refused ? "microphone refused" : "open failed");
+        *rig.list = {device ("Solo")};
+        auto setup = rig.sourceSetup();
+        int asked = 0;
+        if (refused)
+            setup.microphoneQuestion = [&asked] (std::function<void (bool)> reply)
+            {
+                ++asked;
+                reply (false);
+            };
+        TolvenSession session (std::move (setup));
+        ASSERT_EQ (session.audioSetup().interface, "Solo");
+
+        if (!refused)
+            rig.source->failStart ("Solo is busy.", 2);
+        rig.arm (session, {test::audioLane ("Vocal")});
+        ASSERT_FALSE (session.isOpenForTracks());
+        ASSERT_TRUE (session.isReopenBlocked());
+
+        rig.source->failStart ({}, 0);
+        *rig.list = {device ("Solo", 0, 0, false), device ("Duo")};
+        EXPECT_TRUE (session.interfacesChanged());
+        EXPECT_EQ (session.audioSetup().interface, "Duo");
+        EXPECT_EQ (session.isOpenForTracks(), !refused);
+        EXPECT_EQ (session.engine().isPlaying(), !refused);
+        EXPECT_EQ (session.lastError().isEmpty(), !refused);
+        EXPECT_EQ (asked, refused ? 1 : 0) << "not asked again";
     }
 }
 

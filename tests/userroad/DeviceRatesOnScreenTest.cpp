@@ -26,6 +26,7 @@ namespace
 {
 constexpr int longWaitMs = 30000;
 constexpr float inputLevel = 0.25f;
+constexpr int inputDeviceRow = 1; // the settings page's row of the input device
 const juce::String setBothTo = "Set both to 44,100 Hz";
 const juce::String mismatch = "Mic runs at 44,100 Hz and Phones at 48,000 Hz, so HALVERIN doesn't open them. Press "
                               "Set both to 44,100 Hz, and HALVERIN sets Phones to 44,100 Hz. It never changes a "
@@ -45,6 +46,9 @@ struct DeviceRatesOnScreen : ::testing::Test
     double clockMs = 0.0;
     juce::StringArray rateAsks;
     bool refusing = false; // the devices are held elsewhere and keep their rates
+    // "Duo", an interface with both sides at 48 kHz, stands beside them on the system.
+    SimulatedDeviceType::Interface duo;
+    bool withDuo = false;
     juce::File grabs{USER_ROAD_GRABS};
 
     void SetUp() override
@@ -61,8 +65,15 @@ struct DeviceRatesOnScreen : ::testing::Test
         phones.name = "Phones";
         phones.inputs = 0;
         phones.sampleRate = 48000.0;
+        duo.name = "Duo";
+        duo.sampleRates = {48000.0};
+        duo.signal = [] (int, juce::int64 at)
+        { return inputLevel * (float)std::sin (juce::MathConstants<double>::twoPi * 480.0 * (double)at / 48000.0); };
 
-        auto setup = rig.deviceSetup ({mic, phones});
+        std::vector<SimulatedDeviceType::Interface> devices{mic, phones};
+        if (withDuo)
+            devices.push_back (duo);
+        auto setup = rig.deviceSetup (std::move (devices));
         setup.setInterfaceRate = [this] (const juce::String& name, double rate)
         {
             rateAsks.add (name + " to " + juce::String (rate));
@@ -107,6 +118,12 @@ struct DeviceRatesOnScreen : ::testing::Test
         listedPhones.sampleRate = phones.sampleRate;
         listedPhones.sampleRates = phones.sampleRates;
         *rig.list = {listedMic, listedPhones};
+        if (withDuo)
+        {
+            auto listedDuo = test::device ("Duo");
+            listedDuo.sampleRates = duo.sampleRates;
+            rig.list->push_back (listedDuo);
+        }
     }
 
     /** A device goes to a rate it lists, in the system's list and as it opens from now on. */
@@ -236,6 +253,28 @@ struct DeviceRatesOnScreen : ::testing::Test
         EXPECT_EQ (readerTitle ("notice"), setBothTo);
     }
 
+    /** The device last opened is the one named, at that rate, and plays the input on both its
+        outputs over half a second. */
+    void expectInputHeardOn (const juce::String& name, int rate)
+    {
+        auto* device = rig.deviceType->lastDevice();
+        ASSERT_NE (device, nullptr);
+        EXPECT_EQ (device->getName(), name);
+        EXPECT_EQ (device->getCurrentSampleRate(), (double)rate);
+        ASSERT_TRUE (device->waitForBlocks (rate / 64)) << "the devices didn't play";
+        const auto start = device->recordedSamples();
+        ASSERT_TRUE (framesUntil ([&] { return device->recordedSamples() > start + rate / 2; }, 10000));
+        for (int channel : {0, 1})
+        {
+            const auto played = device->recorded (channel);
+            const auto from = played.size() - (size_t)(rate / 2);
+            const auto peak = std::accumulate (played.begin() + (long)from, played.end(), 0.0f,
+                                               [] (float most, float s) { return std::max (most, std::abs (s)); });
+            EXPECT_GT (peak, 0.5f * inputLevel) << "the input isn't heard on output " << channel + 1;
+            EXPECT_LT (peak, 2.0f * inputLevel) << "output " << channel + 1;
+        }
+    }
+
     /** Phones run at 44.1 kHz as they were asked once; Mic is heard through them. */
     void expectBothSetAndHeard (const juce::String& step)
     {
@@ -246,22 +285,9 @@ struct DeviceRatesOnScreen : ::testing::Test
         EXPECT_EQ (session->lastError(), "");
         EXPECT_EQ (session->engineProblem().rate, 0.0);
 
-        auto* device = rig.deviceType->lastDevice();
-        ASSERT_NE (device, nullptr);
-        EXPECT_EQ (device->getName(), "Phones");
-        EXPECT_EQ (device->getCurrentSampleRate(), 44100.0);
-        ASSERT_TRUE (device->waitForBlocks (44100 / 64)) << "the devices didn't play";
-        const auto start = device->recordedSamples();
-        ASSERT_TRUE (framesUntil ([&] { return device->recordedSamples() > start + 22050; }, 10000));
-        for (int channel : {0, 1})
-        {
-            const auto played = device->recorded (channel);
-            const auto from = played.size() - 22050;
-            const auto peak = std::accumulate (played.begin() + (long)from, played.end(), 0.0f,
-                                               [] (float most, float s) { return std::max (most, std::abs (s)); });
-            EXPECT_GT (peak, 0.5f * inputLevel) << "the input isn't heard on output " << channel + 1;
-            EXPECT_LT (peak, 2.0f * inputLevel) << "output " << channel + 1;
-        }
+        expectInputHeardOn ("Phones", 44100);
+        if (HasFatalFailure())
+            return;
 
         // The card is gone from the screen.
         ASSERT_TRUE (framesUntil ([&] { return face().shownState().notice.id != 5 || !face().noticeShows(); }, 10000));
@@ -383,4 +409,72 @@ TEST_F (DeviceRatesOnScreen, WhileTheDevicesStayShutTheNoteUnderTheSwitchDoesNot
                             { return n.text.startsWith (rateNotChangedText ("Phones", 44100.0).upToLastOccurrenceOf (", then", false, false)); }));
     grab ("09-one-story-not-changed");
     expectOneStory ("the rate refused");
+}
+
+// The same two devices with "Duo" beside them, the musician's input the first one alone: rather
+// than set the rates, the musician goes back to one interface by the automatic choice of the
+// settings page's input row. The session chooses Duo by itself, the same armed input tries again
+// there and is heard, and the card is gone.
+namespace
+{
+struct DeviceRatesWithDuoOnScreen : DeviceRatesOnScreen
+{
+    DeviceRatesWithDuoOnScreen() { withDuo = true; }
+};
+} // namespace
+
+TEST_F (DeviceRatesWithDuoOnScreen, TheAutomaticChoiceAfterTheMismatchPlaysTheInputThroughTheOneInterface)
+{
+    // One input, as a new choice of interface leaves it: the armed track is the same one after it.
+    session->setInput (0, false);
+    armIntoTheMismatch ("10-two-rates-and-duo");
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE (clickAt (face().zoneBounds ("settings").getCentre()));
+    ASSERT_TRUE (framesUntil ([&] { return face().isSettingsOpen(); }, 10000)) << "the settings page never opened";
+    int inputRow = -1;
+    ASSERT_TRUE (framesUntil (
+        [&]
+        {
+            const auto& rows = face().shownSettings();
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].setting.id == inputDeviceRow && !face().settingRowArea ((int)i).isEmpty())
+                    inputRow = (int)i;
+            return inputRow >= 0;
+        },
+        10000))
+        << "no input device row on the settings page";
+    grab ("11-settings-page");
+    ASSERT_TRUE (clickAt (face().settingRowArea (inputRow).getCentre()));
+
+    auto& popups = controller->popUps();
+    ASSERT_TRUE (framesUntil ([&] { return popups.choicesOpen(); }, 10000)) << "the row's choices never opened";
+    auto& choices = popups.choicesDropdown();
+    int automatic = -1;
+    for (size_t i = 0; i < choices.shownRows().size(); ++i)
+        if (juce::String (choices.shownRows()[i].text).startsWith ("Automatic"))
+            automatic = (int)i;
+    ASSERT_GE (automatic, 0) << "no automatic choice";
+    ASSERT_TRUE (framesUntil ([&] { return choices.isShowing(); }, 10000));
+    grab ("12-input-choices");
+    const auto at = choices.localPointToGlobal (choices.rowBounds (automatic).getCentre().toInt());
+    ASSERT_TRUE (test::runTool ({"xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "click", "1"}));
+
+    ASSERT_TRUE (framesUntil ([&] { return session->engine().isPlaying() && session->isOpenForTracks(); }))
+        << "nothing opened after the automatic choice: " << session->lastError();
+    EXPECT_EQ (session->audioSetup().interface, "Duo");
+    EXPECT_EQ (session->audioSetup().inputDevice, "");
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_EQ (session->laneRows()[0].track.name, "Input 1");
+    EXPECT_EQ (session->lastError(), "");
+    EXPECT_TRUE (rateAsks.isEmpty()) << "no rate was set";
+
+    expectInputHeardOn ("Duo", 48000);
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE (framesUntil ([&] { return face().shownState().notice.id != 5 || !face().noticeShows(); }, 10000))
+        << "the card still says the rates differ";
+    grab ("13-duo-heard");
 }
