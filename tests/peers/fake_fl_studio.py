@@ -5,11 +5,13 @@ line printed is one JSON object.
 
 usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py busy --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
+       fake_fl_studio.py forget --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py serve --script DEVICE_SCRIPT [--seconds N]
        fake_fl_studio.py road --script DEVICE_SCRIPT --mixer MIXER_FILE --arms ARMS_FILE [--seconds N]
 
 "harness" runs HALVERIN's link_harness for FL Studio itself and checks what the link says;
-"busy" lets another copy of HALVERIN be served first, then stops it; "serve" answers a running
+"busy" lets another copy of HALVERIN be served first, then stops it; "forget" has the link
+hold an unarmed track muted and let it go again; "serve" answers a running
 HALVERIN until it has been served for N seconds (10 by default); "road" plays the mixer the
 JSON file describes ({"prog": FL's program title, "title": the project's title, "names": [...], "slots": {"3": [slot, ...]},
 "params": {"3:0": [[name, value, text], ...]}, "fxOff": [names of inserts whose effects are off]}), the inserts the arms file names (one a line)
@@ -355,6 +357,37 @@ def harness_scenario(script, harness_path, held):
     harness.quit()
 
 
+def forget_scenario(script, harness_path, held):
+    """HALVERIN plays Drums (not armed, not selected) and then lets it go: the script gives the mute
+    back, and the link's memory of that mute, in the held file, goes with it."""
+    harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    fl = FlStudio(script)
+    pump = fl.pump
+    check("connected", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 2, pump=pump))
+
+    def drums_row():
+        try:
+            rows = json.load(open(held)).get("tracks", [])
+        except (OSError, ValueError):
+            return False
+        return any(r.get("index") == 1 and r.get("name") == "Drums" for r in rows)
+
+    drums = [{"index": 1, "name": "Drums", "id": "fl:1"}]
+    harness.command("tellAppState " + json.dumps({"monitoring": drums, "ready": [], "know": []}))
+    check("held muted", wait_for(lambda: fl.mixer.muted[1] and 1 in fl.protocol.holds, pump),
+          calls=fl.mixer.mute_calls)
+    check("held file", wait_for(drums_row, pump))
+
+    harness.command("tellAppState " + json.dumps({"monitoring": [], "ready": [], "know": []}))
+    check("given back", wait_for(lambda: not fl.mixer.muted[1] and not fl.protocol.holds, pump),
+          calls=fl.mixer.mute_calls)
+    check("forgotten", wait_for(lambda: not drums_row(), pump, timeout=5.0))
+    harness.command("stop")
+    check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
+    harness.quit()
+
+
 def busy_scenario(script, harness_path, held):
     harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
     check("ready", harness.wait(lambda e: e.get("event") == "ready"))
@@ -407,6 +440,8 @@ def main(argv):
 
     if argv[0] == "harness":
         harness_scenario(argument("--script"), argument("--harness"), argument("--held"))
+    elif argv[0] == "forget":
+        forget_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "busy":
         busy_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "road":

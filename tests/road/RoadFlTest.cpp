@@ -332,6 +332,16 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     ASSERT_NO_FATAL_FAILURE (expectSilenceOnceNothingIsArmed ([&] { return arms.replaceWithText (""); }));
     ASSERT_TRUE (waitFor ([&] { return muteSets (*flStudio, 2).size() >= 2; })) << flStudio->output();
     EXPECT_EQ (muteSets (*flStudio, 2), std::vector<int> ({1, 0})) << "nothing armed, nothing held muted";
+    // What it gave back in the saved project it forgets: the held file names neither Dry nor
+    // Vocal, so a mute their user puts on them later is never taken for one HALVERIN left.
+    const auto held = home.dataFolder().getChildFile ("fl-studio-held.json");
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            const auto rows = held.loadFileAsString();
+            return !rows.contains ("\"Dry\"") && !rows.contains ("\"Vocal\"");
+        }))
+        << held.loadFileAsString();
 
     // Fruity Parametric EQ 2 plays as the own EQ with the values FL's script tells.
     ASSERT_TRUE (arms.replaceWithText ("Bright"));

@@ -145,6 +145,7 @@ class Protocol:
         self.holds = {}          # index -> {"name": ..., "was": muted before the hold}
         self.compare = False
         self.unmuted = set()     # (index, request number) carried out
+        self.remembered = set()  # tracks the program keeps a memory of a mute for ("kept")
         self.param_values = {}   # (index, slot, name, nth) -> the parameters as last looked at
         self.next_params_look = 0.0
         self.loading_since = None  # when FL began to open a project it hasn't said the end of
@@ -191,6 +192,9 @@ class Protocol:
             self.unmuted = set()
             self.param_values = {}
         self.last_hello = now
+        # The tracks the program remembers a mute of are told even when only unmuted: it can
+        # forget a mute only once it sees the track without it.
+        self.remembered = set(_pairs(message.get("kept")))
         seen = _int(message.get("seen"), -1)
         self.names_unsure = seen < self.project_serial
         if not self._loading():
@@ -345,6 +349,7 @@ class Protocol:
             self.release_after_load = False
             self.holds = {}
             self.param_values = {}
+            self.remembered = set()
             # The next tracks message is the new project's, with a serial of its own even when
             # its mixer looks the same: the program names it back once it has read it.
             self.tracks_text = None
@@ -375,31 +380,33 @@ class Protocol:
     # What FL Studio shows.
     def tracks_message(self):
         self._follow_moved_holds()
-        kept = []
+        told = []
         for track in self.host.tracks():
             index = track["i"]
             hold = self.holds.get(index)
-            if not (index == 0 or track.get("arm") or track.get("sel") or track.get("mute") or hold):
+            if not (index == 0 or track.get("arm") or track.get("sel") or track.get("mute") or hold or
+                    index in self.remembered):
                 continue
             item = dict(track)
             item["held"] = hold is not None
             item["was"] = bool(hold and hold["was"])
             if hold and self.compare and not hold["was"]:
                 item["mute"] = True  # the program hears the track as it holds it
-            kept.append(item)
-        selected = next((t["i"] for t in kept if t.get("sel")), -1)
+            told.append(item)
+        selected = next((t["i"] for t in told if t.get("sel")), -1)
         message = {"t": "tracks", "count": self.host.track_count(), "sel": selected, "rec": self.host.recording(),
-                   "tracks": kept}
+                   "tracks": told}
         # A track that is only muted is told for the program's memory of its mutes. When they
-        # don't all fit one message, the last of them are left out, not the whole message.
+        # don't all fit one message, the last of them are left out, not the whole message, and
+        # never one whose mute the program remembers.
         over = len(Framing.text(message)) - (PART_BYTES * MOST_PARTS - ROOM_FOR_KEYS)
-        for k in reversed(range(len(kept))):
+        for k in reversed(range(len(told))):
             if over <= 0:
                 break
-            t = kept[k]
-            if t["i"] != 0 and not (t.get("arm") or t.get("sel") or t["held"]):
+            t = told[k]
+            if t["i"] != 0 and not (t.get("arm") or t.get("sel") or t["held"] or t["i"] in self.remembered):
                 over -= len(Framing.text(t)) + 1  # the track and its comma
-                del kept[k]
+                del told[k]
         return message
 
     def project_message(self):

@@ -92,6 +92,23 @@ TEST_F (FlPeer, AnotherCopyKeepsTheScriptBusy)
     EXPECT_EQ (passedChecks (linesOf (output)), 4) << output;
 }
 
+// The link holds Drums, neither armed nor selected, muted and lets it go: its row in the held file
+// goes too, so a mute the user puts on Drums later is never taken for one HALVERIN left.
+TEST_F (FlPeer, AMuteGivenBackLeavesTheHeldFile)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto held = folder.getFile().getChildFile ("fl-studio-held.json");
+    const auto [code, output] = test::runToEnd (
+        juce::File ("/usr/bin/python3"),
+        {peer().getFullPathName(), "forget", "--script", shippedScript().getFullPathName(), "--harness",
+         test::ChildProgram::builtProgram ("link_harness").getFullPathName(), "--held", held.getFullPathName()},
+        {}, 110000);
+    EXPECT_EQ (code, 0) << output;
+    EXPECT_EQ (passedChecks (linesOf (output)), 7) << output;
+    folder.getFile().deleteRecursively();
+}
+
 TEST_F (FlPeer, TheProgramFollowsTheShippedScript)
 {
     if (std::getenv ("DISPLAY") == nullptr)

@@ -400,6 +400,54 @@ TEST_F (ShippedFlScript, ATrackAskedUnmutedIsGivenBackWhateverSpacesFlKeepsAroun
     }
 }
 
+// The program remembers a mute of Vocal's (the script held it, then gave it back): Vocal, neither
+// armed, selected nor muted now, is told all the same, so the program sees it unmuted and forgets
+// the mute; one it doesn't remember is not. In a project too big for one message, where muted
+// tracks are left out, Vocal is never one of them.
+TEST_F (ShippedFlScript, ATrackWhoseMuteTheProgramRemembersIsToldThoughOnlyUnmuted)
+{
+    for (const int mutedTracks : {0, 60})
+    {
+        SCOPED_TRACE (mutedTracks);
+        FlScriptState told;
+        told.runId = state.runId;
+        juce::Array<juce::var> tracks;
+        for (int i = 1; i <= mutedTracks; ++i)
+        {
+            juce::Array<juce::var> slots;
+            for (int s = 0; s < 6; ++s)
+                slots.add (parsed (R"({"s": )" + juce::String (s) +
+                                   R"(, "n": "Fruity Parametric EQ 2", "u": "Fruity Parametric EQ 2", "nth": )" +
+                                   juce::String (s) + "}"));
+            auto track = parsed (R"({"i": )" + juce::String (i) + R"(, "name": "Strings", "mute": true})");
+            track.getDynamicObject()->setProperty ("slots", slots);
+            tracks.add (track);
+        }
+        tracks.add (parsed (R"({"i": 70, "name": "Bass"})"));
+        tracks.add (parsed (R"({"i": 71, "name": "Vocal"})"));
+        auto described = parsed (R"({"steps": [{"take": 0}]})");
+        described.getDynamicObject()->setProperty ("tracks", tracks);
+
+        const auto hello = flHelloMessage (told);
+        hello.getDynamicObject()->setProperty ("mute", juce::Array<juce::var>());
+        hello.getDynamicObject()->setProperty ("kept", parsed (R"([[71, "Vocal"]])"));
+        described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({partsOf (hello)}));
+
+        runShippedFlScript (described, told);
+
+        const auto toldTrack = [&told] (int index)
+        {
+            return std::find_if (told.tracks.begin(), told.tracks.end(),
+                                 [index] (const FlTrack& t) { return t.index == index; });
+        };
+        ASSERT_NE (toldTrack (71), told.tracks.end()) << "the track the program remembers";
+        EXPECT_EQ (toldTrack (71)->name, "Vocal");
+        EXPECT_FALSE (toldTrack (71)->muted);
+        EXPECT_FALSE (toldTrack (71)->held);
+        EXPECT_EQ (toldTrack (70), told.tracks.end()) << "a track nothing asks about";
+    }
+}
+
 // Once the program has read the tracks of the project FL opened, what it asks is about that
 // project again: a track left muted from the last time is given back, though the mixer changed
 // since (the hello names the first tracks message of the project, not the latest).
