@@ -1017,10 +1017,11 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
         ++entry.copiesGeneration;
     }
 
+    // Armed, it is read afresh from state 0: a reread still wanted would read it once more.
     entry.heldUntilArmed = true;
     entry.heldPlugins = count;
     entry.state = TrackChainEntry::toRead;
-    entry.rereadWanted = true;
+    entry.rereadWanted = false;
     entry.reloading = false;
     entry.loadedCount = 0;
     entry.toLoadCount = 0;

@@ -414,7 +414,7 @@ TEST_F (TrackChainsReadTest, ASelectedTracksPlugInsAreHeldUntilItIsArmed)
     EXPECT_TRUE (entry.heldUntilArmed);
     EXPECT_EQ (entry.heldPlugins, 2);
     EXPECT_EQ (entry.state, TrackChainEntry::toRead);
-    EXPECT_TRUE (entry.rereadWanted);
+    EXPECT_FALSE (entry.rereadWanted);
     EXPECT_EQ (entry.toLoadCount, 0);
     EXPECT_EQ (log.starting ("TOLVEN: holds"),
                juce::StringArray ("TOLVEN: holds 2 plug-ins for track Vocals (not armed: loaded when it is armed; The "
@@ -428,6 +428,48 @@ TEST_F (TrackChainsReadTest, ASelectedTracksPlugInsAreHeldUntilItIsArmed)
     EXPECT_FALSE (entry.heldUntilArmed);
     EXPECT_EQ (entry.toLoadCount, 2);
     EXPECT_EQ (chains->jobDescription(), "for track Vocals (armed; The track's own plug-ins, in Song.als)");
+}
+
+TEST_F (TrackChainsReadTest, AHeldTrackOnceArmedIsReadOnceAndKeepsItsCopies)
+{
+    auto reads = std::make_shared<std::atomic<int>> (0);
+    const auto chain = chainOf ({plugIn ("Squash"), plugIn ("Verb")});
+    setup.chainReader = [chain, reads] (const TrackRef&)
+    {
+        ++*reads;
+        ChainHandOver handOver;
+        handOver.chain = chain;
+        handOver.fileTime = juce::Time (2026, 0, 1, 12, 0);
+        return handOver;
+    };
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = [] (const ChainDevice& device, const LoadOptions&)
+    {
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.instance = std::make_unique<test::StateInstance>();
+        return loaded;
+    };
+    make();
+    const auto vocals = track ("Vocals", 0);
+    chains->ensureEntry (vocals, false);
+    ASSERT_TRUE (waitUntilReady());
+    ASSERT_TRUE (entryOf (vocals).heldUntilArmed);
+
+    // Armed as the session arms it: kept, then asked for with force.
+    test::CapturedLog log;
+    chains->setKeptTracks ({vocals});
+    chains->ensureEntry (vocals, true);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return entryOf (vocals).state == TrackChainEntry::loaded && chains->currentJob() == nullptr; }));
+    EXPECT_EQ (entryOf (vocals).rows.size(), 2u);
+
+    // The read that armed it was the project as it is: nothing reads it once more.
+    EXPECT_FALSE (test::runMessageLoopUntil ([&] { return *reads > 2 || chains->currentJob() != nullptr; }, 500));
+    EXPECT_EQ (*reads, 2);
+    EXPECT_EQ (ready.size(), 2u);
+    EXPECT_TRUE (log.starting ("TOLVEN: holds").isEmpty());
 }
 
 TEST_F (TrackChainsReadTest, AStandInPlugInIsHeldLikeTheTracksOwnAndAnOwnEffectIsNot)
