@@ -117,7 +117,10 @@ StripsLook ControllerDawLink::stripsLook() const
         }
     }
 
-    const auto connectedAt = sharingWatch.connectedAt(), namesAt = sharingWatch.namesChangedAt();
+    // Names the DAW changed since the last review noted them count from now: a look in the
+    // review's wait (the stop's give-back, the quit's question) must not take the DAW for quiet.
+    const auto connectedAt = sharingWatch.connectedAt();
+    const auto namesAt = stripNames.nameRowsChangedSinceNoted() ? atLeastOne (now) : sharingWatch.namesChangedAt();
     look.namesChangedAt = namesAt;
     look.hostEventAt = connectedAt == 0                            ? namesAt
                        : namesAt == 0                              ? connectedAt

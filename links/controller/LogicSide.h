@@ -38,7 +38,15 @@ public:
     void lampsTaken (int unit, const std::array<int, 32>& before) override;
     bool keptArmedAt (int unit, int strip, int position) const override;
     void noteKeptArmed() override;
-    void stripsRead() override { feedArms(); }
+    void stripsRead() override
+    {
+        feedArms();
+
+        // The sharing may be confirmed with no display change after it: values that stand
+        // still get their press at this review, not at a change that may never come.
+        if (!nameValuePressed)
+            checkNameValue();
+    }
     void muteTripped() override;
     /** The set-up that may have taken an unanswered press, told with the trip. */
     void addMuteFacts (MuteFacts& facts) const override

@@ -288,12 +288,19 @@ bool StripNames::unitBlank (int unit) const
     return true;
 }
 
-void StripNames::noteNameRows()
+juce::StringArray StripNames::currentNameRows() const
 {
     juce::StringArray rows;
 
     for (int i = 0; i < displays.displayCount(); ++i)
         rows.add (displayRow (displays.displayOf (i).display, nameRowOf (i)));
+
+    return rows;
+}
+
+void StripNames::noteNameRows()
+{
+    const auto rows = currentNameRows();
 
     if (rows != nameRowTexts)
     {

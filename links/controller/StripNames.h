@@ -98,6 +98,8 @@ public:
     /** Keeps the name rows as shown now, and tells when they changed: the sharing waits for
         them to stand still. */
     void noteNameRows();
+    /** The name rows changed since `noteNameRows` last kept them: a change no review noted yet. */
+    bool nameRowsChangedSinceNoted() const { return currentNameRows() != nameRowTexts; }
     /** The next `noteNameRows` counts as a change. */
     void forgetNameRows() { nameRowTexts.clear(); }
 
@@ -127,6 +129,8 @@ private:
     bool held = false;
 
     int nameRowOf (int unit) const;
+    /** Each unit's 56-character name row as it shows now. */
+    juce::StringArray currentNameRows() const;
 };
 
 } // namespace quorlin::tolven

@@ -7,7 +7,7 @@ printed is one JSON object.
 usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
        fake_mackie_host.py hold --harness none [--seconds N] [--answer-mutes] [--names A,B,...] [--arms FILE]
-                           [--blink] [--armed A,B,...] [--muted A,B,...] [--selected A] [--values] [--mute-on]
+                           [--blink] [--armed A,B,...] [--muted A,B,...] [--selected A] [--values [--still]] [--mute-on]
        fake_mackie_host.py mute --harness LINK_HARNESS --held HELD_FILE [--ignore-presses | --compare-unanswered dismissed|late]
 
 "hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" (or the tracks
@@ -19,7 +19,8 @@ Pro shows an armed track. --muted lights the MUTE lamps of these tracks from the
 the person muted them in the DAW. --selected lights that track's SELECT lamp, as the track the person
 selected in the DAW. With --values the displays show the strips' values instead of
 their names, as Logic Pro does in its Value display mode, one value moving every five seconds as a
-fader would; a NAME/VALUE press changes nothing. With --answer-mutes and --mute-on the pressed strip
+fader would (with --still none moves, as when nothing plays); a NAME/VALUE press changes nothing.
+With --answer-mutes and --mute-on the pressed strip
 shows "Mute On" where its name was for a second after each answered press, as Studio One redraws it.
 
 "mute" lets HALVERIN press MUTE on the monitored armed strip of a Studio One-style host, which
@@ -301,7 +302,7 @@ VALUES = ["-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"]
 
 
 def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, armed=None, muted=(), values=False,
-                  mute_on=False, selected=None):
+                  mute_on=False, selected=None, still=False):
     host = Host(1)
     mutes = MuteAnswers(host, True, tell=True) if answer_mutes else None
     redrawn_until, answered = 0.0, 0
@@ -338,7 +339,7 @@ def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, arm
                 say(phase="armed", track=",".join(armed))
         # In the Value display mode the first strip's value moves now and then, long after the
         # names stood still for the unit.
-        if values and time.time() - moved >= 5.0:
+        if values and not still and time.time() - moved >= 5.0:
             moved = time.time()
             step = not step
             shown = ["-6.1" if step else "-6.0"] + VALUES[1:]
@@ -603,11 +604,13 @@ def main(argv):
     parser.add_argument("--selected", help="hold: the selected track's name")
     parser.add_argument("--values", action="store_true",
                         help="hold: the displays show values instead of names, as Logic Pro's Value mode")
+    parser.add_argument("--still", action="store_true", help="hold, with --values: no value ever moves")
     args = parser.parse_args(argv[1:])
     if args.scenario == "hold":
         hold_scenario(args.seconds, args.answer_mutes, args.names.split(",") if args.names else None, args.arms,
                       args.blink, args.armed.split(",") if args.armed else None,
-                      args.muted.split(",") if args.muted else (), args.values, args.mute_on, args.selected)
+                      args.muted.split(",") if args.muted else (), args.values, args.mute_on, args.selected,
+                      args.still)
     elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
     elif args.scenario == "mute":

@@ -312,7 +312,11 @@ TEST_F (StripReview, TheProcessWatchSeeingTheHostMakesTheLinkLookAgain)
     bool runs = false;
     int looks = 0;
     auto o = defaults();
-    o.hostRuns = [&] { ++looks; return runs; };
+    o.hostRuns = [&]
+    {
+        ++looks;
+        return runs;
+    };
     o.hostLookAgainMs = 0;
     connect ("studio-one", 1, &o);
     dawSends (0, {names (eight)});
@@ -416,11 +420,10 @@ TEST_F (SurfaceStrips, LogicBelievesANewNameOnlyAfterItStood)
 TEST_F (SurfaceStrips, LogicPressesNameValueOnceWhenItShowsValues)
 {
     connect ("logic");
+    record->clearSent();
     const juce::StringArray values{"-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"};
     dawSends (0, {names (values), names (values, 56)});
     ASSERT_EQ (link->linkState(), LiveLinkState::connected);
-    record->clearSent();
-    dawSends (0, {names ({"-6.1", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"})});
     EXPECT_EQ (record->sentTo (0), (std::vector<MidiBytes>{{0x90, 0x34, 0x7f}, {0x90, 0x34, 0x00}}));
     EXPECT_EQ (log.starting ("HALVERIN: Logic Pro shows values instead of track names on HALVERIN's displays: pressed "
                              "NAME/VALUE on HALVERIN once")
@@ -563,10 +566,12 @@ TEST_F (SurfaceStrips, LogicRecRdyLitWithoutBlinking)
         const char* said; // empty: nothing
     };
     const Case cases[] = {
-        {true, false, 3000, "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking, muted, and no track armed: "
-                            "said in the window, nothing played"},
-        {false, true, 5000, "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking and no track armed: said "
-                            "in the window, nothing played"},
+        {true, false, 3000,
+         "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking, muted, and no track armed: "
+         "said in the window, nothing played"},
+        {false, true, 5000,
+         "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking and no track armed: said "
+         "in the window, nothing played"},
         {false, false, 20000, ""},
     };
 
@@ -599,4 +604,31 @@ TEST_F (SurfaceStrips, LogicRecRdyLitWithoutBlinking)
         EXPECT_EQ (link->litWithoutBlinkFact(), std::make_pair (juce::String ("Vocal"), c.muted));
         EXPECT_EQ (reports.back().armedCount, 0);
     }
+}
+
+// Logic Pro connects showing values, and its displays then stand still: the port sharing is
+// confirmed by the names' settle time alone, with no display change after it. NAME/VALUE is
+// pressed at that confirmation, not only at a later change that may never come.
+TEST_F (SurfaceStrips, LogicPressesNameValueWhenTheSharingIsConfirmedOverStillValues)
+{
+    auto o = defaults();
+    o.sharingSettleMs = 1000;
+    connect ("logic", 1, &o);
+    const juce::StringArray values{"-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"};
+    dawSends (0, {names (values), names (values, 56)});
+    ASSERT_EQ (link->linkState(), LiveLinkState::connected);
+    ASSERT_EQ (link->portSharing().state, PortSharing::settling);
+    record->clearSent();
+
+    now += 1000;
+    link->timerCallback (ControllerDawLink::sharingTimer);
+    ASSERT_EQ (link->portSharing().state, PortSharing::confirmed);
+    EXPECT_EQ (record->sentTo (0), (std::vector<MidiBytes>{{0x90, 0x34, 0x7f}, {0x90, 0x34, 0x00}}));
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro shows values instead of track names on HALVERIN's displays: pressed "
+                             "NAME/VALUE on HALVERIN once")
+                   .size(),
+               1);
+
+    link->recheckStrips();
+    EXPECT_EQ (record->sentTo (0).size(), 2u) << "once a run";
 }

@@ -447,3 +447,43 @@ TEST_F (MutePress, AGuardTripOnItsOwnTimerTellsTheWindow)
     ASSERT_EQ (link->muteFacts().tripTrack, "Vocal");
     EXPECT_GE (told, 1) << "the window never heard of the trip";
 }
+
+// The DAW redraws its names and the link stops (or the quit asks) before the review that would
+// note it, while a MUTE press is still on its way: the DAW may be busy with the change and take
+// the press or not, so the stop presses nothing more on it, keeps it as left muted, and the
+// quit's question names it first.
+TEST_F (MutePress, APressOnItsWayWhenTheNamesJustChangedIsNamedNotPressedBack)
+{
+    auto o = defaults();
+    o.heldMutesFile = heldFile;
+    o.sharingSettleMs = 1000;
+    o.reviewDelayMs = 40; // a change waits for its review
+    make ("studio-one", o);
+    link->start();
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    link->timerCallback (ControllerDawLink::reviewTimer);
+    now += 1000;
+    link->recheckStrips();
+    ASSERT_EQ (link->portSharing().state, PortSharing::confirmed);
+
+    monitor ({{2, "Vocal", "mc:vocal", false}});
+    ASSERT_EQ (mutePresses (0).size(), 2u) << "Vocal's press went out; its lamp hasn't answered";
+    link->timerCallback (ControllerDawLink::reviewTimer);
+
+    auto renamed = eight;
+    renamed.set (7, "Drums");
+    dawSends (0, {names (renamed)});
+    now += 10;
+
+    juce::StringArray asked;
+    link->muteLines (asked);
+    EXPECT_EQ (asked, juce::StringArray{"Vocal"}) << "the quit's question names the press no stop can give back";
+
+    link->stop();
+    EXPECT_EQ (mutePresses (0).size(), 2u) << "the stop pressed Vocal again right after the names changed";
+    const auto left = link->muteLedger()->leftMutedList();
+    ASSERT_EQ (left.size(), 1u);
+    EXPECT_EQ (left[0].name, "Vocal");
+    ASSERT_TRUE (heldFile.existsAsFile());
+    EXPECT_TRUE (heldFile.loadFileAsString().contains ("\"id\": \"mc:vocal\"")) << "kept for the next run";
+}

@@ -248,6 +248,44 @@ TEST_F (SurfaceNotices, LogicProStillShowingValuesAfterNameValue)
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
 }
 
+// Logic Pro's displays show values that stand still from the moment it connects: NAME/VALUE is
+// pressed once the ports count as Logic Pro's alone, with no display change after that.
+TEST_F (SurfaceNotices, LogicProShowingStillValuesGetsItsNameValuePress)
+{
+    const auto prefs = home.home().getChildFile ("Library/Preferences/com.apple.logic.pro.cs");
+    ASSERT_TRUE (prefs.getParentDirectory().createDirectory());
+    test::writeLogicPrefs (prefs, {"Mackie Control:XYZTVN1"});
+    dawRuns ("Logic Pro");
+    if (HasFatalFailure())
+        return;
+    const auto program = programFollows ("logic", "Logic Pro");
+    ASSERT_NE (program, nullptr);
+
+    auto& daw = surfaceHolds ({"--values", "--still"});
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            return linesContaining ("HALVERIN: Logic Pro shows values instead of track names on HALVERIN's displays: "
+                                    "pressed NAME/VALUE on HALVERIN once") > 0;
+        }))
+        << log() << daw.output() << midiTrace().loadFileAsString().getLastCharacters (4000);
+    EXPECT_TRUE (midiTrace().loadFileAsString().contains ("button note 34 pressed"))
+        << midiTrace().loadFileAsString().getLastCharacters (4000);
+    ASSERT_TRUE (waitFor (
+        [&] {
+            return linesContaining ("HALVERIN: Logic Pro still shows values instead of track names after NAME/VALUE") >
+                   0;
+        }))
+        << log();
+    EXPECT_TRUE (says (utf8 ("Logic Pro shows HALVERIN values instead of track names. In Logic Pro's Control Surfaces "
+                             "setup (Logic Pro \xe2\x80\xba Control Surfaces \xe2\x80\xba Setup), select HALVERIN and "
+                             "set Display Mode to Name.")))
+        << saidSoFar() << log();
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}
+
 // Logic Pro lights muted Vocal's REC/RDY and leaves it lit without the blink of an armed track,
 // long after the window last had anything to show: the window says it by itself.
 TEST_F (SurfaceNotices, LogicProLightingAMutedTracksRecReadyWithoutBlinkingIsSaidByItself)
