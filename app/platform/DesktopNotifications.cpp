@@ -189,7 +189,18 @@ void DesktopNotifications::disconnect()
 
 void DesktopNotifications::setOwner (const char* uniqueName)
 {
-    onBus.owner = uniqueName != nullptr ? uniqueName : "";
+    const std::string owner = uniqueName != nullptr ? uniqueName : "";
+
+    // A server that went took what it showed with it, and the one after it numbers afresh: its
+    // number for ours may be another program's notification, never to be replaced, closed or
+    // answered for. A server started for our first notification showed that one itself.
+    if (!onBus.owner.empty() && owner != onBus.owner)
+    {
+        onBus.shown.clear();
+        onBus.lastId = 0;
+    }
+
+    onBus.owner = owner;
     const std::lock_guard<std::mutex> hold (lock);
     present = !onBus.owner.empty() || onBus.activatable;
 }

@@ -54,6 +54,18 @@ void SystemQuitSignal::install (std::function<void()> onQuitRequested)
     action.sa_flags = SA_RESTART;
     sigaction (SIGTERM, &action, nullptr);
     sigaction (SIGINT, &action, nullptr);
+
+    // The terminal it was started from went: the program stops in order rather than dying
+    // half-way, with the DAW's tracks still held. A start under nohup, which set it aside, keeps
+    // running.
+    struct sigaction hangup
+    {
+    };
+    hangupTaken = sigaction (SIGHUP, nullptr, &hangup) == 0 && (hangup.sa_flags & SA_SIGINFO) == 0 &&
+                  hangup.sa_handler != SIG_IGN;
+
+    if (hangupTaken)
+        sigaction (SIGHUP, &action, nullptr);
 }
 
 void SystemQuitSignal::remove()
@@ -63,6 +75,11 @@ void SystemQuitSignal::remove()
 
     signal (SIGTERM, SIG_DFL);
     signal (SIGINT, SIG_DFL);
+
+    if (hangupTaken)
+        signal (SIGHUP, SIG_DFL);
+
+    hangupTaken = false;
     juce::LinuxEventLoop::unregisterFdCallback (signalPipe[0]);
     ::close (signalPipe[0]);
     ::close (signalPipe[1]);

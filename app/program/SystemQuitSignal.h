@@ -5,8 +5,8 @@
 namespace quorlin::tolven
 {
 
-/** Turns SIGTERM and SIGINT, the system's way of asking a program to quit here, into a call
-    on the message thread. One at a time per process. */
+/** Turns SIGTERM, SIGINT and SIGHUP (unless the start set it aside), the system's ways of
+    asking a program to quit here, into a call on the message thread. One at a time per process. */
 class SystemQuitSignal
 {
 public:
@@ -20,6 +20,7 @@ public:
 private:
     std::function<void()> callback;
     bool installed = false;
+    bool hangupTaken = false;
 };
 
 } // namespace quorlin::tolven

@@ -121,3 +121,36 @@ TEST_F (NotificationsRig, WithoutAServerOrABusNoneIsShownAndTheItemGoesOn)
     EXPECT_FALSE (nowhere.show ("Title", "Text", {}));
     EXPECT_TRUE (commands.empty());
 }
+
+TEST_F (NotificationsRig, AfterTheServerStartsAgainAnotherProgramsNotificationIsNeitherReplacedNorClosed)
+{
+    test::PrivateDisplay display;
+
+    if (bus.address().isEmpty() || display.name.isEmpty() || !bus.startNotificationServer (display.name))
+        GTEST_SKIP() << "needs dbus-daemon, Xvfb and dunst (scripts/setup.sh installs them)";
+
+    DesktopNotifications notifications (recorder(), bus.address().toStdString());
+    ASSERT_TRUE (notifications.show ("HALVERIN 1.2.0 is ready", "one", {{"default", "Open HALVERIN", 10}}));
+    ASSERT_TRUE (test::waitUntil ([&] { return displayed() == 1; }, 20000));
+
+    // The desktop's shell starts again: what the old server showed went with it, and the new one
+    // numbers its notifications afresh.
+    bus.stopNotificationServer();
+    ASSERT_TRUE (test::waitUntil ([&] { return !notifications.serverPresent(); }, 20000));
+    ASSERT_TRUE (bus.startNotificationServer (display.name));
+    ASSERT_TRUE (test::waitUntil ([&] { return notifications.serverPresent(); }, 20000));
+
+    // Another program's notification, which the new server gives the number the old one gave ours.
+    const auto [code, output] =
+        bus.run ("gdbus", {"call", "--session", "--dest", "org.freedesktop.Notifications", "--object-path",
+                           "/org/freedesktop/Notifications", "--method", "org.freedesktop.Notifications.Notify", "--",
+                           "Other", "0", "", "Theirs", "their text", "[\"default\", \"Open\"]", "{}", "-1"});
+    ASSERT_EQ (code, 0) << output;
+    ASSERT_TRUE (test::waitUntil ([&] { return displayed() == 1; }, 20000));
+
+    // Taking back what HALVERIN showed, then showing anew, leaves theirs where it is.
+    notifications.withdraw();
+    ASSERT_TRUE (notifications.show ("HALVERIN 1.2.1 is ready", "two", {{"default", "Open HALVERIN", 10}}));
+    EXPECT_TRUE (test::waitUntil ([&] { return displayed() == 2; }, 5000)) << history();
+    EXPECT_FALSE (history().contains ("Theirs")) << "theirs was closed or replaced";
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 using namespace quorlin::tolven;
@@ -191,7 +193,7 @@ TEST_F (ProgramTest, SupportReportHidesSecretsAndLeavesTheLastCrashInPlace)
     const auto before = snapshot();
 
     const auto report = home.home().getChildFile ("report.txt");
-    const auto [code, output] = run ({ "--support-report", report.getFullPathName() });
+    const auto [code, output] = run ({"--support-report", report.getFullPathName()});
     ASSERT_EQ (code, 0) << output;
 
     const auto text = report.loadFileAsString();
@@ -199,7 +201,7 @@ TEST_F (ProgramTest, SupportReportHidesSecretsAndLeavesTheLastCrashInPlace)
     EXPECT_TRUE (text.contains ("\"session\": \"(removed)\""));
     EXPECT_TRUE (text.contains ("\"apiToken\": \"(removed)\""));
     EXPECT_TRUE (text.contains ("HALVERIN: key (removed)\r\n"));
-    for (auto* secret : { "AB12C-DE34F", "0f8fad5b", "s3cr3t", "ABCDE-12345" })
+    for (auto* secret : {"AB12C-DE34F", "0f8fad5b", "s3cr3t", "ABCDE-12345"})
         EXPECT_FALSE (text.contains (secret)) << secret;
 
     report.deleteFile();
@@ -273,6 +275,48 @@ TEST_F (ProgramWindowTest, AQuitAskedAgainWhileItStopsLetsItStopInOrder)
     ASSERT_TRUE (starts.isArray());
     ASSERT_GT (starts.size(), 0);
     EXPECT_EQ (starts[starts.size() - 1]["state"].toString(), "clean");
+}
+
+TEST_F (ProgramWindowTest, ItsTerminalGoingMakesItStopInOrderUnlessStartedUnderNohup)
+{
+    {
+        ChildProgram first (program, {}, home.environment());
+        ASSERT_TRUE (first.start());
+        ASSERT_TRUE (waitForLog ("HALVERIN started"));
+
+        // The terminal window it was started from is closed.
+        ASSERT_EQ (::kill (first.processId(), SIGHUP), 0);
+        EXPECT_EQ (first.waitForExit (20000), 0);
+
+        EXPECT_EQ (logMessages().strings.getLast(), "TOLVEN: stop");
+        const auto starts = juce::JSON::parse (home.dataFolder().getChildFile ("tolven-starts.json"))["starts"];
+        ASSERT_TRUE (starts.isArray());
+        ASSERT_GT (starts.size(), 0);
+        EXPECT_EQ (starts[starts.size() - 1]["state"].toString(), "clean");
+    }
+
+    // nohup sets the hang-up aside before the program starts, and the program leaves it so.
+    const juce::File nohup ("/usr/bin/nohup");
+    ASSERT_TRUE (nohup.existsAsFile());
+    ChildProgram second (nohup, {program.getFullPathName()}, home.environment());
+    ASSERT_TRUE (second.start());
+    ASSERT_TRUE (test::waitUntil (
+        [&]
+        {
+            const auto messages = logMessages();
+            return std::count (messages.begin(), messages.end(), juce::String ("HALVERIN started")) == 2;
+        },
+        20000));
+
+    // The signals the process sets aside, one bit each from signal 1 up.
+    juce::StringArray status;
+    status.addLines (juce::File ("/proc/" + juce::String (second.processId()) + "/status").loadFileAsString());
+    juce::String mask;
+    for (auto& line : status)
+        if (line.startsWith ("SigIgn:"))
+            mask = line.fromFirstOccurrenceOf (":", false, false).trim();
+    ASSERT_TRUE (mask.isNotEmpty());
+    EXPECT_NE (mask.getHexValue64() & (1 << (SIGHUP - 1)), 0) << "the hang-up is taken: " << mask;
 }
 
 TEST_F (ProgramWindowTest, SecondStartWithQuitForUpdateMakesTheFirstQuit)

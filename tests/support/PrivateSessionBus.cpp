@@ -104,6 +104,16 @@ bool PrivateSessionBus::startNotificationServer (const juce::String& display)
            waitUntil ([this] { return nameOwned ("org.freedesktop.Notifications"); }, 20000);
 }
 
+void PrivateSessionBus::stopNotificationServer()
+{
+    if (notificationServer == nullptr)
+        return;
+
+    notificationServer->kill();
+    notificationServer->waitForExit (5000);
+    notificationServer.reset();
+}
+
 std::pair<int, juce::String> PrivateSessionBus::run (const juce::String& program,
                                                      const juce::StringArray& arguments) const
 {

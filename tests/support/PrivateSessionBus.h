@@ -28,6 +28,9 @@ public:
     /** Starts dunst on the display and waits until it owns the notification server's name. */
     bool startNotificationServer (const juce::String& display);
 
+    /** Ends the notification server, as a desktop's shell that stops or starts again ends it. */
+    void stopNotificationServer();
+
     /** Runs gdbus (or dunstctl) on this bus to its end; gives (exit code, output). */
     std::pair<int, juce::String> run (const juce::String& program, const juce::StringArray& arguments) const;
 
