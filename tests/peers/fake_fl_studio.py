@@ -6,12 +6,14 @@ line printed is one JSON object.
 usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py busy --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py forget --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
+       fake_fl_studio.py recheck --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py serve --script DEVICE_SCRIPT [--seconds N]
        fake_fl_studio.py road --script DEVICE_SCRIPT --mixer MIXER_FILE --arms ARMS_FILE [--seconds N]
 
 "harness" runs HALVERIN's link_harness for FL Studio itself and checks what the link says;
 "busy" lets another copy of HALVERIN be served first, then stops it; "forget" has the link
-hold an unarmed track muted and let it go again; "serve" answers a running
+hold an unarmed track muted and let it go again; "recheck" opens the project with a track muted
+that HALVERIN gave back the last time, and the user unmutes it; "serve" answers a running
 HALVERIN until it has been served for N seconds (10 by default); "road" plays the mixer the
 JSON file describes ({"prog": FL's program title, "title": the project's title, "names": [...], "slots": {"3": [slot, ...]},
 "params": {"3:0": [[name, value, text], ...]}, "fxOff": [names of inserts whose effects are off]}), the inserts the arms file names (one a line)
@@ -388,6 +390,29 @@ def forget_scenario(script, harness_path, held):
     harness.quit()
 
 
+def recheck_scenario(script, harness_path, held):
+    """Song opens with Drums muted, a mute HALVERIN gave back the last time: the link names Drums
+    to the person to check, and takes that back once the user unmutes Drums in FL."""
+    with open(held, "w") as file:
+        json.dump({"daw": "fl-studio",
+                   "tracks": [{"index": 1, "name": "Drums", "project": "Song", "given_back": True}]}, file)
+    harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    fl = FlStudio(script)
+    fl.mixer.muted[1] = True
+    pump = fl.pump
+    check("named", harness.wait(lambda e: e.get("event") == "mutes" and e.get("check") == ["Drums"], pump=pump))
+    with harness.lock:
+        start = len(harness.events)
+    fl.mixer.muted[1] = False  # the user's own click in FL's mixer
+    check("taken back", harness.wait(lambda e: e.get("event") == "mutes" and e.get("check") == [], after=start,
+                                     pump=pump, timeout=8.0))
+    check("Drums left alone", not fl.mixer.mute_calls, calls=fl.mixer.mute_calls)
+    harness.command("stop")
+    check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
+    harness.quit()
+
+
 def busy_scenario(script, harness_path, held):
     harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
     check("ready", harness.wait(lambda e: e.get("event") == "ready"))
@@ -442,6 +467,8 @@ def main(argv):
         harness_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "forget":
         forget_scenario(argument("--script"), argument("--harness"), argument("--held"))
+    elif argv[0] == "recheck":
+        recheck_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "busy":
         busy_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "road":

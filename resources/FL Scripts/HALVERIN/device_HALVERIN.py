@@ -146,6 +146,7 @@ class Protocol:
         self.compare = False
         self.unmuted = set()     # (index, request number) carried out
         self.remembered = set()  # tracks the program keeps a memory of a mute for ("kept")
+        self.told_muted = set()  # tracks the last tracks message told muted
         self.param_values = {}   # (index, slot, name, nth) -> the parameters as last looked at
         self.next_params_look = 0.0
         self.loading_since = None  # when FL began to open a project it hasn't said the end of
@@ -189,6 +190,7 @@ class Protocol:
             self.release_after_load = False
             self.run, self.app = run, str(message.get("a", ""))
             self.tracks_text = self.project_text = None
+            self.told_muted = set()
             self.unmuted = set()
             self.param_values = {}
         self.last_hello = now
@@ -350,6 +352,7 @@ class Protocol:
             self.holds = {}
             self.param_values = {}
             self.remembered = set()
+            self.told_muted = set()
             # The next tracks message is the new project's, with a serial of its own even when
             # its mixer looks the same: the program names it back once it has read it.
             self.tracks_text = None
@@ -381,11 +384,14 @@ class Protocol:
     def tracks_message(self):
         self._follow_moved_holds()
         told = []
+        # A track told muted is told once more when the user unmutes it: the program may name it
+        # to the person as muted (one it muted in an earlier load), and only the track told
+        # unmuted takes that back.
         for track in self.host.tracks():
             index = track["i"]
             hold = self.holds.get(index)
             if not (index == 0 or track.get("arm") or track.get("sel") or track.get("mute") or hold or
-                    index in self.remembered):
+                    index in self.remembered or index in self.told_muted):
                 continue
             item = dict(track)
             item["held"] = hold is not None
@@ -407,6 +413,7 @@ class Protocol:
             if t["i"] != 0 and not (t.get("arm") or t.get("sel") or t["held"] or t["i"] in self.remembered):
                 over -= len(Framing.text(t)) + 1  # the track and its comma
                 del told[k]
+        self.told_muted = {t["i"] for t in told if t.get("mute")}
         return message
 
     def project_message(self):

@@ -109,6 +109,23 @@ TEST_F (FlPeer, AMuteGivenBackLeavesTheHeldFile)
     folder.getFile().deleteRecursively();
 }
 
+// Song opens with Drums muted, which HALVERIN gave back the last time it played it: the window
+// asks the person to check Drums, and stops asking once Drums shows unmuted in FL.
+TEST_F (FlPeer, ATrackNamedAsMutedIsTakenBackOnceTheUserUnmutesIt)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto held = folder.getFile().getChildFile ("fl-studio-held.json");
+    const auto [code, output] = test::runToEnd (
+        juce::File ("/usr/bin/python3"),
+        {peer().getFullPathName(), "recheck", "--script", shippedScript().getFullPathName(), "--harness",
+         test::ChildProgram::builtProgram ("link_harness").getFullPathName(), "--held", held.getFullPathName()},
+        {}, 110000);
+    EXPECT_EQ (code, 0) << output;
+    EXPECT_EQ (passedChecks (linesOf (output)), 5) << output;
+    folder.getFile().deleteRecursively();
+}
+
 TEST_F (FlPeer, TheProgramFollowsTheShippedScript)
 {
     if (std::getenv ("DISPLAY") == nullptr)

@@ -372,9 +372,14 @@ int main (int argc, char** argv)
         {
             auto e = event ("mutes");
             juce::Array<juce::var> held;
-            for (const auto& name : controller->muteFacts().heldNames)
+            juce::Array<juce::var> check;
+            const auto facts = controller->muteFacts();
+            for (const auto& name : facts.heldNames)
                 held.add (name);
+            for (const auto& name : facts.checkNames)
+                check.add (name);
             e->setProperty ("held", held);
+            e->setProperty ("check", check);
             print (e);
         };
 

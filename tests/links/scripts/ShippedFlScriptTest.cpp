@@ -448,6 +448,47 @@ TEST_F (ShippedFlScript, ATrackWhoseMuteTheProgramRemembersIsToldThoughOnlyUnmut
     }
 }
 
+// The program may name a muted track to the person as one to check (HALVERIN muted it in an
+// earlier load): once the user unmutes it in FL, the next tracks message tells it unmuted, and the
+// one after leaves it out again.
+TEST_F (ShippedFlScript, ATrackToldMutedIsToldOnceMoreWhenTheUserUnmutesIt)
+{
+    struct Row
+    {
+        int looksAfter;
+        bool told;
+    };
+    for (const auto row : {Row{1, true}, Row{2, false}})
+    {
+        SCOPED_TRACE (row.looksAfter);
+        FlScriptState told;
+        told.runId = state.runId;
+        auto described = parsed (R"({
+            "tracks": [{"i": 4, "name": "Strings", "mute": true}, {"i": 5, "name": "Bass"}],
+            "steps": [{"take": 0}, {"idle": 1}, {"user_mute": [4, false]}]})");
+        for (int i = 0; i < row.looksAfter; ++i)
+            described["steps"].getArray()->add (parsed (R"({"idle": 1})"));
+        const auto hello = flHelloMessage (told);
+        hello.getDynamicObject()->setProperty ("mute", juce::Array<juce::var>());
+        described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({partsOf (hello)}));
+
+        std::vector<std::pair<int, bool>> mutes;
+        runShippedFlScript (described, told, &mutes);
+
+        const auto strings =
+            std::find_if (told.tracks.begin(), told.tracks.end(), [] (const FlTrack& t) { return t.index == 4; });
+        EXPECT_EQ (strings != told.tracks.end(), row.told);
+        if (strings != told.tracks.end())
+        {
+            EXPECT_FALSE (strings->muted);
+        }
+        EXPECT_TRUE (
+            std::none_of (told.tracks.begin(), told.tracks.end(), [] (const FlTrack& t) { return t.index == 5; }))
+            << "a track never muted";
+        EXPECT_TRUE (mutes.empty()) << "the user's own mute";
+    }
+}
+
 // Once the program has read the tracks of the project FL opened, what it asks is about that
 // project again: a track left muted from the last time is given back, though the mixer changed
 // since (the hello names the first tracks message of the project, not the latest).

@@ -13,7 +13,8 @@ and text), {"idle": seconds} (that much time passes, then FL Studio calls the sc
 {"load": [track, ...]} (FL Studio opens another project, of these tracks, each muted when it says
 "mute": true, and tells the script; {"loading": true} and {"load_failed": true} are FL's word that
 a load begins and that it failed), {"move": [a, b]} (the user swaps mixer tracks a and b, their
-mutes going along) or {"rename": [index, name]} (the user renames a mixer track). A track of
+mutes going along), {"rename": [index, name]} (the user renames a mixer track) or {"user_mute":
+[index, on]} (the user mutes or unmutes a mixer track in FL Studio). A track of
 "tracks" is muted from the start when it says "mute": true. Each mute the script sets is printed
 as {"mute": index, "on": bool}, and each time it reads a slot's parameters, how many it read, as
 {"read": n}.
@@ -114,6 +115,9 @@ for step in described.get("steps", []):
         for track in mixer.tracks_told:
             track["i"] = b if track["i"] == a else a if track["i"] == b else track["i"]
         mixer.muted[a], mixer.muted[b] = mixer.muted.get(b, False), mixer.muted.get(a, False)
+    elif "user_mute" in step:
+        index, on = step["user_mute"]
+        mixer.muted[index] = on
     elif "rename" in step:
         index, name = step["rename"]
         for track in mixer.tracks_told:
