@@ -503,6 +503,17 @@ void TolvenSession::reconnectTick()
         return;
     }
 
+    // Another interface chosen meanwhile ends the wait first: whether it opened or not, the lost
+    // one has not come back.
+    if (values.audio.interface != retry.name)
+    {
+        endReconnectWatch();
+        asleepOrLost = false;
+        stoppedSaid = false;
+        changed();
+        return;
+    }
+
     if (monitorEngine.isPlaying() && openForTracks)
     {
         showInterfaceBack (retry.name);
@@ -530,15 +541,6 @@ void TolvenSession::reconnectTick()
             changed();
             return;
         }
-    }
-
-    if (values.audio.interface != retry.name)
-    {
-        endReconnectWatch();
-        asleepOrLost = false;
-        stoppedSaid = false;
-        changed();
-        return;
     }
 
     refreshInterfaces();

@@ -158,7 +158,27 @@ TEST_F (ReconnectWatchTest, TriesThatWaitForTheMicrophoneAnswerStillEndAfterTheL
     EXPECT_TRUE (session.isReopenBlocked());
 }
 
-TEST_F (ReconnectWatchTest, ChoosingAnotherInterfaceEndsTheWatchAtTheNextTick)
+// The other interface chosen while the watch waits for the lost one: busy, or opening at once.
+// Either way the watch ends at its next tick, and the lost interface is never said to be back.
+namespace
+{
+struct OtherInterfaceRow
+{
+    const char* name;
+    bool opens;
+};
+
+void PrintTo (const OtherInterfaceRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+struct ReconnectWatchOtherInterfaceTest : ReconnectWatchTest, ::testing::WithParamInterface<OtherInterfaceRow>
+{
+};
+} // namespace
+
+TEST_P (ReconnectWatchOtherInterfaceTest, ChoosingAnotherInterfaceEndsTheWatchAtTheNextTick)
 {
     *rig.list = {device ("Babyface"), device ("Scarlett")};
     TolvenSession session (rig.sourceSetup());
@@ -166,14 +186,24 @@ TEST_F (ReconnectWatchTest, ChoosingAnotherInterfaceEndsTheWatchAtTheNextTick)
     rig.arm (session, {audioLane ("Vocal")});
     ASSERT_TRUE (session.engine().isPlaying());
     loseWhilePlaying (session, *rig.source);
-    rig.source->failStart ("Scarlett is busy.", 2);
+
+    if (!GetParam().opens)
+        rig.source->failStart ("Scarlett is busy.", 2);
 
     session.chooseInterface ("Scarlett", "Scarlett");
+    EXPECT_EQ (session.engine().isPlaying(), GetParam().opens) << session.lastError();
     EXPECT_TRUE (session.reconnectWatch().active);
     session.reconnectTick();
     EXPECT_FALSE (session.reconnectWatch().active);
     EXPECT_FALSE (session.isReconnectTimerRunning());
+    EXPECT_EQ (session.interfaceBack(), "") << "Babyface never came back";
+    EXPECT_EQ (session.engine().isPlaying(), GetParam().opens);
+    EXPECT_EQ (session.isOpenForTracks(), GetParam().opens);
 }
+
+INSTANTIATE_TEST_SUITE_P (Rows, ReconnectWatchOtherInterfaceTest,
+                          ::testing::Values (OtherInterfaceRow{"busy", false}, OtherInterfaceRow{"opens", true}),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (ReconnectWatchTest, InterfaceThatFailsRightAfterComingBackGoesOnWithTheTriesItHasLeft)
 {

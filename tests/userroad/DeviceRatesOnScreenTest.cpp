@@ -26,7 +26,8 @@ namespace
 {
 constexpr int longWaitMs = 30000;
 constexpr float inputLevel = 0.25f;
-constexpr int inputDeviceRow = 1; // the settings page's row of the input device
+constexpr int inputDeviceRow = 1;  // the settings page's row of the input device
+constexpr int outputDeviceRow = 2; // and of the output device
 const juce::String setBothTo = "Set both to 44,100 Hz";
 const juce::String mismatch = "Mic runs at 44,100 Hz and Phones at 48,000 Hz, so HALVERIN doesn't open them. Press "
                               "Set both to 44,100 Hz, and HALVERIN sets Phones to 44,100 Hz. It never changes a "
@@ -477,4 +478,80 @@ TEST_F (DeviceRatesWithDuoOnScreen, TheAutomaticChoiceAfterTheMismatchPlaysTheIn
     ASSERT_TRUE (framesUntil ([&] { return face().shownState().notice.id != 5 || !face().noticeShows(); }, 10000))
         << "the card still says the rates differ";
     grab ("13-duo-heard");
+}
+
+// The input plays from Mic through Phones, both at 48 kHz, when Phones are pulled out: HALVERIN
+// waits for them. Meanwhile the musician chooses Duo for the output on the settings page: the
+// input is heard through Duo at once, and the window never says that Phones are back.
+TEST_F (DeviceRatesWithDuoOnScreen, AnotherOutputChosenWhileThePulledPhonesAreAwaitedNeverSaysTheyAreBack)
+{
+    mic.sampleRate = 48000.0;
+    mic.sampleRates = {48000.0};
+    rig.deviceType->setInterface (mic);
+    listDevices();
+    session->refreshInterfaces();
+    session->setInput (0, false);
+    follow->manualDawLink()->setArmed (true);
+    controller->showWindow (true);
+    ASSERT_TRUE (framesUntil ([&] { return session->engine().isPlaying() && session->isOpenForTracks(); }))
+        << session->lastError();
+    expectInputHeardOn ("Phones", 48000);
+    if (HasFatalFailure())
+        return;
+
+    rig.deviceType->lastDevice()->fail ("unplugged");
+    rig.deviceType->removeInterface ("Phones");
+    listDevices();
+    rig.list->erase (
+        std::remove_if (rig.list->begin(), rig.list->end(), [] (const DeviceInfo& d) { return d.name == "Phones"; }),
+        rig.list->end());
+    ASSERT_TRUE (framesUntil ([&] { return session->reconnectWatch().active; })) << "nothing waits for Phones";
+    EXPECT_FALSE (session->engine().isPlaying());
+
+    ASSERT_TRUE (clickAt (face().zoneBounds ("settings").getCentre()));
+    ASSERT_TRUE (framesUntil ([&] { return face().isSettingsOpen(); }, 10000)) << "the settings page never opened";
+    int outputRow = -1;
+    ASSERT_TRUE (framesUntil (
+        [&]
+        {
+            const auto& rows = face().shownSettings();
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].setting.id == outputDeviceRow && !face().settingRowArea ((int)i).isEmpty())
+                    outputRow = (int)i;
+            return outputRow >= 0;
+        },
+        10000))
+        << "no output device row on the settings page";
+    ASSERT_TRUE (clickAt (face().settingRowArea (outputRow).getCentre()));
+
+    auto& popups = controller->popUps();
+    ASSERT_TRUE (framesUntil ([&] { return popups.choicesOpen(); }, 10000)) << "the row's choices never opened";
+    auto& choices = popups.choicesDropdown();
+    int duoRow = -1;
+    for (size_t i = 0; i < choices.shownRows().size(); ++i)
+        if (juce::String (choices.shownRows()[i].text).startsWith ("Duo"))
+            duoRow = (int)i;
+    ASSERT_GE (duoRow, 0) << "Duo is not among the outputs";
+    ASSERT_TRUE (framesUntil ([&] { return choices.isShowing(); }, 10000));
+    grab ("14-output-choices-while-phones-are-gone");
+    const auto at = choices.localPointToGlobal (choices.rowBounds (duoRow).getCentre().toInt());
+    ASSERT_TRUE (test::runTool ({"xdotool", "mousemove", juce::String (at.x), juce::String (at.y), "click", "1"}));
+
+    ASSERT_TRUE (framesUntil ([&] { return session->engine().isPlaying() && session->isOpenForTracks(); }))
+        << "nothing opened on Duo: " << session->lastError();
+    EXPECT_EQ (session->audioSetup().interface, "Duo");
+    EXPECT_EQ (session->audioSetup().inputDevice, "Mic");
+    expectInputHeardOn ("Duo", 48000);
+    if (HasFatalFailure())
+        return;
+
+    // The watch looks once a second; its look after the choice ends it.
+    ASSERT_TRUE (framesUntil ([&] { return !session->reconnectWatch().active; }, 10000)) << "the watch goes on";
+    test::runMessageLoopFor (300);
+    controller->refresh();
+    EXPECT_EQ (controller->windowFacts().deviceBackName, "");
+    for (const auto& notice : controller->windowWords().notices)
+        EXPECT_FALSE (notice.text.contains ("is back")) << notice.text;
+    EXPECT_FALSE (face().shownState().notice.text.contains ("is back")) << face().shownState().notice.text;
+    grab ("15-duo-heard-phones-not-back");
 }
