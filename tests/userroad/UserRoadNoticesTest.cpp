@@ -1226,3 +1226,53 @@ TEST_F (UserRoadNotices, AMonitorLeftOnInTheDawIsToldWhileTheTrackPlays)
     daw.askToQuit();
     daw.waitForExit (test::road::longWaitMs);
 }
+
+// Live arms two tracks that are both called Vocal, and the Set can't be read: the window says the
+// same for each, one after the other, and a file of its own it couldn't read after them. Next on
+// the card ("1 of 3") steps past the second to that file's notice, and its link goes round to the
+// first again.
+TEST_F (UserRoadNotices, NextOnTheCardStepsPastANoticeThatSaysTheSameAsTheOneShown)
+{
+    ASSERT_TRUE (set.getParentDirectory().createDirectory());
+    ASSERT_TRUE (set.replaceWithText ("not a Set"));
+    ASSERT_TRUE (home.dataFolder().getChildFile ("tolven-chain-sources.json").replaceWithText ("{"));
+    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--track",
+                                                        "Vocal", "--armed", "Vocal", "--monitor", "off"});
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    const juce::String unread = "HALVERIN couldn't read Road.als, so you don't hear Vocal. The file may be damaged. "
+                                "Save the Set in Live again.";
+    const auto threeNotices = [&]
+    {
+        const auto said = juce::StringArray::fromTokens (windowSays(), "|", {});
+        return said.size() == 3 && windowSays().startsWith (unread + " | " + unread + " | ");
+    };
+    ASSERT_TRUE (waitFor (threeNotices, 30000)) << windowSays() << "\n" << log();
+
+    // "1 of 3 · Next" at the card's right foot, under the unread Set's notice.
+    const juce::Rectangle<float> pager (300, 655, 80, 20), card (19, 540, 366, 110);
+    window.hover ({200, 120});
+    const auto pagerShows = [&] (const Grab& g) { return g.pixelsOtherThan (pager, background, 40) > 30; };
+    const auto first = grabWhen (window, "n5-first-of-two-that-say-the-same", pagerShows);
+    ASSERT_TRUE (pagerShows (first)) << "no pager\n" << log();
+    const auto runs = inkRuns (first, pager.toNearestInt(), 3);
+    ASSERT_FALSE (runs.empty());
+    const juce::Point<float> link ((float)runs.back().second - 8.0f, pager.getCentreY());
+
+    window.click (link);
+    window.hover ({200, 120});
+    const auto moved = [&] (const Grab& g) { return differing (g, first, card) > 200; };
+    const auto third = grabWhen (window, "n6-next-steps-past-the-same-to-the-third", moved);
+    ASSERT_TRUE (moved (third)) << "Next left the card on the notice that says the same\n" << log();
+
+    // The last notice's link goes round to the first.
+    window.click (link);
+    window.hover ({200, 120});
+    const auto back = [&] (const Grab& g) { return differing (g, first, card) < 20; };
+    EXPECT_TRUE (back (grabWhen (window, "n7-round-to-the-first", back))) << "the link never went round to the first";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}

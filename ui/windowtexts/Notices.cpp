@@ -294,11 +294,22 @@ juce::String nextNoticeText (const NoticeList& list, const juce::String& current
     if (list.size() < 2)
         return {};
 
+    // Nothing kept: the first notice shows.
+    size_t shown = 0;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].text == current)
-            return list[(i + 1) % list.size()].text;
+        {
+            shown = i;
+            break;
+        }
 
-    return list[1].text;
+    // Notices are kept by their text, so one that says the same as the notice shown is no step:
+    // two tracks failing for one reason would hold the card where it is.
+    for (size_t step = 1; step < list.size(); ++step)
+        if (const auto& next = list[(shown + step) % list.size()].text; next != list[shown].text)
+            return next;
+
+    return list[shown].text;
 }
 
 bool findNotice (NoticeList& list, const juce::String& text, int* index)

@@ -35,7 +35,8 @@ bool needsNoAction (const Notice& notice);
 bool firstNoticeIsAlarm (const NoticeList& list);
 int countNoticesNeedingAction (const NoticeList& list);
 
-/** The text of the notice after the one showing `current`; the second's when none shows it. */
+/** The text of the first notice after the one showing `current` (the first when none shows it)
+    that says something else; the shown text when every notice says the same. */
 juce::String nextNoticeText (const NoticeList& list, const juce::String& current);
 
 /** Brings the first notice with this text to the front, keeping the order around it. */

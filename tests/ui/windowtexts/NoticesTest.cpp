@@ -246,6 +246,13 @@ TEST (NoticeList, NextNoticeText)
     EXPECT_EQ (nextNoticeText (three, "A"), "B");
     EXPECT_EQ (nextNoticeText (three, "nobody"), "B");
     EXPECT_EQ (nextNoticeText (three, {}), "B");
+
+    // A notice that says the same as the one shown is stepped over, also when nothing is kept.
+    const auto repeated = listOf ({"A", "A", "B", "B"});
+    EXPECT_EQ (nextNoticeText (repeated, {}), "B");
+    EXPECT_EQ (nextNoticeText (repeated, "A"), "B");
+    EXPECT_EQ (nextNoticeText (repeated, "B"), "A");
+    EXPECT_EQ (nextNoticeText (listOf ({"A", "A"}), "A"), "A");
 }
 
 TEST (NoticeList, AlarmsQuietIdsAndTheKeptNotice)
