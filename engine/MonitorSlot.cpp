@@ -178,6 +178,10 @@ void MonitorSlot::runProcessor (float* left, float* right, int n, juce::MidiBuff
         return;
     }
 
+    // The device gets the work buffer itself, cut to n samples within the memory it has: a
+    // buffer made to refer to its channels would take memory for its channel table past 31
+    // channels. Nothing of the last block is kept in it, so its channels may be laid out anew.
+    work.setSize (work.getNumChannels(), n, false, false, true);
     const int channels = work.getNumChannels();
     float* const* lines = work.getArrayOfWritePointers();
     int filled = 0;
@@ -199,9 +203,7 @@ void MonitorSlot::runProcessor (float* left, float* right, int n, juce::MidiBuff
     if (!carriesMidi)
         midi.clear();
 
-    // Refers to the work channels with n samples; up to 31 channels this takes no memory.
-    juce::AudioBuffer<float> view (lines, channels, n);
-    processor->processBlock (view, midi);
+    processor->processBlock (work, midi);
 
     if (carriesMidi)
         midi.clear();

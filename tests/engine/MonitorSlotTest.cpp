@@ -270,6 +270,39 @@ TEST (MonitorSlot, ResetsOnlyWhenItPlayedSinceItsLastReset)
     EXPECT_EQ (processor->resetCalls.load(), 1);
 }
 
+TEST (MonitorSlot, ADeviceWithManyChannelsPlaysWholeAndShortBlocksWithoutTakingMemory)
+{
+    // A multi-output instrument's 40 channels are more than a buffer's own channel table holds.
+    auto buses = TestProcessorBase::stereo();
+    for (int k = 2; k <= 20; ++k)
+        buses = buses.withOutput ("Out " + juce::String (k), juce::AudioChannelSet::stereo(), true);
+    GainProcessor* processor = nullptr;
+    auto slot = makeSlot (processor, 0.5f, buses);
+    slot->prepare (48000.0, 64);
+    ASSERT_EQ (processor->getTotalNumOutputChannels(), 40);
+
+    Pair whole (64, 1.0f, 0.8f), shorter (30, 1.0f, 0.8f);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+    AudioThreadAllocations::reset();
+    {
+        const AudioThreadAllocations::Scope counting;
+        for (int round = 0; round < 2; ++round)
+        {
+            slot->process (whole.left.data(), whole.right.data(), 64, midi, false);
+            slot->process (shorter.left.data(), shorter.right.data(), 30, midi, false);
+        }
+    }
+    EXPECT_EQ (AudioThreadAllocations::allocations(), 0);
+    EXPECT_EQ (AudioThreadAllocations::frees(), 0);
+
+    EXPECT_EQ (processor->blocks.load(), 4);
+    EXPECT_FLOAT_EQ (whole.left[63], 0.25f); // played twice at half the level
+    EXPECT_FLOAT_EQ (whole.right[0], 0.2f);
+    EXPECT_FLOAT_EQ (shorter.left[29], 0.25f);
+    EXPECT_FLOAT_EQ (shorter.right[0], 0.2f);
+}
+
 TEST (MonitorSlot, LatencyIsNeverNegative)
 {
     GainProcessor* processor = nullptr;

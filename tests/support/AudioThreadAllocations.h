@@ -5,9 +5,10 @@
 namespace quorlin::tolven::test
 {
 
-/** Counts operator new and delete calls made on threads that are marked as audio threads, for
-    the tests that show the audio path allocates and frees nothing. Linking this replaces the
-    program's global operator new and delete. Any thread. */
+/** Counts operator new and delete calls, and malloc and free (which JUCE's own buffers use)
+    outside sanitizer builds, made on threads that are marked as audio threads, for the tests
+    that show the audio path allocates and frees nothing. Linking this replaces the program's
+    global operator new and delete, and its malloc family. Any thread. */
 class AudioThreadAllocations
 {
 public:
