@@ -784,6 +784,8 @@ void TrackChains::holdUntilArmed (TrackChainEntry& entry)
 {
     entry.heldUntilArmed = true;
     entry.state = TrackChainEntry::toRead;
+    // Armed, it is read afresh: a reread asked while this read ran would read it once more.
+    entry.rereadWanted = false;
     entry.loadedCount = 0;
     entry.toLoadCount = 0;
 }
@@ -895,6 +897,9 @@ void TrackChains::takeFailedRead (TrackChainEntry& entry, const ReadAnswer& answ
     {
         entry.state = TrackChainEntry::cannotCopy;
         entry.loadFirst = false;
+        // A reread asked while it read is met by the next save or arming; left set, the tick
+        // would pass the entry by when its project is saved.
+        entry.rereadWanted = false;
     }
 
     entry.message = answer.message;

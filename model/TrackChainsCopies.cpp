@@ -289,6 +289,9 @@ bool TrackChains::applyKeptOwnEffectSettings (ChainRow& row, const TrackChain& c
         return false;
 
     row.keptSettingsApplied = true;
+    // The values are the user's, set here at an earlier load: the DAW's knobs stay unfollowed
+    // for the row as they were then, or the first values the DAW tells would undo them.
+    row.valuesSetHere = true;
     row.ownEffectKindName = standInKindName (processor->currentSettings());
     return true;
 }

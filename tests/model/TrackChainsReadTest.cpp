@@ -472,6 +472,84 @@ TEST_F (TrackChainsReadTest, AHeldTrackOnceArmedIsReadOnceAndKeepsItsCopies)
     EXPECT_TRUE (log.starting ("TOLVEN: holds").isEmpty());
 }
 
+TEST_F (TrackChainsReadTest, ARereadAskedWhileAFirstReadRunsLeavesNothingBehindItsEnd)
+{
+    // The session rechecks the chains' sources while a first read is under way (a renamed
+    // track, another chain source): that read fails, or its preset holds the track.
+    struct Case
+    {
+        const char* what;
+        bool fails;
+    };
+
+    for (const auto c : {Case{"a read that fails", true}, Case{"a read whose preset holds the track", false}})
+    {
+        SCOPED_TRACE (c.what);
+        ready.clear();
+        ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 0)));
+        auto reads = std::make_shared<std::atomic<int>> (0);
+        auto reading = std::make_shared<juce::WaitableEvent> (true);
+        auto goOn = std::make_shared<juce::WaitableEvent> (true);
+        const bool fails = c.fails;
+        setup.chainReader = [reads, reading, goOn, fails, chain = chainOf ({})] (const TrackRef&)
+        {
+            ++*reads;
+            reading->signal();
+            goOn->wait (20000);
+            ChainHandOver handOver;
+            handOver.fileTime = juce::Time (2026, 0, 1, 12, 0);
+
+            if (fails)
+                handOver.message = "Song.als has no track named Vocals, so you don't hear it.";
+            else
+                handOver.chain = chain;
+
+            return handOver;
+        };
+        setup.chainOrigin = [fails] (const TrackRef&, std::optional<int> count)
+        {
+            return !fails && count.has_value() ? ChainOrigin{ChainOrigin::byDefault, "default", "Default"}
+                                               : ChainOrigin{ChainOrigin::ownPlugins, {}, {}};
+        };
+        setup.presetChain = [] (const juce::String&) { return std::optional<TrackChain> (chainOf ({})); };
+        make();
+        const auto vocals = track ("Vocals", 0);
+        chains->ensureEntry (vocals, fails);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return reading->wait (0); }));
+        chains->recheckChains();
+        goOn->signal();
+        const auto& entry = entryOf (vocals);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] { return chains->currentJob() == nullptr && (!ready.empty() || entry.heldUntilArmed); }));
+        EXPECT_FALSE (entry.rereadWanted);
+
+        if (fails)
+        {
+            // Saved in the DAW, the track is read again once the new time has held for a tick.
+            ASSERT_EQ (entry.state, TrackChainEntry::cannotCopy);
+            ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 5)));
+            chains->timerCallback();
+            chains->timerCallback();
+            EXPECT_TRUE (test::runMessageLoopUntil ([&] { return ready.size() > 1; }));
+            EXPECT_EQ (*reads, 2);
+        }
+        else
+        {
+            // Armed, it is read and loaded once; nothing reads it again.
+            ASSERT_TRUE (entry.heldUntilArmed);
+            chains->setKeptTracks ({vocals});
+            chains->ensureEntry (vocals, true);
+            ASSERT_TRUE (test::runMessageLoopUntil (
+                [&] { return entry.state == TrackChainEntry::loaded && chains->currentJob() == nullptr; }));
+            EXPECT_FALSE (
+                test::runMessageLoopUntil ([&] { return *reads > 2 || chains->currentJob() != nullptr; }, 500));
+            EXPECT_EQ (*reads, 2);
+        }
+
+        chains.reset();
+    }
+}
+
 TEST_F (TrackChainsReadTest, AStandInPlugInIsHeldLikeTheTracksOwnAndAnOwnEffectIsNot)
 {
     setup.dataFolder = home.dataFolder();

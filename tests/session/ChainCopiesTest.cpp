@@ -83,7 +83,7 @@ double thresholdOf (TolvenSession& session, int row)
 }
 
 /** Live tells the threshold of the track's nth Glue. */
-LiveParamChange gluesThreshold (double db, int nth)
+LiveParamChange gluesThreshold (double db, int nth, const TrackRef& track = vocals())
 {
     LiveParamRow told;
     told.name = "Threshold";
@@ -97,8 +97,8 @@ LiveParamChange gluesThreshold (double db, int nth)
     device.vst3Class = "GlueCompressor";
     device.rows = {told};
     LiveParamChange change;
-    change.id = vocals().id;
-    change.index = vocals().index;
+    change.id = track.id;
+    change.index = track.index;
     change.devices = {device};
     return change;
 }
@@ -468,4 +468,48 @@ TEST_F (ChainCopiesTest, TheDawsValuesForARowSetHereAreHeldUntilTheyMatchOrTheRo
     session->followDawAgain (vocals(), 1);
     EXPECT_FALSE (session->trackChains().findEntry (vocals())->rows[1].valuesSetHere);
     EXPECT_EQ (thresholdOf (*session, 1), -36.0);
+}
+
+TEST_F (ChainCopiesTest, OwnEffectValuesSetHereStillHoldAfterARestart)
+{
+    readChain->name = "Vocal";
+    readChain->devices = {glue ("Glue A")};
+    const auto vocal = test::armedTrack ("Vocal");
+    const auto rowOf = [&]() -> const ChainRow*
+    {
+        const auto* entry = session->trackChains().findEntry (vocal.track);
+        const bool loaded = entry != nullptr && entry->state == TrackChainEntry::loaded && !entry->rows.empty();
+        return loaded && entry->rows[0].ownEffect != nullptr ? &entry->rows[0] : nullptr;
+    };
+    const auto thresholdHere = [&]
+    {
+        const auto& effect = dynamic_cast<const OwnEffectProcessor&> (rowOf()->ownEffect->getProcessor());
+        return (double)effect.currentSettings().compressor.threshold;
+    };
+
+    make();
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return rowOf() != nullptr; }, 30000));
+    ASSERT_NE (thresholdHere(), -20.0);
+    ASSERT_TRUE (session->setOwnEffectValue (vocal.track, 0, "threshold", -20.0, true));
+
+    // HALVERIN starts again: the row plays what was set here, and Live's knobs stay unfollowed.
+    OwnStoreWriter::shared().waitForWrites();
+    session.reset();
+    make();
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return rowOf() != nullptr; }, 30000));
+    EXPECT_EQ (thresholdHere(), -20.0);
+    EXPECT_TRUE (rowOf()->valuesSetHere);
+
+    session->parameterFollower().takeParamChanges ({gluesThreshold (-30.0, 0, vocal.track)});
+    EXPECT_EQ (thresholdHere(), -20.0) << "what Live tells is held, as before the restart";
+
+    // Following Live again by hand lets the kept values go, and plays what Live told.
+    session->followDawAgain (vocal.track, 0);
+    EXPECT_FALSE (rowOf()->valuesSetHere);
+    EXPECT_EQ (thresholdHere(), -30.0);
+    OwnStoreWriter::shared().waitForWrites();
+    const auto kept = loadStandInFile (rig.folder, StandInTable::ownEffectSettingsFileName, true);
+    EXPECT_TRUE (standInKeys (kept, vocal.track.projectFile).isEmpty());
 }

@@ -198,6 +198,53 @@ TEST_F (FaceControlsWithLive, TheEffectPagesExplainerOpensAndUseLivesSettingsBri
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
+// A setting dragged on the own effect's page is kept: started again, the program plays it, and
+// the page still says it plays the settings set here and offers Live's back.
+TEST_F (FaceControlsWithLive, ASettingDraggedOnTheEffectPageStillPlaysAfterTheProgramStartsAgain)
+{
+    Grab page;
+    int below = 0;
+    {
+        auto utility = startWithTheUtility();
+        ASSERT_TRUE (utility.window.id.isNotEmpty());
+        const auto& window = utility.window;
+        grabWhen (window, "", [] (const Grab& g) { return g.pixelsNear (utilityName, ink, 60) > 40; });
+        page = clickUntilShows (window, utilityName.getCentre(), "r8-01-utility-page",
+                                [] (const Grab& g) { return graphFrame (g).has_value(); });
+        const auto frame = graphFrame (page);
+        ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a graph";
+        below = frame->second + 20;
+
+        const auto gainY = (float)frame->second + 25.0f;
+        window.drag ({360, gainY}, {360, gainY + 40});
+        window.hover ({3, gainY + 40});
+        ASSERT_TRUE (newLine (grabWhen (window, "r8-02-gain-dragged",
+                                        [&] (const Grab& g) { return newLine (g, page, below).has_value(); }),
+                              page, below)
+                         .has_value())
+            << "no line under the settings after the drag\n"
+            << log();
+        ASSERT_TRUE (window.keys ({"ctrl+q"})) << "the window never had the focus";
+        ASSERT_EQ (utility.program->waitForExit (60000), 0) << log();
+    }
+
+    auto again = startRun ("Utility (Live device, loaded", "Utility never loaded");
+    ASSERT_TRUE (again.window.id.isNotEmpty());
+    const auto& window = again.window;
+    grabWhen (window, "", [] (const Grab& g) { return g.pixelsNear (utilityName, ink, 60) > 40; });
+    const auto reopened =
+        clickUntilShows (window, utilityName.getCentre(), "r8-03-page-after-the-restart",
+                         [&] (const Grab& g) { return graphFrame (g).has_value() && newLine (g, page, below); });
+    EXPECT_TRUE (newLine (reopened, page, below).has_value())
+        << "the page doesn't offer Live's settings back after the restart\n"
+        << log();
+    const auto lowered = playedAt (3.0, 0.5);
+    EXPECT_LT (lowered.wet * 2, lowered.blocks) << "the dragged gain isn't heard: " << test::road::describe (lowered);
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (again.program->waitForExit (60000), 0) << log();
+}
+
 // The page's control help goes to the face's tip line at the window's foot: once the "Tip"
 // notice that stands there is answered, hovering a setting's value says how to work it, and
 // "More" under the settings says what it opens.
