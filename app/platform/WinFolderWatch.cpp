@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <map>
@@ -211,6 +212,8 @@ namespace
             if (got <= 0)
                 return;
 
+            bool overflowed = false;
+
             for (ssize_t offset = 0; offset + (ssize_t)sizeof (inotify_event) <= got;)
             {
                 const auto* event = reinterpret_cast<const inotify_event*> (buffer.data() + offset);
@@ -219,29 +222,33 @@ namespace
                 if (offset + recordSize > got)
                     break;
 
-                handle (*event, round);
+                overflowed = handle (*event, round) || overflowed;
                 offset += recordSize;
             }
+
+            if (overflowed)
+                retakeTrees();
         }
 
-        void handle (const inotify_event& event, Round& round)
+        /** Handles one record; true when it says changes were lost. */
+        bool handle (const inotify_event& event, Round& round)
         {
             if ((event.mask & IN_Q_OVERFLOW) != 0)
             {
                 // Lost changes are not guessed at: the round goes without a report.
                 round = {};
-                return;
+                return true;
             }
 
             const auto found = folders.find (event.wd);
 
             if (found == folders.end())
-                return;
+                return false;
 
             if ((event.mask & IN_IGNORED) != 0)
             {
                 folders.erase (found);
-                return;
+                return false;
             }
 
             const auto [folder, root] = found->second;
@@ -253,31 +260,35 @@ namespace
                 if (folder == roots[root])
                     forgetTree (root, folder);
 
-                return;
+                return false;
             }
 
             if (event.len == 0 || event.name[0] == 0)
-                return;
+                return false;
 
             const auto changed = folder.getChildFile (quorlin::tolven::textOfUtf8Bytes (event.name));
             round.add (changed);
 
             if ((event.mask & IN_ISDIR) == 0)
-                return;
+                return false;
 
             if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0)
             {
                 // What was put into the folder before its watch stood counts as changed too.
-                if (addFolder (changed, root, subfolderMask))
+                if (addFolder (changed, root, subfolderMask) >= 0)
                     addSubfolders (changed, root, &round, false);
             }
             else if ((event.mask & IN_MOVED_FROM) != 0)
             {
                 forgetTree (root, changed);
             }
+
+            return false;
         }
 
-        bool addFolder (const juce::File& folder, size_t root, uint32_t mask)
+        /** Watches the folder; its watch, or -1 when it can't be watched. A folder watched
+            already keeps its watch, under the name it has now. */
+        int addFolder (const juce::File& folder, size_t root, uint32_t mask)
         {
             const int wd = ::inotify_add_watch (inotifyFd, folder.getFullPathName().toRawUTF8(), mask);
 
@@ -291,16 +302,75 @@ namespace
                                               folder.getFullPathName() + " and in further new folders go unseen");
                 }
 
-                return false;
+                return -1;
             }
 
-            folders.try_emplace (wd, Folder{folder, root});
-            return true;
+            const auto [entry, added] = folders.try_emplace (wd, Folder{folder, root});
+
+            // A folder renamed while its move went unheard: its changes are named where it is now.
+            // The top of a tree keeps its name, also where it lies in another tree of the list.
+            if (!added && entry->second.folder != folder && entry->second.folder != roots[entry->second.root])
+                entry->second = {folder, root};
+
+            return wd;
+        }
+
+        /** After changes were lost (the system's queue ran over), the trees are walked again, as
+            the folders made, moved or removed meanwhile went unheard: a new folder gets its watch,
+            a moved one its name, and one that left a tree its watch taken away. Nothing is
+            reported for the lost round. */
+        void retakeTrees()
+        {
+            std::set<int> found;
+
+            for (size_t root = 0; root < roots.size(); ++root)
+            {
+                const auto top = std::find_if (
+                    folders.begin(), folders.end(),
+                    [&] (const auto& each) { return each.second.root == root && each.second.folder == roots[root]; });
+
+                // A tree whose top went is quiet for good.
+                if (top == folders.end())
+                    continue;
+
+                // Its top moved or went meanwhile (another folder may stand at its place now).
+                const int again = ::inotify_add_watch (inotifyFd, roots[root].getFullPathName().toRawUTF8(), rootMask);
+
+                if (again != top->first)
+                {
+                    if (again >= 0 && folders.count (again) == 0)
+                        ::inotify_rm_watch (inotifyFd, again);
+
+                    forgetTree (root, roots[root]);
+                    continue;
+                }
+
+                found.insert (top->first);
+                addSubfolders (roots[root], root, nullptr, false, &found);
+
+                if (stopping.load (std::memory_order_relaxed))
+                    return;
+            }
+
+            for (auto it = folders.begin(); it != folders.end();)
+            {
+                if (found.count (it->first) == 0)
+                {
+                    ::inotify_rm_watch (inotifyFd, it->first);
+                    it = folders.erase (it);
+                }
+                else
+                {
+                    ++it;
+                }
+            }
         }
 
         /** Watches every folder below the given one and notes in the round what it finds there,
-            or with onlyChangedSinceStart what changed since the watch was made. */
-        void addSubfolders (const juce::File& top, size_t root, Round* round, bool onlyChangedSinceStart)
+            or with onlyChangedSinceStart what changed since the watch was made. The watches of
+            the folders walked go into found when it is given. */
+        void addSubfolders (const juce::File& top, size_t root, Round* round, bool onlyChangedSinceStart,
+                            std::set<int>* found = nullptr)
         {
             const auto since = madeAt.toMilliseconds() - startSlackMs;
 
@@ -319,8 +389,16 @@ namespace
                     if (round != nullptr && (!onlyChangedSinceStart || changedSince (file, since)))
                         round->add (file);
 
-                    if (entry.isDirectory() && !file.isSymbolicLink() && addFolder (file, root, subfolderMask))
+                    if (!entry.isDirectory() || file.isSymbolicLink())
+                        continue;
+
+                    if (const int wd = addFolder (file, root, subfolderMask); wd >= 0)
+                    {
+                        if (found != nullptr)
+                            found->insert (wd);
+
                         pending.push_back (file);
+                    }
                 }
             }
         }

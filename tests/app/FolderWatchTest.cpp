@@ -1,11 +1,16 @@
 #include "app/platform/WinFolderWatch.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace quorlin::tolven;
 using quorlin::tolven::platform::makeWinFolderWatch;
@@ -356,4 +361,126 @@ TEST_F (FolderWatchTest, CallbackThatDropsTheWatchEndsTheRound)
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return calls > 0; }));
     test::runMessageLoopFor (200);
     EXPECT_EQ (calls, 1);
+}
+
+namespace
+{
+/** A watch in a child process of its own, whose reports are the lines it prints: stopped, it
+    reads nothing while the system's queue of changes fills. */
+class WatchInAChild
+{
+public:
+    explicit WatchInAChild (const juce::File& folder)
+        : child (test::ChildProgram::builtProgram ("halverin_folder_watch_child"), {folder.getFullPathName()}, {})
+    {
+    }
+
+    bool start()
+    {
+        return child.start() && test::waitUntil ([this] { return lines().contains ("watching"); }, 10000);
+    }
+
+    juce::StringArray lines()
+    {
+        juce::StringArray all;
+        all.addLines (child.output());
+        return all;
+    }
+
+    /** Writes the file again and again until the child reports it; false when it never does. */
+    bool reportsWritesTo (const juce::File& file)
+    {
+        for (int attempt = 0; attempt < 25; ++attempt)
+        {
+            if (!file.replaceWithText ("write " + juce::String (attempt)))
+                return false;
+
+            if (test::waitUntil ([&] { return lines().contains (file.getFullPathName()); }, 200))
+                return true;
+        }
+
+        return false;
+    }
+
+    bool stop() { return signal (SIGSTOP, 'T'); }
+    bool carryOn() { return signal (SIGCONT, 'S'); }
+
+private:
+    test::ChildProgram child;
+
+    bool signal (int number, char state)
+    {
+        if (::kill (child.processId(), number) != 0)
+            return false;
+
+        // Stopped, or running (asleep in its wait) again.
+        const auto statFile = juce::File ("/proc/" + juce::String ((int)child.processId()) + "/stat");
+        return test::waitUntil (
+            [&]
+            {
+                const auto stat = statFile.loadFileAsString();
+                const int close = stat.lastIndexOfChar (')');
+                const auto now = close >= 0 ? stat[close + 2] : 0;
+                return state == 'T' ? now == 'T' : (now == 'S' || now == 'R');
+            },
+            5000);
+    }
+};
+
+int queuedChangesLimit()
+{
+    const auto text = juce::File ("/proc/sys/fs/inotify/max_queued_events").loadFileAsString().trim();
+    return text.containsOnly ("0123456789") && text.isNotEmpty() ? text.getIntValue() : 16384;
+}
+} // namespace
+
+// More changes than the system's queue holds are lost, and the round with them; so is the news
+// of folders made, renamed or taken out of the tree meanwhile. The watch goes on over the tree as
+// it is afterwards.
+TEST (FolderWatchOverflow, AfterChangesWereLostTheTreeIsWatchedAsItIsNow)
+{
+    test::TemporaryHome home;
+    const auto root = home.home().getChildFile ("watched");
+    const auto oldName = root.getChildFile ("Old Name");
+    const auto leaving = root.getChildFile ("Leaving");
+    const auto outside = home.home().getChildFile ("elsewhere");
+    ASSERT_TRUE (oldName.createDirectory() && leaving.createDirectory() && outside.createDirectory());
+
+    const juce::File busy[] = {root.getChildFile ("a.txt"), root.getChildFile ("b.txt")};
+    for (auto& file : busy)
+        write (file, "x");
+
+    WatchInAChild watch (root);
+    ASSERT_TRUE (watch.start());
+    ASSERT_TRUE (watch.reportsWritesTo (oldName.getChildFile ("probe.txt")));
+    ASSERT_TRUE (watch.reportsWritesTo (leaving.getChildFile ("probe.txt")));
+
+    ASSERT_TRUE (watch.stop());
+
+    // Two files by turns: the system merges a change only with the same one right before it.
+    const int changes = queuedChangesLimit() + 100;
+    for (int i = 0; i < changes; ++i)
+        ASSERT_EQ (::utimensat (AT_FDCWD, busy[i % 2].getFullPathName().toRawUTF8(), nullptr, 0), 0);
+
+    const auto fresh = root.getChildFile ("Fresh");
+    const auto newName = root.getChildFile ("New Name");
+    const auto left = outside.getChildFile ("Leaving");
+    ASSERT_TRUE (fresh.createDirectory());
+    ASSERT_TRUE (oldName.moveFileTo (newName));
+    ASSERT_TRUE (leaving.moveFileTo (left));
+
+    ASSERT_TRUE (watch.carryOn());
+
+    EXPECT_TRUE (watch.reportsWritesTo (fresh.getChildFile ("after.txt"))) << "a folder made meanwhile";
+    EXPECT_TRUE (watch.reportsWritesTo (newName.getChildFile ("after.txt"))) << "a folder renamed meanwhile";
+
+    // A folder that left the tree: its changes are no longer told, under its old name or any.
+    write (left.getChildFile ("gone.txt"), "x");
+    EXPECT_TRUE (watch.reportsWritesTo (root.getChildFile ("last.txt")));
+
+    for (const auto& line : watch.lines())
+    {
+        EXPECT_FALSE (line.contains ("gone.txt")) << line;
+        EXPECT_FALSE (line.contains ("Old Name/after.txt")) << line;
+    }
 }
