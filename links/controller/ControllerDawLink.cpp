@@ -970,10 +970,12 @@ void ControllerDawLink::lookAtHost()
 
     if (seen == HostRunWatch::Seen::lookAgain)
     {
+        // Only this look again takes the second look: a stop and start since, or another
+        // look again, leaves it nothing to do.
         OneShotTimer::callAfter (juce::jmax (0, theOptions.hostLookAgainMs),
-                                 [this, token = alive.watch()]
+                                 [this, token = alive.watch(), number = hostWatch.lookAgainNumber()]
                                  {
-                                     if (token.isAlive() && running && hostWatch.looksAgain())
+                                     if (token.isAlive() && running && hostWatch.looksAgain (number))
                                      {
                                          lookAtHost();
 

@@ -8,6 +8,8 @@ void HostRunWatch::start (bool ranAtStart, bool runsNow, bool looks) noexcept
     ranAtStartMark = ranAtStart;
     ranAtLastLook = runsNow;
     looked = looks;
+    lookAgainPending = false;
+    ++lookAgainCount;
 }
 
 HostRunWatch::Seen HostRunWatch::look (bool runs, bool connected) noexcept
@@ -17,6 +19,7 @@ HostRunWatch::Seen HostRunWatch::look (bool runs, bool connected) noexcept
         (ranAtLastLook || (ranAtConnectMark && connected) || (ranAtStartMark && !connected)))
     {
         lookAgainPending = true;
+        ++lookAgainCount;
         return Seen::lookAgain;
     }
 

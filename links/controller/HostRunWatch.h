@@ -19,7 +19,8 @@ public:
     };
 
     /** A start of the link: whether the DAW ran then (its side's look), whether it runs now, and
-        whether the link looks for it at all. */
+        whether the link looks for it at all. A look again still pending from the run before is
+        forgotten: its miss belongs to that run. */
     void start (bool ranAtStart, bool runsNow, bool looks) noexcept;
     /** The link connected now, with whether the DAW runs. */
     void connected (bool runs) noexcept { ranAtConnectMark = runs; }
@@ -28,6 +29,10 @@ public:
 
     /** A look again is pending: it still goes ahead when its time comes. */
     bool looksAgain() const noexcept { return lookAgainPending; }
+    /** The number of the look again asked last; a later look again, or a start, gives another. */
+    int lookAgainNumber() const noexcept { return lookAgainCount; }
+    /** That look again is still the pending one. */
+    bool looksAgain (int number) const noexcept { return lookAgainPending && number == lookAgainCount; }
     /** The last look found the DAW gone. */
     bool goneAtLastLook() const noexcept { return looked && !ranAtLastLook; }
     bool ranAtStart() const noexcept { return ranAtStartMark; }
@@ -37,7 +42,7 @@ public:
 private:
     bool ranAtLastLook = false, ranAtConnectMark = false, lookAgainPending = false, ranAtStartMark = false;
     bool looked = false;
-    int dawEnds = 0;
+    int dawEnds = 0, lookAgainCount = 0;
 };
 
 } // namespace quorlin::tolven

@@ -109,11 +109,12 @@ void ControllerDawLink::LogicSide::rememberSetUp()
 
     const auto units = currentUnitsText();
 
-    if (remembered.contains (units))
+    // A file taken away since is written again, so the next start still knows the set-up.
+    if (remembered.contains (units) && file.existsAsFile())
         return;
 
     auto next = remembered;
-    next.add (units);
+    next.addIfNotAlreadyThere (units);
 
     while (next.size() > mostRememberedSetUps)
         next.remove (0);
@@ -457,9 +458,9 @@ void ControllerDawLink::LogicSide::describeSurface (juce::StringArray& lines) co
                    (setUpRemembered() ? " (this set-up delivered an arm before)" : ""));
 
     if (owner.theOptions.logicPrefsFile)
-        lines.add ("Logic Pro's control surfaces now: " +
-                   logicUnitsText (readLogicSurfacePrefsFile (owner.theOptions.logicPrefsFile()),
-                                   owner.builtUnitCount()));
+        lines.add (
+            "Logic Pro's control surfaces now: " +
+            logicUnitsText (readLogicSurfacePrefsFile (owner.theOptions.logicPrefsFile()), owner.builtUnitCount()));
 
     if (currentSetUpLine.isNotEmpty())
         lines.add ("the window says about it: " + currentSetUpLine);

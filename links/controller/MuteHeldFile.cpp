@@ -116,7 +116,9 @@ bool MuteHeldFile::write (const HeldFileRows& rows)
 
     const auto text = textOf (daw, rows);
 
-    if (text == remembered)
+    // A file taken away since (by hand, by a clean-up) is written again: the next start must
+    // still know these mutes.
+    if (text == remembered && where.existsAsFile())
         return true;
 
     if (!where.getParentDirectory().createDirectory() || !writeTextFileSafely (where, text, true))

@@ -26,8 +26,9 @@ public:
 
     /** The rows of the file; none when it is missing or can't be parsed. */
     HeldFileRows read();
-    /** Writes the rows when their text differs from the last read or written; false when the
-        file couldn't be written or deleted (the next call tries again). */
+    /** Writes the rows when their text differs from the last read or written, or the file was
+        taken away since; false when the file couldn't be written or deleted (the next call tries
+        again). */
     bool write (const HeldFileRows& rows);
 
     const juce::File& file() const noexcept { return where; }

@@ -307,6 +307,34 @@ TEST_F (StripReview, HostGoneTwiceGoesSilent)
     EXPECT_EQ (link->hostGoneCount(), 1);
 }
 
+TEST_F (StripReview, AStopWhileALookAgainWaitsLeavesTheNextRunItsOwnTwoLooks)
+{
+    bool runs = true;
+    auto o = defaults();
+    o.hostRuns = [&runs] { return runs; };
+    o.hostLookAgainMs = 0;
+    connect ("studio-one", 1, &o);
+    dawSends (0, {names (eight)});
+
+    // A look misses the DAW, and the link restarts (a new unit count) before its second look.
+    runs = false;
+    link->timerCallback (ControllerDawLink::hostLookTimer);
+    runs = true;
+    link->setUnitCount (2);
+    dawSends (0, {names (eight)});
+    ASSERT_EQ (link->linkState(), LiveLinkState::connected);
+
+    // One miss of the new run is only a miss; the old run's look again is gone with its run.
+    runs = false;
+    link->timerCallback (ControllerDawLink::hostLookTimer);
+    EXPECT_EQ (link->linkState(), LiveLinkState::connected) << "one look is not believed";
+    EXPECT_EQ (link->hostGoneCount(), 0);
+    runs = true;
+    test::runMessageLoopFor (50);
+    EXPECT_EQ (link->linkState(), LiveLinkState::connected) << "the second look found the DAW";
+    EXPECT_EQ (link->hostGoneCount(), 0);
+}
+
 TEST_F (StripReview, TheProcessWatchSeeingTheHostMakesTheLinkLookAgain)
 {
     bool runs = false;

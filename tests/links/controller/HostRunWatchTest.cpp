@@ -112,3 +112,21 @@ TEST (HostRunWatch, AStartWithoutLookingKnowsNothingGone)
     watch.start (false, false, true);
     EXPECT_TRUE (watch.goneAtLastLook()) << "a start that looks and finds nothing";
 }
+
+TEST (HostRunWatch, AStartForgetsTheLookAgainOfTheRunBefore)
+{
+    HostRunWatch watch;
+    watch.start (false, true, true);
+    watch.connected (true);
+    ASSERT_EQ (watch.look (false, true), Seen::lookAgain);
+    const int before = watch.lookAgainNumber();
+
+    // The link stopped and started again before its second look came.
+    watch.start (false, true, true);
+    EXPECT_FALSE (watch.looksAgain (before)) << "the run before's look again does nothing now";
+    watch.connected (true);
+    EXPECT_EQ (watch.look (false, true), Seen::lookAgain) << "one miss of this run is not believed";
+    EXPECT_TRUE (watch.looksAgain (watch.lookAgainNumber()));
+    EXPECT_FALSE (watch.looksAgain (before));
+    EXPECT_EQ (watch.look (false, true), Seen::quitWhileConnected);
+}

@@ -9,9 +9,11 @@ namespace
 {
 const juce::StringArray blank{"", "", "", "", "", "", "", ""};
 const juce::StringArray eight{"Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"};
-const juce::String path = juce::String (juce::CharPointer_UTF8 ("In Logic Pro \xe2\x80\xba Control Surfaces \xe2\x80\xba Setup"));
-const juce::String otherLine = "Another Mackie Control may show your first tracks, so HALVERIN never sees them armed. " +
-                               path + ", drag HALVERIN's two controllers to the far left.";
+const juce::String path =
+    juce::String (juce::CharPointer_UTF8 ("In Logic Pro \xe2\x80\xba Control Surfaces \xe2\x80\xba Setup"));
+const juce::String otherLine =
+    "Another Mackie Control may show your first tracks, so HALVERIN never sees them armed. " + path +
+    ", drag HALVERIN's two controllers to the far left.";
 
 /** A Logic Pro link whose preferences and remembered set-ups live in a temporary home. */
 struct LogicSetUp : test::ControllerLinkFixture
@@ -147,7 +149,8 @@ TEST_F (LogicSetUp, LineAfterTheWaitThenAnArmRemembersTheSetUp)
     ASSERT_EQ (said.size(), 1);
     EXPECT_TRUE (said[0].contains ("showed nothing for 20 s, and its control surface set-up (Mackie Control: "
                                    "another controller; Mackie Control: HALVERIN's unit 1) reads wrong: said in "
-                                   "the window: " + otherLine));
+                                   "the window: " +
+                                   otherLine));
     const auto withLine = reports.back();
 
     // Said once per connection, and kept though the unit shows names now.
@@ -163,7 +166,8 @@ TEST_F (LogicSetUp, LineAfterTheWaitThenAnArmRemembersTheSetUp)
     EXPECT_TRUE (link->setUpLine().isEmpty());
     EXPECT_EQ (log.starting ("HALVERIN: Logic Pro's set-up line is no longer said (a track was armed)").size(), 1);
     EXPECT_EQ (log.starting ("HALVERIN: Logic Pro's control surface set-up delivered an arm: remembered").size(), 1);
-    EXPECT_EQ (fileSetUps(), juce::StringArray ("Mackie Control: HALVERIN's unit 1; Mackie Control: another controller"));
+    EXPECT_EQ (fileSetUps(),
+               juce::StringArray ("Mackie Control: HALVERIN's unit 1; Mackie Control: another controller"));
     EXPECT_TRUE (setUps.loadFileAsString().contains ("\r\n"));
 
     // Across a restart: the remembered set-up never gets its line again.
@@ -200,7 +204,8 @@ TEST_F (LogicSetUp, AFailedWriteIsNotCalledRemembered)
     arm();
 
     EXPECT_TRUE (log.starting ("HALVERIN: Logic Pro's control surface set-up delivered an arm: remembered").isEmpty());
-    const auto kept = log.starting ("HALVERIN: Logic Pro's control surface set-up delivered an arm, but it couldn't be kept in ");
+    const auto kept =
+        log.starting ("HALVERIN: Logic Pro's control surface set-up delivered an arm, but it couldn't be kept in ");
     ASSERT_EQ (kept.size(), 1);
     EXPECT_TRUE (kept[0].endsWith ("(Mackie Control: HALVERIN's unit 1)"));
     EXPECT_TRUE (link->rememberedSetUps().isEmpty()) << "the next arm tries again";
@@ -212,6 +217,27 @@ TEST_F (LogicSetUp, AFailedWriteIsNotCalledRemembered)
     arm();
     EXPECT_EQ (fileSetUps(), juce::StringArray ("Mackie Control: HALVERIN's unit 1"));
     EXPECT_EQ (link->rememberedSetUps(), fileSetUps());
+}
+
+TEST_F (LogicSetUp, ASetUpsFileTakenAwayIsWrittenAgainAtTheNextArm)
+{
+    test::writeLogicPrefs (prefs, {"Mackie Control:XYZTVN1"});
+    connect();
+    arm();
+    ASSERT_EQ (fileSetUps(), juce::StringArray ("Mackie Control: HALVERIN's unit 1"));
+    ASSERT_TRUE (setUps.deleteFile());
+
+    // Logic Pro connects again and arms with the same set-up.
+    dawSends (0, {{0xf0, 0x00, 0x00, 0x66, 0x14, 0x63, 0xf7}});
+    dawSends (0, {names (blank)});
+    arm();
+    EXPECT_EQ (fileSetUps(), juce::StringArray ("Mackie Control: HALVERIN's unit 1"));
+
+    // So a later start still knows it delivered an arm.
+    link->stop();
+    connect();
+    waitOut();
+    EXPECT_TRUE (link->setUpRemembered());
 }
 
 TEST_F (LogicSetUp, TheSeventeenthPushesOutTheFirst)

@@ -262,6 +262,18 @@ TEST_F (HeldFileRig, SameTextIsNotRewrittenAndNoRowsDeletes)
     EXPECT_TRUE (held.rememberedText().isEmpty());
 }
 
+TEST_F (HeldFileRig, AFileTakenAwayIsWrittenAgainWithTheSameRows)
+{
+    MuteHeldFile held (file, "logic");
+    ASSERT_TRUE (held.write (rows()));
+    const auto written = file.loadFileAsString();
+    ASSERT_TRUE (file.deleteFile());
+
+    ASSERT_TRUE (held.write (rows()));
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.loadFileAsString(), written);
+}
+
 TEST_F (HeldFileRig, FailedWriteIsRetried)
 {
     file.getParentDirectory().getParentDirectory().createDirectory();

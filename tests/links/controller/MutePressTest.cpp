@@ -337,6 +337,27 @@ TEST_F (MutePress, AStopNamesOnlyWhatItLeftMuted)
     EXPECT_TRUE (link->namesLeftMuted().isEmpty());
 }
 
+TEST_F (MutePress, AHeldFileTakenAwayWhileVocalIsHeldIsThereAgainForTheNextRun)
+{
+    holdVocalMuted();
+    ASSERT_TRUE (heldFile.existsAsFile());
+    ASSERT_TRUE (heldFile.deleteFile());
+
+    // The stop's give-back lamp never answers: Vocal stays muted in Studio Pro.
+    link->stop();
+    ASSERT_EQ (link->namesLeftMuted(), juce::StringArray{"Vocal"});
+    ASSERT_TRUE (heldFile.existsAsFile()) << "what the next run must know is on disk again";
+
+    // The next run reads it and knows the mute it left.
+    auto o = defaults();
+    o.heldMutesFile = heldFile;
+    make ("studio-one", o);
+    link->start();
+    const auto& kept = link->muteLedger()->keptMap();
+    ASSERT_EQ (kept.count ("mc:vocal"), 1u);
+    EXPECT_EQ (kept.at ("mc:vocal").name, "Vocal");
+}
+
 TEST_F (MutePress, LeftMutedTracksSurviveASwitchOfDaw)
 {
     stopLeavingVocalMuted();

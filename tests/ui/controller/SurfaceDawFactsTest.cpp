@@ -226,6 +226,35 @@ TEST_F (LogicAnswerFacts, LogicSilentForTheLimitIsToldByTheLinksOwnLook)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return shownNotice (10) != nullptr; }, 3000)) << noticeList();
 }
 
+// The person picks another unit count while the link looks again at a Logic Pro it missed once:
+// the link starts again, and one miss of the new run still goes unbelieved. The window keeps
+// Logic Pro as answering.
+TEST_F (LogicAnswerFacts, OneMissedLookAfterTheUnitCountChangedLeavesLogicAnswering)
+{
+    start();
+    logicSends ({Bytes::names (eightTracks)});
+    ASSERT_EQ (controller->windowFacts().linkState, 2);
+
+    logicRuns->store (false);
+    later (0, ControllerDawLink::hostLookTimer);
+    logicRuns->store (true);
+    ASSERT_NE (session->controllerUnits(), 3);
+    session->setControllerUnits (3);
+    follow->applyControllerSettings();
+    logicSends ({Bytes::names (eightTracks)});
+    ASSERT_EQ (controller->windowFacts().linkState, 2);
+
+    logicRuns->store (false);
+    later (0, ControllerDawLink::hostLookTimer);
+    EXPECT_EQ (controller->windowFacts().linkState, 2) << "one miss is not believed";
+    EXPECT_TRUE (controller->windowFacts().linkWasAnswering);
+
+    logicRuns->store (true);
+    runMessageLoopFor (700);
+    controller->refresh();
+    EXPECT_EQ (controller->windowFacts().linkState, 2) << "the second look found Logic Pro";
+}
+
 // Logic Pro lights Vocal's REC/RDY without the blink that tells an armed track: with Vocal muted
 // the window says Logic Pro doesn't tell HALVERIN of a muted track armed; with its meter moving it
 // says Logic Pro isn't telling HALVERIN at all.
