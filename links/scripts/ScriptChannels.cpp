@@ -32,7 +32,7 @@ namespace
 
         bool open (juce::String& error) override
         {
-            const auto resources = folder.getParentDirectory().getParentDirectory().getParentDirectory();
+            const auto resources = resourceFolder();
 
             if (!resources.isDirectory())
             {
@@ -57,6 +57,11 @@ namespace
 
         void send (const juce::var& message) override
         {
+            // An exchange folder taken away while the link runs comes back, or neither side
+            // could write again until the link restarts; not where REAPER itself is gone.
+            if (!folder.isDirectory() && resourceFolder().isDirectory())
+                folder.createDirectory();
+
             // Written beside it and renamed over it: the script never reads half a file.
             writeTextFileSafely (folder.getChildFile ("hello.json"), messageText (message), false);
         }
@@ -130,6 +135,12 @@ namespace
         bool portTaken() const override { return false; }
 
     private:
+        /** REAPER's resource folder, three levels above the exchange folder. */
+        juce::File resourceFolder() const
+        {
+            return folder.getParentDirectory().getParentDirectory().getParentDirectory();
+        }
+
         static juce::int64 seqOf (const juce::var& message)
         {
             const auto& seq = message["seq"];

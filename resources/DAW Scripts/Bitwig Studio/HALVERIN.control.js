@@ -432,6 +432,16 @@ function bitwigLayer() {
     }
     application.projectName().addValueObserver(function (v) { projectName = v; });
 
+    // The track a request means: the one at its place while the name still fits, else the one
+    // track of that name. A track put in above moves it before HALVERIN hears of it, and another
+    // track's device of the same name must not answer for it.
+    function askedTrack(ref) {
+        var at = seen[ref.index];
+        if (at !== undefined && at.exists && (!ref.name || at.name === ref.name)) return at;
+        var named = seen.filter(function (t) { return t.exists && ref.name && t.name === ref.name; });
+        return named.length === 1 ? named[0] : null;
+    }
+
     return {
         send: function (bytes) { host.sendDatagramPacket("127.0.0.1", SEND_PORT, bytes); },
         tracks: function () {
@@ -453,16 +463,16 @@ function bitwigLayer() {
             });
         },
         showDevice: function (ref, device, nth) {
-            var t = seen[ref.index];
-            var slot = t && t.exists ? findSlot(t, device, nth) : null;
+            var t = askedTrack(ref);
+            var slot = t !== null ? findSlot(t, device, nth) : null;
             if (slot === null) return false;
             t.handle.selectInEditor();
             slot.handle.selectInEditor();
             return true;
         },
         deviceParams: function (ref, device, nth, from) {
-            var t = seen[ref.index];
-            var slot = t && t.exists ? findSlot(t, device, nth) : null;
+            var t = askedTrack(ref);
+            var slot = t !== null ? findSlot(t, device, nth) : null;
             if (slot === null) return null;
             var params = slot.ids.slice(from, from + PARAMS_PAGE).map(function (id) { return paramRow(slot, id); });
             return { count: slot.ids.length, params: params };

@@ -201,6 +201,23 @@ TEST_F (FileChannelTest, TheHelloIsOneLineAndAReaderNeverSeesItHalfWritten)
     EXPECT_EQ (counts[1], "0") << "broken reads";
 }
 
+TEST_F (FileChannelTest, AnExchangeFolderTakenAwayWhileOpenComesBackWithTheNextHello)
+{
+    // The user takes the script's folder away and puts the script back while the link runs.
+    folder.getParentDirectory().deleteRecursively();
+    channel->send (parseJson (R"({"cmd":"tolven_hello","id":1})"));
+    EXPECT_EQ (folder.getChildFile ("hello.json").loadFileAsString(), R"({"cmd":"tolven_hello","id":1})");
+
+    // The script's answers are read from there again.
+    write ("r1", {4});
+    EXPECT_EQ (received(), juce::StringArray ("state"));
+
+    // Where REAPER itself is gone, nothing is made for it.
+    resources.deleteRecursively();
+    channel->send (parseJson (R"({"cmd":"tolven_hello","id":2})"));
+    EXPECT_FALSE (resources.exists());
+}
+
 TEST (FileChannel, TheBlockingSwitchKeepsTheRealFolderAlone)
 {
     test::TemporaryHome home;

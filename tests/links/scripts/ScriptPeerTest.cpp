@@ -423,6 +423,59 @@ TEST (BitwigPeer, TheShippedScriptListsBitwigsOwnDevicesAndTellsTheirParametersT
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
 }
 
+TEST (BitwigPeer, ARequestThatCameAfterItsTrackMovedIsAnsweredForThatTrackOnly)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+    ScriptDawLink::Options options;
+    options.makeChannel = [=] { return makeOscChannel (linkPort, scriptPort); };
+    ScriptDawLink link (ScriptDawLink::bitwigKind, std::move (options));
+    std::vector<LiveArmReport> reports;
+    std::vector<LiveParamAnswer> answers;
+    link.armReport = [&] (const LiveArmReport& r) { reports.push_back (r); };
+    link.paramAnswer = [&] (const LiveParamAnswer& a) { answers.push_back (a); };
+    link.start();
+
+    // Both tracks hold an EQ+, each set its own way.
+    juce::StringPairArray environment;
+    environment.set ("BITWIG_DEVICES", R"({"Vocal": [{"name": "EQ+", "params": [["B1G", "Band 1 Gain", 0.6, "+6.0 dB"]]}],
+                                          "Keys": [{"name": "EQ+", "params": [["B1G", "Band 1 Gain", 0.4, "-3.0 dB"]]}]})");
+    ChildProgram script (juce::File ("/usr/bin/node"),
+                         {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                          platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                          juce::String (linkPort), "Vocal", "Keys"},
+                         environment);
+    ASSERT_TRUE (script.start());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, longWaitMs)) << script.output();
+
+    const auto ask = [&] (int index, const juce::String& name)
+    {
+        const auto before = answers.size();
+        link.askParams ({index, name, {}, false}, "EQ+", 0, 0, false);
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return answers.size() > before; }, longWaitMs))
+            << script.output();
+        const auto& answer = answers.back();
+        return !answer.ok ? juce::String ("none") : answer.rows.empty() ? juce::String() : answer.rows.front().text;
+    };
+
+    // Asked by the place it had when the program last heard of it: its name finds it.
+    EXPECT_EQ (ask (1, "Keys"), "-3.0 dB");
+    EXPECT_EQ (ask (0, "Keys"), "-3.0 dB");
+    EXPECT_EQ (ask (0, "Vocal"), "+6.0 dB");
+    // A track of that name is no longer there: no other track's device answers for it.
+    EXPECT_EQ (ask (0, "Drums"), "none");
+
+    link.stop();
+    test::runMessageLoopFor (200);
+    script.askToQuit();
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+}
+
 TEST (ReaperPeerScript, APlugInOfMoreParametersThanAPageIsToldFromWhereThePageEnded)
 {
     if (!hasProgram ("/usr/bin/lua5.4"))
