@@ -22,10 +22,11 @@ const juce::Point<float> presetsRow (200, 572);
 const juce::Point<float> firstPreset (100, 118);
 const juce::Rectangle<float> firstMenuButton (355, 103, 30, 30);
 /** One preset's page: its "Default preset" row, third under the name and the name words, each
-    with its sentence under it; the top of the sentence under the name ("Click to rename it."). */
+    with its sentence under it; the start of "Name" (left of where the presets page puts a
+    preset's name) and the top of the sentence under it ("Click to rename it."). */
 const juce::Point<float> defaultRow (200, 230);
 const juce::Rectangle<float> defaultRowText (19, 222, 120, 16);
-const juce::Rectangle<float> nameRowText (19, 110, 50, 16);
+const juce::Rectangle<float> nameRowText (19, 110, 30, 16);
 const juce::Rectangle<float> underName (19, 128, 120, 10);
 /** Its first plug-in's row, under those three and the "Plug-ins" heading. */
 const juce::Point<float> pluginRow (100, 327);
