@@ -124,7 +124,9 @@ void TolvenChainList::ChainListRows::layout()
                 r.second = {X, m + 10.0f, R - 22.0f - X, (float)r.secondLines.size() * 20.0f};
             }
 
-            r.thirdLines = row.text.isEmpty() ? juce::StringArray() : fitTwoLines (row.text, small, R - X);
+            // Under a setting: its detail, then its hint (what a click on it does).
+            const auto under = juce::StringArray (row.text, row.hint).joinIntoString (" ").trim();
+            r.thirdLines = under.isEmpty() ? juce::StringArray() : fitTwoLines (under, small, R - X);
             r.secondCount = r.thirdLines.size();
             r.height = 40.0f + (r.valueUnder ? (float)r.secondLines.size() * 20.0f : 0.0f) +
                        (float)r.thirdLines.size() * 16.0f;

@@ -21,8 +21,9 @@ namespace quorlin::tolven::ui
     Its rows are `ListRow`s read as: `kind` 0 device, 1 section, 2 rule, 3 source, 4 heading,
     5 setting, 6 item, 7 note, 8 picture, 9 failure, 10 step; `title` the name, `text` the detail,
     `attention` a warned detail, `canOpen`, `canRetry` ("Try again"), `removable`, `action` the
-    row's tag, `hint` the help, `current` an open step, `linkLabel` a failure's note,
-    `linkPath` its folder; a picture row's `title` is its picture's key. */
+    row's tag, `hint` the help (on a setting, also its sentence after the detail), `current` an
+    open step, `linkLabel` a failure's note, `linkPath` its folder; a picture row's `title` is its
+    picture's key. */
 class TolvenChainList final : public juce::Component, private juce::Timer
 {
     // Declared first: the elements name the part that keeps them.

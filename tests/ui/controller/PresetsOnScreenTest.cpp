@@ -21,16 +21,20 @@ const juce::Point<float> presetsRow (200, 572);
 /** The presets page: the first preset's row with its menu button at the right. */
 const juce::Point<float> firstPreset (100, 118);
 const juce::Rectangle<float> firstMenuButton (355, 103, 30, 30);
-/** One preset's page: its "Default preset" row, third under the name and the name words. */
-const juce::Point<float> defaultRow (200, 198);
-const juce::Rectangle<float> defaultRowText (19, 190, 120, 16);
+/** One preset's page: its "Default preset" row, third under the name and the name words, each
+    with its sentence under it; the start of "Name" (left of where the presets page puts a
+    preset's name) and the top of the sentence under it ("Click to rename it."). */
+const juce::Point<float> defaultRow (200, 230);
+const juce::Rectangle<float> defaultRowText (19, 222, 120, 16);
+const juce::Rectangle<float> nameRowText (19, 110, 30, 16);
+const juce::Rectangle<float> underName (19, 128, 120, 10);
 /** Its first plug-in's row, under those three and the "Plug-ins" heading. */
-const juce::Point<float> pluginRow (100, 279);
-const juce::Rectangle<float> pluginRowText (52, 271, 100, 16);
+const juce::Point<float> pluginRow (100, 327);
+const juce::Rectangle<float> pluginRowText (52, 319, 100, 16);
 /** That row's words, right-aligned before its remove button, and the room between them and its
     name that a Try again beside the words would take. */
-const juce::Rectangle<float> pluginWords (226, 266, 74, 26);
-const juce::Rectangle<float> besidePluginName (120, 266, 104, 26);
+const juce::Rectangle<float> pluginWords (226, 314, 74, 26);
+const juce::Rectangle<float> besidePluginName (120, 314, 104, 26);
 /** The page header's Back button. */
 const juce::Point<float> backButton (50, 74);
 
@@ -136,8 +140,10 @@ TEST_F (PresetsOnScreen, ThePresetsRowOpensThePageAndAPresetSavedFromAChainIsOnI
     // Its row opens the preset's page; "Default preset" there makes it the default on disk.
     const auto page =
         clickFor (firstPreset, "presets-03-preset",
-                  [] (const Grab& grab) { return grab.pixelsOtherThan (defaultRowText, background, 40) > 30; });
-    ASSERT_GT (page.pixelsOtherThan (defaultRowText, background, 40), 30) << "the preset's page didn't show";
+                  [] (const Grab& grab) { return grab.pixelsOtherThan (nameRowText, background, 40) > 30; });
+    ASSERT_GT (page.pixelsOtherThan (nameRowText, background, 40), 30) << "the preset's page didn't show";
+    ASSERT_GT (page.pixelsOtherThan (underName, background, 40), 15) << "nothing says what a click on Name does";
+    EXPECT_GT (page.pixelsOtherThan (defaultRowText, background, 40), 30) << "no Default preset row under them";
     window.click (defaultRow);
 
     // One more click when the file showed nothing, said on the run's output and in its report.

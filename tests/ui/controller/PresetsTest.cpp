@@ -481,6 +481,32 @@ TEST_F (Presets, OnAPresetsPageItsRowsRenameSetTheDefaultAndMoveAndRemoveItsPlug
     EXPECT_EQ (pageTitles(), texts ({"Other", "Two", "New preset"}));
 }
 
+// Each of a preset's settings says under its value what a click on it does there: the sentence
+// stands in the list's laid rows, not only in the screen readers' help.
+TEST_F (Presets, APresetsPageSaysUnderEachSettingWhatItDoes)
+{
+    const auto stem = library().add ("Clean", {}, {});
+    controller->pages().openPresetPage (stem);
+    ASSERT_EQ (controller->pages().openPageNumber(), 2);
+    ASSERT_TRUE (face().shownPage().has_value());
+
+    const auto& rows = face().shownPage()->rows;
+    const auto& laid = face().chainListChild().laidRows();
+    ASSERT_EQ (laid.size(), rows.size());
+    const auto under = [&] (const juce::String& title)
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].kind == 5 && rows[i].title == title)
+                return laid[i].thirdLines.joinIntoString (" ");
+        return juce::String ("no such setting");
+    };
+
+    EXPECT_EQ (under ("Name"), "Click to rename it.");
+    EXPECT_EQ (under ("Use for tracks named"), "A track with one of these in its name gets this preset.");
+    EXPECT_EQ (under ("Default preset"),
+               "The default plays where a track has no plug-ins and no preset is set for its name.");
+}
+
 TEST_F (Presets, AnOwnEffectOpenedFromAPresetsPageGoesBackThereWhileThePresetLives)
 {
     const auto stem = library().add ("Echo", {}, {});
