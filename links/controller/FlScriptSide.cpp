@@ -681,6 +681,11 @@ void ControllerDawLink::FlScriptSide::reviewMutes()
     if (state.busy || !owner.running)
         return;
 
+    // Tracks of a project FL opened since the project it last told (its word follows them) would
+    // be judged against the mutes the project before owes.
+    if (state.tracksLoads >= 0 && state.tracksLoads != state.project.loads)
+        return;
+
     std::vector<FlTrackMute> tracks;
 
     for (const auto& track : state.tracks)

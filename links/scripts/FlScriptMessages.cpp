@@ -241,6 +241,7 @@ bool FlScriptState::setWindowTitle (const juce::String& title)
 void flClearTracks (FlScriptState& state)
 {
     state.tracks.clear();
+    state.tracksLoads = -1;
     state.tracksSerial = -1;
     state.trackCount = 0;
     state.selected = -1;
@@ -379,6 +380,7 @@ FlMessageKind readFlMessage (FlScriptState& state, const juce::var& message, juc
         state.trackCount = intProperty (message, "count", 0);
         state.selected = intProperty (message, "sel", -1);
         state.recording = boolProperty (message, "rec", false);
+        state.tracksLoads = intProperty (message, "loads", -1);
         state.tracks.clear();
         const bool early = isEarlyFlScript (state.version);
 

@@ -47,6 +47,7 @@ struct FlScriptState
     int selected = -1;
     bool recording = false;
     std::vector<FlTrack> tracks;
+    int tracksLoads = -1; // the project load the tracks are of ("loads" of the tracks); -1: not told
     LiveParamChange moved;
     int movedSlot = -1;
     int paramsSlot = -1;

@@ -7,13 +7,15 @@ usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS -
        fake_fl_studio.py busy --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py forget --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py recheck --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
+       fake_fl_studio.py open --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py serve --script DEVICE_SCRIPT [--seconds N]
        fake_fl_studio.py road --script DEVICE_SCRIPT --mixer MIXER_FILE --arms ARMS_FILE [--seconds N]
 
 "harness" runs HALVERIN's link_harness for FL Studio itself and checks what the link says;
 "busy" lets another copy of HALVERIN be served first, then stops it; "forget" has the link
 hold an unarmed track muted and let it go again; "recheck" opens the project with a track muted
-that HALVERIN gave back the last time, and the user unmutes it; "serve" answers a running
+that HALVERIN gave back the last time, and the user unmutes it; "open" has the link hold Vocal
+muted in Song, saved so, and FL then opens another project made from the same template; "serve" answers a running
 HALVERIN until it has been served for N seconds (10 by default); "road" plays the mixer the
 JSON file describes ({"prog": FL's program title, "title": the project's title, "names": [...], "slots": {"3": [slot, ...]},
 "params": {"3:0": [[name, value, text], ...]}, "fxOff": [names of inserts whose effects are off]}), the inserts the arms file names (one a line)
@@ -58,6 +60,7 @@ class StubMixer:
         self.names = ["Master", "Drums", "Insert 2", "Vocal"] + ["Insert %d" % i for i in range(4, 8)]
         self.muted = [False] * len(self.names)
         self.mute_calls = []
+        self.title, self.changed, self.loads = "Song", 0, 1
 
     def track_count(self):
         return len(self.names)
@@ -101,8 +104,8 @@ class StubMixer:
                 for i, name in enumerate(self.names)]
 
     def project(self):
-        return {"prog": "Song - FL Studio 2024", "title": "Song", "changed": 0, "named": {1: "Drums", 3: "Vocal"},
-                "loads": 1}
+        return {"prog": self.title + " - FL Studio 2024", "title": self.title, "changed": self.changed,
+                "named": {1: "Drums", 3: "Vocal"}, "loads": self.loads}
 
 
 class RoadMixer(StubMixer):
@@ -413,6 +416,48 @@ def recheck_scenario(script, harness_path, held):
     harness.quit()
 
 
+def open_scenario(script, harness_path, held):
+    """HALVERIN plays Vocal in Song, which the user saves while Vocal is held muted. Then FL opens
+    Take Two, made from the same template: its insert 3 is called Vocal too, and plays. Song's
+    saved mute stays remembered as one HALVERIN still owes Song, to be given back at its next
+    open; it is not Take Two's track that shows whether it went back."""
+    harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    fl = FlStudio(script)
+    pump = fl.pump
+    check("connected", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 2, pump=pump))
+
+    def row(project):
+        try:
+            rows = json.load(open(held)).get("tracks", [])
+        except (OSError, ValueError):
+            return None
+        return next((r for r in rows if r.get("index") == 3 and r.get("name") == "Vocal" and r.get("project") == project),
+                    None)
+
+    harness.command("tell 3 fl:3 Vocal")
+    check("held muted", wait_for(lambda: fl.mixer.muted[3] and 3 in fl.protocol.holds, pump),
+          calls=fl.mixer.mute_calls)
+    fl.mixer.changed = 1  # FL marks the project changed by the mute
+    wait_for(lambda: False, pump, timeout=1.5)
+    fl.mixer.changed = 0  # the user saves Song
+    check("saved held", wait_for(lambda: (row("Song") or {}).get("saved") is True, pump), row=row("Song"))
+
+    # FL opens Take Two: its mixer is the template's, nothing muted.
+    fl.protocol.project_loading()
+    fl.mixer.muted = [False] * len(fl.mixer.names)
+    fl.mixer.title, fl.mixer.loads = "Take Two", fl.mixer.loads + 1
+    fl.protocol.project_loaded(True)
+    fl.protocol.refresh()
+    check("held in the new project", wait_for(lambda: row("Take Two") is not None, pump), row=row("Take Two"))
+    wait_for(lambda: False, pump, timeout=1.5)
+    song = row("Song") or {}
+    check("still owed to Song", song.get("saved") is True and not song.get("given_back"), row=song)
+    harness.command("stop")
+    check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
+    harness.quit()
+
+
 def busy_scenario(script, harness_path, held):
     harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
     check("ready", harness.wait(lambda e: e.get("event") == "ready"))
@@ -469,6 +514,8 @@ def main(argv):
         forget_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "recheck":
         recheck_scenario(argument("--script"), argument("--harness"), argument("--held"))
+    elif argv[0] == "open":
+        open_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "busy":
         busy_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "road":

@@ -21,7 +21,7 @@ PART_BYTES = 200
 MOST_PARTS = 127
 LONGEST_RECEIVED = 809
 MOST_PENDING = 8
-ROOM_FOR_KEYS = 256    # what "serial" and "to" add to a message after it is made
+ROOM_FOR_KEYS = 256    # what "serial", "loads" and "to" add to a message after it is made
 PARAMS_AT_ONCE = 32
 BUSY_WHILE_S = 5.0     # another copy is told "busy" while the one served said hello this recently
 SERVED_GONE_S = 10.0   # a copy silent this long is gone: its mutes are given back
@@ -428,6 +428,11 @@ class Protocol:
         if not self.run:
             return
         tracks = self.tracks_message()
+        project = self.project_message()
+        # The tracks name the project load they are of: once FL opened another project, they go
+        # out before that project's own message, and the program must not judge the mutes the
+        # project before owes by the new one's tracks of the same numbers and names.
+        tracks["loads"] = project["loads"]
         text = json.dumps(tracks, sort_keys=True)
         if text != self.tracks_text:
             self.serial += 1
@@ -436,7 +441,6 @@ class Protocol:
         if force_tracks:
             tracks["serial"] = self.serial
             self._send(tracks)
-        project = self.project_message()
         text = json.dumps(project, sort_keys=True)
         if text != self.project_text:
             self.pserial += 1

@@ -126,6 +126,24 @@ TEST_F (FlPeer, ATrackNamedAsMutedIsTakenBackOnceTheUserUnmutesIt)
     folder.getFile().deleteRecursively();
 }
 
+// Vocal is held muted in Song, and Song is saved so. FL then opens Take Two, made from the same
+// template, whose insert 3 is also called Vocal and plays: Song still owes its mute, which goes
+// back at Song's next open; Take Two's track says nothing about Song's.
+TEST_F (FlPeer, AnotherProjectsTrackOfTheSameNameLeavesTheMuteSongOwes)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto held = folder.getFile().getChildFile ("fl-studio-held.json");
+    const auto [code, output] = test::runToEnd (
+        juce::File ("/usr/bin/python3"),
+        {peer().getFullPathName(), "open", "--script", shippedScript().getFullPathName(), "--harness",
+         test::ChildProgram::builtProgram ("link_harness").getFullPathName(), "--held", held.getFullPathName()},
+        {}, 110000);
+    EXPECT_EQ (code, 0) << output;
+    EXPECT_EQ (passedChecks (linesOf (output)), 7) << output;
+    folder.getFile().deleteRecursively();
+}
+
 TEST_F (FlPeer, TheProgramFollowsTheShippedScript)
 {
     if (std::getenv ("DISPLAY") == nullptr)

@@ -356,6 +356,30 @@ TEST_F (FlSideFixture, HeldTrackGoesIntoTheHeldFile)
     EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["kept"]), "[[3,\"Vocal\"]]");
 }
 
+// FL opens Take Two, made from Song's template, while Song owes a mute it was saved with: the
+// script tells Take Two's tracks before Take Two itself. Its Vocal, unmuted, is not Song's Vocal
+// given back; the mute stays owed to Song.
+TEST_F (FlSideFixture, TracksOfAProjectOpenedSinceWaitForThatProjectsWord)
+{
+    start (options());
+    connectWithVocal();
+    scriptSays (R"({"t":"project","prog":"Song - FL Studio 2024","changed":1,"loads":1})");
+    link->tellAppState ({{3, "Vocal", "fl:3", false}}, {}, {});
+    scriptSays (juce::String (vocalArmed)
+                    .replace (R"("serial":1,)", R"("serial":2,"loads":1,)")
+                    .replace (R"("arm":true,"sel":true)", R"("arm":true,"sel":true,"mute":true,"held":true)"));
+    scriptSays (R"({"t":"project","prog":"Song - FL Studio 2024","changed":0,"loads":1})");
+    ASSERT_TRUE (heldFile.getFile().loadFileAsString().contains ("\"saved\": true"));
+
+    scriptSays (juce::String (vocalArmed).replace (R"("serial":1,)", R"("serial":3,"loads":2,)"));
+    scriptSays (R"({"t":"project","prog":"Take Two - FL Studio 2024","changed":0,"loads":2})");
+
+    const auto text = heldFile.getFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("\"project\": \"Song\"")) << text;
+    EXPECT_TRUE (text.contains ("\"saved\": true")) << text;
+    EXPECT_FALSE (text.contains ("given_back")) << text;
+}
+
 // Following off and on again stops and starts the same link: what the held file keeps stays.
 TEST_F (FlSideFixture, HeldTrackStaysKeptOverAStopAndStart)
 {

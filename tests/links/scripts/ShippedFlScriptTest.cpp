@@ -194,6 +194,9 @@ TEST_F (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTr
     EXPECT_EQ (bass->name, "Bass");
     EXPECT_TRUE (bass->muted);
     EXPECT_FALSE (bass->held);
+    // Told before the project they are of, the tracks name its load: the program waits for its word.
+    EXPECT_EQ (state.project.loads, 1);
+    EXPECT_EQ (state.tracksLoads, 1);
 }
 
 // What the script mutes and gives back in FL's mixer as the program asks and the user works in FL

@@ -85,7 +85,7 @@ class StubMixer:
                 for t in self.tracks_told]
 
     def project(self):
-        return {"prog": "", "title": "", "changed": 0, "named": {}, "loads": 0}
+        return {"prog": "", "title": "", "changed": 0, "named": {}, "loads": self.loads}
 
 
 class Clock:
