@@ -51,11 +51,11 @@ public:
         /** False when it was settled before (the instance stopped first): then don't serve it. */
         bool take() { return settle (true); }
         void refuse() { settle (false); }
+        /** The listener's wait for the answer; whether the line was taken. */
+        bool waitUntilSettled();
 
     private:
-        friend class SingleInstance;
         bool settle (bool taken);
-        bool waitUntilSettled();
 
         std::mutex lock;
         std::condition_variable settledChanged;
