@@ -303,12 +303,40 @@ SingleInstance::~SingleInstance()
     }
 }
 
-void SingleInstance::startListening (std::function<bool (const std::string&)> h)
+bool SingleInstance::HandedLine::settle (bool taken)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (settled)
+            return false;
+
+        settled = true;
+        wasTaken = taken;
+    }
+
+    settledChanged.notify_all();
+    return true;
+}
+
+bool SingleInstance::HandedLine::waitUntilSettled()
+{
+    std::unique_lock<std::mutex> guard (lock);
+    settledChanged.wait (guard, [this] { return settled; });
+    return wasTaken;
+}
+
+void SingleInstance::startListening (std::function<void (const std::string&, std::shared_ptr<HandedLine>)> h)
 {
     if (listener.joinable())
         return;
 
     handler = std::move (h);
+
+    {
+        const std::lock_guard<std::mutex> guard (waitingLock);
+        stopping = false;
+    }
 
     if (::pipe2 (wakePipe, O_CLOEXEC) != 0)
         return;
@@ -320,6 +348,15 @@ void SingleInstance::stopListening()
 {
     if (!listener.joinable())
         return;
+
+    // A line still waiting for the message thread won't be served now.
+    {
+        const std::lock_guard<std::mutex> guard (waitingLock);
+        stopping = true;
+
+        if (waiting != nullptr)
+            waiting->refuse();
+    }
 
     const char stop = 1;
     [[maybe_unused]] auto written = ::write (wakePipe[1], &stop, 1);
@@ -397,11 +434,32 @@ void SingleInstance::handleConnection (int fd)
     if (received.compare (0, expected.size(), expected) != 0 || received.size() > expected.size() + largestCommandLine)
         return;
 
-    // The answer means "taken", so the handler has it before the sender ends.
-    if (handler && !handler (received.substr (expected.size())))
+    if (!handler)
         return;
 
-    writeAll (fd, "ok\n", 3);
+    auto line = std::make_shared<HandedLine>();
+
+    {
+        const std::lock_guard<std::mutex> guard (waitingLock);
+
+        if (stopping)
+            return;
+
+        waiting = line;
+    }
+
+    // The answer means "taken", and only once the line is: a quit that comes before the message
+    // thread gets to it drops the line, and a later start told "ok" would end with nothing running.
+    handler (received.substr (expected.size()), line);
+    const bool taken = line->waitUntilSettled();
+
+    {
+        const std::lock_guard<std::mutex> guard (waitingLock);
+        waiting.reset();
+    }
+
+    if (taken)
+        writeAll (fd, "ok\n", 3);
 }
 
 bool sendToRunningInstance (const std::string& socketPath, const std::string& commandLine, int waitMs)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -39,11 +41,33 @@ public:
 
     ~SingleInstance();
 
+    /** A command line handed to this instance, settled once from any thread: taken by whoever
+        serves it, or refused. The later start hears "taken" only once it is; a refused line,
+        or one still waiting when the listener stops, is left unanswered, so the later start
+        waits and then runs itself. */
+    class HandedLine
+    {
+    public:
+        /** False when it was settled before (the instance stopped first): then don't serve it. */
+        bool take() { return settle (true); }
+        void refuse() { settle (false); }
+        /** The listener's wait for the answer; whether the line was taken. */
+        bool waitUntilSettled();
+
+    private:
+        bool settle (bool taken);
+
+        std::mutex lock;
+        std::condition_variable settledChanged;
+        bool settled = false;
+        bool wasTaken = false;
+    };
+
     /** Starts the listener; each command line a later start sends goes to the handler, on the
-        listener thread. The handler answers whether it took the line: one this instance can no
-        longer serve (it is stopping) is left unanswered, so the later start waits and then
-        runs itself. Connections from other users are dropped. */
-    void startListening (std::function<bool (const std::string&)> handler);
+        listener thread, which takes or refuses it then or later (on the message thread).
+        Connections from other users are dropped. */
+    void startListening (std::function<void (const std::string&, std::shared_ptr<HandedLine>)> handler);
+    /** Stops the listener; a line not yet taken is refused. */
     void stopListening();
 
     /** Whether a peer with this user id may hand over a command line. */
@@ -63,8 +87,11 @@ private:
     int listenFd = -1;
     int wakePipe[2]{-1, -1};
     std::string socketFile;
-    std::function<bool (const std::string&)> handler;
+    std::function<void (const std::string&, std::shared_ptr<HandedLine>)> handler;
     std::thread listener;
+    std::mutex waitingLock;
+    std::shared_ptr<HandedLine> waiting;
+    bool stopping = false;
 };
 
 /** Sends a command line to the instance listening on the socket; true when it took it. */

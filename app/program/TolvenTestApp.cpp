@@ -26,6 +26,12 @@ namespace
 
     constexpr juce::int64 logSizeLimit = 1048576;
 
+    bool quitting()
+    {
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        return messages == nullptr || messages->hasStopMessageBeenSent();
+    }
+
     juce::String eventWord (juce::AccessibilityEvent event)
     {
         switch (event)
@@ -161,22 +167,30 @@ namespace
 
             if (singleInstance != nullptr)
                 singleInstance->startListening (
-                    [] (const std::string& line)
+                    [] (const std::string& line, std::shared_ptr<platform::SingleInstance::HandedLine> handed)
                     {
                         // Quitting: the loop would never run the call, and the later start,
                         // told it was taken, would end with nothing running.
-                        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-                        if (messages == nullptr || messages->hasStopMessageBeenSent())
-                            return false;
+                        if (quitting())
+                            return handed->refuse();
 
                         const auto commandLine = quorlin::tolven::textOfUtf8Bytes (line.data(), line.size());
-                        juce::MessageManager::callAsync (
-                            [commandLine]
+                        const bool posted = juce::MessageManager::callAsync (
+                            [commandLine, handed]
                             {
+                                // A quit asked meanwhile ends this copy: the later start runs itself.
+                                if (quitting())
+                                    return handed->refuse();
+
+                                if (!handed->take())
+                                    return;
+
                                 if (auto* app = juce::JUCEApplicationBase::getInstance())
                                     app->anotherInstanceStarted (commandLine);
                             });
-                        return true;
+
+                        if (!posted)
+                            handed->refuse();
                     });
         }
 

@@ -7,7 +7,11 @@
 
 #include <csignal>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace quorlin::tolven;
 using test::ChildProgram;
@@ -56,6 +60,48 @@ struct ProgramWindowTest : ProgramTest
         for (auto& line : lines)
             messages.add (line.fromFirstOccurrenceOf ("  ", false, false));
         return messages;
+    }
+
+    /** A later start's hand-over, as the program sends it: the connection, left open for the
+        answer, or -1. */
+    int offerToFirst (const std::string& commandLine) const
+    {
+        const auto socket = home.home().getFullPathName().toStdString() + "/runtime/quorlin-halverin/instance.sock";
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf (address.sun_path, sizeof (address.sun_path), "%s", socket.c_str());
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const std::string message = "HALVERIN instance 1\n" + commandLine;
+
+        if (fd < 0 || ::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0 ||
+            ::send (fd, message.data(), message.size(), MSG_NOSIGNAL) != (ssize_t)message.size() ||
+            ::shutdown (fd, SHUT_WR) != 0)
+        {
+            if (fd >= 0)
+                ::close (fd);
+            return -1;
+        }
+
+        return fd;
+    }
+
+    /** What the first answered before it closed the connection ("ok\n" when it took the line). */
+    static std::string answerOn (int fd)
+    {
+        std::string answer;
+        char buffer[16];
+        pollfd p{fd, POLLIN, 0};
+
+        while (::poll (&p, 1, 20000) > 0)
+        {
+            const auto n = ::recv (fd, buffer, sizeof (buffer), 0);
+            if (n <= 0)
+                break;
+            answer.append (buffer, (size_t)n);
+        }
+
+        ::close (fd);
+        return answer;
     }
 
     bool waitForLog (const juce::String& message, int timeoutMs = 20000) const
@@ -343,6 +389,25 @@ TEST_F (ProgramWindowTest, SecondStartWithQuitForUpdateMakesTheFirstQuit)
     EXPECT_EQ (messages.strings.getLast(), "TOLVEN: stop");
     EXPECT_EQ (std::count (messages.begin(), messages.end(), juce::String ("HALVERIN started")), 1)
         << "a second instance started";
+}
+
+TEST_F (ProgramWindowTest, AStartHandedOverRightBehindAQuitIsNotToldItWasTaken)
+{
+    ChildProgram first (program, {}, home.environment());
+    ASSERT_TRUE (first.start());
+    ASSERT_TRUE (waitForLog ("HALVERIN started"));
+
+    // The installer's quit, and a start the user made right behind it, both waiting at once.
+    const int quit = offerToFirst ("--quit-for-update");
+    const int plain = offerToFirst ("");
+    ASSERT_GE (quit, 0);
+    ASSERT_GE (plain, 0);
+
+    EXPECT_EQ (answerOn (quit), "ok\n");
+    // Told "ok", a start ends, and the copy that took it was quitting: nothing would run.
+    EXPECT_EQ (answerOn (plain), "") << "a copy that quits took the start";
+    EXPECT_EQ (first.waitForExit (20000), 0);
+    EXPECT_EQ (logMessages().strings.getLast(), "TOLVEN: stop");
 }
 
 TEST_F (ProgramWindowTest, ALogDeletedWhileItRunsTakesTheLinesThatFollow)

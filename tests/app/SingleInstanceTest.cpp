@@ -25,16 +25,42 @@ struct SingleInstanceTest : ::testing::Test
 
     std::mutex lock;
     std::vector<std::string> received;
+    std::vector<std::shared_ptr<SingleInstance::HandedLine>> notYetServed;
 
-    void listenOn (SingleInstance& instance, bool takes = true)
+    enum class Serves
+    {
+        atOnce,
+        never, // quitting already
+        later  // the message thread hasn't got to it yet
+    };
+
+    void listenOn (SingleInstance& instance, Serves serves = Serves::atOnce)
     {
         instance.startListening (
-            [this, takes] (const std::string& line)
+            [this, serves] (const std::string& line, std::shared_ptr<SingleInstance::HandedLine> handed)
             {
                 const std::lock_guard<std::mutex> guard (lock);
                 received.push_back (line);
-                return takes;
+
+                if (serves == Serves::atOnce)
+                    handed->take();
+                else if (serves == Serves::never)
+                    handed->refuse();
+                else
+                    notYetServed.push_back (std::move (handed));
             });
+    }
+
+    void waitUntilReceived (size_t count)
+    {
+        while (receivedSoFar().size() < count)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    std::shared_ptr<SingleInstance::HandedLine> firstNotYetServed()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return notYetServed.empty() ? nullptr : notYetServed.front();
     }
 
     std::vector<std::string> receivedSoFar()
@@ -114,7 +140,7 @@ TEST_F (SingleInstanceTest, AStartTheFirstCanNoLongerServeIsLeftUnansweredAndRun
     auto first = SingleInstance::claim (folder, "", claim);
     ASSERT_EQ (claim, SingleInstance::Claim::first);
     // Still listening, but already quitting: it can't serve the command line.
-    listenOn (*first, false);
+    listenOn (*first, Serves::never);
 
     auto laterClaim = SingleInstance::Claim::unavailable;
     std::unique_ptr<SingleInstance> later;
@@ -127,6 +153,51 @@ TEST_F (SingleInstanceTest, AStartTheFirstCanNoLongerServeIsLeftUnansweredAndRun
     EXPECT_EQ (laterClaim, SingleInstance::Claim::first) << "the later start ended as if handed over";
     EXPECT_NE (later, nullptr);
     EXPECT_FALSE (receivedSoFar().empty());
+}
+
+TEST_F (SingleInstanceTest, AStartTheFirstHasNotServedWhenItStopsRunsOnceTheFirstHasGone)
+{
+    auto claim = SingleInstance::Claim::unavailable;
+    auto first = SingleInstance::claim (folder, "", claim);
+    ASSERT_EQ (claim, SingleInstance::Claim::first);
+    // The line is posted to the message thread, and a quit comes before it gets there.
+    listenOn (*first, Serves::later);
+
+    auto laterClaim = SingleInstance::Claim::unavailable;
+    std::unique_ptr<SingleInstance> later;
+    std::thread start ([&] { later = SingleInstance::claim (folder, "--settings=audio", laterClaim); });
+
+    waitUntilReceived (1);
+    const auto line = firstNotYetServed();
+    first.reset();
+    start.join();
+
+    EXPECT_EQ (laterClaim, SingleInstance::Claim::first) << "the later start ended as if handed over";
+    EXPECT_NE (later, nullptr);
+    ASSERT_NE (line, nullptr);
+    EXPECT_FALSE (line->take()) << "a line the stop refused may not be served after all";
+}
+
+TEST_F (SingleInstanceTest, AStartIsToldItWasTakenOnceTheFirstServesIt)
+{
+    auto claim = SingleInstance::Claim::unavailable;
+    auto first = SingleInstance::claim (folder, "", claim);
+    ASSERT_EQ (claim, SingleInstance::Claim::first);
+    listenOn (*first, Serves::later);
+
+    auto laterClaim = SingleInstance::Claim::unavailable;
+    std::unique_ptr<SingleInstance> later;
+    std::thread start ([&] { later = SingleInstance::claim (folder, "", laterClaim); });
+
+    waitUntilReceived (1);
+    const auto line = firstNotYetServed();
+    ASSERT_NE (line, nullptr);
+    EXPECT_TRUE (line->take());
+    start.join();
+
+    EXPECT_EQ (laterClaim, SingleInstance::Claim::handedOver);
+    EXPECT_EQ (later, nullptr);
+    EXPECT_EQ (receivedSoFar().size(), 1u) << "offered again while it waited";
 }
 
 TEST_F (SingleInstanceTest, AStartWhileTheFirstIsStillStartingIsHandedOverOnce)
