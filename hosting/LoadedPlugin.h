@@ -133,6 +133,14 @@ struct LoadedPlugin
     std::unique_ptr<juce::AudioPluginInstance> instance;
     StateBlock freshProcessorState;
     std::shared_ptr<const ChainDevice> playedDevice;
+
+    /** Whether the instance may play: one exists and the load ended in 0, 1 or 2. Beside any
+        other outcome an instance is what a failed load left, and it goes with this value. */
+    bool hasPlayableInstance() const noexcept
+    {
+        return instance != nullptr &&
+               (outcome == loadedAndVerified || outcome == loadedReadBackDiffers || outcome == stateRefused);
+    }
 };
 
 } // namespace quorlin::tolven

@@ -272,11 +272,7 @@ ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin lo
     row.rowKey = plugInKindName (device.kind) + "|" + row.pluginKey + "|" + device.name;
     row.settingsNotTaken = loaded.outcome == LoadedPlugin::stateRefused;
 
-    const bool playable = loaded.outcome == LoadedPlugin::loadedAndVerified ||
-                          loaded.outcome == LoadedPlugin::loadedReadBackDiffers ||
-                          loaded.outcome == LoadedPlugin::stateRefused;
-
-    if (loaded.instance != nullptr && playable)
+    if (loaded.hasPlayableInstance())
     {
         const auto name = loaded.pluginName.isNotEmpty() ? loaded.pluginName : row.text;
         row.slot = std::make_shared<MonitorSlot> (std::move (loaded.instance), name);

@@ -83,7 +83,8 @@ void InputEffects::loadEntry (Entry& entry, const PresetPlugin& plugin)
     if (load)
         result = load (plugin, problem, note);
 
-    if (result.instance != nullptr)
+    // An instance that a failed load left in goes with the result: only a loaded one plays.
+    if (result.hasPlayableInstance())
     {
         entry.note = note;
         entry.problem = {};

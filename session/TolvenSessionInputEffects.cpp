@@ -86,7 +86,10 @@ void TolvenSession::makeTakePrints()
     {
         juce::String note;
         auto result = loadInputEffect (plugin, error, note);
-        // A fresh copy, loaded with its stored settings and used by nothing else.
+        // A fresh copy, loaded with its stored settings and used by nothing else; a failed
+        // load's instance goes with its result.
+        if (!result.hasPlayableInstance())
+            return nullptr;
         return std::move (result.instance);
     };
     hooks.sendSwap = [this] (const juce::String& take, const juce::String& file,

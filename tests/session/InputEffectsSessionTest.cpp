@@ -258,6 +258,75 @@ TEST_F (InputEffectsSessionTest, ATakeThroughTestGainPrintsAtItsSavedGain)
     EXPECT_EQ (session->takePrints().facts().size(), 1u);
 }
 
+TEST_F (InputEffectsSessionTest, AnInstanceThatAFailedLoadLeftInNeitherPlaysNorPrints)
+{
+    // The loader makes the instance but tells that the load failed, as when it gives no VST3
+    // processor.
+    auto failing = std::make_shared<bool> (false);
+    adjustSetup = [failing] (TolvenSession::Setup& setup)
+    {
+        setup.pluginLoader =
+            [failing] (const ChainDevice& device, const InstalledVst3Index& index, const LoadOptions& o)
+        {
+            auto result = loadChainStage1 (device, index, o);
+            if (*failing)
+                result.outcome = LoadedPlugin::couldNotCreate;
+            return result;
+        };
+    };
+    makeLive (50);
+    rig.arm (*session, {test::audioLane ("Dry")});
+    ASSERT_TRUE (waitUntilPlaying ("Dry"));
+    const auto effect = gainEffect (0.5f);
+    *failing = true;
+    ASSERT_TRUE (session->addInputEffect (effect, -1));
+
+    juce::String name;
+    EXPECT_EQ (session->inputEffectSlot (0, name), nullptr);
+    const auto row = session->inputEffectsStatus().rows.at (0);
+    EXPECT_TRUE (row.failed);
+    EXPECT_EQ (row.problem, "Halverin Test Gain couldn't be loaded, so it doesn't play or print. Press Try again to "
+                            "load it once more.");
+
+    const auto folder = rig.folder.getChildFile ("Set");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto takeFile = folder.getChildFile ("Dry 3.wav");
+    ASSERT_TRUE (test::writeTestTake (takeFile, 9600));
+    bool swapAsked = false;
+    session->setTakeSenders (
+        [&] (const juce::String&, const juce::String&, auto done)
+        {
+            swapAsked = true;
+            LiveTakeAnswer ok;
+            ok.valid = true;
+            ok.ok = true;
+            ok.take = "t3";
+            done (ok);
+        },
+        {});
+
+    LiveTake take;
+    take.valid = true;
+    take.take = "t3";
+    take.trackName = "Dry";
+    take.name = "Dry 3";
+    take.file = takeFile.getFullPathName();
+    session->takeStarted (take);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto facts = session->takePrints().facts();
+            return !facts.empty() && facts.front().state > 3;
+        },
+        60000));
+    EXPECT_EQ (session->takePrints().facts().front().state, 6);
+    EXPECT_EQ (session->takePrints().facts().front().text,
+               "Dry take 3 wasn't printed: Halverin Test Gain couldn't be loaded. The dry take plays as it was. Press "
+               "Try again to print it once more.");
+    EXPECT_FALSE (swapAsked);
+    EXPECT_FALSE (folder.getChildFile ("Dry 3 (printed).wav").exists());
+}
+
 TEST_F (InputEffectsSessionTest, ATakeFindsItsInputAndPrintsOnlyWithTheCurrentScript)
 {
     makeLive();

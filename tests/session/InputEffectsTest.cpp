@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace quorlin::tolven;
@@ -47,6 +48,7 @@ struct InputEffectsTest : ::testing::Test
 {
     quorlin::tolven::test::TemporaryHome home;
     juce::StringArray loads, failing, notInstalled;
+    std::map<juce::String, juce::int32> outcomeOf; // an instance is made, and the load ends so
     std::vector<std::shared_ptr<MonitorSlot>> retired;
     std::unique_ptr<InputEffects> effects;
     std::set<const MonitorSlot*> playing;
@@ -75,6 +77,8 @@ struct InputEffectsTest : ::testing::Test
                     auto instance = std::make_unique<StateInstance> ("CLAP");
                     instance->saved = p.state;
                     result.instance = std::move (instance);
+                    result.outcome =
+                        outcomeOf.count (p.name) > 0 ? outcomeOf[p.name] : LoadedPlugin::loadedAndVerified;
                 }
 
                 return result;
@@ -195,6 +199,51 @@ TEST_F (InputEffectsTest, FailedLoadsSayWhyAndTryAgainLoadsOnlyThoseOnceMore)
     EXPECT_TRUE (effects->rows (stereo12)[0].waiting);
     EXPECT_EQ (loaded (stereo12, 0).size(), 2u);
     EXPECT_EQ (loads.size(), 4);
+}
+
+TEST_F (InputEffectsTest, OnlyALoadThatEndedWellPlaysItsInstance)
+{
+    // Each load leaves an instance in; only the outcomes of a load that made one play it.
+    const struct
+    {
+        const char* name;
+        juce::int32 outcome;
+        const char* problem; // empty: it plays
+    } cases[] = {
+        {"Verified", LoadedPlugin::loadedAndVerified, ""},
+        {"Differs", LoadedPlugin::loadedReadBackDiffers, ""},
+        {"Refused", LoadedPlugin::stateRefused, ""},
+        {"Missing", LoadedPlugin::pluginNotInstalled,
+         "Missing isn't installed on this PC, so it doesn't play or print. Install it, or remove it from the input "
+         "effects."},
+        {"NoProcessor", LoadedPlugin::couldNotCreate,
+         "NoProcessor couldn't be loaded, so it doesn't play or print. Press Try again to load it once more."},
+        {"TimedOut", LoadedPlugin::timedOut,
+         "TimedOut couldn't be loaded, so it doesn't play or print. Press Try again to load it once more."},
+    };
+
+    for (const auto& c : cases)
+    {
+        outcomeOf[c.name] = c.outcome;
+        ASSERT_TRUE (effects->add (stereo12, plugin (c.name), -1));
+    }
+
+    const auto slots = loaded (stereo12, 0);
+    ASSERT_EQ (slots.size(), 3u);
+    const auto rows = effects->rows (stereo12);
+    ASSERT_EQ (rows.size(), std::size (cases));
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const juce::String problem (cases[i].problem);
+        EXPECT_EQ (rows[i].failed, problem.isNotEmpty()) << cases[i].name;
+        EXPECT_EQ (rows[i].problem, problem) << cases[i].name;
+        EXPECT_EQ (effects->slotAt (stereo12, (int)i) != nullptr, problem.isEmpty()) << cases[i].name;
+        if (i < slots.size())
+        {
+            EXPECT_EQ (slots[i]->getName(), cases[i].name);
+        }
+    }
 }
 
 TEST_F (InputEffectsTest, SwitchedOffKeepsItsInstanceAndRemoveRetiresFromEveryCopy)
