@@ -1294,6 +1294,16 @@ ChainOrigin TrackChains::chainOriginOf (const TrackChainEntry& entry, std::optio
     return setup.chainOrigin (entry.ref, deviceCount);
 }
 
+const ChainOrigin& TrackChains::originInForce (const TrackChainEntry& entry) const
+{
+    // The entry takes its job's choice only when the load ends; a job still reading asks for
+    // its choice again with what the read finds.
+    if (job != nullptr && !job->reading && findEntry (job->ref) == &entry)
+        return job->origin;
+
+    return entry.origin;
+}
+
 bool TrackChains::chainFromSource (TrackChain& chain, const ChainOrigin& origin) const
 {
     chain = TrackChain();

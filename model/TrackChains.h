@@ -416,6 +416,10 @@ public:
     /** Where the entry's chain comes from: the set-up's decision, or the track's own plug-ins. */
     ChainOrigin chainOriginOf (const TrackChainEntry& entry, std::optional<int> deviceCount) const;
 
+    /** Where the chain the entry plays, or is being made to play, comes from: the choice of the
+        job loading the entry's chain, else the entry's own. */
+    const ChainOrigin& originInForce (const TrackChainEntry& entry) const;
+
     /** The chain a preset origin names; false and an empty chain (dry) otherwise. */
     bool chainFromSource (TrackChain& chain, const ChainOrigin& origin) const;
 

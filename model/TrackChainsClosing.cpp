@@ -7,6 +7,7 @@
 #include "engine/MonitorSlot.h"
 #include "model/ChainKeys.h"
 #include "model/RowWords.h"
+#include "model/TrackChainJob.h"
 #include "model/records/PluginIdentity.h"
 
 #include <algorithm>
@@ -290,15 +291,22 @@ void TrackChains::recheckChains()
         if (entry.state == TrackChainEntry::loaded && !entry.rereadWanted)
         {
             const auto origin = setup.chainOrigin (entry.ref, entry.deviceCount);
+            // A reload under way loads what its job chose, which the entry takes when it ends.
+            const auto& current = originInForce (entry);
 
-            if (origin.kind != entry.origin.kind || origin.presetStem != entry.origin.presetStem)
+            if (origin.kind != current.kind || origin.presetStem != current.presetStem)
             {
                 entry.rereadWanted = true;
                 changed = true;
             }
-            else if (isPresetOrigin (origin.kind) && origin.presetName != entry.origin.presetName)
+            else if (isPresetOrigin (origin.kind) && origin.presetName != current.presetName)
             {
-                entry.origin.presetName = origin.presetName;
+                if (&current != &entry.origin)
+                    job->origin.presetName = origin.presetName;
+
+                if (entry.origin.kind == origin.kind && entry.origin.presetStem == origin.presetStem)
+                    entry.origin.presetName = origin.presetName;
+
                 changed = true;
             }
         }
@@ -339,14 +347,17 @@ void TrackChains::presetSaved (const juce::String& stem, TrackChainEntry* edited
     {
         auto& entry = *entryPointer;
 
-        if (entry.ref.isReturn || !isPresetOrigin (entry.origin.kind) || entry.origin.presetStem != stem)
+        // An entry being read or reloaded plays, once its job ends, what the job chose.
+        const auto& origin = originInForce (entry);
+
+        if (entry.ref.isReturn || !isPresetOrigin (origin.kind) || origin.presetStem != stem)
             continue;
 
         if (&entry == edited)
         {
             TrackChain chain;
 
-            if (chainFromSource (chain, entry.origin) && chain.devices.size() == entry.chain.devices.size())
+            if (chainFromSource (chain, origin) && chain.devices.size() == entry.chain.devices.size())
                 entry.chain = std::move (chain);
         }
         else if (entry.state == TrackChainEntry::reading || entry.state == TrackChainEntry::loaded)

@@ -1051,6 +1051,97 @@ TEST_F (TrackChainsReadTest, APlugInSavedByNameIsGivenTheClassOfTheInstalledOneB
     EXPECT_EQ (chains->currentJob()->chain.devices.at (0).classId, std::optional<Vst3ClassId> (classIdOf (7)));
 }
 
+// A choice made while a job runs ------------------------------------------------------------
+
+// The user edits a preset, or picks another chain source, while a plug-in of a track loads:
+// the loader stands for the plug-in's load, during which the message loop runs on.
+TEST_F (TrackChainsReadTest, APresetSavedWhileATrackLoadsItIsLoadedAgainWithWhatWasSaved)
+{
+    auto saves = std::make_shared<int> (0);
+    setup.pauseBeforeLoadMs = 0;
+    setup.chainOrigin = [] (const TrackRef&, std::optional<int>) {
+        return ChainOrigin{ChainOrigin::chosen, "clean-vocal", "Clean vocal"};
+    };
+    setup.presetChain = [saves] (const juce::String& stem) -> std::optional<TrackChain>
+    {
+        if (stem != "clean-vocal")
+            return std::nullopt;
+
+        auto chain = chainOf ({plugIn ("Squash")});
+
+        if (*saves > 0)
+            chain.devices.push_back (plugIn ("Verb"));
+
+        return chain;
+    };
+    setup.replacementLoader = [this, saves] (const ChainDevice& device, const LoadOptions& options)
+    {
+        if (*saves == 0)
+        {
+            ++*saves;
+            chains->presetSaved ("clean-vocal", nullptr);
+        }
+
+        return loadAtOnce (device, options);
+    };
+    make();
+    const auto vocals = track ("Vocals", 0);
+    chains->setKeptTracks ({vocals});
+    chains->ensureEntry (vocals, true);
+
+    const auto& entry = entryOf (vocals);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            return entry.state == TrackChainEntry::loaded && !entry.rereadWanted && chains->currentJob() == nullptr &&
+                   ready.size() >= 1;
+        }));
+    drainPostedCalls();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return chains->currentJob() == nullptr && !entry.rereadWanted; }));
+    EXPECT_EQ (entry.chain.devices.size(), 2u);
+    EXPECT_EQ (entry.rows.size(), 2u);
+}
+
+TEST_F (TrackChainsReadTest, AChainSourceChosenBackWhileAReloadRunsIsWhatTheTrackPlays)
+{
+    auto choice = std::make_shared<int> (ChainOrigin::ownPlugins);
+    readThrough (chainOf ({plugIn ("Squash")}));
+    setup.pauseBeforeLoadMs = 0;
+    setup.chainOrigin = [choice] (const TrackRef&, std::optional<int>)
+    {
+        return *choice == ChainOrigin::chosen ? ChainOrigin{ChainOrigin::chosen, "clean-vocal", "Clean vocal"}
+                                              : ChainOrigin{ChainOrigin::ownPlugins, {}, {}};
+    };
+    setup.presetChain = [] (const juce::String&) { return std::optional<TrackChain> (chainOf ({plugIn ("Verb")})); };
+    setup.replacementLoader = [this, choice] (const ChainDevice& device, const LoadOptions& options)
+    {
+        // The user takes the preset back while its plug-in loads.
+        if (device.name == "Verb" && *choice == ChainOrigin::chosen)
+        {
+            *choice = ChainOrigin::ownPlugins;
+            chains->recheckChains();
+        }
+
+        return loadAtOnce (device, options);
+    };
+    make();
+    const auto vocals = track ("Vocals", 0);
+    chains->setKeptTracks ({vocals});
+    chains->ensureEntry (vocals, true);
+    const auto& entry = entryOf (vocals);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !ready.empty(); }));
+    ASSERT_EQ (entry.origin.kind, ChainOrigin::ownPlugins);
+
+    *choice = ChainOrigin::chosen;
+    chains->recheckChains();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return ready.size() >= 2; }));
+    drainPostedCalls();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return chains->currentJob() == nullptr && !entry.rereadWanted; }));
+    EXPECT_EQ (entry.origin.kind, ChainOrigin::ownPlugins);
+    ASSERT_EQ (entry.rows.size(), 1u);
+    EXPECT_EQ (entry.rows[0].deviceName, "Squash");
+}
+
 // The owner goes --------------------------------------------------------------------------
 
 TEST_F (TrackChainsReadTest, TheOwnerWaitsForAReadUnderWayAndNothingItPostsRuns)
