@@ -250,18 +250,36 @@ void ControllerSettingsActions::choicesMenu (const SettingRow& row, juce::Point<
         shownNames.add (device.name);
 
     context.menu (
-        std::move (rows), at, [this, row, shownNames] (int chosen) { applySettingChoice (row, chosen, shownNames); },
+        std::move (rows), at, [this, row, shownNames, shownDevices = devicesInUse()] (int chosen)
+        { applySettingChoice (row, chosen, shownNames, shownDevices); },
         true);
 }
 
+juce::StringArray ControllerSettingsActions::devicesInUse() const
+{
+    const auto& audio = session.audioSetup();
+    return {audio.inputDevice.isNotEmpty() ? audio.inputDevice : audio.interface, audio.interface};
+}
+
 void ControllerSettingsActions::applySettingChoice (const SettingRow& row, int chosen,
-                                                    const juce::StringArray& shownNames)
+                                                    const juce::StringArray& shownNames,
+                                                    const juce::StringArray& shownDevices)
 {
     if (chosen < 1 || chosen > (int)row.choices.size())
         return;
 
     int value = row.choices[(size_t)chosen - 1].id;
     const int kind = row.id;
+
+    // Channels are those of the devices the menu was made for: once another device plays, they
+    // would set it to inputs or outputs it may not have.
+    if (value >= 0 && (kind == inputRow || kind == outputsRow) && devicesInUse() != shownDevices)
+    {
+        juce::Logger::writeToLog ("HALVERIN: " + row.title + " was chosen for " +
+                                  shownDevices.joinIntoString (" / ") + ", which no longer plays");
+        context.refresh();
+        return;
+    }
 
     // A device row's choice is the device's place in the list as the menu showed it.
     if (value >= 0 && (kind == interfaceRow || kind == inputDeviceRow || kind == outputDeviceRow))

@@ -112,7 +112,10 @@ public:
 
 private:
     void choicesMenu (const SettingRow& row, juce::Point<int> at);
-    void applySettingChoice (const SettingRow& row, int chosen, const juce::StringArray& shownNames);
+    void applySettingChoice (const SettingRow& row, int chosen, const juce::StringArray& shownNames,
+                             const juce::StringArray& shownDevices);
+    /** The input and the output device in use now, as the channel rows are made for. */
+    juce::StringArray devicesInUse() const;
     void helpMenu (juce::Point<int> at);
     void switchTaskbar();
     /** Shows the window unfolded with no other page open and the settings page at its top, then

@@ -647,6 +647,54 @@ TEST_F (ActionsRig, ADeviceMenuChoosesTheDeviceItsRowNamedWhenTheListChangesUnde
         }
 }
 
+// The Input and Outputs menus offer the channels of the device in use: a choice answered after
+// another device took its place is not set on that one.
+TEST_F (ActionsRig, AChannelMenuAnsweredAfterTheDeviceChangedLeavesTheNewDeviceAlone)
+{
+    const struct
+    {
+        const char* what;
+        int kind;
+        int value;
+        std::function<int (const TolvenSession&)> setting;
+    } cases[] = {
+        {"inputs 7 + 8", 8, 1006, [] (const TolvenSession& s) { return s.audioSetup().input; }},
+        {"outputs 7 + 8", 3, 6, [] (const TolvenSession& s) { return s.audioSetup().output; }},
+    };
+
+    for (const auto& c : cases)
+        for (const bool switched : {false, true})
+        {
+            SCOPED_TRACE (std::string (c.what) + (switched ? ", another device since" : ", same device"));
+            start ({device ("Duo", 2, 2), device ("Box", 8, 8)});
+            controller->chooseInterfaceByIndex (1);
+            session->setOutputAutomatic (false);
+            ASSERT_EQ (session->audioSetup().interface, "Box");
+            const int before = c.setting (*session);
+
+            controller->windowFace().onSettingClicked (
+                settingRow (c.kind, {{"first", false, 0}, {"the one", false, c.value}}), {10, 10});
+            ASSERT_TRUE (menuAnswer);
+            if (switched)
+                controller->chooseInterfaceByIndex (0);
+            const int now = c.setting (*session);
+            log.take();
+            menuAnswer (2);
+
+            if (switched)
+            {
+                EXPECT_EQ (session->audioSetup().interface, "Duo");
+                EXPECT_EQ (c.setting (*session), now) << "Duo has no such channels";
+                EXPECT_TRUE (log.take().joinIntoString ("\n").contains ("which no longer plays"));
+            }
+            else
+            {
+                EXPECT_NE (c.setting (*session), before);
+            }
+            TearDown();
+        }
+}
+
 // A notice's "Open Settings", the step to choose input and output and the interface menu's
 // "Input and output separately" open the settings page as it is, with no row lit; the driver's
 // request for the settings lights the DAW buffer row.
