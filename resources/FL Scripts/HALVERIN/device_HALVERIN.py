@@ -424,8 +424,11 @@ class Protocol:
 
     def refresh(self, force_tracks=False, force_project=False):
         """Sends what changed since it was last sent; called when FL says something changed and
-        on its idle calls."""
-        if not self.run:
+        on its idle calls. Nothing while FL opens a project: its mixer may already be part of the
+        next project's, and told under the load before, the program would follow that project's
+        armed track and judge the mutes the one before owes by its tracks. The load's end sends
+        them."""
+        if not self.run or self._loading():
             return
         tracks = self.tracks_message()
         project = self.project_message()
@@ -466,8 +469,8 @@ class Protocol:
         are read now and then, and what changed since the last look is sent as "moved". A slot
         looked at for the first time only gives the values to compare with."""
         now = self.clock()
-        if not self.run or now < self.next_params_look:
-            return
+        if not self.run or now < self.next_params_look or self._loading():
+            return  # mid-load, a slot of the same name may be the next project's plug-in
         self.next_params_look = now + PARAMS_LOOK_S
         looked = {}
         for track in self.host.tracks():

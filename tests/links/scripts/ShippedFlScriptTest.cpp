@@ -492,6 +492,35 @@ TEST_F (ShippedFlScript, ATrackToldMutedIsToldOnceMoreWhenTheUserUnmutesIt)
     }
 }
 
+// While FL opens a project its mixer may already be the next project's: the script tells nothing
+// of it (no tracks under the load before, no knob of the next project's plug-in as moved on the
+// old one's), and tells the new tracks once FL says the project opened.
+TEST_F (ShippedFlScript, WhileFlOpensAProjectItsMixerIsNotTold)
+{
+    auto described = parsed (R"({
+        "tracks": [{"i": 3, "name": "Vocal", "arm": true, "slots": [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0}]}],
+        "params": {"3:0": [["Gain", 0.5, "0.0 dB"]]},
+        "steps": [{"take": 0}, {"idle": 1}, {"loading": true}, {"rename": [3, "Bass"]},
+                  {"set": "3:0", "param": 0, "value": 0.75, "text": "6.0 dB"}, {"idle": 1}, {"idle": 1}]})");
+    described.getDynamicObject()->setProperty ("program", juce::Array<juce::var> ({partsOf (flHelloMessage (state))}));
+
+    const auto told = runShippedFlScript (described, state);
+    EXPECT_TRUE (std::none_of (told.begin(), told.end(), [] (const auto& t) { return t.first == flMoved; }));
+    ASSERT_EQ (state.tracks.size(), 1u);
+    EXPECT_EQ (state.tracks[0].name, "Vocal") << "the mixer as it was before the load began";
+    EXPECT_EQ (state.tracksLoads, 0);
+
+    auto steps = *described["steps"].getArray();
+    steps.add (parsed (R"({"load": [{"i": 3, "name": "Bass", "arm": true}]})"));
+    described.getDynamicObject()->setProperty ("steps", steps);
+    FlScriptState opened;
+    opened.runId = state.runId;
+    runShippedFlScript (described, opened);
+    ASSERT_EQ (opened.tracks.size(), 1u);
+    EXPECT_EQ (opened.tracks[0].name, "Bass");
+    EXPECT_EQ (opened.tracksLoads, 1);
+}
+
 // Once the program has read the tracks of the project FL opened, what it asks is about that
 // project again: a track left muted from the last time is given back, though the mixer changed
 // since (the hello names the first tracks message of the project, not the latest).
