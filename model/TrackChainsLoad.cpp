@@ -447,9 +447,10 @@ void TrackChains::finishJob()
 
     openAddedPlugins (rows, chain, *entry, originKind, entry->rows);
 
+    // Also an own effect a replacement plays in front of: taken away, it plays what was set here.
     if (entry->isTrackOwnChain (originKind))
         for (int i = 0; i < (int)rows.size() && i < (int)chain.devices.size(); ++i)
-            if (playsOwnEffect (rows[(size_t)i]) && !rows[(size_t)i].settingsKeptHere)
+            if (rows[(size_t)i].ownEffect != nullptr && !rows[(size_t)i].settingsKeptHere)
                 applyKeptOwnEffectSettings (rows[(size_t)i], chain, i, entry->ref);
 
     std::vector<std::shared_ptr<MonitorSlot>> after;

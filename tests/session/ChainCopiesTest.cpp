@@ -513,3 +513,42 @@ TEST_F (ChainCopiesTest, OwnEffectValuesSetHereStillHoldAfterARestart)
     const auto kept = loadStandInFile (rig.folder, StandInTable::ownEffectSettingsFileName, true);
     EXPECT_TRUE (standInKeys (kept, vocal.track.projectFile).isEmpty());
 }
+
+TEST_F (ChainCopiesTest, OwnEffectValuesSetHereComeBackWhenAReplacementIsTakenAwayAfterARestart)
+{
+    readChain->name = "Vocal";
+    readChain->devices = {glue ("Glue A")};
+    const auto vocal = test::armedTrack ("Vocal");
+    const auto rowOf = [&]() -> const ChainRow*
+    {
+        const auto* entry = session->trackChains().findEntry (vocal.track);
+        const bool loaded = entry != nullptr && entry->state == TrackChainEntry::loaded && !entry->rows.empty();
+        return loaded && entry->rows[0].ownEffect != nullptr ? &entry->rows[0] : nullptr;
+    };
+    const auto thresholdHere = [&]
+    {
+        const auto& effect = dynamic_cast<const OwnEffectProcessor&> (rowOf()->ownEffect->getProcessor());
+        return (double)effect.currentSettings().compressor.threshold;
+    };
+
+    make();
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return rowOf() != nullptr; }, 30000));
+    ASSERT_TRUE (session->setOwnEffectValue (vocal.track, 0, "threshold", -20.0, true));
+    juce::String message;
+    ASSERT_TRUE (session->replaceDevice (vocal.track, 0, gain, message)) << message;
+
+    // Started again, Test Gain plays in the row; the Glue's values set here wait behind it.
+    OwnStoreWriter::shared().waitForWrites();
+    session.reset();
+    make();
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return rowOf() != nullptr && rowOf()->standInName.isNotEmpty(); },
+                                            30000));
+
+    session->resetRow (vocal.track, 0);
+    ASSERT_TRUE (rowOf()->standInName.isEmpty());
+    EXPECT_EQ (rowOf()->slot, rowOf()->ownEffect);
+    EXPECT_EQ (thresholdHere(), -20.0) << "the replacement taken away gives back what was set here";
+    EXPECT_TRUE (rowOf()->valuesSetHere);
+}
