@@ -137,6 +137,8 @@ void ControllerDawLink::makeUnits (int count)
     const int n = row.oneUnit || count <= 0 ? 1 : juce::jmin (count, 4);
     units.clear();
     huiUnits.clear();
+    // The DAW's order of the units before names units that may be gone now.
+    unitOrder.clear();
 
     if (row.hui)
         for (int i = 0; i < n; ++i)
