@@ -137,6 +137,8 @@ void ControllerDawLink::makeUnits (int count)
     const int n = row.oneUnit || count <= 0 ? 1 : juce::jmin (count, 4);
     units.clear();
     huiUnits.clear();
+    // The DAW's order of the units before names units that may be gone now.
+    unitOrder.clear();
 
     if (row.hui)
         for (int i = 0; i < n; ++i)
@@ -669,6 +671,12 @@ void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArra
         mixChanges (changes);
 }
 
+juce::String ControllerDawLink::stripKey (const juce::String& name, int repeats, bool madeUpName) const
+{
+    return "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
+           (madeUpName && projectNames.epoch() > 0 ? "@" + juce::String (projectNames.epoch()) : juce::String());
+}
+
 //==============================================================================
 PortSharing ControllerDawLink::portSharing() const
 {
@@ -759,9 +767,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
             track.muted = !row.hui && unit.lamps[(size_t)(16 + k)] != 0;
             // A mute the strips show is the DAW's own: the program's copy plays on under it.
             track.muteApplies = false;
-            track.id = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
-                       (!kept && !shownName && projectNames.epoch() > 0 ? "@" + juce::String (projectNames.epoch())
-                                                                        : juce::String());
+            track.id = stripKey (name, repeats, !kept && !shownName);
 
             // The program's own press is no mute of the person's: the track shows as it was before.
             if (const auto before = muteLedger() != nullptr ? muteLedger()->stateOf (track.id) : std::nullopt)

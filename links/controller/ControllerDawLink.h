@@ -451,6 +451,10 @@ private:
     void makeUnits (int count);
     void setState (LiveLinkState newState);
     void traceLine (const juce::String& text) { linkPorts.traceLine (text); }
+    /** The key by which the report, the follower and the mute bookkeeping know a strip's track:
+        "mc:" and the name in lower case, "#n" for its n-th repeat, and for a name made up for a
+        strip that shows none, "@" and the names epoch while it is above 0. */
+    juce::String stripKey (const juce::String& name, int repeats, bool madeUpName) const;
     void handleAsyncUpdate() override;
     UnitTakeResult takeUnitMessage (int unit, const MidiBytes& bytes, MidiAnswers& answers);
     void sendToUnit (int unit, const MidiBytes& bytes) { linkPorts.sendToUnit (unit, bytes); }

@@ -91,22 +91,23 @@ StripsLook ControllerDawLink::stripsLook() const
                 !lit && (recent ? press.heldArmed : dawSide != nullptr && dawSide->keptArmedAt (unitIndex, k, p));
             auto name = !kept ? stripNames.nameAt (unitIndex, k) : recent ? press.heldName : tracker.chosen()->name;
             const bool armed = lit || kept;
+            const bool madeUp = name.isEmpty() && armed;
 
-            if (name.isEmpty() && armed)
+            if (madeUp)
                 name = "Track " + juce::String (p + 1);
 
             juce::String key;
 
             if (name.isNotEmpty())
             {
-                // Counted as the arm report counts them, so the follower's key finds its strip.
+                // Counted and keyed as the arm report does it, so the follower's key finds its strip.
                 int repeats = 0;
 
                 for (const auto& earlier : shown)
                     if (earlier.equalsIgnoreCase (name))
                         ++repeats;
 
-                key = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String());
+                key = stripKey (name, repeats, madeUp && !kept);
             }
 
             shown.add (name);

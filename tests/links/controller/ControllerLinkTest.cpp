@@ -140,6 +140,32 @@ TEST_F (ControllerLink, SetUnitCountWhileRunningRestartsOnce)
     EXPECT_EQ (record->openings.size(), 2u);
 }
 
+// Logic Pro showed its first tracks on the second unit, and then one unit is asked for: the order
+// of the two goes with them. The one unit left stands at the first place, its strips are the
+// ones counted, and a MUTE press on the first strip goes to it.
+TEST_F (ControllerLink, FewerUnitsLeaveNoOrderOfTheUnitsBefore)
+{
+    const juce::StringArray eight{"Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"};
+    make ("logic", defaults (2));
+    link->start();
+    dawSends (1, {names (eight)});
+    dawSends (0, {names ({"Aux", "Bus"})});
+    ASSERT_EQ (link->unitOrderFacts().first, (std::vector<int>{1, 0}));
+
+    link->setUnitCount (1);
+    ASSERT_EQ (link->builtUnitCount(), 1);
+    EXPECT_EQ (link->unitOrderFacts().first, std::vector<int>{0});
+    record->clearSent();
+    link->pressMute (0, "Kick", true);
+    EXPECT_EQ (record->sentTo (0), (std::vector<MidiBytes>{{0x90, 0x10, 0x7f}, {0x90, 0x10, 0x00}}));
+    EXPECT_TRUE (record->sentTo (1).empty());
+
+    const auto strips = link->stripsSnapshot();
+    EXPECT_EQ (strips.slots, 8);
+    EXPECT_EQ (strips.named, 0);
+    EXPECT_EQ (link->trackNames().size(), 8);
+}
+
 TEST_F (ControllerLink, TraceOpensWithTheUnitNames)
 {
     const auto traceFile = startTracedLogic();

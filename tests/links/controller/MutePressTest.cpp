@@ -199,6 +199,61 @@ TEST_F (MutePress, ARepeatedNameInAnotherCaseIsPressedOnItsOwnStrip)
     EXPECT_EQ (link->muteFacts().heldNames, juce::StringArray{"vox"});
 }
 
+// A track armed on a strip that shows no name is reported as "Track 3". Once the project was
+// chosen after the DAW had shown its names, the report's key carries the names epoch; the
+// follower monitors it by that key, and the MUTE press still finds its strip by it.
+TEST_F (MutePress, AnArmedStripWithoutANameIsPressedByTheKeyTheReportGivesIt)
+{
+    const struct
+    {
+        const char* what;
+        bool projectAfterNames;
+        const char* key;
+    } cases[] = {{"the project chosen first", false, "mc:track 3"},
+                 {"the project chosen after the names", true, "mc:track 3@1"}};
+    const auto song = home.home().getChildFile ("Songs/Take.song");
+    ASSERT_TRUE (song.getParentDirectory().createDirectory());
+    ASSERT_TRUE (song.replaceWithText ("song"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        heldFile.deleteFile();
+        reports.clear();
+        connect ("studio-one");
+
+        if (!c.projectAfterNames)
+            link->setProjectFile (song);
+
+        dawSends (0, {names ({"Kick", "Snare", "", "Bass"})});
+
+        if (c.projectAfterNames)
+            link->setProjectFile (song);
+
+        dawSends (0, {lamp (0x02, 0x7f)});
+        ASSERT_FALSE (reports.empty());
+        const auto& tracks = reports.back().tracks;
+        ASSERT_EQ (tracks.size(), 1u);
+        const auto armed = tracks[0];
+        ASSERT_EQ (armed.id, c.key);
+        record->clearSent();
+
+        monitor ({{armed.index, armed.name, armed.id, false}});
+        EXPECT_EQ (mutePresses (0), (std::vector<Bytes>{{0x90, 0x12, 0x7f}, {0x90, 0x12, 0x00}}));
+        EXPECT_TRUE (link->muteFacts().unplacedNames.isEmpty())
+            << link->muteFacts().unplacedNames.joinIntoString (", ");
+        dawSends (0, {lamp (0x12, 0x7f)});
+        EXPECT_EQ (link->muteFacts().heldNames, juce::StringArray{"Track 3"});
+
+        // The report shows the track as it was before the press, the press as the program's.
+        const auto report = link->stripsReport();
+        ASSERT_EQ (report.tracks.size(), 1u);
+        EXPECT_FALSE (report.tracks[0].muted);
+        ASSERT_EQ (report.heldTracks.size(), 1u);
+        EXPECT_EQ (report.heldTracks[0].name, "Track 3");
+    }
+}
+
 TEST_F (MutePress, StopGivesBackBeforeTheTimeRunsOut)
 {
     holdVocalMuted();

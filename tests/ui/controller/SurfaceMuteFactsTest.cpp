@@ -52,6 +52,36 @@ TEST (SurfaceMuteFacts, ATrackMutedWhileItPlaysIsToldUntilGotIt)
     EXPECT_EQ (daw.mutePressesOn (2), 2);
 }
 
+// Studio One goes quiet and answers again, then lights the REC of a strip that shows no name:
+// HALVERIN plays it as Track 3 and mutes it there, as for a track with a name, rather than
+// leaving it playing in Studio One too.
+TEST (SurfaceMuteFacts, AnArmedStripWithoutANameIsMutedAfterTheDawAnsweredAgain)
+{
+    StudioOneMutes daw;
+    daw.takes = StudioOneMutes::Takes::asPressed;
+    daw.start();
+    ASSERT_FALSE (::testing::Test::HasFatalFailure());
+    daw.dawShows (eightStrips, {});
+    ASSERT_FALSE (::testing::Test::HasFatalFailure());
+    ASSERT_EQ (daw.link().linkState(), LiveLinkState::connected);
+
+    // The units reset (another song opens) and Studio One draws them again.
+    ASSERT_TRUE (daw.ports->receive (0, {0xf0, 0x00, 0x00, 0x66, 0x14, 0x63, 0xf7}));
+    daw.link().takeQueuedMessages();
+    ASSERT_EQ (daw.link().linkState(), LiveLinkState::silent);
+    daw.dawShows ({"Kick", "Snare", "", "Bass", "Keys", "Gtr", "Pad", "FX"}, {2});
+    ASSERT_FALSE (::testing::Test::HasFatalFailure());
+
+    const auto& facts = daw.controller->windowFacts();
+    ASSERT_TRUE (daw.stepsUntil ([&] { return !facts.mutedWhilePlaying.isEmpty(); }, 250, 40)) << daw.noticeList();
+    EXPECT_EQ (facts.mutedWhilePlaying, juce::StringArray ("Track 3"));
+    EXPECT_TRUE (facts.hearTwiceTracks.isEmpty()) << facts.hearTwiceTracks.joinIntoString (", ");
+    EXPECT_EQ (daw.mutePressesOn (2), 1);
+    const auto* told = daw.notice (26);
+    ASSERT_NE (told, nullptr) << daw.noticeList();
+    EXPECT_TRUE (told->text.startsWith ("HALVERIN mutes Track 3 in Studio Pro while it plays it")) << told->text;
+}
+
 // A MUTE press Studio One never answers: HALVERIN presses once more, then stops muting there and
 // says which press went unanswered, the mute or the unmute that gives the track back.
 TEST (SurfaceMuteFacts, APressTheDawLeavesUnansweredStopsTheMutesThere)
