@@ -3,14 +3,36 @@
 #include "engine/MidiInputNames.h"
 #include "engine/SystemMidiInputs.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace quorlin::tolven
 {
+
+namespace
+{
+    juce::String keyOf (const juce::String& identifier, const juce::String& name)
+    {
+        return identifier.isNotEmpty() ? identifier : name;
+    }
+
+    template <typename Input>
+    bool closedWhenUnused (Input& input)
+    {
+        if (input.tap.use_count() > 1)
+            return false;
+        juce::Logger::writeToLog ("TOLVEN: stops listening to the MIDI input " + input.name + ".");
+        input.handle.reset();
+        return true;
+    }
+} // namespace
 
 TolvenMidiInputs::TolvenMidiInputs (std::unique_ptr<MidiInputBackend> backend) : theBackend (std::move (backend)) {}
 
 TolvenMidiInputs::~TolvenMidiInputs()
 {
     inputs.clear();
+    vanished.clear();
     theBackend.reset();
     onChange = nullptr;
 }
@@ -26,6 +48,7 @@ MidiInputBackend& TolvenMidiInputs::backend()
         theBackend->setDevicesChanged (
             [this]
             {
+                setAsideVanishedInputs();
                 if (onChange)
                     onChange();
             });
@@ -81,7 +104,7 @@ std::shared_ptr<MidiLaneSource> TolvenMidiInputs::open (const juce::String& name
 
 std::shared_ptr<MidiInputTap> TolvenMidiInputs::openInput (const juce::MidiDeviceInfo& device)
 {
-    const auto key = device.identifier.isNotEmpty() ? device.identifier : device.name;
+    const auto key = keyOf (device.identifier, device.name);
     if (auto found = inputs.find (key); found != inputs.end())
         return found->second.tap;
 
@@ -98,19 +121,34 @@ std::shared_ptr<MidiInputTap> TolvenMidiInputs::openInput (const juce::MidiDevic
     return tap;
 }
 
-void TolvenMidiInputs::closeUnused()
+void TolvenMidiInputs::setAsideVanishedInputs()
 {
+    juce::StringArray listed;
+    for (const auto& device : backend().devices())
+        listed.add (keyOf (device.identifier, device.name));
+
+    // The system's handle on a device that went is dead, even when the device comes back under
+    // the same identifier before the lanes that listened to it have let go of it.
     for (auto entry = inputs.begin(); entry != inputs.end();)
     {
-        if (entry->second.tap.use_count() > 1)
+        if (listed.contains (entry->first))
         {
             ++entry;
             continue;
         }
-        juce::Logger::writeToLog ("TOLVEN: stops listening to the MIDI input " + entry->second.name + ".");
-        entry->second.handle.reset();
+        vanished.push_back (std::move (entry->second));
         entry = inputs.erase (entry);
     }
+}
+
+void TolvenMidiInputs::closeUnused()
+{
+    for (auto entry = inputs.begin(); entry != inputs.end();)
+        entry = closedWhenUnused (entry->second) ? inputs.erase (entry) : std::next (entry);
+
+    vanished.erase (
+        std::remove_if (vanished.begin(), vanished.end(), [] (OpenInput& input) { return closedWhenUnused (input); }),
+        vanished.end());
 }
 
 juce::StringArray TolvenMidiInputs::openNames() const

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -47,8 +48,12 @@ private:
     std::unique_ptr<MidiInputBackend> theBackend;
     bool changeInstalled = false;
     std::map<juce::String, OpenInput> inputs;
+    // Inputs whose device left the system's list while a source held them: never given to a new
+    // source (a device plugged back in is opened anew), closed once no source holds them.
+    std::vector<OpenInput> vanished;
 
     juce::Array<juce::MidiDeviceInfo> choose (const juce::String& name);
+    void setAsideVanishedInputs();
     std::shared_ptr<MidiInputTap> openInput (const juce::MidiDeviceInfo& device);
 
     JUCE_DECLARE_NON_COPYABLE (TolvenMidiInputs)

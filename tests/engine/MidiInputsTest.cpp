@@ -301,6 +301,31 @@ TEST_F (MidiInputsWithPorts, AnInputStaysOpenWhileAnySourceHoldsIt)
     EXPECT_TRUE (log.lines.contains ("TOLVEN: stops listening to the MIDI input Keys 49."));
 }
 
+TEST_F (MidiInputsWithPorts, AnInputWhoseDeviceWentIsNeverGivenToANewSource)
+{
+    CapturedLog log;
+    auto before = inputs->open ("Keys 49", {});
+    ASSERT_EQ (before->taps.size(), 1u);
+
+    // Unplugged and plugged back in while a lane still holds the old input.
+    ports.removePort ("Keys 49");
+    ports.addPort ("Keys 49", "keys-49");
+    const auto after = inputs->open ("Keys 49", {});
+    ASSERT_EQ (after->taps.size(), 1u);
+    EXPECT_NE (after->taps[0], before->taps[0]);
+    EXPECT_EQ (ports.openHandles ("Keys 49"), 1);
+    EXPECT_EQ (inputs->openNames(), juce::StringArray ({"Keys 49"}));
+
+    // The old one closes once nothing holds it; the new one stays.
+    inputs->closeUnused();
+    EXPECT_FALSE (log.lines.contains ("TOLVEN: stops listening to the MIDI input Keys 49."));
+    before.reset();
+    inputs->closeUnused();
+    EXPECT_EQ (log.lines.indexOf ("TOLVEN: stops listening to the MIDI input Keys 49."), log.lines.size() - 1);
+    EXPECT_EQ (inputs->openNames(), juce::StringArray ({"Keys 49"}));
+    EXPECT_TRUE (ports.send ("Keys 49", juce::MidiMessage::noteOn (1, 60, (juce::uint8)90)));
+}
+
 TEST_F (MidiInputsWithPorts, AnInputThatDoesNotOpenIsLeftOut)
 {
     CapturedLog log;

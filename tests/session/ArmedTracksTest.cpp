@@ -293,6 +293,25 @@ TEST_F (ArmedTracksTest, AKeyboardPluggedInAfterTheArmFeedsTheInstrument)
     EXPECT_FALSE (rows[0].midiInputsOpen);
 }
 
+TEST_F (ArmedTracksTest, AKeyboardPluggedBackAtOnceIsListenedToAfresh)
+{
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    auto keys = armedTrack ("Keys", true);
+    rig.chains.load ("Keys");
+    session->setArmedTracks ({keys});
+    ASSERT_EQ (rig.midiPorts.openHandles ("Keystation"), 1);
+
+    // Out and back in before the audio thread let go of the lane that listened to it: the input
+    // that went with it is dead, so the lane must listen through one opened anew.
+    rig.midiPorts.removePort ("Keystation");
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    const auto rows = session->laneRows();
+    ASSERT_EQ (rows.size(), 1u);
+    EXPECT_TRUE (rows[0].midiInputsOpen);
+    EXPECT_EQ (rig.midiPorts.openHandles ("Keystation"), 1);
+    EXPECT_TRUE (rig.midiPorts.send ("Keystation", juce::MidiMessage::noteOn (1, 60, (juce::uint8)90)));
+}
+
 TEST_F (ArmedTracksTest, ThroughTheDriverInstrumentTracksOnlyChangeTheEnginesFlag)
 {
     // The driver's source doesn't open the interface: it is never stopped and opened again.
