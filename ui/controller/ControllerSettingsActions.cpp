@@ -250,15 +250,27 @@ void ControllerSettingsActions::choicesMenu (const SettingRow& row, juce::Point<
         shownNames.add (device.name);
 
     context.menu (
-        std::move (rows), at, [this, row, shownNames, shownDevices = devicesInUse()] (int chosen)
+        std::move (rows), at,
+        [this, row, shownNames, shownDevices = devicesInUse (session)] (int chosen)
         { applySettingChoice (row, chosen, shownNames, shownDevices); },
         true);
 }
 
-juce::StringArray ControllerSettingsActions::devicesInUse() const
+juce::StringArray ControllerSettingsActions::devicesInUse (const TolvenSession& session)
 {
     const auto& audio = session.audioSetup();
     return {audio.inputDevice.isNotEmpty() ? audio.inputDevice : audio.interface, audio.interface};
+}
+
+bool ControllerSettingsActions::devicesMovedSince (const TolvenSession& session, const juce::StringArray& shownDevices,
+                                                   const juce::String& what)
+{
+    if (devicesInUse (session) == shownDevices)
+        return false;
+
+    juce::Logger::writeToLog ("HALVERIN: " + what + " was chosen for " + shownDevices.joinIntoString (" / ") +
+                              ", which no longer plays");
+    return true;
 }
 
 void ControllerSettingsActions::applySettingChoice (const SettingRow& row, int chosen,
@@ -273,10 +285,8 @@ void ControllerSettingsActions::applySettingChoice (const SettingRow& row, int c
 
     // Channels are those of the devices the menu was made for: once another device plays, they
     // would set it to inputs or outputs it may not have.
-    if (value >= 0 && (kind == inputRow || kind == outputsRow) && devicesInUse() != shownDevices)
+    if (value >= 0 && (kind == inputRow || kind == outputsRow) && devicesMovedSince (session, shownDevices, row.title))
     {
-        juce::Logger::writeToLog ("HALVERIN: " + row.title + " was chosen for " +
-                                  shownDevices.joinIntoString (" / ") + ", which no longer plays");
         context.refresh();
         return;
     }

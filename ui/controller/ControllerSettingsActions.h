@@ -91,6 +91,12 @@ public:
         -1 (logged) when it is gone. A device plugged in or out under an open menu moves the
         others, so a menu's ids are read against the names it showed. */
     static int deviceNowAt (const std::vector<DeviceInfo>& list, const juce::StringArray& shownNames, int shownIndex);
+    /** The input and the output device in use now, as a menu of their channels is made for. */
+    static juce::StringArray devicesInUse (const TolvenSession& session);
+    /** True (logged) when other devices play than `shownDevices`, the ones a menu offering
+        `what` of their channels was made for. */
+    static bool devicesMovedSince (const TolvenSession& session, const juce::StringArray& shownDevices,
+                                   const juce::String& what);
     /** One device scan 40 ms from now; a later request drops an earlier one. */
     void scanDevicesAfterFirstFrame();
     /** The support report onto the clipboard, made in memory. */
@@ -114,8 +120,6 @@ private:
     void choicesMenu (const SettingRow& row, juce::Point<int> at);
     void applySettingChoice (const SettingRow& row, int chosen, const juce::StringArray& shownNames,
                              const juce::StringArray& shownDevices);
-    /** The input and the output device in use now, as the channel rows are made for. */
-    juce::StringArray devicesInUse() const;
     void helpMenu (juce::Point<int> at);
     void switchTaskbar();
     /** Shows the window unfolded with no other page open and the settings page at its top, then

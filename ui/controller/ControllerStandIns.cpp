@@ -13,6 +13,7 @@
 #include "ui/controller/ChainDropdown.h"
 #include "ui/controller/ControllerPopups.h"
 #include "ui/controller/ControllerPresets.h"
+#include "ui/controller/ControllerSettingsActions.h"
 #include "ui/controller/FactsCollector.h"
 #include "ui/controller/NaturalOrder.h"
 #include "ui/controller/PluginChoices.h"
@@ -338,7 +339,8 @@ void ControllerStandIns::showSourceMenu (int row, juce::Point<int> at)
     // system's menu where no row is named.
     context.popups.showMenuAtAnchor (
         sourceMenuItems (entries), at,
-        [this, token = alive.watch(), entries, track] (int id)
+        [this, token = alive.watch(), entries, track,
+         shownDevices = ControllerSettingsActions::devicesInUse (context.session)] (int id)
         {
             if (!token)
                 return;
@@ -349,8 +351,18 @@ void ControllerStandIns::showSourceMenu (int row, juce::Point<int> at)
                                           [&] (const LaneFacts& lane) { return isSameTrack (lane.trackRef, track); });
             if (at == lanes.end())
                 return;
-            if (const auto* entry = sourceMenuEntryOf (entries, id))
-                chooseChainSource ((int)(at - lanes.begin()), *entry);
+            const auto* entry = sourceMenuEntryOf (entries, id);
+            if (entry == nullptr)
+                return;
+            // The inputs offered are those of the device the menu was made for: another device
+            // may not have them.
+            if (entry->kind == 7 && entry->children.empty() &&
+                ControllerSettingsActions::devicesMovedSince (context.session, shownDevices, entry->text))
+            {
+                context.refresh();
+                return;
+            }
+            chooseChainSource ((int)(at - lanes.begin()), *entry);
         },
         true);
 }

@@ -90,6 +90,8 @@ struct StudioOneMutes
 
     juce::String dawId = "studio-one";
     juce::String moreSettings; // more of the session's settings file, as `"key": value` pairs
+    // The window's menus, answered by the test when it sets this before starting.
+    std::function<void (std::vector<quorlin::platform::TolvenMenuItem>, std::function<void (int)>)> showMenu;
 
     void start()
     {
@@ -130,6 +132,7 @@ struct StudioOneMutes
         setup.windowSettingsFile = windowFile;
         setup.realProgram = false;
         setup.tryItWithoutWindow = true;
+        setup.showMenu = showMenu;
         controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
         controller->refresh();
         pressesTaken = 0;

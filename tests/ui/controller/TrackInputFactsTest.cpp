@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace quorlin::tolven::test
 {
@@ -77,6 +78,67 @@ TEST (TrackInputFacts, AnInputKeptForTheTrackIsTickedInItsMenuAndPlays)
     ASSERT_TRUE (menu.has_value());
     EXPECT_EQ (tickedOf (*menu), juce::StringArray ("The default input, 1"));
     EXPECT_TRUE (daw.controller->windowWords().routeLine.startsWith ("Input 1")) << daw.controller->windowWords().routeLine;
+}
+
+// The source menu offers the inputs of the device in use. Vocal's menu is opened on Box with its
+// eight inputs; answered after Duo, with two, took over, its inputs 7 + 8 are not kept for Vocal:
+// Duo has no such inputs. Answered on Box, they are.
+TEST (TrackInputFacts, AnInputChosenAfterAnotherDeviceTookOverIsNotKept)
+{
+    for (const bool switched : {false, true})
+    {
+        SCOPED_TRACE (switched ? "Duo took over" : "Box still plays");
+        StudioOneMutes daw;
+        auto box = device ("Box");
+        box.inputNames.clear();
+        for (int i = 1; i <= 8; ++i)
+            box.inputNames.add ("In " + juce::String (i));
+        daw.rig.list->push_back (box);
+        std::vector<quorlin::platform::TolvenMenuItem> menuRows;
+        std::function<void (int)> menuAnswer;
+        daw.showMenu = [&] (std::vector<quorlin::platform::TolvenMenuItem> rows, std::function<void (int)> answer)
+        {
+            menuRows = std::move (rows);
+            menuAnswer = std::move (answer);
+        };
+        daw.startWithVocalArmed (StudioOneMutes::Takes::asPressed);
+        ASSERT_FALSE (::testing::Test::HasFatalFailure());
+        const auto& facts = daw.controller->windowFacts();
+        daw.controller->chooseInterfaceByIndex (1);
+        ASSERT_TRUE (daw.stepsUntil (
+            [&] { return !facts.lanes.empty() && facts.lanes[0].state == 3 && facts.deviceInputNames.size() == 8; }))
+            << daw.noticeList();
+
+        daw.controller->windowFace().onSourceMenu (0, {10, 10});
+        ASSERT_TRUE (menuAnswer);
+        int lastPair = -1;
+        std::function<void (const std::vector<quorlin::platform::TolvenMenuItem>&)> find =
+            [&] (const std::vector<quorlin::platform::TolvenMenuItem>& rows)
+        {
+            for (const auto& item : rows)
+            {
+                if (juce::String::fromUTF8 (item.text.c_str()).contains ("7 + 8"))
+                    lastPair = item.id;
+                find (item.children);
+            }
+        };
+        find (menuRows);
+        ASSERT_GE (lastPair, 0);
+
+        if (switched)
+        {
+            daw.controller->chooseInterfaceByIndex (0);
+            ASSERT_EQ (daw.session->audioSetup().interface, "Duo");
+        }
+        menuAnswer (lastPair);
+        daw.stepsUntil ([] { return false; }, 50, 4);
+
+        const auto kept = daw.session->trackInputFor ("Vocal");
+        if (switched)
+            EXPECT_FALSE (kept.kept) << kept.channel;
+        else
+            EXPECT_TRUE (kept.kept && kept.channel == 6 && kept.stereo) << kept.channel;
+    }
 }
 
 } // namespace quorlin::tolven::test
