@@ -3,6 +3,8 @@
 //   platform_on_screen screenshot <file.png>   windows and tray icons, drawn into a PNG
 //   platform_on_screen pointer                 the real pointer over the windows (XTest)
 //   platform_on_screen hiddenMidDrag           a window hidden while its edge is dragged, then shown
+//   platform_on_screen hiddenMidPress          a window hidden while its content is pressed, then shown
+//   platform_on_screen hiddenMidPressTakenOut  the same, its content taken out before the window hides
 // The tests start it on a private Xvfb; it can also be run by hand under any X server.
 
 #include "app/platform/TolvenStatusItem.h"
@@ -244,9 +246,24 @@ int pointer (OnScreenDisplay& display)
 
     return 0;
 }
-/** A drag by the top edge that the window's hiding ends half-way (the release comes in
-    another program), then a press and a move in the content once the window is back. */
-int hiddenMidDrag (OnScreenDisplay& display)
+/** Content that notes the presses and releases JUCE hands it. */
+class PressNotes : public juce::Component
+{
+public:
+    explicit PressNotes (juce::StringArray& heardLines) : lines (heardLines) {}
+
+    void mouseDown (const juce::MouseEvent&) override { lines.add ("content down"); }
+    void mouseUp (const juce::MouseEvent&) override { lines.add ("content up"); }
+
+private:
+    juce::StringArray& lines;
+};
+
+/** A press that the window's hiding ends half-way (the release comes in another program):
+    by the top edge, which drags the window, or in the content, which its owner may take out of
+    the window before it hides it (as the controller's pop-ups do). Then a press and a move in
+    the content once the window is back. */
+int hiddenMidPress (OnScreenDisplay& display, bool byTheEdge, bool contentTakenOut)
 {
     display.makeDesktop (juce::Colour (0xFF4A5260));
     Heard heard;
@@ -258,22 +275,33 @@ int hiddenMidDrag (OnScreenDisplay& display)
         return 1;
     }
 
+    PressNotes content (heard.lines);
+    attachWindowContent (*main, content);
     main->moveTo (100, 100);
     main->show (true);
     runFor (display, 200);
 
-    display.movePointer ({150, 110});
+    display.movePointer (byTheEdge ? juce::Point<int> (150, 110) : juce::Point<int> (150, 300));
     runFor (display, 100);
     display.press (1);
     runFor (display, 100);
-    display.movePointer ({200, 130});
+    display.movePointer (byTheEdge ? juce::Point<int> (200, 130) : juce::Point<int> (160, 310));
     runFor (display, 100);
+    if (contentTakenOut)
+        content.getParentComponent()->removeChildComponent (&content);
+
     main->hide();
     runFor (display, 100);
     display.movePointer ({900, 800});
     runFor (display, 100);
     display.release (1);
     runFor (display, 100);
+
+    for (const auto& line : heard.lines)
+        say ("while hidden " + line);
+
+    if (contentTakenOut)
+        attachWindowContent (*main, content);
 
     main->show (true);
     runFor (display, 200);
@@ -310,10 +338,11 @@ int main (int argc, char** argv)
             if (mode == "pointer")
                 return pointer (display);
 
-            if (mode == "hiddenMidDrag")
-                return hiddenMidDrag (display);
+            if (mode.startsWith ("hiddenMid"))
+                return hiddenMidPress (display, mode == "hiddenMidDrag", mode == "hiddenMidPressTakenOut");
 
-            say ("usage: platform_on_screen screenshot <file.png> | pointer");
+            say ("usage: platform_on_screen screenshot <file.png> | pointer | hiddenMidDrag | hiddenMidPress | "
+                 "hiddenMidPressTakenOut");
             return 2;
         });
 }
