@@ -249,5 +249,6 @@ INSTANTIATE_TEST_SUITE_P (OnScreen, OnScreenHiddenMidPress,
                               // By its top edge: dragged 50 to the right and 20 down, then hidden.
                               HiddenMidPress{"hiddenMidDrag", "150,120", "100,280", "150,330"},
                               HiddenMidPress{"hiddenMidPress", "100,100", "150,300", "200,350"},
-                              HiddenMidPress{"hiddenMidPressTakenOut", "100,100", "150,300", "200,350"}),
+                              HiddenMidPress{"hiddenMidPressTakenOut", "100,100", "150,300", "200,350"},
+                              HiddenMidPress{"goneMidPress", "100,100", "150,300", "200,350"}),
                           [] (const auto& info) { return std::string (info.param.mode); });

@@ -5,6 +5,7 @@
 //   platform_on_screen hiddenMidDrag           a window hidden while its edge is dragged, then shown
 //   platform_on_screen hiddenMidPress          a window hidden while its content is pressed, then shown
 //   platform_on_screen hiddenMidPressTakenOut  the same, its content taken out before the window hides
+//   platform_on_screen goneMidPress            the same, the window destroyed, then a new one shown
 // The tests start it on a private Xvfb; it can also be run by hand under any X server.
 
 #include "app/platform/TolvenStatusItem.h"
@@ -259,15 +260,29 @@ private:
     juce::StringArray& lines;
 };
 
-/** A press that the window's hiding ends half-way (the release comes in another program):
-    by the top edge, which drags the window, or in the content, which its owner may take out of
-    the window before it hides it (as the controller's pop-ups do). Then a press and a move in
-    the content once the window is back. */
-int hiddenMidPress (OnScreenDisplay& display, bool byTheEdge, bool contentTakenOut)
+/** How the first press is cut short. */
+enum class Cut
+{
+    edgeDrag,        // a drag by the top edge, the window hidden
+    contentPress,    // a press in the content, the window hidden
+    contentTakenOut, // the same, the content taken out of the window first (as the pop-ups do)
+    windowGone       // the same, and the window destroyed (as a new kind of window is made)
+};
+
+/** A press that the window's hiding or going ends half-way (the release comes in another
+    program). Then a press and a move in the content once the window is back. */
+int hiddenMidPress (OnScreenDisplay& display, Cut cut)
 {
     display.makeDesktop (juce::Colour (0xFF4A5260));
     Heard heard;
-    auto main = makeWinTolvenWindowHost (360, 500, false, heard.callbacks ("main"));
+    const auto makeMain = [&]
+    {
+        auto made = makeWinTolvenWindowHost (360, 500, false, heard.callbacks ("main"));
+        if (made != nullptr)
+            made->moveTo (100, 100);
+        return made;
+    };
+    auto main = makeMain();
 
     if (main == nullptr)
     {
@@ -277,20 +292,25 @@ int hiddenMidPress (OnScreenDisplay& display, bool byTheEdge, bool contentTakenO
 
     PressNotes content (heard.lines);
     attachWindowContent (*main, content);
-    main->moveTo (100, 100);
     main->show (true);
     runFor (display, 200);
 
+    const bool byTheEdge = cut == Cut::edgeDrag;
     display.movePointer (byTheEdge ? juce::Point<int> (150, 110) : juce::Point<int> (150, 300));
     runFor (display, 100);
     display.press (1);
     runFor (display, 100);
     display.movePointer (byTheEdge ? juce::Point<int> (200, 130) : juce::Point<int> (160, 310));
     runFor (display, 100);
-    if (contentTakenOut)
+
+    if (cut == Cut::contentTakenOut || cut == Cut::windowGone)
         content.getParentComponent()->removeChildComponent (&content);
 
-    main->hide();
+    if (cut == Cut::windowGone)
+        main.reset();
+    else
+        main->hide();
+
     runFor (display, 100);
     display.movePointer ({900, 800});
     runFor (display, 100);
@@ -300,7 +320,10 @@ int hiddenMidPress (OnScreenDisplay& display, bool byTheEdge, bool contentTakenO
     for (const auto& line : heard.lines)
         say ("while hidden " + line);
 
-    if (contentTakenOut)
+    if (cut == Cut::windowGone)
+        main = makeMain();
+
+    if (content.getParentComponent() == nullptr)
         attachWindowContent (*main, content);
 
     main->show (true);
@@ -338,11 +361,20 @@ int main (int argc, char** argv)
             if (mode == "pointer")
                 return pointer (display);
 
-            if (mode.startsWith ("hiddenMid"))
-                return hiddenMidPress (display, mode == "hiddenMidDrag", mode == "hiddenMidPressTakenOut");
+            if (mode == "hiddenMidDrag")
+                return hiddenMidPress (display, Cut::edgeDrag);
+
+            if (mode == "hiddenMidPress")
+                return hiddenMidPress (display, Cut::contentPress);
+
+            if (mode == "hiddenMidPressTakenOut")
+                return hiddenMidPress (display, Cut::contentTakenOut);
+
+            if (mode == "goneMidPress")
+                return hiddenMidPress (display, Cut::windowGone);
 
             say ("usage: platform_on_screen screenshot <file.png> | pointer | hiddenMidDrag | hiddenMidPress | "
-                 "hiddenMidPressTakenOut");
+                 "hiddenMidPressTakenOut | goneMidPress");
             return 2;
         });
 }
