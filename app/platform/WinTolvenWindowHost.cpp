@@ -41,6 +41,10 @@ namespace
     // What the desktop last said of the session's lock, while any host lives.
     bool sessionLocked = false;
 
+    // Set while a host ends JUCE's press on its hiding: the release it makes is the content's
+    // alone, as the press it ends is no longer the window's.
+    bool endingHiddenPress = false;
+
     class WinTolvenWindowHost;
     std::vector<WinTolvenWindowHost*> liveHosts;
 
@@ -65,6 +69,7 @@ namespace
         ~WinTolvenWindowHost() override
         {
             liveHosts.erase (std::remove (liveHosts.begin(), liveHosts.end(), this), liveHosts.end());
+            endPressHeldHere (mouse.isPressed() || mouse.isMovingWindow());
             stopTimer (mouseLeaveTimer);
             stopTimer (visibilityTimer);
             stopTimer (clickOutsideTimer);
@@ -158,12 +163,15 @@ namespace
             if (nativeHandle() == nullptr)
                 return;
 
+            const bool pressedHere = mouse.isPressed() || mouse.isMovingWindow();
             window.setVisible (false);
             stopTimer (mouseLeaveTimer);
             stopTimer (visibilityTimer);
             mouse.forgetPointer();
             hostsChanged();
             onScreenCheck (true);
+            // Last: the content's release may close its owner, and this host with it.
+            endPressHeldHere (pressedHere);
         }
 
         bool isVisible() const override { return nativeHandle() != nullptr && window.isVisible(); }
@@ -418,6 +426,29 @@ namespace
             return w;
         }
 
+        /** X ends the pointer's grab as the window unmaps, and the release comes in whatever lies
+            under the pointer then: JUCE would keep its button down and take the next press in
+            any of the program's windows for a drag, with no press for the content or the owner.
+            A press made in this window ends here instead, as a lost capture ends it on Windows:
+            the content that took it (already taken out of the window, maybe) hears the release
+            where the pointer is; the owner hears nothing. */
+        void endPressHeldHere (bool pressedHere)
+        {
+            auto source = juce::Desktop::getInstance().getMainMouseSource();
+            auto* peer = window.getPeer();
+
+            if (!pressedHere || peer == nullptr || !source.isDragging())
+                return;
+
+            const auto released = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+            juce::ModifierKeys::currentModifiers = released;
+            const juce::ScopedValueSetter<bool> quiet (endingHiddenPress, true);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                    peer->globalToLocal (source.getScreenPosition()), released,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+        }
+
         /** The Menu key, which JUCE doesn't pass on, goes the way of every other key: to the
             window's focused component, whose key listeners (the hooks) hear it first. */
         void contextMenuKeyPressed (juce::ModifierKeys modifiers)
@@ -660,7 +691,7 @@ namespace
 
         void routeMouse (const juce::MouseEvent& e, HostMouseHandler::Input input, int wheelDelta = 0)
         {
-            if (NativeMenu::isShowing())
+            if (NativeMenu::isShowing() || endingHiddenPress)
                 return;
 
             auto* host = hostOf (e.eventComponent);

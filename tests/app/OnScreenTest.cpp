@@ -199,20 +199,56 @@ TEST (OnScreen, RealPointerDragsScrollsAndPressesElsewhere)
     EXPECT_GT (indexOf ("heard main shown yes", hidden), hidden) << "uncovered again\n" << all;
 }
 
-// The window hides while its top edge is being dragged (Ctrl+W, say) and the button comes up
-// over another program: once the window is back, a press in its content moves it no more.
-TEST (OnScreen, AWindowHiddenInTheMiddleOfADragIsNotDraggedOnceItIsBack)
+// The window hides while it is pressed (Ctrl+W, say) and the button comes up over another
+// program: its content hears the press end as the window goes, and once the window is back a
+// press in its content is a press again, for the content and for the owner, and moves it no more.
+struct HiddenMidPress
+{
+    const char* mode;
+    const char* shownAt; // where the first press left the window
+    const char* pressAt; // the second press and its move, in the window
+    const char* movedTo;
+};
+
+class OnScreenHiddenMidPress : public ::testing::TestWithParam<HiddenMidPress>
+{
+};
+
+TEST_P (OnScreenHiddenMidPress, ThePressEndsWithTheWindowAndTheNextOneIsAPress)
 {
     PrivateDisplay display;
 
     if (display.name.isEmpty())
         GTEST_SKIP() << "no Xvfb to start";
 
-    const auto [code, lines] = runOnScreen (display.name, {"hiddenMidDrag"});
+    const auto& each = GetParam();
+    const auto [code, lines] = runOnScreen (display.name, {each.mode});
     ASSERT_EQ (code, 0) << lines.joinIntoString ("\n");
     const auto all = lines.joinIntoString ("\n");
+    const auto indexOf = [&] (const juce::String& line) { return lines.indexOf (line); };
 
-    ASSERT_TRUE (lines.contains ("shown at 150,120")) << "dragged 50 to the right and 20 down, then hidden\n" << all;
-    EXPECT_TRUE (lines.contains ("after at 150,120")) << "the window followed a press in its content\n" << all;
-    EXPECT_TRUE (lines.contains ("heard main mouse 3 150,330")) << "the release reached the owner\n" << all;
+    ASSERT_TRUE (lines.contains ("shown at " + juce::String (each.shownAt))) << all;
+    EXPECT_TRUE (lines.contains ("after at " + juce::String (each.shownAt)))
+        << "the window followed a press in its content\n"
+        << all;
+
+    EXPECT_GT (indexOf ("while hidden content up"), indexOf ("while hidden content down"))
+        << "the content's press ended with the window\n"
+        << all;
+    EXPECT_FALSE (all.contains ("while hidden main mouse 3")) << "the owner heard a release it never made\n" << all;
+
+    const auto down = indexOf ("heard main mouse 1 " + juce::String (each.pressAt));
+    EXPECT_GE (indexOf ("heard content down"), 0) << "the content lost the press\n" << all;
+    EXPECT_GE (down, 0) << "the owner lost the press\n" << all;
+    EXPECT_GT (indexOf ("heard main mouse 2 " + juce::String (each.movedTo)), down) << "no drag\n" << all;
+    EXPECT_GT (indexOf ("heard main mouse 3 " + juce::String (each.movedTo)), down) << all;
 }
+
+INSTANTIATE_TEST_SUITE_P (OnScreen, OnScreenHiddenMidPress,
+                          ::testing::Values (
+                              // By its top edge: dragged 50 to the right and 20 down, then hidden.
+                              HiddenMidPress{"hiddenMidDrag", "150,120", "100,280", "150,330"},
+                              HiddenMidPress{"hiddenMidPress", "100,100", "150,300", "200,350"},
+                              HiddenMidPress{"hiddenMidPressTakenOut", "100,100", "150,300", "200,350"},
+                              HiddenMidPress{"goneMidPress", "100,100", "150,300", "200,350"}),
+                          [] (const auto& info) { return std::string (info.param.mode); });

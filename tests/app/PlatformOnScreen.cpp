@@ -3,6 +3,9 @@
 //   platform_on_screen screenshot <file.png>   windows and tray icons, drawn into a PNG
 //   platform_on_screen pointer                 the real pointer over the windows (XTest)
 //   platform_on_screen hiddenMidDrag           a window hidden while its edge is dragged, then shown
+//   platform_on_screen hiddenMidPress          a window hidden while its content is pressed, then shown
+//   platform_on_screen hiddenMidPressTakenOut  the same, its content taken out before the window hides
+//   platform_on_screen goneMidPress            the same, the window destroyed, then a new one shown
 // The tests start it on a private Xvfb; it can also be run by hand under any X server.
 
 #include "app/platform/TolvenStatusItem.h"
@@ -244,13 +247,42 @@ int pointer (OnScreenDisplay& display)
 
     return 0;
 }
-/** A drag by the top edge that the window's hiding ends half-way (the release comes in
-    another program), then a press and a move in the content once the window is back. */
-int hiddenMidDrag (OnScreenDisplay& display)
+/** Content that notes the presses and releases JUCE hands it. */
+class PressNotes : public juce::Component
+{
+public:
+    explicit PressNotes (juce::StringArray& heardLines) : lines (heardLines) {}
+
+    void mouseDown (const juce::MouseEvent&) override { lines.add ("content down"); }
+    void mouseUp (const juce::MouseEvent&) override { lines.add ("content up"); }
+
+private:
+    juce::StringArray& lines;
+};
+
+/** How the first press is cut short. */
+enum class Cut
+{
+    edgeDrag,        // a drag by the top edge, the window hidden
+    contentPress,    // a press in the content, the window hidden
+    contentTakenOut, // the same, the content taken out of the window first (as the pop-ups do)
+    windowGone       // the same, and the window destroyed (as a new kind of window is made)
+};
+
+/** A press that the window's hiding or going ends half-way (the release comes in another
+    program). Then a press and a move in the content once the window is back. */
+int hiddenMidPress (OnScreenDisplay& display, Cut cut)
 {
     display.makeDesktop (juce::Colour (0xFF4A5260));
     Heard heard;
-    auto main = makeWinTolvenWindowHost (360, 500, false, heard.callbacks ("main"));
+    const auto makeMain = [&]
+    {
+        auto made = makeWinTolvenWindowHost (360, 500, false, heard.callbacks ("main"));
+        if (made != nullptr)
+            made->moveTo (100, 100);
+        return made;
+    };
+    auto main = makeMain();
 
     if (main == nullptr)
     {
@@ -258,22 +290,41 @@ int hiddenMidDrag (OnScreenDisplay& display)
         return 1;
     }
 
-    main->moveTo (100, 100);
+    PressNotes content (heard.lines);
+    attachWindowContent (*main, content);
     main->show (true);
     runFor (display, 200);
 
-    display.movePointer ({150, 110});
+    const bool byTheEdge = cut == Cut::edgeDrag;
+    display.movePointer (byTheEdge ? juce::Point<int> (150, 110) : juce::Point<int> (150, 300));
     runFor (display, 100);
     display.press (1);
     runFor (display, 100);
-    display.movePointer ({200, 130});
+    display.movePointer (byTheEdge ? juce::Point<int> (200, 130) : juce::Point<int> (160, 310));
     runFor (display, 100);
-    main->hide();
+
+    if (cut == Cut::contentTakenOut || cut == Cut::windowGone)
+        content.getParentComponent()->removeChildComponent (&content);
+
+    if (cut == Cut::windowGone)
+        main.reset();
+    else
+        main->hide();
+
     runFor (display, 100);
     display.movePointer ({900, 800});
     runFor (display, 100);
     display.release (1);
     runFor (display, 100);
+
+    for (const auto& line : heard.lines)
+        say ("while hidden " + line);
+
+    if (cut == Cut::windowGone)
+        main = makeMain();
+
+    if (content.getParentComponent() == nullptr)
+        attachWindowContent (*main, content);
 
     main->show (true);
     runFor (display, 200);
@@ -311,9 +362,19 @@ int main (int argc, char** argv)
                 return pointer (display);
 
             if (mode == "hiddenMidDrag")
-                return hiddenMidDrag (display);
+                return hiddenMidPress (display, Cut::edgeDrag);
 
-            say ("usage: platform_on_screen screenshot <file.png> | pointer");
+            if (mode == "hiddenMidPress")
+                return hiddenMidPress (display, Cut::contentPress);
+
+            if (mode == "hiddenMidPressTakenOut")
+                return hiddenMidPress (display, Cut::contentTakenOut);
+
+            if (mode == "goneMidPress")
+                return hiddenMidPress (display, Cut::windowGone);
+
+            say ("usage: platform_on_screen screenshot <file.png> | pointer | hiddenMidDrag | hiddenMidPress | "
+                 "hiddenMidPressTakenOut | goneMidPress");
             return 2;
         });
 }
