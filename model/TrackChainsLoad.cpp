@@ -364,6 +364,12 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
     row.text = deviceLabel (device);
     row.startNote (job->chain, (int)deviceIndex, dawName);
 
+    // A share the DAW told since plays on when the save gives none, so the note keeps saying so:
+    // the same share told again changes nothing.
+    if (!device.wetShare.has_value() && takesToldWetShare (row) && !isInMultiChainRack (job->chain, (int)deviceIndex) &&
+        row.slot->getWet() < fullyWetShare)
+        row.addShownNote (wetNoteSentence (row.slot->getWet(), dawName));
+
     if (standInPlays)
     {
         row.savedSwitchedOff = row.switchedOff;

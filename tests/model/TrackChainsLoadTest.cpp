@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace quorlin::tolven;
 using quorlin::tolven::test::gainOf;
@@ -313,6 +314,50 @@ TEST_F (TrackChainsLoadTest, ACopyThatTakesANewerSaveNoLongerSaysItPlaysItsDefau
     EXPECT_EQ (entry->rows[0].slot, copy) << "the copy plays on";
     EXPECT_NEAR (gainOf (copy), 0.25f, 1e-4f);
     EXPECT_FALSE (entry->rows[0].defaultsGiven);
+}
+
+TEST_F (TrackChainsLoadTest, AWetShareTheDawToldStaysInTheNoteOfACopyThatPlaysOnAfterASave)
+{
+    struct Case
+    {
+        std::optional<double> savedWet; // what the next save holds for the device
+        float wet;
+        const char* note;
+    };
+
+    // The DAW told 50 % since the first save; the copy plays on through the second.
+    const Case cases[] = {
+        {std::nullopt, 0.5f, "It plays 50 % wet in FL Studio, and here too."},
+        {0.25, 0.25f, "It plays 25 % wet in FL Studio, and here too."},
+        {1.0, 1.0f, "It plays 100 % wet in FL Studio, and here too."},
+    };
+
+    for (const auto& c : cases)
+    {
+        readsAs ({gainDevice (0.5f)});
+        make();
+        chains->dawName = "FL Studio";
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 1u);
+        const auto copy = entry->rows[0].slot;
+        chains->setRowWet (vocals(), 0, 0.5);
+        ASSERT_EQ (entry->rows[0].shownNote(), "It plays 50 % wet in FL Studio, and here too.");
+
+        auto saved = gainDevice (0.25f);
+        saved.wetShare = c.savedWet;
+        saveAgain ({saved});
+        entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 1u);
+        ASSERT_EQ (entry->rows[0].slot, copy) << "the copy plays on";
+        EXPECT_FLOAT_EQ (copy->getWet(), c.wet);
+        EXPECT_EQ (entry->rows[0].shownNote(), c.note);
+
+        // The DAW telling the same share again changes nothing.
+        chains->setRowWet (vocals(), 0, c.wet);
+        EXPECT_EQ (entry->rows[0].shownNote(), c.note);
+        chains.reset();
+    }
 }
 
 TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCopied)
