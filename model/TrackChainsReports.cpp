@@ -21,8 +21,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    // Wet shares closer than this are the same share, whatever the DAW's rounding.
-    constexpr double wetTolerance = 0.0001;
 
     const juce::String wetSentenceStart ("It plays ");
     const juce::String wetSentenceMark ("% wet in");
@@ -403,7 +401,7 @@ void TrackChains::setRowWet (const TrackRef& ref, int rowIndex, double wet)
 
     const auto share = juce::jlimit (0.0, 1.0, wet);
 
-    if (std::abs ((double)row->slot->getWet() - share) < wetTolerance)
+    if (std::abs ((double)row->slot->getWet() - share) < sameWetShare)
         return;
 
     row->slot->setWet ((float)share);

@@ -316,33 +316,40 @@ TEST_F (TrackChainsLoadTest, ACopyThatTakesANewerSaveNoLongerSaysItPlaysItsDefau
     EXPECT_FALSE (entry->rows[0].defaultsGiven);
 }
 
-TEST_F (TrackChainsLoadTest, AWetShareTheDawToldStaysInTheNoteOfACopyThatPlaysOnAfterASave)
+TEST_F (TrackChainsLoadTest, ACopyThatPlaysOnThroughASaveTakesItsWetShareAndSaysWhatItPlays)
 {
     struct Case
     {
-        std::optional<double> savedWet; // what the next save holds for the device
+        std::optional<double> firstWet; // the first save's share for the device
+        std::optional<double> told;     // what the DAW told since
+        std::optional<double> savedWet; // the next save's share: none is fully wet
         float wet;
         const char* note;
     };
 
-    // The DAW told 50 % since the first save; the copy plays on through the second.
     const Case cases[] = {
-        {std::nullopt, 0.5f, "It plays 50 % wet in FL Studio, and here too."},
-        {0.25, 0.25f, "It plays 25 % wet in FL Studio, and here too."},
-        {1.0, 1.0f, "It plays 100 % wet in FL Studio, and here too."},
+        // A share told since the last save plays on, and the note keeps saying so.
+        {std::nullopt, 0.5, std::nullopt, 0.5f, "It plays 50 % wet in FL Studio, and here too."},
+        {0.5, 0.3, std::nullopt, 0.3f, "It plays 30 % wet in FL Studio, and here too."},
+        // Saved back at fully wet, the copy leaves the earlier save's share.
+        {0.5, std::nullopt, std::nullopt, 1.0f, ""},
+        {std::nullopt, 0.5, 0.25, 0.25f, "It plays 25 % wet in FL Studio, and here too."},
     };
 
     for (const auto& c : cases)
     {
-        readsAs ({gainDevice (0.5f)});
+        auto first = gainDevice (0.5f);
+        first.wetShare = c.firstWet;
+        readsAs ({first});
         make();
         chains->dawName = "FL Studio";
         const auto* entry = loadVocals();
         ASSERT_NE (entry, nullptr);
         ASSERT_EQ (entry->rows.size(), 1u);
         const auto copy = entry->rows[0].slot;
-        chains->setRowWet (vocals(), 0, 0.5);
-        ASSERT_EQ (entry->rows[0].shownNote(), "It plays 50 % wet in FL Studio, and here too.");
+
+        if (c.told.has_value())
+            chains->setRowWet (vocals(), 0, *c.told);
 
         auto saved = gainDevice (0.25f);
         saved.wetShare = c.savedWet;
