@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <optional>
 
@@ -365,6 +366,48 @@ TEST_F (TrackChainsLoadTest, ACopyThatPlaysOnThroughASaveTakesItsWetShareAndSays
         EXPECT_EQ (entry->rows[0].shownNote(), c.note);
         chains.reset();
     }
+}
+
+TEST_F (TrackChainsLoadTest, ASaveIsReadOnceThoughItsReloadTakesLongerThanATick)
+{
+    readsAs ({gainDevice (0.5f)});
+    auto reads = std::make_shared<std::atomic<int>> (0);
+    auto hold = std::make_shared<juce::WaitableEvent> (true);
+    hold->signal();
+    setup.chainReader = [chain = readChain, time = savedAt, reads, hold] (const TrackRef&)
+    {
+        hold->wait (30000);
+        ++*reads;
+        ChainHandOver handOver;
+        handOver.chain = *chain;
+        handOver.fileTime = *time;
+        return handOver;
+    };
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (reads->load(), 1);
+
+    // The DAW saves again; the tick sees the new time twice and the reload reads slowly.
+    hold->reset();
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+    const auto before = chainsReady.size();
+    chains->timerCallback();
+    chains->timerCallback();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return chains->currentJob() != nullptr; }, 30000));
+
+    // Ticks while it reads meet the save it is reading.
+    chains->timerCallback();
+    chains->timerCallback();
+    EXPECT_FALSE (entry->rereadWanted);
+
+    hold->signal();
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    EXPECT_EQ (reads->load(), 2);
+    EXPECT_FALSE (entry->rereadWanted);
+    EXPECT_EQ (entry->fileTime, *savedAt);
 }
 
 TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCopied)
