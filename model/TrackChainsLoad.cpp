@@ -368,14 +368,14 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
     // A save that gives no share plays the device fully wet. The copy leaves a share an earlier
     // save gave it; one the DAW told since plays on, and the note keeps saying so (the same share
     // told again changes nothing).
-    if (!device.wetShare.has_value() && takesToldWetShare (row))
+    if (!device.wetShare.has_value() && row.slot != nullptr && !standInPlays)
     {
         const auto wet = (double)row.slot->getWet();
 
         if (old != nullptr && old->wetShare.has_value() &&
             std::abs (wet - juce::jlimit (0.0, 1.0, *old->wetShare)) < sameWetShare)
             row.slot->setWet (1.0f);
-        else if (wet < fullyWetShare && !isInMultiChainRack (job->chain, (int)deviceIndex))
+        else if (takesToldWetShare (row) && wet < fullyWetShare && !isInMultiChainRack (job->chain, (int)deviceIndex))
             row.addShownNote (wetNoteSentence (wet, dawName));
     }
 

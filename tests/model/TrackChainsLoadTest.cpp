@@ -1,6 +1,8 @@
 #include "tests/model/TrackChainsLoadFixture.h"
 
 #include "app/base/CrashMemory.h"
+#include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectWords.h"
 #include "engine/MonitorEngine.h"
 #include "engine/MonitorLane.h"
 #include "engine/MonitorSlot.h"
@@ -326,6 +328,7 @@ TEST_F (TrackChainsLoadTest, ACopyThatPlaysOnThroughASaveTakesItsWetShareAndSays
         std::optional<double> savedWet; // the next save's share: none is fully wet
         float wet;
         const char* note;
+        bool ownEffect = false; // the device is one of the DAW's own, played by an own effect
     };
 
     const Case cases[] = {
@@ -335,11 +338,23 @@ TEST_F (TrackChainsLoadTest, ACopyThatPlaysOnThroughASaveTakesItsWetShareAndSays
         // Saved back at fully wet, the copy leaves the earlier save's share.
         {0.5, std::nullopt, std::nullopt, 1.0f, ""},
         {std::nullopt, 0.5, 0.25, 0.25f, "It plays 25 % wet in FL Studio, and here too."},
+        {0.5, std::nullopt, std::nullopt, 1.0f, "", true},
     };
 
     for (const auto& c : cases)
     {
-        auto first = gainDevice (0.5f);
+        const auto deviceOf = [this, &c] (float gain)
+        {
+            if (!c.ownEffect)
+                return gainDevice (gain);
+
+            auto stock = liveDevice ("Fruity Reverb 2");
+            auto settings = standInForWord ("reverb");
+            settings->name = "Fruity Reverb 2";
+            stock.ownSettings = settingsToJson (*settings);
+            return stock;
+        };
+        auto first = deviceOf (0.5f);
         first.wetShare = c.firstWet;
         readsAs ({first});
         make();
@@ -352,12 +367,13 @@ TEST_F (TrackChainsLoadTest, ACopyThatPlaysOnThroughASaveTakesItsWetShareAndSays
         if (c.told.has_value())
             chains->setRowWet (vocals(), 0, *c.told);
 
-        auto saved = gainDevice (0.25f);
+        auto saved = deviceOf (0.25f);
         saved.wetShare = c.savedWet;
         saveAgain ({saved});
         entry = chains->findEntry (vocals());
         ASSERT_EQ (entry->rows.size(), 1u);
         ASSERT_EQ (entry->rows[0].slot, copy) << "the copy plays on";
+        ASSERT_EQ (copy == entry->rows[0].ownEffect, c.ownEffect);
         EXPECT_FLOAT_EQ (copy->getWet(), c.wet);
         EXPECT_EQ (entry->rows[0].shownNote(), c.note);
 
