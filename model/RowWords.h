@@ -26,6 +26,16 @@ juce::int64 wetPercent (double share);
 /** "It plays 50 % wet in Live, and here too."; an empty DAW name reads "your DAW". */
 juce::String wetNoteSentence (double share, const juce::String& dawName);
 
+/** A share the DAW tells from here up plays fully wet and gets no sentence. */
+constexpr double fullyWetShare = 0.999;
+
+/** Wet shares closer than this are the same share, whatever the DAW's rounding. */
+constexpr double sameWetShare = 0.0001;
+
+/** The row's copy plays the wet share the DAW tells of its device: its own loaded plug-in, not
+    an own effect, a plug-in of the user's or a stand-in. */
+bool takesToldWetShare (const ChainRow& row);
+
 /** Device i sits, at any depth, inside a rack with more than one chain. */
 bool isInMultiChainRack (const TrackChain& chain, int deviceIndex);
 

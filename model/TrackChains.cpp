@@ -1245,11 +1245,14 @@ std::vector<ChainRow> TrackChains::currentJobRows (const TrackRef& ref, int& cou
 void TrackChains::timerCallback()
 {
     bool changed = false;
+    // A reload under way reads the file as it is now and takes its time when it ends: marked
+    // meanwhile, the entry would read the same save once more (and refuse the user's edits till then).
+    const auto* reloading = job != nullptr ? findEntry (job->ref) : nullptr;
 
     for (auto& entry : entries)
     {
         if ((entry->state != TrackChainEntry::loaded && entry->state != TrackChainEntry::cannotCopy) ||
-            entry->rereadWanted)
+            entry->rereadWanted || entry.get() == reloading)
             continue;
 
         const auto now = projectModificationTime (entry->ref.projectFile);

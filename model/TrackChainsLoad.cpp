@@ -20,6 +20,7 @@
 #include "readers/protools/ProToolsChains.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -363,6 +364,20 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
 
     row.text = deviceLabel (device);
     row.startNote (job->chain, (int)deviceIndex, dawName);
+
+    // A save that gives no share plays the device fully wet. The copy leaves a share an earlier
+    // save gave it; one the DAW told since plays on, and the note keeps saying so (the same share
+    // told again changes nothing).
+    if (!device.wetShare.has_value() && row.slot != nullptr && !standInPlays)
+    {
+        const auto wet = (double)row.slot->getWet();
+
+        if (old != nullptr && old->wetShare.has_value() &&
+            std::abs (wet - juce::jlimit (0.0, 1.0, *old->wetShare)) < sameWetShare)
+            row.slot->setWet (1.0f);
+        else if (takesToldWetShare (row) && wet < fullyWetShare && !isInMultiChainRack (job->chain, (int)deviceIndex))
+            row.addShownNote (wetNoteSentence (wet, dawName));
+    }
 
     if (standInPlays)
     {

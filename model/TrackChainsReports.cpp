@@ -21,10 +21,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    // Wet shares closer than this are the same share, whatever the DAW's rounding.
-    constexpr double wetTolerance = 0.0001;
-    // Above this the device plays as good as fully wet: no sentence says otherwise.
-    constexpr double fullyWet = 0.999;
 
     const juce::String wetSentenceStart ("It plays ");
     const juce::String wetSentenceMark ("% wet in");
@@ -400,20 +396,19 @@ void TrackChains::setRowWet (const TrackRef& ref, int rowIndex, double wet)
     auto* row = rowOf (ref, rowIndex, &entry);
 
     // A share that is no number says nothing about the device.
-    if (row == nullptr || !std::isfinite (wet) || row->slot == nullptr || row->userPlugin ||
-        row->slot == row->ownEffect || row->standInName.isNotEmpty())
+    if (row == nullptr || !std::isfinite (wet) || !takesToldWetShare (*row))
         return;
 
     const auto share = juce::jlimit (0.0, 1.0, wet);
 
-    if (std::abs ((double)row->slot->getWet() - share) < wetTolerance)
+    if (std::abs ((double)row->slot->getWet() - share) < sameWetShare)
         return;
 
     row->slot->setWet ((float)share);
     row->dropNoteSentences ([] (const juce::String& sentence)
                             { return sentence.startsWith (wetSentenceStart) && sentence.contains (wetSentenceMark); });
 
-    if (share < fullyWet)
+    if (share < fullyWetShare)
         row->addShownNote (wetNoteSentence (share, dawName));
 
     juce::Logger::writeToLog ("TOLVEN: " + row->text + " plays " + juce::String (wetPercent (share)) +

@@ -1,6 +1,8 @@
 #include "tests/model/TrackChainsLoadFixture.h"
 
 #include "app/base/CrashMemory.h"
+#include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectWords.h"
 #include "engine/MonitorEngine.h"
 #include "engine/MonitorLane.h"
 #include "engine/MonitorSlot.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <optional>
 
 using namespace quorlin::tolven;
 using quorlin::tolven::test::gainOf;
@@ -313,6 +317,113 @@ TEST_F (TrackChainsLoadTest, ACopyThatTakesANewerSaveNoLongerSaysItPlaysItsDefau
     EXPECT_EQ (entry->rows[0].slot, copy) << "the copy plays on";
     EXPECT_NEAR (gainOf (copy), 0.25f, 1e-4f);
     EXPECT_FALSE (entry->rows[0].defaultsGiven);
+}
+
+TEST_F (TrackChainsLoadTest, ACopyThatPlaysOnThroughASaveTakesItsWetShareAndSaysWhatItPlays)
+{
+    struct Case
+    {
+        std::optional<double> firstWet; // the first save's share for the device
+        std::optional<double> told;     // what the DAW told since
+        std::optional<double> savedWet; // the next save's share: none is fully wet
+        float wet;
+        const char* note;
+        bool ownEffect = false; // the device is one of the DAW's own, played by an own effect
+    };
+
+    const Case cases[] = {
+        // A share told since the last save plays on, and the note keeps saying so.
+        {std::nullopt, 0.5, std::nullopt, 0.5f, "It plays 50 % wet in FL Studio, and here too."},
+        {0.5, 0.3, std::nullopt, 0.3f, "It plays 30 % wet in FL Studio, and here too."},
+        // Saved back at fully wet, the copy leaves the earlier save's share.
+        {0.5, std::nullopt, std::nullopt, 1.0f, ""},
+        {std::nullopt, 0.5, 0.25, 0.25f, "It plays 25 % wet in FL Studio, and here too."},
+        {0.5, std::nullopt, std::nullopt, 1.0f, "", true},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto deviceOf = [this, &c] (float gain)
+        {
+            if (!c.ownEffect)
+                return gainDevice (gain);
+
+            auto stock = liveDevice ("Fruity Reverb 2");
+            auto settings = standInForWord ("reverb");
+            settings->name = "Fruity Reverb 2";
+            stock.ownSettings = settingsToJson (*settings);
+            return stock;
+        };
+        auto first = deviceOf (0.5f);
+        first.wetShare = c.firstWet;
+        readsAs ({first});
+        make();
+        chains->dawName = "FL Studio";
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 1u);
+        const auto copy = entry->rows[0].slot;
+
+        if (c.told.has_value())
+            chains->setRowWet (vocals(), 0, *c.told);
+
+        auto saved = deviceOf (0.25f);
+        saved.wetShare = c.savedWet;
+        saveAgain ({saved});
+        entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 1u);
+        ASSERT_EQ (entry->rows[0].slot, copy) << "the copy plays on";
+        ASSERT_EQ (copy == entry->rows[0].ownEffect, c.ownEffect);
+        EXPECT_FLOAT_EQ (copy->getWet(), c.wet);
+        EXPECT_EQ (entry->rows[0].shownNote(), c.note);
+
+        // The DAW telling the same share again changes nothing.
+        chains->setRowWet (vocals(), 0, c.wet);
+        EXPECT_EQ (entry->rows[0].shownNote(), c.note);
+        chains.reset();
+    }
+}
+
+TEST_F (TrackChainsLoadTest, ASaveIsReadOnceThoughItsReloadTakesLongerThanATick)
+{
+    readsAs ({gainDevice (0.5f)});
+    auto reads = std::make_shared<std::atomic<int>> (0);
+    auto hold = std::make_shared<juce::WaitableEvent> (true);
+    hold->signal();
+    setup.chainReader = [chain = readChain, time = savedAt, reads, hold] (const TrackRef&)
+    {
+        hold->wait (30000);
+        ++*reads;
+        ChainHandOver handOver;
+        handOver.chain = *chain;
+        handOver.fileTime = *time;
+        return handOver;
+    };
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (reads->load(), 1);
+
+    // The DAW saves again; the tick sees the new time twice and the reload reads slowly.
+    hold->reset();
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+    const auto before = chainsReady.size();
+    chains->timerCallback();
+    chains->timerCallback();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return chains->currentJob() != nullptr; }, 30000));
+
+    // Ticks while it reads meet the save it is reading.
+    chains->timerCallback();
+    chains->timerCallback();
+    EXPECT_FALSE (entry->rereadWanted);
+
+    hold->signal();
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    EXPECT_EQ (reads->load(), 2);
+    EXPECT_FALSE (entry->rereadWanted);
+    EXPECT_EQ (entry->fileTime, *savedAt);
 }
 
 TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCopied)
