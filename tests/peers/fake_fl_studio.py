@@ -8,6 +8,7 @@ usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS -
        fake_fl_studio.py forget --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py recheck --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py open --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
+       fake_fl_studio.py reopen --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py serve --script DEVICE_SCRIPT [--seconds N]
        fake_fl_studio.py road --script DEVICE_SCRIPT --mixer MIXER_FILE --arms ARMS_FILE [--seconds N]
 
@@ -15,7 +16,8 @@ usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS -
 "busy" lets another copy of HALVERIN be served first, then stops it; "forget" has the link
 hold an unarmed track muted and let it go again; "recheck" opens the project with a track muted
 that HALVERIN gave back the last time, and the user unmutes it; "open" has the link hold Vocal
-muted in Song, saved so, and FL then opens another project made from the same template; "serve" answers a running
+muted in Song, saved so, and FL then opens another project made from the same template; "reopen"
+the same, with FL opening Song itself again while the link still plays Vocal; "serve" answers a running
 HALVERIN until it has been served for N seconds (10 by default); "road" plays the mixer the
 JSON file describes ({"prog": FL's program title, "title": the project's title, "names": [...], "slots": {"3": [slot, ...]},
 "params": {"3:0": [[name, value, text], ...]}, "fxOff": [names of inserts whose effects are off]}), the inserts the arms file names (one a line)
@@ -458,6 +460,52 @@ def open_scenario(script, harness_path, held):
     harness.quit()
 
 
+def reopen_scenario(script, harness_path, held):
+    """HALVERIN plays Vocal in Song, which the user saves while Vocal is held muted. FL then opens
+    Song again, Vocal muted as saved and still armed, and HALVERIN plays it on: the mute is
+    HALVERIN's own, so the link hears Vocal unmuted, and stopping gives the mute back."""
+    harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    fl = FlStudio(script)
+    pump = fl.pump
+    check("connected", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 2, pump=pump))
+
+    def saved_row():
+        try:
+            rows = json.load(open(held)).get("tracks", [])
+        except (OSError, ValueError):
+            return False
+        return any(r.get("index") == 3 and r.get("project") == "Song" and r.get("saved") for r in rows)
+
+    harness.command("tell 3 fl:3 Vocal")
+    check("held muted", wait_for(lambda: fl.mixer.muted[3] and 3 in fl.protocol.holds, pump),
+          calls=fl.mixer.mute_calls)
+    fl.mixer.changed = 1  # FL marks the project changed by the mute
+    wait_for(lambda: False, pump, timeout=1.5)
+    fl.mixer.changed = 0  # the user saves Song
+    check("saved held", wait_for(saved_row, pump))
+
+    # FL opens Song again: Vocal muted, as it was saved.
+    fl.protocol.project_loading()
+    fl.mixer.loads += 1
+    fl.protocol.project_loaded(True)
+    with harness.lock:
+        start = len(harness.events)
+    fl.protocol.refresh()
+    wait_for(lambda: False, pump, timeout=3.0)
+    hold = fl.protocol.holds.get(3)
+    check("held again as HALVERIN's", fl.mixer.muted[3] and hold is not None and not hold["was"], hold=hold)
+    with harness.lock:
+        reports = [e for e in harness.events[start:] if e.get("event") == "arm_report"]
+    vocal = next((t for t in (reports[-1] if reports else {}).get("tracks", []) if t.get("index") == 3), {})
+    check("heard unmuted", vocal.get("muted") is False, track=vocal)
+    harness.command("stop")
+    check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
+    check("given back", wait_for(lambda: not fl.mixer.muted[3] and not fl.protocol.holds, pump),
+          calls=fl.mixer.mute_calls)
+    harness.quit()
+
+
 def busy_scenario(script, harness_path, held):
     harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
     check("ready", harness.wait(lambda e: e.get("event") == "ready"))
@@ -516,6 +564,8 @@ def main(argv):
         recheck_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "open":
         open_scenario(argument("--script"), argument("--harness"), argument("--held"))
+    elif argv[0] == "reopen":
+        reopen_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "busy":
         busy_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "road":

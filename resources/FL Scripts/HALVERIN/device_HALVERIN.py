@@ -278,12 +278,22 @@ class Protocol:
             if not (isinstance(item, list) and len(item) >= 3):
                 continue
             index, name, number = _int(item[0], -1), str(item[1]), _int(item[2], 0)
-            if (index, number) in self.unmuted or index in self.holds or not self.host.has_track(index):
+            if (index, number) in self.unmuted or not self.host.has_track(index):
                 continue
             self.unmuted.add((index, number))
             # The program names tracks trimmed; FL keeps whatever spaces the user typed.
-            if self._shown_name(index) == name.strip() and self.host.is_muted(index):
+            if self._shown_name(index) != name.strip() or not self.host.is_muted(index):
+                continue
+            hold = self.holds.get(index)
+            if hold is None:
                 self.host.set_mute(index, False)
+            elif hold["was"]:
+                # Held again before the ask came (a project saved while held, opened again): the
+                # mute the hold found is the program's own, so it goes back with the hold. Taken
+                # for the user's, the program would hear the track muted and play it silent.
+                hold["was"] = False
+                if self.compare:
+                    self.host.set_mute(index, False)
 
     def release_all(self):
         """Gives every held mute back. While FL opens a project its mixer may already be the next

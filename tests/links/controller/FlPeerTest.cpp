@@ -144,6 +144,24 @@ TEST_F (FlPeer, AnotherProjectsTrackOfTheSameNameLeavesTheMuteSongOwes)
     folder.getFile().deleteRecursively();
 }
 
+// Vocal is held muted in Song, and Song is saved so. FL then opens Song itself again, Vocal muted and
+// armed as saved, while the link still plays Vocal: that mute is HALVERIN's own, so the link hears
+// Vocal unmuted (not silencing its copy) and its stop gives the mute back.
+TEST_F (FlPeer, ASongOpenedAgainKeepsTheMuteItWasSavedWithAsHalverins)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto held = folder.getFile().getChildFile ("fl-studio-held.json");
+    const auto [code, output] = test::runToEnd (
+        juce::File ("/usr/bin/python3"),
+        {peer().getFullPathName(), "reopen", "--script", shippedScript().getFullPathName(), "--harness",
+         test::ChildProgram::builtProgram ("link_harness").getFullPathName(), "--held", held.getFullPathName()},
+        {}, 110000);
+    EXPECT_EQ (code, 0) << output;
+    EXPECT_EQ (passedChecks (linesOf (output)), 8) << output;
+    folder.getFile().deleteRecursively();
+}
+
 TEST_F (FlPeer, TheProgramFollowsTheShippedScript)
 {
     if (std::getenv ("DISPLAY") == nullptr)

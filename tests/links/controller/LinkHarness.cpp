@@ -123,6 +123,7 @@ void printCallbacks (DawLink& link)
             track->setProperty ("id", t.id);
             track->setProperty ("armed", t.armed);
             track->setProperty ("selected", t.selected);
+            track->setProperty ("muted", t.muted);
             track->setProperty ("in_ch", t.inputChannel);
             track->setProperty ("monitor", t.monitor);
             juce::Array<juce::var> devices;

@@ -92,13 +92,17 @@ namespace
     }
 
     /** The program's hello, asking for these [index, name] pairs muted, as its SysEx parts; with
-        `compare`, while the user compares FL's own sound with the program's. */
-    juce::var helloParts (const FlScriptState& state, const juce::String& muteList, bool compare = false)
+        `compare`, while the user compares FL's own sound with the program's; with `unmuteList`,
+        also asking those [index, name, request number] given back. */
+    juce::var helloParts (const FlScriptState& state, const juce::String& muteList, bool compare = false,
+                          const juce::String& unmuteList = {})
     {
         const auto hello = flHelloMessage (state);
         hello.getDynamicObject()->setProperty ("mute", parsed (muteList));
         if (compare)
             hello.getDynamicObject()->setProperty ("compare", true);
+        if (unmuteList.isNotEmpty())
+            hello.getDynamicObject()->setProperty ("unmute", parsed (unmuteList));
         return partsOf (hello);
     }
 
@@ -202,8 +206,9 @@ TEST_F (ShippedFlScript, MutesHeldInOneProjectAreNotGivenBackToTheNextProjectsTr
 // What the script mutes and gives back in FL's mixer as the program asks and the user works in FL
 // Studio. Each case: the mixer, the steps, the program's messages (a list of [index, name] pairs
 // for a hello asking those muted, the same after "ready " for a hello asking them muted while armed,
-// [index, name, request number] triples after "unmute " for one asking them given back, pairs after
-// "compare " for one asking them held while the user compares, or "bye"; any of them after "run-2: "
+// [index, name, request number] triples after "unmute " for one asking them given back (after a
+// list of pairs: asking both), pairs after "compare " for one asking them held while the user
+// compares (then " unmute " and triples: asking those given back too), or "bye"; any of them after "run-2: "
 // from another copy of the program, run "run-2"), and every mute the script sets, in order.
 struct MuteCase
 {
@@ -341,6 +346,26 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
                        {"load": [{"i": 3, "name": "Bass", "mute": true}]}, {"take": 2}]})",
          {R"([[3, "Vocal"]])", R"(run-2: [[3, "Vocal"]])", "run-2: bye"},
          {{3, true}}},
+        {"FL opens a project saved while the script held a track muted, and the program asks the track it still "
+         "plays held and its saved mute given back in one hello: the mute is the program's, so its goodbye gives "
+         "it back",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true, "mute": true}], "steps": [{"take": 0}, {"take": 1}]})",
+         {R"([[3, "Vocal"]] unmute [[3, "Vocal", 1]])", "bye"},
+         {{3, false}}},
+        {"the same when the hello asking the track held comes before the one asking its mute given back",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true, "mute": true}],
+             "steps": [{"take": 0}, {"take": 1}, {"take": 2}]})",
+         {R"([[3, "Vocal"]])", R"([[3, "Vocal"]] unmute [[3, "Vocal", 1]])", "bye"},
+         {{3, false}}},
+        {"the same while the user compares: FL's own track sounds, and is muted again once the compare ends",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true, "mute": true}],
+             "steps": [{"take": 0}, {"take": 1}, {"take": 2}]})",
+         {R"(compare [[3, "Vocal"]] unmute [[3, "Vocal", 1]])", R"([[3, "Vocal"]])", "bye"},
+         {{3, false}, {3, true}, {3, false}}},
+        {"a track the user muted before the program held it keeps that mute at the goodbye",
+         R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true, "mute": true}], "steps": [{"take": 0}, {"take": 1}]})",
+         {R"([[3, "Vocal"]])", "bye"},
+         {}},
         {"while FL opens a project that then fails to load, its names pass through the mixer: a track of the "
          "held one's name elsewhere takes no hold, and the goodbye gives the mute back where it was taken",
          R"({"tracks": [{"i": 3, "name": "Vocal", "arm": true}, {"i": 5, "name": "Vocal"}],
@@ -366,12 +391,15 @@ TEST_F (ShippedFlScript, MutesFollowTheProgramAndTheUsersMixer)
                 from.runId = "run-2";
                 message = message.fromFirstOccurrenceOf (": ", false, false);
             }
+            const auto unmutes = message.fromFirstOccurrenceOf ("] unmute ", false, false);
+            if (unmutes.isNotEmpty())
+                message = message.upToFirstOccurrenceOf ("] unmute ", false, false) + "]";
             const auto list = message.fromFirstOccurrenceOf (" ", false, false);
             program.add (message == "bye"                  ? byeParts (from)
                          : message.startsWith ("ready ")   ? askingHelloParts (from, "ready", list)
                          : message.startsWith ("unmute ")  ? askingHelloParts (from, "unmute", list)
-                         : message.startsWith ("compare ") ? helloParts (from, list, true)
-                                                           : helloParts (from, message));
+                         : message.startsWith ("compare ") ? helloParts (from, list, true, unmutes)
+                                                           : helloParts (from, message, false, unmutes));
         }
         described.getDynamicObject()->setProperty ("program", program);
 
