@@ -1042,6 +1042,7 @@ void ControllerDawLink::setProjectFile (const juce::File& file)
 
     const std::lock_guard<std::mutex> guard (shared->lock);
     shared->flFileSlotsByTrack.clear();
+    shared->flSlotsProject = file;
     projectNames.newEpoch();
 }
 

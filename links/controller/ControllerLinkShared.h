@@ -28,6 +28,7 @@ struct ControllerLinkShared
     juce::StringArray cubaseNames;                             // every track name the Cubase script told last
     std::map<int, FlTrack> flTracksByIndex;                    // the FL script's tracks of the last report
     std::map<int, std::vector<FlFileSlot>> flFileSlotsByTrack; // each track's slots as last read from the project
+    juce::File flSlotsProject;                                 // the project those slots belong to
 };
 
 } // namespace quorlin::tolven

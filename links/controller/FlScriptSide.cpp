@@ -68,6 +68,11 @@ namespace
 
         {
             const std::lock_guard<std::mutex> guard (kept->lock);
+
+            // A reading that ends after FL opened another project: its slots aren't the open project's.
+            if (ref.projectFile != kept->flSlotsProject)
+                return handOver;
+
             auto& stored = kept->flFileSlotsByTrack[number];
             changed = stored.size() != slots.size() ||
                       !std::equal (stored.begin(), stored.end(), slots.begin(),

@@ -643,6 +643,37 @@ TEST_F (FlSideFixture, ChainReaderStoresTheProjectsSlotsAndReportsAgain)
     EXPECT_TRUE (link->sharedState()->flFileSlotsByTrack.empty());
 }
 
+TEST_F (FlSideFixture, AReadingOfTheProjectBeforeLeavesTheNextProjectsSlotsAlone)
+{
+    juce::TemporaryFile copy (".flp"), next (".flp");
+    const RealPluginTrack real (copy.getFile());
+    ASSERT_GE (real.index, 1);
+    ASSERT_FALSE (real.slots.empty());
+
+    start (options());
+    link->setProjectFile (real.file);
+    scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
+    const auto reader = link->chainReader();
+
+    // FL opens another project while the reading of this one still runs: its answer comes after.
+    link->setProjectFile (next.getFile());
+    scriptSays (real.tracks);
+    ASSERT_FALSE (reports.empty());
+    const auto count = reports.size();
+
+    EXPECT_EQ (reader (real.ref()).message, "");
+    EXPECT_TRUE (link->sharedState()->flFileSlotsByTrack.empty());
+
+    test::runMessageLoopFor (100);
+    EXPECT_EQ (reports.size(), count);
+    EXPECT_EQ (reports.back().tracks[0].devices[0].name, real.slots[0].name.toLowerCase());
+
+    // Asked for, a device keeps the name it has in the project now followed.
+    link->askParams ({real.index, "Plugin Test", "fl:" + juce::String (real.index), false}, real.slots[0].name, 0, 0,
+                     false);
+    EXPECT_EQ (lastSent ("ask")["n"].toString(), real.slots[0].name);
+}
+
 TEST_F (FlSideFixture, ChainReaderRunsWhileReportsReadTheSlots)
 {
     juce::TemporaryFile copy (".flp");
