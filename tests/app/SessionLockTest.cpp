@@ -10,7 +10,8 @@ using namespace quorlin::platform;
 namespace test = quorlin::tolven::test;
 
 // The screen saver's word on a bus of the test's own, sent with gdbus as the desktop sends it,
-// reaches every shown window host as its "shown" notice.
+// reaches every shown window host as its "shown" notice. Each case has a display of its own
+// (tests/app/CMakeLists.txt), so no other program's window passes over the host's.
 
 namespace
 {
