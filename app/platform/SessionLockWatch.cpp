@@ -105,6 +105,32 @@ void SessionLockWatch::watchScreenSaver (GDBusConnection* connection)
                                                       watch.changed();
                                                   },
                                                   this, nullptr)});
+
+    // A screen saver whose name is left with no owner holds the screen no more: one that
+    // crashed, or a shell that started again, never says it is off. A name that passes to
+    // another owner waits for that one's own word.
+    for (const auto* name : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"})
+        subscriptions.push_back (
+            {connection, g_dbus_connection_signal_subscribe (
+                             connection, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+                             "/org/freedesktop/DBus", name, G_DBUS_SIGNAL_FLAGS_NONE,
+                             [] (GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                 GVariant* parameters, gpointer self)
+                             {
+                                 if (!g_variant_is_of_type (parameters, G_VARIANT_TYPE ("(sss)")))
+                                     return;
+
+                                 const gchar *name = nullptr, *before = nullptr, *after = nullptr;
+                                 g_variant_get (parameters, "(&s&s&s)", &name, &before, &after);
+
+                                 if (after != nullptr && after[0] != 0)
+                                     return;
+
+                                 auto& watch = *static_cast<SessionLockWatch*> (self);
+                                 watch.screenSaverActive = false;
+                                 watch.changed();
+                             },
+                             this, nullptr)});
 }
 
 void SessionLockWatch::watchLogind (GDBusConnection* connection)

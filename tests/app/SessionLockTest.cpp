@@ -10,7 +10,8 @@ using namespace quorlin::platform;
 namespace test = quorlin::tolven::test;
 
 // The screen saver's word on a bus of the test's own, sent with gdbus as the desktop sends it,
-// reaches every shown window host as its "shown" notice.
+// reaches every shown window host as its "shown" notice. Each case has a display of its own
+// (tests/app/CMakeLists.txt), so no other program's window passes over the host's.
 
 namespace
 {
@@ -86,6 +87,34 @@ TEST_F (LockRig, TheScreenSaverHidesTheShownWindowsUntilItEnds)
         ASSERT_TRUE (emitUntilShown (screenSaver, true, false)) << screenSaver << " never hid the window";
         EXPECT_FALSE (host->isShown());
         ASSERT_TRUE (emitUntilShown (screenSaver, false, true)) << screenSaver << " never showed it again";
+        EXPECT_TRUE (host->isShown());
+    }
+
+    EXPECT_EQ (shownChanges, std::vector<bool> ({false, true, false, true})) << "one notice per change";
+}
+
+TEST_F (LockRig, AScreenSaverThatEndsWhileOnShowsTheWindowsAgain)
+{
+    auto host = makeWinTolvenWindowHost (200, 100, false, callbacks());
+    ASSERT_NE (host, nullptr);
+    host->moveTo (50, 50);
+    host->show (false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return lastNotice (true); }, 10000));
+    shownChanges.clear();
+
+    for (const auto* screenSaver : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"})
+    {
+        test::ChildProgram saver (test::ChildProgram::builtProgram ("screen_saver_peer"), {screenSaver},
+                                  bus.environment());
+        ASSERT_TRUE (saver.start());
+        ASSERT_TRUE (test::waitUntil ([&] { return saver.output().contains ("ready"); }, 10000));
+        ASSERT_TRUE (emitUntilShown (screenSaver, true, false)) << screenSaver << " never hid the window";
+
+        // It crashes while on, and says nothing more: nothing holds the screen any more.
+        saver.kill();
+        saver.waitForExit (5000);
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return lastNotice (true); }, 10000))
+            << screenSaver << " gone, the window still hidden";
         EXPECT_TRUE (host->isShown());
     }
 
