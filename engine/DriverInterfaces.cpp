@@ -4,6 +4,7 @@
 #include "driver/platform/Registry.h"
 
 #include <mutex>
+#include <optional>
 
 namespace quorlin::tolven::driverInterfaceList
 {
@@ -40,6 +41,43 @@ namespace
     int latencyBeyondBlock (int latency, int blockSize)
     {
         return latency < 0 ? -1 : std::max (0, latency - blockSize);
+    }
+
+    /** Whose values a block held when HALVERIN named another target. */
+    struct ValuesOwner
+    {
+        std::string block;
+        juce::String interface;
+        int32_t generation = -1;
+        int64_t nextBlock = -1;
+    };
+
+    std::mutex ownerLock;
+    std::optional<ValuesOwner> valuesOwner;
+
+    // The driver reads the target when it opens an interface, so a format published since the
+    // change is the target's. A block made afresh starts its count of blocks again.
+    bool publishedSince (const DriverStatus& status, const ValuesOwner& owner)
+    {
+        return status.valid && status.formatReady &&
+               (status.generation != owner.generation || status.nextBlock < owner.nextBlock);
+    }
+
+    /** Whether the block's values are those of this target. */
+    bool describesTarget (const juce::String& target, const DriverStatus& status, const std::string& blockName)
+    {
+        if (!status.valid || target.isEmpty())
+            return false;
+
+        const std::lock_guard<std::mutex> guard (ownerLock);
+        if (!valuesOwner.has_value() || valuesOwner->block != blockName)
+            return true;
+        if (publishedSince (status, *valuesOwner))
+        {
+            valuesOwner.reset();
+            return true;
+        }
+        return target == valuesOwner->interface;
     }
 } // namespace
 
@@ -78,7 +116,28 @@ double driverStatusFor (const juce::String& name, const std::string& blockName)
     if (name.isEmpty() || name != readDriverTarget())
         return 0.0;
     const auto status = readDriverStatus (blockName);
-    return status.valid ? status.sampleRate : 0.0;
+    return describesTarget (name, status, blockName) ? status.sampleRate : 0.0;
+}
+
+void targetChosen (const juce::String& target, const std::string& blockName)
+{
+    const auto before = readDriverTarget();
+    if (target.isEmpty() || target == before)
+        return;
+
+    const auto status = readDriverStatus (blockName);
+    const std::lock_guard<std::mutex> guard (ownerLock);
+    if (!status.valid)
+    {
+        valuesOwner.reset(); // nothing in the block to mistake: what comes is the new target's
+        return;
+    }
+
+    // A change that the driver hasn't followed yet leaves the values with the interface before it.
+    const bool stillEarlier =
+        valuesOwner.has_value() && valuesOwner->block == blockName && !publishedSince (status, *valuesOwner);
+    valuesOwner =
+        ValuesOwner{blockName, stillEarlier ? valuesOwner->interface : before, status.generation, status.nextBlock};
 }
 
 RememberedInterface rememberedInterface (const juce::String& name)
@@ -105,6 +164,7 @@ juce::Array<DeviceInfo> driverInterfaces (const std::string& blockName)
 {
     const auto target = readDriverTarget();
     const auto status = target.isNotEmpty() ? readDriverStatus (blockName) : DriverStatus{};
+    const bool targetsStatus = describesTarget (target, status, blockName);
 
     juce::Array<DeviceInfo> list;
     for (const auto& name : listAsioDrivers())
@@ -114,7 +174,7 @@ juce::Array<DeviceInfo> driverInterfaces (const std::string& blockName)
         info.smallestBuffer = 16;
         info.largestBuffer = 256;
 
-        if (name == target && status.valid)
+        if (name == target && targetsStatus)
         {
             info.inputNames = channelNames ("Input", status.realInputs);
             info.outputNames = channelNames ("Output", status.realOutputs);

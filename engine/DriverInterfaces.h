@@ -46,6 +46,11 @@ namespace driverInterfaceList
     /** The sample rate the driver reports for this interface when it is the target, else 0. */
     double driverStatusFor (const juce::String& name, const std::string& blockName = appLinkBlockName());
 
+    /** HALVERIN is about to make this interface the target. The driver's block keeps the values
+        of the interface it ran last until it publishes a format again, so from here on they
+        count for the interface they came with, not for the new target, until it does. */
+    void targetChosen (const juce::String& target, const std::string& blockName = appLinkBlockName());
+
     RememberedInterface rememberedInterface (const juce::String& name);
     /** Writes the four values when any of them differs from the remembered ones. */
     void rememberInterface (const juce::String& name, const RememberedInterface& values);

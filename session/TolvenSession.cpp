@@ -4,7 +4,6 @@
 #include "app/base/OwnStore.h"
 #include "app/base/OwnStoreWriter.h"
 #include "app/base/SettingsFileStore.h"
-#include "app/platform/RegistryQueries.h"
 #include "engine/DriverInterfaces.h"
 #include "session/CrashDecisionLines.h"
 
@@ -44,8 +43,7 @@ TolvenSession::TolvenSession (Setup setup)
         // The driver runs under the chosen interface at the chosen buffers; interfaces listed
         // by the setup are not the driver's, so there is no driver to tell. A read-only
         // session (the support report) changes nothing, the registry included.
-        if (!theSetup.listInterfaces && !theSetup.readOnly)
-            platform::driverSettings (values.audio.interface, values.audio.buffer, values.audio.dawBuffer);
+        writeDriverSettings();
     }
     else
     {

@@ -235,6 +235,7 @@ void TolvenSession::writeDriverSettings()
     if (theSetup.listInterfaces || !writes())
         return;
 
+    driverInterfaceList::targetChosen (values.audio.interface);
     platform::driverSettings (values.audio.interface, values.audio.buffer, values.audio.dawBuffer);
 }
 

@@ -49,8 +49,12 @@ DriverStatus readDriverStatus (AppLinkHeader& fields)
         status.outputLatency = load (header->outputLatency, std::memory_order_relaxed);
         status.running = load (header->running, std::memory_order_relaxed) != 0;
 
+        status.generation = generation;
+        status.formatReady = load (header->formatReady) != 0;
+        status.nextBlock = load (header->nextBlock);
+
         const int32_t driverPid = load (header->driverPid);
-        if (driverPid != 0 && load (header->formatReady) != 0)
+        if (driverPid != 0 && status.formatReady)
         {
             fullFence();
             char exe[sizeof (header->driverExe)];

@@ -22,6 +22,11 @@ struct DriverStatus
     bool running = false;
     /** The host program of the driver; empty unless its process still runs. */
     std::string driverExe;
+    /** The block's generation at the read, whether a format is published, and its block count:
+        what tells a later format from the one these values came with. */
+    int32_t generation = -1;
+    bool formatReady = false;
+    int64_t nextBlock = -1;
 };
 
 /** A driver instance's refusal to serve, as HALVERIN shows it; code 0 is none. */

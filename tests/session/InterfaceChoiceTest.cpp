@@ -2,6 +2,9 @@
 #include "app/base/OwnStoreWriter.h"
 #include "driver/platform/Registry.h"
 #include "engine/DriverInterfaces.h"
+#include "engine/driverlink/AppLinkExchange.h"
+#include "engine/driverlink/ProcessClaim.h"
+#include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/TemporaryRegistry.h"
 
@@ -333,4 +336,67 @@ TEST_F (InterfaceChoiceTest, WithoutAListOfItsOwnTheSessionChoosesAmongTheInstal
     EXPECT_EQ (session.audioSetup().interface, "Fireface");
     EXPECT_EQ (driverInterfaceList::readDriverTarget(), "Fireface");
     EXPECT_EQ (session.suggestedBuffer(), 128) << "the driver's interfaces take 16..256";
+}
+
+// Live runs the Fireface through the driver when the user chooses the Babyface: until the driver
+// opens the Babyface, the list shows it with two channels of its own and no rate, and nothing
+// of the Fireface's is remembered for it.
+TEST_F (InterfaceChoiceTest, AnInterfaceChosenWhileTheDriverRunsAnotherIsNotGivenTheOthersChannels)
+{
+    namespace reg = quorlin::platform::registry;
+    test::TemporaryRegistry registry;
+    reg::allowMachineWrites (true);
+    for (const char* name : {"Babyface", "Fireface"})
+        ASSERT_EQ (reg::createKey (reg::Hive::localMachine, std::string (driverInterfaceList::asioKey) + "\\" + name),
+                   reg::Status::ok);
+    reg::allowMachineWrites (false);
+
+    const char* userBefore = std::getenv ("TOLVEN_LINK_USER");
+    const std::string savedUser = userBefore != nullptr ? userBefore : "";
+    ::setenv ("TOLVEN_LINK_USER", test::uniqueLinkUser().c_str(), 1);
+    {
+        DriverLink driverSide (userLinkNames());
+        std::string error;
+        ASSERT_TRUE (driverSide.open (error)) << error;
+
+        auto s = rig.sourceSetup();
+        s.listInterfaces = nullptr;
+        TolvenSession session (std::move (s));
+        session.chooseInterface ("Fireface", "Fireface");
+
+        LinkFormat fireface;
+        fireface.sampleRate = 96000.0;
+        fireface.blockSize = 64;
+        fireface.appInputs = 8;
+        fireface.realInputs = 8;
+        fireface.realOutputs = 8;
+        fireface.inputLatency = 160;
+        fireface.outputLatency = 200;
+        appLink::store (driverSide.block()->header.driverPid, currentProcessId());
+        appLinkExchange::publishFormat (driverSide.block()->header, fireface);
+        appLink::store (driverSide.block()->header.running, 1);
+
+        const auto listed = [&session] (const juce::String& name)
+        {
+            session.refreshInterfaces();
+            for (const auto& info : session.interfaceList())
+                if (info.name == name)
+                    return info;
+            return DeviceInfo();
+        };
+        ASSERT_EQ (listed ("Fireface").inputNames.size(), 8);
+
+        session.chooseInterface ("Babyface", "Babyface");
+        ASSERT_EQ (driverInterfaceList::readDriverTarget(), "Babyface");
+        const auto babyface = listed ("Babyface");
+        EXPECT_EQ (babyface.inputNames.size(), 2);
+        EXPECT_EQ (babyface.sampleRate, 0.0);
+        EXPECT_FALSE (babyface.active);
+        EXPECT_EQ (driverInterfaceList::rememberedInterface ("Babyface"), RememberedInterface{});
+        EXPECT_EQ (listed ("Fireface").inputNames.size(), 8) << "the Fireface keeps what the driver told of it";
+    }
+    if (userBefore != nullptr)
+        ::setenv ("TOLVEN_LINK_USER", savedUser.c_str(), 1);
+    else
+        ::unsetenv ("TOLVEN_LINK_USER");
 }

@@ -139,6 +139,93 @@ TEST_F (DriverInterfacesTest, theTargetShowsWhatTheDriverReportsAndIsRememberedA
     EXPECT_EQ (driverStatusFor ("RME Fireface USB", names.block), 0.0);
 }
 
+// The DAW still runs the Fireface through the driver when HALVERIN is set to the Focusrite: the
+// block's values stay the Fireface's until the driver opens the Focusrite and says so.
+TEST_F (DriverInterfacesTest, anotherTargetTakesNothingOfTheInterfaceTheDriverStillRuns)
+{
+    installAsioDrivers ({"Focusrite USB ASIO", "RME Fireface USB"});
+    setTarget ("RME Fireface USB");
+    runDriver (8, 8, 160, 200);
+    ASSERT_EQ (driverInterfaces (names.block).getReference (1).inputNames.size(), 8);
+
+    const auto focusriteAsItWas = [&] (const char* when)
+    {
+        const auto list = driverInterfaces (names.block);
+        const auto& focusrite = list.getReference (0);
+        EXPECT_EQ (focusrite.inputNames.size(), 2) << when;
+        EXPECT_TRUE (focusrite.anyInputNumber) << when;
+        EXPECT_EQ (focusrite.sampleRate, 0.0) << when;
+        EXPECT_FALSE (focusrite.active) << when;
+        EXPECT_EQ (focusrite.heldBy, "") << when;
+        EXPECT_EQ (rememberedInterface ("Focusrite USB ASIO"), RememberedInterface{}) << when;
+        EXPECT_EQ (driverStatusFor ("Focusrite USB ASIO", names.block), 0.0) << when;
+        EXPECT_EQ (list.getReference (1).inputNames.size(), 8) << when << ": the Fireface keeps what it had";
+    };
+
+    targetChosen ("Focusrite USB ASIO", names.block);
+    setTarget ("Focusrite USB ASIO");
+    focusriteAsItWas ("the Fireface still runs");
+
+    appLink::store (driver->header().sampleRate, 44100.0);
+    focusriteAsItWas ("read again");
+
+    appLinkExchange::detachDriver (driver->header(), currentProcessId());
+    focusriteAsItWas ("the DAW let the driver go");
+
+    runDriver (18, 20, 256, 192); // the DAW opens the driver again, now on the Focusrite
+    const auto list = driverInterfaces (names.block);
+    EXPECT_EQ (list.getReference (0).inputNames.size(), 18);
+    EXPECT_TRUE (list.getReference (0).active);
+    EXPECT_EQ (list.getReference (0).heldBy, "Cubase13.exe");
+    EXPECT_EQ (rememberedInterface ("Focusrite USB ASIO"), (RememberedInterface{18, 20, 192, 128}));
+    EXPECT_EQ (driverStatusFor ("Focusrite USB ASIO", names.block), 96000.0);
+    EXPECT_EQ (rememberedInterface ("RME Fireface USB"), (RememberedInterface{8, 8, 96, 136}));
+}
+
+// Set to the Focusrite and back before the driver followed: the values are the Fireface's again.
+TEST_F (DriverInterfacesTest, goingBackToTheInterfaceTheDriverRunsShowsItAsBefore)
+{
+    installAsioDrivers ({"Focusrite USB ASIO", "RME Fireface USB"});
+    setTarget ("RME Fireface USB");
+    runDriver (8, 8, 160, 200);
+
+    targetChosen ("Focusrite USB ASIO", names.block);
+    setTarget ("Focusrite USB ASIO");
+    EXPECT_EQ (driverInterfaces (names.block).getReference (0).inputNames.size(), 2);
+    targetChosen ("RME Fireface USB", names.block);
+    setTarget ("RME Fireface USB");
+
+    const auto list = driverInterfaces (names.block);
+    EXPECT_EQ (list.getReference (1).inputNames.size(), 8);
+    EXPECT_TRUE (list.getReference (1).active);
+    EXPECT_EQ (driverStatusFor ("RME Fireface USB", names.block), 96000.0);
+}
+
+// Nobody held the block while the DAW let the driver go, so the driver made it afresh for the
+// Focusrite: its first format has the generation the Fireface's had, and is still the Focusrite's.
+TEST_F (DriverInterfacesTest, aBlockMadeAfreshForTheNewTargetIsTheNewTargets)
+{
+    installAsioDrivers ({"Focusrite USB ASIO", "RME Fireface USB"});
+    setTarget ("RME Fireface USB");
+    runDriver (8, 8, 160, 200);
+    const float silence[64] = {};
+    const float* inputs[] = {silence, silence};
+    for (int64_t m = 0; m < 40; ++m)
+        appLinkExchange::writeBlock (driver->block(), m, inputs, 2, 64, driver->link.event());
+    const auto generation = appLink::load (driver->header().generation);
+
+    targetChosen ("Focusrite USB ASIO", names.block);
+    setTarget ("Focusrite USB ASIO");
+    driver.reset();
+    driver = std::make_unique<test::InProcessDriver> (names);
+    runDriver (18, 20, 256, 192);
+    ASSERT_EQ (appLink::load (driver->header().generation), generation);
+
+    const auto list = driverInterfaces (names.block);
+    EXPECT_EQ (list.getReference (0).inputNames.size(), 18);
+    EXPECT_EQ (rememberedInterface ("Focusrite USB ASIO"), (RememberedInterface{18, 20, 192, 128}));
+}
+
 TEST_F (DriverInterfacesTest, channelCountsAreCutTo256Names)
 {
     installAsioDrivers ({"Big Router"});
