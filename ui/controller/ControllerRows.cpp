@@ -728,10 +728,11 @@ void ControllerRows::rememberSwap (int kind, const InstalledVst3Class& plugin)
         session.addRecentSwap (ownEffectKindId (kind), classIdToHex (plugin.classId));
 }
 
-void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin)
+void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, const juce::String& shownDevice,
+                                           const InstalledVst3Class& plugin)
 {
     juce::String message;
-    if (standInChoices.putPluginInRow (track, row, plugin, message))
+    if (standInChoices.putPluginInRow (track, row, shownDevice, plugin, message))
     {
         context.collector.setStandInProblem ({});
         context.refresh();
@@ -802,7 +803,8 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
 
         popups.showMenu (
             std::move (items), at,
-            [this, pill, installed, track, device, hasBack = label.isNotEmpty()] (int id)
+            [this, pill, installed, track, device, shown = standInChoices.deviceAt (track, device),
+             hasBack = label.isNotEmpty()] (int id)
             {
                 if (id <= 0)
                     return;
@@ -816,7 +818,7 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
                 }
                 if (const int place = menuItemIndex (id); place >= 0 && place < (int)installed.size())
                 {
-                    replaceRowWithPlugin (track, device, installed[(size_t)place]);
+                    replaceRowWithPlugin (track, device, shown, installed[(size_t)place]);
                     return;
                 }
                 if (now.has_value() && id >= 1 && id <= (int)pill.commands.size())
