@@ -145,7 +145,8 @@ bool ControllerDawPage::show()
             step.id = SetUpStep::Id::DawGuide;
             step.key = item.key;
             step.done = item.done;
-            step.title = item.done && item.doneTitle.isNotEmpty() ? item.doneTitle : item.text;
+            // Named as the page's own walk rows name it: a short command, not the guide's sentence.
+            step.title = dawStepItemTitle (pageDawId, item, daw->shortName);
             step.doneTitle = item.doneTitle;
             content.walkSteps.push_back (std::move (step));
         }

@@ -35,6 +35,18 @@ namespace
     constexpr int secondStandIn = 1, secondRemove = 2, secondReload = 3, secondCopyBack = 4;
     constexpr int takeNoticeId = 53;
 
+    /** The input effects as the window's rows are read from them now. */
+    TolvenSession::InputEffectsFacts inputEffectsNow (const ControllerSetup& setup)
+    {
+        TolvenSession::InputEffectsFacts inputs;
+        if (setup.inputEffectsFacts)
+        {
+            std::vector<TakeFact> takes;
+            setup.inputEffectsFacts (inputs, takes);
+        }
+        return inputs;
+    }
+
     bool isTakeRow (const FaceRow& row)
     {
         return row.takeKey.isNotEmpty();
@@ -125,6 +137,30 @@ const LaneFacts* ControllerRows::chainFactsAt (int chain) const
     if (chain < 0 || chain >= (int)facts.lanes.size())
         return nullptr;
     return &facts.lanes[(size_t)chain];
+}
+
+std::optional<TrackRef> ControllerRows::laneTrackOf (const Pill& pill) const
+{
+    if (const auto* lane = chainFactsAt (pill.laneIndex))
+        return lane->trackRef;
+    return std::nullopt;
+}
+
+std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::optional<TrackRef>& track) const
+{
+    // A pill of no lane names nothing that can move.
+    if (!track.has_value())
+        return pill;
+
+    const auto& lanes = facts.lanes;
+    const auto at = std::find_if (lanes.begin(), lanes.end(),
+                                  [&] (const LaneFacts& lane) { return isSameTrack (lane.trackRef, *track); });
+    if (at == lanes.end())
+        return std::nullopt;
+
+    auto moved = pill;
+    moved.laneIndex = (int)(at - lanes.begin());
+    return moved;
 }
 
 const SendFacts* ControllerRows::returnFactsOf (const Pill& pill) const
@@ -692,10 +728,11 @@ void ControllerRows::rememberSwap (int kind, const InstalledVst3Class& plugin)
         session.addRecentSwap (ownEffectKindId (kind), classIdToHex (plugin.classId));
 }
 
-void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin)
+void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, const juce::String& shownDevice,
+                                           const InstalledVst3Class& plugin)
 {
     juce::String message;
-    if (standInChoices.putPluginInRow (track, row, plugin, message))
+    if (standInChoices.putPluginInRow (track, row, shownDevice, plugin, message))
     {
         context.collector.setStandInProblem ({});
         context.refresh();
@@ -766,23 +803,26 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
 
         popups.showMenu (
             std::move (items), at,
-            [this, pill, installed, track, device, hasBack = label.isNotEmpty()] (int id)
+            [this, pill, installed, track, device, shown = standInChoices.deviceAt (track, device),
+             hasBack = label.isNotEmpty()] (int id)
             {
                 if (id <= 0)
                     return;
+                const auto now = pillNow (pill, track);
                 if (id == backToOwnEffectId && hasBack)
                 {
-                    removeOrResetRow (pill);
+                    if (now.has_value())
+                        removeOrResetRow (*now);
                     context.refresh();
                     return;
                 }
                 if (const int place = menuItemIndex (id); place >= 0 && place < (int)installed.size())
                 {
-                    replaceRowWithPlugin (track, device, installed[(size_t)place]);
+                    replaceRowWithPlugin (track, device, shown, installed[(size_t)place]);
                     return;
                 }
-                if (id >= 1 && id <= (int)pill.commands.size())
-                    pillCommand (pill, pill.commands[(size_t)id - 1].first);
+                if (now.has_value() && id >= 1 && id <= (int)pill.commands.size())
+                    pillCommand (*now, pill.commands[(size_t)id - 1].first);
             },
             popups.currentAnchor(), std::move (search));
         return;
@@ -798,12 +838,15 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
     for (size_t i = 0; i < pill.commands.size(); ++i)
         items.push_back (item (pill.commands[i].second, (int)i + 1));
 
+    // The menu stays open while tracks are armed and disarmed: its choice is for its own track.
     popups.showMenu (
         std::move (items), at,
-        [this, pill] (int id)
+        [this, pill, track = laneTrackOf (pill)] (int id)
         {
-            if (id >= 1 && id <= (int)pill.commands.size())
-                pillCommand (pill, pill.commands[(size_t)id - 1].first);
+            if (id < 1 || id > (int)pill.commands.size())
+                return;
+            if (const auto now = pillNow (pill, track))
+                pillCommand (*now, pill.commands[(size_t)id - 1].first);
         },
         popups.currentAnchor());
 }
@@ -852,21 +895,25 @@ void ControllerRows::onRowMenu (const FaceRow& row, juce::Point<int> point)
 
 void ControllerRows::inputEffectMenu (int index, juce::Point<int> at)
 {
-    // Counted where the window's input-effect rows come from.
-    int count = 0;
-    if (theSetup.inputEffectsFacts)
-    {
-        TolvenSession::InputEffectsFacts inputs;
-        std::vector<TakeFact> takes;
-        theSetup.inputEffectsFacts (inputs, takes);
-        count = (int)inputs.rows.size();
-    }
+    const auto inputs = inputEffectsNow (theSetup);
+    const int count = (int)inputs.rows.size();
+    const auto shownName = index >= 0 && index < count ? inputs.rows[(size_t)index].name : juce::String();
 
     std::vector<MenuItem> items{item ("Move up", 1, index > 0), item ("Move down", 2, index < count - 1),
                                 item ("Remove", 3)};
     popups.showMenu (std::move (items), at,
-                     [this, index] (int id)
+                     [this, index, input = inputs.inputName, shownName] (int id)
                      {
+                         // Another track armed, or the list changed, while the menu was open: the
+                         // choice was for the effect the menu showed, not for what stands there now.
+                         const auto now = inputEffectsNow (theSetup);
+                         const bool same = now.inputName == input && index >= 0 && index < (int)now.rows.size() &&
+                                           now.rows[(size_t)index].name == shownName;
+                         if (!same)
+                         {
+                             context.refresh();
+                             return;
+                         }
                          if (id == 1 && theSetup.moveInputEffect)
                              theSetup.moveInputEffect (index, index - 1);
                          else if (id == 2 && theSetup.moveInputEffect)
@@ -932,8 +979,14 @@ void ControllerRows::onRowContextMenu (TolvenFace& wired, const FaceRow& row, ju
     }
 
     popups.showMenu (std::move (items), point,
-                     [this, row, point] (int id)
+                     [this, shownRow = row, track = laneTrackOf (row.pill), point] (int id)
                      {
+                         // Tracks armed or disarmed meanwhile move the lanes: the row's own track.
+                         const auto now = pillNow (shownRow.pill, track);
+                         if (!now.has_value())
+                             return;
+                         auto row = shownRow;
+                         row.pill = *now;
                          switch (id)
                          {
                          case 1:

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorlin::tolven
@@ -113,6 +114,11 @@ private:
     void returnPillCommand (const Pill& pill, PillCommand command, juce::Point<int> at);
     void removeOrResetRow (const Pill& pill);
     void pillMenu (const Pill& pill, juce::Point<int> at);
+    /** The track of the pill's lane as the window shows it now; none without one. */
+    std::optional<TrackRef> laneTrackOf (const Pill& pill) const;
+    /** The pill pointed at its track's lane as it stands now (tracks armed or disarmed move the
+        lanes); none once that track is no longer armed. A pill of no lane comes back as it is. */
+    std::optional<Pill> pillNow (const Pill& pill, const std::optional<TrackRef>& track) const;
     void inputEffectMenu (int index, juce::Point<int> at);
     void ownEffectSettingMenu (const juce::String& id, juce::Point<int> at);
     void typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText, const juce::String& explanation);
@@ -120,7 +126,8 @@ private:
     void headphoneFieldClicked (int link, juce::Point<int> at);
     static const std::vector<int>& limiterDbSteps();
     void ownSendCommand (int send, PillCommand command);
-    void replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin);
+    void replaceRowWithPlugin (const TrackRef& track, size_t row, const juce::String& shownDevice,
+                               const InstalledVst3Class& plugin);
     std::vector<FaceRow> pageRows() const;
     int pageRowIndex (const std::vector<FaceRow>& rows) const;
     const SendFacts* returnFactsOf (const Pill& pill) const;

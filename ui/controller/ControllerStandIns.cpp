@@ -247,9 +247,14 @@ void ControllerStandIns::chooseStandIn (const TrackRef& track, juce::Point<int>)
                    false, {}, {}, false);
 }
 
-bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, const InstalledVst3Class& plugin,
-                                         juce::String& reason)
+bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, const juce::String& shownDevice,
+                                         const InstalledVst3Class& plugin, juce::String& reason)
 {
+    // The choice stays open while the DAW may change the track's plug-ins: it was for the device
+    // the row showed, not for one that took its place.
+    if (deviceAt (track, row) != shownDevice)
+        return false;
+
     const int kind = ownEffectKindAt (track, row);
     if (!context.session.replaceDevice (track, (int)row, plugin, reason))
         return false;
@@ -259,11 +264,21 @@ bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, cons
     return true;
 }
 
+juce::String ControllerStandIns::deviceAt (const TrackRef& track, size_t row) const
+{
+    const auto* entry = context.session.trackChains().findEntry (track);
+    if (entry == nullptr || row >= entry->rows.size())
+        return {};
+    const auto& shown = entry->rows[row];
+    return shown.rowKey + "|" + shown.deviceName;
+}
+
 void ControllerStandIns::chooseDeviceStandIn (const TrackRef& track, size_t row)
 {
-    askForStandIn ([this, track, row] (const InstalledVst3Class& plugin, juce::String& reason)
-                   { return putPluginInRow (track, row, plugin, reason); },
-                   context.session.isInstrumentRow (track, (int)row), {}, {}, false);
+    askForStandIn (
+        [this, track, row, shown = deviceAt (track, row)] (const InstalledVst3Class& plugin, juce::String& reason)
+        { return putPluginInRow (track, row, shown, plugin, reason); },
+        context.session.isInstrumentRow (track, (int)row), {}, {}, false);
 }
 
 void ControllerStandIns::addToShownChain()

@@ -73,7 +73,12 @@ public:
     void chooseStandIn (const TrackRef& track, juce::Point<int> at);
     /** The plug-in that replaces one device row of a track's chain. */
     void chooseDeviceStandIn (const TrackRef& track, size_t row);
-    bool putPluginInRow (const TrackRef& track, size_t row, const InstalledVst3Class& plugin, juce::String& reason);
+    /** Puts the plug-in in the row while it still stands for the device a choice was opened for
+        (`deviceAt` then); a row the DAW has given another device since is left as it is. */
+    bool putPluginInRow (const TrackRef& track, size_t row, const juce::String& shownDevice,
+                         const InstalledVst3Class& plugin, juce::String& reason);
+    /** What the row of the track's chain stands for now; empty without such a row. */
+    juce::String deviceAt (const TrackRef& track, size_t row) const;
     /** A plug-in or own effect added to the chain the face shows. */
     void addToShownChain();
     /** A refusal the user must read, shown for 8 s (kept while it names a plug-in not ready yet). */

@@ -453,14 +453,21 @@ TEST_F (DawPageRig, ThePageShowsTheWalksTrackerUnderItsRowsAndAScreenReaderReads
     juce::StringArray said;
     readerTexts (*face().getAccessibilityHandler(), said);
     const auto spoken = said.joinIntoString ("\n");
+    // The dots are named as the page's walk rows name the steps, never by the guide's long sentence.
+    juce::StringArray walkTitles;
+    for (const auto& row : page->rows)
+        if (row.kind == 10)
+            walkTitles.add (row.title);
+    ASSERT_EQ (walkTitles.size(), (int)steps.size());
     for (size_t i = 0; i < steps.size(); ++i)
     {
-        const auto& step = page->walkSteps[i];
-        const auto words = step.done ? (step.title.endsWithChar ('.') ? step.title.dropLastCharacters (1) : step.title) +
-                                           ", done"
-                                     : "Step " + juce::String ((int)i + 1) + " of " + juce::String ((int)steps.size()) +
-                                           ": " + step.title;
+        const auto& title = walkTitles[(int)i];
+        const auto words = steps[i].done ? title + ", done"
+                                         : "Step " + juce::String ((int)i + 1) + " of " +
+                                               juce::String ((int)steps.size()) + ": " + title;
         EXPECT_TRUE (spoken.contains (words)) << words << "\nin\n" << spoken;
+        EXPECT_FALSE (spoken.contains (" of " + juce::String ((int)steps.size()) + ": " + steps[i].text))
+            << steps[i].text;
     }
 
     // The second dot moves the page's walk there, its rows with it.

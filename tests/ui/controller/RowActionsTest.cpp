@@ -683,6 +683,82 @@ TEST_F (RowMenus, AnInputEffectIsRefusedForWhyItCantBeAddedAndItsMenuMovesWithin
     EXPECT_EQ (enabling (0), "--remove");
 }
 
+// A row's menu stays open while tracks are armed and disarmed. Answered after another track took
+// its row's place in the list, it acts on its own track's device, and on nothing once its track went.
+TEST_F (RowMenus, ARowsMenuAnsweredAfterTracksWereArmedActsOnItsOwnTracksDevice)
+{
+    const auto vocal = switchableRow();
+    ASSERT_TRUE (vocal.has_value());
+    auto guitarCopy = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (guitarCopy, nullptr);
+    rig.chains.load ("Guitar", {guitarCopy});
+    auto* guitarEntry = session->trackChains().entryFor (test::armedTrack ("Guitar").track);
+    ASSERT_NE (guitarEntry, nullptr);
+    guitarEntry->loadedCount = (int)guitarEntry->rows.size();
+    const auto guitarOff = [&]
+    {
+        const auto* entry = session->trackChains().findEntry (test::armedTrack ("Guitar").track);
+        return entry != nullptr && !entry->rows.empty() && entry->rows[0].switchedOff;
+    };
+
+    face().onRowMenu (*vocal, {20, 20});
+    const auto leaveOut = idOf ("Leave out while recording");
+    ASSERT_GT (leaveOut, 0) << texts().joinIntoString (" | ");
+    rig.arm (*session, {test::audioLane ("Guitar"), test::audioLane ("Vocal")});
+    controller->refresh();
+    ASSERT_EQ (controller->windowFacts().lanes.size(), 2u);
+    ASSERT_EQ (controller->windowFacts().lanes[1].label, "Vocal");
+
+    choose (leaveOut);
+    EXPECT_TRUE (vocalRow (0)->switchedOff);
+    EXPECT_FALSE (guitarOff()) << "Vocal's menu left Guitar's plug-in out";
+
+    // Guitar's menu, answered once Guitar is no longer armed and Vocal stands in its place.
+    session->toggleRow (test::armedTrack ("Vocal").track, 0, true);
+    auto guitar = *vocal;
+    guitar.pill.laneIndex = 0;
+    face().onRowMenu (guitar, {20, 20});
+    ASSERT_EQ (idOf ("Leave out while recording"), leaveOut);
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    controller->refresh();
+    ASSERT_EQ (controller->windowFacts().lanes[0].label, "Vocal");
+    choose (leaveOut);
+    EXPECT_FALSE (vocalRow (0)->switchedOff) << "Guitar's menu left Vocal's plug-in out";
+}
+
+TEST_F (RowMenus, AnInputEffectsMenuAnsweredAfterAnotherInputWasArmedLeavesThatInputsEffects)
+{
+    const auto& s = controller->setup();
+    juce::String reason;
+    session->setInputEffects (true);
+    session->setTakeMode (1);
+    ASSERT_TRUE (s.addInputEffect (gain, reason)) << reason;
+    const auto first = session->inputEffectsStatus().inputName;
+
+    // The menu of the armed input's one effect opens, and while it stands Live arms the track on
+    // another input, which gets an effect of its own.
+    FaceRow effect;
+    effect.inputEffectIndex = 0;
+    face().onRowMenu (effect, {});
+    ASSERT_EQ (idOf ("Remove"), 3);
+    auto moved = test::armedTrack ("Vocal");
+    moved.inputChannel = 2;
+    session->setArmedTracks ({moved});
+    ASSERT_NE (session->inputEffectsStatus().inputName, first);
+    ASSERT_TRUE (s.addInputEffect (gain, reason)) << reason;
+
+    choose (3);
+    EXPECT_EQ (session->inputEffectsStatus().rows.size(), 1u) << "the other input's effect was removed";
+
+    // Back on the first input its effect is there still, and a menu opened now removes it.
+    session->setArmedTracks ({test::armedTrack ("Vocal")});
+    ASSERT_EQ (session->inputEffectsStatus().inputName, first);
+    ASSERT_EQ (session->inputEffectsStatus().rows.size(), 1u);
+    face().onRowMenu (effect, {});
+    choose (3);
+    EXPECT_TRUE (session->inputEffectsStatus().rows.empty());
+}
+
 TEST_F (RowMenus, TheSwapMenuOfAnOwnEffectsRowOffersPlugInsAndTheSearchReplacesTheRow)
 {
     // The track's device plays the program's compressor in its place.

@@ -1,3 +1,4 @@
+#include "tests/support/TestProcessors.h"
 #include "tests/ui/controller/RowActionsRig.h"
 
 #include "ui/controller/ControllerStandIns.h"
@@ -218,6 +219,31 @@ TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
     row->look = 2;
     face().onRowButton (*row, {});
     EXPECT_EQ (choicesAsked, 1);
+}
+
+// The choice stays open while the DAW changes the track's plug-ins. Answered after the DAW put
+// another plug-in in the row's place, it replaces nothing; asked again, it replaces that one.
+TEST_F (StandIns, ARowsStandInChosenAfterTheDawPutAnotherPlugInInItsPlaceReplacesNothing)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+    const auto track = test::armedTrack ("Vocal").track;
+    controller->standIns().chooseDeviceStandIn (track, 0);
+    ASSERT_EQ (choicesAsked, 1);
+
+    loadVocal ({std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash"), copy});
+    controller->refresh();
+    chooseNamed (gain.name);
+    const auto* entry = session->trackChains().findEntry (track);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_EQ (entry->rows[0].deviceName, "Squash");
+    EXPECT_TRUE (entry->rows[0].standInName.isEmpty()) << "the choice made for Test Gain replaced Squash";
+    EXPECT_TRUE (entry->rows[1].standInName.isEmpty());
+
+    controller->standIns().chooseDeviceStandIn (track, 0);
+    ASSERT_EQ (choicesAsked, 2);
+    chooseNamed (gain.name);
+    EXPECT_EQ (entry->rows[0].standInName, gain.name);
 }
 
 // The row's kind picks the list: an instrument's row offers the instruments alone, any other
