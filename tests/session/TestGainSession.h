@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace quorlin::tolven::test
 {
 
@@ -43,6 +45,9 @@ struct TestGainSession : ::testing::Test
     // The name the saved project gives the track it found at the armed track's place; empty when
     // it found it by its name.
     std::shared_ptr<juce::String> foundByPlaceAs = std::make_shared<juce::String>();
+    // Run on the reader's thread before each read; set before make, as the reader keeps it.
+    std::shared_ptr<std::function<void (const TrackRef&)>> beforeRead =
+        std::make_shared<std::function<void (const TrackRef&)>>();
     std::unique_ptr<TolvenSession> session;
 
     void SetUp() override
@@ -77,8 +82,10 @@ struct TestGainSession : ::testing::Test
         abilities.tellsReturnTracks = true;
         session->setProjectContext (
             abilities,
-            [chain = readChain, foundAs = foundByPlaceAs] (const TrackRef&)
+            [chain = readChain, foundAs = foundByPlaceAs, hook = beforeRead] (const TrackRef& ref)
             {
+                if (*hook)
+                    (*hook) (ref);
                 ChainHandOver handOver;
                 handOver.chain = *chain;
                 handOver.projectTrackName = *foundAs;

@@ -43,11 +43,13 @@ namespace
         return row;
     }
 
-    // The edit entry speaks for the preset's plug-ins only once it has loaded exactly them.
+    // The edit entry speaks for the preset's plug-ins only once it has loaded exactly them. A
+    // load still waiting its turn replaces it too: a plug-in moved meanwhile keeps the count, and
+    // the copies stand in the old order.
     bool entryCounts (const TrackChainEntry* entry, const Preset& preset)
     {
         return entry != nullptr && entry->state == TrackChainEntry::loaded && !entry->reloading &&
-               entry->rows.size() == preset.plugins.size();
+               !entry->rereadWanted && entry->rows.size() == preset.plugins.size();
     }
 
     // The load state of a row's words for a plug-in not installed.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 
@@ -214,6 +215,30 @@ struct PresetsOfThreeKinds : Presets
         plugin.id = classIdToHex (installed.classId);
         plugin.module = installed.module;
         return plugin;
+    }
+};
+
+/** The same, where the read of an armed "Bass" waits until the test lets it go, so the chain
+    model's one job stays busy meanwhile. */
+struct PresetsBesideALoad : PresetsOfThreeKinds
+{
+    std::atomic<bool> holding{false};
+    juce::WaitableEvent letGo;
+
+    void SetUp() override
+    {
+        *beforeRead = [this] (const TrackRef& ref)
+        {
+            if (ref.name == "Bass" && holding)
+                letGo.wait (20000);
+        };
+        PresetsOfThreeKinds::SetUp();
+    }
+
+    void TearDown() override
+    {
+        letGo.signal();
+        PresetsOfThreeKinds::TearDown();
     }
 };
 } // namespace
@@ -880,4 +905,55 @@ TEST_F (PresetsOfThreeKinds, APresetsPageTellsALeftOutPluginFromOneThatDidntLoad
         20000))
         << pageRow (gain.name, 0)->text;
     EXPECT_FALSE (session->crashGuard().find (classIdToHex (gain.classId).toLowerCase()).has_value());
+}
+
+// A plug-in moved on a preset's page while another track's chain loads waits for the preset's
+// copies to load again in the new order: the copies loaded in the old order say nothing of the
+// plug-ins now in their places.
+TEST_F (PresetsBesideALoad, APlugInMovedWhileAnotherChainLoadsIsGettingReadyUntilThePresetLoadsAgain)
+{
+    const auto stem = library().add ("Three", {pluginOf (quirks), pluginOf (gain), pluginOf (broken)}, {});
+    controller->pages().openPresetPage (stem);
+    ASSERT_EQ (controller->pages().openPageNumber(), 2);
+    const auto settled = [&]
+    {
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                controller->refresh();
+                return pageRow ("Shaper", 0)->text == "Didn't open" && pageRow (quirks.name, 0)->attention;
+            },
+            20000);
+    };
+    ASSERT_TRUE (settled()) << pageRow ("Shaper", 0)->text;
+
+    holding = true;
+    auto bass = test::armedTrack ("Bass");
+    bass.inputChannel = 1;
+    session->setArmedTracks ({vocal, bass});
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (bass.track);
+            return entry != nullptr && entry->state == TrackChainEntry::reading;
+        },
+        10000));
+
+    // Shaper to the top: the copy in that place is still Test Quirks.
+    face().onListRowMoved (2, 0);
+    ASSERT_EQ (library().find (stem)->plugins[0].name, "Shaper");
+    controller->refresh();
+    for (const auto& name : {juce::String ("Shaper"), quirks.name, gain.name})
+    {
+        const auto row = pageRow (name, 0);
+        ASSERT_TRUE (row.has_value()) << name;
+        EXPECT_EQ (row->text, "Getting ready") << name;
+        EXPECT_EQ (row->pillState, 1) << name;
+        EXPECT_FALSE (row->canOpen || row->canRetry) << name;
+    }
+
+    holding = false;
+    letGo.signal();
+    EXPECT_TRUE (settled()) << pageRow ("Shaper", 0)->text;
+    EXPECT_EQ (pageRow ("Shaper", 0)->number, 0);
 }

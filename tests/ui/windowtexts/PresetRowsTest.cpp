@@ -187,4 +187,12 @@ TEST (PresetRows, PageRows)
 
     entry.rows.resize (2);
     EXPECT_EQ (presetPageRows (preset, &entry, true)[4].text, "Getting ready") << "the entry holds other rows";
+
+    entry.rows.resize (3);
+    for (const auto replaced : {&TrackChainEntry::reloading, &TrackChainEntry::rereadWanted})
+    {
+        auto waiting = entry;
+        waiting.*replaced = true;
+        EXPECT_EQ (presetPageRows (preset, &waiting, true)[6].text, "Getting ready") << "a new load is on its way";
+    }
 }
