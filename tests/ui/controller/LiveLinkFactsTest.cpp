@@ -622,7 +622,9 @@ TEST_F (MicrophoneFacts, TheWalkTellsTheMicrophoneAccess)
 TEST_F (UnsavedFacts, SettingsThatCantBeSavedAreToldAsThem)
 {
     playVocalUnderAController();
-    // A folder in the settings file's place: no save can replace it.
+    // A folder in the settings file's place: no save can replace it. A save still queued from the
+    // start would put the file back between the two.
+    OwnStoreWriter::shared().waitForWrites();
     const auto settingsFile = rig.folder.getChildFile (TolvenSession::settingsFileName);
     ASSERT_TRUE (settingsFile.deleteFile());
     ASSERT_TRUE (settingsFile.getChildFile ("inside").create());
