@@ -46,6 +46,11 @@ namespace
             replaceFileByRename (part.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()))
             return true;
 
+        // What can't be renamed over (an empty folder of the file's name, say) is taken away
+        // first; only here is there a moment without the script.
+        if (copied && destination.deleteFile() && part.moveFileTo (destination))
+            return true;
+
         part.deleteFile();
         return false;
     }

@@ -28,6 +28,7 @@ SERVED_GONE_S = 10.0   # a copy silent this long is gone: its mutes are given ba
 PARAMS_LOOK_S = 0.25   # how often the armed tracks' effect parameters are looked at for moves
 PARAMS_LOOKED = 1024   # parameters of one slot looked at; FL's wrapper lists thousands of empty ones
 LOAD_WAIT_S = 60.0     # a project load FL never said the end of stops counting as one
+MOST_ASKS_KEPT = 64    # asks kept while they wait for a project load; the program asks again anyway
 
 
 # ---------------------------------------------------------------------------------------------
@@ -153,6 +154,7 @@ class Protocol:
         self.project_serial = -1   # the first tracks serial of the project FL opened last
         self.names_unsure = False  # the program hasn't seen that project's tracks yet
         self.release_after_load = False  # the mutes were let go while FL opened a project
+        self.asks_after_load = {}  # asks waiting for a project load, by what they ask
 
     # What the program says.
     def take_sysex(self, data):
@@ -168,10 +170,14 @@ class Protocol:
         if kind == "hello":
             self._hello(message, run)
         elif kind == "ask" and run == self.run and run:
-            self._ask(message)
+            if self._asks_wait():
+                self._keep_ask(message)
+            else:
+                self._ask(message)
         elif kind == "bye" and run == self.run and run:
             self.release_all()
             self.run = ""
+            self.asks_after_load = {}
         return True
 
     def _hello(self, message, run):
@@ -193,6 +199,7 @@ class Protocol:
             self.told_muted = set()
             self.unmuted = set()
             self.param_values = {}
+            self.asks_after_load = {}
         self.last_hello = now
         # The tracks the program remembers a mute of are told even when only unmuted: it can
         # forget a mute only once it sees the track without it.
@@ -216,6 +223,8 @@ class Protocol:
             # opened another, a track of the same name and number there is not that track.
             if not self.names_unsure:
                 self._unmute_asked(message.get("unmute"))
+        if not self._asks_wait():
+            self._answer_kept_asks()
         if first:
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
         self.refresh(force_tracks=message.get("seen") != self.serial, force_project=message.get("pseen") != self.pserial)
@@ -367,8 +376,32 @@ class Protocol:
             # its mixer looks the same: the program names it back once it has read it.
             self.tracks_text = None
             self.project_serial = self.serial + 1
+            self.names_unsure = True  # until a hello names that project's tracks
         elif self.release_after_load:
             self.release_all()
+        if not self._asks_wait():
+            self._answer_kept_asks()
+
+    def _asks_wait(self):
+        """An ask waits while FL opens a project, and after it opened another until the program
+        has read that project's tracks: a slot of the asked name may be the next project's plug-
+        in, and its values would be set on the copy of the one before's. A load that leaves the
+        project open answers it at its end; once the program has read the new project's tracks,
+        what it still asks is about them."""
+        return self._loading() or self.names_unsure
+
+    def _keep_ask(self, message):
+        key = (_int(message.get("i"), -1), str(message.get("n", "")), _int(message.get("nth"), 0),
+               max(0, _int(message.get("from"), 0)))
+        self.asks_after_load.pop(key, None)
+        self.asks_after_load[key] = message
+        while len(self.asks_after_load) > MOST_ASKS_KEPT:
+            self.asks_after_load.pop(next(iter(self.asks_after_load)))
+
+    def _answer_kept_asks(self):
+        asks, self.asks_after_load = self.asks_after_load, {}
+        for message in asks.values() if self.run else []:
+            self._ask(message)
 
     def _ask(self, message):
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))
@@ -503,6 +536,8 @@ class Protocol:
     def idle(self):
         if self.release_after_load and not self._loading():
             self.release_all()  # FL began a load and never said its end
+        if self.asks_after_load and not self._asks_wait():
+            self._answer_kept_asks()
         if self.run and self.clock() - self.last_hello > SERVED_GONE_S:
             self.release_all()
             self.run = ""

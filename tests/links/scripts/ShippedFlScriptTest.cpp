@@ -549,6 +549,62 @@ TEST_F (ShippedFlScript, WhileFlOpensAProjectItsMixerIsNotTold)
     EXPECT_EQ (opened.tracksLoads, 1);
 }
 
+// The program asks for a plug-in's parameters while FL opens a project: the slot of that name
+// may be the next project's plug-in by now, and its values would be set on the copy of the one
+// before's. The ask waits: a load that leaves the project open answers it at its end; after FL
+// opened another project it waits, as any ask then, until the program has read that project's
+// tracks, and what the program asks is about them from then on.
+TEST_F (ShippedFlScript, AnAskWhileFlOpensAProjectWaitsForTheLoadsEnd)
+{
+    const juce::String opened =
+        R"({"load": [{"i": 3, "name": "Vocal", "arm": true, "slots": [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0}]}]})";
+    struct Case
+    {
+        const char* what;
+        juce::String steps; // after the load began and the plug-in there moved
+        bool answered;
+    };
+    const Case cases[] = {
+        {"still opening", R"({"take": 1}, {"idle": 1})", false},
+        {"the load failed", R"({"take": 1}, {"load_failed": true})", true},
+        {"FL never said the end", R"({"take": 1}, {"idle": 61})", true},
+        {"the program said goodbye meanwhile", R"({"take": 1}, {"take": 2}, {"load_failed": true})", false},
+        {"another project opened", R"({"take": 1}, )" + opened, false},
+        {"another project opened and the program read its tracks", R"({"take": 1}, )" + opened + R"(, {"take": 3})",
+         true},
+        {"asked after another project opened", opened + R"(, {"take": 1}, {"idle": 1})", false},
+        {"asked after another project opened, then its tracks read", opened + R"(, {"take": 1}, {"take": 3})", true},
+    };
+
+    auto ask = flAskMessage (3, "Pro-Q 3", 0, 0);
+    ask.getDynamicObject()->setProperty ("r", state.runId);
+    const auto read = flHelloMessage (state);
+    read.getDynamicObject()->setProperty ("seen", 2); // the tracks the script sent as the project opened
+    const auto program = juce::Array<juce::var> (
+        {partsOf (flHelloMessage (state)), partsOf (ask), byeParts (state), partsOf (read)});
+
+    for (const auto& c : cases)
+    {
+        auto described = parsed (R"({
+            "tracks": [{"i": 3, "name": "Vocal", "arm": true, "slots": [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0}]}],
+            "params": {"3:0": [["Gain", 0.5, "0.0 dB"]]},
+            "steps": [{"take": 0}, {"idle": 1}, {"loading": true}, {"set": "3:0", "param": 0, "value": 0.75, "text": "6.0 dB"}, )" +
+                                 c.steps + "]}");
+        described.getDynamicObject()->setProperty ("program", program);
+
+        FlScriptState told;
+        told.runId = state.runId;
+        runShippedFlScript (described, told);
+        EXPECT_EQ (told.params.valid, c.answered) << c.what;
+        if (c.answered)
+        {
+            EXPECT_TRUE (told.params.ok) << c.what;
+            EXPECT_EQ (told.params.trackIndex, 3) << c.what;
+            EXPECT_EQ (told.params.rows.size(), 1u) << c.what;
+        }
+    }
+}
+
 // Once the program has read the tracks of the project FL opened, what it asks is about that
 // project again: a track left muted from the last time is given back, though the mixer changed
 // since (the hello names the first tracks message of the project, not the latest).
