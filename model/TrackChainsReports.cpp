@@ -548,12 +548,22 @@ bool TrackChains::copyBackToDaw (const TrackRef& ref, int rowIndex)
         return false;
 
     bool took = false;
+    // The plug-in may run a message loop of its own while it takes them, in which its track
+    // closes: what it is given, and the copy, are held here, and the row is looked up again.
+    const auto copy = row->slot;
+    const auto saved = *device;
 
     {
         const auto step = crashmemory::endStepOnExit (
-            crashmemory::beginStep (row->slot->key, row->slot->getName(), crashmemory::Step::settings));
-        took = giveSavedState (row->slot, *device);
+            crashmemory::beginStep (copy->key, copy->getName(), crashmemory::Step::settings));
+        took = giveSavedState (copy, saved);
     }
+
+    row = rowOf (ref, rowIndex, &entry);
+    watch = row != nullptr && row->slot == copy ? copyEditWatchOf (copy.get()) : nullptr;
+
+    if (watch == nullptr)
+        return false;
 
     if (!took)
     {

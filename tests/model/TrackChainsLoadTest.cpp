@@ -846,3 +846,36 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileAPlugInsCodeRunsEndsItsLoadThere)
         setup = defaults;
     }
 }
+
+// Giving an edited copy its DAW values back runs the plug-in's code too: a track closed meanwhile
+// is left alone, and nothing is said of a copy it no longer has.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileItsCopyTakesItsDawValuesBackIsLeftAlone)
+{
+    auto closing = std::make_shared<bool> (false);
+    setup.replacementStateGiver = [this, closing] (juce::AudioPluginInstance& plugin, const ChainDevice& device)
+    {
+        const auto took = giveDeviceState (plugin, device);
+
+        if (std::exchange (*closing, false))
+            chains->closeTrack (vocals());
+
+        return took;
+    };
+    readsAs ({gainDevice (0.5f)});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->loadedCopies().size(), 1u);
+    const auto copy = entry->loadedCopies().front();
+    auto* watch = chains->copyEditWatchOf (copy.get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+
+    TimedLog log;
+    *closing = true;
+    EXPECT_FALSE (chains->copyBackToDaw (vocals(), 0));
+    EXPECT_FALSE (*closing);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_TRUE (log.starting ("HALVERIN: Halverin Test Gain on Vocals").isEmpty()) << log.lines.joinIntoString ("\n");
+    EXPECT_NEAR (gainOf (copy), 0.5f, 1e-4f) << "the copy took the values all the same";
+}
