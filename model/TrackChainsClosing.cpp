@@ -548,6 +548,11 @@ void TrackChains::applyKeptRowState (TrackChainEntry& entry, int rowIndex, const
         row.slot->getProcessor().setStateInformation (kept.copyState.getData(), (int)kept.copyState.getSize());
     }
 
+    // Closed while the plug-in took them (it may run a message loop of its own): the row and
+    // its watch are gone.
+    if (endRequested)
+        return;
+
     watch->markEdited();
 }
 
@@ -611,6 +616,11 @@ void TrackChains::applyKeptRowStates (TrackChainEntry& entry, const std::vector<
                 continue;
 
             applyKeptRowState (entry, i, found->second);
+
+            // The entry closed meanwhile, and its kept record with it.
+            if (endRequested)
+                return;
+
             it->rows.erase (found);
             applied = true;
         }
@@ -649,6 +659,10 @@ void TrackChains::applyClosedCopyStates (TrackChainEntry& entry)
 
             used.insert (i);
             applyKeptRowState (entry, i, kept);
+
+            if (endRequested)
+                return;
+
             break;
         }
     }

@@ -176,7 +176,15 @@ void TrackChains::openReturnStandIn (TrackChainEntry& entry)
         return;
 
     if (const auto standIn = findStandIn (returnStandIns, entry.ref.projectFile, entry.returnStandInKey))
-        entry.returnStandIn = openCopy (*standIn);
+    {
+        auto opened = openCopy (*standIn);
+
+        // Closed while the plug-in opened (it may run a message loop of its own): the entry is gone.
+        if (endRequested)
+            return;
+
+        entry.returnStandIn = std::move (opened);
+    }
 }
 
 void TrackChains::openDeviceStandIns (std::vector<ChainRow>& rows, const TrackChain& chain, TrackChainEntry& entry,
@@ -206,6 +214,11 @@ void TrackChains::openDeviceStandIns (std::vector<ChainRow>& rows, const TrackCh
         {
             const auto opened = openCopy (*standIn);
 
+            // Closed while the plug-in opened (it may run a message loop of its own): the entry
+            // and its rows are gone.
+            if (endRequested)
+                return;
+
             if (opened.slot != nullptr || opened.leftOut)
                 row.putStandIn (opened, standIn->plugin, key);
         }
@@ -229,6 +242,10 @@ void TrackChains::openAddedPlugins (std::vector<ChainRow>& rows, const TrackChai
         if (const auto standIn = findStandIn (deviceStandIns, entry.ref.projectFile, key))
         {
             auto row = openCopy (*standIn);
+
+            if (endRequested)
+                return;
+
             row.addedKey = key;
             row.rackDepth = 0;
             rows.push_back (std::move (row));

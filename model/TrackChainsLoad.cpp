@@ -267,7 +267,20 @@ void TrackChains::loadNextStep (int jobId, size_t deviceIndex)
 
     if (reuse >= 0 && reuse < (int)entry->rows.size())
     {
-        job->rows.push_back (reuseRow (*entry, deviceIndex, reuse));
+        // Giving the copy the newer settings runs the plug-in's code, which may run a message
+        // loop of its own: an end asked meanwhile waits for the step, as a load's does.
+        inLoadStep = true;
+        auto row = reuseRow (*entry, deviceIndex, reuse);
+        inLoadStep = false;
+
+        if (endRequested)
+        {
+            endRequested = false;
+            endJob();
+            return;
+        }
+
+        job->rows.push_back (std::move (row));
         ++job->nextDevice;
         tellChanged();
         loadNext();
@@ -362,6 +375,10 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
         }
     }
 
+    // The entry may have closed while the plug-in took them: its old device is gone with it.
+    if (endRequested)
+        return row;
+
     row.text = deviceLabel (device);
     row.startNote (job->chain, (int)deviceIndex, dawName);
 
@@ -444,6 +461,21 @@ void TrackChains::finishJob()
 
     const auto before = entry->loadedCopies();
 
+    // Opening the plug-ins kept for the rows, giving kept settings and preparing the copies run
+    // plug-ins' code, which may run a message loop of its own in which the entry closes: an end
+    // asked meanwhile waits, and the rest is left undone.
+    inLoadStep = true;
+    const auto ended = [this]
+    {
+        if (!endRequested)
+            return false;
+
+        endRequested = false;
+        inLoadStep = false;
+        endJob();
+        return true;
+    };
+
     if (job->fromPending)
     {
         keepRowStandInStates (*entry);
@@ -457,10 +489,16 @@ void TrackChains::finishJob()
 
     openDeviceStandIns (rows, chain, *entry, originKind, entry->rows);
 
+    if (ended())
+        return;
+
     if (!job->fromPending)
         dropStaleStandIns (chain, *entry, originKind);
 
     openAddedPlugins (rows, chain, *entry, originKind, entry->rows);
+
+    if (ended())
+        return;
 
     // Also an own effect a replacement plays in front of: taken away, it plays what was set here.
     if (entry->isTrackOwnChain (originKind))
@@ -520,10 +558,20 @@ void TrackChains::finishJob()
 
     watchCopies();
     applyClosedCopyStates (*entry);
+
+    if (ended())
+        return;
+
     applyKeptRowStates (*entry, before, !job->fromPending);
+
+    if (ended())
+        return;
 
     if (entry->ref.isReturn)
         openReturnStandIn (*entry);
+
+    if (ended())
+        return;
 
     if (entry->loadedCopies() != before)
         ++entry->copiesGeneration;
@@ -532,6 +580,10 @@ void TrackChains::finishJob()
     if (setup.copiesReady)
         setup.copiesReady (entry->loadedCopies());
 
+    if (ended())
+        return;
+
+    inLoadStep = false;
     measureRowLatency (*entry);
 
     const auto ref = entry->ref;

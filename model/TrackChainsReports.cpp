@@ -502,7 +502,25 @@ bool TrackChains::giveSavedState (const std::shared_ptr<MonitorSlot>& copy, cons
 {
     // A playing copy fades to dry first, so the change is never heard half-way.
     const bool playing = setup.slotIsPlaying && setup.slotIsPlaying (copy.get());
-    const CopyEditWatch::OwnChange ownChange (copyEditWatchOf (copy.get()));
+
+    // The plug-in may run a message loop of its own while it takes them, in which the copy's
+    // entry closes and its watch goes: the change ends on the watch only while it is there.
+    struct OwnChangeWhileWatched
+    {
+        const TrackChains& chains;
+        const MonitorSlot* copy;
+        CopyEditWatch* watch;
+
+        ~OwnChangeWhileWatched()
+        {
+            if (watch != nullptr && chains.copyEditWatchOf (copy) == watch)
+                watch->endOwnChange();
+        }
+    } const ownChange{*this, copy.get(), copyEditWatchOf (copy.get())};
+
+    if (ownChange.watch != nullptr)
+        ownChange.watch->beginOwnChange();
+
     return giveSettingsThroughSlot (
         *copy,
         [this, &device] (juce::AudioProcessor& processor)
@@ -530,12 +548,22 @@ bool TrackChains::copyBackToDaw (const TrackRef& ref, int rowIndex)
         return false;
 
     bool took = false;
+    // The plug-in may run a message loop of its own while it takes them, in which its track
+    // closes: what it is given, and the copy, are held here, and the row is looked up again.
+    const auto copy = row->slot;
+    const auto saved = *device;
 
     {
         const auto step = crashmemory::endStepOnExit (
-            crashmemory::beginStep (row->slot->key, row->slot->getName(), crashmemory::Step::settings));
-        took = giveSavedState (row->slot, *device);
+            crashmemory::beginStep (copy->key, copy->getName(), crashmemory::Step::settings));
+        took = giveSavedState (copy, saved);
     }
+
+    row = rowOf (ref, rowIndex, &entry);
+    watch = row != nullptr && row->slot == copy ? copyEditWatchOf (copy.get()) : nullptr;
+
+    if (watch == nullptr)
+        return false;
 
     if (!took)
     {

@@ -9,10 +9,13 @@
 #include "hosting/StateHandOver.h"
 #include "model/ChainKeys.h"
 #include "model/CopyEditWatch.h"
+#include "model/StandInTable.h"
+#include "model/TrackChainJob.h"
 #include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "readers/protools/ProToolsChains.h"
 #include "readers/stockstates/ProToolsStockPages.h"
+#include "tests/hosting/StateInstance.h"
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/MessageLoop.h"
@@ -649,4 +652,230 @@ TEST_F (TrackChainsLoadTest, AnAaxStateTheCopyDidNotTakeIsSaidUnderTheCopy)
     EXPECT_TRUE (row.notes.contains ("Halverin Test Gain didn't take its settings from Pro Tools, so it plays at its "
                                      "own defaults. Set it by hand."))
         << row.notes;
+}
+
+namespace
+{
+// A plug-in that tells when it is given a state.
+class StateTakingInstance final : public test::StateInstance
+{
+public:
+    explicit StateTakingInstance (std::function<void()> onTaking) : taking (std::move (onTaking)) {}
+
+    void setStateInformation (const void* data, int size) override
+    {
+        StateInstance::setStateInformation (data, size);
+        taking();
+    }
+
+private:
+    std::function<void()> taking;
+};
+} // namespace
+
+// A plug-in's code may run a message loop of its own (a licence prompt while it opens, say), in
+// which a call posted meanwhile closes the track it works for. The track's load ends right there:
+// nothing of the gone entry is touched again, it is never told ready, and asked for again the
+// track loads afresh.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileAPlugInsCodeRunsEndsItsLoadThere)
+{
+    enum class While
+    {
+        keptPlugInsOpenForDevices, // the plug-ins the user put in two devices' places
+        addedPlugInsOpen,          // two the user added to the track
+        aReturnsPlugInOpens,
+        aCopyTakesANewSave, // a copy that plays on through a save
+        theCopiesArePrepared,
+        aCopyTakesWhatWasSetHere // the copy edited here, given its edit back as its track is armed again
+    };
+
+    for (const auto during : {While::keptPlugInsOpenForDevices, While::addedPlugInsOpen, While::aReturnsPlugInOpens,
+                              While::aCopyTakesANewSave, While::theCopiesArePrepared, While::aCopyTakesWhatWasSetHere})
+    {
+        SCOPED_TRACE ((int)during);
+        chains.reset();
+        gone.clear();
+        chainsReady.clear();
+        ready.clear();
+
+        for (const auto* name : {StandInTable::deviceStandInsFileName, StandInTable::returnStandInsFileName})
+            home.dataFolder().getChildFile (name).deleteFile();
+
+        auto track = vocals();
+        track.isReturn = during == While::aReturnsPlugInOpens;
+        auto closing = std::make_shared<bool> (false);
+        const auto closeIfAsked = [this, closing, track]
+        {
+            if (std::exchange (*closing, false))
+                chains->closeTrack (track);
+        };
+
+        auto defaults = setup;
+        setup.loadOptions = [closeIfAsked, options = setup.loadOptions, this]
+        {
+            // Asked again once every row is made: a plug-in kept for the track is being opened.
+            if (const auto* job = chains != nullptr ? chains->currentJob() : nullptr;
+                job != nullptr && job->nextDevice == job->chain.devices.size())
+                closeIfAsked();
+
+            return options();
+        };
+        setup.replacementStateGiver = [closeIfAsked] (juce::AudioPluginInstance& plugin, const ChainDevice& device)
+        {
+            const auto took = giveDeviceState (plugin, device);
+            closeIfAsked();
+            return took;
+        };
+        setup.copiesReady = [this, closeIfAsked] (const auto& copies)
+        {
+            ready = copies;
+            closeIfAsked();
+        };
+
+        const StandIn gainRecord{
+            "Vocals", "Halverin Test Gain", classIdToHex (gainClass), test::gainBundle().getFullPathName(), {}};
+        const auto keep = [this, &gainRecord] (const char* fileName, const juce::String& key)
+        {
+            auto table = loadStandInFile (home.dataFolder(), fileName);
+            putStandIn (table, project, key, gainRecord);
+        };
+
+        std::shared_ptr<MonitorSlot> playing;
+
+        if (during == While::aCopyTakesWhatWasSetHere)
+        {
+            setup.pauseBeforeLoadMs = 0;
+            setup.replacementLoader = [closeIfAsked] (const ChainDevice& device, const LoadOptions&)
+            {
+                LoadedPlugin loaded;
+                loaded.outcome = LoadedPlugin::loadedAndVerified;
+                loaded.pluginName = device.name;
+                loaded.instance = std::make_unique<StateTakingInstance> (closeIfAsked);
+                return loaded;
+            };
+            ChainDevice squash;
+            squash.kind = kindVst3;
+            squash.name = "Squash";
+            readsAs ({squash});
+            make();
+            const auto* entry = loadVocals();
+            ASSERT_NE (entry, nullptr);
+            ASSERT_EQ (entry->loadedCopies().size(), 1u);
+            auto* watch = chains->copyEditWatchOf (entry->loadedCopies().front().get());
+            ASSERT_NE (watch, nullptr);
+            watch->markEdited();
+
+            // No longer armed, its copy closes with what was set here kept; armed again, it loads.
+            ASSERT_EQ (chains->closeUnarmedCopies(), 1);
+            chainsReady.clear();
+            gone.clear();
+            *closing = true;
+            chains->ensureEntry (track, true);
+        }
+        else if (during == While::aCopyTakesANewSave)
+        {
+            readsAs ({gainDevice (0.5f)});
+            make();
+            const auto* entry = loadVocals();
+            ASSERT_NE (entry, nullptr);
+            ASSERT_EQ (entry->loadedCopies().size(), 1u);
+            playing = entry->loadedCopies().front();
+            chainsReady.clear();
+
+            *closing = true;
+            readsAs ({gainDevice (0.25f)});
+            *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+            ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+        }
+        else
+        {
+            if (during == While::keptPlugInsOpenForDevices)
+            {
+                readsAs ({liveDevice ("Eq8"), liveDevice ("Compressor2")});
+                keep (StandInTable::deviceStandInsFileName, chainRowKey (*readChain, 0));
+                keep (StandInTable::deviceStandInsFileName, chainRowKey (*readChain, 1));
+            }
+            else if (during == While::addedPlugInsOpen)
+            {
+                readsAs ({liveDevice ("Eq8")});
+                keep (StandInTable::deviceStandInsFileName, trackChainKey (*readChain) + "|+added#1");
+                keep (StandInTable::deviceStandInsFileName, trackChainKey (*readChain) + "|+added#2");
+            }
+            else if (during == While::aReturnsPlugInOpens)
+            {
+                readsAs ({liveDevice ("Eq8")});
+                keep (StandInTable::returnStandInsFileName, trackChainKey (*readChain));
+            }
+            else
+            {
+                readsAs ({gainDevice (0.5f)});
+            }
+
+            make();
+            *closing = true;
+            chains->ensureEntry (track, true);
+        }
+
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, closing] { return !*closing && chains->currentJob() == nullptr; }, 30000));
+        EXPECT_EQ (chains->findEntry (track), nullptr);
+        EXPECT_TRUE (chainsReady.empty()) << "a track that went is never told ready";
+
+        if (playing != nullptr)
+        {
+            EXPECT_EQ (gone, (std::vector<std::shared_ptr<MonitorSlot>>{playing})) << "its copy left the engine once";
+        }
+
+        // Asked for again, the track loads afresh, with what the user kept for it.
+        ready.clear();
+        chains->ensureEntry (track, true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, track]
+            {
+                const auto* entry = chains->findEntry (track);
+                return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+            },
+            30000));
+        const auto* entry = chains->findEntry (track);
+        ASSERT_NE (entry, nullptr);
+        EXPECT_EQ (ready, entry->loadedCopies());
+        const bool two = during == While::keptPlugInsOpenForDevices || during == While::addedPlugInsOpen;
+        EXPECT_EQ (entry->loadedCopies().size(), two ? 2u : 1u);
+
+        chains.reset();
+        setup = defaults;
+    }
+}
+
+// Giving an edited copy its DAW values back runs the plug-in's code too: a track closed meanwhile
+// is left alone, and nothing is said of a copy it no longer has.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileItsCopyTakesItsDawValuesBackIsLeftAlone)
+{
+    auto closing = std::make_shared<bool> (false);
+    setup.replacementStateGiver = [this, closing] (juce::AudioPluginInstance& plugin, const ChainDevice& device)
+    {
+        const auto took = giveDeviceState (plugin, device);
+
+        if (std::exchange (*closing, false))
+            chains->closeTrack (vocals());
+
+        return took;
+    };
+    readsAs ({gainDevice (0.5f)});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->loadedCopies().size(), 1u);
+    const auto copy = entry->loadedCopies().front();
+    auto* watch = chains->copyEditWatchOf (copy.get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+
+    TimedLog log;
+    *closing = true;
+    EXPECT_FALSE (chains->copyBackToDaw (vocals(), 0));
+    EXPECT_FALSE (*closing);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_TRUE (log.starting ("HALVERIN: Halverin Test Gain on Vocals").isEmpty()) << log.lines.joinIntoString ("\n");
+    EXPECT_NEAR (gainOf (copy), 0.5f, 1e-4f) << "the copy took the values all the same";
 }
