@@ -378,7 +378,9 @@ void TolvenSession::closePresetEdits()
 
 bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex, bool force)
 {
-    if (!isPresetChain (entry) || rowIndex < 0 || rowIndex >= (int)entry.rows.size() ||
+    // An entry waiting to be read again may still hold the preset's old list: after two copies
+    // of one plug-in swapped places, its rows would write the old order's states over the new.
+    if (!isPresetChain (entry) || entry.rereadWanted || rowIndex < 0 || rowIndex >= (int)entry.rows.size() ||
         rowIndex >= (int)entry.chain.devices.size())
         return false;
 

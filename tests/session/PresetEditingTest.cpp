@@ -1,7 +1,10 @@
 #include "tests/session/TestGainSession.h"
 
 #include "engine/MonitorSlot.h"
+#include "model/TrackChainJob.h"
 #include "model/records/ClassIdConversion.h"
+
+#include <atomic>
 
 using namespace quorlin::tolven;
 
@@ -381,4 +384,63 @@ TEST_F (PresetEditingTest, APresetMadeFromATrackLeavesOutAPlugInTheDawReportsGon
     const auto plugins = session->presetPluginsOf (vocal.track);
     ASSERT_EQ (plugins.size(), 1u) << "the copy of the gone plug-in is silent; a preset holds it no more";
     EXPECT_NEAR (gainInState (*session, plugins[0]), 0.5f, 1e-6);
+}
+
+TEST_F (PresetEditingTest, CopiesWaitingToBeReadAgainAfterAMoveStoreNothingIntoThePreset)
+{
+    // The vocal's read stays on the worker while the preset's list changes, so the preset's
+    // entry waits for its own read again.
+    auto holdRead = std::make_shared<std::atomic<bool>> (false);
+    *beforeRead = [holdRead] (const TrackRef&)
+    {
+        while (holdRead->load())
+            juce::Thread::sleep (2);
+    };
+    const auto release = [holdRead] (void*) { holdRead->store (false); };
+    const std::unique_ptr<void, decltype (release)> releaseAtEnd (holdRead.get(), release);
+    make();
+    const auto key = session->presets().add ("Pair", {gainEffect (0.5f), gainEffect (0.25f)}, {});
+    ASSERT_TRUE (key.isNotEmpty());
+    const auto gains = [&]
+    {
+        std::vector<float> list;
+        for (const auto& plugin : session->presets().find (key)->plugins)
+            list.push_back (std::round (gainInState (*session, plugin) * 100.0f) / 100.0f);
+        return list;
+    };
+
+    session->setEditedPreset (key);
+    const auto editRef = TolvenSession::presetEditRef (*session->presets().find (key));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (editRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 2 &&
+                   entry->rows[1].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    holdRead->store (true);
+    readChain->devices = {gainDevice (0.75f)};
+    session->setArmedTracks ({test::armedTrack ("Vocal")});
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* job = session->trackChains().currentJob();
+            return job != nullptr && job->ref.name == "Vocal";
+        },
+        30000));
+
+    session->movePresetPlugin (key, 0, 1);
+    ASSERT_EQ (gains(), (std::vector<float>{0.25f, 0.5f}));
+    auto* entry = session->trackChains().findEntry (editRef);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (entry->rereadWanted);
+
+    // The copy at the old first place closes its editor: its row is the second now.
+    session->deviceSettingsChanged (entry->rows[0].slot.get());
+    EXPECT_EQ (gains(), (std::vector<float>{0.25f, 0.5f})) << "a closed editor";
+
+    session->setEditedPreset ({});
+    EXPECT_EQ (gains(), (std::vector<float>{0.25f, 0.5f})) << "leaving the page";
 }
