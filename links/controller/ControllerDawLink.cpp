@@ -612,9 +612,7 @@ void ControllerDawLink::reviewStrips()
         armWindowLook();
     }
 
-    if (project != juce::File() && !projectRead.exists())
-        projectRead = logicActiveProjectFile (project);
-
+    refreshProjectRead();
     stripNames.noteNameRows();
     updatePortSharing();
     if (dawSide != nullptr)
@@ -1044,6 +1042,19 @@ void ControllerDawLink::setProjectFile (const juce::File& file)
     shared->flFileSlotsByTrack.clear();
     shared->flSlotsProject = file;
     projectNames.newEpoch();
+}
+
+void ControllerDawLink::refreshProjectRead()
+{
+    if (project == juce::File())
+        return;
+
+    // Logic Pro may open another alternative of the same package; while its information list
+    // names none that is there, the file found last stays.
+    const auto active = logicActiveProjectFile (project);
+
+    if (!projectRead.exists() || (active != projectRead && active.existsAsFile()))
+        projectRead = active;
 }
 
 void ControllerDawLink::setUnitCount (int count)

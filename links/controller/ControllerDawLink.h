@@ -477,6 +477,8 @@ private:
         the lamps given. */
     void traceRecRdyChanges (int unit, const std::array<int, 32>& before);
     void goSilent();
+    /** The file read for the project: the package's active alternative for Logic Pro. */
+    void refreshProjectRead();
     void saveHeldMutes();
     void giveBackAtStop();
     // The units as the strip mutes press on them.

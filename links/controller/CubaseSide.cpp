@@ -235,8 +235,7 @@ void ControllerDawLink::CubaseSide::review()
     if (!owner.running || owner.currentState != LiveLinkState::connected)
         return;
 
-    if (owner.project != juce::File() && !owner.projectRead.existsAsFile())
-        owner.projectRead = logicActiveProjectFile (owner.project);
+    owner.refreshProjectRead();
 
     {
         const std::lock_guard<std::mutex> hold (owner.shared->lock);

@@ -557,8 +557,7 @@ void ControllerDawLink::FlScriptSide::review()
         owner.shared->flTracksByIndex = std::move (byIndex);
     }
 
-    if (owner.project != juce::File() && !owner.projectRead.exists())
-        owner.projectRead = logicActiveProjectFile (owner.project);
+    owner.refreshProjectRead();
 
     auto report = reportNow();
     const auto text = "fl\n" + flReadingText (report);

@@ -1,5 +1,6 @@
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/links/controller/LogicPrefsWriter.h"
+#include "tests/support/PropertyListWriters.h"
 #include "tests/support/RunningProgram.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -530,6 +531,49 @@ TEST_F (SurfaceStrips, LogicKeepsTheArmedTrackThroughAnInterfaceSwap)
         EXPECT_EQ (log.starting (ended).size(), 1);
         link->stop();
         EXPECT_EQ (log.starting (ended).size(), 1) << "said once";
+    }
+}
+
+// Logic Pro opened another alternative of the same package, or its information list names one
+// only now: the reports name that one's file, so its tracks' chains are read from it.
+TEST_F (ArmReport, TheAlternativeLogicProHasOpenNowIsTheFileRead)
+{
+    test::TemporaryHome home;
+    const auto package = home.home().getChildFile ("Music/Song.logicx");
+    const auto information = package.getChildFile ("Resources/ProjectInformation.plist");
+    const auto data = [&package] (int number)
+    {
+        return package.getChildFile ("Alternatives")
+            .getChildFile (juce::String (number).paddedLeft ('0', 3))
+            .getChildFile ("ProjectData");
+    };
+    ASSERT_TRUE (data (0).create().wasOk());
+    ASSERT_TRUE (data (1).create().wasOk());
+
+    connect ("logic");
+    link->setProjectFile (package);
+    dawSends (0, {names (eight)});
+    ASSERT_FALSE (reports.empty());
+    EXPECT_EQ (reports.back().project, package.getFullPathName()) << "two alternatives, none named open";
+
+    const struct
+    {
+        const char* information;
+        int read;
+    } steps[] = {{"{'ActiveVariant': 0}", 0}, {"{'ActiveVariant': 1}", 1}, {"{'ActiveVariant': 7}", 1}};
+    int seconds = 0;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.information);
+        ASSERT_TRUE (test::writePlistlibFile (information, step.information, true));
+        seconds += 10;
+        ASSERT_TRUE (
+            information.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (seconds)));
+        const auto before = reports.size();
+        dawSends (0, {lamp (0x18, seconds % 20 == 10 ? 0x7f : 0x00)});
+        ASSERT_GT (reports.size(), before);
+        EXPECT_EQ (reports.back().project, data (step.read).getFullPathName());
     }
 }
 
