@@ -481,7 +481,9 @@ void TakePrints::takeAnswer (const LiveTakeAnswer& answer)
 void TakePrints::takeChanged (const LiveTakeChange& change)
 {
     auto* entry = find (change.take);
-    if (entry == nullptr || entry->waitingForLive || entry->printedFile == juce::File())
+    // A take being printed again keeps its print: the swap that ends it settles what the clip
+    // plays, and a take dropped from under the queue would hold every later take back.
+    if (entry == nullptr || entry->waitingForLive || entry->printedFile == juce::File() || current == change.take)
         return;
     entry->state = change.swapped ? 4 : 5;
     entry->reason = change.swapped ? 0 : 1;

@@ -175,6 +175,29 @@ TEST_F (TakePrintsTest, ATakeIsPrintedSwappedAndRestored)
     EXPECT_EQ (juce::File (lastSwapFile).getFileName(), "Bass 12 (printed 2).wav");
 }
 
+TEST_F (TakePrintsTest, AnUndoInLiveWhileATakePrintsAgainHoldsNoLaterTakeBack)
+{
+    prints->addTake (take ("12"));
+    printUntilAsked ("12");
+    pendingSwap (answer ("12", true));
+    ASSERT_TRUE (prints->printAgain ("12"));
+    prints->addTake (take ("13"));
+    EXPECT_EQ (fact ("13").text, "Bass take 13 waits until the take before it is printed.");
+
+    // Live's file watch for the second print is under way when the user undoes the swap.
+    LiveTakeChange change;
+    change.valid = true;
+    change.take = "12";
+    change.swapped = false;
+    prints->takeChanged (change);
+
+    printUntilAsked ("12");
+    EXPECT_EQ (juce::File (lastSwapFile).getFileName(), "Bass 12 (printed 2).wav");
+    pendingSwap (answer ("12", true));
+    EXPECT_EQ (fact ("12").state, 4);
+    printUntilAsked ("13");
+}
+
 TEST_F (TakePrintsTest, APlayingClipIsTriedEveryTwoSecondsThirtyTimes)
 {
     prints->addTake (take ("1"));
