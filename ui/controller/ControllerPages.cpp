@@ -26,10 +26,12 @@ namespace
         for (size_t i = 0; i < rows.size(); ++i)
         {
             const auto& row = rows[i];
+            // A Return is told from the track's other Returns by its place among its sends.
             const bool fits = page == 7
                                   ? row.isReverb
                                   : !row.isReverb && row.ownSendIndex < 0 && row.pill.laneIndex == pill.laneIndex &&
-                                        row.pill.row == pill.row && row.pill.isSend == pill.isSend;
+                                        row.pill.row == pill.row && row.pill.isSend == pill.isSend &&
+                                        (!pill.isSend || row.pill.sendIndex == pill.sendIndex);
             if (fits)
             {
                 index = (int)i;
