@@ -11,6 +11,8 @@
 #include "ui/windowtexts/SettingsFactsCollect.h"
 #include "ui/sharedwords/EffectPageFacts.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -24,10 +26,12 @@ namespace
         for (size_t i = 0; i < rows.size(); ++i)
         {
             const auto& row = rows[i];
+            // A Return is told from the track's other Returns by its place among its sends.
             const bool fits = page == 7
                                   ? row.isReverb
                                   : !row.isReverb && row.ownSendIndex < 0 && row.pill.laneIndex == pill.laneIndex &&
-                                        row.pill.row == pill.row && row.pill.isSend == pill.isSend;
+                                        row.pill.row == pill.row && row.pill.isSend == pill.isSend &&
+                                        (!pill.isSend || row.pill.sendIndex == pill.sendIndex);
             if (fits)
             {
                 index = (int)i;
@@ -306,8 +310,10 @@ void ControllerPages::showOpenPage()
         const auto& state = context.face().shownState();
         int index = -1;
         int count = (int)state.rows.size();
-        const auto* row = rowOfPage (state.rows, openPage, pagePill, index);
-        if (row == nullptr)
+        // A page whose track is no longer armed has no row.
+        const bool trackShown = openPage == 7 || followPagePillTrack();
+        const FaceRow* row = trackShown ? rowOfPage (state.rows, openPage, pagePill, index) : nullptr;
+        if (row == nullptr && trackShown)
         {
             row = rowOfPage (state.sendRows, openPage, pagePill, index);
             count = (int)state.sendRows.size();
@@ -348,8 +354,8 @@ void ControllerPages::showOpenPage()
                                                             : "Your plug-in";
 
             content.title = row->name;
-            content.identity = "row|" + juce::String (pagePill.laneIndex) + "|" + juce::String (pagePill.row) + "|" +
-                               (pagePill.isSend ? "return" : "track");
+            content.identity = "row|" + (pagePillTrack ? pagePillTrack->id : juce::String (pagePill.laneIndex)) + "|" +
+                               juce::String (pagePill.row) + "|" + (pagePill.isSend ? "return" : "track");
             content.effect = FacePage::Effect::ofChain;
             content.showsReplace = row->actionKind == 1;
             const bool removes = row->look == buttonRemove;
@@ -601,10 +607,29 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
     pageSend = -1;
     pagePill = row.pill;
     pageRowName = row.name;
+    pagePillTrack.reset();
+    if (const auto* lane = context.chainFactsAt (row.pill.laneIndex))
+        pagePillTrack = lane->trackRef;
     showOpenPage();
 
     if (runCommand && (row.nameAction == (int)PillCommand::showInDaw || row.nameAction == (int)PillCommand::openCopy))
         context.pillCommand (row.pill, (PillCommand)row.nameAction);
+}
+
+bool ControllerPages::followPagePillTrack()
+{
+    if (!pagePillTrack.has_value())
+        return true;
+
+    const auto& lanes = context.facts().lanes;
+    const auto at =
+        std::find_if (lanes.begin(), lanes.end(),
+                      [this] (const LaneFacts& lane) { return isSameTrack (lane.trackRef, *pagePillTrack); });
+    if (at == lanes.end())
+        return false;
+
+    pagePill.laneIndex = (int)(at - lanes.begin());
+    return true;
 }
 
 void ControllerPages::openReverbPage()

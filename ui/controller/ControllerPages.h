@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace quorlin::tolven
@@ -130,6 +131,8 @@ private:
     void addEffectPageFacts (EffectPageFacts& pageFacts);
     /** The face row of a track's own effect whose page is open. */
     bool isOwnEffectRow (const FaceRow& row) const;
+    /** Page 6: the pill's lane becomes its track's lane now; false once the track has none. */
+    bool followPagePillTrack();
     /** Whether a page's tip stays folded: it opens by itself the first three times it is met. */
     bool tipStaysClosed (int tip);
 
@@ -139,9 +142,11 @@ private:
 
     int openPage = 0;
     juce::String pageKey;
-    // Page 6: the face row's pill and name.
+    // Page 6: the face row's pill and name, and the track of the pill's lane: tracks armed or
+    // disarmed meanwhile move the lanes, and the page stays with its own track's device.
     Pill pagePill;
     juce::String pageRowName;
+    std::optional<TrackRef> pagePillTrack;
     // Page 5: the track row or the own send, the name it showed when opened, and the preset to go
     // back to.
     TrackRef pageTrack;

@@ -407,7 +407,7 @@ int ControllerRows::pageRowIndex (const std::vector<FaceRow>& rows) const
 
         if (thePages.openPageNumber() == 6 && !row.isReverb && row.ownSendIndex < 0 &&
             pill.laneIndex == thePages.pill().laneIndex && pill.row == thePages.pill().row &&
-            pill.isSend == thePages.pill().isSend)
+            pill.isSend == thePages.pill().isSend && (!pill.isSend || pill.sendIndex == thePages.pill().sendIndex))
             return i;
 
         if (thePages.openPageNumber() == 5 && thePages.send() < 0 && !row.isReverb && row.ownSendIndex < 0 &&

@@ -159,6 +159,62 @@ TEST_F (RowActions, AFaceRowsPageOpensStepsAndClosesWhenItsRowGoes)
     EXPECT_FALSE (face().isPageOpen());
 }
 
+// A plug-in's page stays open while tracks are armed and disarmed. When another track takes its
+// lane's place in the list, the page goes on showing its own track's device, and it closes once
+// its track is no longer armed.
+TEST_F (RowActions, ARowsPageStaysWithItsTracksDeviceWhileTracksAreArmed)
+{
+    auto vocal = switchableRow();
+    ASSERT_TRUE (vocal.has_value());
+    vocal->nameAction = (int)PillCommand::showInDaw;
+    face().onRowName (*vocal);
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
+
+    // Guitar plays the same plug-in, left out, and comes first in the list.
+    auto guitarCopy = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (guitarCopy, nullptr);
+    rig.chains.load ("Guitar", {guitarCopy});
+    auto* guitarEntry = session->trackChains().entryFor (test::armedTrack ("Guitar").track);
+    ASSERT_NE (guitarEntry, nullptr);
+    guitarEntry->loadedCount = (int)guitarEntry->rows.size();
+    session->toggleRow (test::armedTrack ("Guitar").track, 0, false);
+    rig.arm (*session, {test::audioLane ("Guitar"), test::audioLane ("Vocal")});
+    controller->refresh();
+    ASSERT_EQ (controller->windowFacts().lanes.size(), 2u);
+    ASSERT_EQ (controller->windowFacts().lanes[1].label, "Vocal");
+
+    // The page stands at Vocal's row of the face, and a step up goes to Guitar's plug-in.
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
+    const auto& rows = face().shownState().rows;
+    const int shown = face().shownPage()->pageIndex;
+    ASSERT_TRUE (shown >= 0 && shown < (int)rows.size());
+    EXPECT_EQ (rows[(size_t)shown].pill.laneIndex, 1) << "the page shows Guitar's plug-in";
+    face().onPageStep (-1);
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
+    EXPECT_EQ (controller->pages().pill().laneIndex, 0);
+    EXPECT_FALSE (face().shownState().rows[(size_t)face().shownPage()->pageIndex].on) << "Guitar's is left out";
+    face().onPageStep (1);
+    EXPECT_EQ (controller->pages().pill().laneIndex, 1);
+    EXPECT_TRUE (face().shownState().rows[(size_t)face().shownPage()->pageIndex].on);
+
+    // Vocal's page opened while Vocal comes first; then Vocal is no longer armed and Guitar's
+    // lane takes its place: the page has no row left.
+    rig.arm (*session, {test::audioLane ("Vocal"), test::audioLane ("Guitar")});
+    controller->refresh();
+    ASSERT_EQ (controller->windowFacts().lanes[0].label, "Vocal");
+    face().onPageBack();
+    vocal = deviceRow (0);
+    ASSERT_TRUE (vocal.has_value());
+    ASSERT_EQ (vocal->pill.laneIndex, 0);
+    vocal->nameAction = (int)PillCommand::showInDaw;
+    face().onRowName (*vocal);
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
+    rig.arm (*session, {test::audioLane ("Guitar")});
+    controller->refresh();
+    ASSERT_EQ (controller->windowFacts().lanes.size(), 1u);
+    EXPECT_EQ (controller->pages().openPageNumber(), 0) << "Vocal's page went on with Guitar's plug-in";
+}
+
 // The strip shows no page: a row's name clicked in the chain drop-down under it unfolds the
 // window, which shows that row's page, the plug-in's or the built-in reverb's.
 TEST_F (RowActions, ARowsPageAskedFromTheDropdownUnfoldsTheWindowToShowIt)

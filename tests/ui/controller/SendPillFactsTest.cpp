@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace quorlin::tolven::test
@@ -195,5 +196,41 @@ TEST_F (SendPillFacts, AReturnLeftOutOrPlayedByAStandInSaysSo)
             for (const auto& [command, label] : row.pill.commands)
                 offersRemove = offersRemove || label == "Remove the stand-in";
     EXPECT_TRUE (offersRemove) << pills (Pills::sends);
+}
+
+// Two Returns whose pills name no row of their chain: the page steps from the built-in reverb's
+// to the first Return's and on to the second's, each page naming its own Return.
+TEST_F (SendPillFacts, TheReturnsPagesStepFromOneReturnToTheNext)
+{
+    followTheLink();
+    sendTo ({{"Plate", {liveDevice ("Reverb")}}, {"Hall", {liveDevice ("Reverb")}}});
+    ASSERT_TRUE (sendsRead (2)) << pills (Pills::sends) << "\n" << notices();
+    session->setReverbPercent (30, true);
+    controller->refresh();
+
+    auto& face = controller->windowFace();
+    const auto& rows = face.shownState().sendRows;
+    const auto reverb = std::find_if (rows.begin(), rows.end(), [] (const FaceRow& row) { return row.isReverb; });
+    ASSERT_NE (reverb, rows.end());
+    juce::StringArray returns;
+    for (const auto& row : rows)
+        if (row.pill.isSend)
+            returns.add (row.name);
+    ASSERT_EQ (returns.size(), 2) << returns.joinIntoString (" / ");
+
+    face.onRowName (*reverb);
+    ASSERT_EQ (controller->pages().openPageNumber(), 7);
+    juce::StringArray stepped;
+    for (int i = 0; i < 4 && controller->pages().openPageNumber() != 0; ++i)
+    {
+        const auto before = face.shownPage()->pageIndex;
+        face.onPageStep (1);
+        controller->refresh();
+        if (!face.shownPage().has_value() || face.shownPage()->pageIndex == before)
+            break;
+        if (controller->pages().openPageNumber() == 6)
+            stepped.add (face.shownPage()->title);
+    }
+    EXPECT_EQ (stepped.joinIntoString (" / "), returns.joinIntoString (" / "));
 }
 } // namespace quorlin::tolven::test
