@@ -727,6 +727,18 @@ int ringAround (const Grab& now, const Grab& before, juce::Rectangle<float> butt
 {
     return differing (now, before, {button.getX() - 5, button.getY(), 4, button.getHeight()});
 }
+
+/** The Input tab shows the take row: its title and its button's words. */
+bool takeShows (const Grab& g)
+{
+    return g.pixelsNear (takeName, ink, 60) > 30 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30;
+}
+
+/** The take row's button says something else than in `shown`. */
+bool takeButtonChanged (const Grab& g, const Grab& shown)
+{
+    return differing (g, shown, takeButton) > 40 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30;
+}
 } // namespace
 
 // A take Live recorded on the armed track is printed through the input's effects: its row on the
@@ -758,14 +770,11 @@ TEST_F (FaceControlsWithLive, ATakeRowsButtonPutsTheDryTakeBackByThePointerAndBy
 
     // The Input tab lists the take under its title, its button offering the dry take.
     window.hover ({200, 700});
-    const auto takeShows = [] (const Grab& g)
-    { return g.pixelsNear (takeName, ink, 60) > 30 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
     const auto shown = clickUntilShows (window, inputTab, "90-take-printed", takeShows);
     ASSERT_TRUE (takeShows (shown)) << "no take row on the Input tab\n" << log();
 
     // By the pointer: Live is asked to play the dry take again; the row offers to print it again.
-    const auto otherButton = [&] (const Grab& g)
-    { return differing (g, shown, takeButton) > 40 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
+    const auto otherButton = [&] (const Grab& g) { return takeButtonChanged (g, shown); };
     clickUntilShows (window, takeButton.getCentre(), {}, otherButton);
     ASSERT_TRUE (waitFor ([&] { return script.receivedNamed ("tolven_take_restore").size() == 1; })) << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1 plays its dry take again") == 1; })) << log();
@@ -834,12 +843,9 @@ TEST_F (FaceControlsWithLive, AnUndoInLiveWhileATakePrintsAgainHoldsNoLaterTakeB
 
     // The dry take back by the pointer, then Print again on the same button.
     window.hover ({200, 700});
-    const auto takeShows = [] (const Grab& g)
-    { return g.pixelsNear (takeName, ink, 60) > 30 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
     const auto shown = clickUntilShows (window, inputTab, "95-take-printed", takeShows);
     ASSERT_TRUE (takeShows (shown)) << "no take row on the Input tab\n" << log();
-    const auto otherButton = [&] (const Grab& g)
-    { return differing (g, shown, takeButton) > 40 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
+    const auto otherButton = [&] (const Grab& g) { return takeButtonChanged (g, shown); };
     clickUntilShows (window, takeButton.getCentre(), {}, otherButton);
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1 plays its dry take again") == 1; })) << log();
 
