@@ -430,6 +430,7 @@ void TolvenSession::setPlayInstrumentTracks (bool on)
 
     values.playInstrumentTracks = on;
     saveSettings();
+    changed();
 }
 
 TolvenMidiInputs& TolvenSession::midi()

@@ -348,6 +348,41 @@ TEST_F (ChainCopiesTest, TheChainSwitchesSaveAndRecheckOnlyWhenTheyChange)
     EXPECT_TRUE (settingsFile.loadFileAsString().contains ("\"followTrackPlugins\": false"));
 }
 
+TEST_F (ChainCopiesTest, EveryChainSwitchTellsTheWindowOfItsChangeAndOnlyOfIt)
+{
+    make();
+    int changes = 0;
+    session->onSessionChange = [&] { ++changes; };
+
+    struct Switch
+    {
+        const char* name;
+        std::function<void (bool)> set;
+    };
+
+    // Each is set away from its start and back, then to the same value again.
+    const Switch switches[] = {
+        {"followTrackPlugins", [&] (bool moved) { session->setFollowTrackPlugins (!moved); }},
+        {"playInstrumentTracks", [&] (bool moved) { session->setPlayInstrumentTracks (moved); }},
+        {"trackPluginsShown", [&] (bool moved) { session->setTrackPluginsShown (moved); }},
+        {"chainMode", [&] (bool moved) { session->setChainMode (moved ? 1 : 0, {}); }},
+    };
+
+    for (const auto& each : switches)
+    {
+        for (const bool moved : {true, false})
+        {
+            changes = 0;
+            each.set (moved);
+            EXPECT_GE (changes, 1) << each.name << (moved ? " set" : " set back");
+
+            changes = 0;
+            each.set (moved);
+            EXPECT_EQ (changes, 0) << each.name << " set to what it is";
+        }
+    }
+}
+
 TEST_F (ChainCopiesTest, AKeptPlugInOpensWithTheStateGivenIt)
 {
     make();
