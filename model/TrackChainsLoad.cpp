@@ -92,6 +92,30 @@ namespace
         return device.settingsForm != 0 && !device.processorState.isEmpty();
     }
 
+    // A reused row was copied when its step ran; what the user chose on the playing row since
+    // (and the DAW's switch seen then) goes with it into the new rows.
+    void takeChoicesMadeSince (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
+                               const std::vector<ChainRow>& oldRows)
+    {
+        for (size_t i = 0; i < rows.size() && i < reuse.size(); ++i)
+        {
+            const auto r = reuse[i];
+
+            if (r < 0 || r >= (int)oldRows.size())
+                continue;
+
+            const auto& old = oldRows[(size_t)r];
+            auto& row = rows[i];
+
+            if (old.rowKey != row.rowKey || old.slot != row.slot)
+                continue;
+
+            row.switchedHere = old.switchedHere;
+            row.dawLastSwitch = old.dawLastSwitch;
+            row.keepOn = old.keepOn;
+        }
+    }
+
     bool playsOwnEffect (const ChainRow& row)
     {
         return row.ownEffect != nullptr && row.slot == row.ownEffect;
@@ -140,7 +164,9 @@ void TrackChains::matchOldRows (const TrackChainEntry& entry)
                     if (processor == nullptr || !settings.has_value())
                         continue;
 
-                    const bool fits = row.settingsKeptHere
+                    // Values the user set here stay on it: given the save's values meanwhile, it
+                    // would play them till the load ends, and equal to the DAW's they'd be let go.
+                    const bool fits = row.settingsKeptHere || row.valuesSetHere
                                           ? effectiveKind (processor->currentSettings()) == effectiveKind (*settings)
                                           : processor->applySettings (*settings);
 
@@ -484,6 +510,7 @@ void TrackChains::finishJob()
 
     auto rows = std::move (job->rows);
     job->rows.clear();
+    takeChoicesMadeSince (rows, job->reuseMap, entry->rows);
     const auto& chain = job->chain;
     const auto originKind = job->origin.kind;
 
