@@ -627,8 +627,10 @@ TEST_F (UserRoadWithLive, AHandleDraggedOnTheOwnEffectsGraphIsKeptWhereItWasLetG
                                        test::road::testGainDevice (gainClass, "0000003F"));
     const auto readBack = "TOLVEN: read back Halverin Test Gain's settings once after its load";
     const auto readBefore = linesContaining (readBack);
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("brought up to date") > 0; })) << "33 save: no reload\n" << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (readBack) > readBefore; })) << "33 save: no new copy\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("brought up to date") > 0; })) << "33 save: no reload\n"
+                                                                                       << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (readBack) > readBefore; })) << "33 save: no new copy\n"
+                                                                                    << log();
     // The page counts 3 rows once the reload is done; the balance's value (the fourth row under
     // the graph) reads as it did after the drag, not Live's centre.
     const juce::Rectangle<float> pageCount (300, 64, 60, 20);
@@ -637,7 +639,8 @@ TEST_F (UserRoadWithLive, AHandleDraggedOnTheOwnEffectsGraphIsKeptWhereItWasLetG
                                     [&] (const Grab& g) { return differs (g, moved, pageCount) > 10; });
     EXPECT_GT (differs (reloaded, moved, pageCount), 10) << "33 save: the page never counted the new row";
     EXPECT_LT (differs (reloaded, moved, balanceValue), 5) << "33 save: the balance shown went back";
-    EXPECT_TRUE (kept().has_value() && std::abs (*kept() - value) < 1e-6) << "33 save: the kept balance went\n" << log();
+    EXPECT_TRUE (kept().has_value() && std::abs (*kept() - value) < 1e-6) << "33 save: the kept balance went\n"
+                                                                          << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "quit: the window never had the focus";
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
