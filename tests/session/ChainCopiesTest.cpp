@@ -630,3 +630,57 @@ TEST_F (ChainCopiesTest, OwnEffectValuesSetHereStayThroughASaveOfTheSet)
     session->parameterFollower().takeParamChanges ({gluesThreshold (-30.0, 0, vocal.track)});
     EXPECT_EQ (thresholdHere(), -20.0) << "what Live tells is held";
 }
+
+// The user takes a replacement away, or chooses another, while a save reloads the track: after
+// the reload the row plays what was chosen last, and the replacement it had before stays gone.
+TEST_F (ChainCopiesTest, AReplacementChangedWhileASaveReloadsItsTrackStaysAsChanged)
+{
+    for (const bool chosenAgain : {false, true})
+    {
+        SCOPED_TRACE (chosenAgain ? "another replacement chosen" : "the replacement taken away");
+        session.reset();
+        make();
+        readChain->name = "Vocal";
+        readChain->devices = {gainDevice (0.5f)};
+        const auto vocal = test::armedTrack ("Vocal");
+        auto& chains = session->trackChains();
+        const auto loadedWith = [&] (size_t rows)
+        {
+            const auto* entry = chains.findEntry (vocal.track);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == rows &&
+                   chains.currentJob() == nullptr;
+        };
+        session->setArmedTracks ({vocal});
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loadedWith (1); }, 30000));
+        const auto own = chains.findEntry (vocal.track)->rows[0].slot;
+        juce::String message;
+        ASSERT_TRUE (session->replaceDevice (vocal.track, 0, gain, message)) << message;
+        const auto replacement = chains.findEntry (vocal.track)->rows[0].slot;
+        ASSERT_NE (replacement, own);
+
+        // Saved with a plug-in added after it: the reload keeps the row, then loads the second.
+        readChain->devices = {gainDevice (0.25f), gainDevice (0.75f)};
+        ASSERT_TRUE (chains.markForReread (vocal.track));
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* job = chains.currentJob();
+                return job != nullptr && !job->reading && job->rows.size() == 1;
+            },
+            30000));
+        if (chosenAgain)
+            ASSERT_TRUE (session->replaceDevice (vocal.track, 0, gain, message)) << message;
+        else
+            session->resetRow (vocal.track, 0);
+        const auto chosen = chains.findEntry (vocal.track)->rows[0].slot;
+        ASSERT_NE (chosen, replacement);
+
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loadedWith (2); }, 30000));
+        const auto* entry = chains.findEntry (vocal.track);
+        EXPECT_EQ (entry->rows[0].slot, chosen);
+        EXPECT_EQ (entry->rows[0].standInName.isNotEmpty(), chosenAgain);
+        const auto copies = entry->loadedCopies();
+        EXPECT_EQ (std::count (copies.begin(), copies.end(), replacement), 0);
+        EXPECT_NEAR (test::gainOf (own), 0.25f, 1e-4f) << "the own copy has the newer save";
+    }
+}
