@@ -92,6 +92,74 @@ namespace
         return device.settingsForm != 0 && !device.processorState.isEmpty();
     }
 
+    // A reused row on which a replacement played was copied when its step ran: when the user has
+    // taken the replacement away or chosen another since, the row plays what the playing row
+    // plays (the replacement it held has left the engine).
+    void takeReplacementsChangedSince (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
+                                       const std::vector<ChainRow>& oldRows, const TrackChain& chain,
+                                       const juce::String& dawName)
+    {
+        for (size_t i = 0; i < rows.size() && i < reuse.size(); ++i)
+        {
+            const auto r = reuse[i];
+
+            if (r < 0 || r >= (int)oldRows.size())
+                continue;
+
+            const auto& old = oldRows[(size_t)r];
+            auto& row = rows[i];
+
+            if (row.standInName.isEmpty() || old.rowKey != row.rowKey || old.slot == row.slot)
+                continue;
+
+            if (old.standInName.isNotEmpty())
+            {
+                row.putStandIn (old, old.standInName, old.standInKey);
+                continue;
+            }
+
+            const auto own = row.savedSlot != nullptr ? row.savedSlot : row.ownEffect;
+
+            if (old.slot != own)
+                continue;
+
+            row.slot = own;
+            row.savedSlot.reset();
+            row.standInName.clear();
+            row.standInKey.clear();
+            row.loadWords = row.savedLoadWords;
+            row.leftOut = row.savedLeftOut;
+            row.pluginKey = row.savedPluginKey;
+            row.latencyBypass = false;
+            row.keepOn = false;
+            row.startNote (chain, (int)i, dawName);
+        }
+    }
+
+    // A reused row was copied when its step ran; what the user chose on the playing row since
+    // (and the DAW's switch seen then) goes with it into the new rows.
+    void takeChoicesMadeSince (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
+                               const std::vector<ChainRow>& oldRows)
+    {
+        for (size_t i = 0; i < rows.size() && i < reuse.size(); ++i)
+        {
+            const auto r = reuse[i];
+
+            if (r < 0 || r >= (int)oldRows.size())
+                continue;
+
+            const auto& old = oldRows[(size_t)r];
+            auto& row = rows[i];
+
+            if (old.rowKey != row.rowKey || old.slot != row.slot)
+                continue;
+
+            row.switchedHere = old.switchedHere;
+            row.dawLastSwitch = old.dawLastSwitch;
+            row.keepOn = old.keepOn;
+        }
+    }
+
     bool playsOwnEffect (const ChainRow& row)
     {
         return row.ownEffect != nullptr && row.slot == row.ownEffect;
@@ -140,7 +208,9 @@ void TrackChains::matchOldRows (const TrackChainEntry& entry)
                     if (processor == nullptr || !settings.has_value())
                         continue;
 
-                    const bool fits = row.settingsKeptHere
+                    // Values the user set here stay on it: given the save's values meanwhile, it
+                    // would play them till the load ends, and equal to the DAW's they'd be let go.
+                    const bool fits = row.settingsKeptHere || row.valuesSetHere
                                           ? effectiveKind (processor->currentSettings()) == effectiveKind (*settings)
                                           : processor->applySettings (*settings);
 
@@ -484,6 +554,8 @@ void TrackChains::finishJob()
 
     auto rows = std::move (job->rows);
     job->rows.clear();
+    takeReplacementsChangedSince (rows, job->reuseMap, entry->rows, job->chain, dawName);
+    takeChoicesMadeSince (rows, job->reuseMap, entry->rows);
     const auto& chain = job->chain;
     const auto originKind = job->origin.kind;
 

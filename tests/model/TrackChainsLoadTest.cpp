@@ -429,6 +429,42 @@ TEST_F (TrackChainsLoadTest, ASaveIsReadOnceThoughItsReloadTakesLongerThanATick)
     EXPECT_EQ (entry->fileTime, *savedAt);
 }
 
+// The user keeps a row on here while a save reloads the track: the row the reload already made
+// for it keeps that choice.
+TEST_F (TrackChainsLoadTest, ARowKeptOnHereWhileASaveReloadsItsTrackStaysKeptOn)
+{
+    readsAs ({gainDevice (0.5f)});
+    make();
+    chains->setKeptTracks ({vocals()});
+    ASSERT_NE (loadVocals(), nullptr);
+    const auto copy = chains->findEntry (vocals())->rows[0].slot;
+    ASSERT_NE (copy, nullptr);
+
+    // The save adds a plug-in after it: the reload reuses the first copy, then loads the second.
+    readsAs ({gainDevice (0.25f), gainDevice (0.75f, "Second Gain")});
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+    const auto before = chainsReady.size();
+    chains->timerCallback();
+    chains->timerCallback();
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this]
+        {
+            const auto* job = chains->currentJob();
+            return job != nullptr && !job->reading && job->rows.size() == 1;
+        },
+        30000));
+    chains->setRowKeepOn (*chains->entryFor (vocals()), 0, true);
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    const auto* entry = chains->findEntry (vocals());
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_EQ (entry->rows[0].slot, copy);
+    EXPECT_TRUE (entry->rows[0].keepOn);
+    EXPECT_FALSE (entry->rows[1].keepOn);
+}
+
 TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCopied)
 {
     const auto realData = test::realDawFile ("live");

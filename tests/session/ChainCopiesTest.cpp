@@ -8,6 +8,7 @@
 #include "model/CopyEditWatch.h"
 #include "model/StandInOfDevice.h"
 #include "model/StandInTable.h"
+#include "model/TrackChainJob.h"
 #include "model/records/LiveParams.h"
 #include "tests/support/LiveSetElements.h"
 #include "tests/support/SimulatedAudioSource.h"
@@ -586,4 +587,135 @@ TEST_F (ChainCopiesTest, OwnEffectValuesSetHereComeBackWhenAReplacementIsTakenAw
     EXPECT_EQ (rowOf()->slot, rowOf()->ownEffect);
     EXPECT_EQ (thresholdHere(), -20.0) << "the replacement taken away gives back what was set here";
     EXPECT_TRUE (rowOf()->valuesSetHere);
+}
+
+// The user switches a row off while a save reloads the armed track: the copy stays silent after
+// the reload, as the window says.
+TEST_F (ChainCopiesTest, ARowSwitchedOffWhileASaveReloadsItsTrackStaysOff)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    auto& chains = session->trackChains();
+    const auto loadedWith = [&] (size_t rows)
+    {
+        const auto* entry = chains.findEntry (vocal.track);
+        return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == rows &&
+               chains.currentJob() == nullptr;
+    };
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loadedWith (1); }, 30000));
+    const auto copy = chains.findEntry (vocal.track)->rows[0].slot;
+    ASSERT_NE (copy, nullptr);
+
+    // Saved with a plug-in added after it: the reload keeps the first copy, then loads the second.
+    readChain->devices = {gainDevice (0.25f), gainDevice (0.75f)};
+    ASSERT_TRUE (chains.markForReread (vocal.track));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* job = chains.currentJob();
+            return job != nullptr && !job->reading && job->rows.size() == 1;
+        },
+        30000));
+    session->toggleRow (vocal.track, 0, false);
+    ASSERT_TRUE (copy->isOff());
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loadedWith (2); }, 30000));
+    const auto& rows = chains.findEntry (vocal.track)->rows;
+    EXPECT_EQ (rows[0].slot, copy);
+    EXPECT_TRUE (rows[0].isBypassed());
+    EXPECT_TRUE (copy->isOff());
+    EXPECT_FALSE (rows[1].isBypassed());
+}
+
+// Live saves the Set while an own effect plays values set here: the reload keeps them playing,
+// still set here, and what Live tells next is not followed.
+TEST_F (ChainCopiesTest, OwnEffectValuesSetHereStayThroughASaveOfTheSet)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {glue ("Glue A")};
+    const auto vocal = test::armedTrack ("Vocal");
+    auto& chains = session->trackChains();
+    const auto loadedWith = [&] (size_t rows)
+    {
+        const auto* entry = chains.findEntry (vocal.track);
+        return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == rows &&
+               chains.currentJob() == nullptr;
+    };
+    const auto glueRow = [&] { return chains.findEntry (vocal.track)->rows[0]; };
+    const auto thresholdHere = [&]
+    {
+        const auto& effect = dynamic_cast<const OwnEffectProcessor&> (glueRow().ownEffect->getProcessor());
+        return (double)effect.currentSettings().compressor.threshold;
+    };
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loadedWith (1); }, 30000));
+    ASSERT_TRUE (session->setOwnEffectValue (vocal.track, 0, "threshold", -20.0, true));
+    const auto effect = glueRow().ownEffect;
+
+    ASSERT_TRUE (chains.markForReread (vocal.track));
+    ASSERT_NE (chains.currentJob(), nullptr);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loadedWith (1); }, 30000));
+    EXPECT_EQ (glueRow().ownEffect, effect);
+    EXPECT_TRUE (glueRow().valuesSetHere);
+    EXPECT_EQ (thresholdHere(), -20.0);
+    session->parameterFollower().takeParamChanges ({gluesThreshold (-30.0, 0, vocal.track)});
+    EXPECT_EQ (thresholdHere(), -20.0) << "what Live tells is held";
+}
+
+// The user takes a replacement away, or chooses another, while a save reloads the track: after
+// the reload the row plays what was chosen last, and the replacement it had before stays gone.
+TEST_F (ChainCopiesTest, AReplacementChangedWhileASaveReloadsItsTrackStaysAsChanged)
+{
+    for (const bool chosenAgain : {false, true})
+    {
+        SCOPED_TRACE (chosenAgain ? "another replacement chosen" : "the replacement taken away");
+        session.reset();
+        make();
+        readChain->name = "Vocal";
+        readChain->devices = {gainDevice (0.5f)};
+        const auto vocal = test::armedTrack ("Vocal");
+        auto& chains = session->trackChains();
+        const auto loadedWith = [&] (size_t rows)
+        {
+            const auto* entry = chains.findEntry (vocal.track);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == rows &&
+                   chains.currentJob() == nullptr;
+        };
+        session->setArmedTracks ({vocal});
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loadedWith (1); }, 30000));
+        const auto own = chains.findEntry (vocal.track)->rows[0].slot;
+        juce::String message;
+        ASSERT_TRUE (session->replaceDevice (vocal.track, 0, gain, message)) << message;
+        const auto replacement = chains.findEntry (vocal.track)->rows[0].slot;
+        ASSERT_NE (replacement, own);
+
+        // Saved with a plug-in added after it: the reload keeps the row, then loads the second.
+        readChain->devices = {gainDevice (0.25f), gainDevice (0.75f)};
+        ASSERT_TRUE (chains.markForReread (vocal.track));
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* job = chains.currentJob();
+                return job != nullptr && !job->reading && job->rows.size() == 1;
+            },
+            30000));
+        if (chosenAgain)
+            ASSERT_TRUE (session->replaceDevice (vocal.track, 0, gain, message)) << message;
+        else
+            session->resetRow (vocal.track, 0);
+        const auto chosen = chains.findEntry (vocal.track)->rows[0].slot;
+        ASSERT_NE (chosen, replacement);
+
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loadedWith (2); }, 30000));
+        const auto* entry = chains.findEntry (vocal.track);
+        EXPECT_EQ (entry->rows[0].slot, chosen);
+        EXPECT_EQ (entry->rows[0].standInName.isNotEmpty(), chosenAgain);
+        const auto copies = entry->loadedCopies();
+        EXPECT_EQ (std::count (copies.begin(), copies.end(), replacement), 0);
+        EXPECT_NEAR (test::gainOf (own), 0.25f, 1e-4f) << "the own copy has the newer save";
+    }
 }

@@ -621,6 +621,27 @@ TEST_F (UserRoadWithLive, AHandleDraggedOnTheOwnEffectsGraphIsKeptWhereItWasLetG
                               [&] (auto p) { return p.getDistanceFrom (balance.translated (40.0f, 0.0f)) < 4.0f; }))
         << "the handle is not under the pointer";
 
+    // Live saves the Set again, with another Test Gain after the Utility: once the program has
+    // loaded it, the balance set here still plays and is still kept.
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0) +
+                                       test::road::testGainDevice (gainClass, "0000003F"));
+    const auto readBack = "TOLVEN: read back Halverin Test Gain's settings once after its load";
+    const auto readBefore = linesContaining (readBack);
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("brought up to date") > 0; })) << "33 save: no reload\n"
+                                                                                       << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (readBack) > readBefore; })) << "33 save: no new copy\n"
+                                                                                    << log();
+    // The page counts 3 rows once the reload is done; the balance's value (the fourth row under
+    // the graph) reads as it did after the drag, not Live's centre.
+    const juce::Rectangle<float> pageCount (300, 64, 60, 20);
+    const juce::Rectangle<float> balanceValue (290, (float)frame->second + 105.0f, 95, 20);
+    const auto reloaded = grabWhen (window, "33-balance-after-a-save",
+                                    [&] (const Grab& g) { return differs (g, moved, pageCount) > 10; });
+    EXPECT_GT (differs (reloaded, moved, pageCount), 10) << "33 save: the page never counted the new row";
+    EXPECT_LT (differs (reloaded, moved, balanceValue), 5) << "33 save: the balance shown went back";
+    EXPECT_TRUE (kept().has_value() && std::abs (*kept() - value) < 1e-6) << "33 save: the kept balance went\n"
+                                                                          << log();
+
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "quit: the window never had the focus";
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
