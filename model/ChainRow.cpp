@@ -222,6 +222,20 @@ void ChainRow::playOwnEffect (const TrackChain& chain, int deviceIndex, const ju
         addShownNote ("At those defaults its Range is 0 dB, so it turns nothing down.");
 }
 
+void ChainRow::takeStandInAway()
+{
+    slot = savedSlot != nullptr ? savedSlot : ownEffect;
+    savedSlot.reset();
+    switchedOff = savedSwitchedOff;
+    standInName.clear();
+    standInKey.clear();
+    loadWords = savedLoadWords;
+    leftOut = savedLeftOut;
+    pluginKey = savedPluginKey;
+    latencyBypass = false;
+    keepOn = false;
+}
+
 void ChainRow::putStandIn (const ChainRow& standIn, const juce::String& name, const juce::String& key)
 {
     if (standInName.isEmpty())

@@ -85,6 +85,8 @@ struct ChainRow
     /** Lets the copy of standIn play in this row's place, keeping the row's own values aside
         (once) until the stand-in is taken away again. */
     void putStandIn (const ChainRow& standIn, const juce::String& name, const juce::String& key);
+    /** The row's own copy (or its own effect) and values play again in the stand-in's place. */
+    void takeStandInAway();
 
     juce::String text;
     int kind = kindDawDevice;

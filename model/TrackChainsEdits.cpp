@@ -249,16 +249,7 @@ void TrackChains::removeReplacement (const TrackRef& ref, int rowIndex)
 
     removeStandIn (deviceStandIns, entry->ref.projectFile, row->standInKey);
 
-    row->slot = row->savedSlot != nullptr ? row->savedSlot : row->ownEffect;
-    row->savedSlot.reset();
-    row->switchedOff = row->savedSwitchedOff;
-    row->standInName.clear();
-    row->standInKey.clear();
-    row->loadWords = row->savedLoadWords;
-    row->leftOut = row->savedLeftOut;
-    row->pluginKey = row->savedPluginKey;
-    row->latencyBypass = false;
-    row->keepOn = false;
+    row->takeStandInAway();
 
     if (row->slot == nullptr)
     {

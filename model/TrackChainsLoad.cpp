@@ -123,15 +123,7 @@ namespace
             if (old.slot != own)
                 continue;
 
-            row.slot = own;
-            row.savedSlot.reset();
-            row.standInName.clear();
-            row.standInKey.clear();
-            row.loadWords = row.savedLoadWords;
-            row.leftOut = row.savedLeftOut;
-            row.pluginKey = row.savedPluginKey;
-            row.latencyBypass = false;
-            row.keepOn = false;
+            row.takeStandInAway();
             row.startNote (chain, (int)i, dawName);
         }
     }
