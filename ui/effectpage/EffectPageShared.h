@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/Possessive.h"
 #include "ui/sharedwords/EffectPageFacts.h"
 
 #include <juce_core/juce_core.h>
@@ -57,11 +58,6 @@ inline bool isActionKey (const juce::String& key)
 inline float distanceOf (juce::Point<float> a, juce::Point<float> b)
 {
     return juce::jmax (std::abs (a.x - b.x), std::abs (a.y - b.y));
-}
-
-inline juce::String possessive (const juce::String& name)
-{
-    return name + (name.endsWithChar ('s') ? "'" : "'s");
 }
 
 inline juce::String threeBandName (int n)
