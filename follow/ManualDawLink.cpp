@@ -28,6 +28,9 @@ void ManualDawLink::stop()
     ++generation;
     running = false;
     armed = false;
+    // The follower takes a stopped link as off and a started one as waiting: each start must
+    // tell connected again, or the input is never monitored after following comes back.
+    stateTold = false;
 }
 
 void ManualDawLink::chooseInput (int newInput, bool pair)

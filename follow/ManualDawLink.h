@@ -42,7 +42,7 @@ public:
 
 private:
     bool running = false;
-    bool stateTold = false; // connected is reported once, never again
+    bool stateTold = false; // connected is reported once a start
     bool armed = false;
     int input = 0;
     bool inputPair = false;

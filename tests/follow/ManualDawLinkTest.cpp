@@ -58,11 +58,11 @@ TEST_F (ManualDawLinkTest, StartTellsConnectedOnceThenTheReport)
     EXPECT_EQ (report.tempo, 0.0);
     EXPECT_EQ (report.mainTrackCount, -1);
 
-    // Stopped and started again: connected is not told a second time.
+    // Stopped and started again: connected is told once more, before the new report.
     link->stop();
     link->start();
     settle();
-    EXPECT_EQ (states.size(), 1u);
+    EXPECT_EQ (states, std::vector<LiveLinkState> ({LiveLinkState::connected, LiveLinkState::connected}));
     EXPECT_EQ (reports.size(), 2u);
 }
 

@@ -118,6 +118,31 @@ TEST_F (TolvenFollowTest, FirstLinkIsTheStoredDawOnlyWhenAskedAndStartsOnlyWithT
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.lastArmReport().armedCount == 1; }));
 }
 
+TEST_F (TolvenFollowTest, NoDawInputIsMonitoredAgainOnceFollowingComesBack)
+{
+    writeSettings (R"({"dawLink": "none", "followArmedTrack": true})");
+    auto session = makeSession();
+    auto o = options();
+    o.useStoredDaw = true;
+    TolvenFollow follow (*session, o);
+    follow.appStarted();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.linkState() == LiveLinkState::connected; }));
+
+    follow.setFollowing (false);
+    EXPECT_EQ (follow.linkState(), LiveLinkState::off);
+    follow.setFollowing (true);
+
+    // The link tells its one input afresh; the follower must take it as connected again, or the
+    // armed input waits for a DAW that never comes.
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.lastArmReport().valid; }));
+    test::runMessageLoopFor (20);
+    EXPECT_EQ (follow.linkState(), LiveLinkState::connected);
+
+    follow.manualDawLink()->setArmed (true);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.lastArmReport().armedCount == 1; }));
+    EXPECT_FALSE (follow.followPlan().message.startsWith ("Waiting")) << follow.followPlan().message;
+}
+
 TEST_F (TolvenFollowTest, NoDawLinkTakesTheSessionsInput)
 {
     writeSettings (R"({"dawLink": "none", "input": 2, "stereoInput": true})");
