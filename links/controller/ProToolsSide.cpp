@@ -138,6 +138,11 @@ void ControllerDawLink::ProToolsSide::start()
 
 void ControllerDawLink::ProToolsSide::stop()
 {
+    // As for the link's own lists: what the follower told before the stop quiets nothing after
+    // the next start, and the guard counts the next run's switches alone (a trip stays).
+    guard.clearEntries();
+    monitoring.clear();
+
     if (worker == nullptr)
         return;
 

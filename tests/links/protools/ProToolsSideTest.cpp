@@ -329,6 +329,48 @@ namespace
         EXPECT_FALSE (heldFile.exists());
     }
 
+    // Following switched off and on stops and starts the same link: what the follower told
+    // before the stop quiets nothing after the start, and the guard counts this run's switches.
+    TEST_F (ProToolsSideFixture, aStartForgetsTheListsToldBeforeTheStop)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        startAnswering();
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+        link->stop();
+        ASSERT_EQ (muteCommands(), (std::vector<bool>{true, false}));
+
+        reports.clear();
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+        passes();
+        EXPECT_EQ (muteCommands().size(), 2u);
+        EXPECT_TRUE (reports.back().heldTracks.empty());
+    }
+
+    TEST_F (ProToolsSideFixture, theGuardCountsOnlyTheSwitchesOfThisRun)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        auto o = options (fake->port());
+        o.guardMostChanges = 2;
+        make (o);
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+        monitor (false);
+        ASSERT_TRUE (waitForCommands (2));
+        link->stop();
+
+        reports.clear();
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (3));
+        EXPECT_EQ (muteCommands(), (std::vector<bool>{true, false, true}));
+        EXPECT_TRUE (link->proToolsSide()->guardTrip().isEmpty());
+    }
+
     struct HandCase
     {
         const char* what;
