@@ -269,8 +269,12 @@ juce::String ControllerStandIns::deviceAt (const TrackRef& track, size_t row) co
     const auto* entry = context.session.trackChains().findEntry (track);
     if (entry == nullptr || row >= entry->rows.size())
         return {};
-    const auto& shown = entry->rows[row];
-    return shown.rowKey + "|" + shown.deviceName;
+    return deviceKeyOf (entry->rows[row]);
+}
+
+juce::String deviceKeyOf (const ChainRow& row)
+{
+    return row.rowKey + "|" + row.deviceName;
 }
 
 void ControllerStandIns::chooseDeviceStandIn (const TrackRef& track, size_t row)

@@ -4,15 +4,16 @@
 #include "app/platform/TolvenMenuItem.h"
 #include "model/records/ChainRecords.h"
 #include "model/records/InstalledVst3Module.h"
-#include "ui/windowtexts/PresetRows.h"
-#include "ui/widgets/TolvenPrompt.h"
 #include "ui/sharedwords/WindowFacts.h"
+#include "ui/widgets/TolvenPrompt.h"
+#include "ui/windowtexts/PresetRows.h"
 
 #include <functional>
 #include <vector>
 
 namespace quorlin::tolven
 {
+struct ChainRow;
 class TolvenFollow;
 class TolvenSession;
 } // namespace quorlin::tolven
@@ -109,5 +110,9 @@ std::vector<quorlin::platform::TolvenMenuItem> sourceMenuItems (const std::vecto
 
 /** The entry or sub-entry a chosen id names; none for an id that names nothing. */
 const SourceMenuRow* sourceMenuEntryOf (const std::vector<SourceMenuRow>& entries, int id);
+
+/** The DAW device a chain row stands for: what a choice or a page opened for the row checks it
+    still names when the DAW has changed the track's plug-ins since. */
+juce::String deviceKeyOf (const ChainRow& row);
 
 } // namespace quorlin::tolven::ui
