@@ -359,8 +359,8 @@ void ControllerPages::showOpenPage()
 
             content.title = row->name;
             // The device, not its place: one the DAW moves on stays the same page.
-            const auto device = pageDevice.isNotEmpty() ? pageDevice + "#" + juce::String (pageDeviceTurn)
-                                                        : juce::String (pagePill.row);
+            const auto device = pageDevice.key.isNotEmpty() ? pageDevice.key + "#" + juce::String (pageDevice.turn)
+                                                            : juce::String (pagePill.row);
             content.identity = "row|" + (pagePillTrack ? pagePillTrack->id : juce::String (pagePill.laneIndex)) + "|" +
                                device + "|" + (pagePill.isSend ? "return" : "track");
             content.effect = FacePage::Effect::ofChain;
@@ -614,18 +614,12 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
     pagePill = row.pill;
     pageRowName = row.name;
     pagePillTrack.reset();
-    pageDevice.clear();
-    pageDeviceTurn = 0;
+    pageDevice = {};
     if (const auto* lane = context.chainFactsAt (row.pill.laneIndex))
     {
         pagePillTrack = lane->trackRef;
-        const auto* entry = session.trackChains().findEntry (lane->trackRef);
-        if (entry != nullptr && !row.pill.isSend && row.pill.row >= 0 && row.pill.row < (int)entry->rows.size())
-        {
-            pageDevice = deviceKeyOf (entry->rows[(size_t)row.pill.row]);
-            for (int i = 0; i < row.pill.row; ++i)
-                pageDeviceTurn += deviceKeyOf (entry->rows[(size_t)i]) == pageDevice ? 1 : 0;
-        }
+        if (const auto* entry = session.trackChains().findEntry (lane->trackRef); entry != nullptr && !row.pill.isSend)
+            pageDevice = deviceMarkAt (*entry, row.pill.row);
     }
     showOpenPage();
 
@@ -649,23 +643,14 @@ bool ControllerPages::followPagePillTrack()
 
     // While the chain loads again its rows aren't known yet: the page waits for them.
     const auto* entry = session.trackChains().findEntry (*pagePillTrack);
-    if (pageDevice.isEmpty() || entry == nullptr || entry->state != TrackChainEntry::loaded)
+    if (pageDevice.key.isEmpty() || entry == nullptr || entry->state != TrackChainEntry::loaded)
         return true;
 
-    // The same device as many rows on; past the last of its kind, the last one.
-    int seen = 0, last = -1;
-    for (size_t i = 0; i < entry->rows.size(); ++i)
-    {
-        if (deviceKeyOf (entry->rows[i]) != pageDevice)
-            continue;
-        last = (int)i;
-        if (seen++ == pageDeviceTurn)
-            break;
-    }
-    if (last < 0)
+    const auto now = rowOfDevice (*entry, pageDevice);
+    if (now < 0)
         return false;
 
-    pagePill.row = last;
+    pagePill.row = now;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/records/ChainRecords.h"
 #include "model/records/InstalledVst3Module.h"
+#include "ui/controller/ControllerStandIns.h"
 #include "ui/sharedwords/FaceRecords.h"
 #include "ui/sharedwords/SettingsFacts.h"
 #include "ui/sharedwords/WindowFacts.h"
@@ -150,8 +151,7 @@ private:
     std::optional<TrackRef> pagePillTrack;
     // Page 6 of a track's device: the device (`deviceKeyOf`) and how many rows of the same device
     // come before it, as the DAW may put devices before it or take them away while it shows.
-    juce::String pageDevice;
-    int pageDeviceTurn = 0;
+    ChainDeviceMark pageDevice;
     // Page 5: the track row or the own send, the name it showed when opened, and the preset to go
     // back to.
     TrackRef pageTrack;

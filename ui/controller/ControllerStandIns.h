@@ -14,6 +14,7 @@
 namespace quorlin::tolven
 {
 struct ChainRow;
+struct TrackChainEntry;
 class TolvenFollow;
 class TolvenSession;
 } // namespace quorlin::tolven
@@ -114,5 +115,17 @@ const SourceMenuRow* sourceMenuEntryOf (const std::vector<SourceMenuRow>& entrie
 /** The DAW device a chain row stands for: what a choice or a page opened for the row checks it
     still names when the DAW has changed the track's plug-ins since. */
 juce::String deviceKeyOf (const ChainRow& row);
+
+/** A device of a track's chain as a menu or page opened for it saw it: its key and how many rows
+    of the same device came before it. An empty key marks no device. */
+struct ChainDeviceMark
+{
+    juce::String key;
+    int turn = 0;
+};
+ChainDeviceMark deviceMarkAt (const TrackChainEntry& entry, int row);
+/** The row that holds the marked device now (past the last of its kind, the last one); -1 when the
+    chain holds none. */
+int rowOfDevice (const TrackChainEntry& entry, const ChainDeviceMark& mark);
 
 } // namespace quorlin::tolven::ui

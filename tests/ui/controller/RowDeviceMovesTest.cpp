@@ -5,6 +5,7 @@
 
 using namespace quorlin::tolven;
 using quorlin::tolven::test::RowActions;
+using quorlin::tolven::test::RowMenus;
 
 // A plug-in's page stays with its device while the DAW changes the track's plug-ins: a device
 // put before it moves it on, and the page follows it there and steps on from it; once the DAW has taken
@@ -37,4 +38,35 @@ TEST_F (RowActions, ARowsPageFollowsItsDeviceWhenTheDawPutsAnotherBeforeIt)
     loadVocal ({squash});
     controller->refresh();
     EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the page went on with Squash";
+}
+
+// A row's menu stays open while the DAW changes the track's plug-ins: answered after the DAW put
+// another device before the row's, it acts on the row's own device; answered after the DAW took
+// that device away, it does nothing.
+TEST_F (RowMenus, ARowsMenuAnsweredAfterTheDawMovedItsDeviceActsOnThatDevice)
+{
+    const auto row = switchableRow();
+    ASSERT_TRUE (row.has_value());
+    face().onRowMenu (*row, {20, 20});
+    const auto leaveOut = idOf ("Leave out while recording");
+    ASSERT_GT (leaveOut, 0) << texts().joinIntoString (" | ");
+
+    const auto squash = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash");
+    loadVocal ({squash, copy});
+    controller->refresh();
+    choose (leaveOut);
+    ASSERT_NE (vocalRow (1), nullptr);
+    EXPECT_TRUE (vocalRow (1)->switchedOff);
+    EXPECT_FALSE (vocalRow (0)->switchedOff) << "Test Gain's menu left Squash out";
+
+    session->toggleRow (test::armedTrack ("Vocal").track, 1, true);
+    const auto moved = deviceRow (1);
+    ASSERT_TRUE (moved.has_value());
+    ASSERT_EQ (moved->name, gain.name);
+    face().onRowMenu (*moved, {20, 20});
+    ASSERT_EQ (idOf ("Leave out while recording"), leaveOut);
+    loadVocal ({squash});
+    controller->refresh();
+    choose (leaveOut);
+    EXPECT_FALSE (vocalRow (0)->switchedOff) << "Test Gain's menu left Squash out once Test Gain was gone";
 }
