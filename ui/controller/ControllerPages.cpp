@@ -6,10 +6,10 @@
 #include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
 #include "ui/controller/TolvenEditorWindows.h"
+#include "ui/sharedwords/EffectPageFacts.h"
 #include "ui/windowtexts/HeadphoneRows.h"
 #include "ui/windowtexts/PresetRows.h"
 #include "ui/windowtexts/SettingsFactsCollect.h"
-#include "ui/sharedwords/EffectPageFacts.h"
 
 #include <algorithm>
 
@@ -327,6 +327,10 @@ void ControllerPages::showOpenPage()
             return;
         }
 
+        // The page's buttons act on the row as it stands now (its place in the DAW may have moved).
+        if (openPage == 6)
+            pagePill = row->pill;
+
         FacePage content;
         content.pageIndex = index;
         content.pageCount = count;
@@ -354,8 +358,11 @@ void ControllerPages::showOpenPage()
                                                             : "Your plug-in";
 
             content.title = row->name;
+            // The device, not its place: one the DAW moves on stays the same page.
+            const auto device = pageDevice.key.isNotEmpty() ? pageDevice.key + "#" + juce::String (pageDevice.turn)
+                                                            : juce::String (pagePill.row);
             content.identity = "row|" + (pagePillTrack ? pagePillTrack->id : juce::String (pagePill.laneIndex)) + "|" +
-                               juce::String (pagePill.row) + "|" + (pagePill.isSend ? "return" : "track");
+                               device + "|" + (pagePill.isSend ? "return" : "track");
             content.effect = FacePage::Effect::ofChain;
             content.showsReplace = row->actionKind == 1;
             const bool removes = row->look == buttonRemove;
@@ -398,9 +405,8 @@ void ControllerPages::showOpenPage()
         }
 
         // The page's words put "HALVERIN's " before the effect's name themselves.
-        auto pageFacts =
-            effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
-                             dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
+        auto pageFacts = effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
+                                          dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
         addEffectPageFacts (pageFacts);
 
         FacePage content;
@@ -608,8 +614,13 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
     pagePill = row.pill;
     pageRowName = row.name;
     pagePillTrack.reset();
+    pageDevice = {};
     if (const auto* lane = context.chainFactsAt (row.pill.laneIndex))
+    {
         pagePillTrack = lane->trackRef;
+        if (const auto* entry = session.trackChains().findEntry (lane->trackRef); entry != nullptr && !row.pill.isSend)
+            pageDevice = deviceMarkAt (*entry, row.pill.row);
+    }
     showOpenPage();
 
     if (runCommand && (row.nameAction == (int)PillCommand::showInDaw || row.nameAction == (int)PillCommand::openCopy))
@@ -629,6 +640,17 @@ bool ControllerPages::followPagePillTrack()
         return false;
 
     pagePill.laneIndex = (int)(at - lanes.begin());
+
+    // While the chain loads again its rows aren't known yet: the page waits for them.
+    const auto* entry = session.trackChains().findEntry (*pagePillTrack);
+    if (pageDevice.key.isEmpty() || entry == nullptr || entry->state != TrackChainEntry::loaded)
+        return true;
+
+    const auto now = rowOfDevice (*entry, pageDevice);
+    if (now < 0)
+        return false;
+
+    pagePill.row = now;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/records/ChainRecords.h"
 #include "model/records/InstalledVst3Module.h"
+#include "ui/controller/ControllerStandIns.h"
 #include "ui/sharedwords/FaceRecords.h"
 #include "ui/sharedwords/SettingsFacts.h"
 #include "ui/sharedwords/WindowFacts.h"
@@ -131,7 +132,8 @@ private:
     void addEffectPageFacts (EffectPageFacts& pageFacts);
     /** The face row of a track's own effect whose page is open. */
     bool isOwnEffectRow (const FaceRow& row) const;
-    /** Page 6: the pill's lane becomes its track's lane now; false once the track has none. */
+    /** Page 6: the pill's lane becomes its track's lane now, and its row the row of its device;
+        false once the track has none, or its loaded chain no longer holds the device. */
     bool followPagePillTrack();
     /** Whether a page's tip stays folded: it opens by itself the first three times it is met. */
     bool tipStaysClosed (int tip);
@@ -147,6 +149,9 @@ private:
     Pill pagePill;
     juce::String pageRowName;
     std::optional<TrackRef> pagePillTrack;
+    // Page 6 of a track's device: the device (`deviceKeyOf`) and how many rows of the same device
+    // come before it, as the DAW may put devices before it or take them away while it shows.
+    ChainDeviceMark pageDevice;
     // Page 5: the track row or the own send, the name it showed when opened, and the preset to go
     // back to.
     TrackRef pageTrack;

@@ -1,7 +1,6 @@
 #include "ui/controller/ControllerRows.h"
 
 #include "session/TolvenSession.h"
-#include "ui/face/TolvenFace.h"
 #include "ui/controller/ControllerButtons.h"
 #include "ui/controller/ControllerDawPage.h"
 #include "ui/controller/ControllerPages.h"
@@ -11,6 +10,7 @@
 #include "ui/controller/ControllerStandIns.h"
 #include "ui/controller/FactsCollector.h"
 #include "ui/controller/UndoOffer.h"
+#include "ui/face/TolvenFace.h"
 
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnParameterValues.h"
@@ -146,7 +146,15 @@ std::optional<TrackRef> ControllerRows::laneTrackOf (const Pill& pill) const
     return std::nullopt;
 }
 
-std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::optional<TrackRef>& track) const
+ChainDeviceMark ControllerRows::deviceMarkOf (const Pill& pill) const
+{
+    const auto* lane = pill.isSend ? nullptr : chainFactsAt (pill.laneIndex);
+    const auto* entry = lane != nullptr ? session.trackChains().findEntry (lane->trackRef) : nullptr;
+    return entry != nullptr ? deviceMarkAt (*entry, pill.row) : ChainDeviceMark{};
+}
+
+std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::optional<TrackRef>& track,
+                                             const ChainDeviceMark& device) const
 {
     // A pill of no lane names nothing that can move.
     if (!track.has_value())
@@ -160,6 +168,15 @@ std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::option
 
     auto moved = pill;
     moved.laneIndex = (int)(at - lanes.begin());
+
+    // While the chain loads again its rows aren't known yet: the pill keeps its row.
+    const auto* entry = session.trackChains().findEntry (*track);
+    if (device.key.isEmpty() || entry == nullptr || entry->state != TrackChainEntry::loaded)
+        return moved;
+
+    moved.row = rowOfDevice (*entry, device);
+    if (moved.row < 0)
+        return std::nullopt;
     return moved;
 }
 
@@ -804,11 +821,11 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
         popups.showMenu (
             std::move (items), at,
             [this, pill, installed, track, device, shown = standInChoices.deviceAt (track, device),
-             hasBack = label.isNotEmpty()] (int id)
+             mark = deviceMarkOf (pill), hasBack = label.isNotEmpty()] (int id)
             {
                 if (id <= 0)
                     return;
-                const auto now = pillNow (pill, track);
+                const auto now = pillNow (pill, track, mark);
                 if (id == backToOwnEffectId && hasBack)
                 {
                     if (now.has_value())
@@ -841,11 +858,11 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
     // The menu stays open while tracks are armed and disarmed: its choice is for its own track.
     popups.showMenu (
         std::move (items), at,
-        [this, pill, track = laneTrackOf (pill)] (int id)
+        [this, pill, track = laneTrackOf (pill), mark = deviceMarkOf (pill)] (int id)
         {
             if (id < 1 || id > (int)pill.commands.size())
                 return;
-            if (const auto now = pillNow (pill, track))
+            if (const auto now = pillNow (pill, track, mark))
                 pillCommand (*now, pill.commands[(size_t)id - 1].first);
         },
         popups.currentAnchor());
@@ -978,39 +995,41 @@ void ControllerRows::onRowContextMenu (TolvenFace& wired, const FaceRow& row, ju
         return;
     }
 
-    popups.showMenu (std::move (items), point,
-                     [this, shownRow = row, track = laneTrackOf (row.pill), point] (int id)
-                     {
-                         // Tracks armed or disarmed meanwhile move the lanes: the row's own track.
-                         const auto now = pillNow (shownRow.pill, track);
-                         if (!now.has_value())
-                             return;
-                         auto row = shownRow;
-                         row.pill = *now;
-                         switch (id)
-                         {
-                         case 1:
-                             standInForPill (row.pill);
-                             break;
-                         case 3:
-                             pillMenu (row.pill, point);
-                             break;
-                         case 2:
-                             pillCommand (row.pill, PillCommand::showInDaw);
-                             break;
-                         case 4:
-                             rowButton (row, point);
-                             break;
-                         case 5:
-                         case 6:
-                             presetActions.movePresetRow (row, row.pill.row + (id == 5 ? -1 : 1));
-                             break;
-                         default:
-                             if (id >= 100 && id - 100 < (int)row.pill.commands.size())
-                                 pillCommand (row.pill, row.pill.commands[(size_t)id - 100].first);
-                             break;
-                         }
-                     });
+    popups.showMenu (
+        std::move (items), point,
+        [this, shownRow = row, track = laneTrackOf (row.pill), mark = deviceMarkOf (row.pill), point] (int id)
+        {
+            // Tracks armed or disarmed meanwhile move the lanes, and the DAW may move
+            // the device within its chain: the row's own track and device.
+            const auto now = pillNow (shownRow.pill, track, mark);
+            if (!now.has_value())
+                return;
+            auto row = shownRow;
+            row.pill = *now;
+            switch (id)
+            {
+            case 1:
+                standInForPill (row.pill);
+                break;
+            case 3:
+                pillMenu (row.pill, point);
+                break;
+            case 2:
+                pillCommand (row.pill, PillCommand::showInDaw);
+                break;
+            case 4:
+                rowButton (row, point);
+                break;
+            case 5:
+            case 6:
+                presetActions.movePresetRow (row, row.pill.row + (id == 5 ? -1 : 1));
+                break;
+            default:
+                if (id >= 100 && id - 100 < (int)row.pill.commands.size())
+                    pillCommand (row.pill, row.pill.commands[(size_t)id - 100].first);
+                break;
+            }
+        });
 }
 
 // The own effects' settings, as menus and typed values.

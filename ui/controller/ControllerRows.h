@@ -2,6 +2,7 @@
 
 #include "model/records/ChainRecords.h"
 #include "model/records/InstalledVst3Module.h"
+#include "ui/controller/ControllerStandIns.h"
 #include "ui/sharedwords/FaceRecords.h"
 #include "ui/sharedwords/WindowFacts.h"
 #include "ui/sharedwords/WindowRecords.h"
@@ -116,9 +117,14 @@ private:
     void pillMenu (const Pill& pill, juce::Point<int> at);
     /** The track of the pill's lane as the window shows it now; none without one. */
     std::optional<TrackRef> laneTrackOf (const Pill& pill) const;
+    /** The device of the pill's row as its track's chain holds it now; no device for a Return's pill. */
+    ChainDeviceMark deviceMarkOf (const Pill& pill) const;
     /** The pill pointed at its track's lane as it stands now (tracks armed or disarmed move the
-        lanes); none once that track is no longer armed. A pill of no lane comes back as it is. */
-    std::optional<Pill> pillNow (const Pill& pill, const std::optional<TrackRef>& track) const;
+        lanes), and at its device's row there (the DAW may have put devices before it); none once
+        that track is no longer armed or its loaded chain no longer holds the device. A pill of no
+        lane comes back as it is. */
+    std::optional<Pill> pillNow (const Pill& pill, const std::optional<TrackRef>& track,
+                                 const ChainDeviceMark& device = {}) const;
     void inputEffectMenu (int index, juce::Point<int> at);
     void ownEffectSettingMenu (const juce::String& id, juce::Point<int> at);
     void typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText, const juce::String& explanation);

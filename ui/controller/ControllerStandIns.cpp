@@ -269,8 +269,38 @@ juce::String ControllerStandIns::deviceAt (const TrackRef& track, size_t row) co
     const auto* entry = context.session.trackChains().findEntry (track);
     if (entry == nullptr || row >= entry->rows.size())
         return {};
-    const auto& shown = entry->rows[row];
-    return shown.rowKey + "|" + shown.deviceName;
+    return deviceKeyOf (entry->rows[row]);
+}
+
+juce::String deviceKeyOf (const ChainRow& row)
+{
+    return row.rowKey + "|" + row.deviceName;
+}
+
+ChainDeviceMark deviceMarkAt (const TrackChainEntry& entry, int row)
+{
+    ChainDeviceMark mark;
+    if (row < 0 || row >= (int)entry.rows.size())
+        return mark;
+
+    mark.key = deviceKeyOf (entry.rows[(size_t)row]);
+    for (int i = 0; i < row; ++i)
+        mark.turn += deviceKeyOf (entry.rows[(size_t)i]) == mark.key ? 1 : 0;
+    return mark;
+}
+
+int rowOfDevice (const TrackChainEntry& entry, const ChainDeviceMark& mark)
+{
+    int seen = 0, last = -1;
+    for (size_t i = 0; i < entry.rows.size(); ++i)
+    {
+        if (deviceKeyOf (entry.rows[i]) != mark.key)
+            continue;
+        last = (int)i;
+        if (seen++ == mark.turn)
+            break;
+    }
+    return last;
 }
 
 void ControllerStandIns::chooseDeviceStandIn (const TrackRef& track, size_t row)

@@ -4,15 +4,17 @@
 #include "app/platform/TolvenMenuItem.h"
 #include "model/records/ChainRecords.h"
 #include "model/records/InstalledVst3Module.h"
-#include "ui/windowtexts/PresetRows.h"
-#include "ui/widgets/TolvenPrompt.h"
 #include "ui/sharedwords/WindowFacts.h"
+#include "ui/widgets/TolvenPrompt.h"
+#include "ui/windowtexts/PresetRows.h"
 
 #include <functional>
 #include <vector>
 
 namespace quorlin::tolven
 {
+struct ChainRow;
+struct TrackChainEntry;
 class TolvenFollow;
 class TolvenSession;
 } // namespace quorlin::tolven
@@ -109,5 +111,21 @@ std::vector<quorlin::platform::TolvenMenuItem> sourceMenuItems (const std::vecto
 
 /** The entry or sub-entry a chosen id names; none for an id that names nothing. */
 const SourceMenuRow* sourceMenuEntryOf (const std::vector<SourceMenuRow>& entries, int id);
+
+/** The DAW device a chain row stands for: what a choice or a page opened for the row checks it
+    still names when the DAW has changed the track's plug-ins since. */
+juce::String deviceKeyOf (const ChainRow& row);
+
+/** A device of a track's chain as a menu or page opened for it saw it: its key and how many rows
+    of the same device came before it. An empty key marks no device. */
+struct ChainDeviceMark
+{
+    juce::String key;
+    int turn = 0;
+};
+ChainDeviceMark deviceMarkAt (const TrackChainEntry& entry, int row);
+/** The row that holds the marked device now (past the last of its kind, the last one); -1 when the
+    chain holds none. */
+int rowOfDevice (const TrackChainEntry& entry, const ChainDeviceMark& mark);
 
 } // namespace quorlin::tolven::ui

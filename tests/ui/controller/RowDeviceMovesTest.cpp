@@ -1,0 +1,72 @@
+#include "tests/support/TestProcessors.h"
+#include "tests/ui/controller/RowActionsRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using quorlin::tolven::test::RowActions;
+using quorlin::tolven::test::RowMenus;
+
+// A plug-in's page stays with its device while the DAW changes the track's plug-ins: a device
+// put before it moves it on, and the page follows it there and steps on from it; once the DAW has taken
+// it away, the page closes.
+TEST_F (RowActions, ARowsPageFollowsItsDeviceWhenTheDawPutsAnotherBeforeIt)
+{
+    auto row = switchableRow();
+    ASSERT_TRUE (row.has_value());
+    row->nameAction = (int)PillCommand::showInDaw;
+    face().onRowName (*row);
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
+    ASSERT_EQ (face().shownPage()->title, gain.name);
+    const auto identity = face().shownPage()->identity;
+
+    const auto squash = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash");
+    loadVocal ({squash, copy});
+    controller->refresh();
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
+    EXPECT_EQ (face().shownPage()->title, gain.name) << "the page shows the device the DAW put before it";
+    EXPECT_EQ (controller->pages().pill().row, 1);
+    EXPECT_EQ (face().shownPage()->identity, identity) << "the same device's page counts as a new one";
+
+    // A step up reaches the device put before it, and a step down comes back.
+    face().onPageStep (-1);
+    EXPECT_EQ (face().shownPage()->title, "Squash");
+    EXPECT_EQ (controller->pages().pill().row, 0);
+    face().onPageStep (1);
+    ASSERT_EQ (face().shownPage()->title, gain.name);
+
+    loadVocal ({squash});
+    controller->refresh();
+    EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the page went on with Squash";
+}
+
+// A row's menu stays open while the DAW changes the track's plug-ins: answered after the DAW put
+// another device before the row's, it acts on the row's own device; answered after the DAW took
+// that device away, it does nothing.
+TEST_F (RowMenus, ARowsMenuAnsweredAfterTheDawMovedItsDeviceActsOnThatDevice)
+{
+    const auto row = switchableRow();
+    ASSERT_TRUE (row.has_value());
+    face().onRowMenu (*row, {20, 20});
+    const auto leaveOut = idOf ("Leave out while recording");
+    ASSERT_GT (leaveOut, 0) << texts().joinIntoString (" | ");
+
+    const auto squash = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash");
+    loadVocal ({squash, copy});
+    controller->refresh();
+    choose (leaveOut);
+    ASSERT_NE (vocalRow (1), nullptr);
+    EXPECT_TRUE (vocalRow (1)->switchedOff);
+    EXPECT_FALSE (vocalRow (0)->switchedOff) << "Test Gain's menu left Squash out";
+
+    session->toggleRow (test::armedTrack ("Vocal").track, 1, true);
+    const auto moved = deviceRow (1);
+    ASSERT_TRUE (moved.has_value());
+    ASSERT_EQ (moved->name, gain.name);
+    face().onRowMenu (*moved, {20, 20});
+    ASSERT_EQ (idOf ("Leave out while recording"), leaveOut);
+    loadVocal ({squash});
+    controller->refresh();
+    choose (leaveOut);
+    EXPECT_FALSE (vocalRow (0)->switchedOff) << "Test Gain's menu left Squash out once Test Gain was gone";
+}
