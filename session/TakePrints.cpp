@@ -343,6 +343,7 @@ void TakePrints::askSwap (Entry& entry)
 
 void TakePrints::setLost (Entry& entry, const LiveTakeAnswer& answer)
 {
+    entry.playsPrint = false;
     setFailed (entry, 15,
                answer.text.isNotEmpty()
                    ? answer.text
@@ -362,6 +363,7 @@ void TakePrints::swapAnswered (const juce::String& take, const LiveTakeAnswer& a
         entry->reason = 0;
         entry->notKept = answer.notKept;
         entry->text.clear();
+        entry->playsPrint = true;
     }
     else if (answer.error == "playing" && entry->swapTries < playingTries)
     {
@@ -437,6 +439,7 @@ void TakePrints::restoreAnswered (const juce::String& take, const LiveTakeAnswer
         entry->state = 5;
         entry->reason = 0;
         entry->text.clear();
+        entry->playsPrint = false;
     }
     else if (answer.error == "lost")
         setLost (*entry, answer);
@@ -460,6 +463,7 @@ void TakePrints::takeAnswer (const LiveTakeAnswer& answer)
     {
         entry->reason = 0;
         entry->text.clear();
+        entry->playsPrint = !answer.isRestore;
         if (answer.isRestore)
             entry->state = 5;
         else
@@ -481,9 +485,13 @@ void TakePrints::takeAnswer (const LiveTakeAnswer& answer)
 void TakePrints::takeChanged (const LiveTakeChange& change)
 {
     auto* entry = find (change.take);
+    if (entry == nullptr || entry->waitingForLive || entry->printedFile == juce::File())
+        return;
     // A take being printed again keeps its print: the swap that ends it settles what the clip
-    // plays, and a take dropped from under the queue would hold every later take back.
-    if (entry == nullptr || entry->waitingForLive || entry->printedFile == juce::File() || current == change.take)
+    // plays, and a take dropped from under the queue would hold every later take back. What the
+    // clip plays now is noted all the same, for the print that doesn't come through.
+    entry->playsPrint = change.swapped;
+    if (current == change.take)
         return;
     entry->state = change.swapped ? 4 : 5;
     entry->reason = change.swapped ? 0 : 1;
@@ -577,10 +585,11 @@ void TakePrints::refresh()
 
         if (logged.state == entry->state && logged.reason == entry->reason && logged.text == entry->text &&
             logged.effectCount == entry->effectCount && logged.chainSize == entry->chain.size() &&
-            logged.inputKey == entry->inputKey && logged.notes == entry->notes && logged.notKept == entry->notKept)
+            logged.playsPrint == entry->playsPrint && logged.inputKey == entry->inputKey &&
+            logged.notes == entry->notes && logged.notKept == entry->notKept)
             continue;
 
-        logged = {entry->state, entry->reason,   entry->effectCount, entry->chain.size(),
+        logged = {entry->state, entry->reason,   entry->effectCount, entry->chain.size(), entry->playsPrint,
                   entry->text,  entry->inputKey, entry->notes,       entry->notKept};
         const auto sentence = entryStatusText (*entry);
         if (sentence != entry->lastLoggedText)
@@ -624,7 +633,11 @@ std::vector<TakeFact> TakePrints::facts() const
 juce::String TakePrints::entryStatusText (const Entry& e) const
 {
     const auto s = takeDisplayName (e.take);
-    const juce::String dry = " The dry take plays as it was.";
+    // A print again that didn't come through leaves the clip on the print before it, not on the dry take.
+    const juce::String dry =
+        e.playsPrint ? " Live still plays the take's earlier print." : " The dry take plays as it was.";
+    const juce::String soDry =
+        e.playsPrint ? ", so Live still plays the take's earlier print. " : ", so the dry take plays as it was. ";
     const juce::String again = " Press Try again to print it once more.";
     switch (e.state)
     {
@@ -679,16 +692,19 @@ juce::String TakePrints::entryStatusText (const Entry& e) const
         return s + " wasn't printed: Live didn't say where its file is." + dry + " Record the take again.";
     case 10:
         if (e.text.endsWith ("."))
-            return s + " wasn't printed, so the dry take plays as it was. " + e.text +
+            return s + " wasn't printed" + soDry + e.text +
                    (e.text.containsIgnoreCase ("try again") ? juce::String() : again);
         return s + " wasn't printed: " + e.text + " couldn't be loaded." + dry + again;
     case 11:
-        return s + " wasn't printed" + (fileOf (e.take).existsAsFile() ? ", so the dry take plays as it was. " : ". ") +
+        return s + " wasn't printed" + (e.playsPrint || fileOf (e.take).existsAsFile() ? soDry : juce::String (". ")) +
                e.text;
     case 12:
         return s + " wasn't printed: you cancelled it." + dry;
     case 13:
-        return s + " is printed, but Live still plays the dry take. " + e.text;
+        return s +
+               (e.playsPrint ? " is printed again, but Live still plays the take's earlier print. "
+                             : " is printed, but Live still plays the dry take. ") +
+               e.text;
     case 15:
         return s + ": " + e.text;
     default:

@@ -83,6 +83,8 @@ private:
         int effectCount = 0, swapTries = 0;
         double retryAt = 0.0;
         bool waitingForLive = false;
+        // Live plays one of the printed files in the take's clip: a print again that fails leaves it there.
+        bool playsPrint = false;
         juce::String lastLoggedText;
 
         // What the logged sentence was made from.
@@ -90,6 +92,7 @@ private:
         {
             int state = -1, reason = -1, effectCount = 0;
             size_t chainSize = 0;
+            bool playsPrint = false;
             juce::String text;
             InputKey inputKey;
             juce::StringArray notes, notKept;

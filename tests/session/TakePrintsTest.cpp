@@ -198,6 +198,50 @@ TEST_F (TakePrintsTest, AnUndoInLiveWhileATakePrintsAgainHoldsNoLaterTakeBack)
     printUntilAsked ("13");
 }
 
+// A print again that doesn't come through leaves Live on the earlier print, not on the dry take.
+TEST_F (TakePrintsTest, APrintAgainThatFailsSaysTheEarlierPrintStillPlays)
+{
+    prints->addTake (take ("12"));
+    printUntilAsked ("12");
+    pendingSwap (answer ("12", true));
+
+    failLoadAt = 1; // the second print's plug-in
+    ASSERT_TRUE (prints->printAgain ("12"));
+    clock += 300.0;
+    prints->timerCallback();
+    ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return fact ("12").state == 6; }, 5000));
+    EXPECT_EQ (fact ("12").text, "Bass take 12 wasn't printed: Gain couldn't be loaded. Live still plays the take's "
+                                 "earlier print. Press Try again to print it once more.");
+
+    // Tried again, Live refuses the swap: still the earlier print.
+    ASSERT_TRUE (prints->printAgain ("12"));
+    printUntilAsked ("12");
+    pendingSwap (answer ("12", false, "refused"));
+    EXPECT_EQ (fact ("12").text, "Bass take 12 is printed again, but Live still plays the take's earlier print. Live "
+                                 "didn't answer as HALVERIN expected. Press Try again.");
+
+    // Back on the dry take, a print again that is cancelled leaves the dry take playing, unless
+    // Live's redo put the earlier print back meanwhile.
+    ASSERT_TRUE (prints->swapAgain ("12"));
+    pendingSwap (answer ("12", true));
+    ASSERT_TRUE (prints->restore ("12"));
+    pendingRestore (answer ("12", true));
+    ASSERT_TRUE (prints->printAgain ("12"));
+    ASSERT_TRUE (prints->cancel ("12"));
+    EXPECT_EQ (fact ("12").text, "Bass take 12 wasn't printed: you cancelled it. The dry take plays as it was.");
+
+    ASSERT_TRUE (prints->printAgain ("12"));
+    LiveTakeChange redo;
+    redo.valid = true;
+    redo.take = "12";
+    redo.swapped = true;
+    prints->takeChanged (redo);
+    EXPECT_EQ (fact ("12").text, "Bass take 12: waiting for Live to finish writing it.");
+    ASSERT_TRUE (prints->cancel ("12"));
+    EXPECT_EQ (fact ("12").text,
+               "Bass take 12 wasn't printed: you cancelled it. Live still plays the take's earlier print.");
+}
+
 TEST_F (TakePrintsTest, APlayingClipIsTriedEveryTwoSecondsThirtyTimes)
 {
     prints->addTake (take ("1"));

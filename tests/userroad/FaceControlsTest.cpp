@@ -882,6 +882,79 @@ TEST_F (FaceControlsWithLive, AnUndoInLiveWhileATakePrintsAgainHoldsNoLaterTakeB
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 
+// Live's redo comes while a take prints again, and that print doesn't come through (Live's file
+// stays unreadable): the take says that Live plays its earlier print, not the dry take.
+TEST_F (FaceControlsWithLive, APrintAgainThatFailsAfterARedoSaysTheEarlierPrintPlays)
+{
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true, "inputEffects": true})"));
+    addInputEffectOnFirstInput (0.5f);
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    const auto recorded = set.getParentDirectory().getChildFile ("Samples/Recorded");
+    const auto dry = recorded.getChildFile ("Vocal 1.wav"), second = recorded.getChildFile ("Vocal 2.wav");
+    ASSERT_TRUE (test::writeTestTake (dry, 9600));
+    ASSERT_TRUE (test::writeTestTake (second, 9600));
+    const auto takeOrder = [] (const juce::String& id, const juce::File& file)
+    {
+        return R"({"take": {"take": ")" + id + R"(", "track": {"index": 0, "id": "t0", "name": "Vocal"}, )" +
+               R"("name": "Vocal )" + id + R"(", "file": )" + juce::JSON::toString (file.getFullPathName()) +
+               R"(, "samples": 9600, "rate": 48000}})";
+    };
+    script.order (takeOrder ("1", dry));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1: printed with 1 input effect") > 0; })) << log();
+
+    // The dry take back by the pointer; Print again waits for Live's file, which can't be read.
+    window.hover ({200, 700});
+    const auto takeShows = [] (const Grab& g)
+    { return g.pixelsNear (takeName, ink, 60) > 30 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
+    const auto shown = clickUntilShows (window, inputTab, "97a-take-printed-then-failing", takeShows);
+    ASSERT_TRUE (takeShows (shown)) << "no take row on the Input tab\n" << log();
+    const auto otherButton = [&] (const Grab& g)
+    { return differing (g, shown, takeButton) > 40 && g.pixelsNear (takeButton.reduced (6), ink, 60) > 30; };
+    clickUntilShows (window, takeButton.getCentre(), {}, otherButton);
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1 plays its dry take again") == 1; })) << log();
+
+    juce::MemoryBlock dryBytes;
+    ASSERT_TRUE (dry.loadFileAsData (dryBytes));
+    juce::MemoryBlock unreadable (dryBytes.getSize(), true);
+    ASSERT_TRUE (dry.replaceWithData (unreadable.getData(), unreadable.getSize()));
+    window.hover ({200, 700});
+    grabWhen (window, "97b-dry-take-before-print-again", otherButton);
+    window.click (takeButton.getCentre());
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 1: waiting for Live to finish writing it") == 2; }))
+        << "Print again didn't start\n"
+        << log();
+
+    // The user redoes the swap in Live; the next take, told after it, shows the redo was read.
+    script.order (R"({"send": {"event": "tolven_take_changed", "take": "1", "swapped": true}})");
+    script.order (takeOrder ("2", second));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Vocal take 2 waits until the take before it is printed") > 0; }))
+        << log();
+
+    // Live's file never reads, so the print again ends after the watch's 10 s.
+    const auto failed = "Vocal take 1 wasn't printed: Live's file for it wasn't finished";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (failed) > 0; })) << log();
+    EXPECT_EQ (linesContaining (juce::String (failed) +
+                                ", and nothing more came for 10 seconds. Live still plays the take's earlier print. "
+                                "Press Try again to print it once more."),
+               1)
+        << log();
+    EXPECT_EQ (linesContaining ("The dry take plays as it was"), 0) << log();
+    ASSERT_TRUE (dry.replaceWithData (dryBytes.getData(), dryBytes.getSize()));
+    window.hover ({200, 700});
+    grabWhen (window, "97d-print-again-failed", [] (const Grab&) { return true; });
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
 namespace
 {
 /** With two tracks, Vocal's heading under the source switch and the lead text, and the name of
