@@ -118,7 +118,10 @@ private:
     std::optional<TrackRef> laneTrackOf (const Pill& pill) const;
     /** The pill pointed at its track's lane as it stands now (tracks armed or disarmed move the
         lanes); none once that track is no longer armed. A pill of no lane comes back as it is. */
-    std::optional<Pill> pillNow (const Pill& pill, const std::optional<TrackRef>& track) const;
+    std::optional<Pill> pillNow (const Pill& pill, const std::optional<TrackRef>& track,
+                                 const std::optional<TrackRef>& returnTrack = std::nullopt) const;
+    /** The Return a send pill stands for as the window shows it now; none for any other pill. */
+    std::optional<TrackRef> returnTrackOf (const Pill& pill) const;
     void inputEffectMenu (int index, juce::Point<int> at);
     void ownEffectSettingMenu (const juce::String& id, juce::Point<int> at);
     void typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText, const juce::String& explanation);
