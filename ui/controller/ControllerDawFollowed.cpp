@@ -17,6 +17,8 @@ void ControllerDawFollowed::followDaw (const juce::String& dawId)
     if (!byItself)
         context.collector.setFollowsNowName ({});
     context.extras.otherDawIds.removeString (dawId);
+    // The holder's proposal was for the DAW left: the window mustn't name it until the next look.
+    context.extras.processNote.clear();
 
     if (byItself)
         clearDriverHolder (context.driverHolder);

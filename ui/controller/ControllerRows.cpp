@@ -153,8 +153,16 @@ ChainDeviceMark ControllerRows::deviceMarkOf (const Pill& pill) const
     return entry != nullptr ? deviceMarkAt (*entry, pill.row) : ChainDeviceMark{};
 }
 
+std::optional<TrackRef> ControllerRows::returnTrackOf (const Pill& pill) const
+{
+    if (const auto* ret = pill.isSend ? returnFactsOf (pill) : nullptr)
+        return ret->returnRef;
+    return std::nullopt;
+}
+
 std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::optional<TrackRef>& track,
-                                             const ChainDeviceMark& device) const
+                                             const ChainDeviceMark& device,
+                                             const std::optional<TrackRef>& returnTrack) const
 {
     // A pill of no lane names nothing that can move.
     if (!track.has_value())
@@ -168,6 +176,17 @@ std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::option
 
     auto moved = pill;
     moved.laneIndex = (int)(at - lanes.begin());
+
+    // A send turned up or down in the DAW meanwhile moves the others: the pill's own Return.
+    if (pill.isSend && returnTrack.has_value())
+    {
+        const auto& sends = at->sends;
+        const auto send = std::find_if (sends.begin(), sends.end(),
+                                        [&] (const SendFacts& s) { return isSameTrack (s.returnRef, *returnTrack); });
+        if (send == sends.end())
+            return std::nullopt;
+        moved.sendIndex = (int)(send - sends.begin());
+    }
 
     // While the chain loads again its rows aren't known yet: the pill keeps its row.
     const auto* entry = session.trackChains().findEntry (*track);
@@ -858,11 +877,11 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
     // The menu stays open while tracks are armed and disarmed: its choice is for its own track.
     popups.showMenu (
         std::move (items), at,
-        [this, pill, track = laneTrackOf (pill), mark = deviceMarkOf (pill)] (int id)
+        [this, pill, track = laneTrackOf (pill), mark = deviceMarkOf (pill), ret = returnTrackOf (pill)] (int id)
         {
             if (id < 1 || id > (int)pill.commands.size())
                 return;
-            if (const auto now = pillNow (pill, track, mark))
+            if (const auto now = pillNow (pill, track, mark, ret))
                 pillCommand (*now, pill.commands[(size_t)id - 1].first);
         },
         popups.currentAnchor());
@@ -997,11 +1016,12 @@ void ControllerRows::onRowContextMenu (TolvenFace& wired, const FaceRow& row, ju
 
     popups.showMenu (
         std::move (items), point,
-        [this, shownRow = row, track = laneTrackOf (row.pill), mark = deviceMarkOf (row.pill), point] (int id)
+        [this, shownRow = row, track = laneTrackOf (row.pill), mark = deviceMarkOf (row.pill),
+         ret = returnTrackOf (row.pill), point] (int id)
         {
             // Tracks armed or disarmed meanwhile move the lanes, and the DAW may move
             // the device within its chain: the row's own track and device.
-            const auto now = pillNow (shownRow.pill, track, mark);
+            const auto now = pillNow (shownRow.pill, track, mark, ret);
             if (!now.has_value())
                 return;
             auto row = shownRow;

@@ -120,11 +120,15 @@ private:
     /** The device of the pill's row as its track's chain holds it now; no device for a Return's pill. */
     ChainDeviceMark deviceMarkOf (const Pill& pill) const;
     /** The pill pointed at its track's lane as it stands now (tracks armed or disarmed move the
-        lanes), and at its device's row there (the DAW may have put devices before it); none once
-        that track is no longer armed or its loaded chain no longer holds the device. A pill of no
-        lane comes back as it is. */
+        lanes), at its device's row there (the DAW may have put devices before it) and, for a send
+        pill, at its Return among the lane's sends; none once that track is no longer armed, its
+        loaded chain no longer holds the device or the Return is gone. A pill of no lane comes back
+        as it is. */
     std::optional<Pill> pillNow (const Pill& pill, const std::optional<TrackRef>& track,
-                                 const ChainDeviceMark& device = {}) const;
+                                 const ChainDeviceMark& device = {},
+                                 const std::optional<TrackRef>& returnTrack = std::nullopt) const;
+    /** The Return a send pill stands for as the window shows it now; none for any other pill. */
+    std::optional<TrackRef> returnTrackOf (const Pill& pill) const;
     void inputEffectMenu (int index, juce::Point<int> at);
     void ownEffectSettingMenu (const juce::String& id, juce::Point<int> at);
     void typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText, const juce::String& explanation);

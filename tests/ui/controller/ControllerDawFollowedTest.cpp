@@ -4,6 +4,8 @@
 #include "session/TolvenSession.h"
 #include "ui/controller/FactsCollector.h"
 #include "ui/windowtexts/DriverHolder.h"
+#include "ui/windowtexts/NoticeBuilder.h"
+#include "ui/windowtexts/WindowFactsCollect.h"
 #include "ui/sharedwords/WindowFacts.h"
 
 #include "tests/support/TemporaryHome.h"
@@ -61,6 +63,23 @@ namespace
         EXPECT_EQ (holder.keptDawId, "reaper");
         EXPECT_TRUE (holder.keptWhileOpenDawId.isEmpty());
         EXPECT_EQ (refreshes, 2);
+    }
+
+    TEST_F (ControllerDawFollowedTest, APickMadeWhileTheHolderProposedAnotherDawDropsTheProposal)
+    {
+        // Live closed and REAPER was proposed; the user picks Bitwig Studio before the next look.
+        extras.processesLooked = true;
+        extras.runningDaws = juce::StringArray ("reaper");
+        extras.processNote = "REAPER";
+        holder.pickName = "reaper";
+
+        followed->followDaw ("bitwig");
+        EXPECT_TRUE (extras.processNote.isEmpty());
+
+        const auto facts = collectTolvenWindowFacts (*session, *follow, extras);
+        ASSERT_TRUE (facts.dawNotRunning) << "the picked DAW isn't open";
+        for (const auto& notice : windowNotice (facts))
+            EXPECT_FALSE (notice.text.contains ("follows REAPER")) << notice.text;
     }
 
     TEST_F (ControllerDawFollowedTest, AWindowThatOpensWithTheDawWaitsWhileNoDawIsFollowed)

@@ -93,4 +93,67 @@ TEST_F (SendRetryFacts, AReturnsPlugInThatClosedTheProgramIsTriedAgainFromItsRow
     EXPECT_EQ (vocalLane()->sends[0].playNames, juce::StringArray ("Halverin Test Gain"));
     EXPECT_EQ (sendRowNamed (face, "Plate")->pill.statusWord, "Plays") << sendRowsOf (face);
 }
+
+// A Return's menu stays open while Live turns another send up. Answered after that send took the
+// first place among the pills, it leaves out its own Return.
+TEST_F (SendRetryFacts, AReturnsMenuAnsweredAfterAnotherSendCameUpLeavesOutItsOwnReturn)
+{
+    std::vector<quorlin::platform::TolvenMenuItem> shown;
+    std::function<void (int)> choose;
+    adjustController = [&] (ui::TolvenController::Setup& setup)
+    {
+        setup.showMenu = [&] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> callback)
+        {
+            shown = std::move (items);
+            choose = std::move (callback);
+        };
+    };
+    windowSettings = R"({"setUpDone": true, "monitoringHintDone": true})";
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    link->hand ("Reverb", savedChain ("Reverb", {savedGain ("Plate")}));
+    link->hand ("Delay", savedChain ("Delay", {savedGain ("Echo")}));
+    auto vocal = vocalTrack();
+    vocal.sendsTold = true;
+    vocal.sends = {test::sendTo (0, "Reverb", 0.0, "-inf dB"), test::sendTo (1, "Delay", 0.5, "-6.0 dB")};
+    const std::vector<LiveReturn> returns{returnTrack (0, "Reverb"), returnTrack (1, "Delay")};
+    link->report (vocal, returns);
+
+    const auto& face = controller->windowFace().shownState();
+    const auto playing = [&] (size_t count)
+    {
+        if (vocalLane() == nullptr || vocalLane()->sends.size() != count)
+            return false;
+        for (const auto& send : vocalLane()->sends)
+            if (send.playMode != 1 || sendRowNamed (face, send.name) == nullptr)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE (refreshUntil ([&] { return playing (1); })) << sendRowsOf (face) << "\n" << notices();
+
+    const auto delay = *sendRowNamed (face, "Delay");
+    controller->windowFace().onRowMenu (delay, {10, 10});
+    int leaveOut = 0;
+    for (const auto& item : shown)
+        if (juce::String (juce::CharPointer_UTF8 (item.text.c_str())) == "Leave out while recording")
+            leaveOut = item.id;
+    ASSERT_GT (leaveOut, 0);
+
+    vocal.sends[0] = test::sendTo (0, "Reverb", 0.5, "-6.0 dB");
+    link->report (vocal, returns);
+    ASSERT_TRUE (refreshUntil ([&] { return playing (2); })) << sendRowsOf (face) << "\n" << notices();
+    ASSERT_EQ (vocalLane()->sends[0].name, "Reverb");
+
+    choose (leaveOut);
+    const auto leftOut = [&] (const juce::String& name)
+    {
+        for (const auto& send : vocalLane()->sends)
+            if (send.name == name)
+                return send.leftOut;
+        return false;
+    };
+    EXPECT_TRUE (refreshUntil ([&] { return leftOut ("Delay") || leftOut ("Reverb"); })) << sendRowsOf (face);
+    EXPECT_TRUE (leftOut ("Delay")) << sendRowsOf (face);
+    EXPECT_FALSE (leftOut ("Reverb")) << "Delay's menu left Reverb out";
+}
 } // namespace quorlin::tolven::test
