@@ -209,7 +209,8 @@ void TrackChains::matchOldRows (const TrackChainEntry& entry)
                     if (!fits)
                         continue;
 
-                    if (!row.settingsKeptHere && r < (int)entry.chain.devices.size())
+                    // Values set here were not taken from the save, so no line says they were.
+                    if (!row.settingsKeptHere && !row.valuesSetHere && r < (int)entry.chain.devices.size())
                     {
                         const auto words = stockValueChangeWords (dawName, entry.chain.devices[(size_t)r], device);
 

@@ -612,6 +612,48 @@ TEST_F (TrackChainsLoadTest, AProToolsStockPlugInPlayedByAnOwnEffectSaysWhatItPl
     }
 }
 
+// A save of the session read again logs the stock plug-in's values it took; values set here on
+// its own effect stay, and no line says the save's were taken.
+TEST_F (TrackChainsLoadTest, AStockPlugInsValuesFromASaveAreLoggedOnlyWhenTaken)
+{
+    ChainDevice eq;
+    eq.kind = kindDawDevice;
+    eq.kindTag = "ProToolsPlugin";
+    eq.name = "EQ3 7-Band";
+    eq.stockParams = proToolsStockParams (eq.name).rows;
+    auto louder = eq;
+    for (auto& row : louder.stockParams)
+        if (row.name == "LF Gain")
+            row.value = 6.0;
+
+    for (const bool setHere : {false, true})
+    {
+        SCOPED_TRACE (setHere ? "a value set here" : "nothing set here");
+        readsAs ({eq});
+        make();
+        chains->dawName = "Pro Tools";
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 1u);
+        const auto effect = entry->rows[0].ownEffect;
+        ASSERT_TRUE (effect != nullptr && entry->rows[0].slot == effect);
+        if (setHere)
+        {
+            ASSERT_TRUE (chains->setOwnEffectValue (vocals(), 0, "output", 3.0, false));
+        }
+
+        TimedLog log;
+        saveAgain ({louder});
+        entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 1u);
+        EXPECT_EQ (entry->rows[0].ownEffect, effect) << "the own effect plays on";
+        EXPECT_EQ (entry->rows[0].valuesSetHere, setHere);
+        const auto took = log.starting ("TOLVEN: Pro Tools: took 1 value on EQ3 7-Band from the saved session (");
+        EXPECT_EQ (took.size(), setHere ? 0u : 1u) << log.lines.joinIntoString ("\n");
+        chains.reset();
+    }
+}
+
 // A Pro Tools plug-in that plays at its own defaults says so where the window shows a copy's own
 // note, with what to do about it; a later save's settings that the copy takes end the sentence.
 TEST_F (TrackChainsLoadTest, AProToolsPlugInAtItsOwnDefaultsSaysSoUnderItsCopyUntilItTakesANewerSave)
