@@ -149,6 +149,13 @@ namespace
             row.switchedHere = old.switchedHere;
             row.dawLastSwitch = old.dawLastSwitch;
             row.keepOn = old.keepOn;
+
+            // Own-effect values set here, or given back to the DAW, since: the effect is the same.
+            if (row.ownEffect != nullptr && old.ownEffect == row.ownEffect)
+            {
+                row.valuesSetHere = old.valuesSetHere;
+                row.ownEffectKindName = old.ownEffectKindName;
+            }
         }
     }
 
