@@ -149,6 +149,13 @@ namespace
             row.switchedHere = old.switchedHere;
             row.dawLastSwitch = old.dawLastSwitch;
             row.keepOn = old.keepOn;
+
+            // Own-effect values set here, or given back to the DAW, since: the effect is the same.
+            if (row.ownEffect != nullptr && old.ownEffect == row.ownEffect)
+            {
+                row.valuesSetHere = old.valuesSetHere;
+                row.ownEffectKindName = old.ownEffectKindName;
+            }
         }
     }
 
@@ -209,7 +216,8 @@ void TrackChains::matchOldRows (const TrackChainEntry& entry)
                     if (!fits)
                         continue;
 
-                    if (!row.settingsKeptHere && r < (int)entry.chain.devices.size())
+                    // Values set here were not taken from the save, so no line says they were.
+                    if (!row.settingsKeptHere && !row.valuesSetHere && r < (int)entry.chain.devices.size())
                     {
                         const auto words = stockValueChangeWords (dawName, entry.chain.devices[(size_t)r], device);
 

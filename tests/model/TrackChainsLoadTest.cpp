@@ -465,6 +465,64 @@ TEST_F (TrackChainsLoadTest, ARowKeptOnHereWhileASaveReloadsItsTrackStaysKeptOn)
     EXPECT_FALSE (entry->rows[1].keepOn);
 }
 
+// An own-effect value set here while a save reloads the track, after the reload copied its row:
+// the DAW's knobs stay unfollowed for it, and following them again then holds as well.
+TEST_F (TrackChainsLoadTest, OwnEffectValuesSetHereWhileASaveReloadsItsTrackStaySetHere)
+{
+    ChainDevice eq;
+    eq.kind = kindDawDevice;
+    eq.kindTag = "ProToolsPlugin";
+    eq.name = "EQ3 7-Band";
+    eq.stockParams = proToolsStockParams (eq.name).rows;
+
+    for (const bool setBefore : {false, true})
+    {
+        SCOPED_TRACE (setBefore ? "followed again during the reload" : "set here during the reload");
+        readsAs ({eq});
+        make();
+        chains->dawName = "Pro Tools";
+        chains->setKeptTracks ({vocals()});
+        ASSERT_NE (loadVocals(), nullptr);
+        const auto effect = chains->findEntry (vocals())->rows[0].ownEffect;
+        ASSERT_NE (effect, nullptr);
+        if (setBefore)
+        {
+            ASSERT_TRUE (chains->setOwnEffectValue (vocals(), 0, "output", 3.0, false));
+        }
+
+        // The save adds a plug-in after it: the reload reuses the own effect, then loads the plug-in.
+        readsAs ({eq, gainDevice (0.75f, "Second Gain")});
+        *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+        ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+        const auto before = chainsReady.size();
+        chains->timerCallback();
+        chains->timerCallback();
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this]
+            {
+                const auto* job = chains->currentJob();
+                return job != nullptr && !job->reading && job->rows.size() == 1;
+            },
+            30000));
+        if (setBefore)
+        {
+            chains->followDawAgain (vocals(), 0);
+        }
+        else
+        {
+            ASSERT_TRUE (chains->setOwnEffectValue (vocals(), 0, "output", 3.0, false));
+        }
+
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+        const auto* entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 2u);
+        EXPECT_EQ (entry->rows[0].ownEffect, effect);
+        EXPECT_EQ (entry->rows[0].valuesSetHere, !setBefore);
+        chains.reset();
+    }
+}
+
 TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCopied)
 {
     const auto realData = test::realDawFile ("live");
@@ -608,6 +666,48 @@ TEST_F (TrackChainsLoadTest, AProToolsStockPlugInPlayedByAnOwnEffectSaysWhatItPl
         {
             EXPECT_TRUE (said[0].endsWith (", as Pro Tools last saved the session")) << said[0];
         }
+        chains.reset();
+    }
+}
+
+// A save of the session read again logs the stock plug-in's values it took; values set here on
+// its own effect stay, and no line says the save's were taken.
+TEST_F (TrackChainsLoadTest, AStockPlugInsValuesFromASaveAreLoggedOnlyWhenTaken)
+{
+    ChainDevice eq;
+    eq.kind = kindDawDevice;
+    eq.kindTag = "ProToolsPlugin";
+    eq.name = "EQ3 7-Band";
+    eq.stockParams = proToolsStockParams (eq.name).rows;
+    auto louder = eq;
+    for (auto& row : louder.stockParams)
+        if (row.name == "LF Gain")
+            row.value = 6.0;
+
+    for (const bool setHere : {false, true})
+    {
+        SCOPED_TRACE (setHere ? "a value set here" : "nothing set here");
+        readsAs ({eq});
+        make();
+        chains->dawName = "Pro Tools";
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 1u);
+        const auto effect = entry->rows[0].ownEffect;
+        ASSERT_TRUE (effect != nullptr && entry->rows[0].slot == effect);
+        if (setHere)
+        {
+            ASSERT_TRUE (chains->setOwnEffectValue (vocals(), 0, "output", 3.0, false));
+        }
+
+        TimedLog log;
+        saveAgain ({louder});
+        entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 1u);
+        EXPECT_EQ (entry->rows[0].ownEffect, effect) << "the own effect plays on";
+        EXPECT_EQ (entry->rows[0].valuesSetHere, setHere);
+        const auto took = log.starting ("TOLVEN: Pro Tools: took 1 value on EQ3 7-Band from the saved session (");
+        EXPECT_EQ (took.size(), setHere ? 0u : 1u) << log.lines.joinIntoString ("\n");
         chains.reset();
     }
 }
