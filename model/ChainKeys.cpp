@@ -11,9 +11,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    const juce::String presetEditPrefix ("preset-edit:");
-    const juce::String makePresetPrefix ("make-preset:");
-
     juce::String savedFileWord (const juce::String& dawName)
     {
         if (dawName.startsWith ("Studio"))

@@ -12,6 +12,10 @@ namespace quorlin::tolven
     stand-in tables, and the words for a DAW's own devices. Free functions without state;
     message thread (any thread may call them). */
 
+/** The id of a chain that edits a preset starts with this; one that makes a preset, with the other. */
+inline const juce::String presetEditPrefix ("preset-edit:");
+inline const juce::String makePresetPrefix ("make-preset:");
+
 /** The chain that edits the preset with this stem: id "preset-edit:" + stem. */
 TrackRef presetEditRef (const juce::String& stem, const juce::String& presetName);
 

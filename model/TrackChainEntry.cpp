@@ -2,17 +2,13 @@
 
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
+#include "model/ChainKeys.h"
 #include "model/records/PluginIdentity.h"
 
 #include <algorithm>
 
 namespace quorlin::tolven
 {
-namespace
-{
-    const juce::String presetEditPrefix ("preset-edit:");
-    const juce::String makePresetPrefix ("make-preset:");
-} // namespace
 
 int TrackChainEntry::deviceOfRow (int row) const
 {

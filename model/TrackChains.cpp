@@ -34,8 +34,6 @@ namespace
         return state;
     }
 
-    const juce::String makePresetPrefix ("make-preset:");
-    const juce::String presetEditPrefix ("preset-edit:");
     const juce::String ownEffectClassPrefix ("own:");
 
     // Each module the probe examines may hang; this is how long one gets.

@@ -21,9 +21,6 @@ namespace
     constexpr double latencyLimitMs = 3.0;
     constexpr size_t maxClosedCopyRecords = 32;
 
-    const juce::String presetEditPrefix ("preset-edit:");
-    const juce::String makePresetPrefix ("make-preset:");
-
     bool isPresetOrigin (int kind)
     {
         return kind >= ChainOrigin::byName && kind <= ChainOrigin::byDefault;
