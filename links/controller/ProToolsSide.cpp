@@ -984,12 +984,14 @@ void ControllerDawLink::ProToolsSide::addMuteFacts (MuteFacts& facts) const
 void ControllerDawLink::ProToolsSide::dismissMuteNotices()
 {
     dismissedTrip = guard.tripName();
-    dismissNotice();
 }
 
+// The notice of tracks given back at the open is the one its "Got it" puts away; a mute warning's
+// leaves it standing.
 void ControllerDawLink::ProToolsSide::acknowledgeSavedMutes()
 {
     acknowledgeRefusals();
+    dismissNotice();
 }
 
 } // namespace quorlin::tolven

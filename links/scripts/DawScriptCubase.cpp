@@ -91,11 +91,7 @@ bool copyCubaseScript (const juce::File& source, const juce::File& folder, juce:
     bool copied = parent.createDirectory().wasOk();
 
     if (copied)
-    {
-        juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-        copied = source.copyFileTo (temporary.getFile()) && temporary.getFile().getSize() == source.getSize() &&
-                 temporary.overwriteTargetFileWithTemporary();
-    }
+        copied = platform::copyFileSafely (source, target);
 
     if (!copied)
     {

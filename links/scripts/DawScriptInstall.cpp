@@ -89,27 +89,6 @@ namespace
                                       juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
     }
 
-    /** Copies the file to a hidden sibling of the target and renames it over the target, so the
-        old script stays until the new one is whole. */
-    bool copyFileSafely (const juce::File& source, const juce::File& target)
-    {
-        const auto temporary = hiddenSibling (target, "new");
-
-        if (!source.copyFileTo (temporary) || temporary.getSize() != source.getSize())
-        {
-            temporary.deleteFile();
-            return false;
-        }
-
-        if (!replaceFileByRename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()))
-        {
-            temporary.deleteFile();
-            return false;
-        }
-
-        return true;
-    }
-
     bool copyFolderContent (const juce::File& source, const juce::File& target)
     {
         if (!target.createDirectory())
@@ -197,6 +176,25 @@ namespace
 juce::String textUnder (const juce::File& file, juce::int64 limit)
 {
     return file.existsAsFile() && file.getSize() < limit ? quorlin::tolven::textOfUtf8File (file) : juce::String();
+}
+
+bool copyFileSafely (const juce::File& source, const juce::File& target)
+{
+    const auto temporary = hiddenSibling (target, "new");
+
+    if (!source.copyFileTo (temporary) || temporary.getSize() != source.getSize())
+    {
+        temporary.deleteFile();
+        return false;
+    }
+
+    if (!replaceFileByRename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()))
+    {
+        temporary.deleteFile();
+        return false;
+    }
+
+    return true;
 }
 
 juce::String scriptTagOfFile (const juce::File& file)

@@ -61,6 +61,9 @@ struct DawScriptPlaces
 juce::String scriptTagOfFile (const juce::File& file);
 /** The text of a file under the limit; empty for a missing or larger one. */
 juce::String textUnder (const juce::File& file, juce::int64 limit);
+/** Copies the file to a hidden sibling of the target and renames it over the target, so the
+    old script stays until the new one is whole; false, with nothing left beside it, on failure. */
+bool copyFileSafely (const juce::File& source, const juce::File& target);
 
 /** The tag of the first VERSION line of a Lua or JavaScript script ("local", "var" and "const"
     in front allowed); empty when none. */

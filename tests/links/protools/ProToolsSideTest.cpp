@@ -481,11 +481,15 @@ namespace
         EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }));
         EXPECT_EQ (link->proToolsSide()->givenBackNotice(), juce::StringArray ("Vocal"));
 
-        // The window shows the notice until the user dismisses it.
+        // The window shows the notice until the user puts it away with its own button; putting
+        // a mute warning away leaves it standing.
         int told = 0;
         link->muteFactsChanged = [&told] { ++told; };
         EXPECT_EQ (link->muteFacts().givenBackAtOpenNames, juce::StringArray ("Vocal"));
         link->dismissMuteNotices();
+        EXPECT_EQ (link->muteFacts().givenBackAtOpenNames, juce::StringArray ("Vocal"));
+        EXPECT_EQ (told, 0);
+        link->acknowledgeSavedMutes();
         EXPECT_TRUE (link->muteFacts().givenBackAtOpenNames.isEmpty());
         EXPECT_EQ (told, 1);
         passes();

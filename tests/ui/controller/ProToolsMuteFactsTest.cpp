@@ -213,6 +213,13 @@ TEST (ProToolsMuteFacts, ATrackLeftMutedLastRunIsGivenBackAtTheNextStart)
                  const auto* unmuted = noticeOf (controller.windowWords(), 29);
                  ASSERT_NE (unmuted, nullptr) << noticeList (controller.windowWords());
                  EXPECT_EQ (unmuted->text, c.notice);
+                 EXPECT_EQ (unmuted->button, "Got it");
+
+                 // Its own button puts it away.
+                 controller.buttons().noticeButton (*unmuted);
+                 controller.refresh();
+                 EXPECT_TRUE (facts.unmutedFromLastTime.isEmpty());
+                 EXPECT_EQ (noticeOf (controller.windowWords(), 29), nullptr) << noticeList (controller.windowWords());
              });
     }
     setOnWindowsFlag (true);
