@@ -1,5 +1,6 @@
 #include "effects/OwnEffectProcessor.h"
 
+#include "app/base/Utf8Text.h"
 #include "effects/OwnBitcrusher.h"
 #include "effects/OwnCompressor.h"
 #include "effects/OwnDeEsser.h"
@@ -282,7 +283,7 @@ void OwnEffectProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
     auto copy = settings;
-    if (settingsFromValuesJson (copy, juce::String::fromUTF8 (static_cast<const char*> (data), sizeInBytes)))
+    if (settingsFromValuesJson (copy, textOfUtf8Bytes (data, (size_t)sizeInBytes)))
         applySettings (copy);
 }
 
