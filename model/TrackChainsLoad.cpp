@@ -131,7 +131,7 @@ namespace
     // A reused row was copied when its step ran; what the user chose on the playing row since
     // (and the DAW's switch seen then) goes with it into the new rows.
     void takeChoicesMadeSince (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
-                               const std::vector<ChainRow>& oldRows)
+                               const std::vector<ChainRow>& oldRows, const juce::String& dawName)
     {
         for (size_t i = 0; i < rows.size() && i < reuse.size(); ++i)
         {
@@ -149,6 +149,23 @@ namespace
             row.switchedHere = old.switchedHere;
             row.dawLastSwitch = old.dawLastSwitch;
             row.keepOn = old.keepOn;
+
+            // A switch the DAW told since is newer than the save the row was made from.
+            if (old.dawDeviceOn != row.dawDeviceOn || old.dawBypassParameter != row.dawBypassParameter ||
+                old.dawMissing != row.dawMissing || old.dawOffByName != row.dawOffByName ||
+                old.dawActive != row.dawActive)
+            {
+                row.dawDeviceOn = old.dawDeviceOn;
+                row.dawBypassParameter = old.dawBypassParameter;
+                row.dawMissing = old.dawMissing;
+                row.dawOffByName = old.dawOffByName;
+                row.dawActive = old.dawActive;
+                row.switchedOff = old.switchedOff;
+                row.savedSwitchedOff = old.savedSwitchedOff;
+
+                if (row.standInName.isEmpty())
+                    row.switchNote (!old.startNoteText.contains ("It is switched off in"), dawName);
+            }
 
             // Own-effect values set here, or given back to the DAW, since: the effect is the same.
             if (row.ownEffect != nullptr && old.ownEffect == row.ownEffect)
@@ -555,7 +572,7 @@ void TrackChains::finishJob()
     auto rows = std::move (job->rows);
     job->rows.clear();
     takeReplacementsChangedSince (rows, job->reuseMap, entry->rows, job->chain, dawName);
-    takeChoicesMadeSince (rows, job->reuseMap, entry->rows);
+    takeChoicesMadeSince (rows, job->reuseMap, entry->rows, dawName);
     const auto& chain = job->chain;
     const auto originKind = job->origin.kind;
 

@@ -465,6 +465,54 @@ TEST_F (TrackChainsLoadTest, ARowKeptOnHereWhileASaveReloadsItsTrackStaysKeptOn)
     EXPECT_FALSE (entry->rows[1].keepOn);
 }
 
+// The DAW switches a plug-in off while a save reloads its track, after the reload copied its
+// row: the copy stays bypassed and its row says why, and switched on again it plays.
+TEST_F (TrackChainsLoadTest, ADawSwitchToldWhileASaveReloadsItsTrackHoldsAfterTheReload)
+{
+    for (const bool switchedOn : {false, true})
+    {
+        SCOPED_TRACE (switchedOn ? "switched on again during the reload" : "switched off during the reload");
+        readsAs ({gainDevice (0.5f)});
+        make();
+        chains->dawName = "Live";
+        chains->setKeptTracks ({vocals()});
+        ASSERT_NE (loadVocals(), nullptr);
+        const auto copy = chains->findEntry (vocals())->rows[0].slot;
+        ASSERT_NE (copy, nullptr);
+        if (switchedOn)
+        {
+            chains->setPluginRowDeviceOn (vocals(), 0, false);
+        }
+
+        // The save adds a plug-in after it: the reload reuses the first copy, then loads the second.
+        readsAs ({gainDevice (0.25f), gainDevice (0.75f, "Second Gain")});
+        *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+        ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+        const auto before = chainsReady.size();
+        chains->timerCallback();
+        chains->timerCallback();
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this]
+            {
+                const auto* job = chains->currentJob();
+                return job != nullptr && !job->reading && job->rows.size() == 1;
+            },
+            30000));
+        chains->setPluginRowDeviceOn (vocals(), 0, switchedOn);
+
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+        const auto* entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 2u);
+        EXPECT_EQ (entry->rows[0].slot, copy);
+        EXPECT_EQ (entry->rows[0].isBypassed(), !switchedOn);
+        EXPECT_EQ (copy->isOff(), !switchedOn);
+        EXPECT_EQ (entry->rows[0].startNoteText.contains ("It is switched off in Live"), !switchedOn);
+        EXPECT_FALSE (entry->rows[1].isBypassed());
+        chains.reset();
+    }
+}
+
 // An own-effect value set here while a save reloads the track, after the reload copied its row:
 // the DAW's knobs stay unfollowed for it, and following them again then holds as well.
 TEST_F (TrackChainsLoadTest, OwnEffectValuesSetHereWhileASaveReloadsItsTrackStaySetHere)
