@@ -131,7 +131,8 @@ namespace
     // A reused row was copied when its step ran; what the user chose on the playing row since
     // (and the DAW's switch seen then) goes with it into the new rows.
     void takeChoicesMadeSince (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
-                               const std::vector<ChainRow>& oldRows, const juce::String& dawName)
+                               const std::vector<ChainRow>& oldRows, const std::vector<float>& wets,
+                               const juce::String& dawName)
     {
         for (size_t i = 0; i < rows.size() && i < reuse.size(); ++i)
         {
@@ -165,6 +166,20 @@ namespace
 
                 if (row.standInName.isEmpty())
                     row.switchNote (!old.startNoteText.contains ("It is switched off in"), dawName);
+            }
+
+            // A share the DAW told since plays on the shared copy; the note says it, not the save's.
+            if (i < wets.size() && wets[i] >= 0.0f && takesToldWetShare (row))
+            {
+                const auto wet = (double)row.slot->getWet();
+
+                if (std::abs (wet - (double)wets[i]) >= sameWetShare)
+                {
+                    row.dropNoteSentences (isWetNoteSentence);
+
+                    if (wet < fullyWetShare)
+                        row.addShownNote (wetNoteSentence (wet, dawName));
+                }
             }
 
             // Own-effect values set here, or given back to the DAW, since: the effect is the same.
@@ -365,6 +380,12 @@ void TrackChains::loadNextStep (int jobId, size_t deviceIndex)
             endRequested = false;
             endJob();
             return;
+        }
+
+        if (row.slot != nullptr)
+        {
+            job->reusedWets.resize (job->chain.devices.size(), -1.0f);
+            job->reusedWets[deviceIndex] = row.slot->getWet();
         }
 
         job->rows.push_back (std::move (row));
@@ -572,7 +593,7 @@ void TrackChains::finishJob()
     auto rows = std::move (job->rows);
     job->rows.clear();
     takeReplacementsChangedSince (rows, job->reuseMap, entry->rows, job->chain, dawName);
-    takeChoicesMadeSince (rows, job->reuseMap, entry->rows, dawName);
+    takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName);
     const auto& chain = job->chain;
     const auto originKind = job->origin.kind;
 
