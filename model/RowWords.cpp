@@ -81,6 +81,11 @@ juce::String wetNoteSentence (double share, const juce::String& dawName)
     return "It plays " + juce::String (wetPercent (share)) + " % wet in " + daw + ", and here too.";
 }
 
+bool isWetNoteSentence (const juce::String& sentence)
+{
+    return sentence.startsWith ("It plays ") && sentence.contains ("% wet in");
+}
+
 bool takesToldWetShare (const ChainRow& row)
 {
     return row.slot != nullptr && !row.userPlugin && row.slot != row.ownEffect && row.standInName.isEmpty();

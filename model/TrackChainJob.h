@@ -22,6 +22,7 @@ struct TrackChainJob
     bool reading = true;
     TrackChain chain;
     std::vector<int> reuseMap;
+    std::vector<float> reusedWets; // per device: the share its reused copy played as its row was made, or -1
     std::vector<ChainRow> rows;
     size_t nextDevice = 0;
     int uncheckedModules = 0;

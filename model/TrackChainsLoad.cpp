@@ -131,7 +131,8 @@ namespace
     // A reused row was copied when its step ran; what the user chose on the playing row since
     // (and the DAW's switch seen then) goes with it into the new rows.
     void takeChoicesMadeSince (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
-                               const std::vector<ChainRow>& oldRows)
+                               const std::vector<ChainRow>& oldRows, const std::vector<float>& wets,
+                               const juce::String& dawName)
     {
         for (size_t i = 0; i < rows.size() && i < reuse.size(); ++i)
         {
@@ -149,6 +150,37 @@ namespace
             row.switchedHere = old.switchedHere;
             row.dawLastSwitch = old.dawLastSwitch;
             row.keepOn = old.keepOn;
+
+            // A switch the DAW told since is newer than the save the row was made from.
+            if (old.dawDeviceOn != row.dawDeviceOn || old.dawBypassParameter != row.dawBypassParameter ||
+                old.dawMissing != row.dawMissing || old.dawOffByName != row.dawOffByName ||
+                old.dawActive != row.dawActive)
+            {
+                row.dawDeviceOn = old.dawDeviceOn;
+                row.dawBypassParameter = old.dawBypassParameter;
+                row.dawMissing = old.dawMissing;
+                row.dawOffByName = old.dawOffByName;
+                row.dawActive = old.dawActive;
+                row.switchedOff = old.switchedOff;
+                row.savedSwitchedOff = old.savedSwitchedOff;
+
+                if (row.standInName.isEmpty())
+                    row.switchNote (!old.startNoteText.contains ("It is switched off in"), dawName);
+            }
+
+            // A share the DAW told since plays on the shared copy; the note says it, not the save's.
+            if (i < wets.size() && wets[i] >= 0.0f && takesToldWetShare (row))
+            {
+                const auto wet = (double)row.slot->getWet();
+
+                if (std::abs (wet - (double)wets[i]) >= sameWetShare)
+                {
+                    row.dropNoteSentences (isWetNoteSentence);
+
+                    if (wet < fullyWetShare)
+                        row.addShownNote (wetNoteSentence (wet, dawName));
+                }
+            }
 
             // Own-effect values set here, or given back to the DAW, since: the effect is the same.
             if (row.ownEffect != nullptr && old.ownEffect == row.ownEffect)
@@ -348,6 +380,12 @@ void TrackChains::loadNextStep (int jobId, size_t deviceIndex)
             endRequested = false;
             endJob();
             return;
+        }
+
+        if (row.slot != nullptr)
+        {
+            job->reusedWets.resize (job->chain.devices.size(), -1.0f);
+            job->reusedWets[deviceIndex] = row.slot->getWet();
         }
 
         job->rows.push_back (std::move (row));
@@ -555,7 +593,7 @@ void TrackChains::finishJob()
     auto rows = std::move (job->rows);
     job->rows.clear();
     takeReplacementsChangedSince (rows, job->reuseMap, entry->rows, job->chain, dawName);
-    takeChoicesMadeSince (rows, job->reuseMap, entry->rows);
+    takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName);
     const auto& chain = job->chain;
     const auto originKind = job->origin.kind;
 

@@ -22,9 +22,6 @@ namespace quorlin::tolven
 namespace
 {
 
-    const juce::String wetSentenceStart ("It plays ");
-    const juce::String wetSentenceMark ("% wet in");
-
     OwnEffectProcessor* ownProcessorOf (const ChainRow& row)
     {
         return row.ownEffect != nullptr ? dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor()) : nullptr;
@@ -405,8 +402,7 @@ void TrackChains::setRowWet (const TrackRef& ref, int rowIndex, double wet)
         return;
 
     row->slot->setWet ((float)share);
-    row->dropNoteSentences ([] (const juce::String& sentence)
-                            { return sentence.startsWith (wetSentenceStart) && sentence.contains (wetSentenceMark); });
+    row->dropNoteSentences (isWetNoteSentence);
 
     if (share < fullyWetShare)
         row->addShownNote (wetNoteSentence (share, dawName));

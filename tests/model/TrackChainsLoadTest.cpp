@@ -465,6 +465,110 @@ TEST_F (TrackChainsLoadTest, ARowKeptOnHereWhileASaveReloadsItsTrackStaysKeptOn)
     EXPECT_FALSE (entry->rows[1].keepOn);
 }
 
+// The DAW switches a plug-in off while a save reloads its track, after the reload copied its
+// row: the copy stays bypassed and its row says why, and switched on again it plays.
+TEST_F (TrackChainsLoadTest, ADawSwitchToldWhileASaveReloadsItsTrackHoldsAfterTheReload)
+{
+    for (const bool switchedOn : {false, true})
+    {
+        SCOPED_TRACE (switchedOn ? "switched on again during the reload" : "switched off during the reload");
+        readsAs ({gainDevice (0.5f)});
+        make();
+        chains->dawName = "Live";
+        chains->setKeptTracks ({vocals()});
+        ASSERT_NE (loadVocals(), nullptr);
+        const auto copy = chains->findEntry (vocals())->rows[0].slot;
+        ASSERT_NE (copy, nullptr);
+        if (switchedOn)
+        {
+            chains->setPluginRowDeviceOn (vocals(), 0, false);
+        }
+
+        // The save adds a plug-in after it: the reload reuses the first copy, then loads the second.
+        readsAs ({gainDevice (0.25f), gainDevice (0.75f, "Second Gain")});
+        *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+        ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+        const auto before = chainsReady.size();
+        chains->timerCallback();
+        chains->timerCallback();
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this]
+            {
+                const auto* job = chains->currentJob();
+                return job != nullptr && !job->reading && job->rows.size() == 1;
+            },
+            30000));
+        chains->setPluginRowDeviceOn (vocals(), 0, switchedOn);
+
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+        const auto* entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 2u);
+        EXPECT_EQ (entry->rows[0].slot, copy);
+        EXPECT_EQ (entry->rows[0].isBypassed(), !switchedOn);
+        EXPECT_EQ (copy->isOff(), !switchedOn);
+        EXPECT_EQ (entry->rows[0].startNoteText.contains ("It is switched off in Live"), !switchedOn);
+        EXPECT_FALSE (entry->rows[1].isBypassed());
+        chains.reset();
+    }
+}
+
+// The DAW tells a wet share while a save reloads the track, after the reload copied the row: the
+// row's note says the share the copy plays, not the save's.
+TEST_F (TrackChainsLoadTest, AWetShareToldWhileASaveReloadsItsTrackIsTheOneTheNoteSays)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<double> saved;
+        double told;
+        juce::String note;
+    };
+
+    const std::vector<Case> cases{
+        {"the save gives none", std::nullopt, 0.3, "It plays 30 % wet in Live, and here too."},
+        {"told fully wet", 0.5, 1.0, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        readsAs ({gainDevice (0.5f)});
+        make();
+        chains->dawName = "Live";
+        chains->setKeptTracks ({vocals()});
+        ASSERT_NE (loadVocals(), nullptr);
+        const auto copy = chains->findEntry (vocals())->rows[0].slot;
+        ASSERT_NE (copy, nullptr);
+
+        auto first = gainDevice (0.25f);
+        first.wetShare = c.saved;
+        readsAs ({first, gainDevice (0.75f, "Second Gain")});
+        *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+        ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+        const auto before = chainsReady.size();
+        chains->timerCallback();
+        chains->timerCallback();
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this]
+            {
+                const auto* job = chains->currentJob();
+                return job != nullptr && !job->reading && job->rows.size() == 1;
+            },
+            30000));
+        chains->setRowWet (vocals(), 0, c.told);
+
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+        const auto* entry = chains->findEntry (vocals());
+        ASSERT_EQ (entry->rows.size(), 2u);
+        EXPECT_EQ (entry->rows[0].slot, copy);
+        EXPECT_NEAR (copy->getWet(), c.told, 1e-4);
+        EXPECT_EQ (entry->rows[0].shownNote(), c.note);
+        chains.reset();
+    }
+}
+
 // An own-effect value set here while a save reloads the track, after the reload copied its row:
 // the DAW's knobs stay unfollowed for it, and following them again then holds as well.
 TEST_F (TrackChainsLoadTest, OwnEffectValuesSetHereWhileASaveReloadsItsTrackStaySetHere)
