@@ -159,8 +159,38 @@ const TolvenFace::Zone* TolvenFace::PointerInput::pressedZone() const
 {
     for (const auto& zone : face.inViewZones)
         if ((int)zone.kind == pressKind && zone.index == pressIndex)
-            return &zone;
+            return pressedSubject (zone) == pressSubject ? &zone : nullptr;
     return nullptr;
+}
+
+juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
+{
+    // A state that came during the press (another track armed, a row added) may put another row
+    // at the pressed index: the release must not act on it.
+    if (isRowZoneKind (zone.kind) || zone.kind == zoneKind::reverb)
+    {
+        const auto* row = face.rows.rowAt (zone.index);
+        return row != nullptr ? "row " + plainRowKey (*row) : juce::String();
+    }
+    if (zone.kind == zoneKind::setting)
+    {
+        const auto& rows = face.settings.shownSettings();
+        if (zone.index < 0 || zone.index >= (int)rows.size())
+            return {};
+        const auto& row = rows[(size_t)zone.index];
+        return "setting " + juce::String (row.look) + "|" + juce::String (row.setting.id) + "|" + row.title;
+    }
+    return {};
+}
+
+void TolvenFace::PointerInput::endSliderOnLostRow()
+{
+    const auto send = sliderSend;
+    sliderSend = -2;
+    if (send == -1 && face.calls.onReverb)
+        face.calls.onReverb (sliderPercent, true);
+    else if (send >= 0 && face.calls.onSendLevel)
+        face.calls.onSendLevel (send, sliderPercent, true);
 }
 
 void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
@@ -186,6 +216,8 @@ void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
     const auto* zone = zoneForPointer (p);
     pressKind = zone != nullptr ? (int)zone->kind : 0;
     pressIndex = zone != nullptr ? zone->index : -1;
+    pressSubject = zone != nullptr ? pressedSubject (*zone) : juce::String();
+    sliderSend = -2;
     if (face.page && (zone == nullptr || zone->kind != zoneKind::pageExplainer))
         face.effectPage.closeExplainer();
     gesture = {};
@@ -286,8 +318,15 @@ void TolvenFace::PointerInput::mouseDrag (const juce::MouseEvent& e)
         return;
     }
     if (gesture.sliderPressed)
+    {
         if (const auto* zone = pressedZone())
             setSliderValue (*zone, p.x, false);
+        else if (sliderSend > -2)
+        {
+            gesture.sliderPressed = false;
+            endSliderOnLostRow();
+        }
+    }
 }
 
 void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
@@ -347,7 +386,11 @@ void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
     pressIndex = -1;
     gesture.sliderPressed = false;
     if (zone == nullptr)
+    {
+        if (slider)
+            endSliderOnLostRow();
         return;
+    }
     if (slider)
         setSliderValue (*zone, p.x, true);
     else if (zone->bounds.contains (p))
@@ -422,6 +465,8 @@ void TolvenFace::PointerInput::setSliderValue (const Zone& zone, float x, bool e
     face.rows.showRowLevel (zone.index, percent);
     const auto send = face.rows.rowAt (zone.index)->ownSendIndex;
     const bool reverb = send < 0;
+    sliderSend = ended ? -2 : juce::jmax (-1, send);
+    sliderPercent = percent;
     face.actions.repaintFace();
     if (reverb)
     {

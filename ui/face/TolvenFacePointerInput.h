@@ -161,8 +161,14 @@ public:
         hovered, and a tip the pointer put there says that zone's help, or goes with its zone. */
     void zonesLaidOut();
     juce::Point<float> facePoint (const juce::MouseEvent& e) const;
+    /** The pressed zone among the zones now, while it still stands for what was pressed: a row's
+        or a setting's zone whose index names another row since the press is none. */
     const Zone* pressedZone() const;
+    /** Whose zone the press took: the row's or the setting's key, empty for other zones. */
+    juce::String pressedSubject (const Zone& zone) const;
     void setSliderValue (const Zone& zone, float x, bool ended);
+    /** A slider whose row went from under the pointer: the last value it set is final there. */
+    void endSliderOnLostRow();
     float hoverAmount (std::uint32_t kind) const noexcept;
     float pressAmount (std::uint32_t kind) const noexcept;
     PointerMarks marks() const noexcept { return {hoverKind, hoverIndex, pressKind, pressIndex}; }
@@ -180,6 +186,9 @@ private:
     juce::String hoverTip;
     juce::Point<float> lastPointer{-1.0f, -1.0f};
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
+    juce::String pressSubject;
+    // The last value a row's slider set in this gesture, and for which send (-1 the reverb).
+    int sliderSend = -2, sliderPercent = 0;
     Context face;
 
     JUCE_DECLARE_NON_COPYABLE (PointerInput)

@@ -472,4 +472,35 @@ TEST_F (FacePointer, TheHearPillTogglesWithinThreePixelsAndDragsTheWindowBeyond)
     face->showState (state);
     EXPECT_FALSE (hasZone ("hear"));
 }
+// A state that comes while the button is down may put another row where the press was (another
+// track armed): the release is no click on that row, and a slider ends on the send it moved.
+TEST_F (FacePointer, APressOutlivedByItsRowActsOnNoOtherRow)
+{
+    auto other = faceStateFile ("chain.json");
+    other.rows[0].name = "Other Gate";
+    const auto button = zone ("switch:0").bounds.getCentre();
+    press (button);
+    face->showState (other);
+    release (button);
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+
+    press (button);
+    face->showState (other);
+    release (button);
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onRowSwitch Other Gate") << "the same row is still a click";
+
+    controller.calls.clear();
+    face->setListTab (1);
+    fire ("send:1");
+    const auto slider = zone ("reverb").bounds;
+    press ({slider.getX() + 12.0f, slider.getCentreY()});
+    drag ({slider.getRight(), slider.getCentreY()});
+    auto moved = faceStateFile ("chain.json");
+    moved.sendRows[1].name = "Return B";
+    moved.sendRows[1].ownSendIndex = 1;
+    face->showState (moved);
+    drag ({slider.getX() + 40.0f, slider.getCentreY()});
+    release ({slider.getX() + 40.0f, slider.getCentreY()});
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onSendLevel 0 0 0,onSendLevel 0 100 0,onSendLevel 0 100 1");
+}
 } // namespace quorlin::tolven::test

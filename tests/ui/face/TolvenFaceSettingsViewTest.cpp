@@ -163,6 +163,25 @@ TEST_F (SettingsOnFace, AFourPixelMoveIsStillAClickAndFiveDragScrolls)
     EXPECT_EQ (face->settingsScrollPosition(), 25.0f) << "the page follows the pointer";
 }
 
+// Rows that come while the button is down (a device came, a row was added) may put another
+// setting where the press was: the release clicks no other setting.
+TEST_F (SettingsOnFace, AReleaseClicksNoSettingThatTookThePressedRowsPlace)
+{
+    open (30);
+    down = zone ("setting:5").bounds.getCentre();
+    auto shifted = pageRows (30);
+    shifted.insert (shifted.begin() + 4, settingRow (0, "New device", 99));
+    face->mouseDown (at (down));
+    face->setSettingRows (shifted);
+    face->mouseUp (at (down));
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+
+    face->mouseDown (at (down));
+    face->setSettingRows (shifted);
+    face->mouseUp (at (down));
+    EXPECT_TRUE (controller.last().startsWith ("onSettingClicked 100 ")) << controller.calls.joinIntoString (",");
+}
+
 TEST_F (SettingsOnFace, TabScrollsEachFocusedRowIntoView)
 {
     open (30);
