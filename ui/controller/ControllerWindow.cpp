@@ -459,12 +459,18 @@ void ControllerWindow::layout()
 
     host->setSize (windowFit.size.width, windowFit.size.height);
 
-    if (!hasSize (area))
-        return;
+    if (hasSize (area))
+        keepInside (area, windowFit.size);
 
+    if (hooks.onLaidOut)
+        hooks.onLaidOut();
+}
+
+void ControllerWindow::keepInside (const ScreenArea& area, const WholePixelSize& size)
+{
     juce::Point<double> at;
     host->position (at.x, at.y);
-    ScreenArea shown{at.x, at.y, windowFit.size.width, windowFit.size.height};
+    ScreenArea shown{at.x, at.y, size.width, size.height};
 
     // A page may take the window down to the screen's foot; one it had to lift is put back
     // where it stood once no page is open.

@@ -42,6 +42,8 @@ public:
         std::function<void()> closeColourPicker;
         // The wheel turned at this face point; the face scrolls by itself.
         std::function<void (juce::Point<float>)> onWheel;
+        // Every layout with a host ends here: what hangs off the window follows its new size.
+        std::function<void()> onLaidOut;
     };
 
     explicit ControllerWindow (Hooks hooks);
@@ -114,6 +116,8 @@ private:
     void makeHost();
     void attachContent();
     void moved();
+    /** Keeps the laid-out window inside the screen's area, lifted for a page and put back. */
+    void keepInside (const ScreenArea& area, const WholePixelSize& size);
     juce::Point<int> modeSize() const;
 
     Hooks hooks;

@@ -439,6 +439,8 @@ void TolvenController::applyWindowSettings()
         chainDropdown.close();
         popups.closePopups();
     };
+    // The strip's drop-down stands against the strip at its new size, or goes when it unfolds.
+    hooks.onLaidOut = [this] { chainDropdown.keepPlaced(); };
     // A menu stays by its row: only the face scrolling under it takes it away.
     hooks.onWheel = [this] (juce::Point<float> at)
     {

@@ -108,6 +108,33 @@ TEST_F (PopupsOnScreen, TheChainDropdownOpensUnderAStripAndAboveOneAtTheScreensB
     EXPECT_GT (aboveBottom - aboveTop, 100.0);
 }
 
+TEST_F (PopupsOnScreen, TheChainDropdownFollowsTheStripsNewSizeWithoutARefresh)
+{
+    controller->foldToStrip (true);
+    stripAt (screen().getY() + 100.0);
+    controller->chainPanel().open();
+    ASSERT_TRUE (controller->chainPanel().isOpen());
+
+    // The strip's right edge and the drop-down's, as the display has them.
+    const auto rightEdges = [this]
+    {
+        double x = 0.0, y = 0.0, panelX = 0.0;
+        auto* strip = controller->mainWindow().nativeHost();
+        strip->position (x, y);
+        auto* panel = controller->chainPanel().windowHost();
+        panel->position (panelX, y);
+        return std::make_pair (x + strip->state().width, panelX + panel->state().width);
+    };
+    const auto before = rightEdges();
+    ASSERT_NEAR (before.first, before.second, 2.0);
+
+    // A scale drag lays the strip out anew, with no refresh of the window in between.
+    controller->mainWindow().setScale (1.3);
+    const auto after = rightEdges();
+    EXPECT_GT (after.first - before.first, 20.0) << "the strip grew with its scale";
+    EXPECT_NEAR (after.first, after.second, 2.0) << "the drop-down's right edge stays on the strip's";
+}
+
 TEST_F (PopupsOnScreen, AClosedWindowTakesItsPopUpsAndTheChainDropdownWithIt)
 {
     // A menu of the main face, open in its pop-up.
