@@ -515,16 +515,19 @@ void TolvenFace::showState (FaceState newState)
     if (newState.headline != state.headline || (newState.playing && !state.playing))
         ringReadout->forgetPeak();
 
-    // 4. The walk keeps its place.
+    // 4. The walk keeps its place, in the steps of the same DAW.
+    const bool otherDaw = newState.dawName != state.dawName;
     if (newState.steps.empty())
         walkCard->forgetSelection();
+    else if (otherDaw)
+        walkCard->startAfresh();
 
     // 5. What the rows were before the swap.
     std::map<juce::String, bool> wasOn;
     for (const auto& row : rowList->displayRows())
         wasOn[plainRowKey (row)] = row.on;
     const auto oldNotice = noticeKey (state);
-    const auto walkBefore = walkCard->walkEntries();
+    const auto walkBefore = otherDaw ? std::vector<DawStepItem>{} : walkCard->walkEntries();
 
     // 6.
     state = std::move (newState);

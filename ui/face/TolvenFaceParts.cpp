@@ -465,7 +465,7 @@ auto TolvenFace::makeRowList() -> std::unique_ptr<RowList>
                          [this] { return zoneFocus->focusPlace(); },
                          [this] { return accessibility->readerKeyNow(); },
                          [this] (const juce::String& k, float u) { return animationClock->fadeValue (k, u); },
-                         [this] { openSliderRow = -1; },
+                         [this] (int row) { openSliderRow = row; },
                          [this] { animationClock->startTween (rowSettle, 1.0f); },
                          [this] { unshiftTimer.start (0); }});
 }

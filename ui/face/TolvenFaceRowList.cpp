@@ -58,6 +58,9 @@ auto TolvenFace::RowList::switchFades() const -> std::vector<SwitchFade>
 
 void TolvenFace::RowList::rebuildDisplayRows()
 {
+    // The open slider belongs to its row, wherever the new rows put it.
+    const auto sliderKey = validRow (face.openSliderRow) ? plainRowKey (shownRows[(size_t)face.openSliderRow])
+                                                          : juce::String();
     shownRows.clear();
     displayRowKinds.clear();
     displayButtonKinds.clear();
@@ -124,9 +127,12 @@ void TolvenFace::RowList::rebuildDisplayRows()
     markPrintHeadings (shownRows, face.settingRows());
     if (rowDrag.active() && movableKeys() != rowDrag.keys)
         endRowDrag();
-    if (face.openSliderRow >= (int)shownRows.size() ||
-        (face.openSliderRow >= 0 && !hasSlider (shownRows[(size_t)face.openSliderRow])))
-        face.closeSlider();
+    if (face.openSliderRow >= 0)
+    {
+        const auto moved = std::find_if (shownRows.begin(), shownRows.end(), [&sliderKey] (const FaceRow& row)
+                                         { return hasSlider (row) && plainRowKey (row) == sliderKey; });
+        face.moveSlider (moved != shownRows.end() ? (int)(moved - shownRows.begin()) : -1);
+    }
 }
 
 std::vector<RowPlace> TolvenFace::RowList::rowPlaces (float& total) const

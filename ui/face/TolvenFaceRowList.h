@@ -66,9 +66,10 @@ public:
         // The key of the zone a screen reader is on.
         std::function<juce::String()> readerKey;
         std::function<float (const juce::String&, float)> fadeValue;
-        // The open slider's row is gone; the rows glide to their places; the zones go back to
-        // the rows' own places on the next turn.
-        std::function<void()> closeSlider, settleRows, unshiftSoon;
+        // The open slider's row moved to a place (-1: it is gone).
+        std::function<void (int)> moveSlider;
+        // The rows glide to their places; the zones go back to the rows' own places on the next turn.
+        std::function<void()> settleRows, unshiftSoon;
     };
 
     explicit RowList (Context c) : face (std::move (c)) {}

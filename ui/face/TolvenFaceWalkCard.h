@@ -76,6 +76,14 @@ public:
         walkSelectionKey.clear();
         walkOpen = 0;
     }
+    /** Another DAW's steps: its walk starts at its own first step still to do, not at a step
+        that shares a key with the one left (keys like "add" are the same in every guide). */
+    void startAfresh()
+    {
+        walkSelectionKey.clear();
+        walkDetail.clear();
+        walkScroll = 0.0f;
+    }
     /** The scroll held within its range, as the window's size changes. */
     void clampScroll() { walkScroll = juce::jmax (0.0f, walkScroll); }
     /** The walk's "Next" is its primary button. */

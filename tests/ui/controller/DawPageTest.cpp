@@ -373,6 +373,34 @@ TEST_F (DawPageRig, LeavingThePageOfTheFollowedDawCarriesItsStepToTheWindowsWalk
     EXPECT_EQ (entries[(size_t)face().stepIndex()].key, steps[1].key);
 }
 
+// The guides share their step keys ("add", "choose"); the walk of a DAW followed anew opens at its
+// own first step still to do, not at the step that shares its key with the one left.
+TEST_F (DawPageRig, FollowingAnotherDawOpensItsWalkAtItsFirstStepStillToDo)
+{
+    start ("reaper");
+    controller->refresh();
+    const auto reaperSteps = face().walkEntries();
+    if (reaperSteps.size() < 2)
+        GTEST_SKIP() << "the window's walk doesn't hold the DAW's steps here";
+    const auto firstOpen = [] (const std::vector<DawStepItem>& entries)
+    {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].done)
+                return (int)i;
+        return 0;
+    };
+    face().walkBy (ui::TolvenFace::WalkMove::dot, (int)reaperSteps.size() - 1);
+    const auto left = reaperSteps[(size_t)face().stepIndex()].key;
+
+    follow->useDaw ("studio-one");
+    controller->refresh();
+    const auto entries = face().walkEntries();
+    const auto shared = std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.key == left; });
+    if (entries.empty() || shared == entries.end() || (int)(shared - entries.begin()) == firstOpen (entries))
+        GTEST_SKIP() << "the other DAW's walk has no later step that shares the key " << left;
+    EXPECT_EQ (face().stepIndex(), firstOpen (entries)) << "walk kept on " << left;
+}
+
 TEST_F (DawPageRig, TheInstallRowPutsReapersScriptInPlace)
 {
     if (!quorlin::platform::bundledScriptFile (0).existsAsFile())

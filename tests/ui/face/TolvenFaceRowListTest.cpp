@@ -490,6 +490,29 @@ TEST_F (FaceFixture, ListRowZonesSendsSplitAtTheRightEdge)
     EXPECT_EQ (zone ("send:1").help, "Show the slider for Return A.");
 }
 
+// A refresh that puts another send before the one whose slider is open leaves the slider
+// with its own send, not on whatever row now stands in its place.
+TEST_F (FaceFixture, AnOpenSliderStaysWithItsSendWhenARefreshMovesIt)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    face->setListTab (1);
+    fire ("send:1");
+    ASSERT_EQ (zone ("send:1").help, "Hide the slider.");
+
+    FaceRow other;
+    other.name = "Return B";
+    other.ownSendIndex = 1;
+    state.sendRows.insert (state.sendRows.begin() + 1, other);
+    face->showState (state);
+    EXPECT_EQ (zone ("send:1").help, "Show the slider for Return B.");
+    EXPECT_EQ (zone ("send:2").help, "Hide the slider.") << "Return A's slider, now one row down";
+
+    state.sendRows.erase (state.sendRows.begin() + 2);
+    face->showState (state);
+    EXPECT_EQ (zone ("send:1").help, "Show the slider for Return B.") << "the send whose slider was open is gone";
+}
+
 TEST_F (FaceFixture, ListRowZonesOutOfViewGoOffView)
 {
     face->showState (faceStateFile ("many.json"));

@@ -123,6 +123,27 @@ TEST_F (WalkFace, ANewStateKeepsTheStepOrMovesOnWhenItIsDone)
     EXPECT_EQ (face->stepIndex(), 1) << "the same step by its key";
 }
 
+TEST_F (WalkFace, AnotherDawsStepsOpenAtTheirFirstStepStillToDo)
+{
+    auto live = walkState (true);
+    live.dawName = "Ableton Live";
+    face->showState (live);
+    ASSERT_EQ (face->stepIndex(), 2);
+
+    // The other guide shares the step keys, but none of its steps is done yet.
+    auto bitwig = walkState();
+    bitwig.dawName = "Bitwig Studio";
+    bitwig.steps[0].done = false;
+    face->showState (bitwig);
+    EXPECT_EQ (face->stepIndex(), 0) << "not the step that shares a key with the one left";
+    EXPECT_TRUE (face->walkPositionText().isEmpty()) << "the other DAW's done step is not told here";
+
+    // The same DAW keeps its place.
+    face->walkBy (ui::TolvenFace::WalkMove::next, 0);
+    face->showState (bitwig);
+    EXPECT_EQ (face->stepIndex(), 1);
+}
+
 TEST_F (WalkFace, TheWalkStandsWhereTheRingWouldAndScrollsByTheWheel)
 {
     juce::StringArray layers;
