@@ -944,6 +944,13 @@ juce::StringArray ControllerDawLink::trackNames() const
     if (cubaseConnected())
         return cubaseTrackNames();
 
+    // The session's audio tracks, at the places the Pro Tools report numbers them by.
+    if (proToolsAnswers())
+    {
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        return shared->proToolsAudioTracks;
+    }
+
     return stripNames.inPlaceOrder();
 }
 

@@ -180,6 +180,8 @@ namespace
             EXPECT_EQ (track.stereo, rows[i].stereo) << i;
             EXPECT_EQ (track.midiTrack, rows[i].midi) << i;
         }
+        // The names the follower matches by index are the session's, not the HUI strips' four letters.
+        EXPECT_EQ (link->trackNames(), juce::StringArray ({"Vocal", "Gtr", "Old", "Pick", "Bass"}));
         EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: Pro Tools answers, session /S/Song.ptx"));
         // Answering, Pro Tools tells full names and monitor settings and follows several tracks.
         const auto a = link->abilities();
