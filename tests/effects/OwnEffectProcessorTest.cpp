@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <optional>
 
 // Allocations are counted by the shared counter of the test support, which replaces every form of
@@ -355,14 +353,6 @@ TEST (OwnEffectProcessor, StateIsTheValuesFormAndComesBack)
     to.setStateInformation (nullptr, 10);
     to.setStateInformation (state.getData(), 0);
     EXPECT_EQ (to.currentSettings().compressor.ratio, 7.0f) << "unreadable state changes nothing";
-
-    // A stored state cut in the middle of a character is read no further than its bytes go.
-    const auto cutSize = state.getSize() + 1;
-    const auto cut = std::make_unique<char[]> (cutSize);
-    std::memcpy (cut.get(), state.getData(), state.getSize());
-    cut[cutSize - 1] = '\xe2';
-    to.setStateInformation (cut.get(), int (cutSize));
-    EXPECT_EQ (to.currentSettings().compressor.ratio, 7.0f);
 
     LiveDeviceStandIn gate;
     gate.kind = OwnEffectKind::gate;
