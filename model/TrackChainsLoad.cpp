@@ -92,6 +92,16 @@ namespace
         return device.settingsForm != 0 && !device.processorState.isEmpty();
     }
 
+    // Each new row that reuses a playing row, with that row.
+    template <typename Body>
+    void forEachReusedRow (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
+                           const std::vector<ChainRow>& oldRows, Body&& body)
+    {
+        for (size_t i = 0; i < rows.size() && i < reuse.size(); ++i)
+            if (const auto r = reuse[i]; r >= 0 && r < (int)oldRows.size())
+                body (i, rows[i], oldRows[(size_t)r]);
+    }
+
     // A reused row on which a replacement played was copied when its step ran: when the user has
     // taken the replacement away or chosen another since, the row plays what the playing row
     // plays (the replacement it held has left the engine).
@@ -99,33 +109,26 @@ namespace
                                        const std::vector<ChainRow>& oldRows, const TrackChain& chain,
                                        const juce::String& dawName)
     {
-        for (size_t i = 0; i < rows.size() && i < reuse.size(); ++i)
-        {
-            const auto r = reuse[i];
+        forEachReusedRow (rows, reuse, oldRows,
+                          [&] (size_t i, ChainRow& row, const ChainRow& old)
+                          {
+                              if (row.standInName.isEmpty() || old.rowKey != row.rowKey || old.slot == row.slot)
+                                  return;
 
-            if (r < 0 || r >= (int)oldRows.size())
-                continue;
+                              if (old.standInName.isNotEmpty())
+                              {
+                                  row.putStandIn (old, old.standInName, old.standInKey);
+                                  return;
+                              }
 
-            const auto& old = oldRows[(size_t)r];
-            auto& row = rows[i];
+                              const auto own = row.savedSlot != nullptr ? row.savedSlot : row.ownEffect;
 
-            if (row.standInName.isEmpty() || old.rowKey != row.rowKey || old.slot == row.slot)
-                continue;
+                              if (old.slot != own)
+                                  return;
 
-            if (old.standInName.isNotEmpty())
-            {
-                row.putStandIn (old, old.standInName, old.standInKey);
-                continue;
-            }
-
-            const auto own = row.savedSlot != nullptr ? row.savedSlot : row.ownEffect;
-
-            if (old.slot != own)
-                continue;
-
-            row.takeStandInAway();
-            row.startNote (chain, (int)i, dawName);
-        }
+                              row.takeStandInAway();
+                              row.startNote (chain, (int)i, dawName);
+                          });
     }
 
     // A reused row was copied when its step ran; what the user chose on the playing row since
@@ -134,61 +137,55 @@ namespace
                                const std::vector<ChainRow>& oldRows, const std::vector<float>& wets,
                                const juce::String& dawName)
     {
-        for (size_t i = 0; i < rows.size() && i < reuse.size(); ++i)
-        {
-            const auto r = reuse[i];
+        forEachReusedRow (rows, reuse, oldRows,
+                          [&] (size_t i, ChainRow& row, const ChainRow& old)
+                          {
+                              if (old.rowKey != row.rowKey || old.slot != row.slot)
+                                  return;
 
-            if (r < 0 || r >= (int)oldRows.size())
-                continue;
+                              row.switchedHere = old.switchedHere;
+                              row.dawLastSwitch = old.dawLastSwitch;
+                              row.keepOn = old.keepOn;
 
-            const auto& old = oldRows[(size_t)r];
-            auto& row = rows[i];
+                              // A switch the DAW told since is newer than the save the row was made from.
+                              if (old.dawDeviceOn != row.dawDeviceOn ||
+                                  old.dawBypassParameter != row.dawBypassParameter ||
+                                  old.dawMissing != row.dawMissing || old.dawOffByName != row.dawOffByName ||
+                                  old.dawActive != row.dawActive)
+                              {
+                                  row.dawDeviceOn = old.dawDeviceOn;
+                                  row.dawBypassParameter = old.dawBypassParameter;
+                                  row.dawMissing = old.dawMissing;
+                                  row.dawOffByName = old.dawOffByName;
+                                  row.dawActive = old.dawActive;
+                                  row.switchedOff = old.switchedOff;
+                                  row.savedSwitchedOff = old.savedSwitchedOff;
 
-            if (old.rowKey != row.rowKey || old.slot != row.slot)
-                continue;
+                                  if (row.standInName.isEmpty())
+                                      row.switchNote (!old.startNoteText.contains ("It is switched off in"), dawName);
+                              }
 
-            row.switchedHere = old.switchedHere;
-            row.dawLastSwitch = old.dawLastSwitch;
-            row.keepOn = old.keepOn;
+                              // A share the DAW told since plays on the shared copy; the note says it, not the save's.
+                              if (i < wets.size() && wets[i] >= 0.0f && takesToldWetShare (row))
+                              {
+                                  const auto wet = (double)row.slot->getWet();
 
-            // A switch the DAW told since is newer than the save the row was made from.
-            if (old.dawDeviceOn != row.dawDeviceOn || old.dawBypassParameter != row.dawBypassParameter ||
-                old.dawMissing != row.dawMissing || old.dawOffByName != row.dawOffByName ||
-                old.dawActive != row.dawActive)
-            {
-                row.dawDeviceOn = old.dawDeviceOn;
-                row.dawBypassParameter = old.dawBypassParameter;
-                row.dawMissing = old.dawMissing;
-                row.dawOffByName = old.dawOffByName;
-                row.dawActive = old.dawActive;
-                row.switchedOff = old.switchedOff;
-                row.savedSwitchedOff = old.savedSwitchedOff;
+                                  if (std::abs (wet - (double)wets[i]) >= sameWetShare)
+                                  {
+                                      row.dropNoteSentences (isWetNoteSentence);
 
-                if (row.standInName.isEmpty())
-                    row.switchNote (!old.startNoteText.contains ("It is switched off in"), dawName);
-            }
+                                      if (wet < fullyWetShare)
+                                          row.addShownNote (wetNoteSentence (wet, dawName));
+                                  }
+                              }
 
-            // A share the DAW told since plays on the shared copy; the note says it, not the save's.
-            if (i < wets.size() && wets[i] >= 0.0f && takesToldWetShare (row))
-            {
-                const auto wet = (double)row.slot->getWet();
-
-                if (std::abs (wet - (double)wets[i]) >= sameWetShare)
-                {
-                    row.dropNoteSentences (isWetNoteSentence);
-
-                    if (wet < fullyWetShare)
-                        row.addShownNote (wetNoteSentence (wet, dawName));
-                }
-            }
-
-            // Own-effect values set here, or given back to the DAW, since: the effect is the same.
-            if (row.ownEffect != nullptr && old.ownEffect == row.ownEffect)
-            {
-                row.valuesSetHere = old.valuesSetHere;
-                row.ownEffectKindName = old.ownEffectKindName;
-            }
-        }
+                              // Own-effect values set here, or given back to the DAW, since: the effect is the same.
+                              if (row.ownEffect != nullptr && old.ownEffect == row.ownEffect)
+                              {
+                                  row.valuesSetHere = old.valuesSetHere;
+                                  row.ownEffectKindName = old.ownEffectKindName;
+                              }
+                          });
     }
 
     bool playsOwnEffect (const ChainRow& row)
