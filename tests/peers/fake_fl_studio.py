@@ -492,13 +492,18 @@ def reopen_scenario(script, harness_path, held):
     with harness.lock:
         start = len(harness.events)
     fl.protocol.refresh()
-    wait_for(lambda: False, pump, timeout=3.0)
-    hold = fl.protocol.holds.get(3)
-    check("held again as HALVERIN's", fl.mixer.muted[3] and hold is not None and not hold["was"], hold=hold)
-    with harness.lock:
-        reports = [e for e in harness.events[start:] if e.get("event") == "arm_report"]
-    vocal = next((t for t in (reports[-1] if reports else {}).get("tracks", []) if t.get("index") == 3), {})
-    check("heard unmuted", vocal.get("muted") is False, track=vocal)
+
+    def held_again():
+        hold = fl.protocol.holds.get(3)
+        return fl.mixer.muted[3] and hold is not None and not hold["was"]
+
+    def vocal_reported():
+        with harness.lock:
+            reports = [e for e in harness.events[start:] if e.get("event") == "arm_report"]
+        return next((t for t in (reports[-1] if reports else {}).get("tracks", []) if t.get("index") == 3), {})
+
+    check("held again as HALVERIN's", wait_for(held_again, pump), hold=fl.protocol.holds.get(3))
+    check("heard unmuted", wait_for(lambda: vocal_reported().get("muted") is False, pump), track=vocal_reported())
     harness.command("stop")
     check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
     check("given back", wait_for(lambda: not fl.mixer.muted[3] and not fl.protocol.holds, pump),
