@@ -107,6 +107,11 @@ void ChainRow::switchNote (bool on, const juce::String& dawName)
         startNoteText = (switchedOffSentence + " " + dawName + ". " + startNoteText).trim();
 }
 
+bool ChainRow::noteSaysSwitchedOff() const
+{
+    return startNoteText.contains (switchedOffSentence);
+}
+
 void ChainRow::addNote (const juce::String& text)
 {
     startNoteText = joinedNote (startNoteText, text);

@@ -54,6 +54,8 @@ struct ChainRow
 
     /** Rewrites only the start note's sentence that says the DAW switched the device off. */
     void switchNote (bool on, const juce::String& dawName);
+    /** The start note says the DAW has the device switched off. */
+    bool noteSaysSwitchedOff() const;
 
     /** Appends a sentence to the start note. */
     void addNote (const juce::String& text);

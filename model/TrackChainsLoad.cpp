@@ -162,7 +162,7 @@ namespace
                                   row.savedSwitchedOff = old.savedSwitchedOff;
 
                                   if (row.standInName.isEmpty())
-                                      row.switchNote (!old.startNoteText.contains ("It is switched off in"), dawName);
+                                      row.switchNote (!old.noteSaysSwitchedOff(), dawName);
                               }
 
                               // A share the DAW told since plays on the shared copy; the note says it, not the save's.

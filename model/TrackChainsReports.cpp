@@ -259,7 +259,7 @@ void TrackChains::applyRowPlayState (const TrackRef& ref, int rowIndex, std::opt
         return;
 
     const bool off = !active || row->loadWords.off || multiChain || bypassedInDaw;
-    const bool noteSaysOff = row->startNoteText.contains ("It is switched off in");
+    const bool noteSaysOff = row->noteSaysSwitchedOff();
 
     if (row->switchedOff == off && noteSaysOff == !active && !justChanged)
         return;
