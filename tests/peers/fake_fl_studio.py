@@ -489,8 +489,6 @@ def reopen_scenario(script, harness_path, held):
     fl.protocol.project_loading()
     fl.mixer.loads += 1
     fl.protocol.project_loaded(True)
-    with harness.lock:
-        start = len(harness.events)
     fl.protocol.refresh()
 
     def held_again():
@@ -498,11 +496,16 @@ def reopen_scenario(script, harness_path, held):
         return fl.mixer.muted[3] and hold is not None and not hold["was"]
 
     def vocal_reported():
+        # The link reports only what changed: when FL's first word after the open already carries
+        # the hold, Vocal reads as before and no report follows, so the newest report is the one
+        # to read, whenever it came.
         with harness.lock:
-            reports = [e for e in harness.events[start:] if e.get("event") == "arm_report"]
+            reports = [e for e in harness.events if e.get("event") == "arm_report"]
         return next((t for t in (reports[-1] if reports else {}).get("tracks", []) if t.get("index") == 3), {})
 
     check("held again as HALVERIN's", wait_for(held_again, pump), hold=fl.protocol.holds.get(3))
+    # Long enough for a mute the link took for the user's to reach its report.
+    wait_for(lambda: False, pump, timeout=1.5)
     check("heard unmuted", wait_for(lambda: vocal_reported().get("muted") is False, pump), track=vocal_reported())
     harness.command("stop")
     check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
