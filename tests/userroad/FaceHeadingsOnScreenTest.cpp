@@ -64,15 +64,9 @@ TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsT
     EXPECT_TRUE (readerOnSwitch.isNotEmpty()) << "the screen reader was never moved to Test Gain's switch with its tip\n"
                                               << readerTrace().loadFileAsString().getLastCharacters (2000);
     std::cout << "[ user road ] the screen reader on the switch: " << readerOnSwitch << std::endl;
-    // The tip line's words reach the reader too, as the hint under the ring: the sentence about
-    // what is heard, once the second track changed it.
-    const auto readerOnTipLine = readerLine ([] (const juce::String& line)
-                                             { return line.startsWith ("title: ") && line.contains ("You hear yourself"); });
-    EXPECT_TRUE (readerOnTipLine.isNotEmpty()) << "the tip line's sentence never reached the screen reader\n"
-                                               << readerTrace().loadFileAsString().getLastCharacters (2000);
-
-    // Live reports two sends on each track: over each track's sends on the Sends tab, its heading
-    // reads "2 sends".
+    // Live reports two sends on each track. The window lays itself out again for them, and the
+    // hint the reader reads under the ring takes the tip line's words: the switch's tip, the
+    // keys' focus still on it.
     const juce::String sends = R"("sends": [[0, "A-Reverb", 0.5, "-6 dB"], [1, "B-Delay", 0.25, "-12 dB"]])";
     script.order (
         R"({"tracks": [)"
@@ -80,6 +74,12 @@ TEST_F (FaceHeadingsWithLive, ATracksHeadingReadsItsValueAndTabOnASwitchPutsItsT
         sends + "}," +
         R"({"index": 1, "name": "Dry", "id": "t1", "armed": true, "in_type": "Ext. In", "in_cat": "external", "in_ch": "1", "stereo": false, "monitor": "auto", "selected": false, )" +
         sends + "}]}");
+    const auto readerOnTipLine = readerLine ([] (const juce::String& line)
+                                             { return line == "title: Leave Halverin Test Gain out of what you hear, or put it back."; });
+    EXPECT_TRUE (readerOnTipLine.isNotEmpty()) << "the tip line's words never reached the screen reader\n"
+                                               << readerTrace().loadFileAsString().getLastCharacters (2000);
+
+    // Over each track's sends on the Sends tab, its heading reads "2 sends".
     window.hover ({200, 740});
     const auto sendsShown = [] (const Grab& g) { return g.pixelsOtherThan (vocalSendsValue, background, 40) > 30; };
     const auto onSends = clickUntilShows (window, sendsTab, "r8-03-sends-heading-reads-2-sends", sendsShown);
