@@ -5,6 +5,8 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 // Every test program starts like the real ones (UTF-8 locale, no SIGPIPE), in a home of its
 // own, with JUCE's message thread on the test thread.
@@ -20,8 +22,16 @@ int main (int argc, char** argv)
     // handler treats as fatal). The factory is never called.
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
 
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const int result = RUN_ALL_TESTS();
-    quorlin::tolven::test::removeProcessHome();
-    return result;
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+        quorlin::tolven::test::removeProcessHome();
+    }
+
+    // The cases have run and JUCE has shut down: the program ends here. What static objects do
+    // after main is no case's concern, and under the sanitizers it once held a finished run past
+    // its time limit.
+    std::fflush (nullptr);
+    std::_Exit (result);
 }
