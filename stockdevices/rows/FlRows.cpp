@@ -185,7 +185,10 @@ namespace
             ratio = 1.0;
         }
 
+        // From a fresh block: FL tells a change of Type alone, and an earlier Vintage's limit or
+        // /R's peak share must not outlive it.
         auto& c = s.compressor;
+        c = CompressorBlock{};
         setCompressorFields (c, numberOr (valueOf, "Threshold", 0.0) - (r ? 3.0103 : 0.0), ratio,
                              numberOr (valueOf, "Attack", 15.0), numberOr (valueOf, "Release", 200.0) * 0.4342945, 0.0,
                              numberOr (valueOf, "Gain", 0.0), r, 1.0);
