@@ -38,6 +38,18 @@ namespace
     {
         return row.deviceName.isNotEmpty() ? row.deviceName : row.text;
     }
+
+    // The row of the chain's device with that key, or -1.
+    int rowOfDeviceKey (const TrackChainEntry& entry, const juce::String& key)
+    {
+        const auto count = std::min (entry.rows.size(), entry.chain.devices.size());
+
+        for (size_t i = 0; i < count; ++i)
+            if (chainRowKey (entry.chain, (int)i) == key)
+                return (int)i;
+
+        return -1;
+    }
 } // namespace
 
 ChainRow* TrackChains::rowOf (const TrackRef& ref, int rowIndex, TrackChainEntry** entryOut)
@@ -81,18 +93,21 @@ bool TrackChains::addPlugin (const TrackRef& ref, StandIn standIn, juce::String&
     message.clear();
     auto* entry = entryFor (ref);
 
+    const auto notReadyToAdd =
+        ref.name + " isn't ready yet, so " + standIn.plugin + " wasn't added. The chain plays as it did. Press + to try again.";
+    const auto fourAtMost = "HALVERIN adds four of your plug-ins to a track at most, so " + standIn.plugin +
+                            " wasn't added to " + ref.name + ". Remove one of them first.";
+
     if (entry == nullptr || entry->state != TrackChainEntry::loaded || !entry->isTrackOwnChain (entry->origin.kind))
     {
-        message = ref.name + " isn't ready yet, so " + standIn.plugin +
-                  " wasn't added. The chain plays as it did. Press + to try again.";
+        message = notReadyToAdd;
         return false;
     }
 
     // A loaded chain of the track's own: only the count of added plug-ins can refuse it now.
     if (!entry->canAddPlugin())
     {
-        message = "HALVERIN adds four of your plug-ins to a track at most, so " + standIn.plugin +
-                  " wasn't added to " + ref.name + ". Remove one of them first.";
+        message = fourAtMost;
         return false;
     }
 
@@ -106,11 +121,21 @@ bool TrackChains::addPlugin (const TrackRef& ref, StandIn standIn, juce::String&
         return false;
     }
 
-    // Opening may run a nested message loop: the entry is looked up again.
+    // The plug-in's code may run a message loop of its own, in which the track closes, turns to
+    // a preset or gets its plug-ins added: what allowed the add is asked again.
     entry = entryFor (ref);
 
-    if (entry == nullptr)
+    if (entry == nullptr || entry->state != TrackChainEntry::loaded || !entry->isTrackOwnChain (entry->origin.kind))
+    {
+        message = notReadyToAdd;
         return false;
+    }
+
+    if (!entry->canAddPlugin())
+    {
+        message = fourAtMost;
+        return false;
+    }
 
     juce::int32 number = 1;
 
@@ -193,21 +218,26 @@ bool TrackChains::replaceDevice (const TrackRef& ref, int rowIndex, const Instal
     message.clear();
     TrackChainEntry* entry = nullptr;
     auto* row = rowOf (ref, rowIndex, &entry);
+    const auto notInPlace =
+        ref.name + " isn't ready yet, so " + installedClass.name + " wasn't put in place. Try again in a moment.";
 
     if (row == nullptr)
     {
-        message = ref.name + " isn't ready yet, so " + installedClass.name + " wasn't put in place. Try again in a moment.";
+        message = notInPlace;
         return false;
     }
 
     const auto shown = shownNameOfRow (*row);
+    const auto notReplaced = ref.name + " isn't ready yet, so " + installedClass.name + " didn't replace " + shown +
+                             ". " + shown + " plays as it did. Press Replace on its row to try again.";
 
     if (!entry->canReplaceRow (rowIndex))
     {
-        message = ref.name + " isn't ready yet, so " + installedClass.name + " didn't replace " + shown + ". " + shown +
-                  " plays as it did. Press Replace on its row to try again.";
+        message = notReplaced;
         return false;
     }
+
+    const auto key = chainRowKey (entry->chain, rowIndex);
 
     const auto standIn = standInOfClass (entry->ref.name + " / " + shown, installedClass);
     const auto opened = openCopy (standIn);
@@ -221,15 +251,28 @@ bool TrackChains::replaceDevice (const TrackRef& ref, int rowIndex, const Instal
         return false;
     }
 
-    row = rowOf (ref, rowIndex, &entry);
+    // The plug-in's code may run a message loop of its own, in which a save reloads the track and
+    // its devices move: the plug-in goes to the device it was chosen for, wherever that is now.
+    entry = entryFor (ref);
+    const auto place = entry != nullptr ? rowOfDeviceKey (*entry, key) : -1;
 
-    if (row == nullptr)
+    if (place < 0)
+    {
+        message = notInPlace;
         return false;
+    }
+
+    if (!entry->canReplaceRow (place))
+    {
+        message = notReplaced;
+        return false;
+    }
+
+    row = &entry->rows[(size_t)place];
 
     if (onCopiesGone && row->slot != nullptr && row->slot != row->ownEffect)
         onCopiesGone ({row->slot});
 
-    const auto key = chainRowKey (entry->chain, rowIndex);
     row->putStandIn (opened, installedClass.name, key);
     putStandIn (deviceStandIns, entry->ref.projectFile, key, standIn);
     measureAndAnnounce (*entry);
@@ -267,11 +310,12 @@ bool TrackChains::putReturnStandIn (const TrackRef& ref, const InstalledVst3Clas
 {
     message.clear();
     auto* entry = entryFor (ref);
+    const auto notReady = ref.name + " isn't ready yet, so " + installedClass.name + " wasn't added to it. " +
+                          ref.name + " plays as it did. Press Replace on its row to try again.";
 
     if (entry == nullptr || !entry->ref.isReturn || entry->state != TrackChainEntry::loaded)
     {
-        message = ref.name + " isn't ready yet, so " + installedClass.name + " wasn't added to it. " + ref.name +
-                  " plays as it did. Press Replace on its row to try again.";
+        message = notReady;
         return false;
     }
 
@@ -285,10 +329,14 @@ bool TrackChains::putReturnStandIn (const TrackRef& ref, const InstalledVst3Clas
         return false;
     }
 
+    // Closed while the plug-in's code ran a message loop of its own: it has nothing to stand in for.
     entry = entryFor (ref);
 
-    if (entry == nullptr)
+    if (entry == nullptr || entry->state != TrackChainEntry::loaded)
+    {
+        message = notReady;
         return false;
+    }
 
     if (onCopiesGone && entry->returnStandIn.has_value() && entry->returnStandIn->slot != nullptr)
         onCopiesGone ({entry->returnStandIn->slot});
