@@ -1,10 +1,10 @@
 #include "ui/widgets/TolvenColourPicker.h"
 
-#include "ui/theme/TextStyles.h"
 #include "ui/facepieces/CrispShapes.h"
 #include "ui/facepieces/Glyph.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PixelGrid.h"
+#include "ui/theme/TextStyles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,6 +224,7 @@ void TolvenColourPicker::mouseDown (const juce::MouseEvent& e)
     }
     if (keyTarget == 2)
     {
+        takeTypedColour();
         keyTarget = dragTarget;
         refreshHex();
     }
@@ -253,6 +254,11 @@ bool TolvenColourPicker::keyPressed (const juce::KeyPress& key)
 
 bool TolvenColourPicker::handleKey (const juce::KeyPress& key)
 {
+    // The field tells of a change in a posted message: a key that came in with the typing is
+    // handled before it, and leaving the field would put the old colour's hex back over it.
+    if (keyTarget == 2)
+        takeTypedColour();
+
     const auto code = key.getKeyCode();
     const bool shift = key.getModifiers().isShiftDown();
     if (code == juce::KeyPress::escapeKey)
@@ -262,14 +268,7 @@ bool TolvenColourPicker::handleKey (const juce::KeyPress& key)
     }
     if (code == juce::KeyPress::returnKey)
     {
-        if (keyTarget == 2)
-            if (const auto typed = parseHexColour (field->getText()); typed && *typed != colour())
-            {
-                takeColour (*typed);
-                refreshHex();
-                repaint();
-                send (true);
-            }
+        // A colour typed in the field was taken above.
         close();
         return true;
     }
@@ -335,7 +334,7 @@ void TolvenColourPicker::setKeyTarget (int target)
     repaint();
 }
 
-void TolvenColourPicker::textEditorTextChanged (juce::TextEditor&)
+void TolvenColourPicker::takeTypedColour()
 {
     if (const auto typed = parseHexColour (field->getText()); typed && *typed != colour())
     {
@@ -343,6 +342,11 @@ void TolvenColourPicker::textEditorTextChanged (juce::TextEditor&)
         repaint();
         send (true);
     }
+}
+
+void TolvenColourPicker::textEditorTextChanged (juce::TextEditor&)
+{
+    takeTypedColour();
 }
 
 void TolvenColourPicker::textEditorReturnKeyPressed (juce::TextEditor&)

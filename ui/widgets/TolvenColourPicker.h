@@ -103,6 +103,7 @@ private:
 
     float span() const { return static_cast<float> (getWidth()) - 24.0f; }
     void takeColour (juce::Colour c);
+    void takeTypedColour();
     void applyFieldColours();
     void refreshHex();
     void send (bool final);

@@ -837,6 +837,9 @@ bool TolvenDropdown::handleFieldKey (const juce::KeyPress& key)
 {
     if (!searchMode)
         return false;
+    // The field tells of a change in a posted message; keys that came in with the typing are
+    // handled before it, and must act on the results of what was typed.
+    runSearch();
     const auto code = key.getKeyCode();
     const auto mods = key.getModifiers();
 

@@ -312,7 +312,8 @@ int TolvenPrompt::nextSelectable (int from, int step) const
 
 void TolvenPrompt::narrowChoices()
 {
-    const auto q = field->getText().trim().toLowerCase();
+    narrowedText = field->getText();
+    const auto q = narrowedText.trim().toLowerCase();
     const auto words = juce::StringArray::fromTokens (q, " ", "");
     const auto first = words.isEmpty() ? juce::String() : words[0];
 
@@ -376,10 +377,21 @@ void TolvenPrompt::markRow (int row)
     repaint();
 }
 
+void TolvenPrompt::narrowToField()
+{
+    // The field tells of a change in a posted message; keys that came in with the typing are
+    // handled before it, and must act on the list of what was typed.
+    if (!choiceMode || field->getText() == narrowedText)
+        return;
+    narrowChoices();
+    announce (true);
+}
+
 bool TolvenPrompt::handleKey (const juce::KeyPress& key)
 {
     if (finished)
         return false;
+    narrowToField();
     const auto code = key.getKeyCode();
     if (code == juce::KeyPress::escapeKey)
     {
@@ -477,10 +489,8 @@ void TolvenPrompt::announce (bool afterTyping)
 
 void TolvenPrompt::textEditorTextChanged (juce::TextEditor&)
 {
-    if (!choiceMode)
-        return;
-    narrowChoices();
-    announce (true);
+    // Late after a key that narrowed already: the mark that key moved stays.
+    narrowToField();
 }
 
 void TolvenPrompt::textEditorReturnKeyPressed (juce::TextEditor&)

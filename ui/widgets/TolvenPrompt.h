@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/theme/Theme.h"
 #include "ui/facepieces/FaceColours.h"
+#include "ui/theme/Theme.h"
 #include "ui/widgets/PopupParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -99,6 +99,7 @@ private:
     juce::StringArray groups; // the entries' groups, in the order they first come
     std::vector<int> visible; // an entry's index, or -1 - g for the heading of group g
     int marked = -1;
+    juce::String narrowedText; // the field's text the list was last narrowed to
     float scroll = 0.0f;
     int hoverRow = -1, hoverButton = -1, pressedButton = -1;
     std::vector<std::unique_ptr<Element>> elements;
@@ -114,6 +115,7 @@ private:
     void layOut();
     void placeField();
     void narrowChoices();
+    void narrowToField();
     void announce (bool afterTyping);
     void applyFieldColours();
     void updateElements();

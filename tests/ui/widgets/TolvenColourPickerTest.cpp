@@ -156,6 +156,38 @@ namespace
         EXPECT_TRUE (sent.back().final);
     }
 
+    // A hex completed with the key that leaves the field, both handled before the field's posted
+    // change note (the program was busy a moment): the typed colour is taken, once, as final.
+    TEST (PickerKeysTest, AHexCompletedWithTheKeyThatLeavesIsTaken)
+    {
+        for (const auto leave : {juce::KeyPress::tabKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+        {
+            TolvenColourPicker picker;
+            std::vector<juce::Colour> sent;
+            picker.onColour = [&] (juce::Colour c, bool final)
+            {
+                EXPECT_TRUE (final);
+                sent.push_back (c);
+            };
+            picker.setSize (404, 256);
+            picker.setColour (juce::Colour (0xffff0000));
+            picker.handleKey (juce::KeyPress (juce::KeyPress::tabKey));
+            picker.handleKey (juce::KeyPress (juce::KeyPress::tabKey)); // shade, hue, the field
+            auto& field = picker.hexField();
+            field.setText ({}, juce::dontSendNotification);
+            for (const auto ch : juce::String ("#00ff0"))
+                field.keyPressed (juce::KeyPress ((int)ch, {}, ch));
+            test::runMessageLoopFor (30);
+            ASSERT_TRUE (sent.empty()) << "a part of a colour sends nothing";
+            field.keyPressed (juce::KeyPress ('0', {}, '0'));
+            field.keyPressed (juce::KeyPress (leave));
+            test::runMessageLoopFor (30);
+            EXPECT_EQ (sent, std::vector<juce::Colour>{juce::Colour (0xff00ff00)}) << leave;
+            EXPECT_EQ (picker.colour(), juce::Colour (0xff00ff00)) << leave;
+            EXPECT_EQ (field.getText(), "#00ff00") << leave;
+        }
+    }
+
     TEST_F (PickerTest, APressHeldFromTheOpeningClickDoesNotClose)
     {
         picker.openInWindow ({900, 600, 404, 256}, 1.0f);

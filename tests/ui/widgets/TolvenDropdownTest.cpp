@@ -334,6 +334,45 @@ namespace
         EXPECT_EQ (escapes, 1);
     }
 
+    // Keys that come in with the typing (the program was busy a moment) are handled before the
+    // field's posted change note: Return and Down act on the results of everything typed, and
+    // the late note leaves the mark where Down put it.
+    TEST_F (DropdownTest, KeysRightAfterTypingActOnWhatWasTyped)
+    {
+        TolvenDropdown::Search search;
+        search.items = {{"Brass", "", 1, false}, {"Bright-Q", "", 2, false}, {"Brightener", "", 3, false}};
+        struct Case
+        {
+            const char* what;
+            std::vector<int> keysAfterI;
+            int taken;
+        };
+        const Case cases[] = {
+            {"Return", {juce::KeyPress::returnKey}, 2},
+            {"Down, Return", {juce::KeyPress::downKey, juce::KeyPress::returnKey}, 3},
+        };
+        for (const auto& c : cases)
+        {
+            chosen.clear();
+            dropdown.setItems ({}, 200);
+            dropdown.setSearch (search);
+            auto& field = dropdown.searchField();
+            for (const auto ch : {'b', 'r'})
+                field.keyPressed (juce::KeyPress (ch, {}, (juce::juce_wchar)ch));
+            test::runMessageLoopFor (30);
+            ASSERT_EQ (labelOf (dropdown, dropdown.markedRow()), "Brass") << c.what;
+            field.keyPressed (juce::KeyPress ('i', {}, 'i'));
+            for (const auto code : c.keysAfterI)
+            {
+                field.keyPressed (juce::KeyPress (code));
+                if (code == juce::KeyPress::downKey)
+                    test::runMessageLoopFor (30);
+            }
+            test::runMessageLoopFor (30);
+            EXPECT_EQ (chosen, std::vector<int>{c.taken}) << c.what;
+        }
+    }
+
     struct FaceDouble : FaceGeometry
     {
         std::vector<std::pair<float, float>> zones; // top, bottom

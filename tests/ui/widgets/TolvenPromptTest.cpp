@@ -221,6 +221,48 @@ namespace
         EXPECT_EQ (said, juce::StringArray (expected, 4)) << said.joinIntoString ("|");
     }
 
+    // Keys that come in together (the program was busy a moment) are handled before the field's
+    // posted change notes: Return and Down act on the list of everything typed, and the late
+    // note leaves the mark where Down put it.
+    TEST_F (PromptTest, KeysRightAfterTypingActOnWhatWasTyped)
+    {
+        const std::vector<TolvenPrompt::Choice> plugins{{"Brass", "", 1}, {"Bright-Q", "", 2}, {"Brightener", "", 3}};
+        struct Case
+        {
+            const char* what;
+            std::vector<int> keysAfterI;
+            int taken;
+        };
+        const Case cases[] = {
+            {"Return", {juce::KeyPress::returnKey}, 2},
+            {"Down, Return", {juce::KeyPress::downKey, juce::KeyPress::returnKey}, 3},
+        };
+        for (const auto& c : cases)
+        {
+            TolvenPrompt p;
+            std::vector<Answer> got;
+            p.onDone = [&] (bool ok, const juce::String& text, int id) { got.push_back ({ok, text, id}); };
+            p.askChoice ("Add a plug-in", plugins, "Add", "");
+            auto& field = p.textField();
+            for (const auto ch : {'b', 'r'})
+                field.keyPressed (juce::KeyPress (ch, {}, (juce::juce_wchar)ch));
+            test::runMessageLoopFor (30);
+            ASSERT_EQ (p.markedRow(), 0) << "Brass, for br";
+            field.keyPressed (juce::KeyPress ('i', {}, 'i'));
+            for (const auto code : c.keysAfterI)
+            {
+                field.keyPressed (juce::KeyPress (code));
+                if (code == juce::KeyPress::downKey)
+                    test::runMessageLoopFor (30);
+            }
+            test::runMessageLoopFor (30);
+            ASSERT_EQ (got.size(), 1u) << c.what;
+            EXPECT_TRUE (got[0].ok) << c.what;
+            EXPECT_EQ (got[0].text, "bri") << c.what;
+            EXPECT_EQ (got[0].id, c.taken) << c.what;
+        }
+    }
+
     TEST (PromptPlacementTest, PlaceNear)
     {
         using R = juce::Rectangle<int>;
