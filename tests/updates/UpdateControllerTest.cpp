@@ -143,3 +143,24 @@ TEST_F (UpdateControllerTest, AnAskedUpdateInstallsOnceReadyAndIsWatched)
     controller.updates().installUpdate();
     EXPECT_EQ (started.size(), 3);
 }
+
+TEST_F (UpdateControllerTest, ACheckRightAfterTheUserPicksADawNamesThatDaw)
+{
+    test::LocalHttpServer server;
+    server.serve ("/manifest.json", juce::String ("{}"));
+
+    TolvenSession session (sessionSetup());
+    TolvenFollow follow (session, {});
+    auto setup = controllerSetup (false);
+    setup.updateConfig.manifestEndpoint = server.address ("/manifest.json");
+    setup.updateSwitch = true;
+    // No look at the running programs here, and no check before it is asked for.
+    setup.updateFirstDelayMs = 3600000;
+
+    ui::TolvenController controller (session, follow, setup);
+    ASSERT_NE (follow.activeLink().dawId(), "reaper");
+    controller.followDaw ("reaper");
+    controller.updates().checkNow();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return server.requests().size() > 0; }, 20000));
+    EXPECT_EQ (server.requests()[0], "/manifest.json?v=1.1.0&os=win&daw=reaper");
+}

@@ -558,6 +558,8 @@ void TolvenController::refresh()
     factsCollector.extras().startingUp = justStarted;
     // The update's words follow the track: renewed before they are copied into this refresh.
     updater.notePlaying();
+    // A check asked for right after a DAW was chosen names that DAW, not the one before.
+    updater.noteDaw();
     factsCollector.extras().update = updater.status();
 
     if (const auto linkState = follow.linkState();
