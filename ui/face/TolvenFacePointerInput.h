@@ -63,6 +63,7 @@ public:
     public:
         virtual ~Walk() = default;
         virtual juce::Rectangle<float> walkViewport() const = 0;
+        virtual bool everyStepShown() const noexcept = 0;
         virtual void scrollWalkBy (float delta) = 0;
     };
 
