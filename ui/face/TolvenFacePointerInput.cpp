@@ -90,12 +90,9 @@ juce::String TolvenFace::PointerInput::scrollRegionAt (juce::Point<float> window
     {
         if (face.state.steps.empty() || face.panelMode)
             return face.listViewport.contains (p) ? "list" : juce::String();
-        // The steps scroll under their own view and their footer; the walk's heading and the
-        // ring above the steps stay still.
-        if (face.walk.walkViewport().contains (p))
-            return "steps";
-        const juce::Rectangle<float> footer (m.columnX, face.contentHeight() - 54.0f, m.columnWidth, 54.0f);
-        return !face.walk.everyStepShown() && footer.contains (p) ? "steps" : juce::String();
+        return juce::Rectangle<float> (m.columnX, 50.0f, m.columnWidth, face.contentHeight() - 50.0f).contains (p)
+                   ? "steps"
+                   : juce::String();
     }
     const auto bottom = face.settingsOpen ? face.contentHeight()
                                           : (float)(face.page->showsEffect() ? face.effectPage.getBottom()

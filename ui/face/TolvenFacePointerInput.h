@@ -63,7 +63,6 @@ public:
     public:
         virtual ~Walk() = default;
         virtual juce::Rectangle<float> walkViewport() const = 0;
-        virtual bool everyStepShown() const noexcept = 0;
         virtual void scrollWalkBy (float delta) = 0;
     };
 

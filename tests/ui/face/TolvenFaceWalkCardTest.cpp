@@ -434,31 +434,3 @@ TEST_F (WalkFace, ANoticeTheWalkHidesTakesNoClickFromItsSteps)
         EXPECT_TRUE (controller.last().startsWith ("onStepButton " + juce::String (n + 5) + " ")) << key;
     }
 }
-
-// The wheel moves the steps where they scroll and their footer; over the walk's heading, or over
-// the ring that stands above steps shown in the list's place, it moves nothing.
-TEST_F (WalkFace, TheWheelScrollsTheStepsOnlyOverTheirViewAndFooter)
-{
-    const auto view = face->walkViewport();
-    ASSERT_FALSE (view.isEmpty());
-    ASSERT_GT (view.getY(), 60.0f) << "the heading stands above the steps";
-    const auto x = view.getCentreX();
-    EXPECT_EQ (face->scrollRegionAt ({x, view.getCentreY()}), "steps");
-    EXPECT_EQ (face->scrollRegionAt ({x, face->contentHeight() - 20.0f}), "steps");
-    EXPECT_EQ (face->scrollRegionAt ({x, 60.0f}), "");
-    EXPECT_FALSE (face->scrollAt ({x, 60.0f}, 40.0f));
-
-    // Without a walk title the steps stand where the list stands, under the ring.
-    auto plain = walkState();
-    plain.setUpTitle.clear();
-    face->showState (plain);
-    ASSERT_FALSE (face->walkShows());
-    const auto below = face->walkViewport();
-    ASSERT_GT (below.getY(), 200.0f);
-    EXPECT_EQ (face->scrollRegionAt ({below.getCentreX(), 150.0f}), "");
-    EXPECT_EQ (face->scrollRegionAt ({below.getCentreX(), below.getY() + 10.0f}), "steps");
-
-    // Every step on one page has no footer: its view reaches down to the end.
-    fire ("walkall");
-    EXPECT_EQ (face->walkViewport().getBottom(), face->contentHeight());
-}
