@@ -43,6 +43,13 @@ bool TolvenFace::SettingsView::stepFlash (double seconds)
 {
     if (!flashRuns())
         return false;
+    // The lit row left the page (new rows came): its light ends with it, and doesn't come back
+    // should the row return.
+    if (highlightedSetting() < 0)
+    {
+        settingFlashSeconds = 0.0;
+        return false;
+    }
     const bool changed = flashNeedsRepaint (settingFlashSeconds, seconds);
     settingFlashSeconds = juce::jmax (0.0, settingFlashSeconds - seconds);
     return changed;

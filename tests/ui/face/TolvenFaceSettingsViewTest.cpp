@@ -116,6 +116,28 @@ TEST_F (SettingsOnFace, ARowInViewStillHighlightsAndOneFarDownIsScrolledIntoView
     EXPECT_FALSE (zone ("setting:" + juce::String (indexOf (129))).offView);
 }
 
+// New rows without the lit one end its light at the next frame; it doesn't light again when the
+// row comes back.
+TEST_F (SettingsOnFace, ALitRowThatLeavesThePageTakesItsLightWithIt)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+    open (30);
+    ASSERT_TRUE (face->showSettingRow (101));
+    clock.advance (50.0);
+    ASSERT_GT (face->settingFlashTime(), 2.0);
+
+    face->setSettingRows (pageRows (1));
+    EXPECT_EQ (face->highlightedSetting(), -1);
+    clock.advance (50.0);
+    EXPECT_EQ (face->settingFlashTime(), 0.0);
+    EXPECT_FALSE (face->isActive()) << "nothing is left to animate";
+
+    face->setSettingRows (pageRows (30));
+    EXPECT_EQ (face->settingHighlight(), 0.0f);
+}
+
 TEST_F (SettingsOnFace, TheWheelScrollsWithinTheRangeAndShowsTheIndicator)
 {
     open (2);
