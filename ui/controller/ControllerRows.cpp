@@ -764,7 +764,7 @@ void ControllerRows::rememberSwap (int kind, const InstalledVst3Class& plugin)
         session.addRecentSwap (ownEffectKindId (kind), classIdToHex (plugin.classId));
 }
 
-void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, const juce::String& shownDevice,
+void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, const ChainDeviceMark& shownDevice,
                                            const InstalledVst3Class& plugin)
 {
     juce::String message;
@@ -839,8 +839,7 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
 
         popups.showMenu (
             std::move (items), at,
-            [this, pill, installed, track, device, shown = standInChoices.deviceAt (track, device),
-             mark = deviceMarkOf (pill), hasBack = label.isNotEmpty()] (int id)
+            [this, pill, installed, track, device, mark = deviceMarkOf (pill), hasBack = label.isNotEmpty()] (int id)
             {
                 if (id <= 0)
                     return;
@@ -854,7 +853,7 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
                 }
                 if (const int place = menuItemIndex (id); place >= 0 && place < (int)installed.size())
                 {
-                    replaceRowWithPlugin (track, device, shown, installed[(size_t)place]);
+                    replaceRowWithPlugin (track, device, mark, installed[(size_t)place]);
                     return;
                 }
                 if (now.has_value() && id >= 1 && id <= (int)pill.commands.size())

@@ -136,7 +136,7 @@ private:
     void headphoneFieldClicked (int link, juce::Point<int> at);
     static const std::vector<int>& limiterDbSteps();
     void ownSendCommand (int send, PillCommand command);
-    void replaceRowWithPlugin (const TrackRef& track, size_t row, const juce::String& shownDevice,
+    void replaceRowWithPlugin (const TrackRef& track, size_t row, const ChainDeviceMark& shownDevice,
                                const InstalledVst3Class& plugin);
     std::vector<FaceRow> pageRows() const;
     int pageRowIndex (const std::vector<FaceRow>& rows) const;
