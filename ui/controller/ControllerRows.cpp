@@ -959,6 +959,23 @@ void ControllerRows::inputEffectMenu (int index, juce::Point<int> at)
                      });
 }
 
+void ControllerRows::chooseInputEffect()
+{
+    if (!theSetup.addInputEffect)
+        return;
+
+    standInChoices.askForStandIn (
+        [this, input = inputEffectsNow (theSetup).inputName] (const InstalledVst3Class& plugin, juce::String& reason)
+        {
+            // Live armed a track on another input while the choice was open: the choice was for
+            // the input the window showed, not for that one.
+            if (inputEffectsNow (theSetup).inputName != input)
+                return false;
+            return theSetup.addInputEffect (plugin, reason);
+        },
+        false, {}, {}, false);
+}
+
 void ControllerRows::onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point)
 {
     if (row.inputEffectIndex >= 0 || row.ownSendIndex >= 0 || row.isReverb)

@@ -91,6 +91,8 @@ public:
     void onEffectValue (const juce::String& id, double value, bool ended);
     void onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at);
     void typeOwnEffectValueFor (const juce::String& id);
+    /** The choice of a plug-in to add to the armed input's effects. */
+    void chooseInputEffect();
 
     /** The window facts of a chain by its place; none outside the list. */
     const LaneFacts* chainFactsAt (int chain) const;

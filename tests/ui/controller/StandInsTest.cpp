@@ -261,6 +261,33 @@ TEST_F (StandIns, ARowsStandInChosenAfterTheDawPutAnotherPlugInInItsPlaceFollows
     EXPECT_EQ (entry->rows[0].standInName, gain.name);
 }
 
+// The choice of an input effect stays open while Live arms tracks: a plug-in chosen after Live
+// armed a track on another input adds nothing there; chosen for the input armed now, it's added.
+TEST_F (StandIns, AnInputEffectChosenAfterAnotherInputWasArmedAddsNothingThere)
+{
+    session->setInputEffects (true);
+    session->setTakeMode (1);
+    const auto first = session->inputEffectsStatus().inputName;
+    ASSERT_TRUE (session->inputEffectsStatus().canEdit);
+
+    face().onAddInputEffect ({});
+    ASSERT_EQ (choicesAsked, 1);
+    auto moved = test::armedTrack ("Vocal");
+    moved.inputChannel = 2;
+    session->setArmedTracks ({moved});
+    ASSERT_NE (session->inputEffectsStatus().inputName, first);
+    chooseNamed (gain.name);
+    EXPECT_TRUE (session->inputEffectsStatus().rows.empty()) << "the first input's choice added to the other input";
+
+    session->setArmedTracks ({test::armedTrack ("Vocal")});
+    ASSERT_EQ (session->inputEffectsStatus().inputName, first);
+    EXPECT_TRUE (session->inputEffectsStatus().rows.empty());
+    face().onAddInputEffect ({});
+    ASSERT_EQ (choicesAsked, 2);
+    chooseNamed (gain.name);
+    EXPECT_EQ (session->inputEffectsStatus().rows.size(), 1u);
+}
+
 // The row's kind picks the list: an instrument's row offers the instruments alone, any other
 // row the effects.
 TEST_F (StandIns, AnInstrumentsRowOffersTheInstrumentsAndAnEffectsRowTheEffects)
