@@ -113,3 +113,43 @@ TEST_F (RowMenus, ASwapMenuAnsweredAfterTheDawMovedItsDeviceReplacesThatDevice)
     EXPECT_TRUE (entry->rows[0].standInName.isEmpty()) << "the menu made for Test Gain replaced Squash";
     EXPECT_EQ (entry->rows[1].standInName, gain.name) << "Test Gain, one row on, was left as it was";
 }
+
+// An own effect's page stays with its device while the DAW changes the track's plug-ins: a device
+// put before it moves it on, and the page follows it there, the same page with its values going
+// to it; once the DAW has taken it away, the page closes.
+TEST_F (RowActions, AnOwnEffectsPageFollowsItsDeviceWhenTheDawPutsAnotherBeforeIt)
+{
+    const auto track = test::armedTrack ("Vocal").track;
+    const auto playCompressor = [&] (size_t row)
+    {
+        auto* entry = session->trackChains().entryFor (track);
+        LiveDeviceStandIn compressor;
+        compressor.kind = OwnEffectKind::compressor;
+        compressor.name = "Compressor";
+        entry->rows[row].playOwnEffect (entry->chain, entry->deviceOfRow ((int)row), "Live", compressor, false);
+        return TolvenSession::ownProcessorOf (entry->rows[row]) != nullptr;
+    };
+    ASSERT_TRUE (switchableRow().has_value());
+    ASSERT_TRUE (playCompressor (0));
+    controller->pages().openDevicePage (track, 0);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+    ASSERT_TRUE (face().shownPage()->showsEffect());
+    const auto title = face().shownPage()->title;
+    const auto identity = face().shownPage()->identity;
+
+    const auto squash = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash");
+    loadVocal ({squash, copy});
+    ASSERT_TRUE (playCompressor (1));
+    controller->refresh();
+    ASSERT_EQ (controller->pages().openPageNumber(), 5) << "the page closed while its device plays on";
+    EXPECT_EQ (controller->pages().row(), 1u);
+    EXPECT_EQ (face().shownPage()->title, title);
+    EXPECT_EQ (face().shownPage()->identity, identity) << "the same device's page counts as a new one";
+
+    face().effectPageChild().onValueChanged ("ratio", 6.0, true);
+    EXPECT_DOUBLE_EQ (TolvenSession::ownProcessorOf (*vocalRow (1))->currentSettings().compressor.ratio, 6.0);
+
+    loadVocal ({squash});
+    controller->refresh();
+    EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the page went on with Squash";
+}
