@@ -645,10 +645,13 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
     pagePill = row.pill;
     pageRowName = row.name;
     pagePillTrack.reset();
+    pageReturn.reset();
     pageDevice = {};
     if (const auto* lane = context.chainFactsAt (row.pill.laneIndex))
     {
         pagePillTrack = lane->trackRef;
+        if (row.pill.isSend && row.pill.sendIndex >= 0 && row.pill.sendIndex < (int)lane->sends.size())
+            pageReturn = lane->sends[(size_t)row.pill.sendIndex].returnRef;
         if (const auto* entry = session.trackChains().findEntry (lane->trackRef); entry != nullptr && !row.pill.isSend)
             pageDevice = deviceMarkAt (*entry, row.pill.row);
     }
@@ -671,6 +674,14 @@ bool ControllerPages::followPagePillTrack()
         return false;
 
     pagePill.laneIndex = (int)(at - lanes.begin());
+
+    // A send turned up or down in the DAW meanwhile moves the others: the page's own Return.
+    if (pagePill.isSend && pageReturn.has_value())
+    {
+        pagePill.sendIndex = sendIndexOf (*at, *pageReturn);
+        if (pagePill.sendIndex < 0)
+            return false;
+    }
 
     // While the chain loads again its rows aren't known yet: the page waits for them.
     const auto* entry = session.trackChains().findEntry (*pagePillTrack);

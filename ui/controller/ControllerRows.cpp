@@ -180,12 +180,9 @@ std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::option
     // A send turned up or down in the DAW meanwhile moves the others: the pill's own Return.
     if (pill.isSend && returnTrack.has_value())
     {
-        const auto& sends = at->sends;
-        const auto send = std::find_if (sends.begin(), sends.end(),
-                                        [&] (const SendFacts& s) { return isSameTrack (s.returnRef, *returnTrack); });
-        if (send == sends.end())
+        moved.sendIndex = sendIndexOf (*at, *returnTrack);
+        if (moved.sendIndex < 0)
             return std::nullopt;
-        moved.sendIndex = (int)(send - sends.begin());
     }
 
     // While the chain loads again its rows aren't known yet: the pill keeps its row.

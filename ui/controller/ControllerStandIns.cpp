@@ -307,6 +307,14 @@ int rowOfDevice (const TrackChainEntry& entry, const ChainDeviceMark& mark)
     return last;
 }
 
+int sendIndexOf (const LaneFacts& lane, const TrackRef& returnTrack)
+{
+    const auto& sends = lane.sends;
+    const auto send = std::find_if (sends.begin(), sends.end(),
+                                    [&] (const SendFacts& s) { return isSameTrack (s.returnRef, returnTrack); });
+    return send != sends.end() ? (int)(send - sends.begin()) : -1;
+}
+
 void ControllerStandIns::chooseDeviceStandIn (const TrackRef& track, size_t row)
 {
     askForStandIn (

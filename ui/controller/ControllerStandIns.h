@@ -128,5 +128,7 @@ ChainDeviceMark deviceMarkAt (const TrackChainEntry& entry, int row);
 /** The row that holds the marked device now (past the last of its kind, the last one); -1 when the
     chain holds none. */
 int rowOfDevice (const TrackChainEntry& entry, const ChainDeviceMark& mark);
+/** The place among the lane's sends of the send to that Return now; -1 when the lane has none. */
+int sendIndexOf (const LaneFacts& lane, const TrackRef& returnTrack);
 
 } // namespace quorlin::tolven::ui
