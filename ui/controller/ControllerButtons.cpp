@@ -371,7 +371,8 @@ void ControllerButtons::stepButton (SetUpStep::Id id, juce::Point<int> at)
         if (facts.scriptOldMarker && follow.linkState() == LiveLinkState::otherScriptVersion)
             scripts.installScriptFor (follow.activeLink().dawId());
         else
-            thePages.openDawPage (follow.activeLink().dawId());
+            // The step's button says "Show the steps": the page opens on them.
+            thePages.openDawPageSteps (follow.activeLink().dawId());
         return;
     case Id::FollowDriverDaw:
         if (facts.processDawId.isNotEmpty())

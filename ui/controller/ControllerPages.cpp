@@ -84,10 +84,34 @@ OwnEffectProcessor* ControllerPages::openEffectProcessor()
     const auto* entry = session.trackChains().findEntry (pageTrack);
     if (entry == nullptr || pageRow >= entry->rows.size())
         return nullptr;
+    // Another device the DAW put at the page's place since the last look is not the page's either.
+    if (pageDevice.key.isNotEmpty() && entry->state == TrackChainEntry::loaded)
+        if (const auto now = deviceMarkAt (*entry, (int)pageRow);
+            now.key != pageDevice.key || now.turn != pageDevice.turn)
+            return nullptr;
     const auto& row = entry->rows[pageRow];
     if (row.slot == nullptr || row.slot != row.ownEffect)
         return nullptr;
     return TolvenSession::ownProcessorOf (row);
+}
+
+bool ControllerPages::followPageDevice()
+{
+    if (openPage != 5 || pageSend >= 0 || pageDevice.key.isEmpty())
+        return true;
+
+    // While the chain loads again its rows aren't known yet: the page waits for them.
+    const auto* entry = session.trackChains().findEntry (pageTrack);
+    if (entry == nullptr || entry->state != TrackChainEntry::loaded)
+        return true;
+
+    const auto now = rowOfDevice (*entry, pageDevice);
+    if (now < 0)
+        return false;
+
+    pageRow = (size_t)now;
+    pageDevice = deviceMarkAt (*entry, now);
+    return true;
 }
 
 juce::String ControllerPages::shownDeviceName() const
@@ -131,6 +155,7 @@ void ControllerPages::openDevicePage (const TrackRef& track, size_t row)
     openPage = 5;
     pageTrack = entry->ref;
     pageRow = row;
+    pageDevice = deviceMarkAt (*entry, (int)row);
     pageSend = -1;
     returnPreset = fromPreset;
     pagePresetName.clear();
@@ -273,8 +298,14 @@ void ControllerPages::showOpenPage()
     if (openPage >= 1 && openPage <= 4)
         context.undo.commitForOtherPage();
 
+    // The DAW may have moved page 5's device within its chain: the page goes with it.
+    const bool deviceKept = followPageDevice();
+    // The device, not its place: one the DAW moves on stays the same page.
+    const auto rowWord = openPage == 5 && pageSend < 0 && pageDevice.key.isNotEmpty()
+                             ? pageDevice.key + "#" + juce::String (pageDevice.turn)
+                             : juce::String ((int)pageRow);
     const auto key = juce::StringArray (juce::String (openPage), pagePresetName, context.dawPage.daw(), pageTrack.id,
-                                        juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
+                                        rowWord, juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
     if (key != pageKey)
     {
@@ -394,7 +425,7 @@ void ControllerPages::showOpenPage()
     if (openPage == 5)
     {
         // Another device at the row's place counts as the page's device gone.
-        auto* processor = openEffectProcessor();
+        auto* processor = deviceKept ? openEffectProcessor() : nullptr;
         if (processor == nullptr)
         {
             if (returnPreset.isNotEmpty() && session.presets().find (returnPreset) != nullptr)
@@ -614,10 +645,13 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
     pagePill = row.pill;
     pageRowName = row.name;
     pagePillTrack.reset();
+    pageReturn.reset();
     pageDevice = {};
     if (const auto* lane = context.chainFactsAt (row.pill.laneIndex))
     {
         pagePillTrack = lane->trackRef;
+        if (row.pill.isSend && row.pill.sendIndex >= 0 && row.pill.sendIndex < (int)lane->sends.size())
+            pageReturn = lane->sends[(size_t)row.pill.sendIndex].returnRef;
         if (const auto* entry = session.trackChains().findEntry (lane->trackRef); entry != nullptr && !row.pill.isSend)
             pageDevice = deviceMarkAt (*entry, row.pill.row);
     }
@@ -640,6 +674,14 @@ bool ControllerPages::followPagePillTrack()
         return false;
 
     pagePill.laneIndex = (int)(at - lanes.begin());
+
+    // A send turned up or down in the DAW meanwhile moves the others: the page's own Return.
+    if (pagePill.isSend && pageReturn.has_value())
+    {
+        pagePill.sendIndex = sendIndexOf (*at, *pageReturn);
+        if (pagePill.sendIndex < 0)
+            return false;
+    }
 
     // While the chain loads again its rows aren't known yet: the page waits for them.
     const auto* entry = session.trackChains().findEntry (*pagePillTrack);
@@ -681,6 +723,7 @@ void ControllerPages::openOwnSendPage (int send)
     pageSend = send;
     pageTrack = {};
     pageRow = 0;
+    pageDevice = {};
     pageRowName = send < (int)sends.size() ? sends[(size_t)send].name : juce::String();
     showOpenPage();
 }

@@ -132,9 +132,13 @@ private:
     void addEffectPageFacts (EffectPageFacts& pageFacts);
     /** The face row of a track's own effect whose page is open. */
     bool isOwnEffectRow (const FaceRow& row) const;
-    /** Page 6: the pill's lane becomes its track's lane now, and its row the row of its device;
-        false once the track has none, or its loaded chain no longer holds the device. */
+    /** Page 6: the pill's lane becomes its track's lane now, its Return's place its Return's
+        place now, and its row the row of its device; false once the track has none, the track no
+        longer sends to the Return, or its loaded chain no longer holds the device. */
     bool followPagePillTrack();
+    /** Page 5 of a track's own effect: its row becomes the row of its device now; false once the
+        track's loaded chain no longer holds the device. */
+    bool followPageDevice();
     /** Whether a page's tip stays folded: it opens by itself the first three times it is met. */
     bool tipStaysClosed (int tip);
 
@@ -149,8 +153,10 @@ private:
     Pill pagePill;
     juce::String pageRowName;
     std::optional<TrackRef> pagePillTrack;
-    // Page 6 of a track's device: the device (`deviceKeyOf`) and how many rows of the same device
-    // come before it, as the DAW may put devices before it or take them away while it shows.
+    // Page 6 of a Return: the Return itself, as the DAW may add or take away sends before it.
+    std::optional<TrackRef> pageReturn;
+    // Pages 5 and 6 of a track's device: the device (`deviceKeyOf`) and how many rows of the same
+    // device come before it, as the DAW may put devices before it or take them away while it shows.
     ChainDeviceMark pageDevice;
     // Page 5: the track row or the own send, the name it showed when opened, and the preset to go
     // back to.

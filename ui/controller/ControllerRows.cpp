@@ -180,12 +180,9 @@ std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::option
     // A send turned up or down in the DAW meanwhile moves the others: the pill's own Return.
     if (pill.isSend && returnTrack.has_value())
     {
-        const auto& sends = at->sends;
-        const auto send = std::find_if (sends.begin(), sends.end(),
-                                        [&] (const SendFacts& s) { return isSameTrack (s.returnRef, *returnTrack); });
-        if (send == sends.end())
+        moved.sendIndex = sendIndexOf (*at, *returnTrack);
+        if (moved.sendIndex < 0)
             return std::nullopt;
-        moved.sendIndex = (int)(send - sends.begin());
     }
 
     // While the chain loads again its rows aren't known yet: the pill keeps its row.
@@ -764,7 +761,7 @@ void ControllerRows::rememberSwap (int kind, const InstalledVst3Class& plugin)
         session.addRecentSwap (ownEffectKindId (kind), classIdToHex (plugin.classId));
 }
 
-void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, const juce::String& shownDevice,
+void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, const ChainDeviceMark& shownDevice,
                                            const InstalledVst3Class& plugin)
 {
     juce::String message;
@@ -839,8 +836,7 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
 
         popups.showMenu (
             std::move (items), at,
-            [this, pill, installed, track, device, shown = standInChoices.deviceAt (track, device),
-             mark = deviceMarkOf (pill), hasBack = label.isNotEmpty()] (int id)
+            [this, pill, installed, track, device, mark = deviceMarkOf (pill), hasBack = label.isNotEmpty()] (int id)
             {
                 if (id <= 0)
                     return;
@@ -854,7 +850,7 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
                 }
                 if (const int place = menuItemIndex (id); place >= 0 && place < (int)installed.size())
                 {
-                    replaceRowWithPlugin (track, device, shown, installed[(size_t)place]);
+                    replaceRowWithPlugin (track, device, mark, installed[(size_t)place]);
                     return;
                 }
                 if (now.has_value() && id >= 1 && id <= (int)pill.commands.size())
@@ -958,6 +954,23 @@ void ControllerRows::inputEffectMenu (int index, juce::Point<int> at)
                              theSetup.removeInputEffect (index);
                          context.refresh();
                      });
+}
+
+void ControllerRows::chooseInputEffect()
+{
+    if (!theSetup.addInputEffect)
+        return;
+
+    standInChoices.askForStandIn (
+        [this, input = inputEffectsNow (theSetup).inputName] (const InstalledVst3Class& plugin, juce::String& reason)
+        {
+            // Live armed a track on another input while the choice was open: the choice was for
+            // the input the window showed, not for that one.
+            if (inputEffectsNow (theSetup).inputName != input)
+                return false;
+            return theSetup.addInputEffect (plugin, reason);
+        },
+        false, {}, {}, false);
 }
 
 void ControllerRows::onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point)

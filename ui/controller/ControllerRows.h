@@ -91,6 +91,8 @@ public:
     void onEffectValue (const juce::String& id, double value, bool ended);
     void onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at);
     void typeOwnEffectValueFor (const juce::String& id);
+    /** The choice of a plug-in to add to the armed input's effects. */
+    void chooseInputEffect();
 
     /** The window facts of a chain by its place; none outside the list. */
     const LaneFacts* chainFactsAt (int chain) const;
@@ -136,7 +138,7 @@ private:
     void headphoneFieldClicked (int link, juce::Point<int> at);
     static const std::vector<int>& limiterDbSteps();
     void ownSendCommand (int send, PillCommand command);
-    void replaceRowWithPlugin (const TrackRef& track, size_t row, const juce::String& shownDevice,
+    void replaceRowWithPlugin (const TrackRef& track, size_t row, const ChainDeviceMark& shownDevice,
                                const InstalledVst3Class& plugin);
     std::vector<FaceRow> pageRows() const;
     int pageRowIndex (const std::vector<FaceRow>& rows) const;

@@ -247,13 +247,19 @@ void ControllerStandIns::chooseStandIn (const TrackRef& track, juce::Point<int>)
                    false, {}, {}, false);
 }
 
-bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, const juce::String& shownDevice,
+bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, const ChainDeviceMark& shownDevice,
                                          const InstalledVst3Class& plugin, juce::String& reason)
 {
-    // The choice stays open while the DAW may change the track's plug-ins: it was for the device
-    // the row showed, not for one that took its place.
-    if (deviceAt (track, row) != shownDevice)
+    // The choice stays open while the DAW may change the track's plug-ins: it is for the device
+    // the row showed, wherever the DAW put it since, not for one that took its place.
+    const auto* entry = context.session.trackChains().findEntry (track);
+    if (entry == nullptr || shownDevice.key.isEmpty())
         return false;
+    // While the chain loads again its rows aren't known yet: the row's place stands.
+    const int now = entry->state == TrackChainEntry::loaded ? rowOfDevice (*entry, shownDevice) : (int)row;
+    if (now < 0 || deviceMarkOf (track, (size_t)now).key != shownDevice.key)
+        return false;
+    row = (size_t)now;
 
     const int kind = ownEffectKindAt (track, row);
     if (!context.session.replaceDevice (track, (int)row, plugin, reason))
@@ -264,12 +270,10 @@ bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, cons
     return true;
 }
 
-juce::String ControllerStandIns::deviceAt (const TrackRef& track, size_t row) const
+ChainDeviceMark ControllerStandIns::deviceMarkOf (const TrackRef& track, size_t row) const
 {
     const auto* entry = context.session.trackChains().findEntry (track);
-    if (entry == nullptr || row >= entry->rows.size())
-        return {};
-    return deviceKeyOf (entry->rows[row]);
+    return entry != nullptr ? deviceMarkAt (*entry, (int)row) : ChainDeviceMark{};
 }
 
 juce::String deviceKeyOf (const ChainRow& row)
@@ -303,10 +307,18 @@ int rowOfDevice (const TrackChainEntry& entry, const ChainDeviceMark& mark)
     return last;
 }
 
+int sendIndexOf (const LaneFacts& lane, const TrackRef& returnTrack)
+{
+    const auto& sends = lane.sends;
+    const auto send = std::find_if (sends.begin(), sends.end(),
+                                    [&] (const SendFacts& s) { return isSameTrack (s.returnRef, returnTrack); });
+    return send != sends.end() ? (int)(send - sends.begin()) : -1;
+}
+
 void ControllerStandIns::chooseDeviceStandIn (const TrackRef& track, size_t row)
 {
     askForStandIn (
-        [this, track, row, shown = deviceAt (track, row)] (const InstalledVst3Class& plugin, juce::String& reason)
+        [this, track, row, shown = deviceMarkOf (track, row)] (const InstalledVst3Class& plugin, juce::String& reason)
         { return putPluginInRow (track, row, shown, plugin, reason); },
         context.session.isInstrumentRow (track, (int)row), {}, {}, false);
 }

@@ -27,6 +27,7 @@ class ChainDropdown;
 class ControllerPopups;
 class ControllerPresets;
 class UndoOffer;
+struct ChainDeviceMark;
 
 /** The choices that put an installed plug-in or an own effect in place (a stand-in for a device
     or a Return track, a plug-in added to a chain, a send, an input or a preset), the refusals
@@ -75,12 +76,12 @@ public:
     void chooseStandIn (const TrackRef& track, juce::Point<int> at);
     /** The plug-in that replaces one device row of a track's chain. */
     void chooseDeviceStandIn (const TrackRef& track, size_t row);
-    /** Puts the plug-in in the row while it still stands for the device a choice was opened for
-        (`deviceAt` then); a row the DAW has given another device since is left as it is. */
-    bool putPluginInRow (const TrackRef& track, size_t row, const juce::String& shownDevice,
+    /** Puts the plug-in in the place of the device a choice was opened for (`deviceMarkAt` the
+        row then), wherever the DAW has moved it since; once the chain holds it no more, nothing. */
+    bool putPluginInRow (const TrackRef& track, size_t row, const ChainDeviceMark& shownDevice,
                          const InstalledVst3Class& plugin, juce::String& reason);
-    /** What the row of the track's chain stands for now; empty without such a row. */
-    juce::String deviceAt (const TrackRef& track, size_t row) const;
+    /** The device at that row of the track's chain now; an empty key without such a row. */
+    ChainDeviceMark deviceMarkOf (const TrackRef& track, size_t row) const;
     /** A plug-in or own effect added to the chain the face shows. */
     void addToShownChain();
     /** A refusal the user must read, shown for 8 s (kept while it names a plug-in not ready yet). */
@@ -127,5 +128,7 @@ ChainDeviceMark deviceMarkAt (const TrackChainEntry& entry, int row);
 /** The row that holds the marked device now (past the last of its kind, the last one); -1 when the
     chain holds none. */
 int rowOfDevice (const TrackChainEntry& entry, const ChainDeviceMark& mark);
+/** The place among the lane's sends of the send to that Return now; -1 when the lane has none. */
+int sendIndexOf (const LaneFacts& lane, const TrackRef& returnTrack);
 
 } // namespace quorlin::tolven::ui

@@ -136,13 +136,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
                                       { return session.addOwnEffectSend (word, reason); },
                                       {}, true);
     };
-    wired.onAddInputEffect = [this] (juce::Point<int>)
-    {
-        if (theSetup.addInputEffect)
-            standInChoices.askForStandIn ([this] (const InstalledVst3Class& plugin, juce::String& reason)
-                                          { return theSetup.addInputEffect (plugin, reason); },
-                                          false, {}, {}, false);
-    };
+    wired.onAddInputEffect = [this] (juce::Point<int>) { theRows.chooseInputEffect(); };
     wired.onPageBack = [this] { thePages.pageBack(); };
     // The DAW page's walk: the step before, the next, or the one whose dot was chosen.
     wired.onWalk = [this] (TolvenFace::WalkMove move, int index) { theDawPage.moveSetupStep ((int)move, index); };

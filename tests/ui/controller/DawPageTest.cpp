@@ -162,6 +162,7 @@ TEST_F (DawPageRig, TheStepNoticeAndUnknownDawsOpenTheirPages)
 
     face().onStepButton (SetUpStep::Id::DawLink, {});
     EXPECT_EQ (controller->dawPage().daw(), "bitwig") << "the link's step opens its DAW's page";
+    EXPECT_TRUE (controller->dawPage().stepsShown()) << "the step's \"Show the steps\" opened the page without them";
     face().onPageBack();
 
     Notice notice;

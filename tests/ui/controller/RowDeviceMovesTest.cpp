@@ -1,6 +1,8 @@
 #include "tests/support/TestProcessors.h"
 #include "tests/ui/controller/RowActionsRig.h"
 
+#include "effects/LiveDeviceStandIn.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
@@ -69,4 +71,85 @@ TEST_F (RowMenus, ARowsMenuAnsweredAfterTheDawMovedItsDeviceActsOnThatDevice)
     controller->refresh();
     choose (leaveOut);
     EXPECT_FALSE (vocalRow (0)->switchedOff) << "Test Gain's menu left Squash out once Test Gain was gone";
+}
+
+// The swap menu of a device that plays the program's compressor stays open while the DAW changes
+// the track's plug-ins: a plug-in chosen after the DAW put another device before it replaces the
+// menu's own device, one row on, and leaves the newcomer alone.
+TEST_F (RowMenus, ASwapMenuAnsweredAfterTheDawMovedItsDeviceReplacesThatDevice)
+{
+    const auto track = test::armedTrack ("Vocal").track;
+    const auto playCompressor = [&] (size_t row)
+    {
+        auto* entry = session->trackChains().entryFor (track);
+        LiveDeviceStandIn compressor;
+        compressor.kind = OwnEffectKind::compressor;
+        compressor.name = "Compressor";
+        entry->rows[row].playOwnEffect (entry->chain, entry->deviceOfRow ((int)row), "Live", compressor, false);
+        return entry->canReplaceRow ((int)row);
+    };
+    ASSERT_TRUE (switchableRow().has_value());
+    ASSERT_TRUE (playCompressor (0));
+    const auto row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+    face().onRowMenu (*row, {20, 20});
+    ASSERT_EQ (menus, 1);
+
+    const auto installed = session->installedPlugins (false);
+    int place = -1;
+    for (int i = 0; i < (int)installed.size(); ++i)
+        if (installed[(size_t)i].name == gain.name)
+            place = i;
+    ASSERT_GE (place, 0);
+
+    const auto squash = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash");
+    loadVocal ({squash, copy});
+    ASSERT_TRUE (playCompressor (1));
+    controller->refresh();
+    choose (200000 + place);
+
+    const auto* entry = session->trackChains().findEntry (track);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_TRUE (entry->rows[0].standInName.isEmpty()) << "the menu made for Test Gain replaced Squash";
+    EXPECT_EQ (entry->rows[1].standInName, gain.name) << "Test Gain, one row on, was left as it was";
+}
+
+// An own effect's page stays with its device while the DAW changes the track's plug-ins: a device
+// put before it moves it on, and the page follows it there, the same page with its values going
+// to it; once the DAW has taken it away, the page closes.
+TEST_F (RowActions, AnOwnEffectsPageFollowsItsDeviceWhenTheDawPutsAnotherBeforeIt)
+{
+    const auto track = test::armedTrack ("Vocal").track;
+    const auto playCompressor = [&] (size_t row)
+    {
+        auto* entry = session->trackChains().entryFor (track);
+        LiveDeviceStandIn compressor;
+        compressor.kind = OwnEffectKind::compressor;
+        compressor.name = "Compressor";
+        entry->rows[row].playOwnEffect (entry->chain, entry->deviceOfRow ((int)row), "Live", compressor, false);
+        return TolvenSession::ownProcessorOf (entry->rows[row]) != nullptr;
+    };
+    ASSERT_TRUE (switchableRow().has_value());
+    ASSERT_TRUE (playCompressor (0));
+    controller->pages().openDevicePage (track, 0);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+    ASSERT_TRUE (face().shownPage()->showsEffect());
+    const auto title = face().shownPage()->title;
+    const auto identity = face().shownPage()->identity;
+
+    const auto squash = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash");
+    loadVocal ({squash, copy});
+    ASSERT_TRUE (playCompressor (1));
+    controller->refresh();
+    ASSERT_EQ (controller->pages().openPageNumber(), 5) << "the page closed while its device plays on";
+    EXPECT_EQ (controller->pages().row(), 1u);
+    EXPECT_EQ (face().shownPage()->title, title);
+    EXPECT_EQ (face().shownPage()->identity, identity) << "the same device's page counts as a new one";
+
+    face().effectPageChild().onValueChanged ("ratio", 6.0, true);
+    EXPECT_DOUBLE_EQ (TolvenSession::ownProcessorOf (*vocalRow (1))->currentSettings().compressor.ratio, 6.0);
+
+    loadVocal ({squash});
+    controller->refresh();
+    EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the page went on with Squash";
 }

@@ -234,3 +234,54 @@ TEST_F (SendPillFacts, TheReturnsPagesStepFromOneReturnToTheNext)
     EXPECT_EQ (stepped.joinIntoString (" / "), returns.joinIntoString (" / "));
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// A Return's page stays with its Return while the DAW changes the track's sends: a send turned up
+// before it moves it on among the track's sends, and the page follows it there; once the track no
+// longer sends to it, the page closes.
+TEST_F (SendPillFacts, AReturnsPageFollowsItsReturnWhenASendBeforeItIsTurnedUp)
+{
+    // Room, Plate and Hall, each send heard or at -inf dB.
+    const auto sendWith = [this] (const std::vector<bool>& heard)
+    {
+        const juce::StringArray names{"Room", "Plate", "Hall"};
+        link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+        auto vocal = vocalTrack();
+        vocal.sendsTold = true;
+        std::vector<LiveReturn> told;
+        for (int i = 0; i < names.size(); ++i)
+        {
+            link->hand (names[i], savedChain (names[i], {liveDevice ("Reverb")}));
+            vocal.sends.push_back (heard[(size_t)i] ? test::sendTo (i, names[i], 0.5, "-6.0 dB")
+                                                    : test::sendTo (i, names[i], 0.0, "-inf dB"));
+            told.push_back (returnTrack (i, names[i]));
+        }
+        link->report (vocal, told);
+    };
+
+    followTheLink();
+    sendWith ({false, true, true});
+    ASSERT_TRUE (sendsRead (2)) << pills (Pills::sends) << "\n" << notices();
+
+    auto& face = controller->windowFace();
+    std::optional<FaceRow> hall;
+    for (const auto& row : face.shownState().sendRows)
+        if (row.pill.isSend && row.name == "Hall")
+            hall = row;
+    ASSERT_TRUE (hall.has_value()) << pills (Pills::sends);
+    controller->pages().openRowPage (*hall, false);
+    ASSERT_EQ (controller->pages().openPageNumber(), 6);
+    ASSERT_EQ (face.shownPage()->title, "Hall");
+
+    sendWith ({true, true, true});
+    ASSERT_TRUE (sendsRead (3)) << pills (Pills::sends) << "\n" << notices();
+    ASSERT_EQ (controller->pages().openPageNumber(), 6) << "the page closed while the track still sends to Hall";
+    EXPECT_EQ (face.shownPage()->title, "Hall") << "the page went on with the Return at Hall's old place";
+    EXPECT_EQ (controller->pages().pill().sendIndex, 2);
+
+    sendWith ({true, true, false});
+    ASSERT_TRUE (sendsRead (2)) << pills (Pills::sends) << "\n" << notices();
+    EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the page went on with another Return";
+}
+} // namespace quorlin::tolven::test

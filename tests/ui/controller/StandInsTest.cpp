@@ -222,28 +222,70 @@ TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
 }
 
 // The choice stays open while the DAW changes the track's plug-ins. Answered after the DAW put
-// another plug-in in the row's place, it replaces nothing; asked again, it replaces that one.
-TEST_F (StandIns, ARowsStandInChosenAfterTheDawPutAnotherPlugInInItsPlaceReplacesNothing)
+// another plug-in in the row's place, it replaces the row's own device where it went, not the
+// newcomer; answered after the DAW took the device away, it replaces nothing.
+TEST_F (StandIns, ARowsStandInChosenAfterTheDawPutAnotherPlugInInItsPlaceFollowsItsDevice)
 {
     ASSERT_TRUE (switchableRow().has_value());
     const auto track = test::armedTrack ("Vocal").track;
+    const auto squash = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash");
+
+    // Test Gain taken away while its choice is open.
     controller->standIns().chooseDeviceStandIn (track, 0);
     ASSERT_EQ (choicesAsked, 1);
-
-    loadVocal ({std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash"), copy});
+    loadVocal ({squash});
     controller->refresh();
     chooseNamed (gain.name);
     const auto* entry = session->trackChains().findEntry (track);
     ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    EXPECT_TRUE (entry->rows[0].standInName.isEmpty()) << "the choice made for Test Gain replaced Squash";
+
+    // Test Gain moved on by a plug-in put before it.
+    loadVocal ({copy});
+    controller->refresh();
+    controller->standIns().chooseDeviceStandIn (track, 0);
+    ASSERT_EQ (choicesAsked, 2);
+    loadVocal ({squash, copy});
+    controller->refresh();
+    chooseNamed (gain.name);
+    entry = session->trackChains().findEntry (track);
     ASSERT_EQ (entry->rows.size(), 2u);
     EXPECT_EQ (entry->rows[0].deviceName, "Squash");
     EXPECT_TRUE (entry->rows[0].standInName.isEmpty()) << "the choice made for Test Gain replaced Squash";
-    EXPECT_TRUE (entry->rows[1].standInName.isEmpty());
+    EXPECT_EQ (entry->rows[1].standInName, gain.name) << "Test Gain, one row on, was left as it was";
 
     controller->standIns().chooseDeviceStandIn (track, 0);
-    ASSERT_EQ (choicesAsked, 2);
+    ASSERT_EQ (choicesAsked, 3);
     chooseNamed (gain.name);
     EXPECT_EQ (entry->rows[0].standInName, gain.name);
+}
+
+// The choice of an input effect stays open while Live arms tracks: a plug-in chosen after Live
+// armed a track on another input adds nothing there; chosen for the input armed now, it's added.
+TEST_F (StandIns, AnInputEffectChosenAfterAnotherInputWasArmedAddsNothingThere)
+{
+    session->setInputEffects (true);
+    session->setTakeMode (1);
+    const auto first = session->inputEffectsStatus().inputName;
+    ASSERT_TRUE (session->inputEffectsStatus().canEdit);
+
+    face().onAddInputEffect ({});
+    ASSERT_EQ (choicesAsked, 1);
+    auto moved = test::armedTrack ("Vocal");
+    moved.inputChannel = 2;
+    session->setArmedTracks ({moved});
+    ASSERT_NE (session->inputEffectsStatus().inputName, first);
+    chooseNamed (gain.name);
+    EXPECT_TRUE (session->inputEffectsStatus().rows.empty()) << "the first input's choice added to the other input";
+
+    session->setArmedTracks ({test::armedTrack ("Vocal")});
+    ASSERT_EQ (session->inputEffectsStatus().inputName, first);
+    EXPECT_TRUE (session->inputEffectsStatus().rows.empty());
+    face().onAddInputEffect ({});
+    ASSERT_EQ (choicesAsked, 2);
+    chooseNamed (gain.name);
+    EXPECT_EQ (session->inputEffectsStatus().rows.size(), 1u);
 }
 
 // The row's kind picks the list: an instrument's row offers the instruments alone, any other
