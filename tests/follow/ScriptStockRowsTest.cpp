@@ -8,6 +8,22 @@ using namespace quorlin::tolven;
 
 namespace
 {
+/** Parameter names and the texts the DAW shows for them. */
+using Told = std::vector<std::pair<const char*, const char*>>;
+
+std::vector<LiveParamRow> rowsOf (const Told& told)
+{
+    std::vector<LiveParamRow> rows;
+    for (const auto& [name, text] : told)
+    {
+        LiveParamRow row;
+        row.name = name;
+        row.text = text;
+        rows.push_back (row);
+    }
+    return rows;
+}
+
 /** The follower playing a stock device that a DAW's script reports, its values told in answers
     to the follower's asks. */
 class ScriptStockRows : public test::FollowerRig
@@ -19,7 +35,7 @@ protected:
         chains->onChanged = [this] { follower->chainsChanged(); };
     }
 
-    void answerLastAsk (const std::vector<std::pair<const char*, const char*>>& told)
+    void answerLastAsk (const Told& told)
     {
         ASSERT_FALSE (asks.empty());
         const auto& ask = asks.back();
@@ -31,13 +47,7 @@ protected:
         answer.device = ask.device;
         answer.nth = ask.nth;
         answer.from = ask.from;
-        for (const auto& [name, text] : told)
-        {
-            LiveParamRow row;
-            row.name = name;
-            row.text = text;
-            answer.rows.push_back (row);
-        }
+        answer.rows = rowsOf (told);
         answer.count = int (answer.rows.size());
         follower->takeParamAnswer (answer);
     }
@@ -82,8 +92,6 @@ TEST_F (ScriptStockRows, AFruityCompressorToldAnotherTypeLeavesTheFormerTypesLaw
 
 namespace
 {
-using Told = std::vector<std::pair<const char*, const char*>>;
-
 /** A stock device told one report, asked again and told a second that leaves out or changes
     what governed a setting of the first. */
 struct LaterReport
@@ -93,22 +101,9 @@ struct LaterReport
     const char* device;
     Told first;
     Told later;
-    const char* setting;                          // shown when the settings differ
-    float (*read) (const LiveDeviceStandIn&);     // that setting
+    const char* setting;                      // shown when the settings differ
+    float (*read) (const LiveDeviceStandIn&); // that setting
 };
-
-std::vector<LiveParamRow> rowsOf (const Told& told)
-{
-    std::vector<LiveParamRow> rows;
-    for (const auto& [name, text] : told)
-    {
-        LiveParamRow row;
-        row.name = name;
-        row.text = text;
-        rows.push_back (row);
-    }
-    return rows;
-}
 
 const LaterReport laterReports[] = {
     {"a delay leaving the pattern that sets its lines", "BitwigDevice", "Delay+",
@@ -166,4 +161,4 @@ TEST_P (LaterReports, PlayWhatTheToldValuesGiveAFreshStandIn)
 
 INSTANTIATE_TEST_SUITE_P (ScriptStockRows, LaterReports, ::testing::ValuesIn (laterReports),
                           [] (const ::testing::TestParamInfo<LaterReport>& info)
-                          { return juce::String (info.param.device).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(); });
+                          { return juce::String (info.param.device).replace ("+", "Plus").retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(); });
