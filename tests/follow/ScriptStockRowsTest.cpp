@@ -106,17 +106,26 @@ struct LaterReport
 };
 
 const LaterReport laterReports[] = {
-    {"a delay leaving the pattern that sets its lines", "BitwigDevice", "Delay+",
+    {"a delay leaving the pattern that sets its lines",
+     "BitwigDevice",
+     "Delay+",
      {{"Pattern", "Stereo"}, {"High Cut Frequency", "5000 Hz"}, {"Feedback", "60.0 %"}},
      {{"Pattern", "Ping-Pong"}},
-     "the second line's high cut", [] (const LiveDeviceStandIn& s) { return s.delay.line2HighCut; }},
-    {"an EQ band told a type the own EQ lacks", "ReaPlug", "ReaEQ",
+     "the second line's high cut",
+     [] (const LiveDeviceStandIn& s) { return s.delay.line2HighCut; }},
+    {"an EQ band told a type the own EQ lacks",
+     "ReaPlug",
+     "ReaEQ",
      {{"Type 1", "3"}},
      {{"Type 1", "5"}},
-     "band 1's type", [] (const LiveDeviceStandIn& s) { return float (s.eq.bands[0].type); }},
+     "band 1's type",
+     [] (const LiveDeviceStandIn& s) { return float (s.eq.bands[0].type); }},
 };
 
-void PrintTo (const LaterReport& c, std::ostream* out) { *out << c.what; }
+void PrintTo (const LaterReport& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class LaterReports : public ScriptStockRows, public ::testing::WithParamInterface<LaterReport>
 {
@@ -161,4 +170,9 @@ TEST_P (LaterReports, PlayWhatTheToldValuesGiveAFreshStandIn)
 
 INSTANTIATE_TEST_SUITE_P (ScriptStockRows, LaterReports, ::testing::ValuesIn (laterReports),
                           [] (const ::testing::TestParamInfo<LaterReport>& info)
-                          { return juce::String (info.param.device).replace ("+", "Plus").retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(); });
+                          {
+                              return juce::String (info.param.device)
+                                  .replace ("+", "Plus")
+                                  .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")
+                                  .toStdString();
+                          });
