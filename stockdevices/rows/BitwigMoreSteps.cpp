@@ -230,7 +230,10 @@ void bitwigDelay2FromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, c
 void bitwigDelayPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf)
 {
     standIn.ignored.clear();
+    // From a fresh block: only the stereo pattern sets the lines, and what an earlier stereo
+    // report set there must not outlive a later report.
     auto& delay = standIn.delay;
+    delay = DelayBlock{};
 
     const auto unit = textOr (textOf, "Delay Unit", "16th").toLowerCase();
     const auto pattern = textOr (textOf, "Pattern", "Stereo").toLowerCase();

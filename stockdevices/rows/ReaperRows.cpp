@@ -119,7 +119,10 @@ namespace
 
     void reaEqFromDaw (LiveDeviceStandIn& s, const DawTextOf& textOf, const DawValueOf& valueOf)
     {
+        // From a fresh block: a later report may leave out a band or tell a type the own EQ
+        // lacks, and what an earlier report set there must not outlive it.
         s.ignored.clear();
+        s.eq = EqBlock{};
         for (int i = 1; i <= 8; ++i)
         {
             auto& band = s.eq.bands[i - 1];
@@ -152,7 +155,7 @@ namespace
             const double q = shelf ? shelfQOfBandwidth (bw) : qFromOctaves (bw);
             const double gain = numberOr (valueOf, "Gain " + n, 0.0);
             const double hz = numberOr (valueOf, "Freq " + n, start.hz);
-            setEqBand (band, on && ownType >= 0, ownType >= 0 ? ownType : band.type, hz, gain, q);
+            setEqBand (band, on && ownType >= 0, ownType >= 0 ? ownType : reaEqOwnTypes[start.type], hz, gain, q);
         }
 
         for (int n = 9; n <= 64; ++n)
