@@ -559,7 +559,8 @@ void ScriptDawLink::reset()
 
 void ScriptDawLink::rereadState()
 {
-    if (!running || lastState.getDynamicObject() == nullptr)
+    // Out of a connection the kept state is old news; the script's next state is reported anyway.
+    if (!running || linkState != LiveLinkState::connected || lastState.getDynamicObject() == nullptr)
         return;
 
     lastReportedText = {};

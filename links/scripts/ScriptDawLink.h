@@ -143,7 +143,8 @@ public:
     int kind() const noexcept { return linkKind; }
     const Options& options() const noexcept { return theOptions; }
 
-    /** Reads the script's last state message again and reports it, changed or not. */
+    /** Reads the script's last state message again and reports it, changed or not; only while
+        connected, since any other state reports the script's next state anyway. */
     void rereadState();
     /** 7 (the Bitwig project kind) for Bitwig Studio, else 0. */
     int projectKind() const noexcept;

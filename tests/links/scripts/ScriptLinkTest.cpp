@@ -316,6 +316,49 @@ TEST_F (ScriptLinkTest, SilenceAfterSixSecondsAndBackOnTheNextState)
     EXPECT_EQ (reports.size(), before + 1) << "the next state is news whatever it says";
 }
 
+// The follower asks for the state again after settings or a project change; a kept state from
+// before the script stopped answering this copy is old news and connects nothing.
+TEST_F (ScriptLinkTest, AKeptStateIsReadAgainOnlyWhileConnected)
+{
+    struct Case
+    {
+        const char* what;
+        int expectedState;
+        std::function<void (ScriptLinkTest&)> leave;
+    } cases[] = {
+        {"silent", 4, [] (ScriptLinkTest& t) { t.passTime (6100); }},
+        {"follows another copy", 5,
+         [] (ScriptLinkTest& t) { t.deliver (t.state (R"("follows":"x","follows_app":"Other")", false)); }},
+        {"follows no copy", 1, [] (ScriptLinkTest& t) { t.deliver (t.state (R"("follows":"")", false)); }},
+        {"another version", 3,
+         [] (ScriptLinkTest& t)
+         { t.deliverText (R"({"event":"tolven_tracks","version":"tolven-reaper-1.0.0","serial":1,"tracks":[]})"); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        wire = std::make_shared<Wire>();
+        reports.clear();
+        states.clear();
+        make (0);
+        link->start();
+        deliver (state());
+        ASSERT_EQ (states.back(), 2) << c.what;
+        c.leave (*this);
+        ASSERT_EQ (states.back(), c.expectedState) << c.what;
+        const auto reportsBefore = reports.size();
+
+        link->rereadState();
+        EXPECT_EQ (states.back(), c.expectedState) << c.what;
+        EXPECT_EQ (reports.size(), reportsBefore) << c.what;
+
+        // The script's next word is still news.
+        deliver (state());
+        EXPECT_EQ (states.back(), 2) << c.what;
+        EXPECT_EQ (reports.size(), reportsBefore + 1) << c.what;
+    }
+}
+
 TEST_F (ScriptLinkTest, RequestsRideInTheHelloUntilAnsweredOrFiveSecondsOld)
 {
     make (0);
