@@ -153,7 +153,9 @@ auto TolvenFace::makeAnimationClock() -> std::unique_ptr<AnimationClock>
                 dirty (ringReadout->tunerRepaintArea().toFloat());
             dirty (headerBar->followStripClip (ringReadout->clipShown()));
         },
-        [this] { accessibility->checkReaderKey(); }});
+        [this] { accessibility->checkReaderKey(); },
+        [this] { return pendingPick >= 0; },
+        [this] { dropStalePick(); }});
 }
 
 auto TolvenFace::makeNoticeCard() -> std::unique_ptr<NoticeCard>
@@ -354,6 +356,7 @@ auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
                                                                pendingPickTime = motion::frameClock().nowMs();
                                                                sourceSwitch.snapTo ((float)n);
                                                                repaint();
+                                                               animationClock->updateAnimation();
                                                            },
                                                            [this]
                                                            {

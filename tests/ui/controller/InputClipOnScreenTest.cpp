@@ -278,3 +278,37 @@ TEST_F (InputClipOnScreen, AClippedInputLightsTheClipMarkIsToldAndNoticedAndTheR
         clips += words == "Input clipped." ? 1 : 0;
     EXPECT_EQ (clips, 1) << "the clip is told once: " << told.joinIntoString ("|");
 }
+
+// Preset with no preset to play: the program chooses nothing. The switch the click moved goes
+// back to Track within its hold, and monitoring goes on as it was.
+TEST_F (InputClipOnScreen, APresetPickWithNoPresetGoesBackToTrackOnItsOwn)
+{
+    ASSERT_TRUE (armVox()) << follow->followPlan().message;
+    controller->showWindow (true);
+    ASSERT_TRUE (framesUntil ([&] { return controller->windowVisible() && face().isShowing(); }, longWaitMs));
+    ASSERT_FALSE (face().zoneBounds ("source:2").isEmpty()) << "no source switch";
+    ASSERT_EQ (face().shownState().sourceKind, 0);
+    const auto& c = face().faceColours();
+    const auto inked = [&] (const juce::Image& image, const juce::String& key)
+    {
+        const auto box = face().zoneBounds (key).toNearestInt();
+        int count = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                count += distance (image.getPixelAt (x, y), c.ink) < 30 ? 1 : 0;
+        return count;
+    };
+
+    const auto preset = face().localPointToGlobal (face().zoneBounds ("source:2").getCentre().toInt());
+    ASSERT_TRUE (test::runTool ({"xdotool", "mousemove", juce::String (preset.x), juce::String (preset.y), "click", "1"}));
+    ASSERT_TRUE (framesUntil ([&] { return face().pendingSourcePick() == 2; }, 10000)) << "the click took no effect";
+    auto image = grab ("10-preset-picked");
+    EXPECT_GT (inked (image, "source:2"), inked (image, "source:0")) << "the switch shows the pick at once";
+
+    ASSERT_TRUE (framesUntil ([&] { return face().pendingSourcePick() < 0; }, 10000)) << "the pick waits on";
+    int settle = 0;
+    framesUntil ([&] { return ++settle > 30; }); // the switch slides back
+    image = grab ("11-pick-given-up");
+    EXPECT_GT (inked (image, "source:0"), inked (image, "source:2")) << "the switch stays on Preset";
+    EXPECT_EQ (session->settings().chainMode, ChainMode::track);
+}
