@@ -358,6 +358,16 @@ auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
                                                                repaint();
                                                                animationClock->updateAnimation();
                                                            },
+                                                           [this] (int n)
+                                                           {
+                                                               if (pendingPick < 0)
+                                                                   return;
+                                                               pendingPick = -1;
+                                                               animationClock->startTween (
+                                                                   sourceSwitch, (float)juce::jlimit (0, 2, n));
+                                                               requestLayout();
+                                                               repaint();
+                                                           },
                                                            [this]
                                                            {
                                                                noticeFolded = !noticeFolded;
