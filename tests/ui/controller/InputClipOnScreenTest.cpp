@@ -300,7 +300,8 @@ TEST_F (InputClipOnScreen, TheSourceSwitchLetsGoOfAnUnansweredPresetAndShowsTheL
     };
 
     const auto preset = face().localPointToGlobal (face().zoneBounds ("source:2").getCentre().toInt());
-    ASSERT_TRUE (test::runTool ({"xdotool", "mousemove", juce::String (preset.x), juce::String (preset.y), "click", "1"}));
+    ASSERT_TRUE (
+        test::runTool ({"xdotool", "mousemove", juce::String (preset.x), juce::String (preset.y), "click", "1"}));
     ASSERT_TRUE (framesUntil ([&] { return face().pendingSourcePick() == 2; }, 10000)) << "the click took no effect";
     auto image = grab ("10-preset-picked");
     EXPECT_GT (inked (image, "source:2"), inked (image, "source:0")) << "the switch shows the pick at once";
@@ -313,10 +314,12 @@ TEST_F (InputClipOnScreen, TheSourceSwitchLetsGoOfAnUnansweredPresetAndShowsTheL
     EXPECT_EQ (session->settings().chainMode, ChainMode::track);
 
     // Preset, then Track at once: the switch shows the last click, not the pick still waiting.
-    ASSERT_TRUE (test::runTool ({"xdotool", "mousemove", juce::String (preset.x), juce::String (preset.y), "click", "1"}));
+    ASSERT_TRUE (
+        test::runTool ({"xdotool", "mousemove", juce::String (preset.x), juce::String (preset.y), "click", "1"}));
     ASSERT_TRUE (framesUntil ([&] { return face().pendingSourcePick() == 2; }, 10000)) << "the click took no effect";
     const auto track = face().localPointToGlobal (face().zoneBounds ("source:0").getCentre().toInt());
-    ASSERT_TRUE (test::runTool ({"xdotool", "mousemove", juce::String (track.x), juce::String (track.y), "click", "1"}));
+    ASSERT_TRUE (
+        test::runTool ({"xdotool", "mousemove", juce::String (track.x), juce::String (track.y), "click", "1"}));
     // Within a second and a half of frames, half the hold the pick would wait.
     int frameCount = 0;
     framesUntil ([&] { return ++frameCount > 90 || (face().pendingSourcePick() < 0 && face().tween (0).to == 0.0f); });
