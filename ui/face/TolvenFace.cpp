@@ -549,8 +549,7 @@ void TolvenFace::showState (FaceState newState)
     auto target = juce::jlimit (0, 2, (int)state.sourceKind);
     if (pendingPick >= 0)
     {
-        const auto age = motion::frameClock().nowMs() - pendingPickTime;
-        if (pendingPick == target || age > sourcePickHoldMs)
+        if (pendingPick == target || pickIsStale())
             pendingPick = -1;
         else
             target = pendingPick;
@@ -577,6 +576,23 @@ void TolvenFace::showState (FaceState newState)
     requestLayout();
     animationClock->setFadeTargets (false);
     animationClock->updateAnimation();
+    repaint();
+}
+
+bool TolvenFace::pickIsStale() const
+{
+    return motion::frameClock().nowMs() - pendingPickTime > sourcePickHoldMs;
+}
+
+void TolvenFace::dropStalePick()
+{
+    // The program may never answer a pick (a preset switch with no preset to play): the switch
+    // goes back to what plays, and the rows take the pointer again.
+    if (pendingPick < 0 || !pickIsStale())
+        return;
+    pendingPick = -1;
+    animationClock->startTween (sourceSwitch, (float)juce::jlimit (0, 2, (int)state.sourceKind));
+    requestLayout();
     repaint();
 }
 

@@ -614,6 +614,8 @@ private:
     int slideDirection = 0;
     int pendingPick = -1;
     double pendingPickTime = 0.0;
+    bool pickIsStale() const;
+    void dropStalePick();
 
     FaceState state = faceStateDefaults();
     int listTab = 0;

@@ -56,7 +56,8 @@ bool TolvenFace::AnimationClock::isIdle() const
 
 void TolvenFace::AnimationClock::updateAnimation()
 {
-    const bool wanted = face.onScreen && (face.levelMoves() || isActive());
+    // A waiting source pick keeps the frames coming, so it ends on time with no state to end it.
+    const bool wanted = face.onScreen && (face.levelMoves() || isActive() || (face.pickWaits && face.pickWaits()));
 
     if (!wanted)
     {
@@ -77,6 +78,8 @@ void TolvenFace::AnimationClock::frameClockTick()
     // The reader leaves a readout without telling the face: each frame looks where it is.
     if (face.checkReaderKey)
         face.checkReaderKey();
+    if (face.dropStalePick)
+        face.dropStalePick();
     const auto advance = pacing.step (motion::frameClock().nowMs() * 0.001, isIdle(), isActive());
     if (advance <= 0.0)
         return;

@@ -31,6 +31,9 @@ public:
         std::function<void (double, const std::function<void (juce::Rectangle<float>)>&)> stepLevel;
         // Lets go of the screen reader's readout once its focus has left that stand-in.
         std::function<void()> checkReaderKey;
+        // A source pick waits for the state to confirm it; one frame lets go of it once it is stale.
+        std::function<bool()> pickWaits;
+        std::function<void()> dropStalePick;
     };
 
     explicit AnimationClock (Context c) : face (std::move (c)) {}

@@ -153,7 +153,9 @@ auto TolvenFace::makeAnimationClock() -> std::unique_ptr<AnimationClock>
                 dirty (ringReadout->tunerRepaintArea().toFloat());
             dirty (headerBar->followStripClip (ringReadout->clipShown()));
         },
-        [this] { accessibility->checkReaderKey(); }});
+        [this] { accessibility->checkReaderKey(); },
+        [this] { return pendingPick >= 0; },
+        [this] { dropStalePick(); }});
 }
 
 auto TolvenFace::makeNoticeCard() -> std::unique_ptr<NoticeCard>
@@ -353,6 +355,17 @@ auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
                                                                pendingPick = (int)choice;
                                                                pendingPickTime = motion::frameClock().nowMs();
                                                                sourceSwitch.snapTo ((float)n);
+                                                               repaint();
+                                                               animationClock->updateAnimation();
+                                                           },
+                                                           [this] (int n)
+                                                           {
+                                                               if (pendingPick < 0)
+                                                                   return;
+                                                               pendingPick = -1;
+                                                               animationClock->startTween (
+                                                                   sourceSwitch, (float)juce::jlimit (0, 2, n));
+                                                               requestLayout();
                                                                repaint();
                                                            },
                                                            [this]

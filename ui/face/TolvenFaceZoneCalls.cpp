@@ -169,9 +169,11 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
             face.holdSourcePick (choice, n);
             deferSourceChoice (choice);
         }
-        else if (face.calls.onSource)
+        else
         {
-            face.calls.onSource (choice);
+            face.releaseSourcePick (n);
+            if (face.calls.onSource)
+                face.calls.onSource (choice);
         }
         break;
     }

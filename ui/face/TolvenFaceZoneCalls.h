@@ -90,6 +90,8 @@ public:
         // while the face shows on the screen.
         std::function<bool()> showsOnScreen;
         std::function<void (FaceSource, int)> holdSourcePick;
+        // A pick of what plays lets go of a pick still waiting, and the switch goes to it.
+        std::function<void (int)> releaseSourcePick;
         // The narrow window's card folds and unfolds; an explainer and a send's slider open and shut.
         std::function<void()> foldNotice;
         std::function<void (int)> toggleExplainer;

@@ -278,3 +278,54 @@ TEST_F (InputClipOnScreen, AClippedInputLightsTheClipMarkIsToldAndNoticedAndTheR
         clips += words == "Input clipped." ? 1 : 0;
     EXPECT_EQ (clips, 1) << "the clip is told once: " << told.joinIntoString ("|");
 }
+
+// Preset with no preset to play: the program chooses nothing. The switch the click moved goes
+// back to Track within its hold; Track clicked right after Preset shows at once.
+TEST_F (InputClipOnScreen, TheSourceSwitchLetsGoOfAnUnansweredPresetAndShowsTheLastClick)
+{
+    ASSERT_TRUE (armVox()) << follow->followPlan().message;
+    controller->showWindow (true);
+    ASSERT_TRUE (framesUntil ([&] { return controller->windowVisible() && face().isShowing(); }, longWaitMs));
+    ASSERT_FALSE (face().zoneBounds ("source:2").isEmpty()) << "no source switch";
+    ASSERT_EQ (face().shownState().sourceKind, 0);
+    const auto& c = face().faceColours();
+    const auto inked = [&] (const juce::Image& image, const juce::String& key)
+    {
+        const auto box = face().zoneBounds (key).toNearestInt();
+        int count = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                count += distance (image.getPixelAt (x, y), c.ink) < 30 ? 1 : 0;
+        return count;
+    };
+
+    const auto preset = face().localPointToGlobal (face().zoneBounds ("source:2").getCentre().toInt());
+    ASSERT_TRUE (
+        test::runTool ({"xdotool", "mousemove", juce::String (preset.x), juce::String (preset.y), "click", "1"}));
+    ASSERT_TRUE (framesUntil ([&] { return face().pendingSourcePick() == 2; }, 10000)) << "the click took no effect";
+    auto image = grab ("10-preset-picked");
+    EXPECT_GT (inked (image, "source:2"), inked (image, "source:0")) << "the switch shows the pick at once";
+
+    ASSERT_TRUE (framesUntil ([&] { return face().pendingSourcePick() < 0; }, 10000)) << "the pick waits on";
+    int settle = 0;
+    framesUntil ([&] { return ++settle > 30; }); // the switch slides back
+    image = grab ("11-pick-given-up");
+    EXPECT_GT (inked (image, "source:0"), inked (image, "source:2")) << "the switch stays on Preset";
+    EXPECT_EQ (session->settings().chainMode, ChainMode::track);
+
+    // Preset, then Track at once: the switch shows the last click, not the pick still waiting.
+    ASSERT_TRUE (
+        test::runTool ({"xdotool", "mousemove", juce::String (preset.x), juce::String (preset.y), "click", "1"}));
+    ASSERT_TRUE (framesUntil ([&] { return face().pendingSourcePick() == 2; }, 10000)) << "the click took no effect";
+    const auto track = face().localPointToGlobal (face().zoneBounds ("source:0").getCentre().toInt());
+    ASSERT_TRUE (
+        test::runTool ({"xdotool", "mousemove", juce::String (track.x), juce::String (track.y), "click", "1"}));
+    // Within a second and a half of frames, half the hold the pick would wait.
+    int frameCount = 0;
+    framesUntil ([&] { return ++frameCount > 90 || (face().pendingSourcePick() < 0 && face().tween (0).to == 0.0f); });
+    EXPECT_LT (face().pendingSourcePick(), 0) << "Track waits behind Preset";
+    settle = 0;
+    framesUntil ([&] { return ++settle > 30; });
+    image = grab ("12-track-again");
+    EXPECT_GT (inked (image, "source:0"), inked (image, "source:2")) << "the switch shows Preset after Track";
+}

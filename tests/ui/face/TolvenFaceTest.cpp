@@ -217,6 +217,44 @@ TEST_F (ShownFaceTest, FaceObjectAnUnconfirmedSourcePickIsDroppedAfterThreeSecon
     EXPECT_EQ (face->tween (0).to, 0.0f);
 }
 
+// Preset clicked, then Track again before the state came: the last click is what shows.
+TEST_F (ShownFaceTest, FaceObjectAPickBackToWhatPlaysLetsGoOfTheWaitingPick)
+{
+    const auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    fire ("source:2");
+    ASSERT_EQ (face->pendingSourcePick(), 2);
+    fire ("source:0");
+    EXPECT_EQ (face->pendingSourcePick(), -1);
+    EXPECT_EQ (face->tween (0).to, 0.0f);
+    EXPECT_EQ (controller.last(), "onSource 0") << "Track is told at once";
+
+    // The state that answers Track keeps the switch there.
+    face->showState (state);
+    EXPECT_EQ (face->tween (0).to, 0.0f);
+    EXPECT_NE (face->zoneForPointer (zone ("name:0").bounds.getCentre()), nullptr);
+}
+
+// The program may leave a pick unanswered (Preset with no preset to play sends no new state):
+// the switch still goes back and the rows answer the pointer again.
+TEST_F (ShownFaceTest, FaceObjectAnUnansweredSourcePickEndsWithNoStateToEndIt)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto name = zone ("name:0").bounds.getCentre();
+    ASSERT_NE (face->zoneForPointer (name), nullptr);
+    fire ("source:2");
+    ASSERT_EQ (face->pendingSourcePick(), 2);
+    EXPECT_EQ (face->zoneForPointer (name), nullptr);
+
+    clock.advance (1000);
+    EXPECT_EQ (face->pendingSourcePick(), 2) << "held for a while";
+    clock.advance (2100);
+    EXPECT_EQ (face->pendingSourcePick(), -1);
+    EXPECT_EQ (face->tween (0).to, 0.0f) << "the switch goes back to the track's own plug-ins";
+    ASSERT_NE (face->zoneForPointer (name), nullptr);
+    EXPECT_EQ (face->zoneForPointer (name)->kind, zk::name);
+}
+
 TEST_F (ShownFaceTest, FaceObjectPagesSlideInByTheirOrder)
 {
     face->showState (faceStateFile ("chain.json"));
