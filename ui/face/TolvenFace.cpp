@@ -588,10 +588,14 @@ void TolvenFace::dropStalePick()
 {
     // The program may never answer a pick (a preset switch with no preset to play): the switch
     // goes back to what plays, and the rows take the pointer again.
-    if (pendingPick < 0 || !pickIsStale())
-        return;
+    if (pendingPick >= 0 && pickIsStale())
+        letGoOfPick ((int)state.sourceKind);
+}
+
+void TolvenFace::letGoOfPick (int source)
+{
     pendingPick = -1;
-    animationClock->startTween (sourceSwitch, (float)juce::jlimit (0, 2, (int)state.sourceKind));
+    animationClock->startTween (sourceSwitch, (float)juce::jlimit (0, 2, source));
     requestLayout();
     repaint();
 }

@@ -616,6 +616,8 @@ private:
     double pendingPickTime = 0.0;
     bool pickIsStale() const;
     void dropStalePick();
+    /** The waiting pick goes, and the switch slides to that source. */
+    void letGoOfPick (int source);
 
     FaceState state = faceStateDefaults();
     int listTab = 0;

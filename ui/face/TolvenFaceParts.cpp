@@ -360,13 +360,8 @@ auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
                                                            },
                                                            [this] (int n)
                                                            {
-                                                               if (pendingPick < 0)
-                                                                   return;
-                                                               pendingPick = -1;
-                                                               animationClock->startTween (
-                                                                   sourceSwitch, (float)juce::jlimit (0, 2, n));
-                                                               requestLayout();
-                                                               repaint();
+                                                               if (pendingPick >= 0)
+                                                                   letGoOfPick (n);
                                                            },
                                                            [this]
                                                            {
