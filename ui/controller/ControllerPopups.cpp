@@ -231,12 +231,8 @@ void ControllerPopups::openChoices (std::vector<quorlin::platform::TolvenMenuIte
     };
     callbacks.onEscape = [this, token = alive.watch()]
     {
-        juce::MessageManager::callAsync (
-            [this, token]
-            {
-                if (token)
-                    closePopups();
-            });
+        if (token)
+            closeChoicesLater();
     };
 
     auto made = makePopupHost (wholeUp (place.getWidth()), wholeUp (place.getHeight()), std::move (callbacks));
@@ -279,12 +275,8 @@ void ControllerPopups::openSearchChoices (Anchor anchor)
 
     dropdown.onEscape = [this, token = alive.watch()]
     {
-        juce::MessageManager::callAsync (
-            [this, token]
-            {
-                if (token)
-                    closePopups();
-            });
+        if (token)
+            closeChoicesLater();
     };
     dropdown.onContentChanged = [this] { refitChoices(); };
 
@@ -417,6 +409,14 @@ void ControllerPopups::noteChoicesClosed()
     lastClosedAnchor = choicesAnchor;
     lastClosedAt = juce::Time::getMillisecondCounter();
     lastClosedPoint = juce::Desktop::getMousePosition();
+    closeChoicesLater();
+}
+
+void ControllerPopups::closeChoicesLater()
+{
+    // A Return or a click that came in behind the close (the program busy a moment) chooses
+    // nothing: the user left the menu.
+    dropdown.onChoose = nullptr;
     juce::MessageManager::callAsync (
         [this, token = alive.watch()]
         {

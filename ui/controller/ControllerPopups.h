@@ -120,6 +120,8 @@ private:
     juce::Rectangle<double> placeChoices (Anchor anchor, int& contentWidth, int& contentHeight);
     void refitChoices();
     void noteChoicesClosed();
+    /** Closes the menu in a later message, and at once takes no more choices from it. */
+    void closeChoicesLater();
     std::function<void (int)> deliverChoice (std::function<void (int)> callback);
     TolvenPrompt& newPrompt();
     void dropPromptLater (TolvenPrompt* shown);

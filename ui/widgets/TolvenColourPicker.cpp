@@ -254,6 +254,11 @@ bool TolvenColourPicker::keyPressed (const juce::KeyPress& key)
 
 bool TolvenColourPicker::handleKey (const juce::KeyPress& key)
 {
+    // Keys that came in behind the one that closed it reach the hidden window: the colour was
+    // given with the close, and they change nothing.
+    if (closing)
+        return true;
+
     // The field tells of a change in a posted message: a key that came in with the typing is
     // handled before it, and leaving the field would put the old colour's hex back over it.
     if (keyTarget == 2)

@@ -285,6 +285,41 @@ TEST_F (MenusTest, EscapeAndTheDropdownsOwnDismissCallNothing)
     EXPECT_EQ (chosen, std::vector<int> ({2}));
 }
 
+// The pop-up goes in a later message after an Escape or a press outside; a Return or a click on
+// a row that came in behind it (the program was busy a moment) chooses nothing.
+TEST_F (MenusTest, ATakeBehindTheCloseChoosesNothing)
+{
+    ui::TolvenDropdown::Search plugins;
+    plugins.items = {{"EQ Six", "Acme", 200000, false}};
+    const auto search = std::make_shared<const ui::TolvenDropdown::Search> (std::move (plugins));
+
+    // Each at a row of its own: a closed row's next click within two seconds only closes.
+    const std::pair<const char*, float> cases[] = {
+        {"Escape to the pop-up's window", 300.0f}, {"a press outside", 380.0f}, {"Escape in the search field", 500.0f}};
+    for (const auto& [how, y] : cases)
+    {
+        chosen.clear();
+        const bool searchable = juce::String (how).contains ("search");
+        controller->popUps().showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(), rowAt (y),
+                                       searchable ? search : nullptr);
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000));
+
+        auto& dropdown = controller->popUps().choicesDropdown();
+        if (searchable)
+            EXPECT_TRUE (dropdown.searchField().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        else if (juce::String (how).contains ("outside"))
+            popupHost()->callbacks.onClickOutside();
+        else
+            popupHost()->callbacks.onEscape();
+
+        dropdown.markEdge (true);
+        dropdown.takeMarked();
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->popUps().choicesOpen(); }, 10000));
+        test::runMessageLoopFor (50);
+        EXPECT_TRUE (chosen.empty()) << how;
+    }
+}
+
 TEST_F (MenusTest, ThePopUpStandsBelowAboveOrOnTheRoomierSide)
 {
     std::vector<TolvenMenuItem> many;

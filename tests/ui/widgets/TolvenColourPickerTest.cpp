@@ -275,6 +275,31 @@ namespace
         test::runMessageLoopUntil ([this] { return closes > 1; }, 2000);
     }
 
+    // Return closes while an arrow still repeats, all of it in one batch of X events: the keys
+    // behind the Return reach the hidden window (its focus is given away) and change nothing.
+    TEST_F (PickerTest, KeysBehindTheCloseChangeNothing)
+    {
+        picker.setColour (juce::Colour::fromHSV (0.5f, 0.5f, 0.5f, 1.0f));
+        picker.openInWindow ({900, 600, 404, 256}, 1.0f);
+        auto* peer = picker.window()->getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+        ASSERT_EQ (sent.size(), 1u);
+        const auto taken = picker.colour();
+        EXPECT_EQ (sent.back().colour, taken);
+
+        for (const auto behind : {juce::KeyPress::returnKey, juce::KeyPress::upKey, juce::KeyPress::upKey,
+                                  juce::KeyPress::tabKey, juce::KeyPress::rightKey})
+            peer->handleKeyPress (juce::KeyPress (behind));
+
+        EXPECT_EQ (picker.colour(), taken);
+        test::runMessageLoopUntil ([this] { return closes > 0; }, 2000);
+        EXPECT_EQ (closes, 1);
+        EXPECT_EQ (picker.window(), nullptr);
+        ASSERT_EQ (sent.size(), 1u) << "sent after the close: " << hexColourText (sent.back().colour);
+    }
+
     TEST (PickerPlacementTest, BelowElseAboveWithinTheArea)
     {
         using R = juce::Rectangle<int>;
