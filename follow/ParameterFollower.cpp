@@ -1170,8 +1170,12 @@ NativeParamResult ParameterFollower::applyNativeValues (const TrackChainEntry& e
         return {};
 
     const auto& device = entry.chain.devices[row];
-    auto result = translateLiveDevice (device.kindTag, processor->currentSettings(), state->memory, rows,
-                                       tempoForLive (entry));
+    const auto& playing = processor->currentSettings();
+    // From the device's start, as its first answer: the memory holds every value told, and laid
+    // over what plays, a setting an earlier report gave outlasted the one that changed what
+    // governs it.
+    const auto start = classMatchesKind (device.kindTag, playing) ? liveStartOf (entry, row, playing) : playing;
+    auto result = translateLiveDevice (device.kindTag, start, state->memory, rows, tempoForLive (entry));
     noteUnknownLiveParams (device.kindTag, rows, result);
 
     if (entry.rows[row].valuesSetHere)

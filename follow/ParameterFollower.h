@@ -307,6 +307,9 @@ private:
     std::optional<FoundRow> findNativeRow (const juce::String& trackId, int index, bool isReturn,
                                            const juce::String& device, int nth, const juce::String& className) const;
     NativeParamResult applyNativeValues (const TrackChainEntry& entry, size_t row, const std::vector<LiveParamRow>& rows);
+    /** What a Live device's told values are laid over: the device as the Set saved it, or its
+        class's start, passing through while what plays does. */
+    LiveDeviceStandIn liveStartOf (const TrackChainEntry& entry, size_t row, const LiveDeviceStandIn& playing) const;
 
     // Kept values and the re-send watch.
     EarlyValues* keepEarlyValues (const juce::String& trackId, int index, bool isReturn, const juce::String& device,

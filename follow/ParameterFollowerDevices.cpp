@@ -4,7 +4,6 @@
 #include "engine/MonitorSlot.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
-#include "stockdevices/live/LiveSetTranslation.h"
 #include "stockdevices/live/ReportedDevices.h"
 
 #include <cmath>
@@ -263,8 +262,16 @@ std::optional<LiveDeviceStandIn> ParameterFollower::toldSettingsOf (const TrackC
         return std::nullopt;
 
     const auto tempo = tempoForLive (entry);
-    const auto base = device.stockParamsXml != nullptr ? standInFromLiveSetDevice (*device.stockParamsXml, tempo, nullptr)
-                                                       : processor.currentSettings();
+    const auto& playing = processor.currentSettings();
+    // Everything told is laid over the device's start again, as a told change is. With nothing
+    // told yet, a device the Set doesn't describe keeps what plays.
+    const bool told = !state.memory.numbers.empty() || !state.memory.texts.empty();
+    if (device.stockParamsXml == nullptr && !told)
+        return std::nullopt;
+
+    const auto base = device.stockParamsXml != nullptr || classMatchesKind (device.kindTag, playing)
+                          ? liveStartOf (entry, row, playing)
+                          : playing;
     const auto result = translateLiveDevice (device.kindTag, base, state.memory, {}, tempo);
 
     if (!classMatchesKind (device.kindTag, result.standIn))

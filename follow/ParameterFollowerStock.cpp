@@ -392,6 +392,14 @@ bool ParameterFollower::playToldLiveDevice (const TrackRef& ref, size_t row, con
     return true;
 }
 
+LiveDeviceStandIn ParameterFollower::liveStartOf (const TrackChainEntry& entry, size_t row,
+                                                  const LiveDeviceStandIn& playing) const
+{
+    const auto& device = entry.chain.devices[row];
+    auto start = standInForLiveClass (device.kindTag, &device, tempoForLive (entry));
+    return playing.kind == OwnEffectKind::forwarding ? passingThrough (start) : start;
+}
+
 void ParameterFollower::takeWaitingLiveChange (const FoundRow& found, const LiveParamDevice& told,
                                                const std::vector<LiveParamRow>& rows)
 {

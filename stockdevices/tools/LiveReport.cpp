@@ -12,6 +12,7 @@
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 #include "effects/OwnEffectSettingsFormat.h"
+#include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/live/NativeParamsSeen.h"
 #include "stockdevices/live/ReportedDevices.h"
 #include "stockdevices/tools/ToolOutput.h"
@@ -110,9 +111,13 @@ int main (int argc, char** argv)
         const auto key = className + "|" + deviceName;
         auto [at, isNew] = devices.try_emplace (key);
         auto& device = at->second;
+        // As the follower plays it: every report laid over the device's start, never over the
+        // settings the one before made.
+        const auto start = standInForLiveClass (className, nullptr, tempo);
         if (isNew)
-            device.standIn = standInForLiveClass (className, nullptr, tempo);
-        const auto result = translateLiveDevice (className, device.standIn, device.memory, rows, tempo);
+            device.standIn = start;
+        auto result = translateLiveDevice (className, start, device.memory, rows, tempo);
+        result.changed = settingsDiffer (result.standIn, device.standIn);
         device.standIn = result.standIn;
         seen.noteUnknownParams (className, entry->displayName, rows, result);
 

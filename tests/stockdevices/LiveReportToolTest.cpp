@@ -52,3 +52,36 @@ TEST (LiveReportTool, ReplaysReportsAndWritesTheSeenFile)
     EXPECT_EQ (seen["rows"][1]["why"].toString(), "class not known");
     data.deleteRecursively();
 }
+
+TEST (LiveReportTool, LaysEveryReportOverTheDevicesStartAsTheFollowerDoes)
+{
+    const auto tool =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("tolven-live-report");
+    ASSERT_TRUE (tool.existsAsFile());
+
+    const auto data = juce::File::createTempFile ("live-report");
+    ASSERT_TRUE (data.createDirectory());
+    juce::TemporaryFile reports (".json");
+    // Overdrive voices the pedal's tone; turned to Distortion, that voicing goes.
+    ASSERT_TRUE (reports.getFile().replaceWithText (
+        R"({"tempo": 120, "reports": [)"
+        R"({"class": "Pedal", "device": "Pedal", "rows": [)"
+        R"({"name": "Type", "value": 0, "min": 0, "max": 2, "text": "Overdrive"},)"
+        R"({"name": "Drive", "value": 0.5, "min": 0, "max": 1, "text": "50 %"},)"
+        R"({"name": "Dry/Wet", "value": 1, "min": 0, "max": 1, "text": "100 %"}]},)"
+        R"({"class": "Pedal", "device": "Pedal", "rows": [)"
+        R"({"name": "Type", "value": 1, "min": 0, "max": 2, "text": "Distortion"}]}]})"));
+
+    const auto [code, output] = quorlin::tolven::test::runToEnd (
+        tool, {reports.getFile().getFullPathName(), "--data", data.getFullPathName()}, {});
+    ASSERT_EQ (code, 0) << output;
+    juce::StringArray lines;
+    lines.addLines (output.trim());
+    ASSERT_EQ (lines.size(), 2) << output;
+
+    EXPECT_EQ (double (juce::JSON::parse (lines[0])["settings"]["values"]["tone"]), 1200.0) << lines[0];
+    const auto second = juce::JSON::parse (lines[1]);
+    EXPECT_TRUE (bool (second["changed"])) << lines[1];
+    EXPECT_EQ (double (second["settings"]["values"]["tone"]), 20000.0) << lines[1];
+    data.deleteRecursively();
+}

@@ -1,0 +1,165 @@
+#include "tests/follow/FollowerRig.h"
+
+#include "effects/OwnEffectSettingsFormat.h"
+#include "stockdevices/DawDeviceTable.h"
+#include "stockdevices/live/ReportedDevices.h"
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** A Live device answered with one report, then told a change (or a new tempo) that leaves
+    out or changes what governed a setting of the first. */
+struct LaterLiveReport
+{
+    const char* what;
+    const char* className;
+    const char* device;
+    bool offInLive;
+    std::vector<LiveParamRow> first;
+    std::vector<LiveParamRow> later; // empty: the tempo changes instead
+    const char* setting;             // shown when the settings differ
+    float (*read) (const LiveDeviceStandIn&);
+};
+
+LiveParamRow told (const char* name, double value, double max, const char* text)
+{
+    LiveParamRow row;
+    row.name = name;
+    row.value = value;
+    row.max = max;
+    row.text = text;
+    return row;
+}
+
+const std::vector<LiveParamRow> multibandFirst{
+    told ("Low-Mid Crossover", 0.3, 1.0, "120 Hz"), told ("Mid-High Crossover", 0.6, 1.0, "2.50 kHz"),
+    told ("Above Threshold (Mid)", 0.7, 1.0, "-20.0 dB"), told ("Input Gain (Mid)", 0.55, 1.0, "3.00 dB")};
+
+const std::vector<LiveParamRow> pedalFirst{told ("Type", 0, 2, "Overdrive"), told ("Drive", 0.5, 1.0, "50 %"),
+                                           told ("Output", 0.5, 1.0, "0.0 dB"), told ("Dry/Wet", 1.0, 1.0, "100 %")};
+
+const LaterLiveReport laterLiveReports[] = {
+    {"a pedal turned from overdrive to distortion",
+     "Pedal",
+     "Pedal",
+     false,
+     pedalFirst,
+     {told ("Type", 1, 2, "Distortion")},
+     "the tone",
+     [] (const LiveDeviceStandIn& s) { return s.saturator.tone; }},
+    {"a pedal off in Live turned from overdrive to distortion",
+     "Pedal",
+     "Pedal",
+     true,
+     pedalFirst,
+     {told ("Type", 1, 2, "Distortion")},
+     "the clean share",
+     [] (const LiveDeviceStandIn& s) { return s.saturator.cleanAdd; }},
+    {"a multiband told another threshold",
+     "MultibandDynamics",
+     "Multiband Dynamics",
+     false,
+     multibandFirst,
+     {told ("Above Threshold (Mid)", 0.6, 1.0, "-24.0 dB")},
+     "the mid band's gain",
+     [] (const LiveDeviceStandIn& s) { return s.multiband.mid.gain; }},
+    {"a multiband whose song changes tempo",
+     "MultibandDynamics",
+     "Multiband Dynamics",
+     false,
+     multibandFirst,
+     {},
+     "the mid band's gain",
+     [] (const LiveDeviceStandIn& s) { return s.multiband.mid.gain; }},
+};
+
+void PrintTo (const LaterLiveReport& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class LaterLiveReportsRearm : public test::FollowerRig
+{
+protected:
+    const OwnEffectProcessor* playing()
+    {
+        const auto* entry = chains->entryFor (track());
+        if (entry == nullptr || entry->rows.empty() || entry->rows[0].ownEffect == nullptr)
+            return nullptr;
+        return dynamic_cast<const OwnEffectProcessor*> (&entry->rows[0].ownEffect->getProcessor());
+    }
+};
+
+class LaterLiveReports : public LaterLiveReportsRearm, public ::testing::WithParamInterface<LaterLiveReport>
+{
+};
+} // namespace
+
+TEST_P (LaterLiveReports, PlayWhatTheToldValuesGiveTheDevicesStart)
+{
+    const auto& c = GetParam();
+    auto device = dawDevice (c.className, c.device);
+    if (c.offInLive)
+        device.isOn = false;
+    put (track(), {device}, std::vector<ChainRow> (1));
+    askInto();
+    ASSERT_EQ (asks.size(), 1u);
+
+    auto answer = answerOf (track(), c.device, 0, 0, c.first);
+    answer.vst3Class = c.className;
+    follower->takeParamAnswer (answer);
+    ASSERT_NE (playing(), nullptr) << log.lines.joinIntoString ("\n");
+
+    // Told twice, so that a setting laid over the one before would show.
+    for (const double tempo : {100.0, 90.0})
+    {
+        if (c.later.empty())
+            follower->setTempo (tempo);
+        else
+        {
+            auto change = changeOf (track(), c.device, c.later);
+            change.devices[0].vst3Class = c.className;
+            follower->takeParamChanges ({change});
+        }
+    }
+
+    // Everything told so far, the later values over the first's, on the device's start.
+    const double tempo = c.later.empty() ? 90.0 : 120.0;
+    NativeParamMemory memory;
+    translateLiveDevice (c.className, standInForLiveClass (c.className, nullptr, tempo), memory, c.first, tempo);
+    auto fresh =
+        translateLiveDevice (c.className, standInForLiveClass (c.className, nullptr, tempo), memory, c.later, tempo)
+            .standIn;
+    if (c.offInLive)
+    {
+        fresh.forwardedKind = fresh.kind;
+        fresh.kind = OwnEffectKind::forwarding;
+    }
+
+    const auto& now = playing()->currentSettings();
+    EXPECT_EQ (now.kind, c.offInLive ? OwnEffectKind::forwarding : effectiveKind (fresh));
+    EXPECT_EQ (c.read (now), c.read (fresh)) << c.setting;
+    EXPECT_FALSE (settingsDiffer (now, fresh)) << settingsToValuesJson (now) << "\n" << settingsToValuesJson (fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P (LiveToldChanges, LaterLiveReports, ::testing::ValuesIn (laterLiveReports),
+                          [] (const ::testing::TestParamInfo<LaterLiveReport>& info)
+                          { return (juce::String (info.index) + "_" + info.param.className).toStdString(); });
+
+TEST_F (LaterLiveReportsRearm, AnUnsavedLiveDeviceKeepsWhatPlaysUntilLiveAnswersAgain)
+{
+    put (track(), {dawDevice ("Pedal", "Pedal")}, std::vector<ChainRow> (1));
+    askInto();
+    auto answer = answerOf (track(), "Pedal", 0, 0, pedalFirst);
+    answer.vst3Class = "Pedal";
+    follower->takeParamAnswer (answer);
+    ASSERT_NE (playing(), nullptr) << log.lines.joinIntoString ("\n");
+    const auto before = playing()->currentSettings();
+
+    // Armed again: what Live told is asked afresh, and nothing else describes the device.
+    follower->rearm();
+    const auto& now = playing()->currentSettings();
+    EXPECT_EQ (now.saturator.drive, before.saturator.drive);
+    EXPECT_FALSE (settingsDiffer (now, before)) << settingsToValuesJson (now) << "\n" << settingsToValuesJson (before);
+}
