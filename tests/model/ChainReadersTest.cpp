@@ -1,5 +1,7 @@
 #include "readers/ChainReaders.h"
 
+#include "readers/ProjectFiles.h"
+#include "tests/support/SavedWhileRead.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +248,49 @@ TEST_F (ChainReadersTest, ReturnReaderListsThenReadsTheReturnInFull)
     EXPECT_EQ (fake.asked[1].trackIndex, 6);
     EXPECT_FALSE (fake.asked[1].isReturn);
     EXPECT_EQ (fake.asked[1].returnIndex, -1);
+}
+
+TEST_F (ChainReadersTest, AProjectSavedDuringTheReadsKeepsTheTimeFromBeforeThem)
+{
+    auto reverb = track (6, "A-Reverb", "", 0);
+    auto vox = track (2, "Vox");
+    vox.readInFull = true;
+    FakeReader fake{{project ({reverb, vox})}};
+
+    // The picked track's callers take the time before their own listing, then read it in full.
+    const auto readPicked = [this, vox] (const ProjectReader& reader)
+    {
+        ChainHandOver handOver;
+        handOver.fileTime = projectModificationTime (set);
+        readPickedTrackInFull (reader, set, vox, "Jam Session.als", "FL Studio", true, handOver);
+        return handOver;
+    };
+    const auto readReturn = [this] (const ProjectReader& reader)
+    { return returnChainFromProjectFile (ref ("A-Reverb", 0, true), reader, "Cubase", "project"); };
+
+    const struct
+    {
+        const char* what;
+        std::function<ChainHandOver (const ProjectReader&)> read;
+        int savingRead;
+        int foundIndex;
+    } cases[] = {
+        {"a Return, saved during its listing", readReturn, 1, 6},
+        {"a Return, saved during its full read", readReturn, 2, 6},
+        {"a picked track, saved during its full read", readPicked, 1, 2},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = set.getLastModificationTime();
+        const auto handOver = c.read (test::savedDuringRead (fake.reader(), c.savingRead));
+
+        EXPECT_EQ (handOver.message, "");
+        EXPECT_EQ (handOver.chain.index, c.foundIndex);
+        EXPECT_EQ (handOver.fileTime, before);
+        EXPECT_NE (projectModificationTime (set), handOver.fileTime) << "the next look sees the save";
+    }
 }
 
 TEST_F (ChainReadersTest, ReturnReaderMessages)

@@ -10,6 +10,7 @@
 #include "tests/hosting/StateInstance.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/SavedWhileRead.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
 
@@ -383,6 +384,45 @@ TEST_F (TrackChainsReadTest, AFailedReadWithoutAFileTimeIsReadAgainOnlyWhenThePr
         EXPECT_EQ (*reads, 2);
         chains.reset();
     }
+}
+
+TEST_F (TrackChainsReadTest, AChainReadWhileTheProjectWasSavedIsReadAgainAtTheNextTicks)
+{
+    // The DAW saves during the first full read only; the Return's bytes are those from before.
+    auto reads = std::make_shared<std::atomic<int>> (0);
+    const ProjectReader counted = [reads] (const juce::File&, const ReadOptions&)
+    {
+        ++*reads;
+        TrackChain reverb;
+        reverb.index = 4;
+        reverb.kind = "ReturnTrack";
+        reverb.name = "A-Reverb";
+        reverb.sendTargetId = 0;
+        reverb.devices = {stockDevice ("Eq8")};
+        ReadResult result;
+        result.ok = true;
+        result.project.tracks = {reverb};
+        return result;
+    };
+    const auto reader = test::savedDuringRead (counted, 2);
+    setup.chainReader = [reader] (const TrackRef& ref)
+    { return returnChainFromProjectFile (ref, reader, "Cubase", "project"); };
+    make();
+
+    auto reverb = track ("A-Reverb", 0);
+    reverb.isReturn = true;
+    chains->ensureEntry (reverb, false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return entryOf (reverb).state == TrackChainEntry::loaded; }))
+        << entryOf (reverb).message;
+    ASSERT_EQ (*reads, 2);
+    EXPECT_EQ (entryOf (reverb).fileTime, juce::Time (2026, 0, 1, 12, 0));
+
+    // The saved time holds for a tick, and the next reads the Return again.
+    chains->timerCallback();
+    chains->timerCallback();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return *reads == 4 && !entryOf (reverb).reloading; }));
+    EXPECT_EQ (entryOf (reverb).state, TrackChainEntry::loaded);
+    EXPECT_EQ (entryOf (reverb).fileTime, project.getLastModificationTime());
 }
 
 TEST_F (TrackChainsReadTest, TheDevicesAReaderLeftOutAreLogged)

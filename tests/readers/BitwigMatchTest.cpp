@@ -1,6 +1,7 @@
 #include "readers/BitwigProjectReader.h"
 #include "readers/BitwigTrackMatching.h"
 #include "tests/support/BitwigProjectBuilder.h"
+#include "tests/support/SavedWhileRead.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +375,48 @@ TEST (BitwigMatch, AFileReplacedBetweenTheReads)
     EXPECT_TRUE (handOver.chain.devices.empty());
     EXPECT_FALSE (handOver.returnSendsPreFader);
     EXPECT_TRUE (handOver.noDeviceList);
+}
+
+TEST (BitwigMatch, AProjectSavedDuringTheReadsKeepsTheTimeFromBeforeThem)
+{
+    const test::TemporaryHome home;
+    TrackSpec vox, fx;
+    vox.name = "Vox";
+    vox.sends = {{"verb", 1.0}};
+    fx.label = "verb";
+    fx.name = "Verb";
+    fx.devices = {vst3Device ("Room", "0123456789ABCDEF0123456789ABCDEF", {})};
+    const auto file = writeProject (home.home(), "Song.bwproject", projectOf ({trackNode (vox)}, {trackNode (fx)}));
+
+    const struct
+    {
+        const char* what;
+        const char* name;
+        bool isReturn;
+        int savingRead;
+    } cases[] = {
+        {"a track, saved during the listing", "Vox", false, 1},
+        {"a track, saved during the full read", "Vox", false, 2},
+        {"a Return, saved during the full read", "Verb", true, 2},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TrackRef ref;
+        ref.projectFile = file;
+        ref.name = c.name;
+        ref.index = 0;
+        ref.isReturn = c.isReturn;
+        const auto before = file.getLastModificationTime();
+        const auto handOver =
+            readBitwigChainFromProject (ref, {}, test::savedDuringRead (BitwigProjectReader::readFile, c.savingRead));
+
+        EXPECT_EQ (handOver.message, "");
+        EXPECT_EQ (handOver.chain.name, c.name);
+        EXPECT_EQ (handOver.fileTime, before);
+        EXPECT_NE (file.getLastModificationTime(), handOver.fileTime) << "the next look sees the save";
+    }
 }
 
 TEST (BitwigMatch, ReturnTracksGoThroughTheReturnReader)

@@ -2,6 +2,7 @@
 #include "links/scripts/ScriptChainReading.h"
 #include "links/scripts/ScriptDawLink.h"
 #include "tests/support/BitwigProjectBuilder.h"
+#include "tests/support/SavedWhileRead.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,38 @@ TEST (ReaperChain, ATrackThatMovedBetweenTheReadsIsReadAgainLater)
         fake.first = {listed (0, "Guitar", "{A}")};
         fake.second = second;
         EXPECT_EQ (readChainFromReaperProject (refTo (file, "Guitar", 0), fake.reader()).message, saving);
+    }
+}
+
+TEST (ReaperChain, AProjectSavedDuringTheReadsKeepsTheTimeFromBeforeThem)
+{
+    const test::TemporaryHome home;
+    const auto file = home.home().getChildFile ("Song.rpp");
+    file.replaceWithText ("<REAPER_PROJECT\n>\n");
+
+    const struct
+    {
+        const char* what;
+        int savingRead;
+    } cases[] = {
+        {"saved during the listing", 1},
+        {"saved during the full read", 2},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FakeReaper fake;
+        fake.first = guitars;
+        fake.second = guitars;
+        const auto before = file.getLastModificationTime();
+        const auto handOver =
+            readChainFromReaperProject (refTo (file, "Vocal", 1), test::savedDuringRead (fake.reader(), c.savingRead));
+
+        EXPECT_EQ (handOver.message, "");
+        EXPECT_EQ (handOver.chain.index, 1);
+        EXPECT_EQ (handOver.fileTime, before);
+        EXPECT_NE (file.getLastModificationTime(), handOver.fileTime) << "the next look sees the save";
     }
 }
 
