@@ -307,8 +307,11 @@ void TrackChains::dropSpareEntries()
 
     for (;;)
     {
-        const auto tracks =
-            std::count_if (entries.begin(), entries.end(), [] (const auto& e) { return !e->ref.isReturn; });
+        // One being closed already (its copies' code runs this) is gone for the count.
+        const auto closing = [this] (const TrackChainEntry& e)
+        { return std::find (entriesClosing.begin(), entriesClosing.end(), &e) != entriesClosing.end(); };
+        const auto tracks = std::count_if (entries.begin(), entries.end(),
+                                           [&closing] (const auto& e) { return !e->ref.isReturn && !closing (*e); });
 
         if (tracks <= setup.maxKeptEntries || entries.size() <= 1)
             break;
@@ -319,7 +322,7 @@ void TrackChains::dropSpareEntries()
         {
             const auto& e = *entries[i];
 
-            if (e.ref.isReturn || isKeptTrack (e) || e.loadFirst)
+            if (e.ref.isReturn || isKeptTrack (e) || e.loadFirst || closing (e))
                 continue;
 
             if (!oldest || e.useStamp < entries[*oldest]->useStamp)
@@ -329,9 +332,7 @@ void TrackChains::dropSpareEntries()
         if (!oldest)
             break;
 
-        // Asked for again, the track loads with what the user set on its rows.
-        keepClosedCopyStates (*entries[*oldest]);
-        closeEntry (*oldest);
+        closeEntryOf (entries[*oldest].get(), true);
         closedAny = true;
     }
 
@@ -344,7 +345,23 @@ void TrackChains::closeEntry (size_t index)
     if (index >= entries.size())
         return;
 
-    auto& entry = *entries[index];
+    closeEntryOf (entries[index].get(), false);
+}
+
+void TrackChains::closeEntryOf (TrackChainEntry* closing, bool keepRowStates)
+{
+    // Keeping its copies' states and closing their windows runs plug-ins' code, which may run a
+    // message loop of its own in which entries close: this one is closed once, and found again
+    // by its address, as the others may have moved it.
+    if (std::find (entriesClosing.begin(), entriesClosing.end(), closing) != entriesClosing.end())
+        return;
+
+    entriesClosing.push_back (closing);
+    auto& entry = *closing;
+
+    // Asked for again, the track loads with what the user set on its rows.
+    if (keepRowStates)
+        keepClosedCopyStates (entry);
 
     if (job != nullptr && entryFor (job->ref) == &entry)
         endJob();
@@ -359,7 +376,9 @@ void TrackChains::closeEntry (size_t index)
                                              [&entry] (const auto& kept) { return isSameTrack (kept.ref, entry.ref); }),
                              pendingLoadStates.end());
 
-    entries.erase (entries.begin() + (std::ptrdiff_t)index);
+    entriesClosing.erase (std::find (entriesClosing.begin(), entriesClosing.end(), closing));
+    entries.erase (
+        std::find_if (entries.begin(), entries.end(), [closing] (const auto& e) { return e.get() == closing; }));
 
     if (entries.empty())
         stopTimer();
@@ -399,6 +418,10 @@ void TrackChains::syncReturnEntries()
 
     for (auto i = entries.size(); i-- > 0;)
     {
+        // Closing one may close others (see closeEntryOf).
+        if (i >= entries.size())
+            continue;
+
         if (entries[i]->ref.isReturn && !isWanted (entries[i]->ref))
         {
             closeEntry (i);

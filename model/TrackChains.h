@@ -461,6 +461,7 @@ private:
     StandInTable ownEffectSettings;
 
     std::vector<std::unique_ptr<TrackChainEntry>> entries;
+    std::vector<const TrackChainEntry*> entriesClosing; // while their copies' code runs
     std::vector<TrackRef> keptTracks;
 
     CrashGuard guard;
@@ -526,6 +527,9 @@ private:
     void keepEntryStandInStates (TrackChainEntry& entry);
     void keepRowStandInStates (TrackChainEntry& entry);
     void startTickIfNeeded();
+    /** closeEntry by the entry, once however often it is asked meanwhile; with keepRowStates,
+        its rows' states are kept for its next load first. */
+    void closeEntryOf (TrackChainEntry* entry, bool keepRowStates);
     bool closeEntriesWhere (const std::function<bool (const TrackChainEntry&)>& shouldClose, bool planReturns);
 
     JUCE_DECLARE_NON_COPYABLE (TrackChains)

@@ -23,10 +23,11 @@ namespace
 class FakePlugin final : public juce::AudioPluginInstance
 {
 public:
-    explicit FakePlugin (int latency = 0)
+    explicit FakePlugin (int latency = 0, std::function<void()> takingState = {})
         : juce::AudioPluginInstance (BusesProperties()
                                          .withInput ("In", juce::AudioChannelSet::stereo())
-                                         .withOutput ("Out", juce::AudioChannelSet::stereo()))
+                                         .withOutput ("Out", juce::AudioChannelSet::stereo())),
+          takingState (std::move (takingState))
     {
         setLatencySamples (latency);
     }
@@ -47,7 +48,15 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+
+    void setStateInformation (const void*, int) override
+    {
+        if (takingState)
+            takingState();
+    }
+
+private:
+    std::function<void()> takingState;
 };
 
 std::shared_ptr<MonitorSlot> pluginCopy (int latency = 0)
@@ -191,6 +200,68 @@ TEST_F (TrackChainsClosingTest, UnarmedPlugInCopiesCloseUnlessTheyPlayAndTheirCh
     EXPECT_EQ (kept[0].fileTime, juce::Time (2026, 1, 1, 0, 0));
     ASSERT_EQ (kept[0].rows.count (0), 1u);
     EXPECT_EQ (kept[0].rows.at (0).switchedHere, std::optional<bool> (true));
+}
+
+// Closing a track's copies runs plug-ins' code (their windows close), which may run a message
+// loop of its own in which a posted call closes tracks: the same one again, or another. Each
+// track closes once, and the one asked for is the one that goes.
+TEST_F (TrackChainsClosingTest, ATrackClosedWhileAnotherOnesCopiesCloseGoesAndOnlyIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* closing;
+        const char* meanwhile; // closed while the first one's copies go
+        bool closeUnarmed;     // the first one closes as nothing is armed
+        juce::StringArray left;
+    };
+
+    const std::vector<Case> cases{
+        {"an earlier track meanwhile", "Lead", "Bass", false, {"Pad"}},
+        {"the same track again", "Lead", "Lead", false, {"Bass", "Pad"}},
+        {"the earlier one as nothing is armed", "Pad", "Bass", true, {"Lead"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        gone.clear();
+        make();
+        std::map<juce::String, std::shared_ptr<MonitorSlot>> copies;
+        int index = 0;
+
+        for (const auto* name : {"Bass", "Lead", "Pad"})
+        {
+            auto& entry = put (track (name, index++), {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+            copies[name] = entry.rows[0].slot;
+        }
+
+        if (c.closeUnarmed)
+            chains->setKeptTracks ({track ("Lead", 1)});
+
+        const auto meanwhile = track (c.meanwhile, juce::StringArray ({"Bass", "Lead", "Pad"}).indexOf (c.meanwhile));
+        bool once = true;
+        chains->onCopiesGone = [this, &once, meanwhile] (const auto& closed)
+        {
+            gone.insert (gone.end(), closed.begin(), closed.end());
+
+            if (std::exchange (once, false))
+                chains->closeTrack (meanwhile);
+        };
+
+        if (c.closeUnarmed)
+            chains->closeUnarmedCopies();
+        else
+            chains->closeTrack (track (c.closing, 1));
+
+        EXPECT_EQ (entryNames(), c.left);
+
+        for (const auto* name : {c.closing, c.meanwhile})
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), copies[name]), 1)
+                << name << "'s copy left the engine once";
+
+        EXPECT_EQ (gone.size(), juce::String (c.closing) == c.meanwhile ? 1u : 2u);
+    }
 }
 
 TEST_F (TrackChainsClosingTest, TheThirtyThirdClosedTrackPushesTheOldestRecordOut)
@@ -860,6 +931,45 @@ TEST_F (TrackChainsClosingTest, KeptRowStatesGoBackByPlaceForTheSameSaveAndByKey
         // A record is used once, or dropped.
         EXPECT_TRUE (chains->closedCopyStateRecords().empty());
     }
+}
+
+// A copy given back what was set on it here runs the plug-in's code, which may run a message loop
+// of its own in which another track closes: the rest of the rows still get what was kept.
+TEST_F (TrackChainsClosingTest, KeptRowStatesAllGoBackWhenAnotherTrackClosesWhileACopyTakesItsState)
+{
+    make();
+    const auto bass = track ("Bass", 0);
+    const auto lead = track ("Lead", 1);
+    auto& bassEntry = put (bass, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    bassEntry.rows[0].switchedHere = true;
+    auto& entry = put (lead, {device ("Comp"), device ("Delay")},
+                       {rowWith ("Comp", pluginCopy()), rowWith ("Delay", pluginCopy())});
+    auto* watch = chains->copyEditWatchOf (entry.rows[0].slot.get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+    entry.rows[1].switchedHere = true;
+
+    // Both tracks' rows are replaced; the bass's record waits first in line.
+    chains->keepRowStates (bassEntry, {});
+    chains->keepRowStates (entry, {});
+
+    bool closing = true;
+    auto comp = std::make_shared<MonitorSlot> (std::make_unique<FakePlugin> (0,
+                                                                             [this, &closing, bass]
+                                                                             {
+                                                                                 if (std::exchange (closing, false))
+                                                                                     chains->closeTrack (bass);
+                                                                             }),
+                                               "Plug-in");
+    entry.rows = {rowWith ("Comp", comp), rowWith ("Delay", pluginCopy())};
+    chains->setRowKeepOn (entry, 0, false); // watches the new copies
+
+    chains->applyKeptRowStates (entry, {}, true);
+    EXPECT_FALSE (closing) << "the edited copy took its state";
+    EXPECT_EQ (chains->findEntry (bass), nullptr);
+    EXPECT_EQ (entry.rows[1].switchedHere, std::optional<bool> (true));
+    EXPECT_TRUE (entry.rows[1].slot->isOff());
+    EXPECT_TRUE (chains->wasCopyEdited (comp));
 }
 
 TEST_F (TrackChainsClosingTest, AnAddedPlugInPlaysAtTheEndAndIsStoredUnderTheTracksNextNumber)
