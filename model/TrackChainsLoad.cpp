@@ -607,6 +607,9 @@ void TrackChains::finishJob()
     if (ended())
         return;
 
+    // What the user chose on the playing rows while those plug-ins opened goes along too.
+    takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName);
+
     // Also an own effect a replacement plays in front of: taken away, it plays what was set here.
     if (entry->isTrackOwnChain (originKind))
         for (int i = 0; i < (int)rows.size() && i < (int)chain.devices.size(); ++i)

@@ -1119,3 +1119,65 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileItsCopyTakesItsDawValuesBackIsLeft
     EXPECT_TRUE (log.starting ("HALVERIN: Halverin Test Gain on Vocals").isEmpty()) << log.lines.joinIntoString ("\n");
     EXPECT_NEAR (gainOf (copy), 0.5f, 1e-4f) << "the copy took the values all the same";
 }
+
+// A plug-in the user put in a stock device's place that the crash guard left out opens on Retry,
+// though its row plays on through the reload. Opening it runs its code, which may run a message
+// loop of its own (the very prompt that crashed it, say): a row switched off meanwhile stays off.
+TEST_F (TrackChainsLoadTest, ALeftOutPlugInInADevicesPlaceOpensOnRetryAndARowSwitchedMeanwhileStaysSwitched)
+{
+    auto comp = liveDevice ("Compressor2");
+    comp.ownSettings = settingsToJson (*standInForWord ("compressor"));
+    auto eq = liveDevice ("Eq8");
+    eq.ownSettings = settingsToJson (*standInForWord ("eq"));
+    readsAs ({comp, eq});
+    const auto gainKey = classIdToHex (gainClass);
+    auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+    putStandIn (table, project, chainRowKey (*readChain, 1),
+                {"Vocals", "Halverin Test Gain", gainKey, test::gainBundle().getFullPathName(), {}});
+
+    auto switching = std::make_shared<bool> (false);
+    setup.loadOptions = [this, switching, options = setup.loadOptions]
+    {
+        // The row switched off in the window as the session does it, while the plug-in opens.
+        if (std::exchange (*switching, false))
+        {
+            auto* entry = chains->entryFor (vocals());
+            chains->setRowKeepOn (*entry, 0, true);
+            auto& row = entry->rows[0];
+            row.switchedOff = true;
+            row.switchedHere = true;
+            row.applyBypass();
+        }
+
+        return options();
+    };
+    make();
+    chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+    chains->setKeptTracks ({vocals()});
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    ASSERT_TRUE (entry->rows[1].leftOut);
+    EXPECT_EQ (entry->rows[1].standInName, "Halverin Test Gain");
+    const auto ownComp = entry->rows[0].slot;
+    ASSERT_NE (ownComp, nullptr);
+    EXPECT_FALSE (ownComp->isOff());
+
+    const auto before = chainsReady.size();
+    *switching = true;
+    chains->retryPlugin (gainKey);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_FALSE (*switching) << "the plug-in opened";
+    EXPECT_FALSE (entry->rows[1].leftOut);
+    ASSERT_NE (entry->rows[1].slot, nullptr);
+    EXPECT_EQ (entry->rows[1].standInName, "Halverin Test Gain");
+    EXPECT_EQ (entry->rows[1].loadWords.status, "Added");
+
+    EXPECT_EQ (entry->rows[0].slot, ownComp) << "the compressor played on";
+    EXPECT_EQ (entry->rows[0].switchedHere, std::optional<bool> (true));
+    EXPECT_TRUE (ownComp->isOff());
+}
