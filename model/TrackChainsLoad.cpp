@@ -631,8 +631,12 @@ void TrackChains::finishJob()
         if (std::find (after.begin(), after.end(), copy) == after.end())
             left.push_back (copy);
 
+    // Their windows close with them, which runs their code too.
     if (!left.empty() && onCopiesGone)
         onCopiesGone (left);
+
+    if (ended())
+        return;
 
     entry->rows = std::move (rows);
     entry->chain = job->chain;

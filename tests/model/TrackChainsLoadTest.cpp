@@ -1181,3 +1181,35 @@ TEST_F (TrackChainsLoadTest, ALeftOutPlugInInADevicesPlaceOpensOnRetryAndARowSwi
     EXPECT_EQ (entry->rows[0].switchedHere, std::optional<bool> (true));
     EXPECT_TRUE (ownComp->isOff());
 }
+
+// The copies a save took off the track leave with their windows, which runs their code: a track
+// closed meanwhile ends its load there and is never told ready.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileTheCopiesASaveTookOffGoEndsItsLoadThere)
+{
+    readsAs ({gainDevice (0.1f, "Lead Gain"), gainDevice (0.5f)});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->loadedCopies().size(), 2u);
+    const auto copies = entry->loadedCopies();
+
+    bool closing = true;
+    chains->onCopiesGone = [this, &closing] (const auto& closed)
+    {
+        gone.insert (gone.end(), closed.begin(), closed.end());
+
+        if (std::exchange (closing, false))
+            chains->closeTrack (vocals());
+    };
+    chainsReady.clear();
+    readsAs ({gainDevice (0.5f)});
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this, &closing] { return !closing && chains->currentJob() == nullptr; },
+                                            30000));
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_TRUE (chainsReady.empty()) << "a track that went is never told ready";
+    EXPECT_NE (std::find (gone.begin(), gone.end(), copies[0]), gone.end());
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), copies[1]), 1) << "the copy the save kept left with its track";
+}
