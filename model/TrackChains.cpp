@@ -567,6 +567,10 @@ void TrackChains::keepEntryStandInStates (TrackChainEntry& entry)
 
 void TrackChains::keepRowStandInStates (TrackChainEntry& entry)
 {
+    // Taken first: a copy's code, asked for its state, may run a message loop of its own in
+    // which the rows change or the entry closes.
+    std::vector<std::pair<juce::String, std::shared_ptr<MonitorSlot>>> copies;
+
     for (const auto& row : entry.rows)
     {
         if (row.slot == nullptr)
@@ -578,8 +582,13 @@ void TrackChains::keepRowStandInStates (TrackChainEntry& entry)
         const auto key = row.addedKey.isNotEmpty() ? row.addedKey : row.standInKey;
 
         if (key.isNotEmpty())
-            keepStandInState (deviceStandIns, entry.ref.projectFile, key, stateOf (*row.slot));
+            copies.emplace_back (key, row.slot);
     }
+
+    const auto projectFile = entry.ref.projectFile;
+
+    for (const auto& [key, copy] : copies)
+        keepStandInState (deviceStandIns, projectFile, key, stateOf (*copy));
 }
 
 // The job queue --------------------------------------------------------------------------

@@ -505,9 +505,11 @@ std::optional<KeptRowState> TrackChains::keptRowStateOf (const TrackChainEntry& 
     {
         const auto& device = entry.chain.devices[(size_t)rowIndex];
         kept.copyEdited = true;
-        kept.copyState = stateOf (*row.slot);
         kept.savedProcessorState = device.processorState;
         kept.savedControllerState = device.controllerState;
+        // Last, and held: the copy's code may run a message loop of its own in which the entry closes.
+        const auto copy = row.slot;
+        kept.copyState = stateOf (*copy);
     }
 
     if (kept.switchedHere == std::optional<bool> (true) || kept.keepOn || kept.copyEdited)
@@ -561,16 +563,22 @@ void TrackChains::applyKeptRowState (TrackChainEntry& entry, int rowIndex, const
 
 void TrackChains::keepRowStates (TrackChainEntry& entry, const std::vector<int>& reuse)
 {
-    auto it = std::find_if (pendingLoadStates.begin(), pendingLoadStates.end(),
-                            [&entry] (const auto& kept) { return isSameTrack (kept.ref, entry.ref); });
+    const auto isEntrys = [ref = entry.ref] (const auto& kept) { return isSameTrack (kept.ref, ref); };
+    auto it = std::find_if (pendingLoadStates.begin(), pendingLoadStates.end(), isEntrys);
 
-    if (it == pendingLoadStates.end())
+    // Filled aside: an edited copy's code, asked for its state, may run a message loop of its
+    // own in which tracks close, and their records with them.
+    KeptRowStates record;
+
+    if (it != pendingLoadStates.end())
     {
-        KeptRowStates record;
+        record = std::move (*it);
+        pendingLoadStates.erase (it);
+    }
+    else
+    {
         record.ref = entry.ref;
         record.fileTime = entry.fileTime;
-        pendingLoadStates.push_back (std::move (record));
-        it = std::prev (pendingLoadStates.end());
     }
 
     for (int i = 0; i < (int)entry.rows.size(); ++i)
@@ -583,12 +591,18 @@ void TrackChains::keepRowStates (TrackChainEntry& entry, const std::vector<int>&
         if (device < 0)
             continue;
 
-        if (auto kept = keptRowStateOf (entry, i))
-            it->rows[device] = std::move (*kept);
+        auto kept = keptRowStateOf (entry, i);
+
+        // The entry closed meanwhile, and what was kept for it goes with it.
+        if (endRequested)
+            return;
+
+        if (kept.has_value())
+            record.rows[device] = std::move (*kept);
     }
 
-    if (it->rows.empty())
-        pendingLoadStates.erase (it);
+    if (!record.rows.empty())
+        pendingLoadStates.push_back (std::move (record));
 }
 
 void TrackChains::applyKeptRowStates (TrackChainEntry& entry, const std::vector<std::shared_ptr<MonitorSlot>>& copies,

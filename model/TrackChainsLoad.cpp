@@ -584,7 +584,14 @@ void TrackChains::finishJob()
     if (job->fromPending)
     {
         keepRowStandInStates (*entry);
+
+        if (ended())
+            return;
+
         keepRowStates (*entry, job->reuseMap);
+
+        if (ended())
+            return;
     }
 
     auto rows = std::move (job->rows);

@@ -1213,3 +1213,77 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileTheCopiesASaveTookOffGoEndsItsLoad
     EXPECT_NE (std::find (gone.begin(), gone.end(), copies[0]), gone.end());
     EXPECT_EQ (std::count (gone.begin(), gone.end(), copies[1]), 1) << "the copy the save kept left with its track";
 }
+
+namespace
+{
+// A plug-in that tells when it is asked for its state.
+class StateTellingInstance final : public test::StateInstance
+{
+public:
+    explicit StateTellingInstance (std::function<void()> onAsked) : asked (std::move (onAsked)) {}
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        StateInstance::getStateInformation (state);
+        asked();
+    }
+
+private:
+    std::function<void()> asked;
+};
+} // namespace
+
+// A chain edited in the window loads in place of the saved one, and the rows it leaves keep what
+// was set on them: their copies' code is asked for their states, and may run a message loop of
+// its own in which a posted call closes the track. The load ends right there.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileAnEditedChainKeepsTheStatesOfTheRowsItLeavesEndsItsLoadThere)
+{
+    auto closing = std::make_shared<bool> (false);
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = [this, closing] (const ChainDevice& device, const LoadOptions&)
+    {
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.instance = std::make_unique<StateTellingInstance> (
+            [this, closing]
+            {
+                if (std::exchange (*closing, false))
+                    chains->closeTrack (vocals());
+            });
+        return loaded;
+    };
+    ChainDevice squash;
+    squash.kind = kindVst3;
+    squash.name = "Squash";
+    auto crush = squash;
+    crush.name = "Crush";
+    readsAs ({squash, crush});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    const auto copies = entry->loadedCopies();
+    ASSERT_EQ (copies.size(), 2u);
+    auto* watch = chains->copyEditWatchOf (copies[0].get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+
+    // Squash taken off in the window: Crush plays on alone, with its copy.
+    auto kept = entry->chain.devices[1];
+    kept.sourceIndex = 1;
+    TrackChain edited;
+    edited.name = "Vocals";
+    edited.devices = {kept};
+    chainsReady.clear();
+    gone.clear();
+    *closing = true;
+    ASSERT_TRUE (chains->putEditedChain (vocals(), edited));
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this, closing] { return !*closing && chains->currentJob() == nullptr; },
+                                            30000));
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_TRUE (chainsReady.empty()) << "a track that went is never told ready";
+
+    for (const auto& copy : copies)
+        EXPECT_EQ (std::count (gone.begin(), gone.end(), copy), 1) << "each copy left the engine once";
+}
