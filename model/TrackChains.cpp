@@ -354,7 +354,12 @@ void TrackChains::closeEntryOf (TrackChainEntry* closing, bool keepRowStates)
     // message loop of its own in which entries close: this one is closed once, and found again
     // by its address, as the others may have moved it.
     if (std::find (entriesClosing.begin(), entriesClosing.end(), closing) != entriesClosing.end())
+    {
+        if (std::find (closesAsked.begin(), closesAsked.end(), closing) == closesAsked.end())
+            closesAsked.push_back (closing);
+
         return;
+    }
 
     entriesClosing.push_back (closing);
     auto& entry = *closing;
@@ -377,6 +382,7 @@ void TrackChains::closeEntryOf (TrackChainEntry* closing, bool keepRowStates)
                              pendingLoadStates.end());
 
     entriesClosing.erase (std::find (entriesClosing.begin(), entriesClosing.end(), closing));
+    closesAsked.erase (std::remove (closesAsked.begin(), closesAsked.end(), closing), closesAsked.end());
     entries.erase (
         std::find_if (entries.begin(), entries.end(), [closing] (const auto& e) { return e.get() == closing; }));
 
@@ -975,9 +981,14 @@ void TrackChains::takeReadChain (TrackChainEntry& entry, ReadAnswer& answer)
         if (job->reuseMap[i] < 0 && job->chain.devices[i].isCopyablePlugin())
             ++entry.toLoadCount;
 
+    const auto ref = entry.ref;
+
     if (holdUnarmedPlugins (entry))
     {
-        const auto ref = entry.ref;
+        // Closed as its copies went: its job ended with it.
+        if (job == nullptr)
+            return;
+
         endJob();
 
         if (onChainReady)
@@ -1041,6 +1052,9 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
     {
         // The copies go until the track is armed: what the user set on stand-ins stays, and so do
         // the rows' switches, keep-on choices and edited copies, as when idle copies close.
+        // That runs their code, which may run a message loop of its own in which the track
+        // closes: it closes once they are gone.
+        entriesClosing.push_back (&entry);
         keepEntryStandInStates (entry);
         keepClosedCopyStates (entry);
 
@@ -1050,6 +1064,16 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
         entry.rows.clear();
         entry.returnStandIn.reset();
         ++entry.copiesGeneration;
+        entriesClosing.erase (std::find (entriesClosing.begin(), entriesClosing.end(), &entry));
+
+        if (const auto asked = std::find (closesAsked.begin(), closesAsked.end(), &entry); asked != closesAsked.end())
+        {
+            closesAsked.erase (asked);
+            closeEntryOf (&entry, false);
+            syncReturnEntries();
+            tellChanged();
+            return true;
+        }
     }
 
     // Armed, it is read afresh from state 0: a reread still wanted would read it once more.

@@ -462,6 +462,7 @@ private:
 
     std::vector<std::unique_ptr<TrackChainEntry>> entries;
     std::vector<const TrackChainEntry*> entriesClosing; // while their copies' code runs
+    std::vector<const TrackChainEntry*> closesAsked;    // of those, by that code's message loops
     std::vector<TrackRef> keptTracks;
 
     CrashGuard guard;

@@ -1287,3 +1287,57 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileAnEditedChainKeepsTheStatesOfTheRo
     for (const auto& copy : copies)
         EXPECT_EQ (std::count (gone.begin(), gone.end(), copy), 1) << "each copy left the engine once";
 }
+
+// A save that brings a plug-in to a track that isn't armed holds its copies until it is armed,
+// keeping what was set on them: an edited copy's code is asked for its state, and may run a
+// message loop of its own in which a posted call closes the track. It closes once its copies are
+// gone, with the edit kept for its next load.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileASaveHoldsItsCopiesClosesOnceTheyAreGone)
+{
+    auto closing = std::make_shared<bool> (false);
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = [this, closing] (const ChainDevice& device, const LoadOptions&)
+    {
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.instance = std::make_unique<StateTellingInstance> (
+            [this, closing]
+            {
+                if (std::exchange (*closing, false))
+                    chains->closeTrack (vocals());
+            });
+        return loaded;
+    };
+    ChainDevice squash;
+    squash.kind = kindVst3;
+    squash.name = "Squash";
+    readsAs ({squash});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    const auto copies = entry->loadedCopies();
+    ASSERT_EQ (copies.size(), 1u);
+    auto* watch = chains->copyEditWatchOf (copies[0].get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+
+    auto crush = squash;
+    crush.name = "Crush";
+    readsAs ({squash, crush});
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+    chainsReady.clear();
+    gone.clear();
+    *closing = true;
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this, closing] { return !*closing && chains->currentJob() == nullptr; },
+                                            30000));
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_TRUE (chainsReady.empty()) << "a track that went is never told ready";
+    EXPECT_EQ (gone, copies) << "its copy left the engine once";
+    ASSERT_EQ (chains->closedCopyStateRecords().size(), 1u);
+    const auto& kept = chains->closedCopyStateRecords().front();
+    ASSERT_EQ (kept.rows.count (0), 1u);
+    EXPECT_TRUE (kept.rows.at (0).copyEdited);
+}
