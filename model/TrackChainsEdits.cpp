@@ -80,7 +80,15 @@ void TrackChains::measureAndAnnounce (TrackChainEntry& entry)
     // A hosted plug-in tells its delay once prepared, so copies made while the engine plays are
     // prepared first; measured before, a slow one reads 0 ms and plays.
     if (setup.copiesReady)
+    {
+        const auto ref = entry.ref;
         setup.copiesReady (entry.loadedCopies());
+
+        // Preparing runs the copies' code, which may run a message loop of its own in which the
+        // track closes: its copies went with it.
+        if (entryFor (ref) != &entry)
+            return;
+    }
 
     measureRowLatency (entry);
     announce (entry);

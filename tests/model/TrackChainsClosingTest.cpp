@@ -933,6 +933,43 @@ TEST_F (TrackChainsClosingTest, KeptRowStatesGoBackByPlaceForTheSameSaveAndByKey
     }
 }
 
+// A plug-in the user adds or puts in a device's place is prepared before it is measured, which
+// runs its code: a message loop of its own in which a posted call closes the track leaves the
+// add or the replacement done, and the gone track untouched and never told ready.
+TEST_F (TrackChainsClosingTest, ATrackClosedWhileAPlugInPutOnItIsPreparedIsLeftAlone)
+{
+    setup.dataFolder = home.dataFolder();
+    ASSERT_TRUE (setup.dataFolder.createDirectory());
+    const auto lead = track ("Lead", 0);
+    bool closing = false;
+    setup.copiesReady = [this, &closing, lead] (const auto&)
+    {
+        if (std::exchange (closing, false))
+            chains->closeTrack (lead);
+    };
+
+    for (const bool replacing : {false, true})
+    {
+        SCOPED_TRACE (replacing ? "a device replaced" : "a plug-in added");
+        gone.clear();
+        announced.clear();
+        make();
+        chains->onChainReady = [this] (const TrackRef& ref) { announced.push_back (ref); };
+        put (lead, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+
+        closing = true;
+        juce::String message;
+        EXPECT_TRUE (replacing ? chains->replaceDevice (lead, 0, testGainClass(), message)
+                               : chains->addVst3Class (lead, testGainClass(), message))
+            << message;
+        EXPECT_FALSE (closing) << "the plug-in was prepared";
+        EXPECT_EQ (chains->findEntry (lead), nullptr);
+        EXPECT_TRUE (announced.empty()) << "a track that went is never told ready";
+        EXPECT_EQ (gone.size(), 2u) << "its copies left the engine";
+        chains.reset();
+    }
+}
+
 // A copy given back what was set on it here runs the plug-in's code, which may run a message loop
 // of its own in which another track closes: the rest of the rows still get what was kept.
 TEST_F (TrackChainsClosingTest, KeptRowStatesAllGoBackWhenAnotherTrackClosesWhileACopyTakesItsState)
