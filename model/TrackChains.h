@@ -522,6 +522,8 @@ private:
     ChainRow reuseRow (TrackChainEntry& entry, size_t deviceIndex, int oldRow);
     void announce (TrackChainEntry& entry);
     void measureAndAnnounce (TrackChainEntry& entry);
+    /** Hands copies to onCopiesGone; false when the entry closed meanwhile. */
+    bool letCopiesGo (const std::vector<std::shared_ptr<MonitorSlot>>& copies, const TrackChainEntry& entry);
     ChainRow* rowOf (const TrackRef& ref, int rowIndex, TrackChainEntry** entry = nullptr);
     void postPump();
     int scoreOf (const TrackChainEntry& entry) const;

@@ -970,6 +970,90 @@ TEST_F (TrackChainsClosingTest, ATrackClosedWhileAPlugInPutOnItIsPreparedIsLeftA
     }
 }
 
+// A copy that leaves a row closes its window, which runs its code: a message loop of its own in
+// which a posted call closes the track leaves the user's change made and stored, and the gone
+// track untouched and never told ready.
+TEST_F (TrackChainsClosingTest, ATrackClosedWhileACopyLeavesItsRowKeepsTheChangeMade)
+{
+    struct Case
+    {
+        const char* name;
+        bool isReturn;
+        std::function<void (TrackChains&, const TrackRef&)> before, change;
+        std::function<bool (const TrackChains&, const juce::String& rowKey)> stored;
+    };
+
+    juce::String message;
+    const auto deviceKeyStored = [this] (const TrackChains& c, const juce::String& key)
+    { return findStandIn (c.deviceStandInTable(), project, key).has_value(); };
+    const auto returnKeyStored = [this] (const TrackChains& c, const juce::String& key)
+    { return findStandIn (c.returnStandInTable(), project, key).has_value(); };
+
+    const std::vector<Case> cases{
+        {"a device replaced", false, nullptr,
+         [&message] (TrackChains& c, const TrackRef& t) { EXPECT_TRUE (c.replaceDevice (t, 0, testGainClass(), message)); },
+         deviceKeyStored},
+        {"a replacement taken away", false,
+         [&message] (TrackChains& c, const TrackRef& t) { ASSERT_TRUE (c.replaceDevice (t, 0, testGainClass(), message)); },
+         [] (TrackChains& c, const TrackRef& t) { c.removeReplacement (t, 0); },
+         [deviceKeyStored] (const TrackChains& c, const juce::String& key) { return !deviceKeyStored (c, key); }},
+        {"an added plug-in removed", false,
+         [&message] (TrackChains& c, const TrackRef& t) { ASSERT_TRUE (c.addVst3Class (t, testGainClass(), message)); },
+         [] (TrackChains& c, const TrackRef& t) { c.removeAddedPlugin (t, 1); },
+         [this] (const TrackChains& c, const juce::String& key)
+         {
+             const auto keys = standInKeys (c.deviceStandInTable(), project);
+             const auto trackKey = key.upToFirstOccurrenceOf ("|", false, false);
+             return std::none_of (keys.begin(), keys.end(),
+                                  [&trackKey] (const juce::String& k) { return k.startsWith (trackKey + "|+added#"); });
+         }},
+        {"a Return's plug-in replaced", true,
+         [&message] (TrackChains& c, const TrackRef& t)
+         { ASSERT_TRUE (c.putReturnStandIn (t, testGainClass(), message)); },
+         [&message] (TrackChains& c, const TrackRef& t)
+         { EXPECT_TRUE (c.putReturnStandIn (t, testGainClass(), message)); },
+         returnKeyStored},
+        {"a Return's plug-in removed", true,
+         [&message] (TrackChains& c, const TrackRef& t)
+         { ASSERT_TRUE (c.putReturnStandIn (t, testGainClass(), message)); },
+         [] (TrackChains& c, const TrackRef& t) { c.removeReturnStandIn (t); },
+         [returnKeyStored] (const TrackChains& c, const juce::String& key) { return !returnKeyStored (c, key); }},
+    };
+
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        makeStoring();
+        // A track of its own each time: the tables stay on disk from case to case.
+        const auto name = juce::String (c.isReturn ? "Verb " : "Lead ") + juce::String (++number);
+        const auto ref = c.isReturn ? returnTrack (name, number) : track (name, number);
+        auto& entry = put (ref, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+        const auto key = c.isReturn ? trackChainKey (entry.chain) : chainRowKey (entry.chain, 0);
+
+        if (c.before)
+            c.before (*chains, ref);
+
+        bool closing = true;
+        chains->onCopiesGone = [this, &closing, ref] (const auto& copies)
+        {
+            gone.insert (gone.end(), copies.begin(), copies.end());
+
+            if (std::exchange (closing, false))
+                chains->closeTrack (ref);
+        };
+        announced.clear();
+
+        c.change (*chains, ref);
+        EXPECT_FALSE (closing) << "a copy left";
+        EXPECT_EQ (chains->findEntry (ref), nullptr);
+        EXPECT_TRUE (announced.empty()) << "a track that went is never told ready";
+        EXPECT_TRUE (c.stored (*chains, key)) << "the change is stored";
+        chains.reset();
+    }
+}
+
 // A copy given back what was set on it here runs the plug-in's code, which may run a message loop
 // of its own in which another track closes: the rest of the rows still get what was kept.
 TEST_F (TrackChainsClosingTest, KeptRowStatesAllGoBackWhenAnotherTrackClosesWhileACopyTakesItsState)
