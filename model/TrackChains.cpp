@@ -209,9 +209,7 @@ TrackChains::~TrackChains()
 {
     {
         const OwnStoreWriter::Batch quitting;
-
-        for (auto& entry : entries)
-            keepEntryStandInStates (*entry);
+        keepEveryEntrysStandInStates();
     }
 
     // The tables are on disk as the chains last asked when they go.
@@ -569,6 +567,25 @@ void TrackChains::keepEntryStandInStates (TrackChainEntry& entry)
     }
 
     keepRowStandInStates (entry);
+}
+
+void TrackChains::keepEveryEntrysStandInStates()
+{
+    // Asked for their states, copies may run a message loop of their own in which entries close:
+    // each entry still there is asked once.
+    std::vector<const TrackChainEntry*> all;
+
+    for (const auto& entry : entries)
+        all.push_back (entry.get());
+
+    for (const auto* wanted : all)
+    {
+        const auto it =
+            std::find_if (entries.begin(), entries.end(), [wanted] (const auto& e) { return e.get() == wanted; });
+
+        if (it != entries.end())
+            keepEntryStandInStates (**it);
+    }
 }
 
 void TrackChains::keepRowStandInStates (TrackChainEntry& entry)

@@ -528,6 +528,7 @@ private:
     void postPump();
     int scoreOf (const TrackChainEntry& entry) const;
     void keepEntryStandInStates (TrackChainEntry& entry);
+    void keepEveryEntrysStandInStates();
     void keepRowStandInStates (TrackChainEntry& entry);
     void startTickIfNeeded();
     /** closeEntry by the entry, once however often it is asked meanwhile; with keepRowStates,

@@ -395,9 +395,7 @@ void TrackChains::removeReturnStandIn (const TrackRef& ref)
 void TrackChains::keepStandInStates()
 {
     const OwnStoreWriter::Batch closing;
-
-    for (auto& entry : entries)
-        keepEntryStandInStates (*entry);
+    keepEveryEntrysStandInStates();
 }
 
 void TrackChains::setReturnSwitchedOff (const TrackRef& ref, bool off)

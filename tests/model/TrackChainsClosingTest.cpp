@@ -23,11 +23,11 @@ namespace
 class FakePlugin final : public juce::AudioPluginInstance
 {
 public:
-    explicit FakePlugin (int latency = 0, std::function<void()> takingState = {})
+    explicit FakePlugin (int latency = 0, std::function<void()> takingState = {}, std::function<void()> tellingState = {})
         : juce::AudioPluginInstance (BusesProperties()
                                          .withInput ("In", juce::AudioChannelSet::stereo())
                                          .withOutput ("Out", juce::AudioChannelSet::stereo())),
-          takingState (std::move (takingState))
+          takingState (std::move (takingState)), tellingState (std::move (tellingState))
     {
         setLatencySamples (latency);
     }
@@ -47,7 +47,11 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
+    void getStateInformation (juce::MemoryBlock&) override
+    {
+        if (tellingState)
+            tellingState();
+    }
 
     void setStateInformation (const void*, int) override
     {
@@ -56,7 +60,7 @@ public:
     }
 
 private:
-    std::function<void()> takingState;
+    std::function<void()> takingState, tellingState;
 };
 
 std::shared_ptr<MonitorSlot> pluginCopy (int latency = 0)
@@ -1052,6 +1056,41 @@ TEST_F (TrackChainsClosingTest, ATrackClosedWhileACopyLeavesItsRowKeepsTheChange
         EXPECT_TRUE (c.stored (*chains, key)) << "the change is stored";
         chains.reset();
     }
+}
+
+// Keeping what the user set on every track's plug-ins asks each copy's code for its state, which
+// may run a message loop of its own in which a posted call closes a track: every track still
+// there has its plug-in's state kept.
+TEST_F (TrackChainsClosingTest, EveryTrackLeftHasItsPlugInsStateKeptThoughOneClosedMeanwhile)
+{
+    makeStoring();
+    juce::String message;
+    const auto lead = track ("Lead", 0);
+    const auto bass = track ("Bass", 1);
+    put (lead, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    put (bass, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    ASSERT_TRUE (chains->addVst3Class (lead, testGainClass(), message)) << message;
+    ASSERT_TRUE (chains->addVst3Class (bass, testGainClass(), message)) << message;
+
+    // The lead's added plug-in closes its own track while it tells its state.
+    bool closing = true;
+    auto& leadAdded = chains->entryFor (lead)->rows[1];
+    const auto closeLead = [this, &closing, lead]
+    {
+        if (std::exchange (closing, false))
+            chains->closeTrack (lead);
+    };
+    leadAdded.slot = std::make_shared<MonitorSlot> (std::make_unique<FakePlugin> (0, nullptr, closeLead), "Plug-in");
+    const auto& bassAdded = chains->entryFor (bass)->rows[1];
+    const auto bassKey = bassAdded.addedKey;
+    bassAdded.slot->getProcessor().getParameters()[0]->setValue (0.3f);
+
+    chains->keepStandInStates();
+    EXPECT_FALSE (closing);
+    EXPECT_EQ (chains->findEntry (lead), nullptr);
+    const auto kept = findStandIn (chains->deviceStandInTable(), project, bassKey);
+    ASSERT_TRUE (kept.has_value());
+    EXPECT_FALSE (kept->state.isEmpty()) << "the bass's plug-in has its state kept";
 }
 
 // A copy given back what was set on it here runs the plug-in's code, which may run a message loop
