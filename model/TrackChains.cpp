@@ -209,9 +209,7 @@ TrackChains::~TrackChains()
 {
     {
         const OwnStoreWriter::Batch quitting;
-
-        for (auto& entry : entries)
-            keepEntryStandInStates (*entry);
+        keepEveryEntrysStandInStates();
     }
 
     // The tables are on disk as the chains last asked when they go.
@@ -307,8 +305,11 @@ void TrackChains::dropSpareEntries()
 
     for (;;)
     {
-        const auto tracks =
-            std::count_if (entries.begin(), entries.end(), [] (const auto& e) { return !e->ref.isReturn; });
+        // One being closed already (its copies' code runs this) is gone for the count.
+        const auto closing = [this] (const TrackChainEntry& e)
+        { return std::find (entriesClosing.begin(), entriesClosing.end(), &e) != entriesClosing.end(); };
+        const auto tracks = std::count_if (entries.begin(), entries.end(),
+                                           [&closing] (const auto& e) { return !e->ref.isReturn && !closing (*e); });
 
         if (tracks <= setup.maxKeptEntries || entries.size() <= 1)
             break;
@@ -319,7 +320,7 @@ void TrackChains::dropSpareEntries()
         {
             const auto& e = *entries[i];
 
-            if (e.ref.isReturn || isKeptTrack (e) || e.loadFirst)
+            if (e.ref.isReturn || isKeptTrack (e) || e.loadFirst || closing (e))
                 continue;
 
             if (!oldest || e.useStamp < entries[*oldest]->useStamp)
@@ -329,9 +330,7 @@ void TrackChains::dropSpareEntries()
         if (!oldest)
             break;
 
-        // Asked for again, the track loads with what the user set on its rows.
-        keepClosedCopyStates (*entries[*oldest]);
-        closeEntry (*oldest);
+        closeEntryOf (entries[*oldest].get(), true);
         closedAny = true;
     }
 
@@ -344,7 +343,28 @@ void TrackChains::closeEntry (size_t index)
     if (index >= entries.size())
         return;
 
-    auto& entry = *entries[index];
+    closeEntryOf (entries[index].get(), false);
+}
+
+void TrackChains::closeEntryOf (TrackChainEntry* closing, bool keepRowStates)
+{
+    // Keeping its copies' states and closing their windows runs plug-ins' code, which may run a
+    // message loop of its own in which entries close: this one is closed once, and found again
+    // by its address, as the others may have moved it.
+    if (std::find (entriesClosing.begin(), entriesClosing.end(), closing) != entriesClosing.end())
+    {
+        if (std::find (closesAsked.begin(), closesAsked.end(), closing) == closesAsked.end())
+            closesAsked.push_back (closing);
+
+        return;
+    }
+
+    entriesClosing.push_back (closing);
+    auto& entry = *closing;
+
+    // Asked for again, the track loads with what the user set on its rows.
+    if (keepRowStates)
+        keepClosedCopyStates (entry);
 
     if (job != nullptr && entryFor (job->ref) == &entry)
         endJob();
@@ -359,7 +379,10 @@ void TrackChains::closeEntry (size_t index)
                                              [&entry] (const auto& kept) { return isSameTrack (kept.ref, entry.ref); }),
                              pendingLoadStates.end());
 
-    entries.erase (entries.begin() + (std::ptrdiff_t)index);
+    entriesClosing.erase (std::find (entriesClosing.begin(), entriesClosing.end(), closing));
+    closesAsked.erase (std::remove (closesAsked.begin(), closesAsked.end(), closing), closesAsked.end());
+    entries.erase (
+        std::find_if (entries.begin(), entries.end(), [closing] (const auto& e) { return e.get() == closing; }));
 
     if (entries.empty())
         stopTimer();
@@ -399,6 +422,10 @@ void TrackChains::syncReturnEntries()
 
     for (auto i = entries.size(); i-- > 0;)
     {
+        // Closing one may close others (see closeEntryOf).
+        if (i >= entries.size())
+            continue;
+
         if (entries[i]->ref.isReturn && !isWanted (entries[i]->ref))
         {
             closeEntry (i);
@@ -542,8 +569,31 @@ void TrackChains::keepEntryStandInStates (TrackChainEntry& entry)
     keepRowStandInStates (entry);
 }
 
+void TrackChains::keepEveryEntrysStandInStates()
+{
+    // Asked for their states, copies may run a message loop of their own in which entries close:
+    // each entry still there is asked once.
+    std::vector<const TrackChainEntry*> all;
+
+    for (const auto& entry : entries)
+        all.push_back (entry.get());
+
+    for (const auto* wanted : all)
+    {
+        const auto it =
+            std::find_if (entries.begin(), entries.end(), [wanted] (const auto& e) { return e.get() == wanted; });
+
+        if (it != entries.end())
+            keepEntryStandInStates (**it);
+    }
+}
+
 void TrackChains::keepRowStandInStates (TrackChainEntry& entry)
 {
+    // Taken first: a copy's code, asked for its state, may run a message loop of its own in
+    // which the rows change or the entry closes.
+    std::vector<std::pair<juce::String, std::shared_ptr<MonitorSlot>>> copies;
+
     for (const auto& row : entry.rows)
     {
         if (row.slot == nullptr)
@@ -555,8 +605,13 @@ void TrackChains::keepRowStandInStates (TrackChainEntry& entry)
         const auto key = row.addedKey.isNotEmpty() ? row.addedKey : row.standInKey;
 
         if (key.isNotEmpty())
-            keepStandInState (deviceStandIns, entry.ref.projectFile, key, stateOf (*row.slot));
+            copies.emplace_back (key, row.slot);
     }
+
+    const auto projectFile = entry.ref.projectFile;
+
+    for (const auto& [key, copy] : copies)
+        keepStandInState (deviceStandIns, projectFile, key, stateOf (*copy));
 }
 
 // The job queue --------------------------------------------------------------------------
@@ -943,9 +998,14 @@ void TrackChains::takeReadChain (TrackChainEntry& entry, ReadAnswer& answer)
         if (job->reuseMap[i] < 0 && job->chain.devices[i].isCopyablePlugin())
             ++entry.toLoadCount;
 
+    const auto ref = entry.ref;
+
     if (holdUnarmedPlugins (entry))
     {
-        const auto ref = entry.ref;
+        // Closed as its copies went: its job ended with it.
+        if (job == nullptr)
+            return;
+
         endJob();
 
         if (onChainReady)
@@ -1009,6 +1069,9 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
     {
         // The copies go until the track is armed: what the user set on stand-ins stays, and so do
         // the rows' switches, keep-on choices and edited copies, as when idle copies close.
+        // That runs their code, which may run a message loop of its own in which the track
+        // closes: it closes once they are gone.
+        entriesClosing.push_back (&entry);
         keepEntryStandInStates (entry);
         keepClosedCopyStates (entry);
 
@@ -1018,6 +1081,16 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
         entry.rows.clear();
         entry.returnStandIn.reset();
         ++entry.copiesGeneration;
+        entriesClosing.erase (std::find (entriesClosing.begin(), entriesClosing.end(), &entry));
+
+        if (const auto asked = std::find (closesAsked.begin(), closesAsked.end(), &entry); asked != closesAsked.end())
+        {
+            closesAsked.erase (asked);
+            closeEntryOf (&entry, false);
+            syncReturnEntries();
+            tellChanged();
+            return true;
+        }
     }
 
     // Armed, it is read afresh from state 0: a reread still wanted would read it once more.

@@ -461,6 +461,8 @@ private:
     StandInTable ownEffectSettings;
 
     std::vector<std::unique_ptr<TrackChainEntry>> entries;
+    std::vector<const TrackChainEntry*> entriesClosing; // while their copies' code runs
+    std::vector<const TrackChainEntry*> closesAsked;    // of those, by that code's message loops
     std::vector<TrackRef> keptTracks;
 
     CrashGuard guard;
@@ -520,12 +522,18 @@ private:
     ChainRow reuseRow (TrackChainEntry& entry, size_t deviceIndex, int oldRow);
     void announce (TrackChainEntry& entry);
     void measureAndAnnounce (TrackChainEntry& entry);
+    /** Hands copies to onCopiesGone; false when the entry closed meanwhile. */
+    bool letCopiesGo (const std::vector<std::shared_ptr<MonitorSlot>>& copies, const TrackChainEntry& entry);
     ChainRow* rowOf (const TrackRef& ref, int rowIndex, TrackChainEntry** entry = nullptr);
     void postPump();
     int scoreOf (const TrackChainEntry& entry) const;
     void keepEntryStandInStates (TrackChainEntry& entry);
+    void keepEveryEntrysStandInStates();
     void keepRowStandInStates (TrackChainEntry& entry);
     void startTickIfNeeded();
+    /** closeEntry by the entry, once however often it is asked meanwhile; with keepRowStates,
+        its rows' states are kept for its next load first. */
+    void closeEntryOf (TrackChainEntry* entry, bool keepRowStates);
     bool closeEntriesWhere (const std::function<bool (const TrackChainEntry&)>& shouldClose, bool planReturns);
 
     JUCE_DECLARE_NON_COPYABLE (TrackChains)

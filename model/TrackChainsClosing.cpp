@@ -147,6 +147,10 @@ bool TrackChains::closeEntriesWhere (const std::function<bool (const TrackChainE
 
     for (auto i = entries.size(); i-- > 0;)
     {
+        // Closing one may close others (see closeEntryOf).
+        if (i >= entries.size())
+            continue;
+
         if (!shouldClose (*entries[i]))
             continue;
 
@@ -233,6 +237,9 @@ int TrackChains::closeUnarmedCopies()
 
     for (auto i = entries.size(); i-- > 0;)
     {
+        if (i >= entries.size())
+            continue;
+
         auto& entry = *entries[i];
 
         if (entry.ref.isReturn || isPresetEditRef (entry) || isKeptTrack (entry) ||
@@ -251,9 +258,8 @@ int TrackChains::closeUnarmedCopies()
         if (!hasPluginCopies (entry) && !sendsToReturnWithCopies (entry))
             continue;
 
-        keepClosedCopyStates (entry);
         closedNames.insert (0, entry.ref.name);
-        closeEntry (i);
+        closeEntryOf (&entry, true);
         ++closed;
     }
 
@@ -499,9 +505,11 @@ std::optional<KeptRowState> TrackChains::keptRowStateOf (const TrackChainEntry& 
     {
         const auto& device = entry.chain.devices[(size_t)rowIndex];
         kept.copyEdited = true;
-        kept.copyState = stateOf (*row.slot);
         kept.savedProcessorState = device.processorState;
         kept.savedControllerState = device.controllerState;
+        // Last, and held: the copy's code may run a message loop of its own in which the entry closes.
+        const auto copy = row.slot;
+        kept.copyState = stateOf (*copy);
     }
 
     if (kept.switchedHere == std::optional<bool> (true) || kept.keepOn || kept.copyEdited)
@@ -555,16 +563,22 @@ void TrackChains::applyKeptRowState (TrackChainEntry& entry, int rowIndex, const
 
 void TrackChains::keepRowStates (TrackChainEntry& entry, const std::vector<int>& reuse)
 {
-    auto it = std::find_if (pendingLoadStates.begin(), pendingLoadStates.end(),
-                            [&entry] (const auto& kept) { return isSameTrack (kept.ref, entry.ref); });
+    const auto isEntrys = [ref = entry.ref] (const auto& kept) { return isSameTrack (kept.ref, ref); };
+    auto it = std::find_if (pendingLoadStates.begin(), pendingLoadStates.end(), isEntrys);
 
-    if (it == pendingLoadStates.end())
+    // Filled aside: an edited copy's code, asked for its state, may run a message loop of its
+    // own in which tracks close, and their records with them.
+    KeptRowStates record;
+
+    if (it != pendingLoadStates.end())
     {
-        KeptRowStates record;
+        record = std::move (*it);
+        pendingLoadStates.erase (it);
+    }
+    else
+    {
         record.ref = entry.ref;
         record.fileTime = entry.fileTime;
-        pendingLoadStates.push_back (std::move (record));
-        it = std::prev (pendingLoadStates.end());
     }
 
     for (int i = 0; i < (int)entry.rows.size(); ++i)
@@ -577,59 +591,68 @@ void TrackChains::keepRowStates (TrackChainEntry& entry, const std::vector<int>&
         if (device < 0)
             continue;
 
-        if (auto kept = keptRowStateOf (entry, i))
-            it->rows[device] = std::move (*kept);
+        auto kept = keptRowStateOf (entry, i);
+
+        // The entry closed meanwhile, and what was kept for it goes with it.
+        if (endRequested)
+            return;
+
+        if (kept.has_value())
+            record.rows[device] = std::move (*kept);
     }
 
-    if (it->rows.empty())
-        pendingLoadStates.erase (it);
+    if (!record.rows.empty())
+        pendingLoadStates.push_back (std::move (record));
 }
 
 void TrackChains::applyKeptRowStates (TrackChainEntry& entry, const std::vector<std::shared_ptr<MonitorSlot>>& copies,
                                       bool final)
 {
-    auto it = std::find_if (pendingLoadStates.begin(), pendingLoadStates.end(),
-                            [&entry] (const auto& kept) { return isSameTrack (kept.ref, entry.ref); });
+    const auto it = std::find_if (pendingLoadStates.begin(), pendingLoadStates.end(),
+                                  [&entry] (const auto& kept) { return isSameTrack (kept.ref, entry.ref); });
 
     if (it == pendingLoadStates.end())
         return;
 
-    if (it->fileTime == entry.fileTime)
+    // Taken out while the copies take their states: their code may run a message loop of its
+    // own in which other tracks close, and their records with them.
+    auto record = std::move (*it);
+    pendingLoadStates.erase (it);
+
+    if (record.fileTime != entry.fileTime)
+        return;
+
+    bool applied = false;
+
+    for (int i = 0; i < (int)entry.rows.size(); ++i)
     {
-        bool applied = false;
+        const auto device = entry.deviceOfRow (i);
+        const auto found = record.rows.find (device);
 
-        for (int i = 0; i < (int)entry.rows.size(); ++i)
-        {
-            const auto device = entry.deviceOfRow (i);
-            const auto found = it->rows.find (device);
+        if (device < 0 || found == record.rows.end() || found->second.rowKey != entry.rows[(size_t)i].rowKey)
+            continue;
 
-            if (device < 0 || found == it->rows.end() || found->second.rowKey != entry.rows[(size_t)i].rowKey)
-                continue;
+        // A row that kept its copy still holds its live state.
+        const auto& slot = entry.rows[(size_t)i].slot;
 
-            // A row that kept its copy still holds its live state.
-            const auto& slot = entry.rows[(size_t)i].slot;
+        if (slot != nullptr && std::find (copies.begin(), copies.end(), slot) != copies.end())
+            continue;
 
-            if (slot != nullptr && std::find (copies.begin(), copies.end(), slot) != copies.end())
-                continue;
+        applyKeptRowState (entry, i, found->second);
 
-            applyKeptRowState (entry, i, found->second);
-
-            // The entry closed meanwhile, and its kept record with it.
-            if (endRequested)
-                return;
-
-            it->rows.erase (found);
-            applied = true;
-        }
-
-        if (applied)
-            applyBypassOnAllRows (entry);
-
-        if (!final && !it->rows.empty())
+        // The entry closed meanwhile: what was kept for it goes with it.
+        if (endRequested)
             return;
+
+        record.rows.erase (found);
+        applied = true;
     }
 
-    pendingLoadStates.erase (it);
+    if (applied)
+        applyBypassOnAllRows (entry);
+
+    if (!final && !record.rows.empty())
+        pendingLoadStates.push_back (std::move (record));
 }
 
 void TrackChains::applyClosedCopyStates (TrackChainEntry& entry)

@@ -199,12 +199,19 @@ void TrackChains::openDeviceStandIns (std::vector<ChainRow>& rows, const TrackCh
     {
         auto& row = rows[i];
 
-        if (row.standInName.isNotEmpty() || row.kind == kindRack)
+        if (row.kind == kindRack)
             continue;
 
         const auto key = chainRowKey (chain, (int)i);
 
-        if (const auto* playing = previousRowWith (previousRows, &ChainRow::standInKey, key))
+        if (row.standInName.isNotEmpty())
+        {
+            // A row kept through a reload keeps its stand-in; one the crash guard left out is
+            // tried again with each load, as a Return's is (Retry reads the track again for it).
+            if (row.slot != nullptr || !row.leftOut || row.standInKey != key)
+                continue;
+        }
+        else if (const auto* playing = previousRowWith (previousRows, &ChainRow::standInKey, key))
         {
             row.putStandIn (*playing, playing->standInName, key);
             continue;

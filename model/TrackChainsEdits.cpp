@@ -75,12 +75,32 @@ void TrackChains::announce (TrackChainEntry& entry)
         onChainReady (ref);
 }
 
+bool TrackChains::letCopiesGo (const std::vector<std::shared_ptr<MonitorSlot>>& copies, const TrackChainEntry& entry)
+{
+    // Their windows close with them, which runs their code: it may run a message loop of its own
+    // in which the track closes. The entry has taken its change already.
+    const auto ref = entry.ref;
+
+    if (onCopiesGone)
+        onCopiesGone (copies);
+
+    return findEntry (ref) == &entry;
+}
+
 void TrackChains::measureAndAnnounce (TrackChainEntry& entry)
 {
     // A hosted plug-in tells its delay once prepared, so copies made while the engine plays are
     // prepared first; measured before, a slow one reads 0 ms and plays.
     if (setup.copiesReady)
+    {
+        const auto ref = entry.ref;
         setup.copiesReady (entry.loadedCopies());
+
+        // Preparing runs the copies' code, which may run a message loop of its own in which the
+        // track closes: its copies went with it.
+        if (entryFor (ref) != &entry)
+            return;
+    }
 
     measureRowLatency (entry);
     announce (entry);
@@ -171,11 +191,11 @@ void TrackChains::removeAddedPlugin (const TrackRef& ref, int rowIndex)
 
     const auto taken = std::move (*row);
     entry->rows.erase (entry->rows.begin() + rowIndex);
-
-    if (onCopiesGone && taken.slot != nullptr)
-        onCopiesGone ({taken.slot});
-
     removeStandIn (deviceStandIns, entry->ref.projectFile, taken.addedKey);
+
+    if (taken.slot != nullptr && !letCopiesGo ({taken.slot}, *entry))
+        return;
+
     announce (*entry);
 }
 
@@ -269,12 +289,13 @@ bool TrackChains::replaceDevice (const TrackRef& ref, int rowIndex, const Instal
     }
 
     row = &entry->rows[(size_t)place];
-
-    if (onCopiesGone && row->slot != nullptr && row->slot != row->ownEffect)
-        onCopiesGone ({row->slot});
-
+    const auto replaced = row->slot != row->ownEffect ? row->slot : nullptr;
     row->putStandIn (opened, installedClass.name, key);
     putStandIn (deviceStandIns, entry->ref.projectFile, key, standIn);
+
+    if (replaced != nullptr && !letCopiesGo ({replaced}, *entry))
+        return true;
+
     measureAndAnnounce (*entry);
     return true;
 }
@@ -287,20 +308,23 @@ void TrackChains::removeReplacement (const TrackRef& ref, int rowIndex)
     if (row == nullptr || row->standInName.isEmpty())
         return;
 
-    if (onCopiesGone && row->slot != nullptr)
-        onCopiesGone ({row->slot});
-
+    const auto replacement = row->slot;
     removeStandIn (deviceStandIns, entry->ref.projectFile, row->standInKey);
-
     row->takeStandInAway();
+    const bool ownCopy = row->slot != nullptr;
 
-    if (row->slot == nullptr)
+    if (ownCopy)
+        row->slot->setOff (row->switchedHere.value_or (row->switchedOff));
+
+    if (replacement != nullptr && !letCopiesGo ({replacement}, *entry))
+        return;
+
+    if (!ownCopy)
     {
         announce (*entry);
         return;
     }
 
-    row->slot->setOff (row->switchedHere.value_or (row->switchedOff));
     measureAndAnnounce (*entry);
 }
 
@@ -338,13 +362,15 @@ bool TrackChains::putReturnStandIn (const TrackRef& ref, const InstalledVst3Clas
         return false;
     }
 
-    if (onCopiesGone && entry->returnStandIn.has_value() && entry->returnStandIn->slot != nullptr)
-        onCopiesGone ({entry->returnStandIn->slot});
-
+    const auto previous = entry->returnStandIn.has_value() ? entry->returnStandIn->slot : nullptr;
     entry->returnStandInKey = trackChainKey (entry->chain);
     entry->returnStandIn = std::move (opened);
     entry->returnSwitchedOff = false;
     putStandIn (returnStandIns, entry->ref.projectFile, entry->returnStandInKey, standIn);
+
+    if (previous != nullptr && !letCopiesGo ({previous}, *entry))
+        return true;
+
     measureAndAnnounce (*entry);
     return true;
 }
@@ -356,20 +382,20 @@ void TrackChains::removeReturnStandIn (const TrackRef& ref)
     if (entry == nullptr || !entry->ref.isReturn || !entry->returnStandIn.has_value())
         return;
 
-    if (onCopiesGone && entry->returnStandIn->slot != nullptr)
-        onCopiesGone ({entry->returnStandIn->slot});
-
+    const auto previous = entry->returnStandIn->slot;
     entry->returnStandIn.reset();
     removeStandIn (returnStandIns, entry->ref.projectFile, entry->returnStandInKey);
+
+    if (previous != nullptr && !letCopiesGo ({previous}, *entry))
+        return;
+
     announce (*entry);
 }
 
 void TrackChains::keepStandInStates()
 {
     const OwnStoreWriter::Batch closing;
-
-    for (auto& entry : entries)
-        keepEntryStandInStates (*entry);
+    keepEveryEntrysStandInStates();
 }
 
 void TrackChains::setReturnSwitchedOff (const TrackRef& ref, bool off)

@@ -584,7 +584,14 @@ void TrackChains::finishJob()
     if (job->fromPending)
     {
         keepRowStandInStates (*entry);
+
+        if (ended())
+            return;
+
         keepRowStates (*entry, job->reuseMap);
+
+        if (ended())
+            return;
     }
 
     auto rows = std::move (job->rows);
@@ -607,6 +614,9 @@ void TrackChains::finishJob()
     if (ended())
         return;
 
+    // What the user chose on the playing rows while those plug-ins opened goes along too.
+    takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName);
+
     // Also an own effect a replacement plays in front of: taken away, it plays what was set here.
     if (entry->isTrackOwnChain (originKind))
         for (int i = 0; i < (int)rows.size() && i < (int)chain.devices.size(); ++i)
@@ -628,8 +638,12 @@ void TrackChains::finishJob()
         if (std::find (after.begin(), after.end(), copy) == after.end())
             left.push_back (copy);
 
+    // Their windows close with them, which runs their code too.
     if (!left.empty() && onCopiesGone)
         onCopiesGone (left);
+
+    if (ended())
+        return;
 
     entry->rows = std::move (rows);
     entry->chain = job->chain;

@@ -23,10 +23,11 @@ namespace
 class FakePlugin final : public juce::AudioPluginInstance
 {
 public:
-    explicit FakePlugin (int latency = 0)
+    explicit FakePlugin (int latency = 0, std::function<void()> takingState = {}, std::function<void()> tellingState = {})
         : juce::AudioPluginInstance (BusesProperties()
                                          .withInput ("In", juce::AudioChannelSet::stereo())
-                                         .withOutput ("Out", juce::AudioChannelSet::stereo()))
+                                         .withOutput ("Out", juce::AudioChannelSet::stereo())),
+          takingState (std::move (takingState)), tellingState (std::move (tellingState))
     {
         setLatencySamples (latency);
     }
@@ -46,8 +47,20 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock&) override
+    {
+        if (tellingState)
+            tellingState();
+    }
+
+    void setStateInformation (const void*, int) override
+    {
+        if (takingState)
+            takingState();
+    }
+
+private:
+    std::function<void()> takingState, tellingState;
 };
 
 std::shared_ptr<MonitorSlot> pluginCopy (int latency = 0)
@@ -191,6 +204,68 @@ TEST_F (TrackChainsClosingTest, UnarmedPlugInCopiesCloseUnlessTheyPlayAndTheirCh
     EXPECT_EQ (kept[0].fileTime, juce::Time (2026, 1, 1, 0, 0));
     ASSERT_EQ (kept[0].rows.count (0), 1u);
     EXPECT_EQ (kept[0].rows.at (0).switchedHere, std::optional<bool> (true));
+}
+
+// Closing a track's copies runs plug-ins' code (their windows close), which may run a message
+// loop of its own in which a posted call closes tracks: the same one again, or another. Each
+// track closes once, and the one asked for is the one that goes.
+TEST_F (TrackChainsClosingTest, ATrackClosedWhileAnotherOnesCopiesCloseGoesAndOnlyIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* closing;
+        const char* meanwhile; // closed while the first one's copies go
+        bool closeUnarmed;     // the first one closes as nothing is armed
+        juce::StringArray left;
+    };
+
+    const std::vector<Case> cases{
+        {"an earlier track meanwhile", "Lead", "Bass", false, {"Pad"}},
+        {"the same track again", "Lead", "Lead", false, {"Bass", "Pad"}},
+        {"the earlier one as nothing is armed", "Pad", "Bass", true, {"Lead"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        gone.clear();
+        make();
+        std::map<juce::String, std::shared_ptr<MonitorSlot>> copies;
+        int index = 0;
+
+        for (const auto* name : {"Bass", "Lead", "Pad"})
+        {
+            auto& entry = put (track (name, index++), {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+            copies[name] = entry.rows[0].slot;
+        }
+
+        if (c.closeUnarmed)
+            chains->setKeptTracks ({track ("Lead", 1)});
+
+        const auto meanwhile = track (c.meanwhile, juce::StringArray ({"Bass", "Lead", "Pad"}).indexOf (c.meanwhile));
+        bool once = true;
+        chains->onCopiesGone = [this, &once, meanwhile] (const auto& closed)
+        {
+            gone.insert (gone.end(), closed.begin(), closed.end());
+
+            if (std::exchange (once, false))
+                chains->closeTrack (meanwhile);
+        };
+
+        if (c.closeUnarmed)
+            chains->closeUnarmedCopies();
+        else
+            chains->closeTrack (track (c.closing, 1));
+
+        EXPECT_EQ (entryNames(), c.left);
+
+        for (const auto* name : {c.closing, c.meanwhile})
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), copies[name]), 1)
+                << name << "'s copy left the engine once";
+
+        EXPECT_EQ (gone.size(), juce::String (c.closing) == c.meanwhile ? 1u : 2u);
+    }
 }
 
 TEST_F (TrackChainsClosingTest, TheThirtyThirdClosedTrackPushesTheOldestRecordOut)
@@ -860,6 +935,201 @@ TEST_F (TrackChainsClosingTest, KeptRowStatesGoBackByPlaceForTheSameSaveAndByKey
         // A record is used once, or dropped.
         EXPECT_TRUE (chains->closedCopyStateRecords().empty());
     }
+}
+
+// A plug-in the user adds or puts in a device's place is prepared before it is measured, which
+// runs its code: a message loop of its own in which a posted call closes the track leaves the
+// add or the replacement done, and the gone track untouched and never told ready.
+TEST_F (TrackChainsClosingTest, ATrackClosedWhileAPlugInPutOnItIsPreparedIsLeftAlone)
+{
+    setup.dataFolder = home.dataFolder();
+    ASSERT_TRUE (setup.dataFolder.createDirectory());
+    const auto lead = track ("Lead", 0);
+    bool closing = false;
+    setup.copiesReady = [this, &closing, lead] (const auto&)
+    {
+        if (std::exchange (closing, false))
+            chains->closeTrack (lead);
+    };
+
+    for (const bool replacing : {false, true})
+    {
+        SCOPED_TRACE (replacing ? "a device replaced" : "a plug-in added");
+        gone.clear();
+        announced.clear();
+        make();
+        chains->onChainReady = [this] (const TrackRef& ref) { announced.push_back (ref); };
+        put (lead, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+
+        closing = true;
+        juce::String message;
+        EXPECT_TRUE (replacing ? chains->replaceDevice (lead, 0, testGainClass(), message)
+                               : chains->addVst3Class (lead, testGainClass(), message))
+            << message;
+        EXPECT_FALSE (closing) << "the plug-in was prepared";
+        EXPECT_EQ (chains->findEntry (lead), nullptr);
+        EXPECT_TRUE (announced.empty()) << "a track that went is never told ready";
+        EXPECT_EQ (gone.size(), 2u) << "its copies left the engine";
+        chains.reset();
+    }
+}
+
+// A copy that leaves a row closes its window, which runs its code: a message loop of its own in
+// which a posted call closes the track leaves the user's change made and stored, and the gone
+// track untouched and never told ready.
+TEST_F (TrackChainsClosingTest, ATrackClosedWhileACopyLeavesItsRowKeepsTheChangeMade)
+{
+    struct Case
+    {
+        const char* name;
+        bool isReturn;
+        std::function<void (TrackChains&, const TrackRef&)> before, change;
+        std::function<bool (const TrackChains&, const juce::String& rowKey)> stored;
+    };
+
+    juce::String message;
+    const auto deviceKeyStored = [this] (const TrackChains& c, const juce::String& key)
+    { return findStandIn (c.deviceStandInTable(), project, key).has_value(); };
+    const auto returnKeyStored = [this] (const TrackChains& c, const juce::String& key)
+    { return findStandIn (c.returnStandInTable(), project, key).has_value(); };
+
+    const std::vector<Case> cases{
+        {"a device replaced", false, nullptr,
+         [&message] (TrackChains& c, const TrackRef& t) { EXPECT_TRUE (c.replaceDevice (t, 0, testGainClass(), message)); },
+         deviceKeyStored},
+        {"a replacement taken away", false,
+         [&message] (TrackChains& c, const TrackRef& t) { ASSERT_TRUE (c.replaceDevice (t, 0, testGainClass(), message)); },
+         [] (TrackChains& c, const TrackRef& t) { c.removeReplacement (t, 0); },
+         [deviceKeyStored] (const TrackChains& c, const juce::String& key) { return !deviceKeyStored (c, key); }},
+        {"an added plug-in removed", false,
+         [&message] (TrackChains& c, const TrackRef& t) { ASSERT_TRUE (c.addVst3Class (t, testGainClass(), message)); },
+         [] (TrackChains& c, const TrackRef& t) { c.removeAddedPlugin (t, 1); },
+         [this] (const TrackChains& c, const juce::String& key)
+         {
+             const auto keys = standInKeys (c.deviceStandInTable(), project);
+             const auto trackKey = key.upToFirstOccurrenceOf ("|", false, false);
+             return std::none_of (keys.begin(), keys.end(),
+                                  [&trackKey] (const juce::String& k) { return k.startsWith (trackKey + "|+added#"); });
+         }},
+        {"a Return's plug-in replaced", true,
+         [&message] (TrackChains& c, const TrackRef& t)
+         { ASSERT_TRUE (c.putReturnStandIn (t, testGainClass(), message)); },
+         [&message] (TrackChains& c, const TrackRef& t)
+         { EXPECT_TRUE (c.putReturnStandIn (t, testGainClass(), message)); },
+         returnKeyStored},
+        {"a Return's plug-in removed", true,
+         [&message] (TrackChains& c, const TrackRef& t)
+         { ASSERT_TRUE (c.putReturnStandIn (t, testGainClass(), message)); },
+         [] (TrackChains& c, const TrackRef& t) { c.removeReturnStandIn (t); },
+         [returnKeyStored] (const TrackChains& c, const juce::String& key) { return !returnKeyStored (c, key); }},
+    };
+
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        makeStoring();
+        // A track of its own each time: the tables stay on disk from case to case.
+        const auto name = juce::String (c.isReturn ? "Verb " : "Lead ") + juce::String (++number);
+        const auto ref = c.isReturn ? returnTrack (name, number) : track (name, number);
+        auto& entry = put (ref, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+        const auto key = c.isReturn ? trackChainKey (entry.chain) : chainRowKey (entry.chain, 0);
+
+        if (c.before)
+            c.before (*chains, ref);
+
+        bool closing = true;
+        chains->onCopiesGone = [this, &closing, ref] (const auto& copies)
+        {
+            gone.insert (gone.end(), copies.begin(), copies.end());
+
+            if (std::exchange (closing, false))
+                chains->closeTrack (ref);
+        };
+        announced.clear();
+
+        c.change (*chains, ref);
+        EXPECT_FALSE (closing) << "a copy left";
+        EXPECT_EQ (chains->findEntry (ref), nullptr);
+        EXPECT_TRUE (announced.empty()) << "a track that went is never told ready";
+        EXPECT_TRUE (c.stored (*chains, key)) << "the change is stored";
+        chains.reset();
+    }
+}
+
+// Keeping what the user set on every track's plug-ins asks each copy's code for its state, which
+// may run a message loop of its own in which a posted call closes a track: every track still
+// there has its plug-in's state kept.
+TEST_F (TrackChainsClosingTest, EveryTrackLeftHasItsPlugInsStateKeptThoughOneClosedMeanwhile)
+{
+    makeStoring();
+    juce::String message;
+    const auto lead = track ("Lead", 0);
+    const auto bass = track ("Bass", 1);
+    put (lead, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    put (bass, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    ASSERT_TRUE (chains->addVst3Class (lead, testGainClass(), message)) << message;
+    ASSERT_TRUE (chains->addVst3Class (bass, testGainClass(), message)) << message;
+
+    // The lead's added plug-in closes its own track while it tells its state.
+    bool closing = true;
+    auto& leadAdded = chains->entryFor (lead)->rows[1];
+    const auto closeLead = [this, &closing, lead]
+    {
+        if (std::exchange (closing, false))
+            chains->closeTrack (lead);
+    };
+    leadAdded.slot = std::make_shared<MonitorSlot> (std::make_unique<FakePlugin> (0, nullptr, closeLead), "Plug-in");
+    const auto& bassAdded = chains->entryFor (bass)->rows[1];
+    const auto bassKey = bassAdded.addedKey;
+    bassAdded.slot->getProcessor().getParameters()[0]->setValue (0.3f);
+
+    chains->keepStandInStates();
+    EXPECT_FALSE (closing);
+    EXPECT_EQ (chains->findEntry (lead), nullptr);
+    const auto kept = findStandIn (chains->deviceStandInTable(), project, bassKey);
+    ASSERT_TRUE (kept.has_value());
+    EXPECT_FALSE (kept->state.isEmpty()) << "the bass's plug-in has its state kept";
+}
+
+// A copy given back what was set on it here runs the plug-in's code, which may run a message loop
+// of its own in which another track closes: the rest of the rows still get what was kept.
+TEST_F (TrackChainsClosingTest, KeptRowStatesAllGoBackWhenAnotherTrackClosesWhileACopyTakesItsState)
+{
+    make();
+    const auto bass = track ("Bass", 0);
+    const auto lead = track ("Lead", 1);
+    auto& bassEntry = put (bass, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    bassEntry.rows[0].switchedHere = true;
+    auto& entry = put (lead, {device ("Comp"), device ("Delay")},
+                       {rowWith ("Comp", pluginCopy()), rowWith ("Delay", pluginCopy())});
+    auto* watch = chains->copyEditWatchOf (entry.rows[0].slot.get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+    entry.rows[1].switchedHere = true;
+
+    // Both tracks' rows are replaced; the bass's record waits first in line.
+    chains->keepRowStates (bassEntry, {});
+    chains->keepRowStates (entry, {});
+
+    bool closing = true;
+    auto comp = std::make_shared<MonitorSlot> (std::make_unique<FakePlugin> (0,
+                                                                             [this, &closing, bass]
+                                                                             {
+                                                                                 if (std::exchange (closing, false))
+                                                                                     chains->closeTrack (bass);
+                                                                             }),
+                                               "Plug-in");
+    entry.rows = {rowWith ("Comp", comp), rowWith ("Delay", pluginCopy())};
+    chains->setRowKeepOn (entry, 0, false); // watches the new copies
+
+    chains->applyKeptRowStates (entry, {}, true);
+    EXPECT_FALSE (closing) << "the edited copy took its state";
+    EXPECT_EQ (chains->findEntry (bass), nullptr);
+    EXPECT_EQ (entry.rows[1].switchedHere, std::optional<bool> (true));
+    EXPECT_TRUE (entry.rows[1].slot->isOff());
+    EXPECT_TRUE (chains->wasCopyEdited (comp));
 }
 
 TEST_F (TrackChainsClosingTest, AnAddedPlugInPlaysAtTheEndAndIsStoredUnderTheTracksNextNumber)

@@ -1119,3 +1119,225 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileItsCopyTakesItsDawValuesBackIsLeft
     EXPECT_TRUE (log.starting ("HALVERIN: Halverin Test Gain on Vocals").isEmpty()) << log.lines.joinIntoString ("\n");
     EXPECT_NEAR (gainOf (copy), 0.5f, 1e-4f) << "the copy took the values all the same";
 }
+
+// A plug-in the user put in a stock device's place that the crash guard left out opens on Retry,
+// though its row plays on through the reload. Opening it runs its code, which may run a message
+// loop of its own (the very prompt that crashed it, say): a row switched off meanwhile stays off.
+TEST_F (TrackChainsLoadTest, ALeftOutPlugInInADevicesPlaceOpensOnRetryAndARowSwitchedMeanwhileStaysSwitched)
+{
+    auto comp = liveDevice ("Compressor2");
+    comp.ownSettings = settingsToJson (*standInForWord ("compressor"));
+    auto eq = liveDevice ("Eq8");
+    eq.ownSettings = settingsToJson (*standInForWord ("eq"));
+    readsAs ({comp, eq});
+    const auto gainKey = classIdToHex (gainClass);
+    auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+    putStandIn (table, project, chainRowKey (*readChain, 1),
+                {"Vocals", "Halverin Test Gain", gainKey, test::gainBundle().getFullPathName(), {}});
+
+    auto switching = std::make_shared<bool> (false);
+    setup.loadOptions = [this, switching, options = setup.loadOptions]
+    {
+        // The row switched off in the window as the session does it, while the plug-in opens.
+        if (std::exchange (*switching, false))
+        {
+            auto* entry = chains->entryFor (vocals());
+            chains->setRowKeepOn (*entry, 0, true);
+            auto& row = entry->rows[0];
+            row.switchedOff = true;
+            row.switchedHere = true;
+            row.applyBypass();
+        }
+
+        return options();
+    };
+    make();
+    chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+    chains->setKeptTracks ({vocals()});
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    ASSERT_TRUE (entry->rows[1].leftOut);
+    EXPECT_EQ (entry->rows[1].standInName, "Halverin Test Gain");
+    const auto ownComp = entry->rows[0].slot;
+    ASSERT_NE (ownComp, nullptr);
+    EXPECT_FALSE (ownComp->isOff());
+
+    const auto before = chainsReady.size();
+    *switching = true;
+    chains->retryPlugin (gainKey);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_FALSE (*switching) << "the plug-in opened";
+    EXPECT_FALSE (entry->rows[1].leftOut);
+    ASSERT_NE (entry->rows[1].slot, nullptr);
+    EXPECT_EQ (entry->rows[1].standInName, "Halverin Test Gain");
+    EXPECT_EQ (entry->rows[1].loadWords.status, "Added");
+
+    EXPECT_EQ (entry->rows[0].slot, ownComp) << "the compressor played on";
+    EXPECT_EQ (entry->rows[0].switchedHere, std::optional<bool> (true));
+    EXPECT_TRUE (ownComp->isOff());
+}
+
+// The copies a save took off the track leave with their windows, which runs their code: a track
+// closed meanwhile ends its load there and is never told ready.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileTheCopiesASaveTookOffGoEndsItsLoadThere)
+{
+    readsAs ({gainDevice (0.1f, "Lead Gain"), gainDevice (0.5f)});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->loadedCopies().size(), 2u);
+    const auto copies = entry->loadedCopies();
+
+    bool closing = true;
+    chains->onCopiesGone = [this, &closing] (const auto& closed)
+    {
+        gone.insert (gone.end(), closed.begin(), closed.end());
+
+        if (std::exchange (closing, false))
+            chains->closeTrack (vocals());
+    };
+    chainsReady.clear();
+    readsAs ({gainDevice (0.5f)});
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this, &closing] { return !closing && chains->currentJob() == nullptr; },
+                                            30000));
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_TRUE (chainsReady.empty()) << "a track that went is never told ready";
+    EXPECT_NE (std::find (gone.begin(), gone.end(), copies[0]), gone.end());
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), copies[1]), 1) << "the copy the save kept left with its track";
+}
+
+namespace
+{
+// A plug-in that tells when it is asked for its state.
+class StateTellingInstance final : public test::StateInstance
+{
+public:
+    explicit StateTellingInstance (std::function<void()> onAsked) : asked (std::move (onAsked)) {}
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        StateInstance::getStateInformation (state);
+        asked();
+    }
+
+private:
+    std::function<void()> asked;
+};
+} // namespace
+
+// A chain edited in the window loads in place of the saved one, and the rows it leaves keep what
+// was set on them: their copies' code is asked for their states, and may run a message loop of
+// its own in which a posted call closes the track. The load ends right there.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileAnEditedChainKeepsTheStatesOfTheRowsItLeavesEndsItsLoadThere)
+{
+    auto closing = std::make_shared<bool> (false);
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = [this, closing] (const ChainDevice& device, const LoadOptions&)
+    {
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.instance = std::make_unique<StateTellingInstance> (
+            [this, closing]
+            {
+                if (std::exchange (*closing, false))
+                    chains->closeTrack (vocals());
+            });
+        return loaded;
+    };
+    ChainDevice squash;
+    squash.kind = kindVst3;
+    squash.name = "Squash";
+    auto crush = squash;
+    crush.name = "Crush";
+    readsAs ({squash, crush});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    const auto copies = entry->loadedCopies();
+    ASSERT_EQ (copies.size(), 2u);
+    auto* watch = chains->copyEditWatchOf (copies[0].get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+
+    // Squash taken off in the window: Crush plays on alone, with its copy.
+    auto kept = entry->chain.devices[1];
+    kept.sourceIndex = 1;
+    TrackChain edited;
+    edited.name = "Vocals";
+    edited.devices = {kept};
+    chainsReady.clear();
+    gone.clear();
+    *closing = true;
+    ASSERT_TRUE (chains->putEditedChain (vocals(), edited));
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this, closing] { return !*closing && chains->currentJob() == nullptr; },
+                                            30000));
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_TRUE (chainsReady.empty()) << "a track that went is never told ready";
+
+    for (const auto& copy : copies)
+        EXPECT_EQ (std::count (gone.begin(), gone.end(), copy), 1) << "each copy left the engine once";
+}
+
+// A save that brings a plug-in to a track that isn't armed holds its copies until it is armed,
+// keeping what was set on them: an edited copy's code is asked for its state, and may run a
+// message loop of its own in which a posted call closes the track. It closes once its copies are
+// gone, with the edit kept for its next load.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileASaveHoldsItsCopiesClosesOnceTheyAreGone)
+{
+    auto closing = std::make_shared<bool> (false);
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = [this, closing] (const ChainDevice& device, const LoadOptions&)
+    {
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.instance = std::make_unique<StateTellingInstance> (
+            [this, closing]
+            {
+                if (std::exchange (*closing, false))
+                    chains->closeTrack (vocals());
+            });
+        return loaded;
+    };
+    ChainDevice squash;
+    squash.kind = kindVst3;
+    squash.name = "Squash";
+    readsAs ({squash});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    const auto copies = entry->loadedCopies();
+    ASSERT_EQ (copies.size(), 1u);
+    auto* watch = chains->copyEditWatchOf (copies[0].get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+
+    auto crush = squash;
+    crush.name = "Crush";
+    readsAs ({squash, crush});
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+    chainsReady.clear();
+    gone.clear();
+    *closing = true;
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this, closing] { return !*closing && chains->currentJob() == nullptr; },
+                                            30000));
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_TRUE (chainsReady.empty()) << "a track that went is never told ready";
+    EXPECT_EQ (gone, copies) << "its copy left the engine once";
+    ASSERT_EQ (chains->closedCopyStateRecords().size(), 1u);
+    const auto& kept = chains->closedCopyStateRecords().front();
+    ASSERT_EQ (kept.rows.count (0), 1u);
+    EXPECT_TRUE (kept.rows.at (0).copyEdited);
+}
