@@ -201,7 +201,12 @@ function Protocol:readHello(now)
     if type(hello) == "table" and hello.cmd == "tolven_hello" then
       self.lastHelloText = text
       self.hello = hello
-      self.helloChangedAt = now
+      -- A hello counts from when HALVERIN wrote it: one left by a copy that ended without its
+      -- "bye" (a crash) is old news at REAPER's start, and no track goes quiet for it.
+      local age = 0
+      local wall = self.daw.wallClock and self.daw.wallClock()
+      if type(hello.time) == "number" and wall then age = math.max(0, wall - hello.time) end
+      self.helloChangedAt = now - age
     end
   end
   local alive = self.hello and not self.hello.bye and now - (self.helloChangedAt or now) < FOLLOW_FOR
@@ -373,6 +378,9 @@ local function reaperLayer()
   local layer = {}
 
   function layer.linkFolder() return r.GetResourcePath() .. "/Scripts/Quorlin/tolven-link" end
+
+  -- Seconds since 1970, as HALVERIN stamps its hello.
+  function layer.wallClock() return os.time() end
 
   function layer.readFile(path)
     local f = io.open(path, "rb")

@@ -918,6 +918,54 @@ TEST (ReaperPeerScript, TheMonitoringGoesBackAsItWasAndOneOffAlreadyIsLeftAlone)
     }
 }
 
+// A hello counts from the time HALVERIN wrote it: one left by a copy that ended without "bye"
+// silences nothing when REAPER starts, while a fresh one is followed at once.
+TEST (ReaperPeerScript, AHelloLeftByACopyThatEndedWithoutByeSilencesNothing)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const struct
+    {
+        int ageSeconds;
+        const char* follows;
+        std::vector<int> set;
+    } cases[] = {{3600, "", {}}, {0, "r1", {0, 1}}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.ageSeconds);
+        const test::TemporaryHome home;
+        const auto resources = home.home().getChildFile ("REAPER");
+        const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+        ASSERT_TRUE (exchange.createDirectory());
+        const auto written = (double)juce::Time::currentTimeMillis() / 1000.0 - c.ageSeconds;
+        exchange.getChildFile ("hello.json")
+            .replaceWithText (R"j({"cmd":"tolven_hello","id":1,"time":)j" + juce::String (written, 3) +
+                              R"j(,"version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)j"
+                              R"j("monitoring":[{"index":0,"name":"Vocal"}],"ready":[],"know":[],"requests":[]})j");
+
+        ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                             {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                              platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal"},
+                             {});
+        ASSERT_TRUE (script.start());
+
+        const auto state = [&] { return parseJson (exchange.getChildFile ("reaper.json").loadFileAsString())["state"]; };
+        ASSERT_TRUE (waitFor ([&] { return state().isObject(); })) << script.output();
+        EXPECT_EQ (state()["follows"].toString(), c.follows);
+
+        exchange.getChildFile ("hello.json")
+            .replaceWithText (
+                R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
+        EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+        EXPECT_EQ (monitorLines (script, "Vocal"), c.set) << script.output();
+    }
+}
+
 // A held track deleted in REAPER and brought back by REAPER's undo comes back with its monitoring
 // off: the script holds it again when the program still plays it, and gives its monitoring back
 // when the program let go of it meanwhile.
