@@ -227,6 +227,9 @@ void ControllerLook::applyColourChoice (TolvenFace::ColourTarget target, juce::C
 
 void ControllerLook::closeColourPicker()
 {
+    // The picker took the keys from the face: they go back, unless the user went elsewhere.
+    const bool keysInPicker =
+        colourPicker != nullptr && (colourPicker->hasKeyboardFocus (true) || colourPicker->hadKeysAtClose());
     if (colourPicker != nullptr)
         colourPicker->finish();
 
@@ -236,6 +239,8 @@ void ControllerLook::closeColourPicker()
     colourPickTarget.reset();
     context.face().setColourPickOpen (std::nullopt);
     context.saveWindowSettings();
+    if (keysInPicker)
+        context.face().grabKeyboardFocus();
     // The screen reader's focus goes back to where the keyboard is.
     context.face().askScreenReaderFocus();
 }

@@ -380,7 +380,7 @@ void TolvenColourPicker::openInWindow (juce::Rectangle<int> area, float scale)
 {
     finish();
     ++openings;
-    keyboardUsed = closing = false;
+    keyboardUsed = closing = keysAtClose = false;
     keyTarget = 0;
     // The colour was set while the last opening's typing still held the field: the text shown is
     // this colour's, not what was typed then.
@@ -418,13 +418,15 @@ void TolvenColourPicker::watch()
         if (!buttonsReleased || dragTarget != 2 || holder->getScreenBounds().contains (probe.pointer()))
             return;
     }
-    close();
+    close (true);
 }
 
-void TolvenColourPicker::close()
+void TolvenColourPicker::close (bool focusLeft)
 {
     if (closing)
         return;
+    // Read before the window hides: hiding takes the keys away.
+    keysAtClose = !focusLeft && hasKeyboardFocus (true);
     if (holder == nullptr)
     {
         if (onClose)

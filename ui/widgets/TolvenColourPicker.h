@@ -51,6 +51,9 @@ public:
                                            juce::Rectangle<int> area);
     void openInWindow (juce::Rectangle<int> area, float scale);
     void finish();
+    /** Whether it held the keys when it last closed by a key or a click of this program's; not
+        when it closed because the focus went elsewhere. */
+    bool hadKeysAtClose() const noexcept { return keysAtClose; }
 
     bool handleKey (const juce::KeyPress& key);
     /** One look of the watch: closes when the window lost the focus it had, or on a press outside
@@ -97,6 +100,7 @@ private:
     int openings = 0; // counts openInWindow: a close posted for one opening leaves the next alone
     bool hadFocus = false;
     bool buttonsReleased = false;
+    bool keysAtClose = false;
     std::unique_ptr<popup::FieldLook> fieldLook;
     std::unique_ptr<popup::Field> field;
     std::unique_ptr<popup::Window> holder;
@@ -110,7 +114,7 @@ private:
     void report (bool final);
     void apply (juce::Point<float> p, bool final);
     void setKeyTarget (int target);
-    void close();
+    void close (bool focusLeft = false);
     void closeWindow();
     void paintHues (juce::Graphics& g, juce::Rectangle<float> rect);
 

@@ -1278,6 +1278,43 @@ TEST_F (ControllerRig, ThePressThatClosesTheColourPickerReachesNothingUnderIt)
     content.removeFromDesktop();
 }
 
+// The picker takes the keys while it is open; shut by a key, it hands them back to the face,
+// so the next Tab moves on in the window instead of going nowhere.
+TEST_F (ControllerRig, AKeyThatShutsTheColourPickerGivesTheKeysBackToTheFace)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    start();
+    controller->openSettings();
+    auto& face = controller->windowFace();
+    auto& content = controller->mainWindow().content();
+    content.addToDesktop (0);
+    content.setVisible (true);
+    content.toFront (true);
+    face.grabKeyboardFocus();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return face.hasKeyboardFocus (true); }, 3000));
+
+    for (const int code : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+    {
+        SCOPED_TRACE (code);
+        face.onPickColour (ui::TolvenFace::ColourTarget::background, {19, 300, 366, 30});
+        auto* picker = controller->look().colourPickerMade();
+        ASSERT_NE (picker, nullptr);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return picker->hasKeyboardFocus (true); }, 3000));
+        EXPECT_FALSE (face.hasKeyboardFocus (true));
+
+        // The key as the system hands it to the picker's window.
+        auto* peer = picker->getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (juce::KeyPress (code));
+        ASSERT_TRUE (test::runMessageLoopUntil ([] { return !ui::colourPickInProgress(); }, 3000));
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return face.hasKeyboardFocus (true); }, 3000))
+            << "the face has the keys again";
+    }
+    content.removeFromDesktop();
+}
+
 TEST_F (ControllerRig, AClosedWindowOpensAgainWithoutItsSettingsPage)
 {
     start();

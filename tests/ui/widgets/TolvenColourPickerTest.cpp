@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -218,6 +220,32 @@ namespace
         picker.watch();
         test::runMessageLoopUntil ([this] { return closes > 0; }, 2000);
         EXPECT_EQ (closes, 1);
+    }
+
+    // Shut by its own key it held the keys, and the window takes them back; shut because the
+    // focus went to another program, it answers no even before JUCE has heard of the loss, so
+    // nothing is taken from that program.
+    TEST_F (PickerTest, ItHeldTheKeysAtItsCloseOnlyWhenTheFocusDidNotLeave)
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+
+        picker.openInWindow ({900, 600, 404, 256}, 1.0f);
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return picker.hasKeyboardFocus (true); }, 3000));
+        EXPECT_TRUE (picker.handleKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+        test::runMessageLoopUntil ([this] { return closes > 0; }, 2000);
+        EXPECT_TRUE (picker.hadKeysAtClose());
+
+        picker.openInWindow ({900, 600, 404, 256}, 1.0f);
+        EXPECT_FALSE (picker.hadKeysAtClose()) << "a new opening starts afresh";
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return picker.hasKeyboardFocus (true); }, 3000));
+        focused = true;
+        picker.watch();
+        focused = false;
+        picker.watch();
+        test::runMessageLoopUntil ([this] { return closes > 1; }, 2000);
+        EXPECT_EQ (closes, 2);
+        EXPECT_FALSE (picker.hadKeysAtClose());
     }
 
     // The controller opens the picker again (finish, then openInWindow) on a swatch's click that
