@@ -845,7 +845,9 @@ void TolvenLiveLink::takeAnswerArrived (const LiveTakeAnswer& answer)
         auto match = std::find_if (pendingTakes.begin(), pendingTakes.end(),
                                    [&] (const PendingTake& p) { return p.id == answer.id; });
 
-        if (match == pendingTakes.end())
+        // Only an answer without id is matched by its command and take: one whose id matches
+        // nothing answers a command already given up on, not a newer one of that take.
+        if (match == pendingTakes.end() && answer.id < 0)
             match = std::find_if (pendingTakes.begin(), pendingTakes.end(),
                                   [&] (const PendingTake& p) { return p.cmd == name && p.take == answer.take; });
 

@@ -5,7 +5,8 @@
 // once the command has been carried out, as the real one does.
 //
 // Commands: {"hello": {...}} (HALVERIN's hello, cut into SysEx parts), {"track": [index, key,
-// value]}, {"plugin": name}, {"param": [place, key, value]}, {"goodbye": true}.
+// value]}, {"plugin": name}, {"param": [place, key, value]}, {"goodbye": true}, {"wait": ms} (the
+// script's clock moves on, then Cubase calls its idle callback, unless "idle" is false as in Cubase 12).
 //
 // usage: NODE_PATH=<peers>/cubase node cubase_protocol_host.js SCRIPT COMMANDS
 "use strict"
@@ -19,6 +20,7 @@ function print(object) {
 
 const fromScript = new script.Assembler()
 const echoes = []
+let clock = 1000000
 const protocol = new script.Protocol(
     (bytes) => {
         const framed = bytes[0] === 0xf0 && bytes[bytes.length - 1] === 0xf7 &&
@@ -35,6 +37,9 @@ const protocol = new script.Protocol(
         setMonitor(index, on) {
             print({ monitor: [index, on] })
             echoes.push([index, on ? "in" : "off"])
+        },
+        now() {
+            return clock
         },
     })
 
@@ -55,6 +60,10 @@ commands.forEach((line, n) => {
         protocol.setParam(command.param[0], command.param[1], command.param[2])
     } else if (command.goodbye) {
         protocol.goodbye()
+    } else if (command.wait !== undefined) {
+        clock += command.wait
+        if (command.idle !== false && protocol.idle)
+            protocol.idle()
     }
     while (echoes.length > 0) {
         const [index, monitor] = echoes.shift()

@@ -12,6 +12,7 @@ var MOST_PENDING = 8
 var BANK = 8
 var PARAMS_AT_ONCE = 16
 var MOST_ANSWERED = 64
+var FOLLOW_FOR_MS = 5000 // HALVERIN says hello every second: this long without one, it is gone
 
 //-----------------------------------------------------------------------------------------------
 // The protocol layer: plain values only, so it runs outside Cubase too.
@@ -104,7 +105,8 @@ function paramRow(p) {
 }
 
 /** The script's side of the conversation over the bank's tracks. send takes one part's bytes;
-    host (optional) carries out what HALVERIN asks of Cubase: setMonitor(index, on). */
+    host (optional) carries out what HALVERIN asks of Cubase: setMonitor(index, on), and may give
+    the clock, now() in milliseconds. */
 function Protocol(send, host) {
     this.send = send
     this.host = host || {}
@@ -113,6 +115,7 @@ function Protocol(send, host) {
     this.serial = 0
     this.run = "cubase-" + Date.now().toString(36)
     this.follows = ""
+    this.heardAt = 0
     this.monitoring = []
     this.compare = false
     // Tracks whose Monitor the script turned off for HALVERIN, by bank index: name, was.
@@ -126,6 +129,20 @@ function Protocol(send, host) {
     for (var i = 0; i < BANK; ++i)
         this.tracks.push({ name: "", armed: false, selected: false, mute: false, solo: false, monitor: "",
                            vol: null, volDb: "", pan: 0 })
+}
+
+Protocol.prototype.now = function () {
+    return this.host.now ? this.host.now() : Date.now()
+}
+
+/** A copy of HALVERIN that stopped saying hello without its "bye" (it crashed) is not followed
+    any more: the Monitors it had turned off go back on. */
+Protocol.prototype.idle = function () {
+    if (this.follows === "" || this.now() - this.heardAt < FOLLOW_FOR_MS)
+        return
+    this.follows = ""
+    this.giveBackAll()
+    this.sendMessage(this.stateMessage())
 }
 
 Protocol.prototype.sendMessage = function (message) {
@@ -281,6 +298,7 @@ Protocol.prototype.takeSysex = function (bytes) {
         return
     }
     this.follows = typeof message.run === "string" ? message.run : ""
+    this.heardAt = this.now()
     this.monitoring = Array.isArray(message.monitoring) ? message.monitoring : []
     this.compare = message.compare === true
     this.applyMonitoring()
@@ -290,6 +308,7 @@ Protocol.prototype.takeSysex = function (bytes) {
 
 /** A track of the bank changed in Cubase; only a real change is told. */
 Protocol.prototype.setTrack = function (index, key, value) {
+    this.idle()
     var t = this.tracks[index]
     if (t === undefined || t[key] === value)
         return
@@ -458,6 +477,16 @@ function makeDriver(api) {
     driver.mOnDeactivate = function (activeDevice) {
         device = activeDevice
         protocol.goodbye()
+    }
+    // Cubase 13 and later call these regularly; Cubase 12 never does, and there a silent copy
+    // is let go at Cubase's next change of a bank track.
+    driver.mOnIdle = function (activeDevice) {
+        device = activeDevice
+        protocol.idle()
+    }
+    page.mOnIdle = function (activeDevice) {
+        device = activeDevice
+        protocol.idle()
     }
 
     return { driver: driver, protocol: protocol }

@@ -381,6 +381,49 @@ TEST_F (CubaseScriptProtocol, MonitorGoesOffWhileHalverinPlaysTheTrackAndComesBa
     }
 }
 
+// A copy of HALVERIN that stops saying hello without its "bye" (it crashed) is let go: the Monitor
+// it turned off goes back on, at Cubase's idle call or, in Cubase 12, at Cubase's next change.
+TEST_F (CubaseScriptProtocol, ACopyThatFallsSilentIsLetGoAndTheMonitorGoesBack)
+{
+    const struct
+    {
+        const char* what;
+        juce::StringArray commands;
+        juce::StringArray monitors; // Monitors set by the last command
+    } cases[] = {
+        {"still saying hello", {R"({"wait":4000})", "HELLO", R"({"wait":4999})"}, {}},
+        {"silent at the idle call", {R"({"wait":4000})", "HELLO", R"({"wait":5000})"}, {"0 on"}},
+        {"silent, Cubase 12: at the next change",
+         {R"({"wait":6000,"idle":false})", R"({"track":[1,"solo",true]})"},
+         {"0 on"}},
+        {"silent, Cubase 12, nothing changes", {R"({"wait":6000,"idle":false})"}, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto held = hello (R"(,"monitoring":[)" + vocal() + "]");
+        auto commands = bank;
+        commands.add (held);
+        for (const auto& command : c.commands)
+            commands.add (command == "HELLO" ? held : command);
+
+        const auto steps = run (commands);
+        ASSERT_EQ ((int)steps.size(), commands.size());
+        EXPECT_EQ (steps[(size_t)bank.size()].monitors, juce::StringArray ({"0 off"}));
+        EXPECT_EQ (steps.back().monitors, c.monitors);
+
+        if (c.monitors.isEmpty())
+            continue;
+        const auto report = lastState (steps.back());
+        ASSERT_EQ (report.valid, 1);
+        EXPECT_TRUE (report.heldTracks.empty());
+        for (const auto& message : steps.back().sent)
+            if (message.hasProperty ("follows"))
+                EXPECT_EQ (message["follows"].toString(), "");
+    }
+}
+
 TEST_F (CubaseScriptProtocol, AHeldTrackScrolledOutOfTheBankGetsItsMonitorBackWhereItShowsAgain)
 {
     auto commands = bank;

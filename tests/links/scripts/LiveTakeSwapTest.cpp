@@ -116,6 +116,32 @@ TEST (LiveTakeSwapTest, AnAnswerWithoutIdGoesToTheOldestOfItsKind)
     EXPECT_EQ (f.done[0].second.id, -1);
 }
 
+// A late answer to a command already given up on names its own id: it never stands in for a
+// newer command of the same take, which waits for its own answer.
+TEST (LiveTakeSwapTest, AnAnswerWhoseIdMatchesNothingGoesUnclaimed)
+{
+    TakeFixture f ({"--takes", "never"});
+    ASSERT_TRUE (f.connect());
+
+    f.link->swapTake ("k1", "/p2.wav", f.keep ("second swap"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return f.script.receivedNamed ("tolven_take_swap").size() == 1; },
+                                      longWaitMs));
+    const int id = (int)f.script.receivedNamed ("tolven_take_swap")[0]["id"];
+
+    f.script.order (R"({"send":{"cmd":"tolven_take_swap","id":)" + juce::String (id + 1000) +
+                    R"(,"ok":false,"error":"failed","take":"k1","file":"/p1.wav"}})");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return f.unclaimed.size() == 1; }, longWaitMs));
+    EXPECT_EQ (f.unclaimed[0].id, id + 1000);
+    EXPECT_TRUE (f.done.empty());
+
+    f.script.order (R"({"send":{"cmd":"tolven_take_swap","id":)" + juce::String (id) +
+                    R"(,"ok":true,"swapped":true,"take":"k1","file":"/p2.wav"}})");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return f.done.size() == 1; }, longWaitMs));
+    EXPECT_EQ (f.done[0].first, "second swap");
+    EXPECT_TRUE (f.done[0].second.ok);
+    EXPECT_EQ (f.done[0].second.file, "/p2.wav");
+}
+
 TEST (LiveTakeSwapTest, UnansweredCommandsTimeOutOrEndWithTheLink)
 {
     TakeFixture f ({"--takes", "late", "--late-ms", "600"});
