@@ -337,6 +337,7 @@ void TolvenDropdown::rebuildRows (int markRow, bool markFirst)
         }
     }
 
+    ++rowsBuilt;
     rowTops.clear();
     float top = 0.0f, widest = 0.0f;
     const auto regular = regularFont();
@@ -747,6 +748,12 @@ void TolvenDropdown::mouseMove (const juce::MouseEvent& e)
     }
 }
 
+void TolvenDropdown::mouseDown (const juce::MouseEvent& e)
+{
+    pressedRows = rowsBuilt;
+    mouseMove (e);
+}
+
 void TolvenDropdown::mouseDrag (const juce::MouseEvent& e)
 {
     mouseMove (e);
@@ -763,6 +770,16 @@ void TolvenDropdown::mouseExit (const juce::MouseEvent&)
 
 void TolvenDropdown::mouseUp (const juce::MouseEvent& e)
 {
+    // Rows rebuilt under a held press (the search narrowed, a key opened or closed a sub-menu)
+    // put another row under the pointer: the release takes nothing the user didn't press.
+    const bool rebuiltSincePress = pressedRows >= 0 && pressedRows != rowsBuilt;
+    pressedRows = -1;
+    if (rebuiltSincePress)
+    {
+        mouseMove (e);
+        return;
+    }
+
     const auto row = rowAt (e.position);
     if (!isSelectable (row))
         return;

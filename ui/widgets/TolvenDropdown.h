@@ -110,6 +110,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -151,6 +152,8 @@ private:
     float topInset = 0.0f;
     int mark = -1;
     int announcedMark = -1;
+    int rowsBuilt = 0;    // counts the rebuilds of `rows`
+    int pressedRows = -1; // `rowsBuilt` when the held press went down, -1 with none held
 
     float headerSpace() const { return searchMode ? 38.0f : 4.0f; }
     float rowsHeight() const;

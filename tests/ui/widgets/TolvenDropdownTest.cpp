@@ -373,6 +373,53 @@ namespace
         }
     }
 
+    TEST_F (DropdownTest, AReleaseTakesOnlyTheRowsItWasPressedOn)
+    {
+        TolvenDropdown::Search search;
+        search.items = {{"Brass", "", 1, false}, {"Bright-Q", "", 2, false}, {"Chorus", "", 3, false}};
+        const auto menu = [] { return std::vector<Item>{item ("Plain", 7), item ("More", 0, {item ("Inner", 8)})}; };
+        const auto click = [this] (int row, const std::function<void()>& between)
+        {
+            const auto at = dropdown.rowBounds (row).getCentre();
+            const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, &dropdown, &dropdown, juce::Time(), at, juce::Time(), 1, false);
+            dropdown.mouseDown (e);
+            if (between)
+                between();
+            dropdown.mouseUp (e);
+        };
+        const auto left = [this] { dropdown.keyPressed (key (juce::KeyPress::leftKey)); };
+        struct Case
+        {
+            const char* what;
+            bool searching;
+            bool inSubmenu;
+            int row;
+            std::function<void()> between;
+            std::vector<int> taken;
+        };
+        const Case cases[] = {
+            {"a plain click", false, false, 0, nullptr, {7}},
+            {"the search narrowed under the press", true, false, 0, [this] { type ("br"); }, {}},
+            // Pressed on Back; the top level's first row stands there after the close.
+            {"Left closed the sub-menu under the press", false, true, 0, left, {}},
+            {"a click in the sub-menu, past Back and its rule", false, true, 2, nullptr, {8}},
+        };
+        for (const auto& c : cases)
+        {
+            chosen.clear();
+            dropdown.setItems (menu(), 200);
+            if (c.searching)
+                dropdown.setSearch (search);
+            if (c.inSubmenu)
+            {
+                ASSERT_TRUE (dropdown.openSubmenu (1, true)) << c.what;
+            }
+            click (c.row, c.between);
+            EXPECT_EQ (chosen, c.taken) << c.what;
+        }
+    }
+
     struct FaceDouble : FaceGeometry
     {
         std::vector<std::pair<float, float>> zones; // top, bottom
