@@ -152,7 +152,18 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
     if (entry == nullptr)
         return plugins;
 
-    for (size_t i = 0; i < entry->rows.size(); ++i)
+    // Asked for its state, a copy may run a loop of its own in which the request is called off
+    // or the chain loads again: the entry is found again after each and the preset is not made.
+    const auto readState = [&] (size_t i, juce::AudioPluginInstance& instance, int kind, PresetPlugin& plugin)
+    {
+        const auto copy = entry->rows[i].slot;
+        const bool read = readPluginStates (instance, kind, plugin.state, plugin.controllerState);
+        const auto* again = presetSourceEntry (track);
+        entry = again == entry && i < entry->rows.size() && entry->rows[i].slot == copy ? entry : nullptr;
+        return read;
+    };
+
+    for (size_t i = 0; entry != nullptr && i < entry->rows.size(); ++i)
     {
         const auto& row = entry->rows[i];
         const auto* own = ownProcessorOf (row);
@@ -186,8 +197,11 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
 
             auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&row.slot->getProcessor());
 
-            if (instance == nullptr || !readPluginStates (*instance, kindVst3, plugin.state, plugin.controllerState))
+            if (instance == nullptr || !readState (i, *instance, kindVst3, plugin))
                 plugin.state = kept->state;
+
+            if (entry == nullptr)
+                return {};
 
             plugins.push_back (std::move (plugin));
             continue;
@@ -225,11 +239,17 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
 
         auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&row.slot->getProcessor());
 
-        if (instance == nullptr || !readPluginStates (*instance, device.kind, plugin.state, plugin.controllerState))
+        const auto kind = device.kind;
+        const auto savedState = device.processorState, savedController = device.controllerState;
+
+        if (instance == nullptr || !readState (i, *instance, kind, plugin))
         {
-            plugin.state = device.processorState;
-            plugin.controllerState = device.controllerState;
+            plugin.state = savedState;
+            plugin.controllerState = savedController;
         }
+
+        if (entry == nullptr)
+            return {};
 
         plugins.push_back (std::move (plugin));
     }

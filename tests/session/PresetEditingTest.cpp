@@ -539,3 +539,30 @@ TEST_F (PresetEditingTest, APresetEditedWhileACopysStateIsReadKeepsTheOtherPlugI
         session.reset();
     }
 }
+
+TEST_F (PresetEditingTest, APresetWhoseTrackIsLetGoWhileACopysStateIsReadIsNotMade)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f), gainDevice (0.25f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->beginMakePreset (vocal.track);
+    const auto ref = TolvenSession::makePresetRef (vocal.track);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (ref);
+            return session->makePresetStatus (vocal.track).ready && entry != nullptr && entry->rows.size() == 2 &&
+                   entry->rows[1].slot != nullptr;
+        },
+        30000));
+
+    // The user calls the request off while the first copy is asked for its state.
+    auto* entry = session->trackChains().entryFor (ref);
+    auto* target = session.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> ([target, track = vocal.track] { target->endMakePreset (track); }), "Looping");
+
+    EXPECT_EQ (session->addPreset (vocal.track, "Gone", {}), juce::String());
+    EXPECT_TRUE (session->presets().presets().empty());
+}
