@@ -70,11 +70,38 @@ std::vector<InputEffectRow> InputEffects::rows (const InputKey& key) const
     return result;
 }
 
-void InputEffects::loadEntry (Entry& entry, const PresetPlugin& plugin)
+InputEffects::Entry* InputEffects::entryOfLoad (std::uint64_t serial)
 {
-    entry.tried = true;
-    entry.slot = nullptr;
-    entry.note = {};
+    for (auto& [text, list] : copies)
+        for (auto& copy : list)
+            for (auto& entry : copy)
+                if (entry.load == serial)
+                    return &entry;
+
+    return nullptr;
+}
+
+std::optional<InputEffects::Place> InputEffects::placeOf (const MonitorSlot* slot)
+{
+    for (auto& [text, list] : copies)
+    {
+        const auto* stored = chains.find (keys[text]);
+
+        for (size_t c = 0; c < list.size() && stored != nullptr; ++c)
+            for (size_t i = 0; i < list[c].size() && i < stored->plugins.size(); ++i)
+                if (list[c][i].slot.get() == slot)
+                    return Place{text, c, i};
+    }
+
+    return std::nullopt;
+}
+
+std::shared_ptr<MonitorSlot> InputEffects::loadEntry (Entry& loading, const PresetPlugin& plugin)
+{
+    loading.tried = true;
+    loading.slot = nullptr;
+    loading.note = {};
+    const auto serial = loading.load = ++lastLoad;
 
     const auto name = plugin.name.isNotEmpty() ? plugin.name : juce::String ("This plug-in");
     juce::String problem, note;
@@ -83,20 +110,30 @@ void InputEffects::loadEntry (Entry& entry, const PresetPlugin& plugin)
     if (load)
         result = load (plugin, problem, note);
 
+    // A plug-in may run a loop of its own while it loads, in which its row is moved, removed
+    // or its copies closed: only the entry it was loaded for takes it.
+    auto* found = entryOfLoad (serial);
+
+    if (found == nullptr)
+        return nullptr;
+
+    auto& entry = *found;
+
     // An instance that a failed load left in goes with the result: only a loaded one plays.
     if (result.hasPlayableInstance())
     {
         entry.note = note;
         entry.problem = {};
-        entry.slot = std::make_shared<MonitorSlot> (std::move (result.instance), name);
+        const auto slot = std::make_shared<MonitorSlot> (std::move (result.instance), name);
+        entry.slot = slot;
 
         if (slotKeyOf)
-            entry.slot->key = slotKeyOf (plugin);
+            slot->key = slotKeyOf (plugin);
 
         if (onSlotMade)
-            onSlotMade (entry.slot);
+            onSlotMade (slot);
 
-        return;
+        return entryOfLoad (serial) != nullptr ? slot : nullptr;
     }
 
     if (problem.isNotEmpty())
@@ -107,6 +144,8 @@ void InputEffects::loadEntry (Entry& entry, const PresetPlugin& plugin)
     else
         entry.problem =
             name + " couldn't be loaded, so it doesn't play or print. Press Try again to load it once more.";
+
+    return nullptr;
 }
 
 void InputEffects::ensureCopies (const InputKey& key, size_t count)
@@ -296,8 +335,9 @@ std::shared_ptr<MonitorSlot> InputEffects::slotAt (const InputKey& key, int inde
     if (!entry.tried)
     {
         const auto plugin = stored->plugin;
-        loadEntry (entry, plugin);
+        const auto slot = loadEntry (entry, plugin);
         changedNow();
+        return slot;
     }
 
     return entry.slot;
@@ -305,62 +345,56 @@ std::shared_ptr<MonitorSlot> InputEffects::slotAt (const InputKey& key, int inde
 
 bool InputEffects::keepSettings (const MonitorSlot* slot)
 {
-    if (slot == nullptr)
+    auto place = placeOf (slot);
+
+    if (slot == nullptr || !place.has_value())
         return false;
 
-    for (auto& [text, list] : copies)
+    auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&slot->getProcessor());
+    const auto* stored = chains.find (keys[place->text]);
+    juce::MemoryBlock processorState, controllerState;
+
+    if (instance == nullptr ||
+        !readPluginStates (*instance, stored->plugins[place->index].plugin.kind, processorState, controllerState))
+        return false;
+
+    // Asked for its state, the plug-in may have run a loop of its own that moved or removed its row.
+    place = placeOf (slot);
+
+    if (!place.has_value())
+        return false;
+
+    const auto key = keys[place->text];
+    const auto i = place->index;
+    stored = chains.find (key);
+
+    if (processorState == stored->plugins[i].plugin.state && controllerState == stored->plugins[i].plugin.controllerState)
+        return false;
+
+    if (!chains.setPluginState (key, (int)i, processorState, controllerState))
+        return false;
+
+    auto plugin = chains.find (key)->plugins[i].plugin;
+    std::vector<std::shared_ptr<MonitorSlot>> others;
+
+    for (size_t other = 0; other < copies[place->text].size(); ++other)
+        if (const auto& copy = copies[place->text][other]; other != place->copy && i < copy.size() && copy[i].slot != nullptr)
+            others.push_back (copy[i].slot);
+
+    // Held here: each copy's own loop may change the copies while it takes the settings.
+    for (const auto& target : others)
     {
-        const auto key = keys[text];
-        const auto* stored = chains.find (key);
+        if (!applyState)
+            break;
 
-        if (stored == nullptr)
-            continue;
-
-        for (size_t c = 0; c < list.size(); ++c)
-            for (size_t i = 0; i < list[c].size() && i < stored->plugins.size(); ++i)
-            {
-                if (list[c][i].slot.get() != slot)
-                    continue;
-
-                auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&slot->getProcessor());
-                juce::MemoryBlock processorState, controllerState;
-
-                if (instance == nullptr ||
-                    !readPluginStates (*instance, stored->plugins[i].plugin.kind, processorState, controllerState))
-                    return false;
-
-                if (processorState == stored->plugins[i].plugin.state &&
-                    controllerState == stored->plugins[i].plugin.controllerState)
-                    return false;
-
-                if (!chains.setPluginState (key, (int)i, processorState, controllerState))
-                    return false;
-
-                stored = chains.find (key);
-                auto plugin = stored->plugins[i].plugin;
-
-                for (size_t other = 0; other < list.size(); ++other)
-                {
-                    if (other == c || i >= list[other].size() || !applyState)
-                        continue;
-
-                    const auto& target = list[other][i].slot;
-
-                    if (target == nullptr)
-                        continue;
-
-                    const auto step = crashmemory::endStepOnExit (
-                        crashmemory::beginStep (target->key, target->getName(), crashmemory::Step::settings));
-                    giveSettingsThroughSlot (
-                        *target, [&] (juce::AudioProcessor& processor) { return applyState (processor, plugin); },
-                        isPlaying && isPlaying (target.get()));
-                }
-
-                return true;
-            }
+        const auto step = crashmemory::endStepOnExit (
+            crashmemory::beginStep (target->key, target->getName(), crashmemory::Step::settings));
+        giveSettingsThroughSlot (
+            *target, [&] (juce::AudioProcessor& processor) { return applyState (processor, plugin); },
+            isPlaying && isPlaying (target.get()));
     }
 
-    return false;
+    return true;
 }
 
 int InputEffects::closeCopies()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorlin::tolven
@@ -84,17 +85,29 @@ private:
         bool tried = false;
         juce::String problem;
         juce::String note;
+        std::uint64_t load = 0; // the load that last filled it
     };
     using Copy = std::vector<Entry>;
+
+    struct Place
+    {
+        juce::String text;
+        size_t copy = 0, index = 0;
+    };
 
     InputChainStore chains;
     Loader load;
     int interval = 30;
     std::map<juce::String, std::vector<Copy>> copies;
     std::map<juce::String, InputKey> keys;
+    std::uint64_t lastLoad = 0;
 
     void timerCallback() override;
-    void loadEntry (Entry& entry, const PresetPlugin& plugin);
+    /** The slot the load made, while its entry still stands. */
+    std::shared_ptr<MonitorSlot> loadEntry (Entry& entry, const PresetPlugin& plugin);
+    Entry* entryOfLoad (std::uint64_t load);
+    /** Where a loaded slot stands now, among stored plug-ins. */
+    std::optional<Place> placeOf (const MonitorSlot* slot);
     void ensureCopies (const InputKey& key, size_t count);
     void changedNow();
 

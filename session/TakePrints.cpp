@@ -246,9 +246,15 @@ void TakePrints::loadNext (const juce::String& take)
         return;
     }
 
-    const auto& plugin = entry->chain[entry->loaded.size()];
+    const auto plugin = entry->chain[entry->loaded.size()];
+    const auto count = entry->loaded.size();
     juce::String error;
     auto loaded = hooks.loadPlugin ? hooks.loadPlugin (plugin, error) : nullptr;
+    // The plug-in may run a loop of its own while it loads, in which the take was cancelled,
+    // dropped or its load started again.
+    entry = find (take);
+    if (entry == nullptr || entry->state != 2 || entry->job != nullptr || entry->loaded.size() != count)
+        return;
     if (loaded == nullptr)
     {
         auto text = error.endsWith (".") ? error : plugin.name;

@@ -718,6 +718,12 @@ public:
     void closePresetEdits();
     /** Writes one row's state into the preset the entry plays; unforced, a copy at its defaults never does. */
     bool storeRowStateInPreset (TrackChainEntry& entry, int row, bool force);
+    /** After a copy was asked for its state: the entry is still held and idle, its row still
+        plays that copy and the preset still holds that plug-in at the row. */
+    bool stillStoresInto (const TrackChainEntry* entry, int row, const std::shared_ptr<MonitorSlot>& copy,
+                          const PresetPlugin& mine);
+    /** Stores the rows `wanted` picks, each looked up again before it is stored. */
+    void storeRowStatesInPresets (const std::function<bool (const TrackChainEntry&, const ChainRow&)>& wanted);
     /** An own effect's value changed in a row: its settings go into the preset the track plays. */
     void presetOwnEffectChanged (const TrackRef& track, int row);
 

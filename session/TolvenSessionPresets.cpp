@@ -152,7 +152,18 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
     if (entry == nullptr)
         return plugins;
 
-    for (size_t i = 0; i < entry->rows.size(); ++i)
+    // Asked for its state, a copy may run a loop of its own in which the request is called off
+    // or the chain loads again: the entry is found again after each and the preset is not made.
+    const auto readState = [&] (size_t i, juce::AudioPluginInstance& instance, int kind, PresetPlugin& plugin)
+    {
+        const auto copy = entry->rows[i].slot;
+        const bool read = readPluginStates (instance, kind, plugin.state, plugin.controllerState);
+        const auto* again = presetSourceEntry (track);
+        entry = again == entry && i < entry->rows.size() && entry->rows[i].slot == copy ? entry : nullptr;
+        return read;
+    };
+
+    for (size_t i = 0; entry != nullptr && i < entry->rows.size(); ++i)
     {
         const auto& row = entry->rows[i];
         const auto* own = ownProcessorOf (row);
@@ -186,8 +197,11 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
 
             auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&row.slot->getProcessor());
 
-            if (instance == nullptr || !readPluginStates (*instance, kindVst3, plugin.state, plugin.controllerState))
+            if (instance == nullptr || !readState (i, *instance, kindVst3, plugin))
                 plugin.state = kept->state;
+
+            if (entry == nullptr)
+                return {};
 
             plugins.push_back (std::move (plugin));
             continue;
@@ -225,11 +239,17 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
 
         auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&row.slot->getProcessor());
 
-        if (instance == nullptr || !readPluginStates (*instance, device.kind, plugin.state, plugin.controllerState))
+        const auto kind = device.kind;
+        const auto savedState = device.processorState, savedController = device.controllerState;
+
+        if (instance == nullptr || !readState (i, *instance, kind, plugin))
         {
-            plugin.state = device.processorState;
-            plugin.controllerState = device.controllerState;
+            plugin.state = savedState;
+            plugin.controllerState = savedController;
         }
+
+        if (entry == nullptr)
+            return {};
 
         plugins.push_back (std::move (plugin));
     }
@@ -339,13 +359,16 @@ void TolvenSession::storeEditedPresetStates()
     if (editedPreset.isEmpty())
         return;
 
-    auto* entry = presetEditEntry (editedPreset);
+    // A copy asked for its state may run a loop of its own that closes or edits the entry.
+    for (size_t row = 0;; ++row)
+    {
+        auto* entry = presetEditEntry (editedPreset);
 
-    if (entry == nullptr || !isIdle (*trackChainModel, *entry))
-        return;
+        if (entry == nullptr || !isIdle (*trackChainModel, *entry) || row >= entry->rows.size())
+            return;
 
-    for (size_t row = 0; row < entry->rows.size(); ++row)
         storeRowStateInPreset (*entry, (int)row, false);
+    }
 }
 
 void TolvenSession::closePresetEdits()
@@ -405,8 +428,9 @@ bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex,
         return false;
 
     const auto& device = entry.chain.devices[(size_t)rowIndex];
+    const auto deviceKind = device.kind;
     const auto mine = presetPluginOfDevice (device);
-    const auto& stored = preset->plugins[(size_t)rowIndex];
+    const auto stored = preset->plugins[(size_t)rowIndex];
 
     // The preset changed since the chain was read.
     if (mine.kind != stored.kind || mine.id != stored.id || mine.type != stored.type ||
@@ -419,8 +443,18 @@ bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex,
     {
         auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&copy->getProcessor());
 
-        if (instance == nullptr || !readPluginStates (*instance, device.kind, state, controller) ||
-            (state == stored.state && controller == stored.controllerState))
+        if (instance == nullptr || !readPluginStates (*instance, deviceKind, state, controller))
+            return false;
+
+        // The plug-in's own loop may have run the window's calls meanwhile: the row, its
+        // entry or the preset's list may be gone or moved.
+        if (!stillStoresInto (&entry, rowIndex, copy, mine))
+            return false;
+
+        preset = presetLibrary->find (entry.origin.presetStem);
+
+        if (state == preset->plugins[(size_t)rowIndex].state &&
+            controller == preset->plugins[(size_t)rowIndex].controllerState)
             return false;
     }
     else
@@ -452,10 +486,35 @@ bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex,
     return stored_;
 }
 
-void TolvenSession::deviceSettingsChanged (const MonitorSlot* slot)
+bool TolvenSession::stillStoresInto (const TrackChainEntry* entry, int rowIndex,
+                                     const std::shared_ptr<MonitorSlot>& copy, const PresetPlugin& mine)
 {
-    if (slot == nullptr || trackChainModel == nullptr || keepInputEffectSettings (slot))
-        return;
+    const auto& entries = trackChainModel->getEntries();
+    const bool held = std::any_of (entries.begin(), entries.end(), [entry] (const auto& e) { return e.get() == entry; });
+
+    if (!held || !isIdle (*trackChainModel, *entry) || !isPresetChain (*entry) || entry->rereadWanted ||
+        rowIndex >= (int)entry->rows.size() || rowIndex >= (int)entry->chain.devices.size())
+        return false;
+
+    const auto& row = entry->rows[(size_t)rowIndex];
+
+    if ((row.slot != nullptr ? row.slot : row.ownEffect) != copy)
+        return false;
+
+    const auto* preset = presetLibrary->find (entry->origin.presetStem);
+
+    if (preset == nullptr || preset->plugins.size() != entry->chain.devices.size())
+        return false;
+
+    const auto& stored = preset->plugins[(size_t)rowIndex];
+    return mine.kind == stored.kind && mine.id == stored.id && mine.type == stored.type &&
+           mine.subType == stored.subType && mine.manufacturer == stored.manufacturer;
+}
+
+void TolvenSession::storeRowStatesInPresets (const std::function<bool (const TrackChainEntry&, const ChainRow&)>& wanted)
+{
+    // Found first: storing one may run a plug-in's loop that closes or adds entries.
+    std::vector<std::pair<const TrackChainEntry*, int>> targets;
 
     for (const auto& entry : trackChainModel->getEntries())
     {
@@ -463,22 +522,39 @@ void TolvenSession::deviceSettingsChanged (const MonitorSlot* slot)
             continue;
 
         for (size_t row = 0; row < entry->rows.size(); ++row)
-            if (entry->rows[row].slot.get() == slot || entry->rows[row].ownEffect.get() == slot)
-                storeRowStateInPreset (*entry, (int)row, true);
+            if (wanted (*entry, entry->rows[row]))
+                targets.emplace_back (entry.get(), (int)row);
     }
+
+    for (const auto& [target, row] : targets)
+    {
+        const auto& entries = trackChainModel->getEntries();
+        const auto found = std::find_if (entries.begin(), entries.end(), [target = target] (const auto& e) { return e.get() == target; });
+
+        if (found != entries.end() && isIdle (*trackChainModel, **found) && row < (int)(*found)->rows.size() &&
+            wanted (**found, (*found)->rows[(size_t)row]))
+            storeRowStateInPreset (**found, row, true);
+    }
+}
+
+void TolvenSession::deviceSettingsChanged (const MonitorSlot* slot)
+{
+    if (slot == nullptr || trackChainModel == nullptr || keepInputEffectSettings (slot))
+        return;
+
+    storeRowStatesInPresets ([slot] (const TrackChainEntry&, const ChainRow& row)
+                             { return row.slot.get() == slot || row.ownEffect.get() == slot; });
 }
 
 void TolvenSession::presetOwnEffectChanged (const TrackRef& track, int rowIndex)
 {
-    for (const auto& entry : trackChainModel->getEntries())
-    {
-        if (!isSameTrack (entry->ref, track) || !isPresetChain (*entry) || rowIndex < 0 ||
-            rowIndex >= (int)entry->rows.size() || !playsChosenOwnEffect (entry->rows[(size_t)rowIndex]) ||
-            !isIdle (*trackChainModel, *entry))
-            continue;
-
-        storeRowStateInPreset (*entry, rowIndex, true);
-    }
+    storeRowStatesInPresets (
+        [&track, rowIndex] (const TrackChainEntry& entry, const ChainRow& row)
+        {
+            return isSameTrack (entry.ref, track) && isPresetChain (entry) && rowIndex >= 0 &&
+                   rowIndex < (int)entry.rows.size() && &entry.rows[(size_t)rowIndex] == &row &&
+                   playsChosenOwnEffect (row);
+        });
 }
 
 //==============================================================================

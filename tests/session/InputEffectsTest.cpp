@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -42,6 +43,22 @@ StateInstance& instanceOf (const MonitorSlot& slot)
 
 const InputKey stereo12{"Babyface", 0, true};
 
+/** A copy that runs `whileAsked` once when first asked for its state after it was armed. */
+struct AskedInstance final : StateInstance
+{
+    explicit AskedInstance (std::function<void()>& whileAsked) : StateInstance ("CLAP"), whileAsked (whileAsked) {}
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        StateInstance::getStateInformation (state);
+
+        if (auto call = std::exchange (whileAsked, {}))
+            call();
+    }
+
+    std::function<void()>& whileAsked;
+};
+
 /** Input effects over a temporary folder with a loader that counts its loads and fails the
     plug-ins the test names. */
 struct InputEffectsTest : ::testing::Test
@@ -54,6 +71,9 @@ struct InputEffectsTest : ::testing::Test
     std::set<const MonitorSlot*> playing;
     int changes = 0;
     std::vector<int> loadsAtChange;
+    // Run while the named plug-in loads or is asked for its state, as a plug-in's own message
+    // loop runs the window's posted calls; each runs once.
+    std::map<juce::String, std::function<void()>> whileLoading, whileAsked;
 
     void SetUp() override { make(); }
 
@@ -68,13 +88,16 @@ struct InputEffectsTest : ::testing::Test
                 loads.add (p.name);
                 LoadedPlugin result;
 
+                if (auto call = std::exchange (whileLoading[p.name], {}))
+                    call();
+
                 if (notInstalled.contains (p.name))
                     result.outcome = LoadedPlugin::pluginNotInstalled;
                 else if (failing.contains (p.name))
                     problem = p.name + " refused.";
                 else
                 {
-                    auto instance = std::make_unique<StateInstance> ("CLAP");
+                    auto instance = std::make_unique<AskedInstance> (whileAsked[p.name]);
                     instance->saved = p.state;
                     result.instance = std::move (instance);
                     result.outcome =
@@ -353,4 +376,46 @@ TEST_F (InputEffectsTest, SlotAtLoadsAtOnceAndKeyTextsAndNamesReadAsTheWindowSho
     EXPECT_EQ (inputKeyText (InputKey{"Babyface", 3, false}), "Babyface|3|1");
     EXPECT_EQ (inputKeyName (stereo12), "Inputs 1/2");
     EXPECT_EQ (inputKeyName (InputKey{"Babyface", 2, false}), "Input 3");
+}
+
+TEST_F (InputEffectsTest, ALoadOrAStateReadDuringWhichTheChainChangesTouchesOnlyItsOwnPlugIn)
+{
+    // While A loads, A is removed: B keeps its own place and loads as itself.
+    effects->add (stereo12, plugin ("A", 0.5f), -1);
+    effects->add (stereo12, plugin ("B", 0.25f), -1);
+    whileLoading["A"] = [this] { effects->remove (stereo12, 0); };
+    const auto slots = loaded (stereo12, 0);
+    ASSERT_EQ (slots.size(), 1u);
+    EXPECT_EQ (instanceOf (*slots[0]).saved, stateOf (0.25f));
+    EXPECT_EQ (loads, juce::StringArray ({"A", "B"}));
+
+    // A row opened at once whose plug-in moves while it loads: the slot given is its own.
+    const InputKey second{"Babyface", 2, true}, third{"Babyface", 4, true}, fourth{"Babyface", 6, true};
+    loads.clear();
+    effects->add (second, plugin ("A", 0.5f), -1);
+    effects->add (second, plugin ("B", 0.25f), -1);
+    whileLoading["A"] = [&] { effects->move (second, 0, 1); };
+    const auto opened = effects->slotAt (second, 0);
+    ASSERT_NE (opened, nullptr);
+    EXPECT_EQ (instanceOf (*opened).saved, stateOf (0.5f));
+    EXPECT_EQ (effects->slotAt (second, 1), opened);
+
+    // The copies close while A loads: A loads afresh when next asked.
+    loads.clear();
+    effects->add (third, plugin ("A", 0.5f), -1);
+    whileLoading["A"] = [this] { effects->closeCopies(); };
+    const auto afresh = loaded (third, 0);
+    ASSERT_EQ (afresh.size(), 1u);
+    EXPECT_EQ (std::count (loads.begin(), loads.end(), juce::String ("A")), 2) << loads.joinIntoString (",");
+
+    // A's settings are read while A is removed: B's stored settings stay B's.
+    effects->add (fourth, plugin ("C", 1.0f), -1);
+    effects->add (fourth, plugin ("D", 0.25f), -1);
+    const auto zero = loaded (fourth, 0);
+    ASSERT_EQ (zero.size(), 2u);
+    instanceOf (*zero[0]).saved = stateOf (0.5f);
+    whileAsked["C"] = [&] { effects->remove (fourth, 0); };
+    EXPECT_FALSE (effects->keepSettings (zero[0].get()));
+    ASSERT_NE (effects->storedEntry (fourth, 0), nullptr);
+    EXPECT_EQ (effects->storedEntry (fourth, 0)->plugin.state, stateOf (0.25f));
 }

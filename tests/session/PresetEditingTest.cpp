@@ -444,3 +444,125 @@ TEST_F (PresetEditingTest, CopiesWaitingToBeReadAgainAfterAMoveStoreNothingIntoT
     session->setEditedPreset ({});
     EXPECT_EQ (gains(), (std::vector<float>{0.25f, 0.5f})) << "leaving the page";
 }
+
+namespace
+{
+// A copy whose state is asked for runs its own message loop, in which the window's posted calls
+// reach the session: `whileAsked` stands for them. It tells Test Gain's state at 0.75.
+class LoopingCopy final : public juce::AudioPluginInstance
+{
+public:
+    explicit LoopingCopy (std::function<void()> whileAsked)
+        : juce::AudioPluginInstance (BusesProperties()
+                                         .withInput ("In", juce::AudioChannelSet::stereo())
+                                         .withOutput ("Out", juce::AudioChannelSet::stereo())),
+          whileAsked (std::move (whileAsked))
+    {
+    }
+
+    void fillInPluginDescription (juce::PluginDescription& description) const override { description.name = "Looping"; }
+    const juce::String getName() const override { return "Looping"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        state = test::testGainWholeState (0.75f);
+
+        if (auto call = std::exchange (whileAsked, {}))
+            call();
+    }
+
+private:
+    std::function<void()> whileAsked;
+};
+} // namespace
+
+TEST_F (PresetEditingTest, APresetEditedWhileACopysStateIsReadKeepsTheOtherPlugInsState)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (TolvenSession&, const juce::String&)> meanwhile;
+        std::vector<float> gains;
+    };
+    const Case cases[] = {
+        {"the asked copy's plug-in removed", [] (TolvenSession& s, const juce::String& key) { s.removePresetPlugin (key, 0); }, {0.25f}},
+        {"the two plug-ins swapped", [] (TolvenSession& s, const juce::String& key) { s.movePresetPlugin (key, 0, 1); }, {0.25f, 0.75f}},
+        {"the edit closed", [] (TolvenSession& s, const juce::String&) { s.setEditedPreset ({}); }, {0.75f, 0.25f}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        make();
+        const auto key = session->presets().add ("Pair", {gainEffect (0.5f), gainEffect (0.25f)}, {});
+        ASSERT_TRUE (key.isNotEmpty());
+        session->setEditedPreset (key);
+        const auto editRef = TolvenSession::presetEditRef (*session->presets().find (key));
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = session->trackChains().findEntry (editRef);
+                return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 2 &&
+                       entry->rows[1].slot != nullptr && session->trackChains().currentJob() == nullptr;
+            },
+            30000));
+
+        auto* entry = session->trackChains().entryFor (editRef);
+        ASSERT_NE (entry, nullptr);
+        auto* target = session.get();
+        entry->rows[0].slot = std::make_shared<MonitorSlot> (
+            std::make_unique<LoopingCopy> ([&c, target, key] { c.meanwhile (*target, key); }), "Looping");
+        entry->rows[0].settingsNotTaken = false;
+
+        // The copy's editor closes: its state is read for the preset.
+        session->deviceSettingsChanged (entry->rows[0].slot.get());
+
+        std::vector<float> gains;
+        for (const auto& plugin : session->presets().find (key)->plugins)
+            gains.push_back (std::round (gainInState (*session, plugin) * 100.0f) / 100.0f);
+
+        EXPECT_EQ (gains, c.gains);
+        session.reset();
+    }
+}
+
+TEST_F (PresetEditingTest, APresetWhoseTrackIsLetGoWhileACopysStateIsReadIsNotMade)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f), gainDevice (0.25f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->beginMakePreset (vocal.track);
+    const auto ref = TolvenSession::makePresetRef (vocal.track);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (ref);
+            return session->makePresetStatus (vocal.track).ready && entry != nullptr && entry->rows.size() == 2 &&
+                   entry->rows[1].slot != nullptr;
+        },
+        30000));
+
+    // The user calls the request off while the first copy is asked for its state.
+    auto* entry = session->trackChains().entryFor (ref);
+    auto* target = session.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> ([target, track = vocal.track] { target->endMakePreset (track); }), "Looping");
+
+    EXPECT_EQ (session->addPreset (vocal.track, "Gone", {}), juce::String());
+    EXPECT_TRUE (session->presets().presets().empty());
+}

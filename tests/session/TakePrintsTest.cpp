@@ -570,3 +570,37 @@ TEST (TakeDisplayName, NamesTakesAfterTheirTrack)
 }
 
 } // namespace
+
+TEST_F (TakePrintsTest, ATakeCancelledWhileAnEffectLoadsStaysCancelled)
+{
+    // A plug-in may run a loop of its own while it loads, in which the user's cancel arrives.
+    for (const bool loadFails : {false, true})
+    {
+        SCOPED_TRACE (loadFails ? "the load fails" : "the load ends well");
+        int jobs = 0;
+        TakePrints::Hooks hooks;
+        prints.reset();
+        hooks.inputKeyFor = [] (const LiveTake&) { return input1; };
+        hooks.loadPlugin = [this, loadFails] (const PresetPlugin&, juce::String& error) -> std::unique_ptr<juce::AudioProcessor>
+        {
+            prints->cancel ("1");
+
+            if (loadFails)
+            {
+                error = "Gain refused to load.";
+                return nullptr;
+            }
+
+            return std::make_unique<quorlin::tolven::test::GainProcessor> (1.0f);
+        };
+        hooks.clock = [this] { return clock; };
+        hooks.adjustRequest = [&jobs] (PrintRequest&) { ++jobs; };
+        prints = std::make_unique<TakePrints> (*store, std::move (hooks));
+        prints->addTake (take ("1"));
+        clock += 300.0;
+        prints->timerCallback();
+
+        EXPECT_EQ (fact ("1").text, "Bass take 1 wasn't printed: you cancelled it. The dry take plays as it was.");
+        EXPECT_EQ (jobs, 0);
+    }
+}
