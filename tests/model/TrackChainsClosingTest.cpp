@@ -8,6 +8,7 @@
 #include "tests/model/TrackChainsRefs.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/QuietPluginInstance.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
 
@@ -20,33 +21,16 @@ using namespace quorlin::tolven;
 namespace
 {
 // A loaded plug-in as the hosting layer hands it over: what tells plug-in copies from own effects.
-class FakePlugin final : public juce::AudioPluginInstance
+class FakePlugin final : public test::QuietPluginInstance
 {
 public:
     explicit FakePlugin (int latency = 0, std::function<void()> takingState = {}, std::function<void()> tellingState = {})
-        : juce::AudioPluginInstance (BusesProperties()
-                                         .withInput ("In", juce::AudioChannelSet::stereo())
-                                         .withOutput ("Out", juce::AudioChannelSet::stereo())),
-          takingState (std::move (takingState)), tellingState (std::move (tellingState))
+        : test::QuietPluginInstance ("Fake"), takingState (std::move (takingState)),
+          tellingState (std::move (tellingState))
     {
         setLatencySamples (latency);
     }
 
-    void fillInPluginDescription (juce::PluginDescription& description) const override { description.name = "Fake"; }
-    const juce::String getName() const override { return "Fake"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override
     {
         if (tellingState)

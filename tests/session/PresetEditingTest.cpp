@@ -3,6 +3,7 @@
 #include "engine/MonitorSlot.h"
 #include "model/TrackChainJob.h"
 #include "model/records/ClassIdConversion.h"
+#include "tests/support/QuietPluginInstance.h"
 
 #include <atomic>
 
@@ -449,33 +450,13 @@ namespace
 {
 // A copy whose state is asked for runs its own message loop, in which the window's posted calls
 // reach the session: `whileAsked` stands for them. It tells Test Gain's state at 0.75.
-class LoopingCopy final : public juce::AudioPluginInstance
+class LoopingCopy final : public test::QuietPluginInstance
 {
 public:
     explicit LoopingCopy (std::function<void()> whileAsked)
-        : juce::AudioPluginInstance (BusesProperties()
-                                         .withInput ("In", juce::AudioChannelSet::stereo())
-                                         .withOutput ("Out", juce::AudioChannelSet::stereo())),
-          whileAsked (std::move (whileAsked))
+        : test::QuietPluginInstance ("Looping"), whileAsked (std::move (whileAsked))
     {
     }
-
-    void fillInPluginDescription (juce::PluginDescription& description) const override { description.name = "Looping"; }
-    const juce::String getName() const override { return "Looping"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void setStateInformation (const void*, int) override {}
 
     void getStateInformation (juce::MemoryBlock& state) override
     {
