@@ -881,10 +881,12 @@ private:
         OwnSendRecord stored; // label "Own send"; what the file keeps
         std::shared_ptr<MonitorSlot> slot;
         bool tried = false;
+        int serial = 0; // which send it is, while the list moves under a plug-in's own message loop
         std::shared_ptr<MonitorReturn> monitorReturn;
         std::vector<EngineSend> engineSends;
     };
     std::vector<OwnSend> ownSendList;
+    int nextOwnSendSerial = 1;
 
     std::unique_ptr<InputEffects> inputEffectChains;
     std::unique_ptr<TakePrints> takePrinter; // holds the input effects' store: goes before them
@@ -903,6 +905,9 @@ private:
     bool inputEffectsPlay() const { return values.inputEffects && values.dawLink == "live"; }
     void loadOwnSends();
     void ensureOwnSendLoaded (OwnSend& send);
+    OwnSend* loadListedOwnSend (int serial);
+    OwnSend* ownSendWithSerial (int serial);
+    void listOwnSend (OwnSend send);
     void saveOwnSends();
     void ownSendsChanged();
     OwnSend* ownSendAt (int index);

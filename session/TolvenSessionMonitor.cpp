@@ -355,19 +355,35 @@ void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<Moni
 void TolvenSession::addOwnSends (const std::vector<std::shared_ptr<MonitorLane>>& chains,
                                  std::vector<std::shared_ptr<MonitorReturn>>& returnsOut, std::vector<LaneSend>& sendsOut)
 {
-    for (auto& own : ownSendList)
-    {
-        const auto level = own.stored.amount;
+    // Opening a send's plug-in runs its code, which may run a message loop of its own in which
+    // sends are added or removed: each is found again by its serial.
+    std::vector<int> serials;
 
-        if (!own.stored.on || level <= 0 || chains.empty())
+    for (const auto& own : ownSendList)
+        serials.push_back (own.serial);
+
+    for (const auto serial : serials)
+    {
+        auto* found = ownSendWithSerial (serial);
+
+        if (found == nullptr)
+            continue;
+
+        if (!found->stored.on || found->stored.amount <= 0 || chains.empty())
         {
-            own.engineSends.clear();
+            found->engineSends.clear();
             continue;
         }
 
-        ensureOwnSendLoaded (own);
+        found = loadListedOwnSend (serial);
 
-        if (own.slot == nullptr)
+        if (found == nullptr)
+            continue;
+
+        auto& own = *found;
+        const auto level = own.stored.amount;
+
+        if (own.slot == nullptr || !own.stored.on || level <= 0)
         {
             own.engineSends.clear();
             continue;

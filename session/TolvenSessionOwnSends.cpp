@@ -71,8 +71,23 @@ void TolvenSession::loadOwnSends()
         OwnSend send;
         send.stored = std::move (record);
         send.stored.label = ownSendLabel;
-        ownSendList.push_back (std::move (send));
+        listOwnSend (std::move (send));
     }
+}
+
+void TolvenSession::listOwnSend (OwnSend send)
+{
+    send.serial = nextOwnSendSerial++;
+    ownSendList.push_back (std::move (send));
+}
+
+TolvenSession::OwnSend* TolvenSession::ownSendWithSerial (int serial)
+{
+    for (auto& send : ownSendList)
+        if (send.serial == serial)
+            return &send;
+
+    return nullptr;
 }
 
 void TolvenSession::saveOwnSends()
@@ -113,11 +128,37 @@ void TolvenSession::ensureOwnSendLoaded (OwnSend& send)
     standIn.pluginClass = send.stored.pluginClass;
     standIn.module = send.stored.module;
     standIn.state = send.stored.state;
-    send.slot = trackChainModel->openCopy (standIn).slot;
 
-    if (send.slot != nullptr)
-        monitorEngine.prepareOutsideDevices ({send.slot}, sampleRate() > 0.0 ? sampleRate() : 48000.0,
+    // Opening and preparing run the plug-in's code, which may run a message loop of its own in
+    // which sends are added or removed: a listed send is looked up again after it.
+    const auto slot = trackChainModel->openCopy (standIn).slot;
+
+    if (slot != nullptr)
+        monitorEngine.prepareOutsideDevices ({slot}, sampleRate() > 0.0 ? sampleRate() : 48000.0,
                                              values.audio.buffer);
+
+    send.slot = slot;
+}
+
+TolvenSession::OwnSend* TolvenSession::loadListedOwnSend (int serial)
+{
+    auto* send = ownSendWithSerial (serial);
+
+    if (send == nullptr || send->slot != nullptr || send->tried)
+        return send;
+
+    send->tried = true;
+    OwnSend opened;
+    opened.stored = send->stored;
+    ensureOwnSendLoaded (opened);
+
+    // Removed or replaced meanwhile: the copy opened for it goes unheard.
+    send = ownSendWithSerial (serial);
+
+    if (send != nullptr)
+        send->slot = opened.slot;
+
+    return send;
 }
 
 std::vector<TolvenSession::OwnSendRow> TolvenSession::ownSends() const
@@ -137,7 +178,7 @@ bool TolvenSession::addLoadedOwnSend (OwnSend send)
     if (send.slot == nullptr)
         return false;
 
-    ownSendList.push_back (std::move (send));
+    listOwnSend (std::move (send));
     ownSendsChanged();
     return true;
 }
@@ -198,7 +239,12 @@ bool TolvenSession::replaceOwnSendPlugin (int index, const InstalledVst3Class& p
     replacement.stored = pluginRecord (pluginClass);
     replacement.stored.amount = current->stored.amount;
     replacement.stored.on = current->stored.on;
+    const auto serial = current->serial;
     ensureOwnSendLoaded (replacement);
+    current = ownSendWithSerial (serial);
+
+    if (current == nullptr)
+        return false;
 
     if (replacement.slot == nullptr)
     {
@@ -223,9 +269,11 @@ bool TolvenSession::setOwnSendEffect (int index, const juce::String& word, juce:
     replacement.stored = *ownEffectRecord (word, *settings);
     replacement.stored.amount = current->stored.amount;
     replacement.stored.on = current->stored.on;
+    const auto serial = current->serial;
     ensureOwnSendLoaded (replacement);
+    current = ownSendWithSerial (serial);
 
-    if (replacement.slot == nullptr)
+    if (current == nullptr || replacement.slot == nullptr)
         return false;
 
     replaceOwnSend (*current, std::move (replacement));
@@ -236,6 +284,7 @@ void TolvenSession::replaceOwnSend (OwnSend& current, OwnSend replacement)
 {
     const auto old = current.slot;
     current = std::move (replacement);
+    current.serial = nextOwnSendSerial++;
     ownSendsChanged();
 
     // The old plug-in no longer plays: a window still open on it goes with it.
@@ -299,7 +348,11 @@ std::shared_ptr<MonitorSlot> TolvenSession::ownSendEditor (int index, juce::Stri
     if (send == nullptr)
         return {};
 
-    ensureOwnSendLoaded (*send);
+    send = loadListedOwnSend (send->serial);
+
+    if (send == nullptr)
+        return {};
+
     name = send->stored.plugin;
     return send->slot;
 }
@@ -356,18 +409,24 @@ void TolvenSession::syncAllOwnSendSettings()
     if (trackChainModel != nullptr)
         trackChainModel->keepStandInStates();
 
+    // Asked for their states, plug-ins may run a message loop of their own in which sends go:
+    // each copy is held while it tells, and its send looked up again after.
+    std::vector<std::pair<int, std::shared_ptr<MonitorSlot>>> copies;
+
+    for (const auto& send : ownSendList)
+        if (send.slot != nullptr)
+            copies.emplace_back (send.serial, send.slot);
+
     bool differed = false;
 
-    for (auto& send : ownSendList)
+    for (const auto& [serial, copy] : copies)
     {
-        if (send.slot == nullptr)
-            continue;
+        const auto state = stateOf (copy->getProcessor());
+        auto* send = ownSendWithSerial (serial);
 
-        const auto state = stateOf (send.slot->getProcessor());
-
-        if (state != send.stored.state)
+        if (send != nullptr && send->slot == copy && state != send->stored.state)
         {
-            send.stored.state = state;
+            send->stored.state = state;
             differed = true;
         }
     }
@@ -406,7 +465,7 @@ bool TolvenSession::moveBuiltInReverbToSend()
 
             if (send.slot != nullptr)
             {
-                ownSendList.push_back (std::move (send));
+                listOwnSend (std::move (send));
                 saveOwnSends();
                 values.reverbPercent = 0;
                 monitorEngine.setShare (0.0f);
@@ -425,7 +484,11 @@ int TolvenSession::closeOwnSendsWhenIdle()
     std::vector<std::shared_ptr<MonitorSlot>> closed;
     bool stateChanged = false;
 
-    for (auto& send : ownSendList)
+    // Asked for its state, a plug-in may run a message loop of its own in which sends go: each
+    // copy is held while it tells, and its send looked up again after.
+    std::vector<std::pair<int, std::shared_ptr<MonitorSlot>>> idle;
+
+    for (const auto& send : ownSendList)
     {
         if (send.slot == nullptr || dynamic_cast<juce::AudioPluginInstance*> (&send.slot->getProcessor()) == nullptr)
             continue;
@@ -433,19 +496,28 @@ int TolvenSession::closeOwnSendsWhenIdle()
         if (monitorEngine.isPlaying() && monitorEngine.holdsDevice (*send.slot))
             continue;
 
-        const auto state = stateOf (send.slot->getProcessor());
+        idle.emplace_back (send.serial, send.slot);
+    }
 
-        if (state.getSize() > 0 && state != send.stored.state)
+    for (const auto& [serial, copy] : idle)
+    {
+        const auto state = stateOf (copy->getProcessor());
+        auto* send = ownSendWithSerial (serial);
+
+        if (send == nullptr || send->slot != copy || (monitorEngine.isPlaying() && monitorEngine.holdsDevice (*copy)))
+            continue;
+
+        if (state.getSize() > 0 && state != send->stored.state)
         {
-            send.stored.state = state;
+            send->stored.state = state;
             stateChanged = true;
         }
 
-        closed.push_back (std::move (send.slot));
-        send.slot = nullptr;
-        send.tried = false;
-        send.monitorReturn = nullptr;
-        send.engineSends.clear();
+        closed.push_back (std::move (send->slot));
+        send->slot = nullptr;
+        send->tried = false;
+        send->monitorReturn = nullptr;
+        send->engineSends.clear();
     }
 
     if (stateChanged)

@@ -178,3 +178,111 @@ TEST_F (OwnSendsTest, IdleClosingKeepsASendTheEnginePlays)
     EXPECT_NE (session->ownSendEditor (0, name), nullptr);
     EXPECT_EQ (name, "Halverin Test Gain");
 }
+
+namespace
+{
+/** Runs a call once when the program logs a line holding the text, as a posted call would run
+    in the message loop of a plug-in's own code; every line still goes to the program's log. */
+struct CallOnLogLine : juce::Logger
+{
+    juce::String text;
+    std::function<void()> call;
+    juce::Logger* previous = juce::Logger::getCurrentLogger();
+
+    CallOnLogLine (juce::String lineText, std::function<void()> toCall)
+        : text (std::move (lineText)), call (std::move (toCall))
+    {
+        juce::Logger::setCurrentLogger (this);
+    }
+
+    ~CallOnLogLine() override { juce::Logger::setCurrentLogger (previous); }
+
+    void logMessage (const juce::String& message) override
+    {
+        juce::Logger::setCurrentLogger (previous);
+        juce::Logger::writeToLog (message);
+        juce::Logger::setCurrentLogger (this);
+
+        if (call != nullptr && message.contains (text))
+            std::exchange (call, nullptr)();
+    }
+};
+
+const juce::String gainOpens ("loads Halverin Test Gain");
+} // namespace
+
+TEST_F (OwnSendsTest, ASendRemovedWhileAnotherSendsPlugInOpensLeavesThatOneRight)
+{
+    juce::String message;
+
+    // Opened on demand in a later session: the first send goes while the second one's opens.
+    ASSERT_TRUE (session->addOwnEffectSend ("reverb", message));
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    session.reset();
+    session = std::make_unique<TolvenSession> (rig.sourceSetup());
+    ASSERT_EQ (session->ownSends().size(), 2u);
+
+    std::shared_ptr<MonitorSlot> editor;
+    juce::String name;
+    {
+        const CallOnLogLine removeFirst (gainOpens, [this] { session->removeOwnSend (0); });
+        editor = session->ownSendEditor (1, name);
+    }
+
+    ASSERT_EQ (session->ownSends().size(), 1u);
+    EXPECT_EQ (session->ownSends()[0].name, "Halverin Test Gain");
+    EXPECT_FALSE (session->ownSends()[0].failed) << "it opened";
+    EXPECT_NE (editor, nullptr);
+    EXPECT_EQ (name, "Halverin Test Gain");
+    EXPECT_EQ (session->ownSendEditor (0, name), editor) << "the copy that opened plays the send";
+}
+
+TEST_F (OwnSendsTest, ASendReplacedWhileAnotherSendGoesIsTheOneReplaced)
+{
+    juce::String message;
+    ASSERT_TRUE (session->addOwnEffectSend ("reverb", message));
+    ASSERT_TRUE (session->addOwnEffectSend ("delay", message));
+    session->setOwnSendLevel (1, 42, true);
+
+    {
+        const CallOnLogLine removeFirst (gainOpens, [this] { session->removeOwnSend (0); });
+        EXPECT_TRUE (session->replaceOwnSendPlugin (1, gain, message)) << message;
+    }
+
+    ASSERT_EQ (session->ownSends().size(), 1u);
+    EXPECT_EQ (session->ownSends()[0].name, "Halverin Test Gain");
+    EXPECT_EQ (session->ownSends()[0].level, 42);
+
+    // The send itself gone meanwhile: nothing is replaced.
+    {
+        const CallOnLogLine removeIt (gainOpens, [this] { session->removeOwnSend (0); });
+        EXPECT_FALSE (session->replaceOwnSendPlugin (0, gain, message));
+    }
+
+    EXPECT_TRUE (session->ownSends().empty());
+}
+
+TEST_F (OwnSendsTest, ASendRemovedWhileTheEngineOpensTheSendsLeavesTheOthersPlaying)
+{
+    juce::String message;
+    ASSERT_TRUE (session->addOwnEffectSend ("reverb", message));
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    ASSERT_TRUE (session->addOwnEffectSend ("delay", message));
+    session.reset();
+    session = std::make_unique<TolvenSession> (rig.sourceSetup());
+    ASSERT_EQ (session->ownSends().size(), 3u);
+
+    {
+        const CallOnLogLine removeFirst (gainOpens, [this] { session->removeOwnSend (0); });
+        armVocal();
+    }
+
+    ASSERT_TRUE (session->engine().isPlaying());
+    const auto sends = session->ownSends();
+    ASSERT_EQ (sends.size(), 2u);
+    EXPECT_EQ (sends[0].name, "Halverin Test Gain");
+    EXPECT_FALSE (sends[0].failed) << "it opened";
+    EXPECT_FALSE (sends[1].failed);
+    juce::String name;
+    EXPECT_NE (session->ownSendEditor (0, name), nullptr);
+}
