@@ -504,6 +504,7 @@ void TolvenFace::announce (const juce::String& text)
 
 void TolvenFace::showState (FaceState newState)
 {
+    const auto sourceShown = shownSource();
     // 1. A source change the user asked for fades the switch in once the state settles.
     if ((pendingPick >= 0) && newState.sourceKind != state.sourceKind)
     {
@@ -574,6 +575,7 @@ void TolvenFace::showState (FaceState newState)
     // A shorter list doesn't stay scrolled past its end.
     rowList->keepScrollInRange();
     requestLayout();
+    zoneFocus->followSourceSwitch (sourceShown, shownSource());
     animationClock->setFadeTargets (false);
     animationClock->updateAnimation();
     repaint();
@@ -594,10 +596,19 @@ void TolvenFace::dropStalePick()
 
 void TolvenFace::letGoOfPick (int source)
 {
+    const auto shown = shownSource();
     pendingPick = -1;
     animationClock->startTween (sourceSwitch, (float)juce::jlimit (0, 2, source));
     requestLayout();
+    zoneFocus->followSourceSwitch (shown, shownSource());
     repaint();
+}
+
+int TolvenFace::shownSource() const noexcept
+{
+    if (pendingPick >= 0)
+        return pendingPick;
+    return state.sourceKind == 0 || state.sourceKind == 1 ? (int)state.sourceKind : 2;
 }
 
 void TolvenFace::setPage (std::optional<FacePage> content)

@@ -618,6 +618,8 @@ private:
     void dropStalePick();
     /** The waiting pick goes, and the switch slides to that source. */
     void letGoOfPick (int source);
+    /** The source segment the switch shows: the waiting pick's, else the state's (0, 1 or 2). */
+    int shownSource() const noexcept;
 
     FaceState state = faceStateDefaults();
     int listTab = 0;

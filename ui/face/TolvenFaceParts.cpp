@@ -280,6 +280,7 @@ auto TolvenFace::makeZoneFocus() -> std::unique_ptr<ZoneFocus>
         listViewport,
         ownBackground,
         accent,
+        [this] { return shownSource(); },
         backGuard,
         readerPress,
         effectPage,
@@ -352,9 +353,11 @@ auto TolvenFace::makeZoneCalls() -> std::unique_ptr<ZoneCalls>
                                                            [this] { return onScreen && isShowing(); },
                                                            [this] (FaceSource choice, int n)
                                                            {
+                                                               const auto shown = shownSource();
                                                                pendingPick = (int)choice;
                                                                pendingPickTime = motion::frameClock().nowMs();
                                                                sourceSwitch.snapTo ((float)n);
+                                                               zoneFocus->followSourceSwitch (shown, shownSource());
                                                                repaint();
                                                                animationClock->updateAnimation();
                                                            },

@@ -184,7 +184,7 @@ std::vector<const TolvenFace::Zone*> TolvenFace::ZoneFocus::focusOrder() const
         facts.order.bandTop = face.listViewport.getY();
         facts.order.bandBottom = face.listViewport.getBottom();
     }
-    facts.source = face.state.sourceKind;
+    facts.source = face.shownSource();
     const auto background = backdropIn (face.ownBackground);
     facts.look = backdropKind (background);
     facts.accent = (int)face.accent;
@@ -526,6 +526,21 @@ void TolvenFace::ZoneFocus::dropGoneFocusTip()
     setFocusZone (&copy);
     if (left.take.isNotEmpty())
         gone = left;
+}
+
+void TolvenFace::ZoneFocus::followSourceSwitch (int from, int to)
+{
+    // Tab walks only the segment the switch shows; a focus left on another would jump to the
+    // window's first zone.
+    if (from == to || focusKind != (int)zoneKind::source || focusIndex != from)
+        return;
+    for (const auto& zone : face.inViewZones)
+        if (zone.kind == zoneKind::source && zone.index == to)
+        {
+            const Zone copy = zone;
+            setFocusZone (&copy);
+            return;
+        }
 }
 
 juce::String TolvenFace::ZoneFocus::takeOfRow (int index) const

@@ -71,6 +71,8 @@ public:
         // The look and accent the visiting order of the settings page's choices follows.
         const std::optional<BackgroundInForce>& ownBackground;
         const FaceAccent& accent;
+        // The source segment the switch shows: a waiting pick's, else the state's.
+        std::function<int()> shownSource;
         // A Back press runs: the view left gives its remembered focus back.
         const bool& backGuard;
         // A screen reader's press runs: the reader's focus follows the keyboard's.
@@ -145,6 +147,8 @@ public:
     void clearZoneFocus();
     /** After a layout: a focused zone that went (its button answered) takes its tip with it. */
     void dropGoneFocusTip();
+    /** The switch moved from one source segment to another: a focus on the one it left goes with it. */
+    void followSourceSwitch (int from, int to);
     /** Set by a key: the ring shows and the screen reader follows the focus. */
     bool showsKeyboardFocus() const noexcept { return keyboardFocusShown; }
     /** The focused zone's kind and index, and the chain list's focus key while it shows a page. */

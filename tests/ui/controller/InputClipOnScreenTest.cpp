@@ -329,3 +329,37 @@ TEST_F (InputClipOnScreen, TheSourceSwitchLetsGoOfAnUnansweredPresetAndShowsTheL
     image = grab ("12-track-again");
     EXPECT_GT (inked (image, "source:0"), inked (image, "source:2")) << "the switch shows Preset after Track";
 }
+
+// The same unanswered Preset, clicked while the keys' ring stands on the switch: the ring goes with
+// the switch and back with it, and Tab then goes on to the rows under it, not to the window's first
+// button.
+TEST_F (InputClipOnScreen, TheKeysRingGoesBackWithTheSourceSwitchAndTabGoesOnToTheRows)
+{
+    ASSERT_TRUE (armVox()) << follow->followPlan().message;
+    controller->showWindow (true);
+    ASSERT_TRUE (framesUntil ([&] { return controller->windowVisible() && face().isShowing(); }, longWaitMs));
+    ASSERT_FALSE (face().zoneBounds ("source:2").isEmpty()) << "no source switch";
+    ASSERT_EQ (face().shownState().sourceKind, 0);
+
+    // Tab as the window hands it to the face: from the switch to what stands under it.
+    const auto tab = [&]
+    {
+        EXPECT_TRUE (face().keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+        return face().currentZoneKey();
+    };
+    ASSERT_TRUE (face().focusZoneNamed ("source:0"));
+    const auto underSwitch = tab();
+    ASSERT_NE (underSwitch, "settings");
+
+    ASSERT_TRUE (face().focusZoneNamed ("source:0"));
+    const auto preset = face().localPointToGlobal (face().zoneBounds ("source:2").getCentre().toInt());
+    ASSERT_TRUE (
+        test::runTool ({"xdotool", "mousemove", juce::String (preset.x), juce::String (preset.y), "click", "1"}));
+    ASSERT_TRUE (framesUntil ([&] { return face().pendingSourcePick() == 2; }, 10000)) << "the click took no effect";
+    EXPECT_EQ (face().currentZoneKey(), "source:2") << "the ring stays on Track";
+    ASSERT_TRUE (framesUntil ([&] { return face().pendingSourcePick() < 0; }, 10000)) << "the pick waits on";
+    EXPECT_EQ (session->settings().chainMode, ChainMode::track);
+    EXPECT_EQ (face().currentZoneKey(), "source:0") << "the ring stays on Preset";
+
+    EXPECT_EQ (tab(), underSwitch);
+}

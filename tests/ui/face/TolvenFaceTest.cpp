@@ -878,4 +878,45 @@ TEST_F (FaceFixture, FaceObjectAnotherPageEndsTheListsRowDrag)
             << controller.calls.joinIntoString (",");
     }
 }
+// The keys move the source switch: Tab goes on from the segment the switch shows while the pick
+// waits, and from the segment it returns to when nothing answers the pick.
+TEST_F (ShownFaceTest, FaceObjectTheKeysFocusFollowsTheSourceSwitch)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto tabFrom = [this] (const char* key)
+    {
+        EXPECT_TRUE (face->focusZoneNamed (key));
+        face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+        return face->currentZoneKey();
+    };
+    const auto afterSwitch = tabFrom ("source:0");
+    ASSERT_TRUE (afterSwitch.startsWith ("switch:") || afterSwitch.startsWith ("name:")) << afterSwitch;
+
+    ASSERT_TRUE (face->focusZoneNamed ("source:0"));
+    ASSERT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    ASSERT_EQ (face->pendingSourcePick(), 1);
+    EXPECT_EQ (face->currentZoneKey(), "source:1");
+    face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (face->currentZoneKey(), afterSwitch) << "Tab while the pick waits";
+
+    // A click on another segment while the keys' ring stands on the switch takes the ring along.
+    ASSERT_TRUE (face->focusZoneNamed ("source:1"));
+    fire ("source:2");
+    EXPECT_EQ (face->currentZoneKey(), "source:2");
+
+    // Nothing answers: the switch goes back to the track's own plug-ins, and the ring with it.
+    clock.advance (3200);
+    ASSERT_EQ (face->pendingSourcePick(), -1);
+    EXPECT_EQ (face->currentZoneKey(), "source:0");
+    face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_EQ (face->currentZoneKey(), afterSwitch) << "Tab after the pick went";
+
+    // The state moves the switch (another track plays a preset): the ring on it follows.
+    ASSERT_TRUE (face->focusZoneNamed ("source:0"));
+    auto preset = faceStateFile ("chain.json");
+    preset.sourceKind = 2;
+    face->showState (preset);
+    EXPECT_EQ (face->currentZoneKey(), "source:2");
+}
+
 } // namespace quorlin::tolven::test
