@@ -32,11 +32,11 @@ constexpr double fullyWetShare = 0.999;
 /** Wet shares closer than this are the same share, whatever the DAW's rounding. */
 constexpr double sameWetShare = 0.0001;
 
-/** The row's copy plays the wet share the DAW tells of its device: its own loaded plug-in, not
-    an own effect, a plug-in of the user's or a stand-in. */
 /** A sentence of a row's note that tells the share it plays wet. */
 bool isWetNoteSentence (const juce::String& sentence);
 
+/** The row's copy plays the wet share the DAW tells of its device: its own loaded plug-in, not
+    an own effect, a plug-in of the user's or a stand-in. */
 bool takesToldWetShare (const ChainRow& row);
 
 /** Device i sits, at any depth, inside a rack with more than one chain. */

@@ -306,10 +306,8 @@ void TrackChains::dropSpareEntries()
     for (;;)
     {
         // One being closed already (its copies' code runs this) is gone for the count.
-        const auto closing = [this] (const TrackChainEntry& e)
-        { return std::find (entriesClosing.begin(), entriesClosing.end(), &e) != entriesClosing.end(); };
         const auto tracks = std::count_if (entries.begin(), entries.end(),
-                                           [&closing] (const auto& e) { return !e->ref.isReturn && !closing (*e); });
+                                           [this] (const auto& e) { return !e->ref.isReturn && !isClosing (e.get()); });
 
         if (tracks <= setup.maxKeptEntries || entries.size() <= 1)
             break;
@@ -320,7 +318,7 @@ void TrackChains::dropSpareEntries()
         {
             const auto& e = *entries[i];
 
-            if (e.ref.isReturn || isKeptTrack (e) || e.loadFirst || closing (e))
+            if (e.ref.isReturn || isKeptTrack (e) || e.loadFirst || isClosing (&e))
                 continue;
 
             if (!oldest || e.useStamp < entries[*oldest]->useStamp)
@@ -351,7 +349,7 @@ void TrackChains::closeEntryOf (TrackChainEntry* closing, bool keepRowStates)
     // Keeping its copies' states and closing their windows runs plug-ins' code, which may run a
     // message loop of its own in which entries close: this one is closed once, and found again
     // by its address, as the others may have moved it.
-    if (std::find (entriesClosing.begin(), entriesClosing.end(), closing) != entriesClosing.end())
+    if (isClosing (closing))
     {
         if (std::find (closesAsked.begin(), closesAsked.end(), closing) == closesAsked.end())
             closesAsked.push_back (closing);

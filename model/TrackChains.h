@@ -13,6 +13,7 @@
 #include "model/records/InstalledVst3Index.h"
 #include "model/records/InstalledVst3Module.h"
 
+#include <algorithm>
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -462,6 +463,10 @@ private:
 
     std::vector<std::unique_ptr<TrackChainEntry>> entries;
     std::vector<const TrackChainEntry*> entriesClosing; // while their copies' code runs
+    bool isClosing (const TrackChainEntry* entry) const
+    {
+        return std::find (entriesClosing.begin(), entriesClosing.end(), entry) != entriesClosing.end();
+    }
     std::vector<const TrackChainEntry*> closesAsked;    // of those, by that code's message loops
     std::vector<TrackRef> keptTracks;
 

@@ -118,18 +118,18 @@ bool TrackChains::addPlugin (const TrackRef& ref, StandIn standIn, juce::String&
     const auto fourAtMost = "HALVERIN adds four of your plug-ins to a track at most, so " + standIn.plugin +
                             " wasn't added to " + ref.name + ". Remove one of them first.";
 
-    if (entry == nullptr || entry->state != TrackChainEntry::loaded || !entry->isTrackOwnChain (entry->origin.kind))
+    // Only a loaded chain of the track's own, with fewer than four added plug-ins, takes one.
+    const auto refused = [&] (const TrackChainEntry* e)
     {
-        message = notReadyToAdd;
-        return false;
-    }
+        if (e == nullptr || e->state != TrackChainEntry::loaded || !e->isTrackOwnChain (e->origin.kind))
+            message = notReadyToAdd;
+        else if (!e->canAddPlugin())
+            message = fourAtMost;
+        return message.isNotEmpty();
+    };
 
-    // A loaded chain of the track's own: only the count of added plug-ins can refuse it now.
-    if (!entry->canAddPlugin())
-    {
-        message = fourAtMost;
+    if (refused (entry))
         return false;
-    }
 
     standIn.label = ref.name + " / added";
     auto row = openCopy (standIn);
@@ -145,17 +145,8 @@ bool TrackChains::addPlugin (const TrackRef& ref, StandIn standIn, juce::String&
     // a preset or gets its plug-ins added: what allowed the add is asked again.
     entry = entryFor (ref);
 
-    if (entry == nullptr || entry->state != TrackChainEntry::loaded || !entry->isTrackOwnChain (entry->origin.kind))
-    {
-        message = notReadyToAdd;
+    if (refused (entry))
         return false;
-    }
-
-    if (!entry->canAddPlugin())
-    {
-        message = fourAtMost;
-        return false;
-    }
 
     juce::int32 number = 1;
 

@@ -50,6 +50,9 @@ namespace
         return chainRow.ownEffect != nullptr && chainRow.slot == chainRow.ownEffect &&
                TolvenSession::ownProcessorOf (chainRow) != nullptr;
     }
+
+    // A device by what it is, not its place: one the DAW moves on stays the same page.
+    juce::String deviceWord (const ChainDeviceMark& mark) { return mark.key + "#" + juce::String (mark.turn); }
 } // namespace
 
 ControllerPages::ControllerPages (Context c)
@@ -300,10 +303,8 @@ void ControllerPages::showOpenPage()
 
     // The DAW may have moved page 5's device within its chain: the page goes with it.
     const bool deviceKept = followPageDevice();
-    // The device, not its place: one the DAW moves on stays the same page.
-    const auto rowWord = openPage == 5 && pageSend < 0 && pageDevice.key.isNotEmpty()
-                             ? pageDevice.key + "#" + juce::String (pageDevice.turn)
-                             : juce::String ((int)pageRow);
+    const auto rowWord = openPage == 5 && pageSend < 0 && pageDevice.key.isNotEmpty() ? deviceWord (pageDevice)
+                                                                                       : juce::String ((int)pageRow);
     const auto key = juce::StringArray (juce::String (openPage), pagePresetName, context.dawPage.daw(), pageTrack.id,
                                         rowWord, juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
@@ -389,9 +390,7 @@ void ControllerPages::showOpenPage()
                                                             : "Your plug-in";
 
             content.title = row->name;
-            // The device, not its place: one the DAW moves on stays the same page.
-            const auto device = pageDevice.key.isNotEmpty() ? pageDevice.key + "#" + juce::String (pageDevice.turn)
-                                                            : juce::String (pagePill.row);
+            const auto device = pageDevice.key.isNotEmpty() ? deviceWord (pageDevice) : juce::String (pagePill.row);
             content.identity = "row|" + (pagePillTrack ? pagePillTrack->id : juce::String (pagePill.laneIndex)) + "|" +
                                device + "|" + (pagePill.isSend ? "return" : "track");
             content.effect = FacePage::Effect::ofChain;

@@ -257,7 +257,7 @@ bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, cons
         return false;
     // While the chain loads again its rows aren't known yet: the row's place stands.
     const int now = entry->state == TrackChainEntry::loaded ? rowOfDevice (*entry, shownDevice) : (int)row;
-    if (now < 0 || deviceMarkOf (track, (size_t)now).key != shownDevice.key)
+    if (now < 0 || deviceMarkAt (*entry, now).key != shownDevice.key)
         return false;
     row = (size_t)now;
 
