@@ -467,7 +467,7 @@ private:
     {
         return std::find (entriesClosing.begin(), entriesClosing.end(), entry) != entriesClosing.end();
     }
-    std::vector<const TrackChainEntry*> closesAsked;    // of those, by that code's message loops
+    std::vector<const TrackChainEntry*> closesAsked; // of those, by that code's message loops
     std::vector<TrackRef> keptTracks;
 
     CrashGuard guard;

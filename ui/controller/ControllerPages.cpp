@@ -52,7 +52,10 @@ namespace
     }
 
     // A device by what it is, not its place: one the DAW moves on stays the same page.
-    juce::String deviceWord (const ChainDeviceMark& mark) { return mark.key + "#" + juce::String (mark.turn); }
+    juce::String deviceWord (const ChainDeviceMark& mark)
+    {
+        return mark.key + "#" + juce::String (mark.turn);
+    }
 } // namespace
 
 ControllerPages::ControllerPages (Context c)
@@ -304,7 +307,7 @@ void ControllerPages::showOpenPage()
     // The DAW may have moved page 5's device within its chain: the page goes with it.
     const bool deviceKept = followPageDevice();
     const auto rowWord = openPage == 5 && pageSend < 0 && pageDevice.key.isNotEmpty() ? deviceWord (pageDevice)
-                                                                                       : juce::String ((int)pageRow);
+                                                                                      : juce::String ((int)pageRow);
     const auto key = juce::StringArray (juce::String (openPage), pagePresetName, context.dawPage.daw(), pageTrack.id,
                                         rowWord, juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");

@@ -836,7 +836,8 @@ void ControllerRows::pillMenu (const Pill& pill, juce::Point<int> at)
 
         popups.showMenu (
             std::move (items), at,
-            [this, pill, installed, track, device, mark = deviceMarkAt (*entry, pill.row), hasBack = label.isNotEmpty()] (int id)
+            [this, pill, installed, track, device, mark = deviceMarkAt (*entry, pill.row),
+             hasBack = label.isNotEmpty()] (int id)
             {
                 if (id <= 0)
                     return;
