@@ -345,9 +345,12 @@ std::shared_ptr<MonitorSlot> InputEffects::slotAt (const InputKey& key, int inde
 
 bool InputEffects::keepSettings (const MonitorSlot* slot)
 {
+    if (slot == nullptr)
+        return false;
+
     auto place = placeOf (slot);
 
-    if (slot == nullptr || !place.has_value())
+    if (!place.has_value())
         return false;
 
     auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&slot->getProcessor());

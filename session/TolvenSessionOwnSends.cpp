@@ -129,15 +129,13 @@ void TolvenSession::ensureOwnSendLoaded (OwnSend& send)
     standIn.module = send.stored.module;
     standIn.state = send.stored.state;
 
-    // Opening and preparing run the plug-in's code, which may run a message loop of its own in
-    // which sends are added or removed: a listed send is looked up again after it.
-    const auto slot = trackChainModel->openCopy (standIn).slot;
+    // Opening and preparing run the plug-in's code: callers pass a send of their own, not one
+    // of the list, which may change meanwhile (see loadListedOwnSend).
+    send.slot = trackChainModel->openCopy (standIn).slot;
 
-    if (slot != nullptr)
-        monitorEngine.prepareOutsideDevices ({slot}, sampleRate() > 0.0 ? sampleRate() : 48000.0,
+    if (send.slot != nullptr)
+        monitorEngine.prepareOutsideDevices ({send.slot}, sampleRate() > 0.0 ? sampleRate() : 48000.0,
                                              values.audio.buffer);
-
-    send.slot = slot;
 }
 
 TolvenSession::OwnSend* TolvenSession::loadListedOwnSend (int serial)
