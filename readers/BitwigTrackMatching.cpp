@@ -427,8 +427,6 @@ ChainHandOver readBitwigChainFromProject (const TrackRef& ref, const BitwigLiveT
     }
 
     handOver.chain = *read;
-    // The time stays the one taken before the reads: a save during them leaves it older than the
-    // file, and the tick reads the file again.
 
     if (foundOtherwise && name.isNotEmpty() && !sameTrackName (ref.name, read->name))
         handOver.projectTrackName = read->name;

@@ -154,8 +154,6 @@ ChainHandOver returnChainFromProjectFile (const TrackRef& ref, const ProjectRead
         return handOver;
     }
 
-    // The time stays the one taken before the reads: a save during them leaves it older than the
-    // file, and the tick reads the file again.
     return handOver;
 }
 
@@ -191,8 +189,6 @@ bool readPickedTrackInFull (const ProjectReader& reader, const juce::File& file,
     handOver.chain = *read;
     handOver.chain.tempo = second.project.tempo;
     handOver.chain.tempoKnown = second.project.tempoKnown;
-    // The caller's time, taken before the first read, stays: a save during the reads leaves it
-    // older than the file, and the tick reads the file again.
     return true;
 }
 

@@ -86,12 +86,8 @@ bool copyCubaseScript (const juce::File& source, const juce::File& folder, juce:
         platform::compareScriptVersions (installed, offered) > 0)
         return true;
 
-    // A copy cut short must leave the script before whole: copy beside it, then rename.
     const auto parent = target.getParentDirectory();
-    bool copied = parent.createDirectory().wasOk();
-
-    if (copied)
-        copied = platform::copyFileSafely (source, target);
+    const bool copied = parent.createDirectory().wasOk() && platform::copyFileSafely (source, target);
 
     if (!copied)
     {

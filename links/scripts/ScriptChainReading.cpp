@@ -112,8 +112,6 @@ ChainHandOver readChainFromReaperProject (const TrackRef& ref, const ProjectRead
     handOver.chain = *read;
     handOver.chain.tempo = full.project.tempo;
     handOver.chain.tempoKnown = full.project.tempoKnown;
-    // The time stays the one taken before the reads: a save during them leaves it older than the
-    // file, and the tick reads the file again.
 
     if (ref.name.isNotEmpty() && !sameName (ref.name, foundName))
         handOver.projectTrackName = foundName;

@@ -213,6 +213,8 @@ struct ChainHandOver
     juce::String message;
     TrackChain chain;
     juce::String projectTrackName;
+    /** The file's time taken before the first read: a save during the reads leaves it older than
+        the file, so the tick reads the file again. */
     juce::Time fileTime;
     bool returnSendsPreFader = false;
     bool noDeviceList = false;
