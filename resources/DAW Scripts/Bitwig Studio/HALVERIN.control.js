@@ -499,11 +499,21 @@ function bitwigLayer() {
     };
 }
 
+// A second HALVERIN controller in Bitwig Studio finds the port held by the first. It says nothing:
+// its states, which follow no copy of HALVERIN, would take the program's connection away from the
+// first, and its removal would tell the program that Bitwig Studio closes.
+var quiet = false;
+
 function init() {
     protocol = new Protocol(bitwigLayer());
-    host.addDatagramPacketObserver("HALVERIN", LISTEN_PORT, function (data) {
+    quiet = !host.addDatagramPacketObserver("HALVERIN", LISTEN_PORT, function (data) {
         protocol.receive(data, Date.now());
     });
+    if (quiet) {
+        host.errorln("HALVERIN: port " + LISTEN_PORT + " is taken (another HALVERIN controller?), so this one "
+                     + "stays quiet");
+        return;
+    }
     beat();
 }
 
@@ -525,7 +535,7 @@ function beat() {
 function flush() {}
 
 function exit() {
-    protocol.close(Date.now());
+    if (!quiet) protocol.close(Date.now());
 }
 
 if (typeof loadAPI === "function") {

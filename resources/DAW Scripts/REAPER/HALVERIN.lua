@@ -577,17 +577,48 @@ end
 
 local protocol = Protocol.new(reaperLayer())
 
+-- REAPER runs this script a second time when the user starts it from the Actions list while
+-- __startup.lua's start runs. Both would write the one exchange file, each under its own run, and
+-- HALVERIN would take every write for a restart. So the running start stamps REAPER's ExtState at
+-- every pass, and a start that sees the stamp move ends without a word: it holds nothing, so it
+-- has nothing to give back. A stamp that stands still was left by a start that is gone.
+local OWNER_SECTION, OWNER_KEY = "Quorlin HALVERIN", "script"
+local OWNER_QUIET_FOR = 1.0 -- seconds a start waits for the running one's next pass
+local owning, startedAt, firstStamp = false, nil, nil
+
+local function mayRun(now)
+  if owning then return true end
+  local stamp = reaper.GetExtState(OWNER_SECTION, OWNER_KEY)
+  if startedAt == nil then startedAt, firstStamp = now, stamp end
+  if stamp ~= "" and stamp ~= firstStamp then return false end
+  if stamp ~= "" and now - startedAt < OWNER_QUIET_FOR then return nil end
+  owning = true
+  return true
+end
+
 local lastError = nil
 
 local function loop()
-  -- One failing pass must not end the script: REAPER would stop calling it.
-  local ok, problem = pcall(protocol.tick, protocol, reaper.time_precise())
-  if not ok and problem ~= lastError then
-    lastError = problem
-    protocol:debug("script error: " .. tostring(problem))
+  local now = reaper.time_precise()
+  local may = mayRun(now)
+  if may == false then return end
+  if may then
+    reaper.SetExtState(OWNER_SECTION, OWNER_KEY, protocol.run .. " " .. now, false)
+    -- One failing pass must not end the script: REAPER would stop calling it.
+    local ok, problem = pcall(protocol.tick, protocol, now)
+    if not ok and problem ~= lastError then
+      lastError = problem
+      protocol:debug("script error: " .. tostring(problem))
+    end
   end
   reaper.defer(loop)
 end
 
-reaper.atexit(function() protocol:close(reaper.time_precise()) end)
+reaper.atexit(function()
+  if not owning then return end
+  protocol:close(reaper.time_precise())
+  if reaper.GetExtState(OWNER_SECTION, OWNER_KEY):sub(1, #protocol.run + 1) == protocol.run .. " " then
+    reaper.DeleteExtState(OWNER_SECTION, OWNER_KEY, false)
+  end
+end)
 loop()

@@ -8,7 +8,8 @@
 // The environment's BITWIG_PROJECT names the open project ("Song" when unset); its BITWIG_DEVICES, when set, is a JSON object from a track name to its devices:
 // each {"name", "plugin" (true for a plug-in), "params": [[id, name, normalised value, shown text]],
 // "later": [[id, value, text]]}; the "later" values are turned to once the script answered a
-// parameter request. BITWIG_MUTED names the tracks the user muted, joined with ",". BITWIG_CHANGE
+// parameter request. BITWIG_PORT_HELD, when set, makes the script's port one another controller
+// holds: the stub binds nothing and the script only sends. BITWIG_MUTED names the tracks the user muted, joined with ",". BITWIG_CHANGE
 // changes the project 300 ms after the script first mutes a track: "rename:<old>:<new>" renames a
 // track, "insert:<index>:<name>" puts a new track in at that place, moving the ones behind it, and
 // "delete:<name>" deletes a track and brings it back 1.5 s later, as Bitwig Studio's undo does.
@@ -146,6 +147,8 @@ global.host = {
         return { getItemAt: (i) => items[i] };
     },
     addDatagramPacketObserver(name, port, callback) {
+        // As Bitwig Studio does for a port another controller holds.
+        if (process.env.BITWIG_PORT_HELD) return false;
         socket.on("message", (data) => {
             const text = data.toString("utf8", 12).replace(/\0+$/, "");
             try {
@@ -156,7 +159,9 @@ global.host = {
             callback(Array.from(data));
         });
         socket.bind(port === 47257 ? listenPort : port, "127.0.0.1");
+        return true;
     },
+    errorln(text) { console.error(text); },
     sendDatagramPacket(address, port, bytes) {
         if (Buffer.from(bytes).toString("utf8").includes('"cmd":"tolven_params"') && laterTurns.length > 0)
             setTimeout(() => laterTurns.splice(0).forEach((turn) => turn()), 300);

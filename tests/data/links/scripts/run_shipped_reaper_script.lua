@@ -13,6 +13,10 @@
 -- plug-ins REAPER_FX_NAMES lists (JSON); its state chunk holds ReaEQ's, or REAPER_CHUNK's text.
 -- REAPER_DELETE names a track that is deleted 0.3 s after the script first turns a monitoring off
 -- and comes back, as REAPER's undo brings it, 1.5 s later.
+-- REAPER_START_AGAIN, a number of seconds, starts the script a second time then, as the Actions
+-- list does beside __startup.lua; {"started": n} is printed at each start. Both run in this one
+-- REAPER, sharing its ExtState; each ends as REAPER ends a script (its exit handler runs) when it
+-- stops deferring.
 --
 -- usage: lua5.4 run_shipped_reaper_script.lua <script> <resource folder> <track names...>
 
@@ -27,7 +31,7 @@ for i = 3, #arg do
                                                   or { os.getenv("REAPER_FX_NAME") or "ReaEQ (Cockos)" } }
 end
 
-local clock, pending, atexit = 0.0, nil, nil
+local clock, deferred, exits, extState = 0.0, {}, {}, {}
 local deleteAt, deleted, deletedAt = nil, nil, nil
 local fxParams = os.getenv("REAPER_FX_PARAMS") and cjson.decode(os.getenv("REAPER_FX_PARAMS")) or nil
 local fxConfig = os.getenv("REAPER_FX_CONFIG") and cjson.decode(os.getenv("REAPER_FX_CONFIG")) or {}
@@ -67,17 +71,38 @@ reaper = {
   end,
   EnumProjects = function() return 0, resources .. "/Song.rpp" end,
   time_precise = function() return clock end,
-  defer = function(f) pending = f end,
-  atexit = function(f) atexit = f end,
+  GetExtState = function(section, key) return extState[section .. "/" .. key] or "" end,
+  SetExtState = function(section, key, value) extState[section .. "/" .. key] = value end,
+  DeleteExtState = function(section, key) extState[section .. "/" .. key] = nil end,
+  -- the start that is running now gets these two
+  defer = nil,
+  atexit = nil,
 }
 
-dofile(script)
+-- One start of the script: its own defer chain and exit handler, as REAPER keeps them per run.
+local starts = 0
+local function startScript()
+  starts = starts + 1
+  local run = { exit = nil }
+  local function bind()
+    reaper.defer = function(f) deferred[#deferred + 1] = { run = run, f = f } end
+    reaper.atexit = function(f) run.exit = f end
+  end
+  run.bind = bind
+  bind()
+  print(cjson.encode({ started = starts }))
+  dofile(script)
+  exits[#exits + 1] = run
+end
+
+startScript()
+local startAgainAt = tonumber(os.getenv("REAPER_START_AGAIN") or "")
 
 local folder = resources .. "/Scripts/Quorlin/tolven-link"
 local lastHello = nil
 io.stdout:setvbuf("line")
 
-while pending and clock < 60 do
+while #deferred > 0 and clock < 60 do
   local f = io.open(folder .. "/hello.json", "rb")
   local text = f and f:read("a")
   if f then f:close() end
@@ -99,11 +124,33 @@ while pending and clock < 60 do
     table.insert(tracks, deleted.at, deleted.track)
     deleted = nil
   end
-  local step = pending
-  pending = nil
-  step()
+  if startAgainAt and clock >= startAgainAt then
+    startAgainAt = nil
+    startScript()
+  end
+  local steps = deferred
+  deferred = {}
+  local deferring = {}
+  for _, step in ipairs(steps) do
+    step.run.bind()
+    step.f()
+  end
+  for _, step in ipairs(deferred) do deferring[step.run] = true end
+  -- A run that deferred nothing more has ended: REAPER calls its exit handler.
+  for _, step in ipairs(steps) do
+    if not deferring[step.run] and not step.run.ended then
+      step.run.ended = true
+      if step.run.exit then step.run.bind() step.run.exit() end
+    end
+  end
   os.execute("sleep 0.05")
   clock = clock + 0.05
 end
 
-if atexit then atexit() end
+for _, run in ipairs(exits) do
+  if not run.ended and run.exit then
+    run.ended = true
+    run.bind()
+    run.exit()
+  end
+end
