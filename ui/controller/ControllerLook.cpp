@@ -165,13 +165,16 @@ void ControllerLook::openColourPicker (TolvenFace::ColourTarget target, juce::Re
             closeColourPicker();
     };
 
-    colourPickTarget = target;
-    context.face().setColourPickOpen (target);
     colourPicker->setSize (pickerWidth, pickerHeight);
 
+    // No window opens with nothing to stand by (the page shut or the window hid before a posted
+    // open ran): the face then marks no pick, or the page would keep its words and its row lit.
     auto& content = context.window().content();
     if (!content.isShowing() || anchor.getWidth() <= 0.0f || anchor.getHeight() <= 0.0f)
         return;
+
+    colourPickTarget = target;
+    context.face().setColourPickOpen (target);
 
     // A band as wide as the window at the anchor, on the screen.
     const auto scale = context.window().scaleInForce();

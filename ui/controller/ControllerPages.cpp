@@ -668,34 +668,11 @@ bool ControllerPages::followPagePillTrack()
     if (!pagePillTrack.has_value())
         return true;
 
-    const auto& lanes = context.facts().lanes;
-    const auto at =
-        std::find_if (lanes.begin(), lanes.end(),
-                      [this] (const LaneFacts& lane) { return isSameTrack (lane.trackRef, *pagePillTrack); });
-    if (at == lanes.end())
-        return false;
-
-    pagePill.laneIndex = (int)(at - lanes.begin());
-
-    // A send turned up or down in the DAW meanwhile moves the others: the page's own Return.
-    if (pagePill.isSend && pageReturn.has_value())
-    {
-        pagePill.sendIndex = sendIndexOf (*at, *pageReturn);
-        if (pagePill.sendIndex < 0)
-            return false;
-    }
-
-    // While the chain loads again its rows aren't known yet: the page waits for them.
-    const auto* entry = session.trackChains().findEntry (*pagePillTrack);
-    if (pageDevice.key.isEmpty() || entry == nullptr || entry->state != TrackChainEntry::loaded)
-        return true;
-
-    const auto now = rowOfDevice (*entry, pageDevice);
-    if (now < 0)
-        return false;
-
-    pagePill.row = now;
-    return true;
+    const auto now =
+        pillFollowed (pagePill, *pagePillTrack, pageDevice, pageReturn, context.facts().lanes, session.trackChains());
+    if (now.has_value())
+        pagePill = *now;
+    return now.has_value();
 }
 
 void ControllerPages::openReverbPage()

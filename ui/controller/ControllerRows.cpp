@@ -167,10 +167,15 @@ std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::option
     // A pill of no lane names nothing that can move.
     if (!track.has_value())
         return pill;
+    return pillFollowed (pill, *track, device, returnTrack, facts.lanes, session.trackChains());
+}
 
-    const auto& lanes = facts.lanes;
+std::optional<Pill> pillFollowed (const Pill& pill, const TrackRef& track, const ChainDeviceMark& device,
+                                  const std::optional<TrackRef>& returnTrack, const std::vector<LaneFacts>& lanes,
+                                  const TrackChains& chains)
+{
     const auto at = std::find_if (lanes.begin(), lanes.end(),
-                                  [&] (const LaneFacts& lane) { return isSameTrack (lane.trackRef, *track); });
+                                  [&] (const LaneFacts& lane) { return isSameTrack (lane.trackRef, track); });
     if (at == lanes.end())
         return std::nullopt;
 
@@ -186,7 +191,7 @@ std::optional<Pill> ControllerRows::pillNow (const Pill& pill, const std::option
     }
 
     // While the chain loads again its rows aren't known yet: the pill keeps its row.
-    const auto* entry = session.trackChains().findEntry (*track);
+    const auto* entry = chains.findEntry (track);
     if (device.key.isEmpty() || entry == nullptr || entry->state != TrackChainEntry::loaded)
         return moved;
 

@@ -19,6 +19,7 @@ namespace quorlin::tolven
 class MonitorSlot;
 class TolvenFollow;
 class TolvenSession;
+class TrackChains;
 struct OwnSetting;
 } // namespace quorlin::tolven
 
@@ -167,5 +168,13 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ControllerRows)
 };
+
+/** The pill pointed at its track's lane among the lanes (tracks armed or disarmed move them), at
+    its device's row in the track's loaded chain and, for a send pill with a Return, at that Return
+    among the lane's sends; none once the track has no lane, the chain no longer holds the device or
+    the lane no longer sends to the Return. While the chain loads again the pill keeps its row. */
+std::optional<Pill> pillFollowed (const Pill& pill, const TrackRef& track, const ChainDeviceMark& device,
+                                  const std::optional<TrackRef>& returnTrack, const std::vector<LaneFacts>& lanes,
+                                  const TrackChains& chains);
 
 } // namespace quorlin::tolven::ui

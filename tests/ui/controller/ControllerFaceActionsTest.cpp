@@ -209,6 +209,25 @@ TEST_F (ControllerFaceActionsTest, TheCustomLookStartsFromTheFacesBackgroundAndO
     EXPECT_NE (controller->look().colourPickerMade(), nullptr);
 }
 
+TEST_F (ControllerFaceActionsTest, ACustomLookPickerAskedForAfterThePageShutLeavesNoPickBehind)
+{
+    start();
+    auto& face = controller->windowFace();
+    face.onSettings();
+    ASSERT_TRUE (face.isSettingsOpen());
+    face.onCustomLook();
+
+    // The page shuts before the posted open runs: no picker shows, so nothing is being picked.
+    face.onSettings();
+    ASSERT_FALSE (face.isSettingsOpen());
+    test::runMessageLoopFor (40);
+    EXPECT_FALSE (controller->look().pickTarget().has_value());
+
+    face.onSettings();
+    ASSERT_TRUE (face.isSettingsOpen());
+    EXPECT_EQ (face.tipLineText(), "") << "the page still spoke of a pick with no picker";
+}
+
 // Live's "Show where" shows the control-surface picture under the step's sentence.
 TEST_F (ControllerFaceActionsTest, ShowWhereShowsLivesControlSurfacePicture)
 {

@@ -104,12 +104,12 @@ namespace
         settings.accent = "blue";
         look.chooseAccent();
 
-        // No anchor: the picker is made and takes the colours, though it isn't shown.
+        // No anchor: the picker is made and takes the colours, though it isn't shown, so no pick
+        // is marked.
         look.openColourPicker (TolvenFace::ColourTarget::ownAccent, {});
         auto* picker = look.colourPickerMade();
         ASSERT_NE (picker, nullptr);
-        ASSERT_TRUE (look.pickTarget().has_value());
-        EXPECT_EQ (*look.pickTarget(), TolvenFace::ColourTarget::ownAccent);
+        EXPECT_FALSE (look.pickTarget().has_value());
 
         picker->onColour (juce::Colour (0xff203040), false);
         expectBothFaces (FaceAccent::custom);
