@@ -911,7 +911,13 @@ private:
     void saveOwnSends();
     void ownSendsChanged();
     OwnSend* ownSendAt (int index);
-    bool addLoadedOwnSend (OwnSend send);
+    enum class OwnSendAdding
+    {
+        added,
+        notOpened,
+        full // another add filled the list while the plug-in opened
+    };
+    OwnSendAdding addLoadedOwnSend (OwnSend send);
     void replaceOwnSend (OwnSend& current, OwnSend replacement);
 
     LinkAbilities abilities;
