@@ -918,6 +918,9 @@ private:
         full // another add filled the list while the plug-in opened
     };
     OwnSendAdding addLoadedOwnSend (OwnSend send);
+    /** Tells onRowRemoving (-1) when the selected track's chain is about to go: every chain, or
+        with a project kept, a chain of another project. */
+    void selectedChainGoing (const std::optional<juce::File>& keptProject = std::nullopt);
     void replaceOwnSend (OwnSend& current, OwnSend replacement);
 
     LinkAbilities abilities;
