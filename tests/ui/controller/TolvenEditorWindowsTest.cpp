@@ -253,6 +253,46 @@ TEST_F (TolvenEditorWindowsTest, AnOpenWindowKeepsItsProcessorAlive)
     EXPECT_TRUE (destroyed);
 }
 
+// A plug-in that goes with its window runs its own code, which may close other windows meanwhile.
+TEST_F (TolvenEditorWindowsTest, WindowsClosedWhileEveryWindowClosesCloseOnce)
+{
+    auto windows = makeWindows();
+    std::vector<std::shared_ptr<MonitorSlot>> slots;
+    std::vector<EditorProcessor*> processors;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        EditorProcessor* processor = nullptr;
+        slots.push_back (slotWith (200, 80, &processor));
+        processors.push_back (processor);
+        windows->open (slots.back(), "Window " + juce::String (i));
+    }
+
+    // Each one, going, closes the window of every other: some are gone by then. The list names
+    // the slots without holding them.
+    std::vector<std::shared_ptr<MonitorSlot>> named;
+    for (const auto& slot : slots)
+        named.push_back (std::shared_ptr<MonitorSlot> (std::shared_ptr<MonitorSlot>(), slot.get()));
+
+    int destroyed = 0;
+    for (auto* processor : processors)
+        processor->onDestroy = [this, &destroyed, named]
+        {
+            ++destroyed;
+            session.onSlotsClosing (named);
+        };
+
+    // Only the windows hold the plug-ins now.
+    std::vector<std::weak_ptr<MonitorSlot>> held (slots.begin(), slots.end());
+    slots.clear();
+    session.onRowRemoving (-1);
+
+    EXPECT_EQ (destroyed, 6);
+    EXPECT_TRUE (windows->openSlots().empty());
+    for (const auto& slot : held)
+        EXPECT_TRUE (slot.expired());
+}
+
 TEST_F (TolvenEditorWindowsTest, TheCrashMemoryHoldsTheEditorStepWhileTheEditorIsMade)
 {
     home.dataFolder().createDirectory();
