@@ -911,7 +911,16 @@ private:
     void saveOwnSends();
     void ownSendsChanged();
     OwnSend* ownSendAt (int index);
-    bool addLoadedOwnSend (OwnSend send);
+    enum class OwnSendAdding
+    {
+        added,
+        notOpened,
+        full // another add filled the list while the plug-in opened
+    };
+    OwnSendAdding addLoadedOwnSend (OwnSend send);
+    /** Tells onRowRemoving (-1) when the selected track's chain is about to go: every chain, or
+        with a project kept, a chain of another project. */
+    void selectedChainGoing (const std::optional<juce::File>& keptProject = std::nullopt);
     void replaceOwnSend (OwnSend& current, OwnSend replacement);
 
     LinkAbilities abilities;

@@ -405,6 +405,8 @@ void TolvenSession::updateLanes()
 
 void TolvenSession::forgetLanes()
 {
+    selectedChainGoing();
+
     if (!lanes.empty())
         lanesDroppedAt = nowMs();
 
@@ -839,6 +841,20 @@ ChainOrigin TolvenSession::chainSourceOf (const TrackRef& track, std::optional<i
         return {ChainOrigin::dry, {}, {}};
 
     return origin;
+}
+
+void TolvenSession::selectedChainGoing (const std::optional<juce::File>& keptProject)
+{
+    if (!onRowRemoving || !selectedKnown)
+        return;
+
+    const auto* entry = trackChainModel->findEntry (selected);
+
+    if (entry == nullptr)
+        return;
+
+    if (!keptProject.has_value() || (entry->ref.projectFile != juce::File() && entry->ref.projectFile != *keptProject))
+        onRowRemoving (-1);
 }
 
 const std::vector<ChainRow>& TolvenSession::selectedTrackRows() const

@@ -169,16 +169,21 @@ std::vector<TolvenSession::OwnSendRow> TolvenSession::ownSends() const
     return rows;
 }
 
-bool TolvenSession::addLoadedOwnSend (OwnSend send)
+TolvenSession::OwnSendAdding TolvenSession::addLoadedOwnSend (OwnSend send)
 {
     ensureOwnSendLoaded (send);
 
     if (send.slot == nullptr)
-        return false;
+        return OwnSendAdding::notOpened;
+
+    // Opening ran the plug-in's code, whose message loop may have added sends of its own: the
+    // copy opened for this one goes unheard.
+    if (ownSendList.size() >= ownSendLimit)
+        return OwnSendAdding::full;
 
     listOwnSend (std::move (send));
     ownSendsChanged();
-    return true;
+    return OwnSendAdding::added;
 }
 
 bool TolvenSession::addOwnSend (const InstalledVst3Class& pluginClass, juce::String& message)
@@ -194,8 +199,16 @@ bool TolvenSession::addOwnSend (const InstalledVst3Class& pluginClass, juce::Str
     OwnSend send;
     send.stored = pluginRecord (pluginClass);
 
-    if (addLoadedOwnSend (std::move (send)))
+    const auto adding = addLoadedOwnSend (std::move (send));
+
+    if (adding == OwnSendAdding::added)
         return true;
+
+    if (adding == OwnSendAdding::full)
+    {
+        message = fourSendsText (pluginClass.name);
+        return false;
+    }
 
     message = pluginClass.name + " didn't open in HALVERIN, so no send was added. Choose another plug-in.";
     return false;
@@ -222,7 +235,12 @@ bool TolvenSession::addOwnEffectSend (const juce::String& word, juce::String& me
 
     OwnSend send;
     send.stored = *ownEffectRecord (word, *settings);
-    return addLoadedOwnSend (std::move (send));
+    const auto adding = addLoadedOwnSend (std::move (send));
+
+    if (adding == OwnSendAdding::full)
+        message = fourSendsText (ownEffectDisplayName (*settings));
+
+    return adding == OwnSendAdding::added;
 }
 
 bool TolvenSession::replaceOwnSendPlugin (int index, const InstalledVst3Class& pluginClass, juce::String& message)

@@ -64,6 +64,7 @@ void TolvenSession::setProject (const juce::File& projectFile)
 
     if (changedProject)
     {
+        selectedChainGoing (projectFile);
         trackChainModel->keepOnlyProject (projectFile);
         reportedLists.clear();
         deviceListTimes.clear();

@@ -216,8 +216,30 @@ void TolvenSession::resetRow (const TrackRef& track, int row)
 
 void TolvenSession::removeAddedPlugin (const TrackRef& track, int row)
 {
-    if (entryWithRow (track, row) != nullptr)
-        trackChainModel->removeAddedPlugin (track, row);
+    const auto* entry = entryWithRow (track, row);
+
+    if (entry == nullptr)
+        return;
+
+    const auto key = entry->rows[(size_t)row].addedKey;
+
+    if (key.isNotEmpty() && onRowRemoving && selectedKnown && trackChainModel->findEntry (selected) == entry)
+    {
+        onRowRemoving (row);
+
+        // Closing its window ran the plug-in's code, whose message loop may have moved the rows.
+        entry = trackChainModel->findEntry (track);
+        row = -1;
+
+        for (size_t i = 0; entry != nullptr && i < entry->rows.size(); ++i)
+            if (entry->rows[i].addedKey == key)
+                row = (int)i;
+
+        if (row < 0)
+            return;
+    }
+
+    trackChainModel->removeAddedPlugin (track, row);
 }
 
 bool TolvenSession::setOwnEffectValue (const TrackRef& track, int row, const juce::String& parameter, double value,

@@ -286,3 +286,33 @@ TEST_F (OwnSendsTest, ASendRemovedWhileTheEngineOpensTheSendsLeavesTheOthersPlay
     juce::String name;
     EXPECT_NE (session->ownSendEditor (0, name), nullptr);
 }
+
+TEST_F (OwnSendsTest, ASendAddedWhileAPlugInOpensForAFourthLeavesNoRoomForIt)
+{
+    juce::String message;
+    for (const auto* word : {"reverb", "delay", "chorus"})
+        ASSERT_TRUE (session->addOwnEffectSend (word, message)) << word;
+
+    bool innerAdded = false;
+    {
+        const CallOnLogLine addAnother (gainOpens, [this, &innerAdded]
+        {
+            juce::String innerMessage;
+            innerAdded = session->addOwnEffectSend ("reverb", innerMessage);
+        });
+        EXPECT_FALSE (session->addOwnSend (gain, message));
+    }
+
+    EXPECT_TRUE (innerAdded);
+    EXPECT_EQ (message, "HALVERIN keeps four sends of your own at most, so Halverin Test Gain wasn't added. Remove one "
+                        "of your sends first.");
+    ASSERT_EQ (session->ownSends().size(), 4u);
+    for (const auto& send : session->ownSends())
+        EXPECT_NE (send.name, "Halverin Test Gain");
+
+    // The file holds the four that play, and the next start reads them all.
+    session.reset();
+    session = std::make_unique<TolvenSession> (rig.sourceSetup());
+    EXPECT_EQ (session->ownSends().size(), 4u);
+    EXPECT_FALSE (test::pythonJson (sendsFile()).contains ("Halverin Test Gain"));
+}

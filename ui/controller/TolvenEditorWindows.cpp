@@ -6,6 +6,8 @@
 #include "ui/theme/TextStyles.h"
 #include "ui/theme/Theme.h"
 
+#include <utility>
+
 namespace quorlin::tolven::ui
 {
 
@@ -164,7 +166,10 @@ void TolvenEditorWindows::rowRemoving (int index)
 {
     if (index < 0)
     {
-        windows.clear();
+        // A plug-in going with its window runs its own code, which may close windows meanwhile:
+        // they are out of the map before the first one goes.
+        auto closing = std::exchange (windows, {});
+        closing.clear();
         return;
     }
 

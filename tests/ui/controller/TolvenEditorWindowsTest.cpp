@@ -253,6 +253,46 @@ TEST_F (TolvenEditorWindowsTest, AnOpenWindowKeepsItsProcessorAlive)
     EXPECT_TRUE (destroyed);
 }
 
+// A plug-in that goes with its window runs its own code, which may close other windows meanwhile.
+TEST_F (TolvenEditorWindowsTest, WindowsClosedWhileEveryWindowClosesCloseOnce)
+{
+    auto windows = makeWindows();
+    std::vector<std::shared_ptr<MonitorSlot>> slots;
+    std::vector<EditorProcessor*> processors;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        EditorProcessor* processor = nullptr;
+        slots.push_back (slotWith (200, 80, &processor));
+        processors.push_back (processor);
+        windows->open (slots.back(), "Window " + juce::String (i));
+    }
+
+    // Each one, going, closes the window of every other: some are gone by then. The list names
+    // the slots without holding them.
+    std::vector<std::shared_ptr<MonitorSlot>> named;
+    for (const auto& slot : slots)
+        named.push_back (std::shared_ptr<MonitorSlot> (std::shared_ptr<MonitorSlot>(), slot.get()));
+
+    int destroyed = 0;
+    for (auto* processor : processors)
+        processor->onDestroy = [this, &destroyed, named]
+        {
+            ++destroyed;
+            session.onSlotsClosing (named);
+        };
+
+    // Only the windows hold the plug-ins now.
+    std::vector<std::weak_ptr<MonitorSlot>> held (slots.begin(), slots.end());
+    slots.clear();
+    session.onRowRemoving (-1);
+
+    EXPECT_EQ (destroyed, 6);
+    EXPECT_TRUE (windows->openSlots().empty());
+    for (const auto& slot : held)
+        EXPECT_TRUE (slot.expired());
+}
+
 TEST_F (TolvenEditorWindowsTest, TheCrashMemoryHoldsTheEditorStepWhileTheEditorIsMade)
 {
     home.dataFolder().createDirectory();
@@ -528,4 +568,114 @@ TEST_F (TolvenEditorWindowsTest, ARealPluginsSmallEditorGetsTheLeastWindow)
     EXPECT_NE (slot->getProcessor().getActiveEditor(), nullptr);
     windows.reset();
     EXPECT_EQ (slot->getProcessor().getActiveEditor(), nullptr);
+}
+
+// The session tells the windows before a row of the selected track goes, and before its whole
+// chain goes: an added own effect's page closes with its row, and a DAW or project left behind
+// takes every window with it, the own sends' included.
+TEST_F (TolvenEditorWindowsOfRowsTest, TheSessionTellsTheWindowsBeforeTheSelectedTracksRowsGo)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    ui::TolvenEditorWindows windows (*session);
+    std::vector<int> told;
+    const auto install = session->onRowRemoving;
+    session->onRowRemoving = [&told, install] (int index)
+    {
+        told.push_back (index);
+        install (index);
+    };
+
+    juce::String message, name;
+    ASSERT_TRUE (session->addOwnEffectSend ("reverb", message));
+    const auto sendSlot = session->ownSendEditor (0, name);
+    ASSERT_NE (sendSlot, nullptr);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> leavings = {
+        {"the DAW changes", [&] { session->forgetLanes(); }},
+        {"another project opens", [&] { session->setProject (rig.folder.getChildFile ("Other.als")); }},
+    };
+
+    for (const auto& [what, leave] : leavings)
+    {
+        SCOPED_TRACE (what);
+        session->setArmedTracks ({vocal});
+        ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+        ASSERT_TRUE (session->trackChains().addOwnEffect (vocal.track, "delay", message)) << message;
+        ASSERT_TRUE (session->trackChains().addVst3Class (vocal.track, gain, message)) << message;
+        const auto& rows = session->selectedTrackRows();
+        ASSERT_EQ (rows.size(), 3u);
+        ASSERT_NE (rows[1].ownEffect, nullptr);
+
+        windows.open (rows[0].slot, "Row 0");
+        windows.open (rows[1].ownEffect, "Added delay");
+        windows.open (rows[2].slot, "Added gain");
+        windows.open (sendSlot, "Own send");
+        told.clear();
+
+        session->removeAddedPlugin (vocal.track, 1);
+        EXPECT_EQ (told, std::vector<int> ({1}));
+        EXPECT_EQ (windowTitled ("Added delay"), nullptr);
+        EXPECT_NE (windowTitled ("Added gain"), nullptr);
+        EXPECT_NE (windowTitled ("Row 0"), nullptr);
+        ASSERT_EQ (session->selectedTrackRows().size(), 2u);
+
+        // A row the user never added stays, and nothing is told.
+        told.clear();
+        session->removeAddedPlugin (vocal.track, 0);
+        EXPECT_TRUE (told.empty());
+        EXPECT_EQ (session->selectedTrackRows().size(), 2u);
+
+        // The added plug-in goes too, so the next round reads the chain as it was.
+        session->removeAddedPlugin (vocal.track, 1);
+        EXPECT_EQ (told, std::vector<int> ({1}));
+        EXPECT_EQ (windowTitled ("Added gain"), nullptr);
+        told.clear();
+
+        leave();
+        EXPECT_EQ (told, std::vector<int> ({-1}));
+        EXPECT_TRUE (windows.openSlots().empty());
+        EXPECT_EQ (windowTitled ("Own send"), nullptr);
+        EXPECT_EQ (session->ownSends().size(), 1u) << "the send plays on";
+        told.clear();
+    }
+}
+
+// Closing a window runs the plug-in's code, whose message loop may take another row first: the
+// row asked for is the one that goes.
+TEST_F (TolvenEditorWindowsOfRowsTest, ARowThatMovesWhileItsWindowClosesIsTheOneRemoved)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    juce::String message;
+    ASSERT_TRUE (session->trackChains().addOwnEffect (vocal.track, "delay", message)) << message;
+    ASSERT_TRUE (session->trackChains().addVst3Class (vocal.track, gain, message)) << message;
+
+    ui::TolvenEditorWindows windows (*session);
+    const auto install = session->onRowRemoving;
+    bool nested = false;
+    session->onRowRemoving = [&, install] (int index)
+    {
+        install (index);
+
+        if (!std::exchange (nested, true))
+            session->removeAddedPlugin (vocal.track, 1);
+    };
+
+    session->removeAddedPlugin (vocal.track, 2);
+    const auto& rows = session->selectedTrackRows();
+    ASSERT_EQ (rows.size(), 1u) << "both added rows went, and the track's own device stayed";
+    EXPECT_EQ (rows[0].addedKey, juce::String());
 }
