@@ -981,7 +981,7 @@ private:
     std::map<juce::String, std::pair<juce::MemoryBlock, juce::MemoryBlock>> toldStates; // component, controller
     std::set<juce::String> toldMatches;
     std::vector<InstalledPlugin> addedCandidates;
-    int candidateModules = -1, candidateClasses = -1, candidateClapCounter = -1;
+    int candidateIndexChanges = -1, candidateClapCounter = -1;
     std::map<juce::String, std::pair<juce::int64, BundleInfo>> bundleFacts;
     juce::String dawOwnNamesFor{"\n"}; // no DAW id: the names are listed on first use
     juce::StringArray dawOwnNames;

@@ -491,12 +491,12 @@ std::vector<InstalledPlugin> TolvenSession::installedForAddedDevices()
     if (!theSetup.scanPluginFolders)
         return {};
 
-    // The CLAP host's counter of its list: a module read for the first time, or read again with
-    // other plug-ins, makes this list stale (a count of the files read would miss the second).
+    // The CLAP host's counter of its list and the index's of its records: a module read for the
+    // first time, or read again with other plug-ins, makes this list stale (a count of the files
+    // or of the classes read would miss the second).
     const int clapCounter = clapListChangeCount();
 
-    if (candidateModules == (int)installed.modules().size() && candidateClasses == installed.classCount() &&
-        candidateClapCounter == clapCounter)
+    if (candidateIndexChanges == installed.changeCount() && candidateClapCounter == clapCounter)
         return addedCandidates;
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
@@ -526,8 +526,7 @@ std::vector<InstalledPlugin> TolvenSession::installedForAddedDevices()
             audioUnits.push_back ({unit.type, unit.subtype, unit.manufacturer, unit.name, unit.maker, {}});
 
     addedCandidates = listInstalledPlugins (installed, audioUnits, claps, clapBundles, vst2Bundles, vst3Bundles);
-    candidateModules = (int)installed.modules().size();
-    candidateClasses = installed.classCount();
+    candidateIndexChanges = installed.changeCount();
     candidateClapCounter = clapCounter;
     juce::Logger::writeToLog ("HALVERIN: the installed plug-ins for one added in the DAW: " +
                               juce::String ((int)addedCandidates.size()) + " (" + juce::String ((int)clapBundles.size()) +

@@ -37,6 +37,36 @@ namespace
         return entry.state == TrackChainEntry::loaded && (job == nullptr || !isSameTrack (job->ref, entry.ref));
     }
 
+    /** The entry, when the chain model still holds it: a plug-in's own loop may have closed it. */
+    TrackChainEntry* heldEntry (const TrackChains& chains, const TrackChainEntry* entry)
+    {
+        for (const auto& held : chains.getEntries())
+            if (held.get() == entry)
+                return held.get();
+
+        return nullptr;
+    }
+
+    /** The same plug-in by kind and identity; states aside. */
+    bool isSamePlugin (const PresetPlugin& a, const PresetPlugin& b)
+    {
+        return a.kind == b.kind && a.id == b.id && a.type == b.type && a.subType == b.subType &&
+               a.manufacturer == b.manufacturer;
+    }
+
+    /** The preset's plug-in that a row of a preset chain stores into, while the preset lists as
+        many plug-ins as the chain has devices. */
+    const PresetPlugin* presetPluginOfRow (const PresetLibrary& library, const TrackChainEntry& entry, int rowIndex)
+    {
+        const auto* preset = library.find (entry.origin.presetStem);
+
+        if (preset == nullptr || preset->plugins.size() != entry.chain.devices.size() || rowIndex < 0 ||
+            rowIndex >= (int)preset->plugins.size())
+            return nullptr;
+
+        return &preset->plugins[(size_t)rowIndex];
+    }
+
     juce::MemoryBlock textBlock (const juce::String& text)
     {
         const auto utf8 = text.toUTF8();
@@ -422,19 +452,18 @@ bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex,
         row.settingsNotTaken = false;
     }
 
-    const auto* preset = presetLibrary->find (entry.origin.presetStem);
+    const auto* inPreset = presetPluginOfRow (*presetLibrary, entry, rowIndex);
 
-    if (preset == nullptr || preset->plugins.size() != entry.chain.devices.size())
+    if (inPreset == nullptr)
         return false;
 
     const auto& device = entry.chain.devices[(size_t)rowIndex];
     const auto deviceKind = device.kind;
     const auto mine = presetPluginOfDevice (device);
-    const auto stored = preset->plugins[(size_t)rowIndex];
+    const auto stored = *inPreset;
 
     // The preset changed since the chain was read.
-    if (mine.kind != stored.kind || mine.id != stored.id || mine.type != stored.type ||
-        mine.subType != stored.subType || mine.manufacturer != stored.manufacturer)
+    if (!isSamePlugin (mine, stored))
         return false;
 
     juce::MemoryBlock state, controller;
@@ -451,10 +480,9 @@ bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex,
         if (!stillStoresInto (&entry, rowIndex, copy, mine))
             return false;
 
-        preset = presetLibrary->find (entry.origin.presetStem);
+        inPreset = presetPluginOfRow (*presetLibrary, entry, rowIndex);
 
-        if (state == preset->plugins[(size_t)rowIndex].state &&
-            controller == preset->plugins[(size_t)rowIndex].controllerState)
+        if (state == inPreset->state && controller == inPreset->controllerState)
             return false;
     }
     else
@@ -489,11 +517,9 @@ bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex,
 bool TolvenSession::stillStoresInto (const TrackChainEntry* entry, int rowIndex,
                                      const std::shared_ptr<MonitorSlot>& copy, const PresetPlugin& mine)
 {
-    const auto& entries = trackChainModel->getEntries();
-    const bool held = std::any_of (entries.begin(), entries.end(), [entry] (const auto& e) { return e.get() == entry; });
-
-    if (!held || !isIdle (*trackChainModel, *entry) || !isPresetChain (*entry) || entry->rereadWanted ||
-        rowIndex >= (int)entry->rows.size() || rowIndex >= (int)entry->chain.devices.size())
+    if (heldEntry (*trackChainModel, entry) == nullptr || !isIdle (*trackChainModel, *entry) ||
+        !isPresetChain (*entry) || entry->rereadWanted || rowIndex >= (int)entry->rows.size() ||
+        rowIndex >= (int)entry->chain.devices.size())
         return false;
 
     const auto& row = entry->rows[(size_t)rowIndex];
@@ -501,14 +527,8 @@ bool TolvenSession::stillStoresInto (const TrackChainEntry* entry, int rowIndex,
     if ((row.slot != nullptr ? row.slot : row.ownEffect) != copy)
         return false;
 
-    const auto* preset = presetLibrary->find (entry->origin.presetStem);
-
-    if (preset == nullptr || preset->plugins.size() != entry->chain.devices.size())
-        return false;
-
-    const auto& stored = preset->plugins[(size_t)rowIndex];
-    return mine.kind == stored.kind && mine.id == stored.id && mine.type == stored.type &&
-           mine.subType == stored.subType && mine.manufacturer == stored.manufacturer;
+    const auto* inPreset = presetPluginOfRow (*presetLibrary, *entry, rowIndex);
+    return inPreset != nullptr && isSamePlugin (mine, *inPreset);
 }
 
 void TolvenSession::storeRowStatesInPresets (const std::function<bool (const TrackChainEntry&, const ChainRow&)>& wanted)
@@ -528,12 +548,11 @@ void TolvenSession::storeRowStatesInPresets (const std::function<bool (const Tra
 
     for (const auto& [target, row] : targets)
     {
-        const auto& entries = trackChainModel->getEntries();
-        const auto found = std::find_if (entries.begin(), entries.end(), [target = target] (const auto& e) { return e.get() == target; });
+        auto* found = heldEntry (*trackChainModel, target);
 
-        if (found != entries.end() && isIdle (*trackChainModel, **found) && row < (int)(*found)->rows.size() &&
-            wanted (**found, (*found)->rows[(size_t)row]))
-            storeRowStateInPreset (**found, row, true);
+        if (found != nullptr && isIdle (*trackChainModel, *found) && row < (int)found->rows.size() &&
+            wanted (*found, found->rows[(size_t)row]))
+            storeRowStateInPreset (*found, row, true);
     }
 }
 

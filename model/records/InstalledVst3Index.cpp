@@ -10,6 +10,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ bool InstalledVst3Index::load (const juce::File& file)
 {
     entries.clear();
     firstOfPath.clear();
+    ++changes;
 
     if (!file.existsAsFile() || file.getSize() > indexSizeLimit)
         return false;
@@ -80,12 +82,36 @@ const InstalledVst3Module* InstalledVst3Index::findModule (const juce::File& fil
     return module.modified == file.getLastModificationTime().toMilliseconds() ? &module : nullptr;
 }
 
+namespace
+{
+    bool sameClass (const InstalledVst3Class& a, const InstalledVst3Class& b)
+    {
+        return a.classId == b.classId && a.name == b.name && a.vendor == b.vendor && a.version == b.version &&
+               a.subCategories == b.subCategories && a.module == b.module;
+    }
+
+    bool sameRecord (const InstalledVst3Module& a, const InstalledVst3Module& b)
+    {
+        return a.path == b.path && a.modified == b.modified && a.examined == b.examined && a.error == b.error &&
+               std::equal (a.classes.begin(), a.classes.end(), b.classes.begin(), b.classes.end(), sameClass);
+    }
+} // namespace
+
 void InstalledVst3Index::put (InstalledVst3Module module)
 {
     if (const auto found = firstOfPath.find (module.path); found != firstOfPath.end())
+    {
+        if (sameRecord (entries[found->second], module))
+            return;
+
         entries[found->second] = std::move (module);
+        ++changes;
+    }
     else
+    {
         add (std::move (module));
+        ++changes;
+    }
 }
 
 void InstalledVst3Index::add (InstalledVst3Module module)

@@ -40,12 +40,17 @@ public:
     /** The number of classes over all modules. */
     int classCount() const;
 
+    /** Goes up with every load and every put that changes a record: a module examined again
+        may change its classes and still keep their count. */
+    int changeCount() const noexcept { return changes; }
+
     const std::vector<InstalledVst3Module>& modules() const { return entries; }
 
 private:
     std::vector<InstalledVst3Module> entries;
     // Each path's first entry, so a look-up by path doesn't walk the whole index.
     TextMap<size_t> firstOfPath;
+    int changes = 0;
 
     void add (InstalledVst3Module module);
 };

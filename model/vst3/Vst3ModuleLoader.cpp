@@ -74,16 +74,11 @@ namespace
         if (!module.isDirectory())
             return module;
 
-        const auto folder = module.getChildFile ("Contents").getChildFile ("x86_64-linux");
-        const auto named = folder.getChildFile (module.getFileNameWithoutExtension() + ".so");
-
-        if (named.existsAsFile())
-            return named;
-
-        // A bundle whose code file was renamed still has its one ".so".
-        auto others = folder.findChildFiles (juce::File::findFiles, false, "*.so");
-        others.sort();
-        return others.isEmpty() ? juce::File() : others.getFirst();
+        // Only the file of the bundle's own name: JUCE creates the plug-ins from that one, so a
+        // class listed from any other would be offered and never open.
+        return module.getChildFile ("Contents")
+            .getChildFile ("x86_64-linux")
+            .getChildFile (module.getFileNameWithoutExtension() + ".so");
     }
 } // namespace
 

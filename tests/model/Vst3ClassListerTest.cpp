@@ -50,6 +50,12 @@ TEST (Vst3ClassLister, BrokenModulesAreNotExaminedAndSayWhy)
     noCode.getChildFile ("Contents/x86_64-linux").createDirectory();
     const auto notAModule = noCode.getSiblingFile ("Text.vst3");
     notAModule.replaceWithText ("not a shared object");
+    // Code of another name than the bundle's: JUCE would never open its plug-ins.
+    const auto otherName = noCode.getSiblingFile ("Renamed.vst3");
+    otherName.getChildFile ("Contents/x86_64-linux").createDirectory();
+    ASSERT_TRUE (fixture ("FixtureFactory1")
+                     .getChildFile ("Contents/x86_64-linux/FixtureFactory1.so")
+                     .copyFileTo (otherName.getChildFile ("Contents/x86_64-linux/FixtureFactory1.so")));
 
     struct Case
     {
@@ -60,6 +66,7 @@ TEST (Vst3ClassLister, BrokenModulesAreNotExaminedAndSayWhy)
     const Case cases[] = {
         {noCode, "no 64-bit Linux code in the bundle (Contents/x86_64-linux)"},
         {noCode.getSiblingFile ("Missing.vst3"), "no 64-bit Linux code in the bundle (Contents/x86_64-linux)"},
+        {otherName, "no 64-bit Linux code in the bundle (Contents/x86_64-linux)"},
         {notAModule, "the module's code could not be loaded ("},
         {fixture ("FixtureEntryFails"), "the module refused to start (ModuleEntry)"},
         {fixture ("FixtureNoFactory"), "not a VST3 module (no GetPluginFactory)"},

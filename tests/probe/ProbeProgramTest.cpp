@@ -112,6 +112,12 @@ TEST_F (ProbeProgramTest, ModulesThatCantBeExaminedStillGiveAResultAndExitCodeZe
 {
     const auto noCode = modules.folder().getChildFile ("No Code.vst3");
     noCode.getChildFile ("Contents/x86_64-linux").createDirectory();
+    // Code under another name than the bundle's, which JUCE would never open.
+    const auto otherName = modules.folder().getChildFile ("Other Name.vst3");
+    otherName.getChildFile ("Contents/x86_64-linux").createDirectory();
+    ASSERT_TRUE (vst3Fixture ("FixtureFactory1")
+                     .getChildFile ("Contents/x86_64-linux/FixtureFactory1.so")
+                     .copyFileTo (otherName.getChildFile ("Contents/x86_64-linux/FixtureFactory1.so")));
 
     struct Case
     {
@@ -122,6 +128,8 @@ TEST_F (ProbeProgramTest, ModulesThatCantBeExaminedStillGiveAResultAndExitCodeZe
 
     const Case cases[] = {
         {noCode, "\"examined\":false,\"error\":\"no 64-bit Linux code in the bundle (Contents/x86_64-linux)\"", "[]"},
+        {otherName, "\"examined\":false,\"error\":\"no 64-bit Linux code in the bundle (Contents/x86_64-linux)\"",
+         "[]"},
         {vst3Fixture ("FixtureNoFactory"), "\"examined\":false,\"error\":\"not a VST3 module (no GetPluginFactory)\"",
          "[]"},
         {probeTestModule ("ProbeTestNoAudioClass"), "\"examined\":true,\"error\":\"\"", "[]"},

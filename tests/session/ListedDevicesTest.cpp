@@ -4,6 +4,7 @@
 #include "engine/MonitorSlot.h"
 #include "hosting/clap/ClapDiscovery.h"
 #include "model/records/StateBase64.h"
+#include "tests/probe/ProbeTestModules.h"
 
 using namespace quorlin::tolven;
 
@@ -492,5 +493,52 @@ TEST_F (ListedDevicesTest, APlugInChangedSinceItWasExaminedIsStillFoundByItsClas
     loadSaved (savedOf ({}));
     list ({listed ("Halverin Test Gain")});
     EXPECT_EQ (decisions()[decisions().size() - 1], "plays as the DAW lists it now, with Halverin Test Gain added at once")
+        << decisions().joinIntoString ("\n");
+}
+
+// Test Gain examined once under another name, then changed and examined again by a search: the
+// index keeps one module of one class, and a plug-in added in the DAW under the new name is
+// found at once.
+TEST_F (ListedDevicesTest, AModuleExaminedAgainWithARenamedClassServesAPlugInAddedInTheDaw)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto bundle = folder.getChildFile ("Halverin Test Gain.vst3");
+    ASSERT_TRUE (juce::File (gain.module).createSymbolicLink (bundle, true));
+
+    auto before = gain;
+    before.name = "Halverin Old Gain";
+    before.module = bundle.getFullPathName();
+    InstalledVst3Module module;
+    module.path = bundle.getFullPathName();
+    module.modified = bundle.getLastModificationTime().toMilliseconds() - 60000;
+    module.examined = true;
+    module.classes = {before};
+    InstalledVst3Index index;
+    index.put (module);
+    ASSERT_TRUE (index.save (rig.folder.getChildFile (TolvenSession::installedIndexFileName)));
+    adjustSetup = [] (TolvenSession::Setup& setup)
+    {
+        setup.scanPluginFolders = true;
+        setup.probeProgram = test::probeProgram();
+    };
+    session.reset();
+    make();
+
+    loadSaved (savedOf ({}));
+    list ({listed ("Halverin Test Gain")});
+    EXPECT_TRUE (decisions()[decisions().size() - 1].startsWith ("added Halverin Test Gain plays from the save on"))
+        << decisions().joinIntoString ("\n");
+
+    session->findInstalledPlugins();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !session->isBusy(); }, 60000));
+    ASSERT_EQ (session->installedIndex().modules().size(), 1u);
+    ASSERT_EQ (session->installedIndex().classCount(), 1);
+    ASSERT_EQ (session->installedIndex().modules()[0].classes[0].name, "Halverin Test Gain");
+
+    list ({});
+    list ({listed ("Halverin Test Gain")});
+    EXPECT_EQ (decisions()[decisions().size() - 1],
+               "plays as the DAW lists it now, with Halverin Test Gain added at once")
         << decisions().joinIntoString ("\n");
 }
