@@ -1173,9 +1173,9 @@ NativeParamResult ParameterFollower::applyNativeValues (const TrackChainEntry& e
     const auto& playing = processor->currentSettings();
     // From the device's start, as its first answer: the memory holds every value told, and laid
     // over what plays, a setting an earlier report gave outlasted the one that changed what
-    // governs it.
-    const auto start = classMatchesKind (device.kindTag, playing) ? liveStartOf (entry, row, playing) : playing;
-    auto result = translateLiveDevice (device.kindTag, start, state->memory, rows, tempoForLive (entry));
+    // governs it. The rows are read first: only then is it known whether anything describes it.
+    auto result =
+        translateLiveDevice (device.kindTag, liveStartOf (entry, row, playing), state->memory, rows, tempoForLive (entry));
     noteUnknownLiveParams (device.kindTag, rows, result);
 
     if (entry.rows[row].valuesSetHere)
@@ -1183,7 +1183,8 @@ NativeParamResult ParameterFollower::applyNativeValues (const TrackChainEntry& e
         if (heldRowTold)
             heldRowTold (entry.ref, row);
     }
-    else if (result.found && setOnProcessor (*slot, result.standIn))
+    else if (result.found && toldReplacesPlaying (device, playing, state->memory) &&
+             setOnProcessor (*slot, result.standIn))
     {
         if (ownEffectChanged)
             ownEffectChanged (*processor);

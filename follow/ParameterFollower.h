@@ -310,6 +310,10 @@ private:
     /** What a Live device's told values are laid over: the device as the Set saved it, or its
         class's start, passing through while what plays does. */
     LiveDeviceStandIn liveStartOf (const TrackChainEntry& entry, size_t row, const LiveDeviceStandIn& playing) const;
+    /** Whether a Live device's told values replace what plays: something describes the device
+        (its Set, or a value told since it was armed) and what plays is its class's effect. */
+    static bool toldReplacesPlaying (const ChainDevice& device, const LiveDeviceStandIn& playing,
+                                     const NativeParamMemory& memory);
 
     // Kept values and the re-send watch.
     EarlyValues* keepEarlyValues (const juce::String& trackId, int index, bool isReturn, const juce::String& device,

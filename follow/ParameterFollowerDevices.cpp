@@ -261,23 +261,27 @@ std::optional<LiveDeviceStandIn> ParameterFollower::toldSettingsOf (const TrackC
     if (kind != RowKind::liveEffect)
         return std::nullopt;
 
-    const auto tempo = tempoForLive (entry);
     const auto& playing = processor.currentSettings();
-    // Everything told is laid over the device's start again, as a told change is. With nothing
-    // told yet, a device the Set doesn't describe keeps what plays.
-    const bool told = !state.memory.numbers.empty() || !state.memory.texts.empty();
-    if (device.stockParamsXml == nullptr && !told)
+    // Everything told is laid over the device's start again, as a told change is.
+    if (!toldReplacesPlaying (device, playing, state.memory))
         return std::nullopt;
 
-    const auto base = device.stockParamsXml != nullptr || classMatchesKind (device.kindTag, playing)
-                          ? liveStartOf (entry, row, playing)
-                          : playing;
-    const auto result = translateLiveDevice (device.kindTag, base, state.memory, {}, tempo);
+    const auto result =
+        translateLiveDevice (device.kindTag, liveStartOf (entry, row, playing), state.memory, {}, tempoForLive (entry));
 
     if (!classMatchesKind (device.kindTag, result.standIn))
         return std::nullopt;
 
     return result.standIn;
+}
+
+bool ParameterFollower::toldReplacesPlaying (const ChainDevice& device, const LiveDeviceStandIn& playing,
+                                             const NativeParamMemory& memory)
+{
+    // With nothing told since it was armed, a device the Set doesn't describe goes on as Live
+    // last had it: its class's start would be a sound Live never played.
+    const bool told = !memory.numbers.empty() || !memory.texts.empty();
+    return classMatchesKind (device.kindTag, playing) && (device.stockParamsXml != nullptr || told);
 }
 
 void ParameterFollower::forEachOwnDeviceRow (const std::function<void (const TrackChainEntry&, size_t)>& call) const

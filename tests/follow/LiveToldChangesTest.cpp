@@ -163,3 +163,67 @@ TEST_F (LaterLiveReportsRearm, AnUnsavedLiveDeviceKeepsWhatPlaysUntilLiveAnswers
     EXPECT_EQ (now.saturator.drive, before.saturator.drive);
     EXPECT_FALSE (settingsDiffer (now, before)) << settingsToValuesJson (now) << "\n" << settingsToValuesJson (before);
 }
+
+namespace
+{
+/** What reaches an unsaved Live device after it was armed again and before Live answers anew:
+    nothing the translation reads. */
+struct RearmedReport
+{
+    const char* what;
+    bool asAnswer; // else a told change
+    std::vector<LiveParamRow> rows;
+};
+
+void PrintTo (const RearmedReport& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class RearmedLiveReports : public LaterLiveReportsRearm, public ::testing::WithParamInterface<RearmedReport>
+{
+};
+
+const RearmedReport rearmedReports[] = {
+    {"a knob the translation does not follow", false, {told ("Bass", 0.3, 1.0, "3.0 dB")}},
+    {"a knob the table does not know", false, {told ("Sparkle", 0.3, 1.0, "30 %")}},
+    {"an answer of knobs it does not follow", true, {told ("Bass", 0.3, 1.0, "3.0 dB"), told ("Sub", 1, 1, "On")}},
+};
+} // namespace
+
+TEST_P (RearmedLiveReports, LeaveWhatPlaysAsItIs)
+{
+    const auto& c = GetParam();
+    put (track(), {dawDevice ("Pedal", "Pedal")}, std::vector<ChainRow> (1));
+    askInto();
+    auto answer = answerOf (track(), "Pedal", 0, 0,
+                            {told ("Type", 1, 2, "Distortion"), told ("Drive", 0.8, 1.0, "80 %"),
+                             told ("Output", 0.5, 1.0, "-6.0 dB"), told ("Dry/Wet", 0.5, 1.0, "50 %")});
+    answer.vst3Class = "Pedal";
+    follower->takeParamAnswer (answer);
+    ASSERT_NE (playing(), nullptr) << log.lines.joinIntoString ("\n");
+    const auto before = playing()->currentSettings();
+
+    follower->rearm();
+    if (c.asAnswer)
+    {
+        auto again = answerOf (track(), "Pedal", 0, 0, c.rows);
+        again.vst3Class = "Pedal";
+        follower->takeParamAnswer (again);
+    }
+    else
+    {
+        auto change = changeOf (track(), "Pedal", c.rows);
+        change.devices[0].vst3Class = "Pedal";
+        follower->takeParamChanges ({change});
+    }
+
+    // Nothing told describes the device yet: it goes on as Live last had it.
+    const auto& now = playing()->currentSettings();
+    EXPECT_EQ (now.saturator.drive, before.saturator.drive);
+    EXPECT_FALSE (settingsDiffer (now, before)) << settingsToValuesJson (now) << "\n" << settingsToValuesJson (before);
+}
+
+INSTANTIATE_TEST_SUITE_P (LiveToldChanges, RearmedLiveReports, ::testing::ValuesIn (rearmedReports),
+                          [] (const ::testing::TestParamInfo<RearmedReport>& info)
+                          { return juce::String (info.index).toStdString(); });
