@@ -792,9 +792,14 @@ bool switchOn (const Grab& g, juce::Rectangle<float> box)
 } // namespace
 
 // Test Gain and Test Quirks on Vocal, both switched off by the musician while Live plays: the
-// card says they are left out and offers "Turn them on", which turns both on, by the pointer and
-// then (switched off again) by Tab and Return; each time both are heard again, 0.5 x 0.5.
-TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByThePointerAndByKeys)
+// card says they are left out and offers "Turn them on", which turns both on, by the pointer or
+// by Tab and Return; both are heard again, 0.5 x 0.5. One program per way keeps each case well
+// inside its time on a busy machine.
+struct UserRoadNoticesTurnOn : UserRoadNotices, ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (UserRoadNoticesTurnOn, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOn)
 {
     const auto quirks = installTestQuirks();
     ASSERT_FALSE (HasFailure());
@@ -822,8 +827,8 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
     };
     ASSERT_TRUE (waitFor (bothPlay)) << log();
 
-    for (const auto byKeys : {false, true})
     {
+        const auto byKeys = GetParam();
         const juce::String step = byKeys ? "keys" : "pointer";
         const auto first = byKeys ? "r4-04" : "r4-01";
         // Live plays the while, as it does while the musician works the window.
@@ -952,6 +957,10 @@ TEST_F (UserRoadNotices, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThemOnByTh
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
+
+INSTANTIATE_TEST_SUITE_P (ByThePointerAndByKeys, UserRoadNoticesTurnOn, ::testing::Values (false, true),
+                          [] (const ::testing::TestParamInfo<bool>& info)
+                          { return info.param ? "ByKeys" : "ByThePointer"; });
 
 /** The offer's line in the normal window above a folded notice card: its words at the left, its
     Undo at the right, and the band the line takes. */
