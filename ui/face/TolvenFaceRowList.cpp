@@ -1478,7 +1478,11 @@ bool TolvenFace::RowList::wheelTowards (float amount)
     const auto stop = nearestRowStop (rowStopsOf (places), listScrollTarget, most);
     if (nearlyEqual (stop, listScroll))
         return false;
-    listScroll = (float)juce::roundToInt (stop);
+    const auto shown = (float)juce::roundToInt (stop);
+    // A row held while the list scrolls stays under the pointer: its drag began that much further.
+    if (rowDrag.active() && !rowDrag.dropped)
+        rowDrag.startY -= shown - listScroll;
+    listScroll = shown;
     return true;
 }
 

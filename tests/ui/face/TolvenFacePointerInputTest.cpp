@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace quorlin::tolven::test
@@ -503,4 +504,63 @@ TEST_F (FacePointer, APressOutlivedByItsRowActsOnNoOtherRow)
     release ({slider.getX() + 40.0f, slider.getCentreY()});
     EXPECT_EQ (controller.calls.joinIntoString (","), "onSendLevel 0 0 0,onSendLevel 0 100 0,onSendLevel 0 100 1");
 }
+
+TEST_F (RowDragOnFace, AWheelTurnWhileARowIsHeldKeepsItUnderThePointer)
+{
+    face->showState (faceStateFile ("many.json"));
+    ASSERT_GT (face->alignedScroll(), 40.0f);
+    const auto name = zone ("name:0").bounds;
+    const auto rowTop = [this] (int index)
+    {
+        for (const auto& layout : face->rowLayoutList())
+            if (layout.index == index)
+                return layout.top + face->rowDragOffset (index);
+        return -1.0f;
+    };
+    const auto heldTop = rowTop (0);
+    const auto held = name.getCentre().translated (0.0f, 10.0f);
+    press (name.getCentre());
+    drag (held);
+    ASSERT_TRUE (face->rowDragState().moved);
+    ASSERT_EQ (rowTop (0), heldTop + 10.0f);
+
+    // The list scrolls one row on under the held row: the row stays where the pointer holds it
+    // and lands past the row that scrolled by.
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -40.0f / 120.0f;
+    face->mouseWheelMove (at (held), wheel);
+    ASSERT_EQ (face->listScrollPosition(), 40.0f);
+    EXPECT_EQ (rowTop (0), heldTop + 10.0f);
+    EXPECT_EQ (face->rowDragState().target, 1);
+    release (held);
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onRowMoved One 1");
+}
+TEST_F (RowDragOnFace, ARowHeldWhenThePageOrTheStripTakesTheListsPlaceMovesNothing)
+{
+    const std::vector<std::pair<const char*, std::function<void (ui::TolvenFace&)>>> takeovers{
+        {"settings", [] (ui::TolvenFace& f) { f.setSettingsOpen (true); }},
+        {"strip", [] (ui::TolvenFace& f) { f.setStrip (true); }},
+        {"page", [] (ui::TolvenFace& f) { f.setPage (listPageOf ("Row", "id", 3)); }},
+    };
+    for (const auto& [what, takeOver] : takeovers)
+    {
+        SCOPED_TRACE (what);
+        face->setSettingsOpen (false);
+        face->setStrip (false);
+        face->setPage (std::nullopt);
+        const auto name = zone ("name:0").bounds;
+        const auto below = name.getCentre().translated (0.0f, face->rowLayoutList()[1].height + 4.0f);
+        press (name.getCentre());
+        drag (below);
+        ASSERT_TRUE (face->rowDragState().moved);
+        controller.calls.clear();
+        takeOver (*face);
+        EXPECT_FALSE (face->rowDragState().active());
+        drag (below.translated (0.0f, 1.0f));
+        release (below);
+        EXPECT_FALSE (controller.calls.joinIntoString (",").contains ("onRowMoved"))
+            << controller.calls.joinIntoString (",");
+    }
+}
+
 } // namespace quorlin::tolven::test
