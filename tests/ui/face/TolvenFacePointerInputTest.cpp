@@ -563,4 +563,53 @@ TEST_F (RowDragOnFace, ARowHeldWhenThePageOrTheStripTakesTheListsPlaceMovesNothi
     }
 }
 
+TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
+{
+    auto first = faceStateFile ("chain.json");
+    first.noticeShown = true;
+    first.notice.id = 5;
+    first.notice.canPutAway = true;
+    first.notice.button = "Show me";
+    first.notice.action = 5;
+    first.notice.title = "Your plug-in moved";
+    first.notice.text = "The Compressor moved to a new folder. HALVERIN plays it from there.";
+    // The next notice lays out the same card: its buttons stand where the first one's stood.
+    auto next = first;
+    next.notice.id = 6;
+    next.notice.title = "Your plug-in stayed";
+    next.notice.text = "The Compressor stayed in its old folder. HALVERIN plays it from there.";
+
+    auto walk = faceStateFile ("walk.json");
+    auto otherStep = walk;
+    otherStep.steps[1].key = "other";
+    otherStep.steps[1].id = SetUpStep::Id::Interface;
+
+    struct Case
+    {
+        const char* key;
+        const FaceState* before;
+        const FaceState* during;
+    };
+    for (const auto& c : {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next},
+                          Case{"stepbutton:1", &walk, &otherStep}})
+    {
+        SCOPED_TRACE (c.key);
+        face->showState (*c.before);
+        const auto at = zone (c.key).bounds.getCentre();
+        controller.calls.clear();
+        press (at);
+        face->showState (*c.during);
+        ASSERT_TRUE (zone (c.key).bounds.contains (at));
+        release (at);
+        EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+
+        // The same one shown again still takes the click.
+        face->showState (*c.before);
+        press (at);
+        face->showState (*c.before);
+        release (at);
+        EXPECT_FALSE (controller.calls.isEmpty());
+    }
+}
+
 } // namespace quorlin::tolven::test
