@@ -535,6 +535,26 @@ TEST_F (RowDragOnFace, AWheelTurnWhileARowIsHeldKeepsItUnderThePointer)
     release (held);
     EXPECT_EQ (controller.calls.joinIntoString (","), "onRowMoved One 1");
 }
+
+TEST_F (RowDragOnFace, ARowHeldWhileTheLinesAboveTheListGrowStaysUnderThePointer)
+{
+    auto state = faceStateFile ("chain.json");
+    state.whyText = "Your track's own plug-ins.";
+    face->showState (state);
+    const auto name = zone ("name:0").bounds;
+    const auto held = name.getCentre().translated (0.0f, 50.0f);
+    press (name.getCentre());
+    drag (held);
+    ASSERT_TRUE (face->rowDragState().moved);
+    const auto shownTop = face->rowLayoutList()[0].top + face->rowDragOffset (0);
+
+    state.whyText = "Your track's own plug-ins, read from the Set you saved last, with every setting "
+                    "the DAW told since, and the ones you changed here on top of them.";
+    face->showState (state);
+    ASSERT_TRUE (face->rowDragState().moved) << "the same rows";
+    ASSERT_NE (face->rowLayoutList()[0].top, name.getY() - 1.0f) << "the list moved down";
+    EXPECT_EQ (face->rowLayoutList()[0].top + face->rowDragOffset (0), shownTop);
+}
 TEST_F (RowDragOnFace, ARowHeldWhenThePageOrTheStripTakesTheListsPlaceMovesNothing)
 {
     const std::vector<std::pair<const char*, std::function<void (ui::TolvenFace&)>>> takeovers{
