@@ -610,8 +610,8 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
         const FaceState* before;
         const FaceState* during;
     };
-    for (const auto& c : {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next},
-                          Case{"stepbutton:1", &walk, &otherStep}})
+    for (const auto& c :
+         {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next}, Case{"stepbutton:1", &walk, &otherStep}})
     {
         SCOPED_TRACE (c.key);
         face->showState (*c.before);
