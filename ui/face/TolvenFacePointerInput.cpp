@@ -175,10 +175,7 @@ juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
     // A notice that takes the card's place, or a step list that moves on, does not take the
     // press meant for the one before.
     if (zone.kind >= zoneKind::notice && zone.kind <= zoneKind::noticeSecond)
-    {
-        const auto card = face.card.noticeLayout();
-        return "notice " + card.title + "|" + card.text;
-    }
+        return "notice " + face.card.shownNoticeKey();
     if (zone.kind == zoneKind::stepButton || zone.kind == zoneKind::stepFolder || zone.kind == zoneKind::walkDot ||
         zone.kind == zoneKind::stepPicture)
     {
