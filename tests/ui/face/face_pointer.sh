@@ -116,7 +116,7 @@ if waitFor '^zone name:0 '; then
   xdotool mousemove "$x" "$y" mousedown 1; sleep 0.1
   for d in 2 6 10; do xdotool mousemove "$x" $((y + d)); sleep 0.05; done
   xdotool click 5; waitFor '^scroll '
-  xdotool mousemove "$x" $((y + 11)); sleep 0.1; xdotool mouseup 1; sleep 0.5
+  xdotool mousemove "$x" $((y + 11)); sleep 0.1; xdotool mouseup 1; waitFor '^onRowMoved'
 fi
 stopDemo $app
 grep '^onRowMoved' "$out" | sed 's/^/held /'
