@@ -319,9 +319,17 @@ void TolvenFace::fitWindowSize()
 
 void TolvenFace::dropPage()
 {
+    listLeavesView();
     page.reset();
     chainList.setVisible (false);
     effectPage.setVisible (false);
+}
+
+void TolvenFace::listLeavesView()
+{
+    // A row held while a page or the strip takes the list's place is let go: its release would
+    // move a device the user no longer sees.
+    rowList->endRowDrag();
 }
 
 void TolvenFace::settle()
@@ -656,6 +664,8 @@ void TolvenFace::setPage (std::optional<FacePage> content)
         page = std::move (content);
     }
 
+    if (opened)
+        listLeavesView();
     if (changed)
     {
         chainList.clearDrag();
@@ -1237,6 +1247,9 @@ void TolvenFace::scrollList (float amount, bool showIndicator)
     if (!rowList->wheelTowards (amount))
         return;
     requestLayout();
+    // The held row passes the rows that scroll by it.
+    if (const auto& drag = rowList->rowDragState(); drag.active() && drag.moved && !drag.dropped)
+        rowList->updateRowDrag (drag.currentY);
     repaint();
 }
 

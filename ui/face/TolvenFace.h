@@ -568,6 +568,7 @@ private:
     void takeModeSize();
     /** Closes the open page at once, both children hidden. */
     void dropPage();
+    void listLeavesView();
     /** The mode's size, a layout, the frame clock's need and a repaint. */
     void settle();
     void slideStep();

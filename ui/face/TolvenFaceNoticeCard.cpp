@@ -38,6 +38,17 @@ bool TolvenFace::NoticeCard::clipNoticeShown() const
     return face.state.playing && face.clipNoticeDue();
 }
 
+juce::String TolvenFace::NoticeCard::shownNoticeKey() const
+{
+    if (clipNoticeShown())
+        return "clip";
+    if (face.state.noticeShown)
+        return noticePutAwayKey (face.state.notice);
+    if (const auto note = shownTabNote())
+        return "tab " + juce::String (note->tab) + ":" + note->key + ":" + note->title + ":" + note->text;
+    return {};
+}
+
 NoticeLayout TolvenFace::NoticeCard::buildNoticeLayout (bool shortText) const
 {
     NoticeCardSource source;

@@ -56,6 +56,7 @@ public:
     NoticeLayout noticeLayout() const override;
     /** The clip mark's notice is due: the mark is set while monitoring and its time runs. */
     bool clipNoticeShown() const override;
+    juce::String shownNoticeKey() const override;
     bool noticeShows() const override;
     /** How tall the card may be. */
     float noticeRoom (const NoticeLayout& layout) const;

@@ -172,6 +172,20 @@ juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
         const auto* row = face.rows.rowAt (zone.index);
         return row != nullptr ? "row " + plainRowKey (*row) : juce::String();
     }
+    // A notice that takes the card's place, or a step list that moves on, does not take the
+    // press meant for the one before.
+    if (zone.kind >= zoneKind::notice && zone.kind <= zoneKind::noticeSecond)
+        return "notice " + face.card.shownNoticeKey();
+    if (zone.kind == zoneKind::stepButton || zone.kind == zoneKind::stepFolder || zone.kind == zoneKind::walkDot ||
+        zone.kind == zoneKind::stepPicture)
+    {
+        const auto index = zone.kind == zoneKind::stepPicture ? zone.index / 3 : zone.index;
+        const auto& steps = face.state.steps;
+        if (index < 0 || index >= (int)steps.size())
+            return {};
+        const auto& step = steps[(size_t)index];
+        return "step " + (step.key.isNotEmpty() ? step.key : juce::String ((int)step.id));
+    }
     if (zone.kind == zoneKind::setting)
     {
         const auto& rows = face.settings.shownSettings();

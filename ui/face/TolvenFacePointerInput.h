@@ -44,6 +44,9 @@ public:
         virtual float noticeScrollPosition() const noexcept = 0;
         virtual void setNoticeScroll (float value) = 0;
         virtual void scrollNotice (float amount) = 0;
+        /** Which notice the card shows (the clip's, the state's or the tab's), empty for none: a
+            press on it acts only on the notice it went down on. */
+        virtual juce::String shownNoticeKey() const = 0;
     };
 
     /** What the pointer asks of the settings page: its rows and its scroll. */

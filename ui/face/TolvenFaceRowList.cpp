@@ -552,6 +552,16 @@ void TolvenFace::RowList::layoutListRows (float)
         rowLayouts.push_back (layout);
     }
 
+    // A held row stays under the pointer when its place moves (the list scrolls, the lines above
+    // it grow): the drag counts from where the pointer would have held it there.
+    if (rowDrag.active() && !rowDrag.dropped)
+        for (const auto& layout : rowLayouts)
+            if (layout.index == rowDrag.row)
+            {
+                rowDrag.startY += layout.top - heldRowTop;
+                heldRowTop = layout.top;
+            }
+
     // Rows that slide aside or settle after a drag are clicked where they show.
     if (rowDrag.active())
         for (auto* list : {&face.inViewZones, &face.outOfViewZones})
@@ -638,6 +648,9 @@ void TolvenFace::RowList::beginRowDrag (int row, float y)
 {
     endRowDrag();
     rowDrag.begin (row, y, movablePlaces(), movableKeys());
+    for (const auto& layout : rowLayouts)
+        if (layout.index == row)
+            heldRowTop = layout.top;
 }
 
 void TolvenFace::RowList::updateRowDrag (float y)

@@ -175,6 +175,7 @@ private:
     std::vector<FaceRow> shownRows;
     std::vector<int> displayRowKinds, displayButtonKinds, displaySources;
     RowDrag rowDrag;
+    float heldRowTop = 0.0f; // the held row's place when its drag last counted from it
     TimedCallback settleTimer{[this] { endRowDrag(); }};
     /** Each row's parts as last laid out, reused while its facts and room stay the same: measuring
         a long list's texts again is most of a layout. */

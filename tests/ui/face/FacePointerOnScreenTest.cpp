@@ -136,6 +136,9 @@ TEST (FacePointerOnScreen, ThePointerShadesCloseShowsTheMetersReadoutAndDragsARo
     const auto first = scrolls[scrolls.size() - 2], second = scrolls.getLast();
     EXPECT_FLOAT_EQ (first, 40.0f) << all;
     EXPECT_FLOAT_EQ (second, 40.0f) << all;
+    // A row held while the wheel scrolls the list on under it stays under the pointer and lands
+    // past the row that scrolled by.
+    EXPECT_TRUE (run.lines.contains ("held onRowMoved One 1")) << all;
 
     // The strip, 50 high, shows the tuner: the 76 px scale line at y 25, cut in two halves of 37
     // by the centre tick; only marks and letters a pixel higher.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace quorlin::tolven::test
@@ -503,4 +504,132 @@ TEST_F (FacePointer, APressOutlivedByItsRowActsOnNoOtherRow)
     release ({slider.getX() + 40.0f, slider.getCentreY()});
     EXPECT_EQ (controller.calls.joinIntoString (","), "onSendLevel 0 0 0,onSendLevel 0 100 0,onSendLevel 0 100 1");
 }
+
+TEST_F (RowDragOnFace, AWheelTurnWhileARowIsHeldKeepsItUnderThePointer)
+{
+    face->showState (faceStateFile ("many.json"));
+    ASSERT_GT (face->alignedScroll(), 40.0f);
+    const auto name = zone ("name:0").bounds;
+    const auto rowTop = [this] (int index)
+    {
+        for (const auto& layout : face->rowLayoutList())
+            if (layout.index == index)
+                return layout.top + face->rowDragOffset (index);
+        return -1.0f;
+    };
+    const auto heldTop = rowTop (0);
+    const auto held = name.getCentre().translated (0.0f, 10.0f);
+    press (name.getCentre());
+    drag (held);
+    ASSERT_TRUE (face->rowDragState().moved);
+    ASSERT_EQ (rowTop (0), heldTop + 10.0f);
+
+    // The list scrolls one row on under the held row: the row stays where the pointer holds it
+    // and lands past the row that scrolled by.
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -40.0f / 120.0f;
+    face->mouseWheelMove (at (held), wheel);
+    ASSERT_EQ (face->listScrollPosition(), 40.0f);
+    EXPECT_EQ (rowTop (0), heldTop + 10.0f);
+    EXPECT_EQ (face->rowDragState().target, 1);
+    release (held);
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onRowMoved One 1");
+}
+
+TEST_F (RowDragOnFace, ARowHeldWhileTheLinesAboveTheListGrowStaysUnderThePointer)
+{
+    auto state = faceStateFile ("chain.json");
+    state.whyText = "Your track's own plug-ins.";
+    face->showState (state);
+    const auto name = zone ("name:0").bounds;
+    const auto held = name.getCentre().translated (0.0f, 50.0f);
+    press (name.getCentre());
+    drag (held);
+    ASSERT_TRUE (face->rowDragState().moved);
+    const auto shownTop = face->rowLayoutList()[0].top + face->rowDragOffset (0);
+
+    state.whyText = "Your track's own plug-ins, read from the Set you saved last, with every setting "
+                    "the DAW told since, and the ones you changed here on top of them.";
+    face->showState (state);
+    ASSERT_TRUE (face->rowDragState().moved) << "the same rows";
+    ASSERT_NE (face->rowLayoutList()[0].top, name.getY() - 1.0f) << "the list moved down";
+    EXPECT_EQ (face->rowLayoutList()[0].top + face->rowDragOffset (0), shownTop);
+}
+TEST_F (RowDragOnFace, ARowHeldWhenThePageOrTheStripTakesTheListsPlaceMovesNothing)
+{
+    const std::vector<std::pair<const char*, std::function<void (ui::TolvenFace&)>>> takeovers{
+        {"settings", [] (ui::TolvenFace& f) { f.setSettingsOpen (true); }},
+        {"strip", [] (ui::TolvenFace& f) { f.setStrip (true); }},
+        {"page", [] (ui::TolvenFace& f) { f.setPage (listPageOf ("Row", "id", 3)); }},
+    };
+    for (const auto& [what, takeOver] : takeovers)
+    {
+        SCOPED_TRACE (what);
+        face->setSettingsOpen (false);
+        face->setStrip (false);
+        face->setPage (std::nullopt);
+        const auto name = zone ("name:0").bounds;
+        const auto below = name.getCentre().translated (0.0f, face->rowLayoutList()[1].height + 4.0f);
+        press (name.getCentre());
+        drag (below);
+        ASSERT_TRUE (face->rowDragState().moved);
+        controller.calls.clear();
+        takeOver (*face);
+        EXPECT_FALSE (face->rowDragState().active());
+        drag (below.translated (0.0f, 1.0f));
+        release (below);
+        EXPECT_FALSE (controller.calls.joinIntoString (",").contains ("onRowMoved"))
+            << controller.calls.joinIntoString (",");
+    }
+}
+
+TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
+{
+    auto first = faceStateFile ("chain.json");
+    first.noticeShown = true;
+    first.notice.id = 5;
+    first.notice.canPutAway = true;
+    first.notice.button = "Show me";
+    first.notice.action = 5;
+    first.notice.title = "Your plug-in moved";
+    first.notice.text = "The Compressor moved to a new folder. HALVERIN plays it from there.";
+    // The next notice lays out the same card: its buttons stand where the first one's stood.
+    auto next = first;
+    next.notice.id = 6;
+    next.notice.title = "Your plug-in stayed";
+    next.notice.text = "The Compressor stayed in its old folder. HALVERIN plays it from there.";
+
+    auto walk = faceStateFile ("walk.json");
+    auto otherStep = walk;
+    otherStep.steps[1].key = "other";
+    otherStep.steps[1].id = SetUpStep::Id::Interface;
+
+    struct Case
+    {
+        const char* key;
+        const FaceState* before;
+        const FaceState* during;
+    };
+    for (const auto& c :
+         {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next}, Case{"stepbutton:1", &walk, &otherStep}})
+    {
+        SCOPED_TRACE (c.key);
+        face->showState (*c.before);
+        const auto at = zone (c.key).bounds.getCentre();
+        controller.calls.clear();
+        press (at);
+        face->showState (*c.during);
+        ASSERT_TRUE (zone (c.key).bounds.contains (at));
+        release (at);
+        EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+
+        // The same one shown again still takes the click.
+        face->showState (*c.before);
+        press (at);
+        face->showState (*c.before);
+        release (at);
+        EXPECT_FALSE (controller.calls.isEmpty());
+    }
+}
+
 } // namespace quorlin::tolven::test

@@ -192,6 +192,31 @@ TEST_F (FaceKeys, FaceKeysAccentSwatchesStopAtTheirEnds)
     EXPECT_FALSE (press (KeyPress::rightKey));
 }
 
+// Stepping onto the own colour with the arrows chooses it and pops nothing up; Return on it then
+// opens its picker, the keys' one way to it.
+TEST_F (FaceKeys, FaceKeysTheOwnColourOpensItsPickerOnReturnNotOnTheStepOntoIt)
+{
+    face->setSettingRows (lookRows());
+    face->setSettingsOpen (true);
+    std::vector<ui::FaceZone> swatches;
+    for (const auto& z : face->zones())
+        if (z.kind == zk::accent)
+            swatches.push_back (z);
+    std::sort (swatches.begin(), swatches.end(),
+               [] (const auto& a, const auto& b) { return a.bounds.getX() < b.bounds.getX(); });
+    ASSERT_GE (swatches.size(), 2u);
+    ASSERT_EQ (swatches.back().index, (int)ui::FaceAccent::custom);
+
+    focus (face->zoneKey (swatches[swatches.size() - 2]));
+    controller.calls.clear();
+    EXPECT_TRUE (press (KeyPress::rightKey));
+    EXPECT_EQ (controller.calls.joinIntoString ("; "), "onAccent 6");
+    controller.calls.clear();
+    EXPECT_TRUE (press (KeyPress::returnKey));
+    EXPECT_TRUE (controller.calls.joinIntoString ("; ").startsWith ("onAccent 6; onPickColour 1 "))
+        << controller.calls.joinIntoString ("; ");
+}
+
 TEST_F (FaceKeys, FaceKeysDownScrollsTheListAtMostThreeTimesLookingForTheNextRow)
 {
     face->showState (faceStateFile ("many.json"));

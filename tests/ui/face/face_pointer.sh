@@ -6,10 +6,12 @@
 #    over the meter shows the readout under it ($4/ring-on.png) and moving off takes it away
 #    ($4/ring-off.png); then a click on mute, the hear pill moved 2 px (a click) and 6 px (a
 #    window drag), a wheel turn over the list and row 0 dragged below row 1.
-# 3. face_demo with the long list $5, turned two wheel steps down over it.
+# 3. face_demo with the long list $5, turned two wheel steps down over it; then its first row held
+#    while a wheel step scrolls the list under it.
 # 4. face_demo folded to the strip with the same tuner ($4/strip.png).
 # Prints "halverin <x> <y>" (its window's place), face_demo's lines, the long list's "scroll <y>"
-# lines, then "strip <x> <y>" and "striplevel <x> <y>" (the strip's level slider zone).
+# lines, the held row's "held onRowMoved ..." line, then "strip <x> <y>" and "striplevel <x> <y>"
+# (the strip's level slider zone).
 halverin="$1"; demo="$2"; state="$3"; grabs="$4"; many="$5"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
@@ -103,6 +105,21 @@ if waitFor '^zone name:0 '; then
 fi
 stopDemo $app
 grep '^scroll ' "$out"
+
+# 3b. The long list again: the first row held 10 px down while a wheel step scrolls the list on
+#     under it, then let go. Prints the move it reports as "held <line>".
+"$demo" --state "$many" >"$out" 2>&1 &
+app=$!
+if waitFor '^zone name:0 '; then
+  set -- $(grep '^zone name:0 ' "$out" | head -1)
+  x=$(($3 + $5 / 2)); y=$(($4 + $6 / 2))
+  xdotool mousemove "$x" "$y" mousedown 1; sleep 0.1
+  for d in 2 6 10; do xdotool mousemove "$x" $((y + d)); sleep 0.05; done
+  xdotool click 5; waitFor '^scroll '
+  xdotool mousemove "$x" $((y + 11)); sleep 0.1; xdotool mouseup 1; waitFor '^onRowMoved'
+fi
+stopDemo $app
+grep '^onRowMoved' "$out" | sed 's/^/held /'
 
 # 4. The strip with the tuner.
 "$demo" --state "$state" --mode strip --level -12 --tuner A4:12 >"$out" 2>&1 &
