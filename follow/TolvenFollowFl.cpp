@@ -238,6 +238,12 @@ FlProjectFinder::Ask TolvenFollow::flProjectAsk() const
 
 void TolvenFollow::takeFlPick (const FlPick& pick)
 {
+    // FL told other facts while this look ran: its pick is of a project FL may have left, and
+    // the look for the new facts follows at once. Taken, the old project's plug-ins played on
+    // the new project's tracks until then.
+    if (flFinder != nullptr && flFinder->hasAskWaiting())
+        return;
+
     flLooking = false;
     flPick = pick;
 

@@ -123,6 +123,10 @@ public:
     /** A look is running (an Ask may be waiting behind it). */
     bool isLooking() const { return running != nullptr; }
 
+    /** An Ask waits behind the running look; while a pick is handed over, the look that made
+        it answered facts that were asked again since. */
+    bool hasAskWaiting() const { return pendingAsk != nullptr; }
+
     /** Looks for the Ask on the look's thread; while a look runs, the Ask waits, replacing any
         Ask that waited before. */
     void lookInBackground (Ask ask);

@@ -11,6 +11,8 @@
 #include "tests/support/InProcessMidiPorts.h"
 #include "tests/support/MessageLoop.h"
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
@@ -31,6 +33,9 @@ struct FlProject : ::testing::Test
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
     int scriptIds = 0;
+    // Set, the next name search waits on the finder's thread until the test lets it go.
+    std::atomic<bool> holdSearch{false};
+    juce::WaitableEvent searchGoes;
 
     void SetUp() override
     {
@@ -68,7 +73,13 @@ struct FlProject : ::testing::Test
         o.portMaker = [this] { return makeVirtualPorts (midi.makeEndpoints()); };
         o.projectFoldersHook = [f = folder] (const juce::String&) { return juce::Array<juce::File>{f}; };
         o.flStoredTextsHook = [] { return std::vector<FlStoredText>(); };
-        o.flSearchByNamesHook = [this] (const juce::StringArray&) { return juce::Array<juce::File>{mySong, copy}; };
+        o.flSearchByNamesHook = [this] (const juce::StringArray&)
+        {
+            if (holdSearch.exchange (false))
+                searchGoes.wait (20000);
+
+            return juce::Array<juce::File>{mySong, copy};
+        };
         o.flWindowTitle = [] { return juce::String(); };
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->appStarted();
@@ -77,6 +88,7 @@ struct FlProject : ::testing::Test
 
     void TearDown() override
     {
+        searchGoes.signal();
         follow.reset();
         session.reset();
     }
@@ -150,6 +162,26 @@ TEST_F (FlProject, ThePickOfTheFinderBecomesTheProjectInUse)
     // The same facts again bring no look.
     projectSays ("My Song.flp - FL Studio 2024");
     EXPECT_FALSE (follow->flProjectFinder()->isLooking());
+}
+
+TEST_F (FlProject, APickOfFactsFlHasLeftWhileItsLookRanIsNotTaken)
+{
+    scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
+    holdSearch = true;
+    projectSays ("My Song.flp - FL Studio 2024");
+    tracksSay ("Vocal");
+    ASSERT_TRUE (follow->flProjectFinder()->isLooking());
+
+    // FL opens the copy while the look for My Song still reads.
+    projectSays ("Copy.flp - FL Studio 2024", 0, 2);
+    searchGoes.signal();
+    ASSERT_TRUE (lookEnds());
+
+    EXPECT_EQ (link().projectFile(), copy);
+    EXPECT_EQ (log.starting ("HALVERIN: FL Studio's project is "),
+               juce::StringArray ("HALVERIN: FL Studio's project is " + copy.getFullPathName()))
+        << "My Song's chains never played for the copy's tracks";
+    EXPECT_EQ (follow->flProjectPick().file, copy);
 }
 
 TEST_F (FlProject, AnUntitledTitleWithTheSameMixerHoldsTheProjectForThreeSeconds)
