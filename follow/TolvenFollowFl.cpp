@@ -17,7 +17,10 @@ namespace
     constexpr int mostRelooks = 4;
     constexpr juce::uint32 relookWindowMs = 16000;
 
-    juce::uint32 sinceMs (juce::uint32 now, juce::uint32 then) { return now - then; }
+    juce::uint32 sinceMs (juce::uint32 now, juce::uint32 then)
+    {
+        return now - then;
+    }
 
     /** The mixer as the script reports it, one insert a line with its effect slots: what a choice
         by hand rests on, so another plug-in in the mixer is a change as much as another name. */
@@ -34,7 +37,10 @@ namespace
         return text;
     }
 
-    bool namesProject (const FlProjectFacts& facts) { return !flTitleNames (facts).isEmpty(); }
+    bool namesProject (const FlProjectFacts& facts)
+    {
+        return !flTitleNames (facts).isEmpty();
+    }
 } // namespace
 
 void TolvenFollow::makeFlFinder()

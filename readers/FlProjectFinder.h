@@ -203,7 +203,8 @@ FlPick flPickProject (const std::vector<FlCandidate>& candidates, const FlProjec
                       juce::int64 openedAt);
 
 /** With a strict pick, a single answer stands only on its name or its save time. */
-FlPick flStrictPick (const FlPick& pick, const FlProjectFacts& facts, juce::int64 openedAt, juce::int64 now, bool strict);
+FlPick flStrictPick (const FlPick& pick, const FlProjectFacts& facts, juce::int64 openedAt, juce::int64 now,
+                     bool strict);
 
 /** The file to follow after a pick. */
 juce::File flFileForPick (const FlPick& pick, const juce::File& currentFile, const FlProjectFacts& facts);

@@ -102,7 +102,8 @@ struct FlProject : ::testing::Test
         ASSERT_TRUE (message.isObject()) << json;
 
         for (const auto& part : packJsonSysEx (message, ++scriptIds, flSysExUnit))
-            ASSERT_TRUE (midi.send ("HALVERIN link", juce::MidiMessage::createSysExMessage (part.data() + 1, (int)part.size() - 2)));
+            ASSERT_TRUE (midi.send ("HALVERIN link",
+                                    juce::MidiMessage::createSysExMessage (part.data() + 1, (int)part.size() - 2)));
 
         link().takeQueuedMessages();
     }
@@ -211,8 +212,9 @@ TEST_F (FlProject, AnUntitledTitleWithTheSameMixerHoldsTheProjectForThreeSeconds
     ASSERT_TRUE (lookEnds());
     EXPECT_EQ (follow->flProjectPick().untitled, true);
     EXPECT_EQ (link().projectFile(), juce::File());
-    EXPECT_TRUE (log.starting ("HALVERIN: FL Studio's project is ")
-                     .contains ("HALVERIN: FL Studio's project is not saved yet (FL Studio's title says it is untitled)"));
+    EXPECT_TRUE (
+        log.starting ("HALVERIN: FL Studio's project is ")
+            .contains ("HALVERIN: FL Studio's project is not saved yet (FL Studio's title says it is untitled)"));
 }
 
 TEST_F (FlProject, AProjectChosenByHandHoldsUntilTheTitleOrTheMixerChanges)
