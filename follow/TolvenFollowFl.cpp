@@ -7,6 +7,8 @@
 #include "readers/ShellLink.h"
 #include "session/TolvenSession.h"
 
+#include <utility>
+
 namespace quorlin::tolven
 {
 namespace
@@ -41,6 +43,12 @@ namespace
     {
         return !flTitleNames (facts).isEmpty();
     }
+
+    // What a look rests on: FL's title and its mixer.
+    juce::String factsKeyOf (const FlProjectFacts& facts, const juce::String& routing)
+    {
+        return flTitleKey (facts) + "\n" + routing;
+    }
 } // namespace
 
 void TolvenFollow::makeFlFinder()
@@ -55,6 +63,7 @@ void TolvenFollow::makeFlFinder()
     flUntitledHoldStart = flSavedAt = 0;
     flRelookCount = 0;
     flSavedFromTitle = false;
+    flLookFacts = flWaitingFacts = {};
 
     flFinder = std::make_unique<FlProjectFinder> (
         [this, token = alive.watch()] (const FlPick& pick)
@@ -177,6 +186,14 @@ void TolvenFollow::lookForFlProject (bool again)
     flChosenTitleKey = {};
     flChosenRouting = {};
     flLooking = flPick.verdict == 0 && flPick.file == juce::File();
+    // A look that runs lets this ask wait behind it.
+    const auto asked = factsKeyOf (flFacts, flRoutingText);
+
+    if (flFinder->isLooking())
+        flWaitingFacts = asked;
+    else
+        flLookFacts = asked;
+
     flFinder->lookInBackground (flProjectAsk());
 }
 
@@ -246,9 +263,14 @@ void TolvenFollow::takeFlPick (const FlPick& pick)
 {
     // FL told other facts while this look ran: its pick is of a project FL may have left, and
     // the look for the new facts follows at once. Taken, the old project's plug-ins played on
-    // the new project's tracks until then.
+    // the new project's tracks until then. A look asked again for the same facts still counts.
     if (flFinder != nullptr && flFinder->hasAskWaiting())
-        return;
+    {
+        const auto madeFor = std::exchange (flLookFacts, flWaitingFacts);
+
+        if (madeFor != factsKeyOf (flFacts, flRoutingText))
+            return;
+    }
 
     flLooking = false;
     flPick = pick;

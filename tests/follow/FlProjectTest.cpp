@@ -33,9 +33,10 @@ struct FlProject : ::testing::Test
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
     int scriptIds = 0;
-    // Set, the next name search waits on the finder's thread until the test lets it go.
-    std::atomic<bool> holdSearch{false};
-    juce::WaitableEvent searchGoes;
+    // The first name searches, up to this many, wait on the finder's thread until the test
+    // lets each go.
+    std::atomic<int> searchesHeld{0}, searchesMade{0};
+    juce::WaitableEvent searchGoes[2];
 
     void SetUp() override
     {
@@ -75,8 +76,8 @@ struct FlProject : ::testing::Test
         o.flStoredTextsHook = [] { return std::vector<FlStoredText>(); };
         o.flSearchByNamesHook = [this] (const juce::StringArray&)
         {
-            if (holdSearch.exchange (false))
-                searchGoes.wait (20000);
+            if (const int search = searchesMade++; search < searchesHeld)
+                searchGoes[search].wait (20000);
 
             return juce::Array<juce::File>{mySong, copy};
         };
@@ -88,7 +89,8 @@ struct FlProject : ::testing::Test
 
     void TearDown() override
     {
-        searchGoes.signal();
+        for (auto& goes : searchGoes)
+            goes.signal();
         follow.reset();
         session.reset();
     }
@@ -168,14 +170,14 @@ TEST_F (FlProject, ThePickOfTheFinderBecomesTheProjectInUse)
 TEST_F (FlProject, APickOfFactsFlHasLeftWhileItsLookRanIsNotTaken)
 {
     scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
-    holdSearch = true;
+    searchesHeld = 1;
     projectSays ("My Song.flp - FL Studio 2024");
     tracksSay ("Vocal");
     ASSERT_TRUE (follow->flProjectFinder()->isLooking());
 
     // FL opens the copy while the look for My Song still reads.
     projectSays ("Copy.flp - FL Studio 2024", 0, 2);
-    searchGoes.signal();
+    searchGoes[0].signal();
     ASSERT_TRUE (lookEnds());
 
     EXPECT_EQ (link().projectFile(), copy);
@@ -183,6 +185,27 @@ TEST_F (FlProject, APickOfFactsFlHasLeftWhileItsLookRanIsNotTaken)
                juce::StringArray ("HALVERIN: FL Studio's project is " + copy.getFullPathName()))
         << "My Song's chains never played for the copy's tracks";
     EXPECT_EQ (follow->flProjectPick().file, copy);
+}
+
+TEST_F (FlProject, APickOfFactsAskedAgainWhileItsLookRanIsTaken)
+{
+    scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
+    tracksSay ("Vocal");
+    searchesHeld = 2;
+    projectSays ("My Song.flp - FL Studio 2024");
+    ASSERT_TRUE (follow->flProjectFinder()->isLooking());
+
+    // The watch's look asks FL's look again, for the same facts, while the first still reads.
+    follow->lookForProjectNow();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return follow->flProjectFinder()->hasAskWaiting(); }, 20000));
+    searchGoes[0].signal();
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return link().projectFile() == mySong; }, 20000))
+        << "the first look's pick is taken, not held back until the second ends";
+    EXPECT_TRUE (follow->flProjectFinder()->isLooking());
+    searchGoes[1].signal();
+    ASSERT_TRUE (lookEnds());
+    EXPECT_EQ (link().projectFile(), mySong);
 }
 
 TEST_F (FlProject, AnUntitledTitleWithTheSameMixerHoldsTheProjectForThreeSeconds)
