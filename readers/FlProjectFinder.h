@@ -123,8 +123,8 @@ public:
     /** A look is running (an Ask may be waiting behind it). */
     bool isLooking() const { return running != nullptr; }
 
-    /** An Ask waits behind the running look; while a pick is handed over, the look that made
-        it answered facts that were asked again since. */
+    /** An Ask waits behind the running look. Asked while a pick is handed over, it says that
+        the finder was asked again during the look that made the pick. */
     bool hasAskWaiting() const { return pendingAsk != nullptr; }
 
     /** Looks for the Ask on the look's thread; while a look runs, the Ask waits, replacing any
