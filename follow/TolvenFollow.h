@@ -364,6 +364,8 @@ private:
     bool flLooking = false;
     juce::File flChosenFile; // the person's choice, with the look's texts when it was made
     juce::String flChosenTitleKey, flChosenRouting;
+    // The facts the running look was asked for, and those of the ask waiting behind it.
+    juce::String flLookFacts, flWaitingFacts;
     FlProjectFacts flLastNamedFacts;
     juce::uint32 flUntitledHoldStart = 0, flSavedAt = 0;
     int flRelookCount = 0;

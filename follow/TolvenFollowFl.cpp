@@ -7,6 +7,8 @@
 #include "readers/ShellLink.h"
 #include "session/TolvenSession.h"
 
+#include <utility>
+
 namespace quorlin::tolven
 {
 namespace
@@ -17,7 +19,10 @@ namespace
     constexpr int mostRelooks = 4;
     constexpr juce::uint32 relookWindowMs = 16000;
 
-    juce::uint32 sinceMs (juce::uint32 now, juce::uint32 then) { return now - then; }
+    juce::uint32 sinceMs (juce::uint32 now, juce::uint32 then)
+    {
+        return now - then;
+    }
 
     /** The mixer as the script reports it, one insert a line with its effect slots: what a choice
         by hand rests on, so another plug-in in the mixer is a change as much as another name. */
@@ -34,7 +39,16 @@ namespace
         return text;
     }
 
-    bool namesProject (const FlProjectFacts& facts) { return !flTitleNames (facts).isEmpty(); }
+    bool namesProject (const FlProjectFacts& facts)
+    {
+        return !flTitleNames (facts).isEmpty();
+    }
+
+    // What a look rests on: FL's title and its mixer.
+    juce::String factsKeyOf (const FlProjectFacts& facts, const juce::String& routing)
+    {
+        return flTitleKey (facts) + "\n" + routing;
+    }
 } // namespace
 
 void TolvenFollow::makeFlFinder()
@@ -49,6 +63,7 @@ void TolvenFollow::makeFlFinder()
     flUntitledHoldStart = flSavedAt = 0;
     flRelookCount = 0;
     flSavedFromTitle = false;
+    flLookFacts = flWaitingFacts = {};
 
     flFinder = std::make_unique<FlProjectFinder> (
         [this, token = alive.watch()] (const FlPick& pick)
@@ -171,6 +186,14 @@ void TolvenFollow::lookForFlProject (bool again)
     flChosenTitleKey = {};
     flChosenRouting = {};
     flLooking = flPick.verdict == 0 && flPick.file == juce::File();
+    // A look that runs lets this ask wait behind it.
+    const auto asked = factsKeyOf (flFacts, flRoutingText);
+
+    if (flFinder->isLooking())
+        flWaitingFacts = asked;
+    else
+        flLookFacts = asked;
+
     flFinder->lookInBackground (flProjectAsk());
 }
 
@@ -238,6 +261,17 @@ FlProjectFinder::Ask TolvenFollow::flProjectAsk() const
 
 void TolvenFollow::takeFlPick (const FlPick& pick)
 {
+    // FL told other facts while this look ran: its pick is of a project FL may have left, and
+    // the look for the new facts follows at once. Taken, the old project's plug-ins played on
+    // the new project's tracks until then. A look asked again for the same facts still counts.
+    if (flFinder != nullptr && flFinder->hasAskWaiting())
+    {
+        const auto madeFor = std::exchange (flLookFacts, flWaitingFacts);
+
+        if (madeFor != factsKeyOf (flFacts, flRoutingText))
+            return;
+    }
+
     flLooking = false;
     flPick = pick;
 

@@ -123,6 +123,10 @@ public:
     /** A look is running (an Ask may be waiting behind it). */
     bool isLooking() const { return running != nullptr; }
 
+    /** An Ask waits behind the running look. Asked while a pick is handed over, it says that
+        the finder was asked again during the look that made the pick. */
+    bool hasAskWaiting() const { return pendingAsk != nullptr; }
+
     /** Looks for the Ask on the look's thread; while a look runs, the Ask waits, replacing any
         Ask that waited before. */
     void lookInBackground (Ask ask);
@@ -199,7 +203,8 @@ FlPick flPickProject (const std::vector<FlCandidate>& candidates, const FlProjec
                       juce::int64 openedAt);
 
 /** With a strict pick, a single answer stands only on its name or its save time. */
-FlPick flStrictPick (const FlPick& pick, const FlProjectFacts& facts, juce::int64 openedAt, juce::int64 now, bool strict);
+FlPick flStrictPick (const FlPick& pick, const FlProjectFacts& facts, juce::int64 openedAt, juce::int64 now,
+                     bool strict);
 
 /** The file to follow after a pick. */
 juce::File flFileForPick (const FlPick& pick, const juce::File& currentFile, const FlProjectFacts& facts);

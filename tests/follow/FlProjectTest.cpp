@@ -11,6 +11,8 @@
 #include "tests/support/InProcessMidiPorts.h"
 #include "tests/support/MessageLoop.h"
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
@@ -31,6 +33,10 @@ struct FlProject : ::testing::Test
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
     int scriptIds = 0;
+    // The first name searches, up to this many, wait on the finder's thread until the test
+    // lets each go.
+    std::atomic<int> searchesHeld{0}, searchesMade{0};
+    juce::WaitableEvent searchGoes[2];
 
     void SetUp() override
     {
@@ -68,7 +74,13 @@ struct FlProject : ::testing::Test
         o.portMaker = [this] { return makeVirtualPorts (midi.makeEndpoints()); };
         o.projectFoldersHook = [f = folder] (const juce::String&) { return juce::Array<juce::File>{f}; };
         o.flStoredTextsHook = [] { return std::vector<FlStoredText>(); };
-        o.flSearchByNamesHook = [this] (const juce::StringArray&) { return juce::Array<juce::File>{mySong, copy}; };
+        o.flSearchByNamesHook = [this] (const juce::StringArray&)
+        {
+            if (const int search = searchesMade++; search < searchesHeld)
+                searchGoes[search].wait (20000);
+
+            return juce::Array<juce::File>{mySong, copy};
+        };
         o.flWindowTitle = [] { return juce::String(); };
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->appStarted();
@@ -77,6 +89,8 @@ struct FlProject : ::testing::Test
 
     void TearDown() override
     {
+        for (auto& goes : searchGoes)
+            goes.signal();
         follow.reset();
         session.reset();
     }
@@ -90,7 +104,8 @@ struct FlProject : ::testing::Test
         ASSERT_TRUE (message.isObject()) << json;
 
         for (const auto& part : packJsonSysEx (message, ++scriptIds, flSysExUnit))
-            ASSERT_TRUE (midi.send ("HALVERIN link", juce::MidiMessage::createSysExMessage (part.data() + 1, (int)part.size() - 2)));
+            ASSERT_TRUE (midi.send ("HALVERIN link",
+                                    juce::MidiMessage::createSysExMessage (part.data() + 1, (int)part.size() - 2)));
 
         link().takeQueuedMessages();
     }
@@ -152,6 +167,47 @@ TEST_F (FlProject, ThePickOfTheFinderBecomesTheProjectInUse)
     EXPECT_FALSE (follow->flProjectFinder()->isLooking());
 }
 
+TEST_F (FlProject, APickOfFactsFlHasLeftWhileItsLookRanIsNotTaken)
+{
+    scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
+    searchesHeld = 1;
+    projectSays ("My Song.flp - FL Studio 2024");
+    tracksSay ("Vocal");
+    ASSERT_TRUE (follow->flProjectFinder()->isLooking());
+
+    // FL opens the copy while the look for My Song still reads.
+    projectSays ("Copy.flp - FL Studio 2024", 0, 2);
+    searchGoes[0].signal();
+    ASSERT_TRUE (lookEnds());
+
+    EXPECT_EQ (link().projectFile(), copy);
+    EXPECT_EQ (log.starting ("HALVERIN: FL Studio's project is "),
+               juce::StringArray ("HALVERIN: FL Studio's project is " + copy.getFullPathName()))
+        << "My Song's chains never played for the copy's tracks";
+    EXPECT_EQ (follow->flProjectPick().file, copy);
+}
+
+TEST_F (FlProject, APickOfFactsAskedAgainWhileItsLookRanIsTaken)
+{
+    scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
+    tracksSay ("Vocal");
+    searchesHeld = 2;
+    projectSays ("My Song.flp - FL Studio 2024");
+    ASSERT_TRUE (follow->flProjectFinder()->isLooking());
+
+    // The watch's look asks FL's look again, for the same facts, while the first still reads.
+    follow->lookForProjectNow();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return follow->flProjectFinder()->hasAskWaiting(); }, 20000));
+    searchGoes[0].signal();
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return link().projectFile() == mySong; }, 20000))
+        << "the first look's pick is taken, not held back until the second ends";
+    EXPECT_TRUE (follow->flProjectFinder()->isLooking());
+    searchGoes[1].signal();
+    ASSERT_TRUE (lookEnds());
+    EXPECT_EQ (link().projectFile(), mySong);
+}
+
 TEST_F (FlProject, AnUntitledTitleWithTheSameMixerHoldsTheProjectForThreeSeconds)
 {
     connectWithMySong();
@@ -179,8 +235,9 @@ TEST_F (FlProject, AnUntitledTitleWithTheSameMixerHoldsTheProjectForThreeSeconds
     ASSERT_TRUE (lookEnds());
     EXPECT_EQ (follow->flProjectPick().untitled, true);
     EXPECT_EQ (link().projectFile(), juce::File());
-    EXPECT_TRUE (log.starting ("HALVERIN: FL Studio's project is ")
-                     .contains ("HALVERIN: FL Studio's project is not saved yet (FL Studio's title says it is untitled)"));
+    EXPECT_TRUE (
+        log.starting ("HALVERIN: FL Studio's project is ")
+            .contains ("HALVERIN: FL Studio's project is not saved yet (FL Studio's title says it is untitled)"));
 }
 
 TEST_F (FlProject, AProjectChosenByHandHoldsUntilTheTitleOrTheMixerChanges)
