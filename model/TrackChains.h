@@ -355,6 +355,12 @@ public:
     void openAddedPlugins (std::vector<ChainRow>& rows, const TrackChain& chain, TrackChainEntry& entry, int originKind,
                            const std::vector<ChainRow>& previousRows);
 
+    /** The added rows again after plug-ins' code ran (it may run a message loop of its own): one
+        added on the playing rows meanwhile comes along, one removed stays away, and the choices
+        made on a playing one go with it. */
+    void takeAddedRowsChangedSince (std::vector<ChainRow>& rows, const TrackChain& chain, const TrackChainEntry& entry,
+                                    int originKind) const;
+
     /** Drops the stand-ins and kept own-effect settings of devices no longer in the chain; each
         dropped stand-in leaves a chain message and a log line. */
     void dropStaleStandIns (const TrackChain& chain, TrackChainEntry& entry, int originKind);

@@ -616,6 +616,7 @@ void TrackChains::finishJob()
 
     // What the user chose on the playing rows while those plug-ins opened goes along too.
     takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName);
+    takeAddedRowsChangedSince (rows, chain, *entry, originKind);
 
     // Also an own effect a replacement plays in front of: taken away, it plays what was set here.
     if (entry->isTrackOwnChain (originKind))
@@ -632,10 +633,13 @@ void TrackChains::finishJob()
     if (entry->returnStandIn.has_value() && entry->returnStandIn->slot != nullptr)
         after.push_back (entry->returnStandIn->slot);
 
+    // A copy the entry no longer holds was let go by whatever took it off meanwhile.
+    const auto held = entry->loadedCopies();
     std::vector<std::shared_ptr<MonitorSlot>> left;
 
     for (const auto& copy : before)
-        if (std::find (after.begin(), after.end(), copy) == after.end())
+        if (std::find (after.begin(), after.end(), copy) == after.end() &&
+            std::find (held.begin(), held.end(), copy) != held.end())
             left.push_back (copy);
 
     // Their windows close with them, which runs their code too.
@@ -644,6 +648,8 @@ void TrackChains::finishJob()
 
     if (ended())
         return;
+
+    takeAddedRowsChangedSince (rows, chain, *entry, originKind);
 
     entry->rows = std::move (rows);
     entry->chain = job->chain;

@@ -2,6 +2,9 @@
 
 #include "model/ChainKeys.h"
 #include "model/StandInTable.h"
+#include "model/TrackChainJob.h"
+
+#include <algorithm>
 
 using namespace quorlin::tolven;
 using quorlin::tolven::test::TrackChainsLoadTest;
@@ -168,4 +171,181 @@ TEST_F (TrackChainsLoadTest, APlugInThatOpensAfterItsTrackClosedOrFilledUpGoesNo
         EXPECT_EQ (standInKeys (devices, project).size(), c.fillUp ? 4 : 0);
         EXPECT_TRUE (standInKeys (returns, project).isEmpty());
     }
+}
+
+// A track plays two plug-ins the user added; the second, left out after a crash, opens again on
+// Retry while the first plays on. The second's code may run a message loop of its own, in which
+// the user adds a third plug-in, switches the first off or removes it: that is what plays after.
+TEST_F (TrackChainsLoadTest, WhatTheUserDoesToAddedPlugInsWhileAnotherOpensOnRetryStays)
+{
+    enum class Meanwhile
+    {
+        addsOne,
+        switchesFirstOff,
+        removesFirst
+    };
+
+    const Meanwhile cases[] = {Meanwhile::addsOne, Meanwhile::switchesFirstOff, Meanwhile::removesFirst};
+    const auto plainOptions = setup.loadOptions;
+    const auto gainKey = classIdToHex (gainClassOf (index).classId);
+
+    // Each case on its own track chains; a failed one ends only itself.
+    const auto runCase = [&] (Meanwhile meanwhile)
+    {
+        SCOPED_TRACE ((int)meanwhile);
+        chains.reset();
+        gone.clear();
+        home.dataFolder().getChildFile (StandInTable::deviceStandInsFileName).deleteFile();
+
+        readsAs ({liveDevice ("Eq8")});
+        const auto addedKey = trackChainKey (*readChain) + "|+added#";
+        {
+            auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+            putStandIn (table, project, addedKey + "1", *ownStandInRecord ("eq"));
+            putStandIn (table, project, addedKey + "2",
+                        {"Vocals / added", "Halverin Test Gain", gainKey, test::gainBundle().getFullPathName(), {}});
+        }
+
+        // Runs once the load's end opens the plug-ins kept for the track, after its devices.
+        auto meanwhileRun = std::make_shared<std::function<void()>>();
+        setup.loadOptions = [this, run = meanwhileRun, plainOptions]
+        {
+            const auto* job = chains != nullptr ? chains->currentJob() : nullptr;
+
+            if (job != nullptr && job->nextDevice >= job->chain.devices.size())
+                if (auto call = std::exchange (*run, nullptr))
+                    call();
+
+            return plainOptions();
+        };
+        make();
+        chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+        chains->setKeptTracks ({vocals()});
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 3u);
+        ASSERT_TRUE (entry->rows[2].leftOut);
+        const auto first = entry->rows[1].slot;
+        ASSERT_NE (first, nullptr);
+
+        std::shared_ptr<MonitorSlot> third;
+        *meanwhileRun = [this, meanwhile, &third]
+        {
+            auto* playing = chains->entryFor (vocals());
+            juce::String message;
+
+            switch (meanwhile)
+            {
+            case Meanwhile::addsOne:
+                EXPECT_TRUE (chains->addOwnEffect (vocals(), "compressor", message)) << message;
+                third = playing->rows.back().slot;
+                break;
+            case Meanwhile::switchesFirstOff:
+                // As the session switches a row off in the window.
+                chains->setRowKeepOn (*playing, 1, false);
+                playing->rows[1].switchedOff = true;
+                playing->rows[1].switchedHere = true;
+                playing->rows[1].applyBypass();
+                break;
+            case Meanwhile::removesFirst:
+                chains->removeAddedPlugin (vocals(), 1);
+                break;
+            }
+        };
+
+        const auto before = chainsReady.size();
+        chains->retryPlugin (gainKey);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+        ASSERT_EQ (*meanwhileRun, nullptr) << "the plug-in opened on Retry";
+
+        entry = chains->findEntry (vocals());
+        ASSERT_NE (entry, nullptr);
+        const auto gain = std::find_if (entry->rows.begin(), entry->rows.end(),
+                                        [] (const ChainRow& row) { return row.deviceName == "Halverin Test Gain"; });
+        ASSERT_NE (gain, entry->rows.end());
+        EXPECT_NE (gain->slot, nullptr);
+
+        switch (meanwhile)
+        {
+        case Meanwhile::addsOne:
+            EXPECT_NE (third, nullptr);
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), third), 0);
+            ASSERT_EQ (entry->rows.size(), 4u);
+            EXPECT_EQ (entry->rows[3].addedKey, addedKey + "3");
+            EXPECT_EQ (entry->rows[3].slot, third) << "the plug-in added meanwhile plays on";
+            break;
+        case Meanwhile::switchesFirstOff:
+            EXPECT_TRUE (first->isOff());
+            ASSERT_EQ (entry->rows.size(), 3u);
+            EXPECT_EQ (entry->rows[1].slot, first);
+            EXPECT_EQ (entry->rows[1].switchedHere, std::optional<bool> (true));
+            break;
+        case Meanwhile::removesFirst:
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), first), 1) << "the removed plug-in left once";
+            ASSERT_EQ (entry->rows.size(), 2u);
+            EXPECT_EQ (entry->rows[1].addedKey, addedKey + "2");
+            break;
+        }
+
+        for (const auto& copy : entry->loadedCopies())
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), copy), 0) << "a playing copy was let go";
+    };
+
+    for (const auto meanwhile : cases)
+        runCase (meanwhile);
+}
+
+// A save takes a plug-in off the track; its copy leaves with its window, which runs its code and
+// may run a message loop of its own. A plug-in added meanwhile plays on, and an added one
+// switched off meanwhile stays off.
+TEST_F (TrackChainsLoadTest, PlugInsAddedOrSwitchedWhileACopyASaveTookOffLeavesStay)
+{
+    readsAs ({gainDevice (0.1f, "Lead Gain"), liveDevice ("Eq8")});
+    make();
+    chains->setKeptTracks ({vocals()});
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    juce::String message;
+    ASSERT_TRUE (chains->addOwnEffect (vocals(), "eq", message)) << message;
+    ASSERT_EQ (entry->rows.size(), 3u);
+    const auto lead = entry->rows[0].slot;
+    const auto first = entry->rows[2].slot;
+    ASSERT_NE (lead, nullptr);
+    ASSERT_NE (first, nullptr);
+
+    std::shared_ptr<MonitorSlot> second;
+    bool leaving = true;
+    chains->onCopiesGone = [this, &leaving, &second] (const auto& copies)
+    {
+        gone.insert (gone.end(), copies.begin(), copies.end());
+
+        if (!std::exchange (leaving, false))
+            return;
+
+        auto* playing = chains->entryFor (vocals());
+        chains->setRowKeepOn (*playing, 2, false);
+        playing->rows[2].switchedOff = true;
+        playing->rows[2].switchedHere = true;
+        playing->rows[2].applyBypass();
+
+        juce::String added;
+        EXPECT_TRUE (chains->addOwnEffect (vocals(), "compressor", added)) << added;
+        second = playing->rows.back().slot;
+    };
+
+    saveAgain ({liveDevice ("Eq8")});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return chains->currentJob() == nullptr; }, 30000));
+    ASSERT_FALSE (leaving) << "the save's copy left";
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), lead), 1);
+
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 3u);
+    EXPECT_EQ (entry->rows[1].slot, first);
+    EXPECT_EQ (entry->rows[1].switchedHere, std::optional<bool> (true));
+    EXPECT_TRUE (first->isOff());
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (entry->rows[2].slot, second) << "the plug-in added meanwhile plays on";
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), second), 0);
 }
