@@ -188,6 +188,15 @@ namespace
                           });
     }
 
+    // Every device of an edited chain that came from the own chain still finds its device there.
+    bool pointsInto (const TrackChain& edited, const TrackChain& own)
+    {
+        return std::all_of (edited.devices.begin(), edited.devices.end(),
+                            [&own] (const ChainDevice& device) {
+                                return device.sourceIndex < 0 || chainRowKey (own, device.sourceIndex) == device.rowKey;
+                            });
+    }
+
     bool playsOwnEffect (const ChainRow& row)
     {
         return row.ownEffect != nullptr && row.slot == row.ownEffect;
@@ -671,6 +680,15 @@ void TrackChains::finishJob()
         entry->ownChainKeptAside = !own && job->ownChainAside.has_value();
         entry->ownChainKnown = (own || entry->ownChainKeptAside) && !entry->ref.isReturn;
         entry->ownChain = own ? entry->chain : job->ownChainAside.value_or (TrackChain());
+
+        // A chain edited while the track was read again points at places of the chain read before.
+        if (entry->pendingChain.has_value() &&
+            !(entry->ownChainKnown && pointsInto (*entry->pendingChain, entry->ownChain)))
+        {
+            entry->pendingChain.reset();
+            entry->pendingOrigin.reset();
+            entry->pendingDeviceCount.reset();
+        }
     }
 
     entry->projectTrackName = job->readerNote;

@@ -349,3 +349,60 @@ TEST_F (TrackChainsLoadTest, PlugInsAddedOrSwitchedWhileACopyASaveTookOffLeavesS
     EXPECT_EQ (entry->rows[2].slot, second) << "the plug-in added meanwhile plays on";
     EXPECT_EQ (std::count (gone.begin(), gone.end(), second), 0);
 }
+
+// The DAW lists the track's plug-ins anew while a save of it is read again: the list names the
+// devices of the chain that played before the save. When the save moved them, the list gives way
+// to the save (its places would point at other devices); a save with the same devices keeps it.
+TEST_F (TrackChainsLoadTest, AChainEditedWhileASaveOfTheTrackIsReadAgainGivesWayOnlyToASaveThatMovedItsDevices)
+{
+    for (const bool moved : {true, false})
+    {
+        SCOPED_TRACE (moved ? "the save moved the devices" : "the save kept them");
+        chains.reset();
+        readsAs ({gainDevice (0.5f, "Comp"), gainDevice (0.25f, "Delay")});
+        make();
+        chains->setKeptTracks ({vocals()});
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        auto listed = entry->ownChain;
+        listed.devices.erase (listed.devices.begin());
+        listed.devices[0].sourceIndex = 1; // Delay, as the chain was before the save
+
+        if (moved)
+            readsAs ({liveDevice ("Eq8"), gainDevice (0.5f, "Comp"), gainDevice (0.25f, "Delay")});
+        else
+            readsAs ({gainDevice (0.5f, "Comp"), gainDevice (0.3f, "Delay")});
+
+        // The list comes between two of the save's load steps.
+        std::optional<bool> took;
+        chains->onChanged = [this, &took, &listed]
+        {
+            const auto* job = chains->currentJob();
+
+            if (!took.has_value() && job != nullptr && job->reload && !job->fromPending && !job->rows.empty())
+                took = chains->putEditedChain (vocals(), listed);
+        };
+
+        *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+        ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&took] { return took.has_value(); }, 30000));
+        EXPECT_TRUE (*took);
+
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this]
+            {
+                const auto* e = chains->findEntry (vocals());
+                return chains->currentJob() == nullptr && !e->pendingChain.has_value() && !e->reloading;
+            },
+            30000));
+        test::runMessageLoopFor (100);
+        entry = chains->findEntry (vocals());
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), moved ? 3u : 1u);
+        EXPECT_EQ (entry->loadedFromPendingChain, !moved);
+        const auto delay = (int)entry->rows.size() - 1;
+        EXPECT_EQ (entry->rows[(size_t)delay].deviceName, "Delay");
+        ASSERT_EQ (entry->deviceOfRow (delay), moved ? 2 : 1);
+        EXPECT_EQ (entry->ownChain.devices[(size_t)entry->deviceOfRow (delay)].name, "Delay");
+    }
+}
