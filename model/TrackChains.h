@@ -533,6 +533,9 @@ private:
     ChainRow reuseRow (TrackChainEntry& entry, size_t deviceIndex, int oldRow);
     void announce (TrackChainEntry& entry);
     void measureAndAnnounce (TrackChainEntry& entry);
+    /** Hands every copy of an entry that is going to onCopiesGone, also those put on it while
+        the others' code ran. */
+    void letEveryCopyGo (const TrackChainEntry& entry);
     /** Hands copies to onCopiesGone; false when the entry closed meanwhile. */
     bool letCopiesGo (const std::vector<std::shared_ptr<MonitorSlot>>& copies, const TrackChainEntry& entry);
     ChainRow* rowOf (const TrackRef& ref, int rowIndex, TrackChainEntry** entry = nullptr);
