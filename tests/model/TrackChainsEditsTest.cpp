@@ -406,3 +406,47 @@ TEST_F (TrackChainsLoadTest, AChainEditedWhileASaveOfTheTrackIsReadAgainGivesWay
         EXPECT_EQ (entry->ownChain.devices[(size_t)entry->deviceOfRow (delay)].name, "Delay");
     }
 }
+
+// A save brings a plug-in to a track that isn't armed: its copies go until it is armed, and their
+// windows close with them, which runs their code. A plug-in added to the track in a message loop
+// of its own goes with them.
+TEST_F (TrackChainsLoadTest, APlugInAddedWhileASaveHoldsTheCopiesOfAnUnarmedTrackGoesWithThem)
+{
+    readsAs ({gainDevice (0.5f, "Comp")});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    const auto comp = entry->rows[0].slot;
+    ASSERT_NE (comp, nullptr);
+
+    std::shared_ptr<MonitorSlot> added;
+    chains->onCopiesGone = [this, &added] (const auto& copies)
+    {
+        gone.insert (gone.end(), copies.begin(), copies.end());
+
+        if (added != nullptr)
+            return;
+
+        juce::String message;
+        EXPECT_TRUE (chains->addOwnEffect (vocals(), "compressor", message)) << message;
+
+        if (const auto* playing = chains->findEntry (vocals()); playing != nullptr && !playing->rows.empty())
+            added = playing->rows.back().slot;
+    };
+
+    readsAs ({gainDevice (0.5f, "Comp"), gainDevice (0.25f, "Delay")});
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this]
+        {
+            const auto* e = chains->findEntry (vocals());
+            return e != nullptr && e->heldUntilArmed && chains->currentJob() == nullptr;
+        },
+        30000));
+
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), comp), 1);
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), added), 1) << "the plug-in added meanwhile left with the rest";
+    EXPECT_TRUE (chains->findEntry (vocals())->rows.empty());
+}
