@@ -131,6 +131,46 @@ namespace
                           });
     }
 
+    // What each playing row plays: its replacement's name and its copy.
+    using PlayingReplacements = std::vector<std::pair<juce::String, std::shared_ptr<MonitorSlot>>>;
+
+    PlayingReplacements replacementsOf (const std::vector<ChainRow>& rows)
+    {
+        PlayingReplacements playing;
+
+        for (const auto& row : rows)
+            playing.emplace_back (row.standInName, row.slot);
+
+        return playing;
+    }
+
+    // Plug-ins' code that the load's end runs may run a message loop of its own, in which the user
+    // chooses a replacement on a playing row or takes one away: the reused row follows.
+    void takeReplacementsChosenMeanwhile (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
+                                          const std::vector<ChainRow>& oldRows, const PlayingReplacements& before,
+                                          const TrackChain& chain, const juce::String& dawName)
+    {
+        forEachReusedRow (rows, reuse, oldRows,
+                          [&] (size_t i, ChainRow& row, const ChainRow& old)
+                          {
+                              const auto r = (size_t)reuse[i];
+
+                              if (r >= before.size() || old.rowKey != row.rowKey ||
+                                  (old.standInName == before[r].first && old.slot == before[r].second))
+                                  return;
+
+                              if (old.standInName.isNotEmpty())
+                              {
+                                  row.putStandIn (old, old.standInName, old.standInKey);
+                              }
+                              else if (row.standInName.isNotEmpty())
+                              {
+                                  row.takeStandInAway();
+                                  row.startNote (chain, (int)i, dawName);
+                              }
+                          });
+    }
+
     // A reused row was copied when its step ran; what the user chose on the playing row since
     // (and the DAW's switch seen then) goes with it into the new rows.
     void takeChoicesMadeSince (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
@@ -609,6 +649,7 @@ void TrackChains::finishJob()
     takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName);
     const auto& chain = job->chain;
     const auto originKind = job->origin.kind;
+    auto playingBefore = replacementsOf (entry->rows);
 
     openDeviceStandIns (rows, chain, *entry, originKind, entry->rows);
 
@@ -624,6 +665,8 @@ void TrackChains::finishJob()
         return;
 
     // What the user chose on the playing rows while those plug-ins opened goes along too.
+    takeReplacementsChosenMeanwhile (rows, job->reuseMap, entry->rows, playingBefore, chain, dawName);
+    playingBefore = replacementsOf (entry->rows);
     takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName);
     takeAddedRowsChangedSince (rows, chain, *entry, originKind);
 
@@ -658,6 +701,7 @@ void TrackChains::finishJob()
     if (ended())
         return;
 
+    takeReplacementsChosenMeanwhile (rows, job->reuseMap, entry->rows, playingBefore, chain, dawName);
     takeAddedRowsChangedSince (rows, chain, *entry, originKind);
 
     entry->rows = std::move (rows);

@@ -1,5 +1,7 @@
 #include "tests/model/TrackChainsLoadFixture.h"
 
+#include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectWords.h"
 #include "model/ChainKeys.h"
 #include "model/StandInTable.h"
 #include "model/TrackChainJob.h"
@@ -449,4 +451,79 @@ TEST_F (TrackChainsLoadTest, APlugInAddedWhileASaveHoldsTheCopiesOfAnUnarmedTrac
     EXPECT_EQ (std::count (gone.begin(), gone.end(), comp), 1);
     EXPECT_EQ (std::count (gone.begin(), gone.end(), added), 1) << "the plug-in added meanwhile left with the rest";
     EXPECT_TRUE (chains->findEntry (vocals())->rows.empty());
+}
+
+// A save takes a plug-in off the track; its copy leaves with its window, which runs its code and
+// may run a message loop of its own. A replacement the user takes away or chooses meanwhile on a
+// device the save kept stays as the user left it.
+TEST_F (TrackChainsLoadTest, AReplacementTakenAwayOrChosenWhileACopyASaveTookOffLeavesStays)
+{
+    for (const bool takenAway : {true, false})
+    {
+        SCOPED_TRACE (takenAway ? "taken away" : "chosen");
+        chains.reset();
+        gone.clear();
+        home.dataFolder().getChildFile (StandInTable::deviceStandInsFileName).deleteFile();
+
+        // Live's devices that play as own effects.
+        auto eq = liveDevice ("Eq8");
+        eq.ownSettings = settingsToJson (*standInForWord ("eq"));
+        auto comp = liveDevice ("Compressor2");
+        comp.ownSettings = settingsToJson (*standInForWord ("compressor"));
+        readsAs ({gainDevice (0.1f, "Lead Gain"), eq, comp});
+        make();
+        chains->setKeptTracks ({vocals()});
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        juce::String message;
+        ASSERT_TRUE (chains->replaceDevice (vocals(), 1, gainClassOf (index), message)) << message;
+        const auto replacement = entry->rows[1].slot;
+        const auto ownEq = entry->rows[1].ownEffect;
+        ASSERT_NE (replacement, nullptr);
+        ASSERT_NE (ownEq, nullptr);
+
+        std::shared_ptr<MonitorSlot> chosen;
+        bool leaving = true;
+        chains->onCopiesGone = [this, &leaving, &chosen, takenAway] (const auto& copies)
+        {
+            gone.insert (gone.end(), copies.begin(), copies.end());
+
+            if (!std::exchange (leaving, false))
+                return;
+
+            juce::String chosenWords;
+
+            if (takenAway)
+            {
+                chains->removeReplacement (vocals(), 1);
+                return;
+            }
+
+            EXPECT_TRUE (chains->replaceDevice (vocals(), 2, gainClassOf (index), chosenWords)) << chosenWords;
+            chosen = chains->findEntry (vocals())->rows[2].slot;
+        };
+
+        saveAgain ({eq, comp});
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return chains->currentJob() == nullptr; }, 30000));
+        ASSERT_FALSE (leaving) << "the save's copy left";
+
+        entry = chains->findEntry (vocals());
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 2u);
+
+        if (takenAway)
+        {
+            EXPECT_TRUE (entry->rows[0].standInName.isEmpty());
+            EXPECT_EQ (entry->rows[0].slot, ownEq) << "Eq8's own effect plays again";
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), replacement), 1) << "the replacement left once";
+        }
+        else
+        {
+            EXPECT_EQ (entry->rows[0].slot, replacement);
+            ASSERT_NE (chosen, nullptr);
+            EXPECT_EQ (entry->rows[1].standInName, "Halverin Test Gain");
+            EXPECT_EQ (entry->rows[1].slot, chosen) << "the replacement chosen meanwhile plays";
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), chosen), 0);
+        }
+    }
 }
