@@ -145,30 +145,69 @@ namespace
     }
 
     // Plug-ins' code that the load's end runs may run a message loop of its own, in which the user
-    // chooses a replacement on a playing row or takes one away: the reused row follows.
+    // chooses a replacement on a playing row or takes one away: the new row of that device follows.
     void takeReplacementsChosenMeanwhile (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
                                           const std::vector<ChainRow>& oldRows, const PlayingReplacements& before,
                                           const TrackChain& chain, const juce::String& dawName)
     {
+        std::vector<bool> changedRows (oldRows.size(), false);
+
+        for (size_t r = 0; r < oldRows.size() && r < before.size(); ++r)
+            changedRows[r] = oldRows[r].standInName != before[r].first || oldRows[r].slot != before[r].second;
+
+        const auto changed = [&changedRows] (size_t r) { return r < changedRows.size() && changedRows[r]; };
+
+        const auto takeAway = [&] (ChainRow& row, size_t i)
+        {
+            row.takeStandInAway();
+            row.startNote (chain, (int)i, dawName);
+        };
+
         forEachReusedRow (rows, reuse, oldRows,
                           [&] (size_t i, ChainRow& row, const ChainRow& old)
                           {
-                              const auto r = (size_t)reuse[i];
-
-                              if (r >= before.size() || old.rowKey != row.rowKey ||
-                                  (old.standInName == before[r].first && old.slot == before[r].second))
+                              if (old.rowKey != row.rowKey || !changed ((size_t)reuse[i]))
                                   return;
 
                               if (old.standInName.isNotEmpty())
-                              {
                                   row.putStandIn (old, old.standInName, old.standInKey);
-                              }
                               else if (row.standInName.isNotEmpty())
-                              {
-                                  row.takeStandInAway();
-                                  row.startNote (chain, (int)i, dawName);
-                              }
+                                  takeAway (row, i);
                           });
+
+        // A row made anew finds the playing row by the device's key, or by the copy it took over.
+        for (size_t i = 0; i < rows.size() && i < chain.devices.size(); ++i)
+        {
+            auto& row = rows[i];
+
+            if ((i < reuse.size() && reuse[i] >= 0) || row.kind == kindRack)
+                continue;
+
+            const auto key = chainRowKey (chain, (int)i);
+
+            for (size_t r = 0; r < oldRows.size(); ++r)
+            {
+                if (!changed (r))
+                    continue;
+
+                const auto& old = oldRows[r];
+                const bool tookItsCopy = row.standInName.isNotEmpty() && row.slot != nullptr &&
+                                         before[r].first.isNotEmpty() && row.slot == before[r].second;
+                const bool chosenThere = old.standInName.isNotEmpty() && old.standInKey == key;
+
+                if (chosenThere && (row.standInName.isEmpty() || tookItsCopy))
+                {
+                    row.putStandIn (old, old.standInName, key);
+                    break;
+                }
+
+                if (tookItsCopy)
+                {
+                    takeAway (row, i);
+                    break;
+                }
+            }
+        }
     }
 
     // A reused row was copied when its step ran; what the user chose on the playing row since
@@ -685,13 +724,12 @@ void TrackChains::finishJob()
     if (entry->returnStandIn.has_value() && entry->returnStandIn->slot != nullptr)
         after.push_back (entry->returnStandIn->slot);
 
-    // A copy the entry no longer holds was let go by whatever took it off meanwhile.
-    const auto held = entry->loadedCopies();
+    // What the entry holds now: a copy it no longer holds was let go by whatever took it off
+    // meanwhile, and one put on it meanwhile that the new rows don't keep goes too.
     std::vector<std::shared_ptr<MonitorSlot>> left;
 
-    for (const auto& copy : before)
-        if (std::find (after.begin(), after.end(), copy) == after.end() &&
-            std::find (held.begin(), held.end(), copy) != held.end())
+    for (const auto& copy : entry->loadedCopies())
+        if (std::find (after.begin(), after.end(), copy) == after.end())
             left.push_back (copy);
 
     // Their windows close with them, which runs their code too.

@@ -527,3 +527,113 @@ TEST_F (TrackChainsLoadTest, AReplacementTakenAwayOrChosenWhileACopyASaveTookOff
         }
     }
 }
+
+// A device with no copy of its own is made anew at each load. The user puts a plug-in in its
+// place while the load's end opens a kept plug-in (whose code may run a message loop of its
+// own): the plug-in stays in its place.
+TEST_F (TrackChainsLoadTest, APlugInPutInADevicesPlaceWhileAKeptOneOpensStaysThere)
+{
+    readsAs ({liveDevice ("Utility")});
+    const auto gainKey = classIdToHex (gainClassOf (index).classId);
+    {
+        auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+        putStandIn (table, project, trackChainKey (*readChain) + "|+added#1",
+                    {"Vocals / added", "Halverin Test Gain", gainKey, test::gainBundle().getFullPathName(), {}});
+    }
+
+    auto meanwhile = std::make_shared<std::function<void()>>();
+    setup.loadOptions = [this, run = meanwhile, plain = setup.loadOptions]
+    {
+        const auto* job = chains != nullptr ? chains->currentJob() : nullptr;
+
+        if (job != nullptr && job->nextDevice >= job->chain.devices.size())
+            if (auto call = std::exchange (*run, nullptr))
+                call();
+
+        return plain();
+    };
+    make();
+    chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+    chains->setKeptTracks ({vocals()});
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    ASSERT_EQ (entry->rows[0].slot, nullptr) << "Utility has no copy of its own";
+
+    std::shared_ptr<MonitorSlot> chosen;
+    *meanwhile = [this, &chosen]
+    {
+        juce::String message;
+        EXPECT_TRUE (chains->replaceDevice (vocals(), 0, gainClassOf (index), message)) << message;
+        chosen = chains->findEntry (vocals())->rows[0].slot;
+    };
+
+    const auto before = chainsReady.size();
+    chains->retryPlugin (gainKey);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    ASSERT_EQ (*meanwhile, nullptr) << "the kept plug-in opened on Retry";
+    ASSERT_NE (chosen, nullptr);
+
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_EQ (entry->rows[0].standInName, "Halverin Test Gain");
+    EXPECT_EQ (entry->rows[0].slot, chosen) << "the plug-in put in Utility's place plays there";
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), chosen), 0);
+}
+
+// The track is read again without Eq8 while a kept plug-in opens on Retry, and in that plug-in's
+// message loop the user puts a plug-in in Eq8's place on the rows still playing. Eq8 has no row
+// any more: the plug-in leaves the engine with the rows it was put on.
+TEST_F (TrackChainsLoadTest, APlugInPutInThePlaceOfADeviceTheReadDroppedLeavesWithItsRows)
+{
+    auto eq = liveDevice ("Eq8");
+    eq.ownSettings = settingsToJson (*standInForWord ("eq"));
+    auto comp = liveDevice ("Compressor2");
+    comp.ownSettings = settingsToJson (*standInForWord ("compressor"));
+    readsAs ({eq, comp});
+    const auto gainKey = classIdToHex (gainClassOf (index).classId);
+    {
+        auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+        putStandIn (table, project, trackChainKey (*readChain) + "|+added#1",
+                    {"Vocals / added", "Halverin Test Gain", gainKey, test::gainBundle().getFullPathName(), {}});
+    }
+
+    auto meanwhile = std::make_shared<std::function<void()>>();
+    setup.loadOptions = [this, run = meanwhile, plain = setup.loadOptions]
+    {
+        const auto* job = chains != nullptr ? chains->currentJob() : nullptr;
+
+        if (job != nullptr && job->nextDevice >= job->chain.devices.size())
+            if (auto call = std::exchange (*run, nullptr))
+                call();
+
+        return plain();
+    };
+    make();
+    chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+    chains->setKeptTracks ({vocals()});
+    ASSERT_NE (loadVocals(), nullptr);
+
+    std::shared_ptr<MonitorSlot> chosen;
+    *meanwhile = [this, &chosen]
+    {
+        juce::String message;
+        EXPECT_TRUE (chains->replaceDevice (vocals(), 0, gainClassOf (index), message)) << message;
+        chosen = chains->findEntry (vocals())->rows[0].slot;
+    };
+
+    readsAs ({comp});
+    const auto before = chainsReady.size();
+    chains->retryPlugin (gainKey);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    ASSERT_NE (chosen, nullptr);
+
+    const auto* entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_EQ (entry->rows[0].deviceName, "Compressor2");
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), chosen), 1) << "it left the engine once";
+}
