@@ -370,8 +370,7 @@ void TrackChains::closeEntryOf (TrackChainEntry* closing, bool keepRowStates)
     keepEntryStandInStates (entry);
 
     // A Return with no rows may still play its stand-in: every copy leaves the engine first.
-    if (auto copies = entry.loadedCopies(); onCopiesGone && !copies.empty())
-        onCopiesGone (copies);
+    letEveryCopyGo (entry);
 
     pendingLoadStates.erase (std::remove_if (pendingLoadStates.begin(), pendingLoadStates.end(),
                                              [&entry] (const auto& kept) { return isSameTrack (kept.ref, entry.ref); }),
@@ -384,6 +383,28 @@ void TrackChains::closeEntryOf (TrackChainEntry* closing, bool keepRowStates)
 
     if (entries.empty())
         stopTimer();
+}
+
+void TrackChains::letEveryCopyGo (const TrackChainEntry& entry)
+{
+    // Their windows close with them, which runs their code: a plug-in added to the entry in a
+    // message loop of its own would stay in the engine with no row.
+    std::vector<std::shared_ptr<MonitorSlot>> handed;
+
+    while (onCopiesGone)
+    {
+        std::vector<std::shared_ptr<MonitorSlot>> copies;
+
+        for (const auto& copy : entry.loadedCopies())
+            if (std::find (handed.begin(), handed.end(), copy) == handed.end())
+                copies.push_back (copy);
+
+        if (copies.empty())
+            return;
+
+        handed.insert (handed.end(), copies.begin(), copies.end());
+        onCopiesGone (copies);
+    }
 }
 
 void TrackChains::setKeptTracks (std::vector<TrackRef> tracks)
@@ -1073,9 +1094,7 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
         keepEntryStandInStates (entry);
         keepClosedCopyStates (entry);
 
-        if (onCopiesGone)
-            onCopiesGone (entry.loadedCopies());
-
+        letEveryCopyGo (entry);
         entry.rows.clear();
         entry.returnStandIn.reset();
         ++entry.copiesGeneration;

@@ -355,6 +355,12 @@ public:
     void openAddedPlugins (std::vector<ChainRow>& rows, const TrackChain& chain, TrackChainEntry& entry, int originKind,
                            const std::vector<ChainRow>& previousRows);
 
+    /** The added rows again after plug-ins' code ran (it may run a message loop of its own): one
+        added on the playing rows meanwhile comes along, one removed stays away, and the choices
+        made on a playing one go with it. */
+    void takeAddedRowsChangedSince (std::vector<ChainRow>& rows, const TrackChain& chain, const TrackChainEntry& entry,
+                                    int originKind) const;
+
     /** Drops the stand-ins and kept own-effect settings of devices no longer in the chain; each
         dropped stand-in leaves a chain message and a log line. */
     void dropStaleStandIns (const TrackChain& chain, TrackChainEntry& entry, int originKind);
@@ -527,6 +533,9 @@ private:
     ChainRow reuseRow (TrackChainEntry& entry, size_t deviceIndex, int oldRow);
     void announce (TrackChainEntry& entry);
     void measureAndAnnounce (TrackChainEntry& entry);
+    /** Hands every copy of an entry that is going to onCopiesGone, also those put on it while
+        the others' code ran. */
+    void letEveryCopyGo (const TrackChainEntry& entry);
     /** Hands copies to onCopiesGone; false when the entry closed meanwhile. */
     bool letCopiesGo (const std::vector<std::shared_ptr<MonitorSlot>>& copies, const TrackChainEntry& entry);
     ChainRow* rowOf (const TrackRef& ref, int rowIndex, TrackChainEntry** entry = nullptr);

@@ -260,6 +260,53 @@ void TrackChains::openAddedPlugins (std::vector<ChainRow>& rows, const TrackChai
     }
 }
 
+void TrackChains::takeAddedRowsChangedSince (std::vector<ChainRow>& rows, const TrackChain& chain,
+                                             const TrackChainEntry& entry, int originKind) const
+{
+    if (!entry.isTrackOwnChain (originKind))
+        return;
+
+    const auto prefix = trackChainKey (chain) + addedKeyMark;
+    const auto ours = [&prefix] (const ChainRow& row) { return row.addedKey.startsWith (prefix); };
+    const auto stored = [this, &entry] (const juce::String& key)
+    { return findStandIn (deviceStandIns, entry.ref.projectFile, key).has_value(); };
+    const auto playingWith = [&entry] (const juce::String& key) -> const ChainRow*
+    {
+        for (const auto& row : entry.rows)
+            if (row.addedKey == key)
+                return &row;
+
+        return nullptr;
+    };
+
+    // Removed meanwhile: its copy has already been let go.
+    rows.erase (std::remove_if (rows.begin(), rows.end(),
+                                [&] (const ChainRow& row) {
+                                    return ours (row) && playingWith (row.addedKey) == nullptr &&
+                                           !stored (row.addedKey);
+                                }),
+                rows.end());
+
+    for (auto& row : rows)
+    {
+        const auto* playing = ours (row) ? playingWith (row.addedKey) : nullptr;
+
+        if (playing == nullptr || playing->slot != row.slot)
+            continue;
+
+        row.switchedHere = playing->switchedHere;
+        row.switchedOff = playing->switchedOff;
+        row.keepOn = playing->keepOn;
+    }
+
+    // Added meanwhile: the new keys are numbered after the ones there were, so they come last.
+    for (const auto& playing : entry.rows)
+        if (ours (playing) && stored (playing.addedKey) &&
+            std::none_of (rows.begin(), rows.end(),
+                          [&playing] (const ChainRow& row) { return row.addedKey == playing.addedKey; }))
+            rows.push_back (playing);
+}
+
 void TrackChains::dropStaleStandIns (const TrackChain& chain, TrackChainEntry& entry, int originKind)
 {
     if (!entry.isTrackOwnChain (originKind))

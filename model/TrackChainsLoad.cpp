@@ -131,6 +131,85 @@ namespace
                           });
     }
 
+    // What each playing row plays: its replacement's name and its copy.
+    using PlayingReplacements = std::vector<std::pair<juce::String, std::shared_ptr<MonitorSlot>>>;
+
+    PlayingReplacements replacementsOf (const std::vector<ChainRow>& rows)
+    {
+        PlayingReplacements playing;
+
+        for (const auto& row : rows)
+            playing.emplace_back (row.standInName, row.slot);
+
+        return playing;
+    }
+
+    // Plug-ins' code that the load's end runs may run a message loop of its own, in which the user
+    // chooses a replacement on a playing row or takes one away: the new row of that device follows.
+    void takeReplacementsChosenMeanwhile (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
+                                          const std::vector<ChainRow>& oldRows, const PlayingReplacements& before,
+                                          const TrackChain& chain, const juce::String& dawName)
+    {
+        std::vector<bool> changedRows (oldRows.size(), false);
+
+        for (size_t r = 0; r < oldRows.size() && r < before.size(); ++r)
+            changedRows[r] = oldRows[r].standInName != before[r].first || oldRows[r].slot != before[r].second;
+
+        const auto changed = [&changedRows] (size_t r) { return r < changedRows.size() && changedRows[r]; };
+
+        const auto takeAway = [&] (ChainRow& row, size_t i)
+        {
+            row.takeStandInAway();
+            row.startNote (chain, (int)i, dawName);
+        };
+
+        forEachReusedRow (rows, reuse, oldRows,
+                          [&] (size_t i, ChainRow& row, const ChainRow& old)
+                          {
+                              if (old.rowKey != row.rowKey || !changed ((size_t)reuse[i]))
+                                  return;
+
+                              if (old.standInName.isNotEmpty())
+                                  row.putStandIn (old, old.standInName, old.standInKey);
+                              else if (row.standInName.isNotEmpty())
+                                  takeAway (row, i);
+                          });
+
+        // A row made anew finds the playing row by the device's key, or by the copy it took over.
+        for (size_t i = 0; i < rows.size() && i < chain.devices.size(); ++i)
+        {
+            auto& row = rows[i];
+
+            if ((i < reuse.size() && reuse[i] >= 0) || row.kind == kindRack)
+                continue;
+
+            const auto key = chainRowKey (chain, (int)i);
+
+            for (size_t r = 0; r < oldRows.size(); ++r)
+            {
+                if (!changed (r))
+                    continue;
+
+                const auto& old = oldRows[r];
+                const bool tookItsCopy = row.standInName.isNotEmpty() && row.slot != nullptr &&
+                                         before[r].first.isNotEmpty() && row.slot == before[r].second;
+                const bool chosenThere = old.standInName.isNotEmpty() && old.standInKey == key;
+
+                if (chosenThere && (row.standInName.isEmpty() || tookItsCopy))
+                {
+                    row.putStandIn (old, old.standInName, key);
+                    break;
+                }
+
+                if (tookItsCopy)
+                {
+                    takeAway (row, i);
+                    break;
+                }
+            }
+        }
+    }
+
     // A reused row was copied when its step ran; what the user chose on the playing row since
     // (and the DAW's switch seen then) goes with it into the new rows.
     void takeChoicesMadeSince (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
@@ -186,6 +265,15 @@ namespace
                                   row.ownEffectKindName = old.ownEffectKindName;
                               }
                           });
+    }
+
+    // Every device of an edited chain that came from the own chain still finds its device there.
+    bool pointsInto (const TrackChain& edited, const TrackChain& own)
+    {
+        return std::all_of (edited.devices.begin(), edited.devices.end(),
+                            [&own] (const ChainDevice& device) {
+                                return device.sourceIndex < 0 || chainRowKey (own, device.sourceIndex) == device.rowKey;
+                            });
     }
 
     bool playsOwnEffect (const ChainRow& row)
@@ -600,6 +688,7 @@ void TrackChains::finishJob()
     takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName);
     const auto& chain = job->chain;
     const auto originKind = job->origin.kind;
+    auto playingBefore = replacementsOf (entry->rows);
 
     openDeviceStandIns (rows, chain, *entry, originKind, entry->rows);
 
@@ -615,7 +704,10 @@ void TrackChains::finishJob()
         return;
 
     // What the user chose on the playing rows while those plug-ins opened goes along too.
+    takeReplacementsChosenMeanwhile (rows, job->reuseMap, entry->rows, playingBefore, chain, dawName);
+    playingBefore = replacementsOf (entry->rows);
     takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName);
+    takeAddedRowsChangedSince (rows, chain, *entry, originKind);
 
     // Also an own effect a replacement plays in front of: taken away, it plays what was set here.
     if (entry->isTrackOwnChain (originKind))
@@ -632,9 +724,11 @@ void TrackChains::finishJob()
     if (entry->returnStandIn.has_value() && entry->returnStandIn->slot != nullptr)
         after.push_back (entry->returnStandIn->slot);
 
+    // What the entry holds now: a copy it no longer holds was let go by whatever took it off
+    // meanwhile, and one put on it meanwhile that the new rows don't keep goes too.
     std::vector<std::shared_ptr<MonitorSlot>> left;
 
-    for (const auto& copy : before)
+    for (const auto& copy : entry->loadedCopies())
         if (std::find (after.begin(), after.end(), copy) == after.end())
             left.push_back (copy);
 
@@ -644,6 +738,9 @@ void TrackChains::finishJob()
 
     if (ended())
         return;
+
+    takeReplacementsChosenMeanwhile (rows, job->reuseMap, entry->rows, playingBefore, chain, dawName);
+    takeAddedRowsChangedSince (rows, chain, *entry, originKind);
 
     entry->rows = std::move (rows);
     entry->chain = job->chain;
@@ -665,6 +762,15 @@ void TrackChains::finishJob()
         entry->ownChainKeptAside = !own && job->ownChainAside.has_value();
         entry->ownChainKnown = (own || entry->ownChainKeptAside) && !entry->ref.isReturn;
         entry->ownChain = own ? entry->chain : job->ownChainAside.value_or (TrackChain());
+
+        // A chain edited while the track was read again points at places of the chain read before.
+        if (entry->pendingChain.has_value() &&
+            !(entry->ownChainKnown && pointsInto (*entry->pendingChain, entry->ownChain)))
+        {
+            entry->pendingChain.reset();
+            entry->pendingOrigin.reset();
+            entry->pendingDeviceCount.reset();
+        }
     }
 
     entry->projectTrackName = job->readerNote;

@@ -1154,3 +1154,34 @@ TEST_F (TrackChainsClosingTest, AnAddedPlugInPlaysAtTheEndAndIsStoredUnderTheTra
                "Halverin Test Gain didn't open in HALVERIN, so it wasn't added to Lead. Choose another plug-in.");
     EXPECT_EQ (entry.rows.size(), 2u);
 }
+
+// A track closes; its copies' windows close with them, which runs their code and may run a
+// message loop of its own in which a plug-in is added to the track. That copy goes too.
+TEST_F (TrackChainsClosingTest, APlugInAddedWhileAClosingTracksCopiesGoGoesWithThem)
+{
+    makeStoring();
+    const auto lead = track ("Lead", 0);
+    const auto comp = pluginCopy();
+    put (lead, {device ("Comp")}, {rowWith ("Comp", comp)});
+
+    std::shared_ptr<MonitorSlot> added;
+    chains->onCopiesGone = [this, lead, &added] (const auto& copies)
+    {
+        gone.insert (gone.end(), copies.begin(), copies.end());
+
+        if (added != nullptr)
+            return;
+
+        juce::String message;
+        EXPECT_TRUE (chains->addOwnEffect (lead, "compressor", message)) << message;
+
+        if (auto* entry = chains->entryFor (lead))
+            added = entry->rows.back().slot;
+    };
+
+    chains->closeTrack (lead);
+    EXPECT_EQ (chains->findEntry (lead), nullptr);
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), comp), 1);
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), added), 1) << "the plug-in added meanwhile left with its track";
+}

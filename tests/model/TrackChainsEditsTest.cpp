@@ -1,7 +1,12 @@
 #include "tests/model/TrackChainsLoadFixture.h"
 
+#include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectWords.h"
 #include "model/ChainKeys.h"
 #include "model/StandInTable.h"
+#include "model/TrackChainJob.h"
+
+#include <algorithm>
 
 using namespace quorlin::tolven;
 using quorlin::tolven::test::TrackChainsLoadTest;
@@ -168,4 +173,467 @@ TEST_F (TrackChainsLoadTest, APlugInThatOpensAfterItsTrackClosedOrFilledUpGoesNo
         EXPECT_EQ (standInKeys (devices, project).size(), c.fillUp ? 4 : 0);
         EXPECT_TRUE (standInKeys (returns, project).isEmpty());
     }
+}
+
+// A track plays two plug-ins the user added; the second, left out after a crash, opens again on
+// Retry while the first plays on. The second's code may run a message loop of its own, in which
+// the user adds a third plug-in, switches the first off or removes it: that is what plays after.
+TEST_F (TrackChainsLoadTest, WhatTheUserDoesToAddedPlugInsWhileAnotherOpensOnRetryStays)
+{
+    enum class Meanwhile
+    {
+        addsOne,
+        switchesFirstOff,
+        removesFirst
+    };
+
+    const Meanwhile cases[] = {Meanwhile::addsOne, Meanwhile::switchesFirstOff, Meanwhile::removesFirst};
+    const auto plainOptions = setup.loadOptions;
+    const auto gainKey = classIdToHex (gainClassOf (index).classId);
+
+    // Each case on its own track chains; a failed one ends only itself.
+    const auto runCase = [&] (Meanwhile meanwhile)
+    {
+        SCOPED_TRACE ((int)meanwhile);
+        chains.reset();
+        gone.clear();
+        home.dataFolder().getChildFile (StandInTable::deviceStandInsFileName).deleteFile();
+
+        readsAs ({liveDevice ("Eq8")});
+        const auto addedKey = trackChainKey (*readChain) + "|+added#";
+        {
+            auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+            putStandIn (table, project, addedKey + "1", *ownStandInRecord ("eq"));
+            putStandIn (table, project, addedKey + "2",
+                        {"Vocals / added", "Halverin Test Gain", gainKey, test::gainBundle().getFullPathName(), {}});
+        }
+
+        // Runs once the load's end opens the plug-ins kept for the track, after its devices.
+        auto meanwhileRun = std::make_shared<std::function<void()>>();
+        setup.loadOptions = [this, run = meanwhileRun, plainOptions]
+        {
+            const auto* job = chains != nullptr ? chains->currentJob() : nullptr;
+
+            if (job != nullptr && job->nextDevice >= job->chain.devices.size())
+                if (auto call = std::exchange (*run, nullptr))
+                    call();
+
+            return plainOptions();
+        };
+        make();
+        chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+        chains->setKeptTracks ({vocals()});
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 3u);
+        ASSERT_TRUE (entry->rows[2].leftOut);
+        const auto first = entry->rows[1].slot;
+        ASSERT_NE (first, nullptr);
+
+        std::shared_ptr<MonitorSlot> third;
+        *meanwhileRun = [this, meanwhile, &third]
+        {
+            auto* playing = chains->entryFor (vocals());
+            juce::String message;
+
+            switch (meanwhile)
+            {
+            case Meanwhile::addsOne:
+                EXPECT_TRUE (chains->addOwnEffect (vocals(), "compressor", message)) << message;
+                third = playing->rows.back().slot;
+                break;
+            case Meanwhile::switchesFirstOff:
+                // As the session switches a row off in the window.
+                chains->setRowKeepOn (*playing, 1, false);
+                playing->rows[1].switchedOff = true;
+                playing->rows[1].switchedHere = true;
+                playing->rows[1].applyBypass();
+                break;
+            case Meanwhile::removesFirst:
+                chains->removeAddedPlugin (vocals(), 1);
+                break;
+            }
+        };
+
+        const auto before = chainsReady.size();
+        chains->retryPlugin (gainKey);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+        ASSERT_EQ (*meanwhileRun, nullptr) << "the plug-in opened on Retry";
+
+        entry = chains->findEntry (vocals());
+        ASSERT_NE (entry, nullptr);
+        const auto gain = std::find_if (entry->rows.begin(), entry->rows.end(),
+                                        [] (const ChainRow& row) { return row.deviceName == "Halverin Test Gain"; });
+        ASSERT_NE (gain, entry->rows.end());
+        EXPECT_NE (gain->slot, nullptr);
+
+        switch (meanwhile)
+        {
+        case Meanwhile::addsOne:
+            EXPECT_NE (third, nullptr);
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), third), 0);
+            ASSERT_EQ (entry->rows.size(), 4u);
+            EXPECT_EQ (entry->rows[3].addedKey, addedKey + "3");
+            EXPECT_EQ (entry->rows[3].slot, third) << "the plug-in added meanwhile plays on";
+            break;
+        case Meanwhile::switchesFirstOff:
+            EXPECT_TRUE (first->isOff());
+            ASSERT_EQ (entry->rows.size(), 3u);
+            EXPECT_EQ (entry->rows[1].slot, first);
+            EXPECT_EQ (entry->rows[1].switchedHere, std::optional<bool> (true));
+            break;
+        case Meanwhile::removesFirst:
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), first), 1) << "the removed plug-in left once";
+            ASSERT_EQ (entry->rows.size(), 2u);
+            EXPECT_EQ (entry->rows[1].addedKey, addedKey + "2");
+            break;
+        }
+
+        for (const auto& copy : entry->loadedCopies())
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), copy), 0) << "a playing copy was let go";
+    };
+
+    for (const auto meanwhile : cases)
+        runCase (meanwhile);
+}
+
+// A save takes a plug-in off the track; its copy leaves with its window, which runs its code and
+// may run a message loop of its own. A plug-in added meanwhile plays on, and an added one
+// switched off meanwhile stays off.
+TEST_F (TrackChainsLoadTest, PlugInsAddedOrSwitchedWhileACopyASaveTookOffLeavesStay)
+{
+    readsAs ({gainDevice (0.1f, "Lead Gain"), liveDevice ("Eq8")});
+    make();
+    chains->setKeptTracks ({vocals()});
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    juce::String message;
+    ASSERT_TRUE (chains->addOwnEffect (vocals(), "eq", message)) << message;
+    ASSERT_EQ (entry->rows.size(), 3u);
+    const auto lead = entry->rows[0].slot;
+    const auto first = entry->rows[2].slot;
+    ASSERT_NE (lead, nullptr);
+    ASSERT_NE (first, nullptr);
+
+    std::shared_ptr<MonitorSlot> second;
+    bool leaving = true;
+    chains->onCopiesGone = [this, &leaving, &second] (const auto& copies)
+    {
+        gone.insert (gone.end(), copies.begin(), copies.end());
+
+        if (!std::exchange (leaving, false))
+            return;
+
+        auto* playing = chains->entryFor (vocals());
+        chains->setRowKeepOn (*playing, 2, false);
+        playing->rows[2].switchedOff = true;
+        playing->rows[2].switchedHere = true;
+        playing->rows[2].applyBypass();
+
+        juce::String added;
+        EXPECT_TRUE (chains->addOwnEffect (vocals(), "compressor", added)) << added;
+        second = playing->rows.back().slot;
+    };
+
+    saveAgain ({liveDevice ("Eq8")});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return chains->currentJob() == nullptr; }, 30000));
+    ASSERT_FALSE (leaving) << "the save's copy left";
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), lead), 1);
+
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 3u);
+    EXPECT_EQ (entry->rows[1].slot, first);
+    EXPECT_EQ (entry->rows[1].switchedHere, std::optional<bool> (true));
+    EXPECT_TRUE (first->isOff());
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (entry->rows[2].slot, second) << "the plug-in added meanwhile plays on";
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), second), 0);
+}
+
+// The DAW lists the track's plug-ins anew while a save of it is read again: the list names the
+// devices of the chain that played before the save. When the save moved them, the list gives way
+// to the save (its places would point at other devices); a save with the same devices keeps it.
+TEST_F (TrackChainsLoadTest, AChainEditedWhileASaveOfTheTrackIsReadAgainGivesWayOnlyToASaveThatMovedItsDevices)
+{
+    for (const bool moved : {true, false})
+    {
+        SCOPED_TRACE (moved ? "the save moved the devices" : "the save kept them");
+        chains.reset();
+        readsAs ({gainDevice (0.5f, "Comp"), gainDevice (0.25f, "Delay")});
+        make();
+        chains->setKeptTracks ({vocals()});
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        auto listed = entry->ownChain;
+        listed.devices.erase (listed.devices.begin());
+        listed.devices[0].sourceIndex = 1; // Delay, as the chain was before the save
+
+        if (moved)
+            readsAs ({liveDevice ("Eq8"), gainDevice (0.5f, "Comp"), gainDevice (0.25f, "Delay")});
+        else
+            readsAs ({gainDevice (0.5f, "Comp"), gainDevice (0.3f, "Delay")});
+
+        // The list comes between two of the save's load steps.
+        std::optional<bool> took;
+        chains->onChanged = [this, &took, &listed]
+        {
+            const auto* job = chains->currentJob();
+
+            if (!took.has_value() && job != nullptr && job->reload && !job->fromPending && !job->rows.empty())
+                took = chains->putEditedChain (vocals(), listed);
+        };
+
+        *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+        ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&took] { return took.has_value(); }, 30000));
+        EXPECT_TRUE (*took);
+
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this]
+            {
+                const auto* e = chains->findEntry (vocals());
+                return chains->currentJob() == nullptr && !e->pendingChain.has_value() && !e->reloading;
+            },
+            30000));
+        test::runMessageLoopFor (100);
+        entry = chains->findEntry (vocals());
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), moved ? 3u : 1u);
+        EXPECT_EQ (entry->loadedFromPendingChain, !moved);
+        const auto delay = (int)entry->rows.size() - 1;
+        EXPECT_EQ (entry->rows[(size_t)delay].deviceName, "Delay");
+        ASSERT_EQ (entry->deviceOfRow (delay), moved ? 2 : 1);
+        EXPECT_EQ (entry->ownChain.devices[(size_t)entry->deviceOfRow (delay)].name, "Delay");
+    }
+}
+
+// A save brings a plug-in to a track that isn't armed: its copies go until it is armed, and their
+// windows close with them, which runs their code. A plug-in added to the track in a message loop
+// of its own goes with them.
+TEST_F (TrackChainsLoadTest, APlugInAddedWhileASaveHoldsTheCopiesOfAnUnarmedTrackGoesWithThem)
+{
+    readsAs ({gainDevice (0.5f, "Comp")});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    const auto comp = entry->rows[0].slot;
+    ASSERT_NE (comp, nullptr);
+
+    std::shared_ptr<MonitorSlot> added;
+    chains->onCopiesGone = [this, &added] (const auto& copies)
+    {
+        gone.insert (gone.end(), copies.begin(), copies.end());
+
+        if (added != nullptr)
+            return;
+
+        juce::String message;
+        EXPECT_TRUE (chains->addOwnEffect (vocals(), "compressor", message)) << message;
+
+        if (const auto* playing = chains->findEntry (vocals()); playing != nullptr && !playing->rows.empty())
+            added = playing->rows.back().slot;
+    };
+
+    readsAs ({gainDevice (0.5f, "Comp"), gainDevice (0.25f, "Delay")});
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this]
+        {
+            const auto* e = chains->findEntry (vocals());
+            return e != nullptr && e->heldUntilArmed && chains->currentJob() == nullptr;
+        },
+        30000));
+
+    ASSERT_NE (added, nullptr);
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), comp), 1);
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), added), 1) << "the plug-in added meanwhile left with the rest";
+    EXPECT_TRUE (chains->findEntry (vocals())->rows.empty());
+}
+
+// A save takes a plug-in off the track; its copy leaves with its window, which runs its code and
+// may run a message loop of its own. A replacement the user takes away or chooses meanwhile on a
+// device the save kept stays as the user left it.
+TEST_F (TrackChainsLoadTest, AReplacementTakenAwayOrChosenWhileACopyASaveTookOffLeavesStays)
+{
+    for (const bool takenAway : {true, false})
+    {
+        SCOPED_TRACE (takenAway ? "taken away" : "chosen");
+        chains.reset();
+        gone.clear();
+        home.dataFolder().getChildFile (StandInTable::deviceStandInsFileName).deleteFile();
+
+        // Live's devices that play as own effects.
+        auto eq = liveDevice ("Eq8");
+        eq.ownSettings = settingsToJson (*standInForWord ("eq"));
+        auto comp = liveDevice ("Compressor2");
+        comp.ownSettings = settingsToJson (*standInForWord ("compressor"));
+        readsAs ({gainDevice (0.1f, "Lead Gain"), eq, comp});
+        make();
+        chains->setKeptTracks ({vocals()});
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        juce::String message;
+        ASSERT_TRUE (chains->replaceDevice (vocals(), 1, gainClassOf (index), message)) << message;
+        const auto replacement = entry->rows[1].slot;
+        const auto ownEq = entry->rows[1].ownEffect;
+        ASSERT_NE (replacement, nullptr);
+        ASSERT_NE (ownEq, nullptr);
+
+        std::shared_ptr<MonitorSlot> chosen;
+        bool leaving = true;
+        chains->onCopiesGone = [this, &leaving, &chosen, takenAway] (const auto& copies)
+        {
+            gone.insert (gone.end(), copies.begin(), copies.end());
+
+            if (!std::exchange (leaving, false))
+                return;
+
+            juce::String chosenWords;
+
+            if (takenAway)
+            {
+                chains->removeReplacement (vocals(), 1);
+                return;
+            }
+
+            EXPECT_TRUE (chains->replaceDevice (vocals(), 2, gainClassOf (index), chosenWords)) << chosenWords;
+            chosen = chains->findEntry (vocals())->rows[2].slot;
+        };
+
+        saveAgain ({eq, comp});
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return chains->currentJob() == nullptr; }, 30000));
+        ASSERT_FALSE (leaving) << "the save's copy left";
+
+        entry = chains->findEntry (vocals());
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 2u);
+
+        if (takenAway)
+        {
+            EXPECT_TRUE (entry->rows[0].standInName.isEmpty());
+            EXPECT_EQ (entry->rows[0].slot, ownEq) << "Eq8's own effect plays again";
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), replacement), 1) << "the replacement left once";
+        }
+        else
+        {
+            EXPECT_EQ (entry->rows[0].slot, replacement);
+            ASSERT_NE (chosen, nullptr);
+            EXPECT_EQ (entry->rows[1].standInName, "Halverin Test Gain");
+            EXPECT_EQ (entry->rows[1].slot, chosen) << "the replacement chosen meanwhile plays";
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), chosen), 0);
+        }
+    }
+}
+
+// A device with no copy of its own is made anew at each load. The user puts a plug-in in its
+// place while the load's end opens a kept plug-in (whose code may run a message loop of its
+// own): the plug-in stays in its place.
+TEST_F (TrackChainsLoadTest, APlugInPutInADevicesPlaceWhileAKeptOneOpensStaysThere)
+{
+    readsAs ({liveDevice ("Utility")});
+    const auto gainKey = classIdToHex (gainClassOf (index).classId);
+    {
+        auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+        putStandIn (table, project, trackChainKey (*readChain) + "|+added#1",
+                    {"Vocals / added", "Halverin Test Gain", gainKey, test::gainBundle().getFullPathName(), {}});
+    }
+
+    auto meanwhile = std::make_shared<std::function<void()>>();
+    setup.loadOptions = [this, run = meanwhile, plain = setup.loadOptions]
+    {
+        const auto* job = chains != nullptr ? chains->currentJob() : nullptr;
+
+        if (job != nullptr && job->nextDevice >= job->chain.devices.size())
+            if (auto call = std::exchange (*run, nullptr))
+                call();
+
+        return plain();
+    };
+    make();
+    chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+    chains->setKeptTracks ({vocals()});
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    ASSERT_EQ (entry->rows[0].slot, nullptr) << "Utility has no copy of its own";
+
+    std::shared_ptr<MonitorSlot> chosen;
+    *meanwhile = [this, &chosen]
+    {
+        juce::String message;
+        EXPECT_TRUE (chains->replaceDevice (vocals(), 0, gainClassOf (index), message)) << message;
+        chosen = chains->findEntry (vocals())->rows[0].slot;
+    };
+
+    const auto before = chainsReady.size();
+    chains->retryPlugin (gainKey);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    ASSERT_EQ (*meanwhile, nullptr) << "the kept plug-in opened on Retry";
+    ASSERT_NE (chosen, nullptr);
+
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_EQ (entry->rows[0].standInName, "Halverin Test Gain");
+    EXPECT_EQ (entry->rows[0].slot, chosen) << "the plug-in put in Utility's place plays there";
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), chosen), 0);
+}
+
+// The track is read again without Eq8 while a kept plug-in opens on Retry, and in that plug-in's
+// message loop the user puts a plug-in in Eq8's place on the rows still playing. Eq8 has no row
+// any more: the plug-in leaves the engine with the rows it was put on.
+TEST_F (TrackChainsLoadTest, APlugInPutInThePlaceOfADeviceTheReadDroppedLeavesWithItsRows)
+{
+    auto eq = liveDevice ("Eq8");
+    eq.ownSettings = settingsToJson (*standInForWord ("eq"));
+    auto comp = liveDevice ("Compressor2");
+    comp.ownSettings = settingsToJson (*standInForWord ("compressor"));
+    readsAs ({eq, comp});
+    const auto gainKey = classIdToHex (gainClassOf (index).classId);
+    {
+        auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+        putStandIn (table, project, trackChainKey (*readChain) + "|+added#1",
+                    {"Vocals / added", "Halverin Test Gain", gainKey, test::gainBundle().getFullPathName(), {}});
+    }
+
+    auto meanwhile = std::make_shared<std::function<void()>>();
+    setup.loadOptions = [this, run = meanwhile, plain = setup.loadOptions]
+    {
+        const auto* job = chains != nullptr ? chains->currentJob() : nullptr;
+
+        if (job != nullptr && job->nextDevice >= job->chain.devices.size())
+            if (auto call = std::exchange (*run, nullptr))
+                call();
+
+        return plain();
+    };
+    make();
+    chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+    chains->setKeptTracks ({vocals()});
+    ASSERT_NE (loadVocals(), nullptr);
+
+    std::shared_ptr<MonitorSlot> chosen;
+    *meanwhile = [this, &chosen]
+    {
+        juce::String message;
+        EXPECT_TRUE (chains->replaceDevice (vocals(), 0, gainClassOf (index), message)) << message;
+        chosen = chains->findEntry (vocals())->rows[0].slot;
+    };
+
+    readsAs ({comp});
+    const auto before = chainsReady.size();
+    chains->retryPlugin (gainKey);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    ASSERT_NE (chosen, nullptr);
+
+    const auto* entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_EQ (entry->rows[0].deviceName, "Compressor2");
+    EXPECT_EQ (std::count (gone.begin(), gone.end(), chosen), 1) << "it left the engine once";
 }
