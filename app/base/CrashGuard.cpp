@@ -265,6 +265,9 @@ bool CrashGuard::tryAgain (const juce::String& key)
 
     if (key == everyPlugin)
         letIn.clear();
+    else if (allLeftOut())
+        // Asked for by name: it loads, though every other plug-in stays out.
+        letIn.insert (key);
 
     saved.erase (key);
     std::erase_if (decided, [&key] (const LeftOut& entry) { return entry.key == key; });

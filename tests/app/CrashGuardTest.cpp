@@ -274,6 +274,28 @@ TEST_F (CrashGuardTest, TwoEarlyClosesLeaveEveryPlugInOutUntilTriedAgain)
     EXPECT_FALSE (next.tryAgain ("*"));
 }
 
+TEST_F (CrashGuardTest, APlugInThatCrashedWhileEveryPlugInIsOutLoadsAtItsFirstTryAgain)
+{
+    // The two early closes were this plug-in's: it is out on its own and with every other one.
+    starts ({"clean", "running", "running"});
+    crash ({"in vst3:K\tKeyed Plug\tcreate\t1699999999000"});
+    CrashGuard guard (folder, {});
+    ASSERT_TRUE (guard.allLeftOut());
+    ASSERT_EQ (keysOf (guard.history()), juce::StringArray ({"vst3:K", "*"}));
+
+    // Its row and notice say Try again loads it once more: one press does.
+    EXPECT_TRUE (guard.tryAgain ("vst3:K"));
+    EXPECT_FALSE (guard.find ("vst3:K").has_value());
+    EXPECT_EQ (guard.find ("vst3:else").value_or ("none"), guard.allReason());
+    EXPECT_EQ (keysOf (guard.history()), juce::StringArray ({"*"}));
+    EXPECT_EQ (guard.savedKeys(), std::set<juce::String> ({"*"}));
+    EXPECT_FALSE (guard.tryAgain ("vst3:K"));
+
+    // Let in for this run only, as any plug-in let in while every one is out.
+    starts ({"running", "running", "clean"});
+    EXPECT_EQ (CrashGuard (folder, {}).find ("vst3:K").value_or ("none"), guard.allReason());
+}
+
 TEST_F (CrashGuardTest, EarlyCloseRuleNeedsTwoStartsThatBothDiedYoung)
 {
     struct Case

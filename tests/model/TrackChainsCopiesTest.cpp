@@ -95,6 +95,40 @@ protected:
                 juce::MemoryBlock (state.toRawUTF8(), state.getNumBytesAsUTF8())};
     }
 
+    /** The Return of the armed track's send plays its stand-in left out, then opens it once
+        the stand-in is tried again. */
+    void expectReturnStandInPlaysOnceTriedAgain()
+    {
+        // The armed track sends to the Return, so the Return plays with it.
+        chains->setKeptTracks ({vocals()});
+        chains->ensureEntry (vocals(), true);
+        TrackSend send;
+        send.targetId = 0;
+        send.targetName = "A-Reverb";
+        send.levelDb = -6.0;
+        chains->setTrackSends (vocals(), {send});
+        const auto ref = returnTrackRef (project, send);
+        const auto loaded = [this, &ref]
+        {
+            const auto* entry = chains->findEntry (ref);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        };
+        ASSERT_TRUE (test::runMessageLoopUntil (loaded));
+        const auto& entry = *chains->findEntry (ref);
+        ASSERT_TRUE (entry.returnStandIn.has_value());
+        EXPECT_TRUE (entry.returnStandIn->leftOut);
+        EXPECT_EQ (chains->returnPlan (entry).mode, 0);
+
+        // Retry on the notice: the Return reads again and opens its stand-in this time.
+        chains->retryPlugin (gainClassHex);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            { return loaded() && entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr; }));
+        EXPECT_FALSE (entry.returnStandIn->leftOut);
+        EXPECT_EQ (entry.returnStandIn->loadWords.status, "Added");
+        EXPECT_EQ (chains->returnPlan (entry).mode, 2);
+    }
+
     TrackRef vocals (const juce::String& id = {}) const
     {
         TrackRef ref;
@@ -453,35 +487,24 @@ TEST_F (TrackChainsCopiesTest, AReturnsStandInLeftOutAfterACrashPlaysOnceItIsTri
     store (StandInTable::returnStandInsFileName, trackChainKey (returnChain), gainRecord());
     make();
     chains->crashGuard().leaveOut (gainClassHex, "It crashed HALVERIN while it was loading.");
+    expectReturnStandInPlaysOnceTriedAgain();
+}
 
-    // The armed track sends to the Return, so the Return plays with it.
-    chains->setKeptTracks ({vocals()});
-    chains->ensureEntry (vocals(), true);
-    TrackSend send;
-    send.targetId = 0;
-    send.targetName = "A-Reverb";
-    send.levelDb = -6.0;
-    chains->setTrackSends (vocals(), {send});
-    const auto ref = returnTrackRef (project, send);
-    const auto loaded = [this, &ref]
-    {
-        const auto* entry = chains->findEntry (ref);
-        return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
-    };
-    ASSERT_TRUE (test::runMessageLoopUntil (loaded));
-    const auto& entry = *chains->findEntry (ref);
-    ASSERT_TRUE (entry.returnStandIn.has_value());
-    EXPECT_TRUE (entry.returnStandIn->leftOut);
-    EXPECT_EQ (chains->returnPlan (entry).mode, 0);
-
-    // Retry on the notice: the Return reads again and opens its stand-in this time.
-    chains->retryPlugin (gainClassHex);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        { return loaded() && entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr; }));
-    EXPECT_FALSE (entry.returnStandIn->leftOut);
-    EXPECT_EQ (entry.returnStandIn->loadWords.status, "Added");
-    EXPECT_EQ (chains->returnPlan (entry).mode, 2);
+TEST_F (TrackChainsCopiesTest, AStandInLeftOutByItsCrashWhileEveryPlugInIsOutPlaysAtTheFirstTryAgain)
+{
+    TrackChain returnChain;
+    returnChain.name = "A-Reverb";
+    store (StandInTable::returnStandInsFileName, trackChainKey (returnChain), gainRecord());
+    // The last run left it out by its own crash, and every plug-in with it.
+    auto leftOut = juce::var (new juce::DynamicObject());
+    leftOut.getDynamicObject()->setProperty ("*", "Every plug-in is out.");
+    leftOut.getDynamicObject()->setProperty (juce::Identifier (gainClassHex), "It crashed HALVERIN.");
+    const auto leftOutFile = home.dataFolder().getChildFile (CrashGuard::leftOutFileName);
+    ASSERT_TRUE (leftOutFile.replaceWithText (juce::JSON::toString (leftOut)));
+    make();
+    ASSERT_TRUE (chains->crashGuard().allLeftOut());
+    expectReturnStandInPlaysOnceTriedAgain();
+    EXPECT_TRUE (chains->crashGuard().allLeftOut());
 }
 
 TEST_F (TrackChainsCopiesTest, KeptOwnEffectSettingsGoOnTheRowsOwnEffect)
