@@ -2,8 +2,31 @@
 
 #include "readers/LogicProjectReader.h"
 
+#if defined(__linux__)
+    #include <sys/stat.h>
+#endif
+
 namespace quorlin::tolven
 {
+namespace
+{
+    // JUCE tells a file's time here only to the whole second, so an alternative chosen in the
+    // same second as the last look would go unseen until the next save: the cache reads the
+    // milliseconds itself, as Windows gives them. A missing item has time 0.
+    juce::Time modificationTimeOf (const juce::File& item)
+    {
+#if defined(__linux__)
+        struct stat info {};
+
+        if (::stat (item.getFullPathName().toRawUTF8(), &info) != 0)
+            return {};
+
+        return juce::Time ((juce::int64)info.st_mtim.tv_sec * 1000 + info.st_mtim.tv_nsec / 1000000);
+#else
+        return item.getLastModificationTime();
+#endif
+    }
+} // namespace
 
 LogicActiveFileCache::LogicActiveFileCache (Walk walkToUse, Tick tickToUse)
     : walk (std::move (walkToUse)), tick (std::move (tickToUse))
@@ -43,9 +66,8 @@ juce::File LogicActiveFileCache::activeFileOf (const juce::File& package)
 
 LogicActiveFileCache::Times LogicActiveFileCache::timesOf (const juce::File& package)
 {
-    // A missing item has time 0, which is what juce::File answers for it.
-    return {package.getLastModificationTime(), package.getChildFile ("Alternatives").getLastModificationTime(),
-            package.getChildFile ("Resources/ProjectInformation.plist").getLastModificationTime()};
+    return {modificationTimeOf (package), modificationTimeOf (package.getChildFile ("Alternatives")),
+            modificationTimeOf (package.getChildFile ("Resources/ProjectInformation.plist"))};
 }
 
 std::uint32_t LogicActiveFileCache::now() const

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -65,6 +68,39 @@ TEST (LogicActiveFileCache, AFoundAnswerLastsUntilThePackageChanges)
     walk.answer = logic.first;
     EXPECT_EQ (cache.activeFileOf (logic.package), logic.first);
     EXPECT_EQ (walk.walks, 3);
+}
+
+TEST (LogicActiveFileCache, AChangeWithinTheSameSecondIsSeen)
+{
+    LogicPackage logic;
+    ASSERT_TRUE (logic.second.create());
+    CountingWalk walk{logic.first};
+    LogicActiveFileCache cache (walk.walk());
+
+    // Times to the millisecond, both within one second long ago.
+    const auto setTime = [] (const juce::File& item, long milliseconds)
+    {
+        const timespec times[2] = {{1600000000, milliseconds * 1000000}, {1600000000, milliseconds * 1000000}};
+        return ::utimensat (AT_FDCWD, item.getFullPathName().toRawUTF8(), times, 0) == 0;
+    };
+
+    const auto alternatives = logic.package.getChildFile ("Alternatives");
+    const auto information = logic.package.getChildFile ("Resources/ProjectInformation.plist");
+
+    for (const auto& item : {logic.package, alternatives, information})
+        ASSERT_TRUE (setTime (item, 100));
+
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.first);
+
+    // Logic names the other alternative half a second later: its list's time moved within the second.
+    walk.answer = logic.second;
+    ASSERT_TRUE (setTime (information, 600));
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.second);
+    EXPECT_EQ (walk.walks, 2);
+
+    // Nothing changed since: the answer holds.
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.second);
+    EXPECT_EQ (walk.walks, 2);
 }
 
 TEST (LogicActiveFileCache, APackageWithoutAnAnswerIsWalkedAtMostOnceASecond)
