@@ -46,7 +46,7 @@ StripsSnapshot ControllerDawLink::stripsSnapshot() const
 bool ControllerDawLink::studioOneShowsNoStrips() const
 {
     if (!row.mayShowNoStrips || !running || currentState != LiveLinkState::connected ||
-        nowMs() - sharingWatch.connectedAt() < noStripsAfterMs)
+        nowMs() - sharingWatch.answeredAt() < noStripsAfterMs)
         return false;
 
     for (int u = 0; u < builtUnitCount(); ++u)
@@ -114,7 +114,7 @@ void ControllerDawLink::armWindowLook()
         dueMs = logic->unansweredLeftMs();
 
     if (row.mayShowNoStrips && connectedNow())
-        if (const auto since = nowMs() - sharingWatch.connectedAt(); since < noStripsAfterMs)
+        if (const auto since = nowMs() - sharingWatch.answeredAt(); since < noStripsAfterMs)
             dueMs = juce::jmin (dueMs.value_or (std::numeric_limits<int>::max()), (int)(noStripsAfterMs - since));
 
     if (running && dueMs.has_value())

@@ -32,6 +32,7 @@ void PortSharingWatch::connected (juce::uint32 now)
 {
     confirmedMark = false;
     connectedTime = now;
+    answeredTime = now;
     refreshOtherHosts();
 }
 

@@ -72,7 +72,10 @@ public:
     /** Settling with a wait, so the link looks again soon. */
     bool waitsToSettle (bool connectedNow) const;
 
+    /** When the sharing's wait began: the connect, or since the last sharing ended. */
     juce::uint32 connectedAt() const noexcept { return connectedTime; }
+    /** When the DAW answered after its silence; no sharing restarts it. */
+    juce::uint32 answeredAt() const noexcept { return answeredTime; }
     juce::uint32 namesChangedAt() const noexcept { return namesAt; }
 
 private:
@@ -80,7 +83,7 @@ private:
     std::vector<OtherControllerHost> otherHosts;
     bool confirmedMark = false, wasShared = false, logicQueryMark = false;
     juce::String lastText;
-    juce::uint32 connectedTime = 0, namesAt = 0;
+    juce::uint32 connectedTime = 0, answeredTime = 0, namesAt = 0;
 };
 
 } // namespace quorlin::tolven

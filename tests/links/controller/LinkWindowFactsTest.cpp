@@ -113,6 +113,41 @@ TEST_F (LinkWindowFacts, StudioOneShowingNoStripsIsToldAtItsTime)
     EXPECT_EQ (toldSince (mark), 1);
 }
 
+// Studio One connected with its strips blank, and Pro Tools shared the ports a while and quit.
+// The sharing settles anew, but Studio One has drawn nothing since it connected: the window is
+// told so at the time counted from the connect, not 5 s after the sharing ended.
+TEST_F (LinkWindowFacts, StudioOneShowingNoStripsCountsFromTheConnectThroughASharing)
+{
+    bool proToolsRuns = false;
+    auto o = defaults();
+    o.otherHosts = [&proToolsRuns]
+    {
+        std::vector<OtherControllerHost> hosts;
+        if (proToolsRuns)
+            hosts.push_back ({"pro-tools", "Pro Tools", true, false});
+        return hosts;
+    };
+    connect ("studio-one", o);
+    dawSends (0, {names ({"", "", "", "", "", "", "", ""})});
+    ASSERT_EQ (link->linkState(), LiveLinkState::connected);
+
+    now += 1000;
+    proToolsRuns = true;
+    link->timerCallback (ControllerDawLink::hostLookTimer);
+    ASSERT_EQ (link->portSharing().state, PortSharing::shared);
+
+    now += 1000;
+    proToolsRuns = false;
+    link->timerCallback (ControllerDawLink::hostLookTimer);
+    ASSERT_NE (link->portSharing().state, PortSharing::shared);
+    const int mark = told;
+
+    now += 3100;
+    link->timerCallback (ControllerDawLink::windowLookTimer);
+    EXPECT_TRUE (link->studioOneShowsNoStrips());
+    EXPECT_EQ (toldSince (mark), 1);
+}
+
 // Another DAW that may talk on HALVERIN's ports starts: the host look finds it, and the window
 // hears of the shared ports though nothing is armed, so no report changes.
 TEST_F (LinkWindowFacts, AnotherHostOnThePortsOnTheHostLook)

@@ -37,6 +37,8 @@ struct SurfaceStrips
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
 
+    std::vector<OtherControllerHost> otherHosts;
+
     void start (const juce::String& dawId)
     {
         rig.folder.createDirectory();
@@ -52,6 +54,7 @@ struct SurfaceStrips
         o.stripReviewMs = 0;
         o.portMaker = test::FakePorts::maker (record);
         o.projectFoldersHook = [] (const juce::String&) { return juce::Array<juce::File>(); };
+        o.otherHostsWatch = [this] { return otherHosts; };
         follow = std::make_unique<TolvenFollow> (*session, o);
         follow->appStarted();
         ASSERT_NE (follow->controllerDawLink(), nullptr);
@@ -122,6 +125,35 @@ TEST (SurfaceStripsFacts, StudioOneShowingNoStripIsToldToReopenTheSong)
     EXPECT_FALSE (strips.facts().studioOneShowsNoStrips) << "just connected";
 
     strips.clock.advance (5000);
+    const auto facts = strips.facts();
+    EXPECT_TRUE (facts.studioOneShowsNoStrips);
+    EXPECT_EQ (windowTexts (facts).detail,
+               "Studio Pro hasn't shown HALVERIN any track since HALVERIN started, so it can't see the one you "
+               "arm. Close the song in Studio Pro and open it again.");
+}
+
+// Studio One connected with nothing on its strips while Pro Tools held the ports too, and Pro
+// Tools quit a little later: the time is still counted from Studio One's connect.
+TEST (SurfaceStripsFacts, StudioOneShowingNoStripIsToldInTimeAfterAnotherProgramLeftThePorts)
+{
+    SurfaceStrips strips;
+    strips.start ("studio-one");
+    ASSERT_FALSE (::testing::Test::HasFatalFailure());
+    strips.dawShows ({"", "", "", "", "", "", "", ""});
+    ASSERT_FALSE (::testing::Test::HasFatalFailure());
+    auto& link = *strips.follow->controllerDawLink();
+
+    strips.clock.advance (1000);
+    strips.otherHosts.push_back ({"pro-tools", "Pro Tools", true, false});
+    link.timerCallback (ControllerDawLink::hostLookTimer);
+    ASSERT_EQ (link.portSharing().state, PortSharing::shared);
+
+    strips.clock.advance (1000);
+    strips.otherHosts.clear();
+    link.timerCallback (ControllerDawLink::hostLookTimer);
+    ASSERT_NE (link.portSharing().state, PortSharing::shared);
+
+    strips.clock.advance (3100);
     const auto facts = strips.facts();
     EXPECT_TRUE (facts.studioOneShowsNoStrips);
     EXPECT_EQ (windowTexts (facts).detail,
