@@ -395,6 +395,7 @@ void OwnDelay::processPlain (float* left, float* right, int numSamples, float mi
                     : 0.0f;
     float* const lineL = lines[0].data();
     float* const lineR = lines[1].data();
+    float* const line3 = lines[2].data();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -451,6 +452,7 @@ void OwnDelay::processPlain (float* left, float* right, int numSamples, float mi
         }
         lineL[writeIndex] = finiteOrZero (writeL);
         lineR[writeIndex] = finiteOrZero (writeR);
+        line3[writeIndex] = 0.0f; // the lines form's third line stays empty while another form plays
         writeIndex = (writeIndex + 1) & mask;
 
         mixNow += mixStep;
@@ -491,6 +493,7 @@ void OwnDelay::processCharacter (float* left, float* right, int numSamples, floa
     const float clip = clipAmount (s.feedbackClip);
     float* const lineL = lines[0].data();
     float* const lineR = lines[1].data();
+    float* const line3 = lines[2].data();
 
     // The loop's stage for one channel; true when a section went out of range and must be cleared.
     const auto loopStage = [&] (float& v, int c) noexcept
@@ -549,6 +552,7 @@ void OwnDelay::processCharacter (float* left, float* right, int numSamples, floa
         }
         lineL[writeIndex] = finiteOrZero (vL);
         lineR[writeIndex] = finiteOrZero (vR);
+        line3[writeIndex] = 0.0f;
 
         float eL = yL, eR = yR;
         if (activeTapCount > 0)

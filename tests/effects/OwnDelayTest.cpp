@@ -812,6 +812,44 @@ TEST (OwnDelay, ThirdLineComesBackEmpty)
     EXPECT_TRUE (std::all_of (after.left.begin(), after.left.end(), [] (float x) { return x == 0.0f; }));
 }
 
+// The same when the delay plays another form for a while: the third line is kept empty there too,
+// so coming back to the lines form plays nothing the ring held a turn earlier.
+TEST (OwnDelay, ThirdLineComesBackEmptyAfterAnotherForm)
+{
+    for (const int mode : {0, 1, 3})
+    {
+        SCOPED_TRACE ("delayMode " + std::to_string (mode));
+        auto settings = wetOnly (10, 10, 0.0f);
+        settings.lines = true;
+        settings.outputLevel = 0.0f;
+        settings.wetLeft = settings.wetRight = 0.0f;
+        settings.line3Time = 50.0f;
+        auto delay = preparedDelay (settings);
+        const int ring = OwnDelayTestAccess::lineLength (*delay);
+
+        // One impulse into the third line, then silence until shortly before the ring turns.
+        Stereo first (ring - 1280);
+        first.left[0] = first.right[0] = 1.0f;
+        play (*delay, first);
+        EXPECT_GT (std::abs (first.left[2400]), 0.1f); // its echo, 50 ms later
+
+        // Another form plays over the place where the impulse lies...
+        auto other = settings;
+        other.lines = false;
+        other.delayMode = mode;
+        other.mix = 0.0f;
+        delay->applySettings (other);
+        Stereo meanwhile (2560);
+        play (*delay, meanwhile);
+
+        // ...and back in the lines form the third line reads that place: nothing may sound.
+        delay->applySettings (settings);
+        Stereo after (4800);
+        play (*delay, after);
+        EXPECT_TRUE (std::all_of (after.left.begin(), after.left.end(), [] (float x) { return x == 0.0f; }));
+        EXPECT_TRUE (std::all_of (after.right.begin(), after.right.end(), [] (float x) { return x == 0.0f; }));
+    }
+}
 // In a chain the delay plays behind the own-effect processor, which hands it the settings' delay block.
 TEST (OwnDelay, PlaysInsideTheOwnEffectProcessor)
 {
