@@ -78,9 +78,13 @@ void OwnCompressor::takeSettings() noexcept
                       ? int (std::lround (std::min (s.holdTime, 1000.0f) / 1000.0 * fs))
                       : 0;
 
+    const bool lowCutWasOff = !(lowCutCoef > 0.0f);
     lowCutCoef = (isFiniteFloat (s.wetLowCut) && s.wetLowCut > 0.0f)
                      ? float (std::exp (-2.0 * std::numbers::pi * std::min (0.45 * fs, double (s.wetLowCut)) / fs))
                      : 0.0f;
+    // Switched on again, the low cut starts empty: its memories still hold what it heard when it went off.
+    if (lowCutWasOff && lowCutCoef > 0.0f)
+        lowCutLastIn[0] = lowCutLastIn[1] = lowCutOut[0] = lowCutOut[1] = 0.0f;
 
     const int countBefore = sectionCount;
     sectionCount = 0;

@@ -305,3 +305,28 @@ TEST (OwnCompressor, HoldKeepsTheReductionThroughAGap)
     EXPECT_NEAR (decibels (quietPeak[0]), decibels (0.009), 0.1);
     EXPECT_LT (decibels (quietPeak[1]), decibels (0.009) - 10.0);
 }
+
+// The wet low cut switched off and on again starts from silence: what it last heard, long ago,
+// makes no click.
+TEST (OwnCompressor, WetLowCutSwitchedOnAgainStartsEmpty)
+{
+    auto s = settingsWith (0.0f, 1.0f, 0.0f); // nothing is compressed
+    s.wetLowCut = 20.0f;
+    auto off = s;
+    off.wetLowCut = 0.0f;
+
+    OwnCompressor compressor;
+    compressor.applySettings (s);
+    compressor.prepare (rate);
+    Stereo level{std::vector<float> (4800, 0.5f), std::vector<float> (4800, 0.5f)};
+    play (compressor, level);
+
+    compressor.applySettings (off);
+    play (compressor, {std::vector<float> (4800), std::vector<float> (4800)});
+
+    compressor.applySettings (s);
+    const auto out = play (compressor, {std::vector<float> (4800), std::vector<float> (4800)});
+    EXPECT_EQ (*std::max_element (out.left.begin(), out.left.end()), 0.0f);
+    EXPECT_EQ (*std::min_element (out.left.begin(), out.left.end()), 0.0f);
+    EXPECT_EQ (*std::min_element (out.right.begin(), out.right.end()), 0.0f);
+}
