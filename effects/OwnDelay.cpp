@@ -205,6 +205,37 @@ void OwnDelay::clearFilterStates() noexcept
         lineLowCutState[i] = lineHighCutState[i] = 0.0f;
 }
 
+// A loop filter that doesn't play this block keeps no memory, so switched on again, by its own
+// switch or with its form, it starts empty instead of with what it heard long ago.
+void OwnDelay::emptyIdleFilters() noexcept
+{
+    const auto& s = settings;
+    const bool plain = !s.lines && s.delayMode == 0, character = !s.lines && s.delayMode != 0;
+    const bool lineSectionsPlay = s.lines && s.delayMode == 3, lineCutsPlay = s.lines && !lineSectionsPlay;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        if (!(plain && lowCutOn))
+            lowCutState[c] = 0.0f;
+        if (!(plain && highCutOn))
+            highCutState[c] = 0.0f;
+        if (!(character && characterOn[c]))
+            characterSections[c].clearState();
+        if (!(character && isFiniteFloat (s.feedbackDcCut) && s.feedbackDcCut > 0.0f))
+            dcLastIn[c] = dcLastOut[c] = 0.0;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(lineCutsPlay && lineLowCutCoef[i] > 0.0f))
+            lineLowCutState[i] = 0.0f;
+        if (!(lineCutsPlay && lineHighCutCoef[i] < 1.0f))
+            lineHighCutState[i] = 0.0f;
+    }
+    for (int k = 0; k < 6; ++k)
+        if (!(lineSectionsPlay && lineSectionOn[k]))
+            lineSections[k].clearState();
+}
+
 void OwnDelay::takeSettings() noexcept
 {
     const double fs = sampleRate;
@@ -295,6 +326,7 @@ void OwnDelay::process (float* left, float* right, int numSamples) noexcept
     // Without a fresh copy (a write under way) the working copy is taken again after a prepare or reset.
     if (inbox.take (settings) || !applied)
         takeSettings();
+    emptyIdleFilters();
 
     const float mixTarget = limitOr (settings.mix, 0.0f, 1.0f, 0.0f);
     const float feedbackTarget = limitOr (settings.feedback, 0.0f, feedbackLimit, 0.0f);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -850,6 +851,86 @@ TEST (OwnDelay, ThirdLineComesBackEmptyAfterAnotherForm)
         EXPECT_TRUE (std::all_of (after.right.begin(), after.right.end(), [] (float x) { return x == 0.0f; }));
     }
 }
+// A loop filter switched on again, by its own switch or by coming back to its form, starts empty:
+// what it heard before it went off makes no click in the echoes.
+TEST (OwnDelay, LoopFiltersSwitchedOnAgainStartEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (DelayBlock&)> on, off;
+    };
+    const auto cutsOn = [] (DelayBlock& s)
+    {
+        s.lowcut = 200.0f;
+        s.highcut = 2000.0f;
+    };
+    const Case cases[] = {
+        {"plain low cut", [] (DelayBlock& s) { s.lowcut = 200.0f; }, [] (DelayBlock& s) { s.lowcut = 0.0f; }},
+        {"plain high cut", [] (DelayBlock& s) { s.highcut = 2000.0f; }, [] (DelayBlock& s) { s.highcut = 0.0f; }},
+        {"plain cuts after the character form", cutsOn, [] (DelayBlock& s) { s.delayMode = 2; }},
+        {"character sections after the plain form",
+         [&] (DelayBlock& s)
+         {
+             cutsOn (s);
+             s.delayMode = 2;
+         },
+         [] (DelayBlock& s) { s.delayMode = 0; }},
+        {"character DC cut",
+         [] (DelayBlock& s)
+         {
+             s.delayMode = 1;
+             s.feedbackDcCut = 40.0f;
+         },
+         [] (DelayBlock& s) { s.feedbackDcCut = 0.0f; }},
+        {"line cuts after the plain form",
+         [&] (DelayBlock& s)
+         {
+             cutsOn (s);
+             s.lines = true;
+         },
+         [] (DelayBlock& s) { s.lines = false; }},
+        {"line sections after the plain form",
+         [&] (DelayBlock& s)
+         {
+             cutsOn (s);
+             s.lines = true;
+             s.delayMode = 3;
+         },
+         [] (DelayBlock& s)
+         {
+             s.lines = false;
+             s.delayMode = 0;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto on = wetOnly (10, 10, 0.5f);
+        c.on (on);
+        auto delay = preparedDelay (on);
+        Stereo loud (9600);
+        std::fill (loud.left.begin(), loud.left.end(), 0.5f);
+        std::fill (loud.right.begin(), loud.right.end(), -0.4f);
+        play (*delay, loud);
+
+        // Off, without feedback, until the lines hold nothing but silence.
+        auto off = on;
+        c.off (off);
+        off.feedback = 0.0f;
+        delay->applySettings (off);
+        Stereo quiet (9600);
+        play (*delay, quiet);
+        ASSERT_EQ (*std::max_element (quiet.left.begin() + 4800, quiet.left.end()), 0.0f);
+
+        delay->applySettings (on);
+        Stereo after (4800);
+        play (*delay, after);
+        for (const auto* side : {&after.left, &after.right})
+            EXPECT_TRUE (std::all_of (side->begin(), side->end(), [] (float x) { return x == 0.0f; }));
+    }
+}
+
 // In a chain the delay plays behind the own-effect processor, which hands it the settings' delay block.
 TEST (OwnDelay, PlaysInsideTheOwnEffectProcessor)
 {
