@@ -78,13 +78,9 @@ void OwnCompressor::takeSettings() noexcept
                       ? int (std::lround (std::min (s.holdTime, 1000.0f) / 1000.0 * fs))
                       : 0;
 
-    const bool lowCutWasOff = !(lowCutCoef > 0.0f);
     lowCutCoef = (isFiniteFloat (s.wetLowCut) && s.wetLowCut > 0.0f)
                      ? float (std::exp (-2.0 * std::numbers::pi * std::min (0.45 * fs, double (s.wetLowCut)) / fs))
                      : 0.0f;
-    // Switched on again, the low cut starts empty: its memories still hold what it heard when it went off.
-    if (lowCutWasOff && lowCutCoef > 0.0f)
-        lowCutLastIn[0] = lowCutLastIn[1] = lowCutOut[0] = lowCutOut[1] = 0.0f;
 
     const int countBefore = sectionCount;
     sectionCount = 0;
@@ -117,6 +113,24 @@ void OwnCompressor::takeSettings() noexcept
     }
 }
 
+// A stage that doesn't play keeps no memory, so switched on again it starts empty instead of with
+// the level or signal it last had, long ago.
+void OwnCompressor::emptyIdleMemories() noexcept
+{
+    const auto& s = settings;
+    if (!(s.model && windowLength == 0))
+        meanSquare = 0.0f;
+    if (holdSamples <= 0)
+    {
+        heldLevel = 0.0f;
+        holdCount = 0;
+    }
+    if (!s.smoothLevel)
+        levelEnvelope = 0.0f;
+    if (!(lowCutCoef > 0.0f))
+        lowCutLastIn[0] = lowCutLastIn[1] = lowCutOut[0] = lowCutOut[1] = 0.0f;
+}
+
 void OwnCompressor::process (float* left, float* right, int numSamples) noexcept
 {
     if (!prepared || numSamples < 1)
@@ -124,6 +138,7 @@ void OwnCompressor::process (float* left, float* right, int numSamples) noexcept
 
     if (inbox.take (settings))
         takeSettings();
+    emptyIdleMemories();
 
     const auto& s = settings;
     const float m = limitOr (s.mix, 0.0f, 1.0f, 1.0f);

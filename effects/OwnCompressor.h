@@ -36,6 +36,7 @@ public:
 
 private:
     void takeSettings() noexcept;
+    void emptyIdleMemories() noexcept;
 
     CompressorBlock settings;
     double sampleRate = 48000.0;

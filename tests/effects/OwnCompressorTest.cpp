@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -329,4 +330,51 @@ TEST (OwnCompressor, WetLowCutSwitchedOnAgainStartsEmpty)
     EXPECT_EQ (*std::max_element (out.left.begin(), out.left.end()), 0.0f);
     EXPECT_EQ (*std::min_element (out.left.begin(), out.left.end()), 0.0f);
     EXPECT_EQ (*std::min_element (out.right.begin(), out.right.end()), 0.0f);
+}
+
+// A detector stage switched on again starts empty: the level it held when it went off, long ago,
+// takes nothing off a quiet tone.
+TEST (OwnCompressor, DetectorStagesSwitchedOnAgainStartEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (CompressorBlock&)> on, off;
+    } const cases[] = {
+        {"hold", [] (CompressorBlock& s) { s.holdTime = 1000.0f; }, [] (CompressorBlock& s) { s.holdTime = 0.0f; }},
+        {"smoothed level",
+         [] (CompressorBlock& s)
+         {
+             s.smoothLevel = true;
+             s.release = 300.0f;
+         },
+         [] (CompressorBlock& s) { s.smoothLevel = false; }},
+        {"RMS level",
+         [] (CompressorBlock& s)
+         {
+             s.model = true;
+             s.detectorTime = 1000.0f;
+         },
+         [] (CompressorBlock& s) { s.model = false; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto on = settingsWith (-30.0f, 8.0f, 0.0f);
+        on.release = 1.0f;
+        c.on (on);
+        auto off = on;
+        c.off (off);
+
+        OwnCompressor compressor;
+        compressor.applySettings (on);
+        compressor.prepare (rate);
+        play (compressor, sine (0.9, 1000.0, 9600));
+        compressor.applySettings (off);
+        play (compressor, sine (0.01, 1000.0, 96000));
+        compressor.applySettings (on);
+        const auto out = play (compressor, sine (0.01, 1000.0, 2400));
+        // A tone 10 dB under the threshold passes as it came.
+        EXPECT_NEAR (decibels (*std::max_element (out.left.begin() + 480, out.left.end())), decibels (0.01), 0.1);
+    }
 }
