@@ -378,3 +378,33 @@ TEST (OwnCompressor, DetectorStagesSwitchedOnAgainStartEmpty)
         EXPECT_NEAR (decibels (*std::max_element (out.left.begin() + 480, out.left.end())), decibels (0.01), 0.1);
     }
 }
+
+// While the mix rests at 0 the compressor does no work and its reduction stands still. Brought back
+// after a rest longer than its release, it starts from no reduction, as it would have got there
+// meanwhile; after a short rest the reduction goes on releasing from where it stood.
+TEST (OwnCompressor, AReductionSetDryForLongerThanItsReleaseDoesNotComeBack)
+{
+    for (const double restSeconds : {0.05, 5.0})
+    {
+        SCOPED_TRACE (restSeconds);
+        auto s = settingsWith (-30.0f, 8.0f, 0.0f);
+        s.release = 2000.0f;
+        OwnCompressor compressor;
+        compressor.applySettings (s);
+        compressor.prepare (rate);
+        play (compressor, sine (0.9, 1000.0, 9600));
+
+        auto dry = s;
+        dry.mix = 0.0f;
+        compressor.applySettings (dry);
+        play (compressor, sine (0.01, 1000.0, int (restSeconds * rate)));
+
+        compressor.applySettings (s);
+        const auto out = play (compressor, sine (0.01, 1000.0, 2400));
+        const double level = decibels (*std::max_element (out.left.begin() + 480, out.left.end()));
+        if (restSeconds < 1.0)
+            EXPECT_LT (level, decibels (0.01) - 6.0);
+        else
+            EXPECT_NEAR (level, decibels (0.01), 0.1);
+    }
+}
