@@ -28,6 +28,7 @@ void OwnCompressor::prepare (double rate)
     window.assign (size_t (std::ceil (sampleRate * 0.1)) + 1, 0.0f);
     windowLength = 0;
     reset();
+    restedDry = 0;
     prepared = true;
 }
 
@@ -113,6 +114,24 @@ void OwnCompressor::takeSettings() noexcept
     }
 }
 
+// A stage that doesn't play keeps no memory, so switched on again it starts empty instead of with
+// the level or signal it last had, long ago.
+void OwnCompressor::emptyIdleMemories() noexcept
+{
+    const auto& s = settings;
+    if (!(s.model && windowLength == 0))
+        meanSquare = 0.0f;
+    if (holdSamples <= 0)
+    {
+        heldLevel = 0.0f;
+        holdCount = 0;
+    }
+    if (!s.smoothLevel)
+        levelEnvelope = 0.0f;
+    if (!(lowCutCoef > 0.0f))
+        lowCutLastIn[0] = lowCutLastIn[1] = lowCutOut[0] = lowCutOut[1] = 0.0f;
+}
+
 void OwnCompressor::process (float* left, float* right, int numSamples) noexcept
 {
     if (!prepared || numSamples < 1)
@@ -120,11 +139,23 @@ void OwnCompressor::process (float* left, float* right, int numSamples) noexcept
 
     if (inbox.take (settings))
         takeSettings();
+    emptyIdleMemories();
 
     const auto& s = settings;
     const float m = limitOr (s.mix, 0.0f, 1.0f, 1.0f);
     if (passDryIfSilent (mixNow, m, left, right, numSamples))
+    {
+        restedDry = std::min (restedDry + numSamples, std::int64_t (1) << 40);
         return;
+    }
+    // The detector stood still while the mix rested at 0. Past the release time it would have let go
+    // of what it held, so it starts from nothing; after a shorter rest it goes on where it stood.
+    if (restedDry > 0)
+    {
+        if (double (restedDry) >= std::ceil (double (limitOr (s.release, 0.05f, 5000.0f, 0.05f)) / 1000.0 * sampleRate))
+            reset();
+        restedDry = 0;
+    }
 
     const float k = float (std::max (numSamples, 1));
     mixStep = (m - mixNow) / k;

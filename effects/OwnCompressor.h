@@ -4,6 +4,7 @@
 #include "effects/OwnEffectBlocks.h"
 #include "effects/SettingsInbox.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace quorlin::tolven
@@ -36,6 +37,7 @@ public:
 
 private:
     void takeSettings() noexcept;
+    void emptyIdleMemories() noexcept;
 
     CompressorBlock settings;
     double sampleRate = 48000.0;
@@ -43,6 +45,7 @@ private:
     float reduction = 0.0f;
     float meanSquare = 0.0f;
     float mixNow = 0.0f, mixStep = 0.0f, makeupNow = 0.0f, makeupStep = 0.0f;
+    std::int64_t restedDry = 0; // samples the mix has rested at 0 without running the detector
     bool prepared = false;
     float detectorFloor = 0.0f;
     float lastGainDb = 0.0f, lastGain = 1.0f;

@@ -205,6 +205,37 @@ void OwnDelay::clearFilterStates() noexcept
         lineLowCutState[i] = lineHighCutState[i] = 0.0f;
 }
 
+// A loop filter that doesn't play this block keeps no memory, so switched on again, by its own
+// switch or with its form, it starts empty instead of with what it heard long ago.
+void OwnDelay::emptyIdleFilters() noexcept
+{
+    const auto& s = settings;
+    const bool plain = !s.lines && s.delayMode == 0, character = !s.lines && s.delayMode != 0;
+    const bool lineSectionsPlay = s.lines && s.delayMode == 3, lineCutsPlay = s.lines && !lineSectionsPlay;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        if (!(plain && lowCutOn))
+            lowCutState[c] = 0.0f;
+        if (!(plain && highCutOn))
+            highCutState[c] = 0.0f;
+        if (!(character && characterOn[c]))
+            characterSections[c].clearState();
+        if (!(character && isFiniteFloat (s.feedbackDcCut) && s.feedbackDcCut > 0.0f))
+            dcLastIn[c] = dcLastOut[c] = 0.0;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(lineCutsPlay && lineLowCutCoef[i] > 0.0f))
+            lineLowCutState[i] = 0.0f;
+        if (!(lineCutsPlay && lineHighCutCoef[i] < 1.0f))
+            lineHighCutState[i] = 0.0f;
+    }
+    for (int k = 0; k < 6; ++k)
+        if (!(lineSectionsPlay && lineSectionOn[k]))
+            lineSections[k].clearState();
+}
+
 void OwnDelay::takeSettings() noexcept
 {
     const double fs = sampleRate;
@@ -295,6 +326,7 @@ void OwnDelay::process (float* left, float* right, int numSamples) noexcept
     // Without a fresh copy (a write under way) the working copy is taken again after a prepare or reset.
     if (inbox.take (settings) || !applied)
         takeSettings();
+    emptyIdleFilters();
 
     const float mixTarget = limitOr (settings.mix, 0.0f, 1.0f, 0.0f);
     const float feedbackTarget = limitOr (settings.feedback, 0.0f, feedbackLimit, 0.0f);
@@ -395,6 +427,7 @@ void OwnDelay::processPlain (float* left, float* right, int numSamples, float mi
                     : 0.0f;
     float* const lineL = lines[0].data();
     float* const lineR = lines[1].data();
+    float* const line3 = lines[2].data();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -451,6 +484,7 @@ void OwnDelay::processPlain (float* left, float* right, int numSamples, float mi
         }
         lineL[writeIndex] = finiteOrZero (writeL);
         lineR[writeIndex] = finiteOrZero (writeR);
+        line3[writeIndex] = 0.0f; // the lines form's third line stays empty while another form plays
         writeIndex = (writeIndex + 1) & mask;
 
         mixNow += mixStep;
@@ -491,6 +525,7 @@ void OwnDelay::processCharacter (float* left, float* right, int numSamples, floa
     const float clip = clipAmount (s.feedbackClip);
     float* const lineL = lines[0].data();
     float* const lineR = lines[1].data();
+    float* const line3 = lines[2].data();
 
     // The loop's stage for one channel; true when a section went out of range and must be cleared.
     const auto loopStage = [&] (float& v, int c) noexcept
@@ -549,6 +584,7 @@ void OwnDelay::processCharacter (float* left, float* right, int numSamples, floa
         }
         lineL[writeIndex] = finiteOrZero (vL);
         lineR[writeIndex] = finiteOrZero (vR);
+        line3[writeIndex] = 0.0f;
 
         float eL = yL, eR = yR;
         if (activeTapCount > 0)

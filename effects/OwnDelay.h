@@ -57,6 +57,7 @@ private:
     float readLinear (const std::vector<float>& line, float samplesBack) const noexcept;
     float readCubic (const std::vector<float>& line, float samplesBack) const noexcept;
     void clearFilterStates() noexcept;
+    void emptyIdleFilters() noexcept;
 
     DelayBlock settings;
     double sampleRate = 48000.0;

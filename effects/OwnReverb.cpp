@@ -251,6 +251,7 @@ void OwnReverb::prepare (double rate)
     highCut.clearState();
     designHighCut();
 
+    restedDry = 0;
     inbox.forgetTaken();
     prepared = true;
 }
@@ -266,6 +267,19 @@ void OwnReverb::takeNewSettings() noexcept
     paramsTarget = reverbParamsOf (settings);
     highCutTarget = inputHighCutOf (settings, sampleRate);
     updateToneShelf();
+}
+
+// audio thread: no allocation, no locks
+void OwnReverb::forgetTail() noexcept
+{
+    for (auto& core : cores)
+        core.reset (coreParams (paramsNow.size));
+    crossfadeLeft = tailLeft = fadeLeft = 0;
+    previousSize = paramsNow.size;
+    for (auto& line : delayLines)
+        std::fill (line.begin(), line.end(), 0.0f);
+    highCut.clearState();
+    toneShelf.clearState();
 }
 
 // audio thread: no allocation, no locks
@@ -497,7 +511,16 @@ void OwnReverb::process (float* left, float* right, int n) noexcept
     if (passDryIfSilent (mixNow, m, left, right, n))
     {
         settleDry();
+        restedDry = std::min (restedDry + n, std::int64_t (1) << 40);
         return;
+    }
+    // The cores stood still while the mix rested at 0. Past the tail's decay time the tail they hold
+    // would have died away, so it isn't played on now; after a shorter rest it goes on where it stood.
+    if (restedDry > 0)
+    {
+        if (double (restedDry) >= std::ceil (std::clamp (paramsNow.decay, 0.1, 75.0) * sampleRate))
+            forgetTail();
+        restedDry = 0;
     }
 
     mixStep = (m - mixNow) / float (std::max (1, n));

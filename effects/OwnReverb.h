@@ -6,6 +6,7 @@
 #include "effects/ReverbCore.h"
 #include "effects/SettingsInbox.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace quorlin::tolven
@@ -47,6 +48,7 @@ private:
     void glideParams (int k) noexcept;
     void glideHighCut (int k) noexcept;
     void settleDry() noexcept;
+    void forgetTail() noexcept;
     float mixPosition (float m) const noexcept;
     void processPiece (float* left, float* right, int k) noexcept;
     ReverbParams coreParams (double size) const noexcept;
@@ -72,6 +74,7 @@ private:
     BiquadSection toneShelf;
     float toneDesignedHz = -1.0f, toneDesignedGain = 0.0f;
     bool toneOn = false;
+    std::int64_t restedDry = 0; // samples the mix has rested at 0 without running the cores
     bool prepared = false;
 };
 

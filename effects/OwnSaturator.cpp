@@ -140,6 +140,37 @@ void OwnSaturator::updateFilters() noexcept
     splitCoef = splitOn ? float (onePoleFromFrequency (double (s.splitHz), fs)) : 0.0f;
 }
 
+// A stage that doesn't play keeps no memory, so switched on again it starts empty instead of with
+// what it heard long ago.
+void OwnSaturator::emptyIdleStages() noexcept
+{
+    const bool dcBlock = !(sineAngleOf (settings) > 0.0f) && !settings.keepDc;
+    for (int c = 0; c < 2; ++c)
+    {
+        if (!toneOn)
+            toneState[c] = 0.0f;
+        if (!dcBlock)
+            dcLastIn[c] = dcLastOut[c] = 0.0f;
+        if (!shaperLowCutOn || shaperLowCutBiquadOn)
+            shaperLowCutState[c] = 0.0f;
+        if (!allPassOn)
+            allPassLastIn[c] = allPassLastOut[c] = 0.0f;
+        for (int stage = splitOn ? splitStages : 0; stage < 8; ++stage)
+            splitState[stage][c] = 0.0f;
+    }
+    if (!preHighPassOn)
+    {
+        preHighPass[0].clearState();
+        preHighPass[1].clearState();
+    }
+    if (!preLowPassOn)
+        preLowPass.clearState();
+    if (!shaperLowCutBiquadOn)
+        shaperLowCut.clearState();
+    if (!postHighCutOn)
+        postHighCut.clearState();
+}
+
 void OwnSaturator::takeDerivedValues() noexcept
 {
     toneOn = toneIsOn (settings, sampleRate);
@@ -301,6 +332,7 @@ void OwnSaturator::process (float* left, float* right, int n) noexcept
 
     if (inbox.take (settings))
         takeDerivedValues();
+    emptyIdleStages();
 
     const float m = limitedMix (settings);
     if (passDryIfSilent (mix.now, m, left, right, n))

@@ -44,6 +44,7 @@ private:
     /** Derives the filter sections, flags and coefficients from the settings and the rate; only
         coefficients and flags are written, states carry on. */
     void updateFilters() noexcept;
+    void emptyIdleStages() noexcept;
     template <bool fullChain>
     void run (float* left, float* right, int n) noexcept;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -304,4 +305,106 @@ TEST (OwnCompressor, HoldKeepsTheReductionThroughAGap)
     }
     EXPECT_NEAR (decibels (quietPeak[0]), decibels (0.009), 0.1);
     EXPECT_LT (decibels (quietPeak[1]), decibels (0.009) - 10.0);
+}
+
+// The wet low cut switched off and on again starts from silence: what it last heard, long ago,
+// makes no click.
+TEST (OwnCompressor, WetLowCutSwitchedOnAgainStartsEmpty)
+{
+    auto s = settingsWith (0.0f, 1.0f, 0.0f); // nothing is compressed
+    s.wetLowCut = 20.0f;
+    auto off = s;
+    off.wetLowCut = 0.0f;
+
+    OwnCompressor compressor;
+    compressor.applySettings (s);
+    compressor.prepare (rate);
+    Stereo level{std::vector<float> (4800, 0.5f), std::vector<float> (4800, 0.5f)};
+    play (compressor, level);
+
+    compressor.applySettings (off);
+    play (compressor, {std::vector<float> (4800), std::vector<float> (4800)});
+
+    compressor.applySettings (s);
+    const auto out = play (compressor, {std::vector<float> (4800), std::vector<float> (4800)});
+    EXPECT_EQ (*std::max_element (out.left.begin(), out.left.end()), 0.0f);
+    EXPECT_EQ (*std::min_element (out.left.begin(), out.left.end()), 0.0f);
+    EXPECT_EQ (*std::min_element (out.right.begin(), out.right.end()), 0.0f);
+}
+
+// A detector stage switched on again starts empty: the level it held when it went off, long ago,
+// takes nothing off a quiet tone.
+TEST (OwnCompressor, DetectorStagesSwitchedOnAgainStartEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (CompressorBlock&)> on, off;
+    } const cases[] = {
+        {"hold", [] (CompressorBlock& s) { s.holdTime = 1000.0f; }, [] (CompressorBlock& s) { s.holdTime = 0.0f; }},
+        {"smoothed level",
+         [] (CompressorBlock& s)
+         {
+             s.smoothLevel = true;
+             s.release = 300.0f;
+         },
+         [] (CompressorBlock& s) { s.smoothLevel = false; }},
+        {"RMS level",
+         [] (CompressorBlock& s)
+         {
+             s.model = true;
+             s.detectorTime = 1000.0f;
+         },
+         [] (CompressorBlock& s) { s.model = false; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto on = settingsWith (-30.0f, 8.0f, 0.0f);
+        on.release = 1.0f;
+        c.on (on);
+        auto off = on;
+        c.off (off);
+
+        OwnCompressor compressor;
+        compressor.applySettings (on);
+        compressor.prepare (rate);
+        play (compressor, sine (0.9, 1000.0, 9600));
+        compressor.applySettings (off);
+        play (compressor, sine (0.01, 1000.0, 96000));
+        compressor.applySettings (on);
+        const auto out = play (compressor, sine (0.01, 1000.0, 2400));
+        // A tone 10 dB under the threshold passes as it came.
+        EXPECT_NEAR (decibels (*std::max_element (out.left.begin() + 480, out.left.end())), decibels (0.01), 0.1);
+    }
+}
+
+// While the mix rests at 0 the compressor does no work and its reduction stands still. Brought back
+// after a rest longer than its release, it starts from no reduction, as it would have got there
+// meanwhile; after a short rest the reduction goes on releasing from where it stood.
+TEST (OwnCompressor, AReductionSetDryForLongerThanItsReleaseDoesNotComeBack)
+{
+    for (const double restSeconds : {0.05, 5.0})
+    {
+        SCOPED_TRACE (restSeconds);
+        auto s = settingsWith (-30.0f, 8.0f, 0.0f);
+        s.release = 2000.0f;
+        OwnCompressor compressor;
+        compressor.applySettings (s);
+        compressor.prepare (rate);
+        play (compressor, sine (0.9, 1000.0, 9600));
+
+        auto dry = s;
+        dry.mix = 0.0f;
+        compressor.applySettings (dry);
+        play (compressor, sine (0.01, 1000.0, int (restSeconds * rate)));
+
+        compressor.applySettings (s);
+        const auto out = play (compressor, sine (0.01, 1000.0, 2400));
+        const double level = decibels (*std::max_element (out.left.begin() + 480, out.left.end()));
+        if (restSeconds < 1.0)
+            EXPECT_LT (level, decibels (0.01) - 6.0);
+        else
+            EXPECT_NEAR (level, decibels (0.01), 0.1);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -810,6 +811,124 @@ TEST (OwnDelay, ThirdLineComesBackEmpty)
     Stereo after (1200);
     play (*delay, after);
     EXPECT_TRUE (std::all_of (after.left.begin(), after.left.end(), [] (float x) { return x == 0.0f; }));
+}
+
+// The same when the delay plays another form for a while: the third line is kept empty there too,
+// so coming back to the lines form plays nothing the ring held a turn earlier.
+TEST (OwnDelay, ThirdLineComesBackEmptyAfterAnotherForm)
+{
+    for (const int mode : {0, 1, 3})
+    {
+        SCOPED_TRACE ("delayMode " + std::to_string (mode));
+        auto settings = wetOnly (10, 10, 0.0f);
+        settings.lines = true;
+        settings.outputLevel = 0.0f;
+        settings.wetLeft = settings.wetRight = 0.0f;
+        settings.line3Time = 50.0f;
+        auto delay = preparedDelay (settings);
+        const int ring = OwnDelayTestAccess::lineLength (*delay);
+
+        // One impulse into the third line, then silence until shortly before the ring turns.
+        Stereo first (ring - 1280);
+        first.left[0] = first.right[0] = 1.0f;
+        play (*delay, first);
+        EXPECT_GT (std::abs (first.left[2400]), 0.1f); // its echo, 50 ms later
+
+        // Another form plays over the place where the impulse lies...
+        auto other = settings;
+        other.lines = false;
+        other.delayMode = mode;
+        other.mix = 0.0f;
+        delay->applySettings (other);
+        Stereo meanwhile (2560);
+        play (*delay, meanwhile);
+
+        // ...and back in the lines form the third line reads that place: nothing may sound.
+        delay->applySettings (settings);
+        Stereo after (4800);
+        play (*delay, after);
+        EXPECT_TRUE (std::all_of (after.left.begin(), after.left.end(), [] (float x) { return x == 0.0f; }));
+        EXPECT_TRUE (std::all_of (after.right.begin(), after.right.end(), [] (float x) { return x == 0.0f; }));
+    }
+}
+// A loop filter switched on again, by its own switch or by coming back to its form, starts empty:
+// what it heard before it went off makes no click in the echoes.
+TEST (OwnDelay, LoopFiltersSwitchedOnAgainStartEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (DelayBlock&)> on, off;
+    };
+    const auto cutsOn = [] (DelayBlock& s)
+    {
+        s.lowcut = 200.0f;
+        s.highcut = 2000.0f;
+    };
+    const Case cases[] = {
+        {"plain low cut", [] (DelayBlock& s) { s.lowcut = 200.0f; }, [] (DelayBlock& s) { s.lowcut = 0.0f; }},
+        {"plain high cut", [] (DelayBlock& s) { s.highcut = 2000.0f; }, [] (DelayBlock& s) { s.highcut = 0.0f; }},
+        {"plain cuts after the character form", cutsOn, [] (DelayBlock& s) { s.delayMode = 2; }},
+        {"character sections after the plain form",
+         [&] (DelayBlock& s)
+         {
+             cutsOn (s);
+             s.delayMode = 2;
+         },
+         [] (DelayBlock& s) { s.delayMode = 0; }},
+        {"character DC cut",
+         [] (DelayBlock& s)
+         {
+             s.delayMode = 1;
+             s.feedbackDcCut = 40.0f;
+         },
+         [] (DelayBlock& s) { s.feedbackDcCut = 0.0f; }},
+        {"line cuts after the plain form",
+         [&] (DelayBlock& s)
+         {
+             cutsOn (s);
+             s.lines = true;
+         },
+         [] (DelayBlock& s) { s.lines = false; }},
+        {"line sections after the plain form",
+         [&] (DelayBlock& s)
+         {
+             cutsOn (s);
+             s.lines = true;
+             s.delayMode = 3;
+         },
+         [] (DelayBlock& s)
+         {
+             s.lines = false;
+             s.delayMode = 0;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto on = wetOnly (10, 10, 0.5f);
+        c.on (on);
+        auto delay = preparedDelay (on);
+        Stereo loud (9600);
+        std::fill (loud.left.begin(), loud.left.end(), 0.5f);
+        std::fill (loud.right.begin(), loud.right.end(), -0.4f);
+        play (*delay, loud);
+
+        // Off, without feedback, until the lines hold nothing but silence.
+        auto off = on;
+        c.off (off);
+        off.feedback = 0.0f;
+        delay->applySettings (off);
+        Stereo quiet (9600);
+        play (*delay, quiet);
+        ASSERT_EQ (*std::max_element (quiet.left.begin() + 4800, quiet.left.end()), 0.0f);
+
+        delay->applySettings (on);
+        Stereo after (4800);
+        play (*delay, after);
+        for (const auto* side : {&after.left, &after.right})
+            EXPECT_TRUE (std::all_of (side->begin(), side->end(), [] (float x) { return x == 0.0f; }));
+    }
 }
 
 // In a chain the delay plays behind the own-effect processor, which hands it the settings' delay block.

@@ -172,6 +172,39 @@ TEST (OwnReverb, MixZeroPassesTheInputAndDoesNoWork)
     EXPECT_LT (levelDb (silence, 0, 8192), -200.0);
 }
 
+// A tail left ringing when the mix went to 0 would have died away meanwhile: brought back after a
+// long dry rest the reverb starts empty, while after a short one its tail goes on where it stood.
+TEST (OwnReverb, ATailSetDryForLongerThanItsDecayDoesNotComeBack)
+{
+    for (const double restSeconds : {0.05, 10.0})
+    {
+        SCOPED_TRACE (restSeconds);
+        auto block = wetOnly();
+        OwnReverb reverb;
+        reverb.applySettings (block);
+        reverb.prepare (rate);
+        Stereo burst (9600);
+        for (int i = 0; i < 480; ++i)
+            burst.left[size_t (i)] = burst.right[size_t (i)] = float (std::sin (0.1 * i));
+        play (reverb, burst);
+        ASSERT_GT (levelDb (burst, 4800, 4800), -60.0) << "a tail rings";
+
+        block.mix = 0.0f;
+        reverb.applySettings (block);
+        Stereo rest (int (restSeconds * rate));
+        play (reverb, rest);
+
+        block.mix = 1.0f;
+        reverb.applySettings (block);
+        Stereo after (9600);
+        play (reverb, after);
+        if (restSeconds < 1.0)
+            EXPECT_GT (levelDb (after, 4800, 4800), -60.0);
+        else
+            EXPECT_LT (levelDb (after, 0, 9600), -200.0);
+    }
+}
+
 TEST (OwnReverb, MixFromZeroToOneRampsOverOneBlock)
 {
     auto block = wetOnly();

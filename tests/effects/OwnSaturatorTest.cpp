@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -317,4 +319,70 @@ TEST (OwnSaturator, DriveRampsOverABlockInsteadOfJumping)
     EXPECT_LT (left[0], 0.05f) << "starts near the old drive";
     EXPECT_NEAR (left[49], std::tanh (0.5 * (0.0158 + (1.0 - 0.0158) * 0.5)), 0.01);
     EXPECT_NEAR (left[99], std::tanh (0.5), 1e-5) << "lands on the new drive";
+}
+
+// A filter or memory of the chain switched on again starts empty: what it heard before it went off
+// makes no click.
+TEST (OwnSaturator, StagesSwitchedOnAgainStartEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (SaturatorBlock&)> on, off;
+    } const cases[] = {
+        {"pre high-pass", [] (SaturatorBlock& s) { s.preLowCut = 200.0f; }, [] (SaturatorBlock& s) { s.preLowCut = 0.0f; }},
+        {"pre low-pass", [] (SaturatorBlock& s) { s.preHighCut = 2000.0f; },
+         [] (SaturatorBlock& s) { s.preHighCut = 0.0f; }},
+        {"split", [] (SaturatorBlock& s) { s.splitHz = 500.0f; }, [] (SaturatorBlock& s) { s.splitHz = 0.0f; }},
+        {"more split stages",
+         [] (SaturatorBlock& s)
+         {
+             s.splitHz = 500.0f;
+             s.splitStages = 4;
+         },
+         [] (SaturatorBlock& s) { s.splitStages = 1; }},
+        {"one-pole shaper low cut", [] (SaturatorBlock& s) { s.shaperLowCut = 300.0f; },
+         [] (SaturatorBlock& s) { s.shaperLowCut = 0.0f; }},
+        {"biquad shaper low cut",
+         [] (SaturatorBlock& s)
+         {
+             s.shaperLowCut = 300.0f;
+             s.shaperLowCutQ = 0.7f;
+         },
+         [] (SaturatorBlock& s) { s.shaperLowCut = 0.0f; }},
+        {"post high cut", [] (SaturatorBlock& s) { s.postHighCut = 3000.0f; },
+         [] (SaturatorBlock& s) { s.postHighCut = 0.0f; }},
+        {"all-pass", [] (SaturatorBlock& s) { s.phaseShift = true; }, [] (SaturatorBlock& s) { s.phaseShift = false; }},
+        {"tone", [] (SaturatorBlock& s) { s.tone = 1000.0f; }, [] (SaturatorBlock& s) { s.tone = 30000.0f; }},
+        {"DC blocker", [] (SaturatorBlock&) {}, [] (SaturatorBlock& s) { s.keepDc = true; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SaturatorBlock on;
+        c.on (on);
+        auto off = on;
+        c.off (off);
+
+        OwnSaturator saturator;
+        saturator.applySettings (on);
+        saturator.prepare (rate);
+        const auto play = [&saturator] (float x)
+        {
+            std::vector<float> left (9600, x), right (9600, -x);
+            for (int start = 0; start < 9600; start += 480)
+                saturator.process (left.data() + start, right.data() + start, 480);
+            return left;
+        };
+        play (0.5f);
+        saturator.applySettings (off);
+        play (0.0f);
+        saturator.applySettings (on);
+        const auto after = play (0.0f);
+        // Only the DC blocker's own decay, far below a click, may still sound.
+        float loudest = 0.0f;
+        for (const float x : after)
+            loudest = std::max (loudest, std::abs (x));
+        EXPECT_LT (loudest, 1e-3f);
+    }
 }
