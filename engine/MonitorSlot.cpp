@@ -259,6 +259,23 @@ void MonitorSlot::resetInstrument()
 
 bool MonitorSlot::withDevice (const std::function<void (juce::AudioProcessor&)>& function, bool fadeFirst)
 {
+    struct Depth
+    {
+        int& depth;
+        explicit Depth (int& d) : depth (d) { ++depth; }
+        ~Depth() { --depth; }
+    };
+
+    // Called again from a loop the plug-in runs inside the function: the slot is held already,
+    // and letting go of it here would let the audio thread in while the outer call still works
+    // on the processor.
+    if (holdDepth > 0)
+    {
+        const Depth nested{holdDepth};
+        function (*processor);
+        return true;
+    }
+
     if (fadeFirst)
     {
         quiet.store (false, std::memory_order_relaxed);
@@ -305,6 +322,7 @@ bool MonitorSlot::withDevice (const std::function<void (juce::AudioProcessor&)>&
         }
     } release{*this};
 
+    const Depth outer{holdDepth};
     function (*processor);
     return true;
 }

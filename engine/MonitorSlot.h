@@ -35,7 +35,8 @@ public:
     /** Calls the function with the processor while the audio thread keeps out of it; with
         fadeFirst the slot first ramps to dry. False when the audio thread did not leave the
         processor within 250 ms (the function is then not called). An exception from the
-        function reaches the caller after the slot is let go of. Message thread. */
+        function reaches the caller after the slot is let go of. A call made from within the
+        function (a plug-in's own message loop) runs inside the hold it is in. Message thread. */
     bool withDevice (const std::function<void (juce::AudioProcessor&)>& function, bool fadeFirst);
 
     juce::AudioProcessor& getProcessor() const noexcept { return *processor; }
@@ -87,6 +88,7 @@ private:
     std::atomic<bool> fading{false};
     std::atomic<bool> quiet{false};
     std::atomic<juce::uint32> lastBlockMs{0};
+    int holdDepth = 0; // message thread: withDevice calls running now
 
     // Written by prepare only while the slot does not play; read by the audio thread.
     bool prepared = false;

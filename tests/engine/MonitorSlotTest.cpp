@@ -474,4 +474,37 @@ TEST (MonitorSlot, APlugInThrowingWhileHeldStillLetsTheSlotPlayAgain)
         }
 }
 
+TEST (MonitorSlot, AHoldTakenAgainFromInsideTheFunctionKeepsTheAudioThreadOutUntilTheFirstEnds)
+{
+    // A plug-in that runs a message loop of its own while it takes its settings: a posted call
+    // in that loop reaches the same slot again.
+    for (const bool innerFades : {false, true})
+    {
+        GainProcessor* processor = nullptr;
+        auto slot = makeSlot (processor, 0.5f);
+        slot->prepare (48000.0, 64);
+        Pair first (64, 1.0f, 1.0f);
+        play (*slot, first, 64);
+        const int before = processor->blocks.load();
+
+        bool innerCalled = false;
+        int blocksInside = -1;
+        EXPECT_TRUE (slot->withDevice (
+            [&] (juce::AudioProcessor&)
+            {
+                EXPECT_TRUE (slot->withDevice ([&] (juce::AudioProcessor&) { innerCalled = true; }, innerFades));
+                Pair pair (64, 1.0f, 1.0f);
+                play (*slot, pair, 64);
+                blocksInside = processor->blocks.load();
+            },
+            false));
+        EXPECT_TRUE (innerCalled);
+        EXPECT_EQ (blocksInside, before) << "inner fades " << innerFades;
+
+        Pair after (64, 1.0f, 1.0f);
+        play (*slot, after, 64);
+        EXPECT_EQ (processor->blocks.load(), before + 1) << "inner fades " << innerFades;
+    }
+}
+
 } // namespace
