@@ -109,15 +109,16 @@ void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& slot, const 
         const auto* key = slot.get();
         entry.window = std::make_unique<EditorWindow> (slot->getProcessor(), title, slot->key);
         entry.slot = slot;
+        entry.serial = ++windowsMade;
 
         // Posted, so the window goes only after its close button's handler has returned.
-        entry.window->onClose = [weak = juce::WeakReference<TolvenEditorWindows> (this), key]
+        entry.window->onClose = [weak = juce::WeakReference<TolvenEditorWindows> (this), key, serial = entry.serial]
         {
             juce::MessageManager::callAsync (
-                [weak, key]
+                [weak, key, serial]
                 {
                     if (auto* self = weak.get())
-                        self->closedByUser (key);
+                        self->closedByUser (key, serial);
                 });
         };
 
@@ -145,8 +146,19 @@ std::vector<const MonitorSlot*> TolvenEditorWindows::openSlots() const
     return slots;
 }
 
-void TolvenEditorWindows::closedByUser (const MonitorSlot* slot)
+void TolvenEditorWindows::closedByUser (const MonitorSlot* slot, uint64_t serial)
 {
+    // A window that went meanwhile with its row was closed by that path, and its slot may be gone;
+    // another window for the slot since is not the one closed.
+    const auto holdsIt = [this, slot, serial]
+    {
+        const auto found = windows.find (slot);
+        return found != windows.end() && found->second.window != nullptr && found->second.serial == serial;
+    };
+
+    if (!holdsIt())
+        return;
+
     const juce::WeakReference<TolvenEditorWindows> self (this);
 
     if (onClosed)
@@ -158,7 +170,8 @@ void TolvenEditorWindows::closedByUser (const MonitorSlot* slot)
     if (onSlotClosed)
         onSlotClosed (slot);
 
-    if (self != nullptr)
+    // Opened again before this message came: the user wants it open.
+    if (self != nullptr && holdsIt() && !windows[slot].window->isVisible())
         windows.erase (slot);
 }
 

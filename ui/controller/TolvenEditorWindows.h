@@ -5,6 +5,7 @@
 
 #include "ui/theme/Theme.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,14 +82,16 @@ private:
     {
         std::shared_ptr<MonitorSlot> slot;
         std::unique_ptr<EditorWindow> window;
+        uint64_t serial = 0; // which window this is, so a late close finds only its own
     };
 
-    void closedByUser (const MonitorSlot* slot);
+    void closedByUser (const MonitorSlot* slot, uint64_t serial);
     void rowRemoving (int index);
     void slotsClosing (const std::vector<std::shared_ptr<MonitorSlot>>& slots);
 
     TolvenSession& owner;
     std::map<const MonitorSlot*, Entry> windows;
+    uint64_t windowsMade = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TolvenEditorWindows)
     JUCE_DECLARE_NON_COPYABLE (TolvenEditorWindows)

@@ -191,6 +191,38 @@ TEST_F (TolvenEditorWindowsTest, AClosedWindowTellsItsClosingOnlyAfterItsHandler
     EXPECT_TRUE (told.isEmpty());
 }
 
+// The close is a message of its own: the window may be opened again, or go with its row and be
+// opened anew, before it runs.
+TEST_F (TolvenEditorWindowsTest, ALateCloseLeavesAWindowOpenedSinceOpen)
+{
+    auto windows = makeWindows();
+    const auto slot = slotWith (200, 80);
+    windows->open (slot, "Reopened");
+    auto* window = dynamic_cast<juce::DocumentWindow*> (windowTitled ("Reopened"));
+    ASSERT_NE (window, nullptr);
+
+    window->closeButtonPressed();
+    windows->open (slot, "Reopened");
+    told.clear();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return told.size() == 2; }));
+    EXPECT_EQ (told, juce::StringArray ("closed", "slot Device"));
+    EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({slot.get()}));
+    EXPECT_EQ (windowTitled ("Reopened"), window);
+    EXPECT_TRUE (window->isVisible());
+
+    // Closed, then gone with its slot, then a new window for the slot: the old close tells
+    // nothing and leaves the new one.
+    window->closeButtonPressed();
+    session.onSlotsClosing ({slot});
+    windows->open (slot, "Made anew");
+    told.clear();
+    test::runMessageLoopFor (100);
+    EXPECT_TRUE (told.isEmpty());
+    EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({slot.get()}));
+    ASSERT_NE (windowTitled ("Made anew"), nullptr);
+    EXPECT_TRUE (windowTitled ("Made anew")->isVisible());
+}
+
 TEST_F (TolvenEditorWindowsTest, RowsAndSlotsThatGoCloseTheirWindowsWithoutTellingTheUsersClose)
 {
     auto windows = makeWindows();
