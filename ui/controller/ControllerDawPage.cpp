@@ -173,9 +173,10 @@ void ControllerDawPage::setStepsShown (bool shown)
     if (!shown)
         return;
 
+    // The step the walk stands on, else the first still to do: the steps show what is left.
     const auto steps = dawPageStepList (pageState());
-    const auto k = selectionDawId == pageDawId ? juce::jmax (0, placeOfKey (steps, dawSelection.currentStepKey)) : 0;
-    if (k < (int)steps.size())
+    const auto fresh = selectionDawId == pageDawId ? dawSelection : StepSelection{};
+    if (const auto k = indexOfSelection (steps, fresh); k >= 0)
         dawSelection = selectionAt (dawSelection, steps, k);
 }
 

@@ -180,6 +180,8 @@ namespace notices
                     notice.button = "Cancel";
                 }
                 break;
+            // Titled by the button, a printed take or a dry take back without one (its request to
+            // Live under way, or printing switched off) read "Take didn't print".
             case 4:
                 notice.text = take.message;
                 notice.canPutAway = true;
@@ -189,6 +191,8 @@ namespace notices
                     notice.action = 12;
                     notice.button = "Use dry take";
                 }
+                else
+                    notice.title = "Take printed";
                 break;
             case 5:
                 notice.text = take.message;
@@ -199,6 +203,8 @@ namespace notices
                     notice.action = 13;
                     notice.button = "Print again";
                 }
+                else
+                    notice.title = "Dry take back";
                 break;
             case 6:
                 notice.text = take.message;

@@ -5,6 +5,7 @@
 // finds, the script folders in the private home, the settings page's device choice.
 
 #include "tests/ui/controller/OpenDawsRig.h"
+#include "ui/windowtexts/DawPage.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,41 @@ TEST_F (DriverUserFacts, AnUnknownProgramOnTheDriverCountsAsTheDaw)
     controller->refresh();
     EXPECT_FALSE (facts().usedByUnknownProgram);
     EXPECT_FALSE (walkStep (SetUpStep::Id::AudioDevice).done);
+}
+
+// REAPER plays through HALVERIN's driver and doesn't answer yet: the page's audio device steps
+// are done, the script's are still to do. "Show the steps" opens the page on the first step still
+// to do, as its sentence says ("The steps show what is left"), not on a step done before it.
+TEST_F (DriverUserFacts, ShowTheStepsOpensTheDawPageAtItsFirstStepStillToDo)
+{
+    link->id = "reaper";
+    link->name = "REAPER";
+    auto babyface = device ("Babyface");
+    babyface.heldBy = "reaper.exe";
+    *rig.list = {babyface};
+    start();
+    session->refreshInterfaces();
+    controller->refresh();
+    ASSERT_TRUE (facts().dawUsesDriver);
+
+    const auto steps = dawPageStepList (controller->dawScriptStatus ("reaper"));
+    const auto open = std::find_if (steps.begin(), steps.end(), [] (const auto& s) { return !s.done; });
+    ASSERT_FALSE (steps.empty());
+    ASSERT_TRUE (steps.front().done);
+    ASSERT_NE (open, steps.end());
+
+    Notice notice;
+    notice.id = 11;
+    notice.text = "REAPER isn't connected to HALVERIN yet.";
+    notice.action = 7;
+    notice.button = "Show the steps";
+    controller->buttons().noticeButton (notice);
+
+    ASSERT_EQ (controller->pages().openPageNumber(), 3);
+    EXPECT_EQ (controller->dawPage().selection().currentStepKey, open->key);
+    const auto& page = controller->windowFace().shownPage();
+    ASSERT_TRUE (page.has_value());
+    EXPECT_EQ (page->walkStep, (int)(open - steps.begin()));
 }
 
 } // namespace quorlin::tolven::test

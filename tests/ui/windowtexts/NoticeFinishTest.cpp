@@ -407,3 +407,31 @@ TEST (FinishedList, TakePrintsBecomeTakeNotices)
     EXPECT_EQ (list[1].text, "Printing Vocal 3 " + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")) + " 12 %");
     EXPECT_EQ (list[1].take, "t1");
 }
+
+// A printed take whose dry take Live is putting back, and a dry take back while printing is
+// switched off, have no button: they keep the title of what happened to the take.
+TEST (FinishedList, TakeNoticesWithoutAButtonKeepTheirTitle)
+{
+    TakeFact restoring;
+    restoring.take = "12";
+    restoring.clip = "Bass 12";
+    restoring.state = 4;
+    restoring.progress = 1.0;
+    restoring.text = "Bass take 12: Live is putting the dry take back.";
+    TakeFact dry;
+    dry.take = "13";
+    dry.clip = "Bass 13";
+    dry.state = 5;
+    dry.text = "Bass take 13 plays its dry take again. The printed file stays beside it.";
+
+    auto f = quietFacts();
+    f.takes = windowTakeFacts ({restoring, dry});
+    const auto list = windowNotice (f);
+    ASSERT_EQ (list.size(), 2u);
+    EXPECT_EQ (list[0].text, restoring.text);
+    EXPECT_EQ (list[0].button, "");
+    EXPECT_EQ (list[0].title, "Take printed");
+    EXPECT_EQ (list[1].text, dry.text);
+    EXPECT_EQ (list[1].button, "");
+    EXPECT_EQ (list[1].title, "Dry take back");
+}
