@@ -40,6 +40,47 @@ struct WheelWatch : juce::MouseListener
     juce::Component::SafePointer<ui::TolvenFace> face;
 };
 
+/** Prints the face's place and its zones ("face <x> <y>", "zone ...") and gives it the keys once
+    it shows and has stood still for three looks: on a busy machine the window manager may place
+    the window well after it was made, and a place read before then sends the pointer elsewhere. */
+class PlaceWatch : private juce::Timer
+{
+public:
+    PlaceWatch (ui::TolvenFace& f, float s) : face (&f), scale (s) { startTimer (100); }
+
+private:
+    void timerCallback() override
+    {
+        if (face == nullptr)
+        {
+            stopTimer();
+            return;
+        }
+        const auto at = face->getScreenPosition();
+        stillLooks = face->isShowing() && at == lastPlace ? stillLooks + 1 : 0;
+        lastPlace = at;
+        if (stillLooks < 3)
+            return;
+        stopTimer();
+        std::cout << "face " << at.x << " " << at.y << std::endl;
+        for (const auto& zone : face->zones())
+        {
+            const auto key = face->zoneKey (zone);
+            if (key.isEmpty())
+                continue;
+            const auto b = (zone.bounds * scale).getSmallestIntegerContainer();
+            std::cout << "zone " << key << " " << at.x + b.getX() << " " << at.y + b.getY() << " " << b.getWidth()
+                      << " " << b.getHeight() << std::endl;
+        }
+        face->grabKeyboardFocus();
+    }
+
+    juce::Component::SafePointer<ui::TolvenFace> face;
+    float scale;
+    juce::Point<int> lastPlace{-1, -1};
+    int stillLooks = 0;
+};
+
 /** Holds the face at its mode's size and the chosen scale. */
 class FaceHolder : public juce::Component
 {
@@ -152,33 +193,9 @@ public:
         face->setOnScreen (true);
         wheelWatch = std::make_unique<WheelWatch> (*face);
         face->addMouseListener (wheelWatch.get(), true);
-        // Where the face and its zones stand on the screen, once the window is mapped.
-        juce::Timer::callAfterDelay (300,
-                                     [shown = juce::Component::SafePointer<ui::TolvenFace> (face.get()), scale]
-                                     {
-                                         if (shown == nullptr)
-                                             return;
-                                         const auto at = shown->getScreenPosition();
-                                         std::cout << "face " << at.x << " " << at.y << std::endl;
-                                         for (const auto& zone : shown->zones())
-                                         {
-                                             const auto key = shown->zoneKey (zone);
-                                             if (key.isEmpty())
-                                                 continue;
-                                             const auto b = (zone.bounds * scale).getSmallestIntegerContainer();
-                                             std::cout << "zone " << key << " " << at.x + b.getX() << " "
-                                                       << at.y + b.getY() << " " << b.getWidth() << " " << b.getHeight()
-                                                       << std::endl;
-                                         }
-                                     });
-        // The keys go to the face from the start, once its window is mapped.
-        juce::Component::SafePointer<ui::TolvenFace> shown (face.get());
-        juce::Timer::callAfterDelay (300,
-                                     [shown]
-                                     {
-                                         if (shown != nullptr)
-                                             shown->grabKeyboardFocus();
-                                     });
+        // Where the face and its zones stand on the screen, and the keys to the face, once the
+        // window is mapped where the window manager keeps it.
+        placeWatch = std::make_unique<PlaceWatch> (*face, scale);
         face->onClose = [this]
         {
             recorder.record ("onClose");
@@ -190,6 +207,7 @@ public:
     {
         if (face != nullptr && wheelWatch != nullptr)
             face->removeMouseListener (wheelWatch.get());
+        placeWatch.reset();
         window.reset();
         holder.reset();
         face.reset();
@@ -203,6 +221,7 @@ private:
     test::RecordingController recorder;
     std::unique_ptr<ui::TolvenFace> face;
     std::unique_ptr<WheelWatch> wheelWatch;
+    std::unique_ptr<PlaceWatch> placeWatch;
     std::unique_ptr<FaceHolder> holder;
     std::unique_ptr<juce::DocumentWindow> window;
 };
