@@ -36,8 +36,10 @@ namespace
 
 ReadResult readCubaseProject (const juce::File& file)
 {
+    // The comparison needs the inserts' names and switches only; the read is kept in a cache,
+    // so every plug-in's state of every candidate would stay in memory with it.
     ReadOptions options;
-    options.mode = ReadOptions::readEveryTrack;
+    options.mode = ReadOptions::listTracks;
     return CubaseProjectReader::readFile (file, options);
 }
 

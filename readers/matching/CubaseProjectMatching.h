@@ -30,7 +30,7 @@ using CubaseInsertList = std::vector<LiveCubaseInsert>;
 /** Reads one candidate project: every track in full. */
 using CandidateReader = std::function<ReadResult (const juce::File&)>;
 
-/** The project read with every track in full by the Cubase reader. */
+/** The project's tracks and their inserts as the Cubase reader lists them, without plug-in states. */
 ReadResult readCubaseProject (const juce::File& file);
 
 /** The name folded (accents composed), trimmed, in lower case. */

@@ -1,4 +1,5 @@
 #include "readers/matching/CubaseProjectMatching.h"
+#include "tests/support/CubaseProjectBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -375,4 +376,48 @@ TEST (CubaseMatching, WhenAndWhatToCompare)
     };
     for (const auto& c : cases)
         EXPECT_EQ (pickTrackToCompare (c.tracks), c.expected);
+}
+
+// The follower's own reader: a saved project's inserts by name and switch, and no states,
+// since its reads stay in a cache for the whole run.
+TEST (CubaseMatching, TheFollowersReaderListsInsertsWithoutStates)
+{
+    using namespace quorlin::tolven::test;
+    const juce::MemoryBlock state ("saved processor", 15);
+    const auto pluginSlot = [&] (const char* name, const char* classText, int active)
+    {
+        return CubaseValues().list ("Plugin", CubaseValues()
+                                                  .text ("Plugin Name", name)
+                                                  .integer ("Active", active)
+                                                  .list ("Plugin UID", CubaseValues().text ("GUID", classText))
+                                                  .blob ("audioComponent", state)
+                                                  .blob ("editController", state));
+    };
+    const auto vox = CubaseValues()
+                         .integer ("Type", 1)
+                         .list ("Name", CubaseValues().text ("String", "Vox"))
+                         .list ("InsertFolder", CubaseValues().lists (
+                                                    "Slot", {pluginSlot ("EQ A", "0123456789ABCDEF0123456789ABCDEF", 1),
+                                                             pluginSlot ("Comp B", "FEDCBA9876543210FEDCBA9876543210", 0)}));
+
+    const juce::TemporaryFile saved (".cpr");
+    ASSERT_TRUE (saved.getFile().replaceWithData (cubaseProjectOf ({vox}).getData(), cubaseProjectOf ({vox}).getSize()));
+
+    const auto read = readCubaseProject (saved.getFile());
+    ASSERT_TRUE (read.ok) << read.error;
+    ASSERT_EQ (read.project.tracks.size(), 1u);
+    const auto& devices = read.project.tracks[0].devices;
+    ASSERT_EQ (devices.size(), 2u);
+
+    for (const auto& device : devices)
+    {
+        EXPECT_FALSE (device.hasStates) << device.name;
+        EXPECT_EQ (device.processorState.getSize(), 0u) << device.name;
+        EXPECT_EQ (device.controllerState.getSize(), 0u) << device.name;
+    }
+
+    const auto compare = compareCubaseCandidates ("Vox", {insert ("EQ A", "", true), insert ("Comp B", "", false)},
+                                                  {saved.getFile()});
+    ASSERT_EQ (compare.candidates.size(), 1u);
+    EXPECT_EQ (compare.candidates[0].verdict, CubaseVerdict::same) << compare.candidates[0].note;
 }
