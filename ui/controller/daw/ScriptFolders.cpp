@@ -384,6 +384,10 @@ void ScriptFolders::installScriptFor (const juce::String& dawId)
     if (!kind.has_value() || (*kind != 0 && *kind != 1))
         return;
 
+    // Reading a folder that doesn't answer would hold the window until it does.
+    if (lookAgainWhileWaiting (dawId))
+        return;
+
     const auto folder = dawScriptFolder (*kind);
     const auto onDisk = reaperScriptState (*kind, folder);
     const int linkState = context.follow.activeLink().dawId() == dawId ? (int)context.follow.linkState() : 0;
@@ -447,6 +451,17 @@ void ScriptFolders::installLiveScript()
     context.refresh();
 }
 
+bool ScriptFolders::lookAgainWhileWaiting (const juce::String& dawId)
+{
+    // A folder the last look found not answering is touched only once a look reads it again.
+    if (!context.setup.runInBackground || !haveLastLook || !lastLook.waiting.contains (dawId))
+        return false;
+
+    lookAtDisk (false, false);
+    context.refresh();
+    return true;
+}
+
 void ScriptFolders::installFlOrCubaseScript (const juce::String& dawId)
 {
     const bool cubase = dawId == "cubase";
@@ -465,13 +480,8 @@ void ScriptFolders::installFlOrCubaseScript (const juce::String& dawId)
     if (page.scriptState > earlierScriptState)
         return;
 
-    // A folder the last look found not answering is written only once a look reads it again.
-    if (context.setup.runInBackground && haveLastLook && lastLook.waiting.contains (dawId))
-    {
-        lookAtDisk (false, false);
-        context.refresh();
+    if (lookAgainWhileWaiting (dawId))
         return;
-    }
 
     const bool installed = install();
     (cubase ? cubaseInstallFailed : flInstallFailed) = !installed;
