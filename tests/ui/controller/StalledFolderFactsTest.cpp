@@ -137,4 +137,39 @@ TEST_F (StalledFolderFacts, InstallWaitsForAFolderThatDoesntOpen)
     stall.file.deleteFile();
 }
 
+// The same for Live's script: its User Library didn't answer the last look, so the step's
+// button asks for a look and installs nothing yet.
+TEST_F (StalledFolderFacts, LiveInstallWaitsForAFolderThatDoesntOpen)
+{
+    Stall stall (rig.home.home().getChildFile ("Live User Library/stalled"));
+    int installs = 0;
+    setupChange = [&] (ui::TolvenController::Setup& s)
+    {
+        s.liveScriptOnDisk = [file = stall.file]
+        {
+            file.loadFileAsString();
+            return TolvenScriptOnDisk{};
+        };
+        s.installLiveScript = [&installs] { return ++installs > 0; };
+    };
+    start();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return facts().waitingDaws.contains ("live"); }, 20000));
+
+    const int looked = controller->scriptFolders().diskLooksDone();
+    controller->scriptFolders().installLiveScript();
+    EXPECT_EQ (installs, 0) << "installed into a folder that hadn't answered";
+
+    whileLetThrough (stall,
+                     [&]
+                     {
+                         ASSERT_TRUE (runMessageLoopUntil (
+                             [&] {
+                                 return controller->scriptFolders().diskLooksDone() > looked &&
+                                        !onceKeys ("read:live", 0);
+                             },
+                             20000));
+                     });
+    stall.file.deleteFile();
+}
+
 } // namespace quorlin::tolven::test

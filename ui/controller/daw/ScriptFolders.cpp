@@ -438,7 +438,7 @@ juce::String ScriptFolders::installErrorFor (const juce::String& dawId) const
 
 void ScriptFolders::installLiveScript()
 {
-    if (!context.setup.installLiveScript)
+    if (!context.setup.installLiveScript || lookAgainWhileWaiting ("live"))
         return;
 
     const bool installed = context.setup.installLiveScript();
