@@ -384,6 +384,10 @@ void ScriptFolders::installScriptFor (const juce::String& dawId)
     if (!kind.has_value() || (*kind != 0 && *kind != 1))
         return;
 
+    // Reading a folder that doesn't answer would hold the window until it does.
+    if (lookAgainWhileWaiting (dawId))
+        return;
+
     const auto folder = dawScriptFolder (*kind);
     const auto onDisk = reaperScriptState (*kind, folder);
     const int linkState = context.follow.activeLink().dawId() == dawId ? (int)context.follow.linkState() : 0;
@@ -434,7 +438,7 @@ juce::String ScriptFolders::installErrorFor (const juce::String& dawId) const
 
 void ScriptFolders::installLiveScript()
 {
-    if (!context.setup.installLiveScript)
+    if (!context.setup.installLiveScript || lookAgainWhileWaiting ("live"))
         return;
 
     const bool installed = context.setup.installLiveScript();
@@ -445,6 +449,17 @@ void ScriptFolders::installLiveScript()
     // The window shows what the install left on disk, from the look after it.
     lookAgain();
     context.refresh();
+}
+
+bool ScriptFolders::lookAgainWhileWaiting (const juce::String& dawId)
+{
+    // A folder the last look found not answering is touched only once a look reads it again.
+    if (!context.setup.runInBackground || !haveLastLook || !lastLook.waiting.contains (dawId))
+        return false;
+
+    lookAtDisk (false, false);
+    context.refresh();
+    return true;
 }
 
 void ScriptFolders::installFlOrCubaseScript (const juce::String& dawId)
@@ -465,13 +480,8 @@ void ScriptFolders::installFlOrCubaseScript (const juce::String& dawId)
     if (page.scriptState > earlierScriptState)
         return;
 
-    // A folder the last look found not answering is written only once a look reads it again.
-    if (context.setup.runInBackground && haveLastLook && lastLook.waiting.contains (dawId))
-    {
-        lookAtDisk (false, false);
-        context.refresh();
+    if (lookAgainWhileWaiting (dawId))
         return;
-    }
 
     const bool installed = install();
     (cubase ? cubaseInstallFailed : flInstallFailed) = !installed;

@@ -93,6 +93,8 @@ private:
     void takeLiveScript (const TolvenScriptOnDisk& script);
     void flScriptState (DawPageFacts& page) const;
     void cubaseSetupState (DawPageFacts& page) const;
+    /** True when the DAW's folder didn't answer the last look: a new look is asked for instead. */
+    bool lookAgainWhileWaiting (const juce::String& dawId);
 
     Context context;
     // One look at a time; requests that come meanwhile gather into one more.
