@@ -212,9 +212,11 @@ namespace
 
     // A reused row was copied when its step ran; what the user chose on the playing row since
     // (and the DAW's switch seen then) goes with it into the new rows.
+    // With `seen` (the playing rows as they were at an earlier pass), only what changed on a row
+    // since is taken: values the load's end gave the new row stay unless the user chose again.
     void takeChoicesMadeSince (std::vector<ChainRow>& rows, const std::vector<int>& reuse,
                                const std::vector<ChainRow>& oldRows, const std::vector<float>& wets,
-                               const juce::String& dawName)
+                               const juce::String& dawName, const std::vector<ChainRow>* seen = nullptr)
     {
         forEachReusedRow (rows, reuse, oldRows,
                           [&] (size_t i, ChainRow& row, const ChainRow& old)
@@ -222,9 +224,27 @@ namespace
                               if (old.rowKey != row.rowKey || old.slot != row.slot)
                                   return;
 
-                              row.switchedHere = old.switchedHere;
-                              row.dawLastSwitch = old.dawLastSwitch;
-                              row.keepOn = old.keepOn;
+                              const auto r = (size_t)reuse[i];
+                              const ChainRow* was =
+                                  seen != nullptr && r < seen->size() && (*seen)[r].rowKey == old.rowKey
+                                      ? &(*seen)[r]
+                                      : nullptr;
+
+                              if (seen != nullptr && was == nullptr)
+                                  return;
+
+                              const bool switchChosen = was == nullptr || was->switchedHere != old.switchedHere ||
+                                                        was->dawLastSwitch != old.dawLastSwitch ||
+                                                        was->keepOn != old.keepOn;
+                              const bool valuesChosen = was == nullptr || was->valuesSetHere != old.valuesSetHere ||
+                                                        was->ownEffectKindName != old.ownEffectKindName;
+
+                              if (switchChosen)
+                              {
+                                  row.switchedHere = old.switchedHere;
+                                  row.dawLastSwitch = old.dawLastSwitch;
+                                  row.keepOn = old.keepOn;
+                              }
 
                               // A switch the DAW told since is newer than the save the row was made from.
                               if (old.dawDeviceOn != row.dawDeviceOn ||
@@ -259,7 +279,7 @@ namespace
                               }
 
                               // Own-effect values set here, or given back to the DAW, since: the effect is the same.
-                              if (row.ownEffect != nullptr && old.ownEffect == row.ownEffect)
+                              if (valuesChosen && row.ownEffect != nullptr && old.ownEffect == row.ownEffect)
                               {
                                   row.valuesSetHere = old.valuesSetHere;
                                   row.ownEffectKindName = old.ownEffectKindName;
@@ -733,6 +753,8 @@ void TrackChains::finishJob()
             left.push_back (copy);
 
     // Their windows close with them, which runs their code too.
+    const auto seen = entry->rows;
+
     if (!left.empty() && onCopiesGone)
         onCopiesGone (left);
 
@@ -740,6 +762,7 @@ void TrackChains::finishJob()
         return;
 
     takeReplacementsChosenMeanwhile (rows, job->reuseMap, entry->rows, playingBefore, chain, dawName);
+    takeChoicesMadeSince (rows, job->reuseMap, entry->rows, job->reusedWets, dawName, &seen);
     takeAddedRowsChangedSince (rows, chain, *entry, originKind);
 
     entry->rows = std::move (rows);

@@ -5,6 +5,7 @@
 #include "model/ChainKeys.h"
 #include "model/StandInTable.h"
 #include "model/TrackChainJob.h"
+#include "readers/stockstates/ProToolsStockPages.h"
 
 #include <algorithm>
 
@@ -350,6 +351,57 @@ TEST_F (TrackChainsLoadTest, PlugInsAddedOrSwitchedWhileACopyASaveTookOffLeavesS
     ASSERT_NE (second, nullptr);
     EXPECT_EQ (entry->rows[2].slot, second) << "the plug-in added meanwhile plays on";
     EXPECT_EQ (std::count (gone.begin(), gone.end(), second), 0);
+}
+
+// A save takes a plug-in off the track; in the message loop its leaving copy runs, the user
+// switches the device row that stays off and sets its own effect's values here: both stay.
+TEST_F (TrackChainsLoadTest, ADeviceRowSwitchedOrSetWhileACopyASaveTookOffLeavesKeepsTheChoice)
+{
+    ChainDevice stockEq;
+    stockEq.kind = kindDawDevice;
+    stockEq.kindTag = "ProToolsPlugin";
+    stockEq.name = "EQ3 7-Band";
+    stockEq.stockParams = proToolsStockParams (stockEq.name).rows;
+    readsAs ({gainDevice (0.1f, "Lead Gain"), stockEq});
+    make();
+    chains->dawName = "Pro Tools";
+    chains->setKeptTracks ({vocals()});
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    const auto eq = entry->rows[1].slot;
+    ASSERT_NE (eq, nullptr);
+    ASSERT_EQ (entry->rows[1].ownEffect, eq);
+    EXPECT_FALSE (entry->rows[1].valuesSetHere);
+
+    bool leaving = true;
+    chains->onCopiesGone = [this, &leaving] (const auto& copies)
+    {
+        gone.insert (gone.end(), copies.begin(), copies.end());
+
+        if (!std::exchange (leaving, false))
+            return;
+
+        auto* playing = chains->entryFor (vocals());
+        auto& row = playing->rows[1];
+        chains->setRowKeepOn (*playing, 1, false);
+        row.switchedOff = true;
+        row.switchedHere = true;
+        row.applyBypass();
+        EXPECT_TRUE (chains->setOwnEffectValue (vocals(), 1, "output", 3.0, false));
+    };
+
+    saveAgain ({stockEq});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return chains->currentJob() == nullptr; }, 30000));
+    ASSERT_FALSE (leaving) << "the save's copy left";
+
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    EXPECT_EQ (entry->rows[0].slot, eq);
+    EXPECT_EQ (entry->rows[0].switchedHere, std::optional<bool> (true));
+    EXPECT_TRUE (entry->rows[0].valuesSetHere) << "the values set here are followed no more by the DAW";
+    EXPECT_TRUE (eq->isOff());
 }
 
 // The DAW lists the track's plug-ins anew while a save of it is read again: the list names the
