@@ -113,9 +113,19 @@ void OwnEq::prepare (double rate) noexcept
 
 void OwnEq::reset() noexcept
 {
+    clearBands();
+    clearCrossovers();
+}
+
+void OwnEq::clearBands() noexcept
+{
     for (auto& band : bandSections)
         for (auto& section : band)
             section.clearState();
+}
+
+void OwnEq::clearCrossovers() noexcept
+{
     for (auto* filter :
          {&lowSplitLowpass, &lowSplitHighpass, &midLowpass, &highHighpass, &lowAlignLowpass, &lowAlignHighpass})
         filter->clearState();
@@ -160,6 +170,14 @@ bool OwnEq::glide() noexcept
     }
     glideValue (glided.lowfreq, settings.lowfreq, c, true, moved);
     glideValue (glided.highfreq, settings.highfreq, c, true, moved);
+    if (glided.eq3 != settings.eq3)
+    {
+        // The side that takes over last played who knows when: it starts from silence.
+        if (settings.eq3)
+            clearCrossovers();
+        else
+            clearBands();
+    }
     glided.eq3 = settings.eq3;
     glided.steepCrossover = settings.steepCrossover;
     return moved;

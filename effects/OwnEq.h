@@ -43,6 +43,8 @@ private:
     void takeTargets() noexcept;
     bool glide() noexcept;
     void redesign() noexcept;
+    void clearBands() noexcept;
+    void clearCrossovers() noexcept;
     float playBands (float x, int channel) noexcept;
     float playThreeBands (float x, int channel) noexcept;
 

@@ -167,6 +167,8 @@ void OwnModulation::reset() noexcept
     for (auto& line : lines)
         std::fill (line.begin(), line.end(), 0.0f);
     writeIndex = 0;
+    linesHolding = 0;
+    linesIdle = false;
     lfoPhase = 0.0;
     startApplied = false;
     clearStates();
@@ -354,7 +356,10 @@ void OwnModulation::process (float* left, float* right, int n) noexcept
 
     const float m = d.mix;
     if (passDryIfSilent (mixNow, m, left, right, n))
+    {
+        linesIdle = linesHolding != 0;
         return;
+    }
     mixStep = (m - mixNow) / float (std::max (n, 1));
     amountTarget = d.amount;
     feedbackTarget = d.feedback;
@@ -366,22 +371,76 @@ void OwnModulation::process (float* left, float* right, int n) noexcept
     rotateCos = std::cos (twoPi * lfoIncrement);
 
     const int model = d.model;
+    enum class Path
+    {
+        plain,
+        ensemble,
+        notch,
+        triangle,
+        fourStage,
+        delayVoicing,
+        phaserVoicing,
+        multiVoice
+    };
+    Path path = Path::plain;
     if (model == 1 && d.mode == 0)
-        processEnsemble (left, right, n);
+        path = Path::ensemble;
     else if (model == 2 && d.mode == 2)
-        processNotchPhaser (left, right, n);
+        path = Path::notch;
     else if (model == 3 && d.mode == 0)
-        processTriangleChorus (left, right, n);
+        path = Path::triangle;
     else if (model == 4)
-        processFourStage (left, right, n);
+        path = Path::fourStage;
     else if (model >= 5 && model <= 7 && d.voiced)
-        processDelayVoicing (left, right, n);
+        path = Path::delayVoicing;
     else if (model >= 8 && model <= 10 && d.voiced)
-        processPhaserVoicing (left, right, n);
+        path = Path::phaserVoicing;
     else if (model == 11)
+        path = Path::multiVoice;
+
+    // A line this path doesn't write, or one that stood still through a dry rest, holds audio from
+    // before: it is emptied, so a later path or the way back from the rest never replays it.
+    constexpr std::uint8_t leftAndRight = 0b011, mono = 0b100;
+    std::uint8_t writes = leftAndRight;
+    if (path == Path::notch || path == Path::phaserVoicing ||
+        (d.mode == 2 && (path == Path::plain || path == Path::fourStage)))
+        writes = 0;
+    else if (path == Path::multiVoice)
+        writes = mono;
+    const std::uint8_t stale = linesIdle ? linesHolding : std::uint8_t (linesHolding & ~writes);
+    for (int line = 0; line < 3; ++line)
+        if ((stale & (1 << line)) != 0)
+            std::fill (lines[line].begin(), lines[line].end(), 0.0f);
+    linesHolding = writes;
+    linesIdle = false;
+
+    switch (path)
+    {
+    case Path::ensemble:
+        processEnsemble (left, right, n);
+        break;
+    case Path::notch:
+        processNotchPhaser (left, right, n);
+        break;
+    case Path::triangle:
+        processTriangleChorus (left, right, n);
+        break;
+    case Path::fourStage:
+        processFourStage (left, right, n);
+        break;
+    case Path::delayVoicing:
+        processDelayVoicing (left, right, n);
+        break;
+    case Path::phaserVoicing:
+        processPhaserVoicing (left, right, n);
+        break;
+    case Path::multiVoice:
         processMultiVoice (left, right, n);
-    else
+        break;
+    case Path::plain:
         processPlain (left, right, n);
+        break;
+    }
 
     mixNow = m;
     mixStep = 0.0f;
@@ -912,7 +971,8 @@ void OwnModulation::processMultiVoice (float* left, float* right, int n) noexcep
         float sum[2] = {0.0f, 0.0f};
         for (int v = 0; v < voices; ++v)
         {
-            const double ms = sin0[v] * double (d.depthMs) + double (d.voiceBaseMs) + sin1[v] * double (d.secondLfoDepthMs);
+            const double ms =
+                sin0[v] * double (d.depthMs) + double (d.voiceBaseMs) + sin1[v] * double (d.secondLfoDepthMs);
             const float tap = readDelay (2, std::max (ms * toSamples, 2.0), true);
             sum[0] += tap * d.voiceLeft[v];
             sum[1] += tap * d.voiceRight[v];

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -268,5 +269,37 @@ TEST (OwnEq, SwitchedOffCutsStopAtOnceWhileBellsFadeOut)
         else
             EXPECT_LT (unchanged, 16) << "a bell fades out";
         EXPECT_EQ (out.back(), tone.back()) << "and in the end the band is gone";
+    }
+}
+
+// The three-band switch hands the sound to filters that last played when it was last turned: they
+// start from silence, not from what they held then.
+TEST (OwnEq, ThreeBandSwitchStartsTheOtherSideFromSilence)
+{
+    for (const bool startsThreeBand : {false, true})
+    {
+        SCOPED_TRACE (startsThreeBand ? "three bands first" : "eight bands first");
+        EqBlock block;
+        block.bands[0] = bandOf (6, 300.0f, 0.0f, 4.0f); // a resonant low-pass rings on
+        block.low = 6.0f;
+        block.eq3 = startsThreeBand;
+        OwnEq eq;
+        eq.applySettings (block);
+        eq.prepare (rate);
+
+        // Loud to the last sample, so that the filters playing now hold a large state.
+        std::vector<float> loud (4000);
+        for (size_t i = 0; i < loud.size(); ++i)
+            loud[i] = float (0.9 * std::sin (2.0 * std::numbers::pi * 290.0 * double (i) / rate + 0.3));
+        play (eq, loud);
+
+        // The other side plays silence for a while, then the first side comes back to silence.
+        block.eq3 = !startsThreeBand;
+        eq.applySettings (block);
+        play (eq, std::vector<float> (2000, 0.0f));
+        block.eq3 = startsThreeBand;
+        eq.applySettings (block);
+        const auto out = play (eq, std::vector<float> (2000, 0.0f));
+        EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float x) { return x == 0.0f; }));
     }
 }

@@ -229,6 +229,63 @@ TEST (OwnModulationMix, AtZeroTheBlockPassesAndNothingMoves)
     }
 }
 
+// An echo still on its way when another path takes over, or when the mix rests at 0, must not come
+// back once the first path plays again: the line it waits in stood still meanwhile.
+TEST (OwnModulationLines, AnEchoLeftWaitingNeverComesBack)
+{
+    ModulationBlock chorus = stillWet (0, 0.0f); // a fixed 15 ms delay
+    ModulationBlock ensemble;
+    ensemble.variant = 11;
+    ensemble.mix = 1.0f;
+    setFloat (ensemble, 6, 10.0f);
+    setFloat (ensemble, 16, 0.0f);
+    setFloat (ensemble, 42, 0.0f);
+    setInt (ensemble, 49, 1);
+    ModulationBlock phaser = stillWet (2, 0.0f);
+    const auto resting = [] (ModulationBlock b)
+    {
+        b.mix = 0.0f;
+        return b;
+    };
+
+    struct Case
+    {
+        const char* name;
+        ModulationBlock first, meanwhile;
+    };
+    const Case cases[] = {
+        {"chorus, then the ensemble", chorus, ensemble},
+        {"chorus, then the phaser", chorus, phaser},
+        {"chorus, then a dry rest", chorus, resting (chorus)},
+        {"ensemble, then the chorus", ensemble, chorus},
+        {"ensemble, then the phaser", ensemble, phaser},
+        {"ensemble, then a dry rest", ensemble, resting (ensemble)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto m = preparedModulation (c.first);
+        ASSERT_EQ (OwnModulationTestAccess::lineLength (*m), 8192);
+
+        // An impulse late in the first stretch: its echo is still in the line when it ends.
+        ModulationStereo first (1000);
+        first.left[900] = first.right[900] = 1.0f;
+        playModulation (*m, first);
+
+        // Silence through the other path for one turn of the ring, so that the echo's place lies
+        // just ahead of the reading again whether the other path moves the lines on or not.
+        m->applySettings (c.meanwhile);
+        ModulationStereo meanwhile (8192);
+        playModulation (*m, meanwhile);
+
+        m->applySettings (c.first);
+        ModulationStereo after (2000);
+        playModulation (*m, after);
+        EXPECT_TRUE (std::all_of (after.left.begin(), after.left.end(), [] (float x) { return x == 0.0f; }));
+        EXPECT_TRUE (std::all_of (after.right.begin(), after.right.end(), [] (float x) { return x == 0.0f; }));
+    }
+}
+
 TEST (OwnModulationMix, ABlockThatRampsDownToZeroStillPlays)
 {
     ModulationBlock s = stillWet (0, 0.0f);
