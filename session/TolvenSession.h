@@ -974,8 +974,13 @@ private:
     // Preset editing
     TrackRef makePresetKey;
     juce::String editedPreset;
+    juce::uint32 editedPresetPicks = 0;
     TrackChainEntry* storingEntry = nullptr; // only while its state is written into its preset
-    void editPresetPlugins (const juce::String& key, const std::function<bool (std::vector<PresetPlugin>&)>& change);
+    juce::uint32 presetListEdits = 0;
+    /** `byPlace`: the change names places in the list, so it is dropped when the list was edited
+        while the states were stored. */
+    void editPresetPlugins (const juce::String& key, bool byPlace,
+                            const std::function<bool (std::vector<PresetPlugin>&)>& change);
 
     // Listed device changes
     std::map<juce::String, std::pair<juce::MemoryBlock, juce::MemoryBlock>> toldStates; // component, controller

@@ -336,6 +336,9 @@ std::vector<PresetPlugin> TolvenSession::presetPluginChoices() const
 //==============================================================================
 void TolvenSession::setEditedPreset (const juce::String& wanted)
 {
+    // A copy asked for its state below may run a loop of its own in which the user picks a
+    // page again: that later pick stands.
+    const auto pick = ++editedPresetPicks;
     const auto key = presetLibrary->find (wanted) != nullptr ? wanted : juce::String();
 
     if (key == editedPreset)
@@ -344,6 +347,10 @@ void TolvenSession::setEditedPreset (const juce::String& wanted)
     if (editedPreset.isNotEmpty())
     {
         storeEditedPresetStates();
+
+        if (pick != editedPresetPicks)
+            return;
+
         const auto old = editedPreset;
         editedPreset.clear();
         TrackRef oldRef;
@@ -577,7 +584,7 @@ void TolvenSession::presetOwnEffectChanged (const TrackRef& track, int rowIndex)
 }
 
 //==============================================================================
-void TolvenSession::editPresetPlugins (const juce::String& key,
+void TolvenSession::editPresetPlugins (const juce::String& key, bool byPlace,
                                        const std::function<bool (std::vector<PresetPlugin>&)>& change)
 {
     const auto* preset = presetLibrary->find (key);
@@ -585,22 +592,28 @@ void TolvenSession::editPresetPlugins (const juce::String& key,
     if (preset == nullptr)
         return;
 
-    // The edited copies' states go into the preset before its list changes.
+    // The edited copies' states go into the preset before its list changes. A copy asked for
+    // its state may run a loop of its own in which the list is edited: a place the user chose
+    // from the list as it was then may hold another plug-in now.
+    const auto edits = presetListEdits;
     storeEditedPresetStates();
     preset = presetLibrary->find (key);
 
-    if (preset == nullptr)
+    if (preset == nullptr || (byPlace && edits != presetListEdits))
         return;
 
     auto plugins = preset->plugins;
 
     if (change (plugins))
+    {
+        ++presetListEdits;
         presetLibrary->setPlugins (key, std::move (plugins));
+    }
 }
 
 void TolvenSession::addPresetPlugin (const juce::String& key, PresetPlugin plugin)
 {
-    editPresetPlugins (key,
+    editPresetPlugins (key, false,
                        [&] (std::vector<PresetPlugin>& plugins)
                        {
                            plugins.push_back (std::move (plugin));
@@ -626,7 +639,7 @@ bool TolvenSession::addOwnEffectToPreset (const juce::String& key, const juce::S
 
 void TolvenSession::removePresetPlugin (const juce::String& key, int index)
 {
-    editPresetPlugins (key,
+    editPresetPlugins (key, true,
                        [index] (std::vector<PresetPlugin>& plugins)
                        {
                            if (index < 0 || index >= (int)plugins.size())
@@ -639,7 +652,7 @@ void TolvenSession::removePresetPlugin (const juce::String& key, int index)
 
 void TolvenSession::movePresetPlugin (const juce::String& key, int from, int to)
 {
-    editPresetPlugins (key,
+    editPresetPlugins (key, true,
                        [from, to] (std::vector<PresetPlugin>& plugins)
                        {
                            if (from < 0 || from >= (int)plugins.size())

@@ -547,3 +547,101 @@ TEST_F (PresetEditingTest, APresetWhoseTrackIsLetGoWhileACopysStateIsReadIsNotMa
     EXPECT_EQ (session->addPreset (vocal.track, "Gone", {}), juce::String());
     EXPECT_TRUE (session->presets().presets().empty());
 }
+
+TEST_F (PresetEditingTest, APresetPageChosenWhileTheLastEditsCopyIsAskedForItsStateIsTheOneEdited)
+{
+    // While the copy is asked for its state, the user's next choice of page comes through.
+    struct Case
+    {
+        const char* name;
+        bool leaveFirst;   // else the second preset's page opens at once
+        bool thenOpenSecond; // else the page is left meanwhile
+    };
+    const Case cases[] = {
+        {"left, then the second opened meanwhile", true, true},
+        {"the second opened, then left meanwhile", false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        make();
+        const auto first = session->presets().add ("First", {gainEffect (0.5f)}, {});
+        const auto second = session->presets().add ("Second", {gainEffect (0.25f)}, {});
+        ASSERT_TRUE (first.isNotEmpty() && second.isNotEmpty());
+        session->setEditedPreset (first);
+        const auto firstRef = TolvenSession::presetEditRef (*session->presets().find (first));
+        const auto secondRef = TolvenSession::presetEditRef (*session->presets().find (second));
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = session->trackChains().findEntry (firstRef);
+                return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                       entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+            },
+            30000));
+
+        auto* entry = session->trackChains().entryFor (firstRef);
+        auto* target = session.get();
+        const auto meanwhile = c.thenOpenSecond ? second : juce::String();
+        entry->rows[0].slot = std::make_shared<MonitorSlot> (
+            std::make_unique<LoopingCopy> ([target, meanwhile] { target->setEditedPreset (meanwhile); }), "Looping");
+        entry->rows[0].settingsNotTaken = false;
+        session->setEditedPreset (c.leaveFirst ? juce::String() : second);
+
+        EXPECT_EQ (session->editedPresetKey(), meanwhile);
+        EXPECT_EQ (session->trackChains().findEntry (secondRef) != nullptr, c.thenOpenSecond);
+        EXPECT_EQ (session->trackChains().findEntry (firstRef), nullptr);
+        EXPECT_NEAR (gainInState (*session, session->presets().find (first)->plugins[0]), 0.75f, 0.01f)
+            << "the left edit's state is stored";
+        session.reset();
+    }
+}
+
+TEST_F (PresetEditingTest, ARemovalAskedWhileTheListIsEditedInACopysLoopRemovesNothingElse)
+{
+    // The user removes the first plug-in; while its copy is asked for its state, the list is
+    // edited. The place the removal named may hold another plug-in by then.
+    struct Case
+    {
+        const char* name;
+        std::function<void (TolvenSession&, const juce::String&)> meanwhile;
+        std::vector<float> gains;
+    };
+    const Case cases[] = {
+        {"removed meanwhile", [] (TolvenSession& s, const juce::String& key) { s.removePresetPlugin (key, 0); }, {0.25f}},
+        {"moved meanwhile", [] (TolvenSession& s, const juce::String& key) { s.movePresetPlugin (key, 0, 1); }, {0.25f, 0.75f}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        make();
+        const auto key = session->presets().add ("Pair", {gainEffect (0.5f), gainEffect (0.25f)}, {});
+        ASSERT_TRUE (key.isNotEmpty());
+        session->setEditedPreset (key);
+        const auto editRef = TolvenSession::presetEditRef (*session->presets().find (key));
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = session->trackChains().findEntry (editRef);
+                return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 2 &&
+                       entry->rows[1].slot != nullptr && session->trackChains().currentJob() == nullptr;
+            },
+            30000));
+
+        auto* entry = session->trackChains().entryFor (editRef);
+        auto* target = session.get();
+        entry->rows[0].slot = std::make_shared<MonitorSlot> (
+            std::make_unique<LoopingCopy> ([&c, target, key] { c.meanwhile (*target, key); }), "Looping");
+        entry->rows[0].settingsNotTaken = false;
+        session->removePresetPlugin (key, 0);
+
+        std::vector<float> gains;
+        for (const auto& plugin : session->presets().find (key)->plugins)
+            gains.push_back (std::round (gainInState (*session, plugin) * 100.0f) / 100.0f);
+
+        EXPECT_EQ (gains, c.gains);
+        session.reset();
+    }
+}
