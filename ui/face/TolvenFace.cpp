@@ -494,6 +494,9 @@ void TolvenFace::setListTab (int tab)
 void TolvenFace::setOnScreen (bool shown)
 {
     onScreen = shown;
+    // A switch halfway when the window went comes back where its row stands, not sliding on.
+    if (!shown)
+        animationClock->settleFades();
     animationClock->updateAnimation();
 }
 

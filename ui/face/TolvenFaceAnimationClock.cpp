@@ -35,6 +35,12 @@ void TolvenFace::AnimationClock::setFadeTarget (const juce::String& key, bool on
         entry->second.value = entry->second.target;
 }
 
+void TolvenFace::AnimationClock::settleFades()
+{
+    for (auto& [key, fade] : fadeTargets)
+        fade.value = fade.target;
+}
+
 float TolvenFace::AnimationClock::fadeValue (const juce::String& key, float unseen) const
 {
     const auto found = fadeTargets.find (key);

@@ -46,6 +46,8 @@ public:
     /** Fade targets of the display rows and setting switches. */
     void setFadeTargets (bool instant);
     void setFadeTarget (const juce::String& key, bool on, bool instant);
+    /** Every switch stands where it is going: a face off the screen slides nothing. */
+    void settleFades();
     /** A switch not seen yet stands at `unseen`: where its row is. */
     float fadeValue (const juce::String& key, float unseen) const;
     /** Whether the level line moves: the frame clock runs only for a face on the screen. */

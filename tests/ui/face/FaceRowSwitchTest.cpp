@@ -119,4 +119,25 @@ TEST_F (RowSwitchFace, ASettingsSwitchSlidesWithThePagesRowsAlone)
     EXPECT_EQ (face->fadeValue ("settings:31"), 1.0f);
 }
 
+// A window hidden while a switch slides shows it, when it comes back, where its row stands: the
+// slide is not taken up again from where it stopped.
+TEST_F (RowSwitchFace, ASwitchHalfwayWhenTheWindowHidesComesBackWhereItsRowStands)
+{
+    auto state = faceStateFile ("chain.json");
+    state.playing = true;
+    face->showState (state);
+    ASSERT_EQ (drawnPosition (state, 1), 0.0f);
+    state.rows[1].on = true;
+    face->showState (state);
+    clock.advance (60.0);
+    ASSERT_LT (drawnPosition (state, 1), 1.0f);
+
+    face->setOnScreen (false);
+    EXPECT_EQ (drawnPosition (state, 1), 1.0f) << "as the window hides";
+    face->setOnScreen (true);
+    EXPECT_EQ (drawnPosition (state, 1), 1.0f) << "as the window shows again";
+    clock.advance (1000.0 / 60.0);
+    EXPECT_EQ (drawnPosition (state, 1), 1.0f) << "a frame later";
+}
+
 } // namespace quorlin::tolven::test
