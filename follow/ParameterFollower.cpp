@@ -808,6 +808,9 @@ void ParameterFollower::apply (const TrackChainEntry& entry, size_t row, const s
     CopyEditWatch::OwnChange ownChange (chains.copyEditWatchOf (copy.get()));
 
     const bool byName = row < entry.chain.devices.size() && entry.chain.devices[row].lookUpByName;
+    // Setting a value runs the copy's code, in which the entry may close: its words are kept first.
+    const auto rowText = entry.rows[row].text;
+    const auto trackName = entry.ref.name;
     const auto* bypass = instance->getBypassParameter();
 
     for (const auto& told : rows)
@@ -818,7 +821,7 @@ void ParameterFollower::apply (const TrackChainEntry& entry, size_t row, const s
 
             if (found == state->byId.end())
             {
-                noteRow (*state, entry, row, told, "the copy has no parameter of this VST3 id; it follows the next save.");
+                noteRow (*state, rowText, trackName, told, "the copy has no parameter of this VST3 id; it follows the next save.");
                 continue;
             }
 
@@ -853,7 +856,7 @@ void ParameterFollower::apply (const TrackChainEntry& entry, size_t row, const s
 
         if (parameter == nullptr)
         {
-            noteRow (*state, entry, row, told,
+            noteRow (*state, rowText, trackName, told,
                      state->ambiguousNames.contains (name)
                          ? "several of the copy's parameters have this name; it follows the next save."
                          : "the copy has no parameter of this name; it follows the next save.");
@@ -879,7 +882,7 @@ void ParameterFollower::apply (const TrackChainEntry& entry, size_t row, const s
         }
         else if (outcome == PlaceOutcome::unplaced)
         {
-            noteRow (*state, entry, row, told,
+            noteRow (*state, rowText, trackName, told,
                      dawWordOf (chains) + " shows " + told.text +
                          ", and no position of the copy shows that; it follows the next save.");
             continue;
@@ -890,14 +893,14 @@ void ParameterFollower::apply (const TrackChainEntry& entry, size_t row, const s
     }
 }
 
-void ParameterFollower::noteRow (PluginCopyState& state, const TrackChainEntry& entry, size_t row,
+void ParameterFollower::noteRow (PluginCopyState& state, const juce::String& rowText, const juce::String& trackName,
                                  const LiveParamRow& told, const juce::String& note)
 {
     if (state.notedNames.contains (told.name) || state.notedNames.size() >= maxNotedNames)
         return;
 
     state.notedNames.add (told.name);
-    juce::Logger::writeToLog ("TOLVEN: " + entry.rows[row].text + " on " + entry.ref.name + ", \"" + told.name +
+    juce::Logger::writeToLog ("TOLVEN: " + rowText + " on " + trackName + ", \"" + told.name +
                               "\": " + note);
 }
 
@@ -1149,9 +1152,11 @@ void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
 
     if (answer.ok)
     {
+        // The copy's code may close the entry while it takes the values.
+        const auto ref = entry.ref;
         apply (entry, found->row, withoutMidiCcRows (answer.rows), true, nullptr, false);
 
-        if (askNextPage (answer, entry.ref, state->askedAt, false))
+        if (askNextPage (answer, ref, state->askedAt, false))
             return;
     }
 
@@ -1267,13 +1272,18 @@ void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& ch
             const auto& entry = *found->entry;
             auto* state = pluginCopyState (entry, found->row);
             const auto sample = device.first && state != nullptr ? sampleToldIds (*state, rows) : std::vector<ToldSample>();
+            // The copy's code may close the entry, or change the kept sets, while it takes the values.
+            const auto copy = entry.rows[found->row].slot;
+            const auto fileTime = entry.fileTime;
+            const auto trackName = entry.ref.name;
             juce::StringArray firstChanges;
             apply (entry, found->row, rows, false, device.first ? &firstChanges : nullptr, false);
 
-            const auto copy = entry.rows[found->row].slot;
+            if (kept != nullptr)
+                kept = keptValuesOf (change.id, change.index, change.isReturn, device.name, device.nth);
 
             if (kept != nullptr && copy != nullptr)
-                kept->markApplied (copy, entry.fileTime);
+                kept->markApplied (copy, fileTime);
 
             if (!device.first)
             {
@@ -1281,10 +1291,10 @@ void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& ch
                 continue;
             }
 
-            juce::Logger::writeToLog ("TOLVEN: " + device.name + " on " + entry.ref.name + " takes " +
+            juce::Logger::writeToLog ("TOLVEN: " + device.name + " on " + trackName + " takes " +
                                       juce::String ((int)rows.size()) + " first values its DAW told" +
                                       setSummary (firstChanges, (int)rows.size()));
-            logToldSample (device.name, entry.ref.name, sample);
+            logToldSample (device.name, trackName, sample);
 
             if (kept != nullptr && copy != nullptr)
                 watchResend (*kept, copy);

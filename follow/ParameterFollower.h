@@ -284,8 +284,8 @@ private:
     double tempoForLive (const TrackChainEntry& entry) const;
     double tempoForMapping (const TrackChainEntry& entry) const;
 
-    void noteRow (PluginCopyState& state, const TrackChainEntry& entry, size_t row, const LiveParamRow& told,
-                  const juce::String& note);
+    void noteRow (PluginCopyState& state, const juce::String& rowText, const juce::String& trackName,
+                  const LiveParamRow& told, const juce::String& note);
     void noteFollowedValues (const juce::String& device, const std::vector<LiveParamRow>& rows);
     void writeFollowedLine (FollowedLine& line);
     std::vector<ToldSample> sampleToldIds (const PluginCopyState& state, const std::vector<LiveParamRow>& rows) const;
@@ -316,6 +316,7 @@ private:
                                      const NativeParamMemory& memory);
 
     // Kept values and the re-send watch.
+    EarlyValues* keptValuesOf (const juce::String& trackId, int index, bool isReturn, const juce::String& device, int nth);
     EarlyValues* keepEarlyValues (const juce::String& trackId, int index, bool isReturn, const juce::String& device,
                                   int nth, const std::vector<LiveParamRow>& rows);
     void applyEarlyValues();

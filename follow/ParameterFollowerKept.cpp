@@ -85,6 +85,19 @@ std::optional<ParameterFollower::FoundRow> ParameterFollower::findPluginRow (con
     return std::nullopt;
 }
 
+ParameterFollower::EarlyValues* ParameterFollower::keptValuesOf (const juce::String& trackId, int index, bool isReturn,
+                                                                 const juce::String& device, int nth)
+{
+    EarlyValues* kept = nullptr;
+
+    for (auto& values : earlyValues)
+        if (values.trackId == trackId && values.trackIndex == index && values.isReturn == isReturn &&
+            values.device == device && values.nth == nth)
+            kept = &values;
+
+    return kept;
+}
+
 ParameterFollower::EarlyValues* ParameterFollower::keepEarlyValues (const juce::String& trackId, int index,
                                                                     bool isReturn, const juce::String& device, int nth,
                                                                     const std::vector<LiveParamRow>& rows)
@@ -94,12 +107,7 @@ ParameterFollower::EarlyValues* ParameterFollower::keepEarlyValues (const juce::
 
     dropOldEarlyValues();
 
-    EarlyValues* kept = nullptr;
-
-    for (auto& values : earlyValues)
-        if (values.trackId == trackId && values.trackIndex == index && values.isReturn == isReturn &&
-            values.device == device && values.nth == nth)
-            kept = &values;
+    auto* kept = keptValuesOf (trackId, index, isReturn, device, nth);
 
     if (kept == nullptr)
     {
@@ -177,12 +185,26 @@ void ParameterFollower::applyEarlyValues()
             // A copy of the rows: apply may reach code that changes the kept sets.
             const auto rows = kept.rows;
             const auto device = kept.device;
+            const auto key = std::make_tuple (kept.trackId, kept.trackIndex, kept.isReturn, kept.nth);
+            const auto trackName = entry.ref.name;
             apply (entry, found->row, rows, false, &changes, false);
-            juce::Logger::writeToLog ("TOLVEN: " + device + " on " + entry.ref.name + " takes the " +
+            juce::Logger::writeToLog ("TOLVEN: " + device + " on " + trackName + " takes the " +
                                       juce::String ((int)rowCount) + valuesWord (rowCount) +
                                       " its DAW told after the project was saved" + setSummary (changes, (int)rowCount));
-            logToldSample (device, entry.ref.name, sample);
-            watchResend (earlyValues[i], copy);
+            logToldSample (device, trackName, sample);
+            auto* same = keptValuesOf (std::get<0> (key), std::get<1> (key), std::get<2> (key), device, std::get<3> (key));
+
+            if (same != nullptr)
+            {
+                watchResend (*same, copy);
+                same->markApplied (copy, fileTime);
+            }
+
+            // The copy's code took sets away or moved them: the walk starts again, past those given.
+            if (same == nullptr || i >= earlyValues.size() || same != &earlyValues[i])
+                i = (size_t)-1;
+
+            continue;
         }
         else
             juce::Logger::writeToLog ("TOLVEN: " + kept.device + " on " + entry.ref.name +
@@ -271,6 +293,10 @@ void ParameterFollower::resendTick()
         const auto& entry = *found->entry;
         const auto trackName = entry.ref.name;
         apply (entry, found->row, rows, true, &changes, sendAgain);
+
+        // The copy's code may have run this tick again, which dropped watches.
+        if (i >= resendWatch.size() || resendWatch[i].copy.lock() != copy)
+            continue;
 
         auto& same = resendWatch[i];
 

@@ -724,17 +724,31 @@ juce::String pathOfFileUrl (const juce::String& url)
 }
 
 juce::Array<juce::File> readRecentList (const juce::Array<juce::File>& listFiles, ProjectKind kind,
-                                        const ProjectWatch::StopTest& stop, juce::File* listFile)
+                                        const ProjectWatch::StopTest& stop, juce::File* listFile, juce::Time* listTime)
 {
     juce::File newest;
+    juce::Time newestTime;
 
+    // The time is taken before the read: a list rewritten meanwhile counts as not read yet.
     for (const auto& file : listFiles)
-        if (file.existsAsFile() &&
-            (newest == juce::File() || file.getLastModificationTime() > newest.getLastModificationTime()))
+    {
+        if (!file.existsAsFile())
+            continue;
+
+        const auto time = file.getLastModificationTime();
+
+        if (newest == juce::File() || time > newestTime)
+        {
             newest = file;
+            newestTime = time;
+        }
+    }
 
     if (listFile != nullptr)
         *listFile = newest;
+
+    if (listTime != nullptr)
+        *listTime = newestTime;
 
     juce::Array<juce::File> found;
 
@@ -769,13 +783,13 @@ ProjectWatch::LookResult findProject (const juce::Array<juce::File>& folders, co
                                       ProjectKind kind, const ProjectWatch::StopTest& stop)
 {
     juce::File listFile;
-    const auto recent = readRecentList (lists, kind, stop, &listFile);
+    juce::Time listTime;
+    const auto recent = readRecentList (lists, kind, stop, &listFile, &listTime);
 
     if (recent.isEmpty())
         return newestProjectFile (folders, kind, stop);
 
-    ProjectWatch::LookResult candidate{recent.getFirst(), projectModificationTime (recent.getFirst()), true,
-                                       listFile.getLastModificationTime()};
+    ProjectWatch::LookResult candidate{recent.getFirst(), projectModificationTime (recent.getFirst()), true, listTime};
 
     if (!listFile.getFileName().equalsIgnoreCase ("Defaults.xml"))
         return candidate;

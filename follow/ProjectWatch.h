@@ -188,9 +188,11 @@ juce::String pathOfFileUrl (const juce::String& url);
 bool isNetworkPath (const juce::String& path);
 
 /** The DAW's recent list: of the list files, the newest one's entries of the kind that are
-    there, in its order, each once; with the list file it came from. */
+    there, in its order, each once; with the list file it came from and that file's time as it
+    was before the read. */
 juce::Array<juce::File> readRecentList (const juce::Array<juce::File>& listFiles, ProjectKind kind,
-                                        const ProjectWatch::StopTest& stop, juce::File* listFile = nullptr);
+                                        const ProjectWatch::StopTest& stop, juce::File* listFile = nullptr,
+                                        juce::Time* listTime = nullptr);
 
 /** One look's search: the recent list's first entry (for Cubase outweighed by a newer file in
     the folders of its entries), else the newest file in the folders. */

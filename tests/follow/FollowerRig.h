@@ -36,6 +36,21 @@ struct FollowerLog : juce::Logger
 
 /** A parameter follower on a chain model whose rows hold real copies of "Halverin Test Gain",
     opened the way the chain model opens stored copies, under a clock the test drives. */
+/** Stands for a copy whose code, while it takes a value, runs a loop of its own in which posted
+    calls change the chains: the call runs at the next change of the parameter it listens to. */
+struct RunsCodeOnChange : juce::AudioProcessorParameter::Listener
+{
+    std::function<void()> once;
+
+    void parameterValueChanged (int, float) override
+    {
+        if (auto call = std::exchange (once, nullptr))
+            call();
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+};
+
 class FollowerRig : public ::testing::Test
 {
 protected:

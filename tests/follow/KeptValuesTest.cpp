@@ -41,6 +41,43 @@ protected:
 };
 } // namespace
 
+TEST_F (EarlyValues, ACopyWhoseTrackClosesOrIsReadAgainWhileItTakesThemIsNamedAsItWas)
+{
+    const auto vocals = track ("Vocals", 1, "7");
+    follower->takeParamChanges ({changeOf (vocals, "Halverin Test Gain", {gainRow (0.4)}, true)});
+    savedAt (60000);
+
+    for (const bool readAgain : {false, true})
+    {
+        log.lines.clear();
+        auto& entry = putGain (vocals);
+        test::RunsCodeOnChange copyCode;
+        // As the session's listener does, the follower hears of the change at once.
+        copyCode.once = [&]
+        {
+            if (readAgain)
+                putGain (vocals);
+            else
+                chains->closeTrack (vocals);
+
+            follower->chainsChanged();
+        };
+        parameterNamed (entry.rows[0], "Gain")->addListener (&copyCode);
+        follower->chainsChanged();
+
+        const auto* again = chains->entryFor (vocals);
+        ASSERT_EQ (again != nullptr, readAgain);
+
+        if (readAgain)
+        {
+            EXPECT_NEAR (parameterNamed (again->rows[0], "Gain")->getValue(), 0.4f, 1.0e-6f);
+        }
+
+        EXPECT_EQ (log.starting ("TOLVEN: Halverin Test Gain on Vocals takes the 1 value").size(), readAgain ? 2 : 1)
+            << log.lines.joinIntoString ("\n");
+    }
+}
+
 TEST_F (EarlyValues, ValuesBeforeTheCopyAreKeptMergedByKeyAndGivenOnceLoaded)
 {
     const auto vocals = track ("Vocals", 1, "7");

@@ -144,6 +144,42 @@ TEST_F (ApplyToldValues, RowsThatAreSkippedOrNotedOnce)
     EXPECT_EQ (log.starting ("TOLVEN: Halverin Test Gain on Vocals, ").size(), 12);
 }
 
+TEST_F (ApplyToldValues, ATrackThatClosesWhileTheCopyTakesAValueIsNamedAsItWas)
+{
+    chains->dawName = "REAPER";
+    const auto gainId = idOf (*parameterNamed (putGain (track()).rows[0], "Gain"));
+
+    for (const bool first : {false, true})
+    {
+        auto& entry = putGain (track());
+        auto* gain = parameterNamed (entry.rows[0], "Gain");
+        test::RunsCodeOnChange copyCode;
+        copyCode.once = [this] { chains->closeTrack (track()); };
+        gain->addListener (&copyCode);
+        log.lines.clear();
+
+        if (first)
+            follower->takeParamChanges (
+                {changeOf (track(), "Halverin Test Gain", {byId (gainId, 0.7), byText ("Knob", 0.5, 0.0, 1.0, "1")}, true)});
+        else
+            follower->apply (entry, 0, {byId (gainId, 0.7), byText ("Knob", 0.5, 0.0, 1.0, "1")}, false, nullptr, false);
+
+        EXPECT_EQ (chains->entryFor (track()), nullptr);
+        const auto said = log.starting ("TOLVEN: Halverin Test Gain on ");
+        ASSERT_EQ (said.size(), first ? 3 : 1) << said.joinIntoString ("\n");
+        EXPECT_EQ (said[0], "TOLVEN: Halverin Test Gain on Vocals, \"Knob\": the copy has no parameter of this name; it "
+                            "follows the next save.");
+
+        if (first)
+        {
+            EXPECT_TRUE (said[1].startsWith ("TOLVEN: Halverin Test Gain on Vocals takes 2 first values its DAW told: 1 set "
+                                             "(Gain "))
+                << said[1];
+            EXPECT_TRUE (said[2].startsWith ("TOLVEN: Halverin Test Gain on Vocals, told: ")) << said[2];
+        }
+    }
+}
+
 TEST_F (ApplyToldValues, ADeviceByNameMatchesEvenRowsWithIdsOnlyByTheirExactName)
 {
     auto device = plugInDevice();

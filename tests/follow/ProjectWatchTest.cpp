@@ -410,6 +410,21 @@ TEST_F (ProjectWatchFiles, CubaseTakesANewerFileBesideItsRecentEntries)
     EXPECT_EQ (findProject ({root.getChildFile ("Projects")}, {stale}, ProjectKind::Cubase, {}).file, listed);
 }
 
+TEST_F (ProjectWatchFiles, AListRewrittenDuringTheLookKeepsTheTimeItWasReadAt)
+{
+    const auto song = writeFile (root.getChildFile ("Songs/A.song"), "x", t0);
+    const auto list = writeFile (root.getChildFile ("RecentDocuments.settings"),
+                                 "<Settings><Attributes url=\"file://" + song.getFullPathName() + "\"/></Settings>",
+                                 t0 + 1000);
+
+    // The DAW writes its list again while the look goes through the paths it read.
+    const auto rewrite = [&list] { return !list.setLastModificationTime (juce::Time (t0 + 60000)); };
+    const auto found = findProject ({}, {list}, ProjectKind::StudioOneSong, rewrite);
+
+    EXPECT_EQ (found.file, song);
+    EXPECT_EQ (found.listModified, juce::Time (t0 + 1000)) << "what was read, not the list written since";
+}
+
 TEST_F (ProjectWatchFiles, NewerLookResult)
 {
     const auto inUse = writeFile (root.getChildFile ("a.cpr"), "x", t0);
