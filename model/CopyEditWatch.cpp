@@ -83,8 +83,8 @@ CopyEditWatch::OwnChange::OwnChange (CopyEditWatch* watchToUse) noexcept : watch
 
 CopyEditWatch::OwnChange::~OwnChange()
 {
-    if (watch != nullptr)
-        watch->endOwnChange();
+    if (auto* still = watch.get())
+        still->endOwnChange();
 }
 
 } // namespace quorlin::tolven

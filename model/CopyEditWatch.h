@@ -31,7 +31,8 @@ public:
     void beginOwnChange() noexcept;
     void endOwnChange() noexcept;
 
-    /** Ends an own change when it goes, also on failure; a null watch is left alone. */
+    /** Ends an own change when it goes, also on failure; a null watch is left alone, and so is
+        one that went meanwhile (the copy's code may close its track). Message thread. */
     class OwnChange
     {
     public:
@@ -39,7 +40,7 @@ public:
         ~OwnChange();
 
     private:
-        CopyEditWatch* watch;
+        juce::WeakReference<CopyEditWatch> watch;
         JUCE_DECLARE_NON_COPYABLE (OwnChange)
     };
 
@@ -65,6 +66,7 @@ private:
     std::atomic<juce::uint32> quietUntil{0};
     std::atomic<bool> edited{false};
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (CopyEditWatch)
     JUCE_DECLARE_NON_COPYABLE (CopyEditWatch)
 };
 
