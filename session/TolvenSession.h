@@ -955,6 +955,11 @@ private:
     bool engineHolds (const std::vector<std::shared_ptr<MonitorLane>>& chains,
                       const std::vector<std::shared_ptr<MonitorReturn>>& returnsIn,
                       const std::vector<LaneSend>& sendsIn) const;
+    /** Builds the sends for the lanes; false when a send's plug-in opening meanwhile let the lanes
+        change or another set be built, so what was built here is out of date. */
+    bool buildSendsForLanes (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                             std::vector<std::shared_ptr<MonitorReturn>>& returnsOut, std::vector<LaneSend>& sendsOut);
+    uint32_t sendBuilds = 0;
     void openNow();
     void answerMicrophone (bool granted, juce::int64 askedAt);
     void scheduleRelease();

@@ -185,7 +185,12 @@ void TolvenSession::applyChainsToEngine (const std::vector<std::shared_ptr<Monit
 {
     std::vector<std::shared_ptr<MonitorReturn>> returnsOut;
     std::vector<LaneSend> sendsOut;
-    buildSendsAndReturns (chains, returnsOut, sendsOut);
+
+    if (!buildSendsForLanes (chains, returnsOut, sendsOut))
+    {
+        updateLaneChains();
+        return;
+    }
 
     if (engineHolds (chains, returnsOut, sendsOut))
         return;
@@ -243,10 +248,32 @@ void TolvenSession::pushChainsToEngine()
 
     std::vector<std::shared_ptr<MonitorReturn>> returnsOut;
     std::vector<LaneSend> sendsOut;
+
+    if (!buildSendsForLanes (chains, returnsOut, sendsOut))
+        pushChainsToEngine();
+    else if (!engineHolds (chains, returnsOut, sendsOut))
+        monitorEngine.setChains (chains, std::move (returnsOut), std::move (sendsOut));
+}
+
+bool TolvenSession::buildSendsForLanes (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                                        std::vector<std::shared_ptr<MonitorReturn>>& returnsOut,
+                                        std::vector<LaneSend>& sendsOut)
+{
+    // A send's plug-in opened here runs its code, whose message loop may disarm tracks, stop the
+    // engine or hand over a set of its own. Handed over after that, these lanes would play on.
+    // Each send opens once, so building again ends.
+    const auto build = ++sendBuilds;
     buildSendsAndReturns (chains, returnsOut, sendsOut);
 
-    if (!engineHolds (chains, returnsOut, sendsOut))
-        monitorEngine.setChains (chains, std::move (returnsOut), std::move (sendsOut));
+    if (build != sendBuilds)
+        return false;
+
+    return std::all_of (chains.begin(), chains.end(),
+                        [this] (const std::shared_ptr<MonitorLane>& chain)
+                        {
+                            return std::any_of (lanes.begin(), lanes.end(),
+                                                [&] (const Lane& lane) { return lane.monitorLane == chain; });
+                        });
 }
 
 bool TolvenSession::engineHolds (const std::vector<std::shared_ptr<MonitorLane>>& chains,

@@ -316,3 +316,47 @@ TEST_F (OwnSendsTest, ASendAddedWhileAPlugInOpensForAFourthLeavesNoRoomForIt)
     EXPECT_EQ (session->ownSends().size(), 4u);
     EXPECT_FALSE (test::pythonJson (sendsFile()).contains ("Halverin Test Gain"));
 }
+
+TEST_F (OwnSendsTest, ATrackDisarmedWhileASendsPlugInOpensIsNotHeard)
+{
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    session.reset();
+    session = std::make_unique<TolvenSession> (rig.sourceSetup());
+
+    // The send's plug-in opens as the armed track starts to play; the track is disarmed meanwhile.
+    {
+        const CallOnLogLine disarm (gainOpens, [this] { rig.arm (*session, {}); });
+        armVocal();
+    }
+
+    EXPECT_TRUE (session->engine().lanes().empty()) << "the disarmed track plays on";
+    EXPECT_TRUE (session->playingTrackRefs().empty());
+
+    // Armed again, it plays through the send that opened meanwhile.
+    const CallOnLogLine none (gainOpens, [] { FAIL() << "the send's plug-in opened twice"; });
+    armVocal();
+    ASSERT_EQ (session->engine().lanes().size(), 1u);
+    juce::String name;
+    EXPECT_NE (session->ownSendEditor (0, name), nullptr);
+    EXPECT_FALSE (session->ownSends()[0].failed);
+}
+
+TEST_F (OwnSendsTest, ATrackDisarmedWhileASendSwitchedOnOpensIsNotHeard)
+{
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    session->setOwnSendOn (0, false);
+    session.reset();
+    session = std::make_unique<TolvenSession> (rig.sourceSetup());
+    armVocal();
+    ASSERT_EQ (session->engine().lanes().size(), 1u);
+
+    {
+        const CallOnLogLine disarm (gainOpens, [this] { rig.arm (*session, {}); });
+        session->setOwnSendOn (0, true);
+    }
+
+    EXPECT_TRUE (session->engine().lanes().empty()) << "the disarmed track plays on";
+    EXPECT_TRUE (session->engine().sends().empty());
+}
