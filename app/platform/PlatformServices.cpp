@@ -105,6 +105,11 @@ bool platformStartsHidden()
     return false;
 }
 
+bool trayShowsItems()
+{
+    return X11Display::available() && X11Display::trayHostPresent();
+}
+
 bool platformQuitAsksFirst()
 {
     return false;

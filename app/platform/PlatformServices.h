@@ -53,6 +53,9 @@ bool prefersReducedMotion();
 /** Whether the program starts with its window closed on this platform. */
 bool platformStartsHidden();
 
+/** Whether the desktop has a tray that shows the program's item now. */
+bool trayShowsItems();
+
 /** Whether a quit that the system asks for is first put to the controller. */
 bool platformQuitAsksFirst();
 

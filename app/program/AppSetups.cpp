@@ -79,7 +79,8 @@ TolvenFollow::Options defaultFollowOptions()
     return options;
 }
 
-StartWindow startWindowFor (const juce::String& commandLine, bool platformStartsHidden, bool userClosedWindow)
+StartWindow startWindowFor (const juce::String& commandLine, bool platformStartsHidden, bool userClosedWindow,
+                            bool trayShowsItems)
 {
     if (platform::asksForAudioSettings (commandLine))
         return StartWindow::settingsPage;
@@ -88,7 +89,7 @@ StartWindow startWindowFor (const juce::String& commandLine, bool platformStarts
     if (commandLine.contains ("--with-daw") || platformStartsHidden)
         return StartWindow::withDaw;
 
-    return userClosedWindow ? StartWindow::inTray : StartWindow::shown;
+    return userClosedWindow && trayShowsItems ? StartWindow::inTray : StartWindow::shown;
 }
 
 bool isTestBuild()

@@ -26,7 +26,8 @@ int ptslPortSwitch();
 TolvenFollow::Options defaultFollowOptions();
 
 /** How the window starts: the settings page, closed until the DAW is followed, shown, or
-    left in the tray because the user closed it at the end of the last run. */
+    left in the tray because the user closed it at the end of the last run (shown where no
+    tray shows the item: the program would start out of the user's reach). */
 enum class StartWindow
 {
     settingsPage,
@@ -35,7 +36,8 @@ enum class StartWindow
     inTray
 };
 
-StartWindow startWindowFor (const juce::String& commandLine, bool platformStartsHidden, bool userClosedWindow);
+StartWindow startWindowFor (const juce::String& commandLine, bool platformStartsHidden, bool userClosedWindow,
+                            bool trayShowsItems);
 
 /** The controller's setup; realProgram is false for a controller built only to report. The
     DAW-script rules read the running program's command line and executable. */

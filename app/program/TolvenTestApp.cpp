@@ -147,7 +147,8 @@ namespace
                         controller->showWindow (true);
                 });
 
-            switch (startWindowFor (commandLine, platform::platformStartsHidden(), controller->windowClosedByUser()))
+            switch (startWindowFor (commandLine, platform::platformStartsHidden(), controller->windowClosedByUser(),
+                                    platform::trayShowsItems()))
             {
             case StartWindow::settingsPage:
                 controller->openSettings();

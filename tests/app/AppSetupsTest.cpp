@@ -138,22 +138,27 @@ TEST (StartWindow, DecisionFollowsTheCommandLineThenTheLastRun)
     struct Case
     {
         const char* commandLine;
-        bool startsHidden, closedByUser;
+        bool startsHidden, closedByUser, trayShows;
         StartWindow expected;
     };
 
     const Case cases[] = {
-        {"", false, false, StartWindow::shown},
-        {"", false, true, StartWindow::inTray},
-        {"", true, false, StartWindow::withDaw},
-        {"--with-daw", false, false, StartWindow::withDaw},
-        {"--xyz--with-daw", false, false, StartWindow::withDaw},
-        {"--settings audio --with-daw", false, true, StartWindow::settingsPage},
-        {"--settings=audio", false, true, StartWindow::settingsPage},
-        {"--settings", false, false, StartWindow::shown},
-        {"--settings", false, true, StartWindow::inTray},
+        {"", false, false, true, StartWindow::shown},
+        {"", false, true, true, StartWindow::inTray},
+        {"", true, false, true, StartWindow::withDaw},
+        {"--with-daw", false, false, true, StartWindow::withDaw},
+        {"--xyz--with-daw", false, false, true, StartWindow::withDaw},
+        {"--settings audio --with-daw", false, true, true, StartWindow::settingsPage},
+        {"--settings=audio", false, true, true, StartWindow::settingsPage},
+        {"--settings", false, false, true, StartWindow::shown},
+        {"--settings", false, true, true, StartWindow::inTray},
+        // Without a tray the program would start where the user can't reach it.
+        {"", false, true, false, StartWindow::shown},
+        {"--settings", false, true, false, StartWindow::shown},
+        {"--with-daw", false, true, false, StartWindow::withDaw},
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (startWindowFor (c.commandLine, c.startsHidden, c.closedByUser), c.expected) << c.commandLine;
+        EXPECT_EQ (startWindowFor (c.commandLine, c.startsHidden, c.closedByUser, c.trayShows), c.expected)
+            << c.commandLine << (c.trayShows ? "" : " (no tray)");
 }

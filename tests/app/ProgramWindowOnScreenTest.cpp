@@ -477,6 +477,54 @@ TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRunsAndItsMenusQuitRowEnd
     EXPECT_EQ (exitCode, 0) << "the menu's Quit row didn't end the program";
 }
 
+// A window the user closed at the last quit stays closed where a tray holds the program's item,
+// and opens where no tray does: there the program would start out of the user's reach.
+TEST_F (ProgramOnScreen, AWindowClosedAtTheLastQuitOpensAgainWhereNoTrayHoldsTheItem)
+{
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const UsingDisplay using_ (display.name);
+    home.dataFolder().createDirectory();
+    // The main window is the wide one, whatever else of the program carries its name.
+    const auto mainWindowNow = [] (const ChildProgram& halverin, int timeoutMs)
+    {
+        return test::findProgramWindow (
+            (int)halverin.processId(), timeoutMs, [] (const juce::String& info)
+            { return info.contains ("IsViewable") && test::windowInfoNumber (info, "Width:") > 100; });
+    };
+
+    ASSERT_TRUE (windowFile.replaceWithText ("{\"windowClosed\": true}"));
+    {
+        ChildProgram halverin (program, {}, display.environment (home));
+        ASSERT_TRUE (halverin.start());
+        EXPECT_TRUE (mainWindowNow (halverin, 20000).isNotEmpty()) << log();
+        halverin.askToQuit();
+        EXPECT_EQ (halverin.waitForExit (20000), 0);
+    }
+
+    ASSERT_TRUE (windowFile.replaceWithText ("{\"windowClosed\": true}"));
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    {
+        test::OnScreenDisplay screen;
+        ASSERT_TRUE (screen.isOpen());
+        screen.makeTrayHost ({1080, 8, 192, 32}, juce::Colour (0xff1e2024), 24);
+        ChildProgram halverin (program, {}, display.environment (home));
+        ASSERT_TRUE (halverin.start());
+        // The item docks after the start chose its window: a window it opened is mapped by then.
+        EXPECT_TRUE (test::waitUntil (
+            [&]
+            {
+                screen.serve();
+                return screen.dockedIcons() == 1;
+            },
+            25000));
+        EXPECT_TRUE (mainWindowNow (halverin, 0).isEmpty());
+        halverin.askToQuit();
+        EXPECT_EQ (halverin.waitForExit (20000), 0);
+    }
+    XSetErrorHandler (previousHandler);
+}
+
 // On a server of its own, where no window manager ever ran: the program itself must make the
 // close protocol's atoms before its window is made, or it never hears the close.
 TEST_F (WindowSettingsOnScreen, AStartAndQuitKeepTheRecordAndAClosedWindowIsRemembered)
