@@ -1120,6 +1120,45 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileItsCopyTakesItsDawValuesBackIsLeft
     EXPECT_NEAR (gainOf (copy), 0.5f, 1e-4f) << "the copy took the values all the same";
 }
 
+// A save the DAW makes while the copy takes its values back puts a device before it: the copy,
+// now on the next row, has its DAW values again and says so.
+TEST_F (TrackChainsLoadTest, ACopyMovedByASaveWhileItTakesItsDawValuesBackHasThemAgain)
+{
+    auto saving = std::make_shared<bool> (false);
+    setup.replacementStateGiver = [this, saving] (juce::AudioPluginInstance& plugin, const ChainDevice& device)
+    {
+        const auto took = giveDeviceState (plugin, device);
+
+        if (std::exchange (*saving, false))
+            saveAgain ({liveDevice ("Utility"), gainDevice (0.5f)});
+
+        return took;
+    };
+    readsAs ({gainDevice (0.5f)});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->loadedCopies().size(), 1u);
+    const auto copy = entry->loadedCopies().front();
+    copy->getProcessor().getParameters()[0]->setValue (0.9f);
+    auto* watch = chains->copyEditWatchOf (copy.get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+
+    TimedLog log;
+    *saving = true;
+    EXPECT_TRUE (chains->copyBackToDaw (vocals(), 0));
+    EXPECT_FALSE (*saving);
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    ASSERT_EQ (entry->rows[1].slot, copy) << "the save's reload kept the copy, one row down";
+    EXPECT_NEAR (gainOf (copy), 0.5f, 1e-4f);
+    EXPECT_FALSE (chains->wasCopyEdited (copy));
+    EXPECT_EQ (log.starting ("HALVERIN: Halverin Test Gain on Vocals has Live's values again").size(), 1u)
+        << log.lines.joinIntoString ("\n");
+}
+
 // A plug-in the user put in a stock device's place that the crash guard left out opens on Retry,
 // though its row plays on through the reload. Opening it runs its code, which may run a message
 // loop of its own (the very prompt that crashed it, say): a row switched off meanwhile stays off.
