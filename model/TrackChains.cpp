@@ -1261,6 +1261,11 @@ void TrackChains::retryPlugin (const juce::String& pluginKey)
             entry->rereadWanted = true;
     }
 
+    // A load under way made its rows before the guard let the plug-in in: read once it ends.
+    if (job != nullptr && std::any_of (job->rows.begin(), job->rows.end(), triedAgain))
+        if (auto* loading = entryFor (job->ref))
+            loading->rereadWanted = true;
+
     pump();
 }
 

@@ -1221,6 +1221,48 @@ TEST_F (TrackChainsLoadTest, ALeftOutPlugInInADevicesPlaceOpensOnRetryAndARowSwi
     EXPECT_TRUE (ownComp->isOff());
 }
 
+// Tried again while its track's first load goes on, a plug-in that load already left out opens
+// once the load ends.
+TEST_F (TrackChainsLoadTest, APlugInTriedAgainWhileItsTracksLoadGoesOnOpensOnceItEnds)
+{
+    const auto gainKey = classIdToHex (gainClass);
+    ChainDevice missing;
+    missing.kind = kindVst3;
+    missing.name = "Other Plug-in";
+    missing.classId = Vst3ClassId{1, 2, 3, 4};
+    readsAs ({gainDevice (0.5f), missing});
+
+    // Asked while the second device loads, after the first row was made.
+    auto retrying = std::make_shared<bool> (false);
+    setup.loadOptions = [this, retrying, gainKey, options = setup.loadOptions]
+    {
+        if (std::exchange (*retrying, false))
+            chains->retryPlugin (gainKey);
+
+        return options();
+    };
+    make();
+    chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+    chains->setKeptTracks ({vocals()});
+    *retrying = true;
+    chains->ensureEntry (vocals(), true);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this]
+        {
+            const auto* entry = chains->findEntry (vocals());
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && !entry->rereadWanted &&
+                   chains->currentJob() == nullptr;
+        },
+        30000));
+    EXPECT_FALSE (*retrying);
+
+    const auto* entry = chains->findEntry (vocals());
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_FALSE (entry->rows[0].leftOut);
+    ASSERT_NE (entry->rows[0].slot, nullptr);
+    EXPECT_NEAR (gainOf (entry->rows[0].slot), 0.5f, 1e-4f);
+}
+
 // The copies a save took off the track leave with their windows, which runs their code: a track
 // closed meanwhile ends its load there and is never told ready.
 TEST_F (TrackChainsLoadTest, ATrackClosedWhileTheCopiesASaveTookOffGoEndsItsLoadThere)
