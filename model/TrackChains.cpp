@@ -1130,16 +1130,20 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
     }
 
     // Armed, it is read afresh from state 0: a reread still wanted would read it once more.
-    entry.heldUntilArmed = true;
-    entry.heldPlugins = count;
+    // One armed while its copies went is read afresh at once, not held.
+    const bool held = !entry.loadFirst && !isKeptTrack (entry);
+    entry.heldUntilArmed = held;
+    entry.heldPlugins = held ? count : 0;
     entry.state = TrackChainEntry::toRead;
     entry.rereadWanted = false;
     entry.reloading = false;
     entry.loadedCount = 0;
     entry.toLoadCount = 0;
 
-    juce::Logger::writeToLog ("TOLVEN: holds " + juce::String (count) + " plug-in" + (count == 1 ? "" : "s") + " " +
-                              jobDescription().replace (selectedStateWords, heldStateWords));
+    if (held)
+        juce::Logger::writeToLog ("TOLVEN: holds " + juce::String (count) + " plug-in" + (count == 1 ? "" : "s") +
+                                  " " + jobDescription().replace (selectedStateWords, heldStateWords));
+
     return true;
 }
 

@@ -1263,6 +1263,39 @@ TEST_F (TrackChainsLoadTest, APlugInTriedAgainWhileItsTracksLoadGoesOnOpensOnceI
     EXPECT_NEAR (gainOf (entry->rows[0].slot), 0.5f, 1e-4f);
 }
 
+// The copies a save took off an unarmed track leave with their windows, which runs their code: a
+// track armed meanwhile is read again at once, not held, and counts as loaded once it is.
+TEST_F (TrackChainsLoadTest, ATrackArmedWhileTheCopiesOfItsHoldGoLoadsAndIsNotHeld)
+{
+    readsAs ({gainDevice (0.5f)});
+    make();
+    ASSERT_NE (loadVocals(), nullptr);
+
+    bool arming = true;
+    chains->onCopiesGone = [this, &arming] (const auto& closed)
+    {
+        gone.insert (gone.end(), closed.begin(), closed.end());
+
+        if (std::exchange (arming, false))
+            chains->ensureEntry (vocals(), true);
+    };
+
+    saveAgain ({gainDevice (0.5f), gainDevice (0.1f, "Lead Gain")});
+    EXPECT_FALSE (arming) << "the copies went";
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this]
+        {
+            const auto* entry = chains->findEntry (vocals());
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000));
+
+    const auto* entry = chains->findEntry (vocals());
+    EXPECT_FALSE (entry->heldUntilArmed);
+    EXPECT_EQ (entry->heldPlugins, 0);
+    EXPECT_EQ (entry->loadedCopies().size(), 2u);
+}
+
 // The copies a save took off the track leave with their windows, which runs their code: a track
 // closed meanwhile ends its load there and is never told ready.
 TEST_F (TrackChainsLoadTest, ATrackClosedWhileTheCopiesASaveTookOffGoEndsItsLoadThere)
