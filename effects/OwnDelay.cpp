@@ -254,6 +254,7 @@ void OwnDelay::takeSettings() noexcept
     feedbackLimit = delayFeedbackLimit (s, fs);
 
     DelayLineVoice voices[3];
+    const bool line3Played = line3On;
     line3On = delayLineVoices (s, voices) == 3;
     for (int i = 0; i < 3; ++i)
     {
@@ -269,6 +270,9 @@ void OwnDelay::takeSettings() noexcept
         }
     }
     line3Target = delayTimeInSamples (line3On ? s.line3Time : 1.0f, 1.0f, fs);
+    // A third line that comes on holds nothing to glide through: it starts at its time, as a new tap does.
+    if (line3On && !line3Played)
+        line3Now = line3Target;
 
     updateTaps();
 

@@ -99,6 +99,7 @@ void OwnEq::prepare (double rate) noexcept
         count = 0;
     redesign();
     reset();
+    restedDry = false;
 
     takeTargets();
     lowGain = {lowTarget, 0.0f};
@@ -251,7 +252,16 @@ void OwnEq::process (float* left, float* right, int n) noexcept
 
     const float m = limitedMix (settings.eqMix);
     if (passDryIfSilent (mix.now, m, left, right, n))
+    {
+        restedDry = true;
         return;
+    }
+    // Nothing of the wet side was heard through the rest: it starts again from silence.
+    if (restedDry)
+    {
+        reset();
+        restedDry = false;
+    }
 
     const float k = float (std::max (n, 1));
     lowGain.step = (lowTarget - lowGain.now) / k;

@@ -56,6 +56,8 @@ private:
     Ramp lowGain, midGain, highGain, mix, outputGain;
     float outputTarget = 1.0f;
     bool prepared = false;
+    // A mix-0 rest left the sections holding what they heard before it.
+    bool restedDry = false;
     EqBlock glided;
     bool gliding = false;
     float glideCoef = 0.0f;

@@ -172,6 +172,7 @@ void OwnModulation::reset() noexcept
     lfoPhase = 0.0;
     startApplied = false;
     clearStates();
+    statesOwner = -1;
     snapNext = true;
     inbox.forgetTaken();
 }
@@ -358,6 +359,7 @@ void OwnModulation::process (float* left, float* right, int n) noexcept
     if (passDryIfSilent (mixNow, m, left, right, n))
     {
         linesIdle = linesHolding != 0;
+        statesOwner = -1;
         return;
     }
     mixStep = (m - mixNow) / float (std::max (n, 1));
@@ -413,6 +415,13 @@ void OwnModulation::process (float* left, float* right, int n) noexcept
             std::fill (lines[line].begin(), lines[line].end(), 0.0f);
     linesHolding = writes;
     linesIdle = false;
+
+    // Filters that another path or mode left, or that stood still through a dry rest, hold sound
+    // from before: the path taking over starts them empty rather than replay it as a click.
+    const int owner = int (path) * 3 + d.mode;
+    if (owner != statesOwner)
+        clearStates();
+    statesOwner = owner;
 
     switch (path)
     {

@@ -147,6 +147,8 @@ private:
     // Bits of the lines the last played block wrote; idle once a dry rest left them standing.
     std::uint8_t linesHolding = 0;
     bool linesIdle = false;
+    // The path and mode whose filters the last played block ran; -1 after a reset or a dry rest.
+    int statesOwner = -1;
 
     // The shared LFO: its phase in cycles, and the phasor (sine left, cosine right) of the block.
     double lfoPhase = 0.0, lfoIncrement = 0.0, lfoSin = 0.0, lfoCos = 1.0, rotateSin = 0.0, rotateCos = 1.0;

@@ -187,6 +187,7 @@ void OwnSaturator::prepare (double rate) noexcept
     inbox.forgetTaken();
     inbox.take (settings);
     reset();
+    restedDry = false;
     takeDerivedValues();
     driveGain = {driveTarget, 0.0f};
     outputGain = {outputTarget, 0.0f};
@@ -336,7 +337,16 @@ void OwnSaturator::process (float* left, float* right, int n) noexcept
 
     const float m = limitedMix (settings);
     if (passDryIfSilent (mix.now, m, left, right, n))
+    {
+        restedDry = true;
         return;
+    }
+    // Nothing of the wet side was heard through the rest: it starts again from silence.
+    if (restedDry)
+    {
+        reset();
+        restedDry = false;
+    }
 
     const float k = float (std::max (n, 1));
     mix.step = (m - mix.now) / k;

@@ -54,6 +54,8 @@ private:
     float toneState[2]{}, dcLastIn[2]{}, dcLastOut[2]{};
     Ramp driveGain, outputGain, mix;
     bool prepared = false, toneOn = false;
+    // A mix-0 rest left the filters holding what they heard before it.
+    bool restedDry = false;
     float driveTarget = 1.0f, outputTarget = 1.0f;
 
     BiquadSection preHighPass[2], preLowPass;

@@ -305,7 +305,9 @@ bool TolvenFollow::recentlyConnected() const
 
 juce::String TolvenFollow::flNoArmedTrackText() const
 {
-    if (controllerLink == nullptr || !controllerLink->daw().unarmsWithoutInput || state != LiveLinkState::connected)
+    // Only the script tells FL's arms; a script gone quiet leaves no word of what FL dropped.
+    if (controllerLink == nullptr || !controllerLink->daw().unarmsWithoutInput || state != LiveLinkState::connected ||
+        !controllerLink->scriptAnswering())
         return {};
 
     if (pendingUnarmedSince == 0 || !planTracks.empty() || lastReport.armedCount > 0)

@@ -580,12 +580,31 @@ void TrackChains::keepEntryStandInStates (TrackChainEntry& entry)
     if (entry.ref.isReturn && entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr &&
         entry.returnStandInKey.isNotEmpty())
     {
-        keepStandInState (returnStandIns, entry.ref.projectFile, entry.returnStandInKey,
-                          stateOf (*entry.returnStandIn->slot));
+        keepCopyState (returnStandIns, entry.ref.projectFile, entry.returnStandInKey, entry.returnStandIn->slot);
         return;
     }
 
     keepRowStandInStates (entry);
+}
+
+void TrackChains::keepCopyState (StandInTable& table, const juce::File& projectFile, const juce::String& key,
+                                 const std::shared_ptr<MonitorSlot>& copy)
+{
+    // Held and copied: asked for its state, the copy's code may run a message loop of its own in
+    // which its row goes, and the user may put another plug-in under the same key.
+    const auto held = copy;
+    const auto file = projectFile;
+    const auto at = key;
+    const auto before = findStandIn (table, file, at);
+
+    if (held == nullptr || !before.has_value())
+        return;
+
+    const auto state = stateOf (*held);
+    const auto now = findStandIn (table, file, at);
+
+    if (now.has_value() && now->pluginClass == before->pluginClass && now->plugin == before->plugin)
+        keepStandInState (table, file, at, state);
 }
 
 void TrackChains::keepEveryEntrysStandInStates()
@@ -630,7 +649,7 @@ void TrackChains::keepRowStandInStates (TrackChainEntry& entry)
     const auto projectFile = entry.ref.projectFile;
 
     for (const auto& [key, copy] : copies)
-        keepStandInState (deviceStandIns, projectFile, key, stateOf (*copy));
+        keepCopyState (deviceStandIns, projectFile, key, copy);
 }
 
 // The job queue --------------------------------------------------------------------------
@@ -1111,16 +1130,20 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
     }
 
     // Armed, it is read afresh from state 0: a reread still wanted would read it once more.
-    entry.heldUntilArmed = true;
-    entry.heldPlugins = count;
+    // One armed while its copies went is read afresh at once, not held.
+    const bool held = !entry.loadFirst && !isKeptTrack (entry);
+    entry.heldUntilArmed = held;
+    entry.heldPlugins = held ? count : 0;
     entry.state = TrackChainEntry::toRead;
     entry.rereadWanted = false;
     entry.reloading = false;
     entry.loadedCount = 0;
     entry.toLoadCount = 0;
 
-    juce::Logger::writeToLog ("TOLVEN: holds " + juce::String (count) + " plug-in" + (count == 1 ? "" : "s") + " " +
-                              jobDescription().replace (selectedStateWords, heldStateWords));
+    if (held)
+        juce::Logger::writeToLog ("TOLVEN: holds " + juce::String (count) + " plug-in" + (count == 1 ? "" : "s") +
+                                  " " + jobDescription().replace (selectedStateWords, heldStateWords));
+
     return true;
 }
 
@@ -1260,6 +1283,11 @@ void TrackChains::retryPlugin (const juce::String& pluginKey)
             (entry->returnStandIn.has_value() && triedAgain (*entry->returnStandIn)))
             entry->rereadWanted = true;
     }
+
+    // A load under way made its rows before the guard let the plug-in in: read once it ends.
+    if (job != nullptr && std::any_of (job->rows.begin(), job->rows.end(), triedAgain))
+        if (auto* loading = entryFor (job->ref))
+            loading->rereadWanted = true;
 
     pump();
 }

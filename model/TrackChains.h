@@ -544,6 +544,10 @@ private:
     void keepEntryStandInStates (TrackChainEntry& entry);
     void keepEveryEntrysStandInStates();
     void keepRowStandInStates (TrackChainEntry& entry);
+    /** Keeps the copy's current state in its stored record, unless another plug-in took the
+        record over while the copy's code ran. */
+    void keepCopyState (StandInTable& table, const juce::File& projectFile, const juce::String& key,
+                        const std::shared_ptr<MonitorSlot>& copy);
     void startTickIfNeeded();
     /** closeEntry by the entry, once however often it is asked meanwhile; with keepRowStates,
         its rows' states are kept for its next load first. */

@@ -22,13 +22,6 @@ namespace
 {
     const juce::String addedKeyMark ("|+added#");
 
-    juce::MemoryBlock stateOf (const MonitorSlot& slot)
-    {
-        juce::MemoryBlock state;
-        slot.getProcessor().getStateInformation (state);
-        return state;
-    }
-
     StandIn standInOfClass (const juce::String& label, const InstalledVst3Class& installedClass)
     {
         return {label, installedClass.name, classIdToHex (installedClass.classId), installedClass.module, {}};
@@ -198,7 +191,7 @@ void TrackChains::keepAddedPluginState (TrackChainEntry& entry, int rowIndex)
     const auto& row = entry.rows[(size_t)rowIndex];
 
     if (row.addedKey.isNotEmpty() && row.slot != nullptr)
-        keepStandInState (deviceStandIns, entry.ref.projectFile, row.addedKey, stateOf (*row.slot));
+        keepCopyState (deviceStandIns, entry.ref.projectFile, row.addedKey, row.slot);
 }
 
 void TrackChains::keepOwnEffectSettings (TrackChainEntry& entry, int rowIndex)

@@ -555,8 +555,16 @@ bool TrackChains::copyBackToDaw (const TrackRef& ref, int rowIndex)
         took = giveSavedState (copy, saved);
     }
 
-    row = rowOf (ref, rowIndex, &entry);
-    watch = row != nullptr && row->slot == copy ? copyEditWatchOf (copy.get()) : nullptr;
+    // A reload that ran meanwhile may have moved the copy to another row.
+    entry = entryFor (ref);
+    row = nullptr;
+
+    if (entry != nullptr)
+        for (auto& candidate : entry->rows)
+            if (candidate.slot == copy)
+                row = &candidate;
+
+    watch = row != nullptr ? copyEditWatchOf (copy.get()) : nullptr;
 
     if (watch == nullptr)
         return false;

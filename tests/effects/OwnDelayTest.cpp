@@ -813,6 +813,30 @@ TEST (OwnDelay, ThirdLineComesBackEmpty)
     EXPECT_TRUE (std::all_of (after.left.begin(), after.left.end(), [] (float x) { return x == 0.0f; }));
 }
 
+// A third line switched on while the delay plays starts at its own time: gliding there from where
+// it stood, its first echoes would come early and slowed down.
+TEST (OwnDelay, ThirdLineSwitchedOnStartsAtItsTime)
+{
+    auto settings = wetOnly (10, 10, 0.0f);
+    settings.lines = true;
+    settings.outputLevel = 0.0f;
+    settings.wetLeft = settings.wetRight = 0.0f;
+    settings.line3Time = 0.0f;
+    auto delay = preparedDelay (settings);
+    Stereo before (4800);
+    play (*delay, before);
+
+    settings.line3Time = 50.0f;
+    delay->applySettings (settings);
+    Stereo after (4800);
+    after.left[0] = after.right[0] = 1.0f;
+    play (*delay, after);
+    const auto loudest = std::max_element (after.left.begin(), after.left.end(),
+                                           [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    EXPECT_EQ (loudest - after.left.begin(), 2400);
+    EXPECT_NEAR (*loudest, 0.5f, 1e-6f); // a centred line at half its level on each side
+}
+
 // The same when the delay plays another form for a while: the third line is kept empty there too,
 // so coming back to the lines form plays nothing the ring held a turn earlier.
 TEST (OwnDelay, ThirdLineComesBackEmptyAfterAnotherForm)

@@ -303,3 +303,33 @@ TEST (OwnEq, ThreeBandSwitchStartsTheOtherSideFromSilence)
         EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float x) { return x == 0.0f; }));
     }
 }
+
+// Through a rest at mix 0 nothing of the wet side is heard; coming back, the filters must not ring on
+// with what they held before the rest.
+TEST (OwnEq, ADryRestLeavesNothingToRingAfterIt)
+{
+    for (const bool threeBand : {false, true})
+    {
+        SCOPED_TRACE (threeBand ? "three bands" : "eight bands");
+        EqBlock block;
+        block.bands[0] = bandOf (3, 40.0f, 15.0f, 12.0f); // a narrow low bell rings long
+        block.low = 6.0f;
+        block.eq3 = threeBand;
+        OwnEq eq;
+        eq.applySettings (block);
+        eq.prepare (rate);
+
+        std::vector<float> loud (4000);
+        for (size_t i = 0; i < loud.size(); ++i)
+            loud[i] = float (0.9 * std::sin (2.0 * std::numbers::pi * 40.0 * double (i) / rate + 0.3));
+        play (eq, loud);
+
+        block.eqMix = 0.0f;
+        eq.applySettings (block);
+        play (eq, std::vector<float> (2000, 0.0f));
+        block.eqMix = 1.0f;
+        eq.applySettings (block);
+        const auto out = play (eq, std::vector<float> (2000, 0.0f));
+        EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float x) { return x == 0.0f; }));
+    }
+}

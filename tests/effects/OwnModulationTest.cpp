@@ -286,6 +286,57 @@ TEST (OwnModulationLines, AnEchoLeftWaitingNeverComesBack)
     }
 }
 
+// The all-pass chains keep what they last heard while another path plays or the mix rests at 0;
+// a phaser that takes over again must not play that old sound into the silence it now gets.
+TEST (OwnModulationModels, APhaserTakingOverAgainStartsEmpty)
+{
+    ModulationBlock phaser = stillWet (2, 1.0f);
+    phaser.feedback = 0.9f;
+    ModulationBlock notch = phaser;
+    notch.variant = 2;
+    ModulationBlock fourStage = phaser;
+    fourStage.variant = 4;
+    ModulationBlock voicing = phaser;
+    voicing.variant = 8;
+    setByte (voicing, 124, 1);
+    const ModulationBlock chorus = stillWet (0, 0.0f);
+    const auto resting = [] (ModulationBlock b)
+    {
+        b.mix = 0.0f;
+        return b;
+    };
+
+    struct Case
+    {
+        const char* name;
+        ModulationBlock first, meanwhile;
+    };
+    const Case cases[] = {
+        {"phaser, then the chorus", phaser, chorus},
+        {"phaser, then a dry rest", phaser, resting (phaser)},
+        {"notch phaser, then the chorus", notch, chorus},
+        {"four-stage phaser, then a dry rest", fourStage, resting (fourStage)},
+        {"phaser voicing, then the chorus", voicing, chorus},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto m = preparedModulation (c.first);
+        ModulationStereo loud = noise (4096);
+        playModulation (*m, loud);
+
+        m->applySettings (c.meanwhile);
+        ModulationStereo meanwhile (4096);
+        playModulation (*m, meanwhile);
+
+        m->applySettings (c.first);
+        ModulationStereo after (2048);
+        playModulation (*m, after);
+        EXPECT_TRUE (std::all_of (after.left.begin(), after.left.end(), [] (float x) { return x == 0.0f; }));
+        EXPECT_TRUE (std::all_of (after.right.begin(), after.right.end(), [] (float x) { return x == 0.0f; }));
+    }
+}
+
 TEST (OwnModulationMix, ABlockThatRampsDownToZeroStillPlays)
 {
     ModulationBlock s = stillWet (0, 0.0f);

@@ -323,6 +323,32 @@ TEST (OwnSaturator, DriveRampsOverABlockInsteadOfJumping)
 
 // A filter or memory of the chain switched on again starts empty: what it heard before it went off
 // makes no click.
+// Through a rest at mix 0 nothing of the wet side is heard; coming back, the tone filter and the
+// DC blocker must not play what they held before the rest.
+TEST (OwnSaturator, ADryRestLeavesNothingToPlayAfterIt)
+{
+    SaturatorBlock block;
+    block.tone = 1000.0f;
+    OwnSaturator saturator;
+    saturator.applySettings (block);
+    saturator.prepare (rate);
+    const auto play = [&saturator] (float x)
+    {
+        std::vector<float> left (4800, x), right (4800, -x);
+        for (int start = 0; start < 4800; start += 480)
+            saturator.process (left.data() + start, right.data() + start, 480);
+        return left;
+    };
+    play (0.5f);
+    block.mix = 0.0f;
+    saturator.applySettings (block);
+    play (0.0f);
+    block.mix = 1.0f;
+    saturator.applySettings (block);
+    const auto out = play (0.0f);
+    EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float x) { return x == 0.0f; }));
+}
+
 TEST (OwnSaturator, StagesSwitchedOnAgainStartEmpty)
 {
     struct Case

@@ -1,11 +1,13 @@
 #include "tests/model/TrackChainsLoadFixture.h"
 
+#include "app/base/OwnStoreWriter.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "model/ChainKeys.h"
 #include "model/StandInTable.h"
 #include "model/TrackChainJob.h"
 #include "readers/stockstates/ProToolsStockPages.h"
+#include "tests/support/TestProcessors.h"
 
 #include <algorithm>
 
@@ -41,7 +43,71 @@ struct WhileOpening
         };
     }
 };
+
+// A copy whose code, asked for its state, runs what the test gives it first, once.
+class StateAskedProcessor : public test::GainProcessor
+{
+public:
+    std::function<void()> whileAsked;
+
+    void getStateInformation (juce::MemoryBlock& block) override
+    {
+        if (auto call = std::exchange (whileAsked, nullptr))
+            call();
+
+        block.replaceAll ("asked", 5);
+    }
+};
 } // namespace
+
+// Asked for its state, an added plug-in's code runs a message loop of its own in which the user
+// takes it away and adds an own effect, which gets the same key: that record keeps its own state.
+TEST_F (TrackChainsLoadTest, APlugInAddedWhileATakenAwayOnesStateIsAskedKeepsItsOwnRecord)
+{
+    TrackChain chain;
+    chain.name = "Vocals";
+    const auto key = trackChainKey (chain) + "|+added#1";
+    {
+        auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+        putStandIn (table, project, key,
+                    {"Vocals / added", "Asked", classIdToHex (gainClass), test::gainBundle().getFullPathName(), {}});
+        OwnStoreWriter::shared().waitForWrites();
+    }
+    make();
+
+    auto processor = std::make_unique<StateAskedProcessor>();
+    auto* asked = processor.get();
+    ChainRow row;
+    row.text = "Asked";
+    row.deviceName = "Asked";
+    row.userPlugin = true;
+    row.addedKey = key;
+    row.slot = std::make_shared<MonitorSlot> (std::move (processor), "Asked");
+    chains->putReadChain (vocals(), chain, {row}, true);
+
+    bool ran = false;
+    asked->whileAsked = [this, &ran]
+    {
+        ran = true;
+        chains->removeAddedPlugin (vocals(), 0);
+        juce::String message;
+        EXPECT_TRUE (chains->addOwnEffect (vocals(), "compressor", message)) << message;
+    };
+    const auto added = ownStandInRecord ("compressor");
+    ASSERT_TRUE (added.has_value());
+
+    chains->keepStandInStates();
+    ASSERT_TRUE (ran);
+
+    const auto* entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    EXPECT_EQ (entry->rows[0].addedKey, key);
+    const auto kept = findStandIn (chains->deviceStandInTable(), project, key);
+    ASSERT_TRUE (kept.has_value());
+    EXPECT_EQ (kept->pluginClass, "own:compressor");
+    EXPECT_EQ (kept->state, added->state) << "not the state of the plug-in taken away";
+}
 
 // A save reloads the track while the plug-in chosen for one of its devices opens, and a device
 // comes in before it: the plug-in takes the place of the device it was chosen for, and is kept

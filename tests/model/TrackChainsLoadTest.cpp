@@ -1120,6 +1120,45 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileItsCopyTakesItsDawValuesBackIsLeft
     EXPECT_NEAR (gainOf (copy), 0.5f, 1e-4f) << "the copy took the values all the same";
 }
 
+// A save the DAW makes while the copy takes its values back puts a device before it: the copy,
+// now on the next row, has its DAW values again and says so.
+TEST_F (TrackChainsLoadTest, ACopyMovedByASaveWhileItTakesItsDawValuesBackHasThemAgain)
+{
+    auto saving = std::make_shared<bool> (false);
+    setup.replacementStateGiver = [this, saving] (juce::AudioPluginInstance& plugin, const ChainDevice& device)
+    {
+        const auto took = giveDeviceState (plugin, device);
+
+        if (std::exchange (*saving, false))
+            saveAgain ({liveDevice ("Utility"), gainDevice (0.5f)});
+
+        return took;
+    };
+    readsAs ({gainDevice (0.5f)});
+    make();
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->loadedCopies().size(), 1u);
+    const auto copy = entry->loadedCopies().front();
+    copy->getProcessor().getParameters()[0]->setValue (0.9f);
+    auto* watch = chains->copyEditWatchOf (copy.get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+
+    TimedLog log;
+    *saving = true;
+    EXPECT_TRUE (chains->copyBackToDaw (vocals(), 0));
+    EXPECT_FALSE (*saving);
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    ASSERT_EQ (entry->rows[1].slot, copy) << "the save's reload kept the copy, one row down";
+    EXPECT_NEAR (gainOf (copy), 0.5f, 1e-4f);
+    EXPECT_FALSE (chains->wasCopyEdited (copy));
+    EXPECT_EQ (log.starting ("HALVERIN: Halverin Test Gain on Vocals has Live's values again").size(), 1u)
+        << log.lines.joinIntoString ("\n");
+}
+
 // A plug-in the user put in a stock device's place that the crash guard left out opens on Retry,
 // though its row plays on through the reload. Opening it runs its code, which may run a message
 // loop of its own (the very prompt that crashed it, say): a row switched off meanwhile stays off.
@@ -1180,6 +1219,81 @@ TEST_F (TrackChainsLoadTest, ALeftOutPlugInInADevicesPlaceOpensOnRetryAndARowSwi
     EXPECT_EQ (entry->rows[0].slot, ownComp) << "the compressor played on";
     EXPECT_EQ (entry->rows[0].switchedHere, std::optional<bool> (true));
     EXPECT_TRUE (ownComp->isOff());
+}
+
+// Tried again while its track's first load goes on, a plug-in that load already left out opens
+// once the load ends.
+TEST_F (TrackChainsLoadTest, APlugInTriedAgainWhileItsTracksLoadGoesOnOpensOnceItEnds)
+{
+    const auto gainKey = classIdToHex (gainClass);
+    ChainDevice missing;
+    missing.kind = kindVst3;
+    missing.name = "Other Plug-in";
+    missing.classId = Vst3ClassId{1, 2, 3, 4};
+    readsAs ({gainDevice (0.5f), missing});
+
+    // Asked while the second device loads, after the first row was made.
+    auto retrying = std::make_shared<bool> (false);
+    setup.loadOptions = [this, retrying, gainKey, options = setup.loadOptions]
+    {
+        if (std::exchange (*retrying, false))
+            chains->retryPlugin (gainKey);
+
+        return options();
+    };
+    make();
+    chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+    chains->setKeptTracks ({vocals()});
+    *retrying = true;
+    chains->ensureEntry (vocals(), true);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this]
+        {
+            const auto* entry = chains->findEntry (vocals());
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && !entry->rereadWanted &&
+                   chains->currentJob() == nullptr;
+        },
+        30000));
+    EXPECT_FALSE (*retrying);
+
+    const auto* entry = chains->findEntry (vocals());
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_FALSE (entry->rows[0].leftOut);
+    ASSERT_NE (entry->rows[0].slot, nullptr);
+    EXPECT_NEAR (gainOf (entry->rows[0].slot), 0.5f, 1e-4f);
+}
+
+// The copies a save took off an unarmed track leave with their windows, which runs their code: a
+// track armed meanwhile is read again at once, not held, and counts as loaded once it is.
+TEST_F (TrackChainsLoadTest, ATrackArmedWhileTheCopiesOfItsHoldGoLoadsAndIsNotHeld)
+{
+    readsAs ({gainDevice (0.5f)});
+    make();
+    ASSERT_NE (loadVocals(), nullptr);
+
+    bool arming = true;
+    chains->onCopiesGone = [this, &arming] (const auto& closed)
+    {
+        gone.insert (gone.end(), closed.begin(), closed.end());
+
+        if (std::exchange (arming, false))
+            chains->ensureEntry (vocals(), true);
+    };
+
+    saveAgain ({gainDevice (0.5f), gainDevice (0.1f, "Lead Gain")});
+    EXPECT_FALSE (arming) << "the copies went";
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this]
+        {
+            const auto* entry = chains->findEntry (vocals());
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000));
+
+    const auto* entry = chains->findEntry (vocals());
+    EXPECT_FALSE (entry->heldUntilArmed);
+    EXPECT_EQ (entry->heldPlugins, 0);
+    EXPECT_EQ (entry->loadedCopies().size(), 2u);
 }
 
 // The copies a save took off the track leave with their windows, which runs their code: a track

@@ -649,7 +649,12 @@ TEST_F (FlArmFacts, AnArmFlStudioDroppedAtTheProjectsOpeningIsToldAfterAWhile)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return session->laneRows().empty(); }));
     controller->refresh();
     EXPECT_TRUE (controller->windowFacts().flNoArmedTrackText.isEmpty()) << "not at once";
-    clock.advance (20000);
+    // The script answers the link's hellos meanwhile.
+    for (int i = 0; i < 5; ++i)
+    {
+        clock.advance (4000);
+        scriptSays (vocal (false, 2));
+    }
     controller->refresh();
     const auto said = juce::String ("No track is armed in FL Studio. If you armed Vocal and this stays, check in FL "
                                     "Studio's Mixer that its input isn't \"(none)\", then arm it again. If it still "
@@ -658,6 +663,13 @@ TEST_F (FlArmFacts, AnArmFlStudioDroppedAtTheProjectsOpeningIsToldAfterAWhile)
     const auto* told = shownNotice (11);
     ASSERT_NE (told, nullptr) << noticeList();
     EXPECT_EQ (told->text, said);
+
+    // A script gone quiet tells no arms: the words wait until it answers again.
+    clock.advance (6000);
+    controller->refresh();
+    EXPECT_TRUE (controller->windowFacts().flNoArmedTrackText.isEmpty()) << "the script stopped answering";
+    scriptSays (vocal (false, 2));
+    EXPECT_EQ (controller->windowFacts().flNoArmedTrackText, said);
 
     scriptSays (vocal (true, 3));
     EXPECT_TRUE (controller->windowFacts().flNoArmedTrackText.isEmpty());
