@@ -473,6 +473,30 @@ TEST_F (PlayingEngine, AStopDuringWhichADeviceResetPublishesAnewResetsEveryDevic
     EXPECT_EQ (engine->lanes(), (std::vector<std::shared_ptr<MonitorLane>>{secondLane}));
 }
 
+TEST_F (PlayingEngine, ASoundComingBackTwiceWhileADeviceResetsKeepsTheAudioThreadOutUntilTheFirstEnds)
+{
+    start();
+    LoopingGain* looping = nullptr;
+    engine->setLanes ({audioLane ({loopingSlot (looping, 1.0f)})});
+    deliver (10);
+    engine->setSilenced (true);
+    deliver (10);
+
+    int blocksBefore = -1, blocksInside = -1;
+    looping->whileResetting = [&]
+    {
+        engine->setSilenced (true);
+        engine->setSilenced (false);
+        blocksBefore = looping->blocks.load();
+        deliver (4);
+        blocksInside = looping->blocks.load();
+    };
+    engine->setSilenced (false);
+    EXPECT_EQ (blocksInside, blocksBefore);
+    deliver (4);
+    EXPECT_GT (looping->blocks.load(), blocksInside);
+}
+
 // Everything the message thread does to a playing engine, while the audio thread runs flat out:
 // the audio thread neither allocates nor frees, and (under ThreadSanitizer) shares nothing
 // unguarded.
