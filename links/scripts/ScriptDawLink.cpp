@@ -261,6 +261,9 @@ void ScriptDawLink::start()
     lastReportedText = {};
     lastState = juce::var();
     toldVersion = {};
+    // A new run hears its DAW's goodbyes afresh: the last run's closing is no news to cancel.
+    lastBye = false;
+    goodbyeRelayed = false;
     linkState = LiveLinkState::off;
     setState (LiveLinkState::waiting);
 

@@ -466,6 +466,28 @@ TEST_F (ScriptLinkTest, GoodbyesOfOneKindAtMostOnceInTwoSeconds)
     EXPECT_EQ (goodbyes, std::vector<int> ({0, 2}));
 }
 
+TEST_F (ScriptLinkTest, ARunStartedAgainHearsItsDawsGoodbyesAfresh)
+{
+    make (1);
+    link->start();
+    deliver (state ("\"bye\":true"));
+    deliverText (R"({"event":"tolven_bye"})");
+    ASSERT_EQ (goodbyes, std::vector<int> ({0, 1}));
+
+    link->stop();
+    link->start();
+    goodbyes.clear();
+    deliverText (R"({"event":"tolven_bye"})", 500);
+    deliver (state ("\"bye\":true"));
+    EXPECT_EQ (goodbyes, std::vector<int> ({1, 0})) << "the DAW closing again is told again";
+
+    link->stop();
+    link->start();
+    goodbyes.clear();
+    deliver (state ("\"bye\":false"));
+    EXPECT_TRUE (goodbyes.empty()) << "a new run's first state cancels nothing";
+}
+
 TEST_F (ScriptLinkTest, DebugTextIsCutCountedAndMayCarryTheDriversGoodbye)
 {
     make (2);
