@@ -140,7 +140,7 @@ void MonitorEngine::resetChainsForStop (bool wasPlaying)
     std::set<const MonitorSlot*> reset;
 
     for (const auto* list : {&exchange.currentLanes(), &std::as_const (newestLanes)})
-        for (const auto& lane : *list)
+        for (const auto& lane : std::vector (*list)) // a copy: an instrument's reset may publish anew
             if (lane->isMidiLane())
             {
                 lane->forgetHeldNotes();
@@ -288,12 +288,18 @@ void MonitorEngine::publish (std::vector<std::shared_ptr<MonitorLane>> lanes,
 
     if (playing)
     {
-        // Slots new to the engine join prepared and fresh, under a crash step of their own.
-        for (const auto& slot : exchange.prepareNewSlots (lanes, returns, sampleRate, blockSize))
+        // Slots new to the engine join prepared and fresh, under a crash step of their own. A
+        // device may run a loop of its own while it prepares, in which a newer set is published:
+        // that one stands.
+        const int before = publishes;
+        const auto newSlots = exchange.prepareNewSlots (lanes, returns, sampleRate, blockSize);
+        for (size_t i = 0; i < newSlots.size() && publishes == before; ++i)
         {
-            slot->resetIfPlayed();
-            playSteps.begin (slot);
+            newSlots[i]->resetIfPlayed();
+            playSteps.begin (newSlots[i]);
         }
+        if (publishes != before)
+            return;
         exchange.markLeaving (lanes, returns);
     }
     else
@@ -374,21 +380,31 @@ void MonitorEngine::prepare (const SourceFormat& format)
     forEachSlot ({&exchange.currentLanes()}, [] (const auto& slot) { slot->resetIfPlayed(); });
     forEachSlot ({&exchange.currentReturns()}, [] (const auto& slot) { slot->resetIfPlayed(); });
 
-    for (const auto* list : {&exchange.currentLanes(), &std::as_const (newestLanes)})
-        for (const auto& lane : *list)
-        {
-            lane->restartFade();
-            if (lane->isMidiLane())
-                lane->requestNotesOff();
-            for (const auto& slot : lane->slots())
-                slot->prepare (sampleRate, blockSize);
-        }
-    for (const auto* list : {&exchange.currentReturns(), &std::as_const (newestReturns)})
-        for (const auto& ret : *list)
-        {
-            ret->restartFade();
-            ret->prepare (sampleRate, blockSize);
-        }
+    // A device's code may run a loop of its own while it prepares, in which the engine is handed
+    // a new set: the lanes and returns of that set are prepared too.
+    std::set<const MonitorLane*> lanesDone;
+    std::set<const MonitorReturn*> returnsDone;
+    for (int seen = -1; seen != publishes;)
+    {
+        seen = publishes;
+        for (const auto* list : {&exchange.currentLanes(), &std::as_const (newestLanes)})
+            for (const auto& lane : std::vector (*list))
+                if (lanesDone.insert (lane.get()).second)
+                {
+                    lane->restartFade();
+                    if (lane->isMidiLane())
+                        lane->requestNotesOff();
+                    for (const auto& slot : lane->slots())
+                        slot->prepare (sampleRate, blockSize);
+                }
+        for (const auto* list : {&exchange.currentReturns(), &std::as_const (newestReturns)})
+            for (const auto& ret : std::vector (*list))
+                if (returnsDone.insert (ret.get()).second)
+                {
+                    ret->restartFade();
+                    ret->prepare (sampleRate, blockSize);
+                }
+    }
 
     watcher.startFresh();
     updateDryInputs (false);

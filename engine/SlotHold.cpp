@@ -7,6 +7,12 @@ namespace quorlin::tolven
 
 bool SlotHold::hold (int limitMs)
 {
+    if (depth > 0)
+    {
+        ++depth;
+        return true;
+    }
+
     holdRequest.store (true, std::memory_order_seq_cst);
 
     const auto began = juce::Time::getMillisecondCounter();
@@ -19,16 +25,24 @@ bool SlotHold::hold (int limitMs)
         }
         std::this_thread::yield();
     }
+    depth = 1;
     return true;
 }
 
 void SlotHold::release() noexcept
 {
+    if (depth > 1)
+    {
+        --depth;
+        return;
+    }
+    depth = 0;
     holdRequest.store (false, std::memory_order_release);
 }
 
 void SlotHold::reset() noexcept
 {
+    depth = 0;
     holdRequest.store (false, std::memory_order_relaxed);
     inSlots.store (false, std::memory_order_relaxed);
 }

@@ -22,10 +22,11 @@ public:
 
     /** Asks for the hold and waits up to limitMs for the audio thread to leave the slots. True
         when held (call release after); false when the audio thread stayed in, and then the hold
-        is dropped again. */
+        is dropped again. Asked again while held (a device's own loop runs inside the hold), it
+        is held already. */
     bool hold (int limitMs = waitLimitMs);
 
-    /** Lets the audio thread back into the slots. */
+    /** Lets the audio thread back into the slots, once the first of nested holds ends. */
     void release() noexcept;
 
     /** Neither held nor in the slots; only while no block runs. */
@@ -46,6 +47,7 @@ private:
     // gives; with weaker orders both sides could miss the other's store and both touch the slots.
     std::atomic<bool> holdRequest{false};
     std::atomic<bool> inSlots{false};
+    int depth = 0; // message thread: holds running now
 };
 
 } // namespace quorlin::tolven

@@ -30,14 +30,19 @@ bool holdsItem (const std::vector<std::shared_ptr<Item>>& list, const Item* item
     return false;
 }
 
-/** Calls `use` for each slot of the lanes or returns in the lists, in order. */
+/** Calls `use` for each slot of the lanes or returns in the lists, in order (message thread). */
 template <typename Chain, typename Use>
 void forEachSlot (std::initializer_list<const std::vector<std::shared_ptr<Chain>>*> lists, Use&& use)
 {
     for (const auto* list : lists)
-        for (const auto& chain : *list)
+    {
+        // Walked as a copy: a device's code may run a loop of its own, in which the engine is
+        // handed a new set that replaces the list.
+        const auto chains = *list;
+        for (const auto& chain : chains)
             for (const auto& slot : chain->slots())
                 use (slot);
+    }
 }
 
 } // namespace quorlin::tolven

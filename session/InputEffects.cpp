@@ -400,7 +400,7 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
     return true;
 }
 
-int InputEffects::closeCopies()
+std::optional<std::vector<std::shared_ptr<MonitorSlot>>> InputEffects::loadedSlotsUnlessOnePlays() const
 {
     std::vector<std::shared_ptr<MonitorSlot>> all;
 
@@ -410,20 +410,37 @@ int InputEffects::closeCopies()
                 if (entry.slot != nullptr)
                 {
                     if (isPlaying && isPlaying (entry.slot.get()))
-                        return 0;
+                        return std::nullopt;
 
                     all.push_back (entry.slot);
                 }
 
-    for (const auto& slot : all)
+    return all;
+}
+
+int InputEffects::closeCopies()
+{
+    const auto before = loadedSlotsUnlessOnePlays();
+
+    if (!before.has_value())
+        return 0;
+
+    for (const auto& slot : *before)
         keepSettings (slot.get());
 
-    if (!all.empty() && retireSlots)
-        retireSlots (all);
+    // Asked for their settings, the plug-ins may have run loops of their own in which copies
+    // loaded, went or were armed again: what closes is what stands now.
+    const auto all = loadedSlotsUnlessOnePlays();
+
+    if (!all.has_value())
+        return 0;
+
+    if (!all->empty() && retireSlots)
+        retireSlots (*all);
 
     copies.clear();
     stopTimer();
-    return (int)all.size();
+    return (int)all->size();
 }
 
 } // namespace quorlin::tolven

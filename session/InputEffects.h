@@ -109,6 +109,8 @@ private:
     /** Where a loaded slot stands now, among stored plug-ins. */
     std::optional<Place> placeOf (const MonitorSlot* slot);
     void ensureCopies (const InputKey& key, size_t count);
+    /** Every loaded copy's slot; none while the engine plays one of them. */
+    std::optional<std::vector<std::shared_ptr<MonitorSlot>>> loadedSlotsUnlessOnePlays() const;
     void changedNow();
 
     JUCE_DECLARE_NON_COPYABLE (InputEffects)

@@ -261,6 +261,9 @@ void ScriptDawLink::start()
     lastReportedText = {};
     lastState = juce::var();
     toldVersion = {};
+    // A new run hears its DAW's goodbyes afresh: the last run's closing is no news to cancel.
+    lastBye = false;
+    goodbyeRelayed = false;
     linkState = LiveLinkState::off;
     setState (LiveLinkState::waiting);
 
@@ -298,6 +301,9 @@ void ScriptDawLink::stop()
         channelOpen = false;
     }
 
+    // What the stopped run was told is not handed to a later one.
+    inbox.clear();
+    handingOut = false;
     running = false;
     linkState = LiveLinkState::off;
 }
@@ -373,13 +379,24 @@ void ScriptDawLink::tick()
 
     std::vector<juce::var> messages;
     channel->receive (messages);
+    inbox.insert (inbox.end(), std::make_move_iterator (messages.begin()), std::make_move_iterator (messages.end()));
 
-    for (const auto& message : messages)
+    if (!handingOut)
     {
-        handleMessage (message);
+        handingOut = true;
 
-        if (gone (token, running))
-            return;
+        while (!inbox.empty())
+        {
+            const auto message = std::move (inbox.front());
+            inbox.pop_front();
+            handleMessage (message);
+
+            // A stop has let go of the rest already.
+            if (gone (token, running))
+                return;
+        }
+
+        handingOut = false;
     }
 
     const auto at = now();
@@ -396,7 +413,9 @@ void ScriptDawLink::tick()
         (helloDue && at - lastHello >= (juce::uint32)juce::jmax (0, theOptions.helloGapMs)))
         sendHello();
 
-    if (stateHeard && (linkState == LiveLinkState::connected || linkState == LiveLinkState::followsOtherCopy) &&
+    // Messages that wait to be handed out were heard.
+    if (stateHeard && inbox.empty() &&
+        (linkState == LiveLinkState::connected || linkState == LiveLinkState::followsOtherCopy) &&
         at - lastHeard > (juce::uint32)juce::jmax (0, theOptions.silentAfterMs))
     {
         lastReportedText = {};

@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -197,6 +198,11 @@ private:
 
     std::unique_ptr<Channel> channel;
     bool channelOpen = false;
+    // Messages taken from the channel and not handed out yet. A tick that comes while another
+    // hands messages out (a callback's plug-in code ran a loop of its own) only queues here, so
+    // nothing newer is handed out before what came first.
+    std::deque<juce::var> inbox;
+    bool handingOut = false;
     juce::uint32 lastOpenAttempt = 0;
     juce::String lastOpenError;
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
+#include <utility>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test;
@@ -380,6 +382,119 @@ TEST_F (PlayingEngine, PreparesOutsideDevicesAtItsOwnFormat)
     EXPECT_FALSE (stopped.slot->isPrepared());
     engine->prepareOutsideDevices ({stopped.slot}, 44100.0, 128);
     EXPECT_EQ (stopped.slot->preparedRate(), 44100.0);
+}
+
+/** A gain that runs `whilePreparing` once as it prepares and `whileResetting` once as it resets:
+    a plug-in running a message loop of its own there runs the calls posted meanwhile. */
+struct LoopingGain final : GainProcessor
+{
+    std::function<void()> whilePreparing, whileResetting;
+
+    void prepareToPlay (double rate, int blockSize) override
+    {
+        GainProcessor::prepareToPlay (rate, blockSize);
+        if (auto call = std::exchange (whilePreparing, {}))
+            call();
+    }
+
+    void reset() override
+    {
+        GainProcessor::reset();
+        if (auto call = std::exchange (whileResetting, {}))
+            call();
+    }
+};
+
+std::shared_ptr<MonitorSlot> loopingSlot (LoopingGain*& processor, float gain)
+{
+    auto owned = std::make_unique<LoopingGain>();
+    owned->gain = gain;
+    processor = owned.get();
+    return std::make_shared<MonitorSlot> (std::move (owned), "Looping");
+}
+
+TEST_F (PlayingEngine, ASetPublishedWhileADeviceOfAnEarlierOnePreparesStands)
+{
+    start ([] (int, juce::int64) { return 0.4f; });
+    engine->setLanes ({audioLane ({})});
+    deliver (10);
+
+    LoopingGain* looping = nullptr;
+    const auto earlier = loopingSlot (looping, 1.0f);
+    GainSlot newer (0.5f);
+    const auto newerLane = audioLane ({newer.slot});
+    looping->whilePreparing = [&] { engine->setLanes ({newerLane}); };
+    engine->setLanes ({audioLane ({earlier})});
+
+    ASSERT_EQ (engine->lanes().size(), 1u);
+    EXPECT_EQ (engine->lanes().front(), newerLane);
+    deliver (20);
+    EXPECT_TRUE (engine->holdsDevice (*newer.slot));
+    EXPECT_FALSE (engine->holdsDevice (*earlier));
+    EXPECT_FLOAT_EQ (source->recorded (0).back(), 0.2f);
+}
+
+TEST_F (PlayingEngine, ASetPublishedWhileADeviceIsPreparedForTheStartIsPreparedToo)
+{
+    start ([] (int, juce::int64) { return 0.4f; });
+    engine->stop();
+
+    // The lanes are walked while the set changes under them (a sanitizer's build tells a walk of
+    // the list the new set replaced).
+    LoopingGain* looping = nullptr;
+    const auto firstLane = audioLane ({loopingSlot (looping, 1.0f)});
+    GainSlot second (1.0f), added (0.5f);
+    const auto secondLane = audioLane ({second.slot});
+    const auto addedLane = audioLane ({added.slot}, 1);
+    looping->whilePreparing = [&] { engine->setLanes ({firstLane, secondLane, addedLane}); };
+    engine->setLanes ({firstLane, secondLane});
+
+    ASSERT_EQ (engine->start ({}), "");
+    EXPECT_TRUE (second.slot->isPrepared());
+    EXPECT_TRUE (added.slot->isPrepared());
+    deliver (20);
+    EXPECT_GT (added.processor->blocks.load(), 0);
+}
+
+TEST_F (PlayingEngine, AStopDuringWhichADeviceResetPublishesAnewResetsEveryDeviceOnce)
+{
+    start();
+    LoopingGain* looping = nullptr;
+    const auto firstLane = audioLane ({loopingSlot (looping, 1.0f)});
+    GainSlot second (1.0f);
+    const auto secondLane = audioLane ({second.slot});
+    engine->setLanes ({firstLane, secondLane});
+    deliver (10);
+
+    looping->whileResetting = [&] { engine->setLanes ({secondLane}); };
+    const int resets = second.processor->resetCalls.load();
+    engine->stop();
+    EXPECT_EQ (second.processor->resetCalls.load(), resets + 1);
+    EXPECT_EQ (engine->lanes(), (std::vector<std::shared_ptr<MonitorLane>>{secondLane}));
+}
+
+TEST_F (PlayingEngine, ASoundComingBackTwiceWhileADeviceResetsKeepsTheAudioThreadOutUntilTheFirstEnds)
+{
+    start();
+    LoopingGain* looping = nullptr;
+    engine->setLanes ({audioLane ({loopingSlot (looping, 1.0f)})});
+    deliver (10);
+    engine->setSilenced (true);
+    deliver (10);
+
+    int blocksBefore = -1, blocksInside = -1;
+    looping->whileResetting = [&]
+    {
+        engine->setSilenced (true);
+        engine->setSilenced (false);
+        blocksBefore = looping->blocks.load();
+        deliver (4);
+        blocksInside = looping->blocks.load();
+    };
+    engine->setSilenced (false);
+    EXPECT_EQ (blocksInside, blocksBefore);
+    deliver (4);
+    EXPECT_GT (looping->blocks.load(), blocksInside);
 }
 
 // Everything the message thread does to a playing engine, while the audio thread runs flat out:

@@ -363,6 +363,35 @@ TEST_F (InputEffectsTest, CloseCopiesRefusesWhileOnePlaysElseKeepsSettingsAndLoa
     EXPECT_EQ (instanceOf (*again[0]).saved, stateOf (0.75f));
 }
 
+TEST_F (InputEffectsTest, CloseCopiesClosesWhatStandsAfterThePlugInsLoopsRanWhileAskedForSettings)
+{
+    // While A is asked for its settings, B of the same input loads: B closes with A.
+    effects->add (stereo12, plugin ("A"), -1);
+    const auto a = loaded (stereo12, 0);
+    effects->add (stereo12, plugin ("B"), -1);
+    std::shared_ptr<MonitorSlot> b;
+    whileAsked["A"] = [&] { b = effects->slotAt (stereo12, 1); };
+    EXPECT_EQ (effects->closeCopies(), 2);
+    ASSERT_NE (b, nullptr);
+    EXPECT_EQ (retired, (std::vector<std::shared_ptr<MonitorSlot>>{a[0], b}));
+
+    // A is armed again and plays meanwhile: nothing closes.
+    retired.clear();
+    const auto again = loaded (stereo12, 0);
+    ASSERT_EQ (again.size(), 2u);
+    whileAsked["A"] = [&] { playing.insert (again[0].get()); };
+    EXPECT_EQ (effects->closeCopies(), 0);
+    EXPECT_TRUE (retired.empty());
+    bool ready = false;
+    EXPECT_EQ (effects->slotsFor (stereo12, 0, ready), again);
+
+    // A is removed meanwhile: it is retired once, by its removal.
+    playing.clear();
+    whileAsked["A"] = [&] { effects->remove (stereo12, 0); };
+    EXPECT_EQ (effects->closeCopies(), 1);
+    EXPECT_EQ (retired, again);
+}
+
 TEST_F (InputEffectsTest, SlotAtLoadsAtOnceAndKeyTextsAndNamesReadAsTheWindowShowsThem)
 {
     effects->add (stereo12, plugin ("A"), -1);

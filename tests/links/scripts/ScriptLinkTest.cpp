@@ -466,6 +466,28 @@ TEST_F (ScriptLinkTest, GoodbyesOfOneKindAtMostOnceInTwoSeconds)
     EXPECT_EQ (goodbyes, std::vector<int> ({0, 2}));
 }
 
+TEST_F (ScriptLinkTest, ARunStartedAgainHearsItsDawsGoodbyesAfresh)
+{
+    make (1);
+    link->start();
+    deliver (state ("\"bye\":true"));
+    deliverText (R"({"event":"tolven_bye"})");
+    ASSERT_EQ (goodbyes, std::vector<int> ({0, 1}));
+
+    link->stop();
+    link->start();
+    goodbyes.clear();
+    deliverText (R"({"event":"tolven_bye"})", 500);
+    deliver (state ("\"bye\":true"));
+    EXPECT_EQ (goodbyes, std::vector<int> ({1, 0})) << "the DAW closing again is told again";
+
+    link->stop();
+    link->start();
+    goodbyes.clear();
+    deliver (state ("\"bye\":false"));
+    EXPECT_TRUE (goodbyes.empty()) << "a new run's first state cancels nothing";
+}
+
 TEST_F (ScriptLinkTest, DebugTextIsCutCountedAndMayCarryTheDriversGoodbye)
 {
     make (2);
@@ -742,4 +764,103 @@ TEST_F (ScriptLinkTest, ACallbackThatDestroysTheLinkEndsTheTick)
     EXPECT_FALSE (link->isRunning());
     EXPECT_TRUE (reports.empty());
     EXPECT_TRUE (goodbyes.empty());
+}
+
+// A copy's code that takes a told value may run a message loop of its own, in which the link's
+// timer ticks again. What came first is still handed out first.
+TEST_F (ScriptLinkTest, ATickInsideACallbackHandsOutNothingBeforeWhatCameFirst)
+{
+    const auto paramsEvent = parseJson (
+        R"({"event":"tolven_params","tracks":[{"index":0,"devices":[{"name":"EQ","params":[["Gain",0.5,0,1]]}]}]})");
+
+    struct Case
+    {
+        const char* what;
+        bool restartsLink;
+    };
+
+    for (const auto& c : {Case{"a later state waits for the one before it", false},
+                          Case{"a restarted link hears nothing of the stopped run", true}})
+    {
+        SCOPED_TRACE (c.what);
+        wire = std::make_shared<Wire>();
+        reports.clear();
+        goodbyes.clear();
+        restarts = 0;
+        make (1);
+        link->start();
+        deliver (state());
+        ASSERT_EQ (reports.size(), 1u);
+
+        bool ranLoop = false;
+        link->paramChanges = [&] (const std::vector<LiveParamChange>&)
+        {
+            if (std::exchange (ranLoop, true))
+                return;
+
+            if (c.restartsLink)
+            {
+                link->stop();
+                link->start();
+            }
+
+            // The loop of the copy's code: the script tells its next state, and the timer ticks.
+            wire->toLink.push_back (state (R"("selected":0)"));
+            now += 50;
+            link->tick();
+        };
+
+        wire->toLink.push_back (paramsEvent);
+        wire->toLink.push_back (state (R"("tempo":120)"));
+        wire->toLink.push_back (parseJson (R"({"event":"tolven_bye"})"));
+        now += 50;
+        link->tick();
+
+        EXPECT_TRUE (ranLoop);
+        EXPECT_EQ (restarts, 0) << "an earlier serial handed out last reads as a restart";
+        ASSERT_FALSE (reports.empty());
+        EXPECT_EQ (reports.back().selectedIndex, 0) << "the latest state is the one that stands";
+
+        if (c.restartsLink)
+        {
+            EXPECT_TRUE (goodbyes.empty()) << "the bye belonged to the stopped run";
+            EXPECT_EQ (states.back(), 2) << "the stopped run's state follows another run";
+        }
+        else
+        {
+            ASSERT_EQ (reports.size(), 3u);
+            EXPECT_EQ (reports[1].tempo, 120.0);
+            EXPECT_EQ (goodbyes, std::vector<int> ({1}));
+        }
+    }
+}
+
+// A long loop of a copy's code (a licence prompt, say): the messages that wait were heard, so the
+// link doesn't go silent, and its hellos keep the script following.
+TEST_F (ScriptLinkTest, MessagesWaitingBehindALongCallbackAreNoSilence)
+{
+    make (1);
+    link->start();
+    deliver (state());
+    ASSERT_EQ (states.back(), 2);
+
+    size_t hellosDuringLoop = 0;
+    link->paramChanges = [&] (const std::vector<LiveParamChange>&)
+    {
+        link->paramChanges = nullptr;
+        const auto before = wire->fromLink.size();
+        wire->toLink.push_back (state (R"("selected":0)"));
+        passTime (7000);
+        hellosDuringLoop = wire->fromLink.size() - before;
+    };
+
+    wire->toLink.push_back (parseJson (
+        R"({"event":"tolven_params","tracks":[{"index":0,"devices":[{"name":"EQ","params":[["Gain",0.5,0,1]]}]}]})"));
+    now += 50;
+    link->tick();
+
+    EXPECT_EQ (std::count (states.begin(), states.end(), 4), 0);
+    EXPECT_GE (hellosDuringLoop, 6u);
+    ASSERT_FALSE (reports.empty());
+    EXPECT_EQ (reports.back().selectedIndex, 0);
 }
