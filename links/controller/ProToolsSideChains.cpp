@@ -41,6 +41,7 @@ ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSetti
     const auto fallback = [&] (const juce::String& why)
     {
         proToolsLog ("the session's text for " + ref.name + ": " + why);
+        const auto before = proToolsSessionTimeBeforeRead (ref.projectFile);
         const auto reading = readers.readFile (ref.projectFile);
 
         if (reading.error.isEmpty() && reading.findTrack (ref.name) != nullptr)
@@ -48,6 +49,7 @@ ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSetti
             proToolsLog ("the session's file has " + ref.name + ": its inserts as last saved");
             auto handOver = readers.chainFor (ProToolsSessionText(), ref.name, ref, reading);
             readers.takeSends (handOver, reading);
+            stampProToolsReadTime (handOver, before);
             return handOver;
         }
 
@@ -80,6 +82,7 @@ ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSetti
 
     const auto text = readers.parseText (ptsl::readSessionText (answer.responseJson));
     ProToolsSessionFile reading;
+    const auto before = proToolsSessionTimeBeforeRead (ref.projectFile);
 
     if (ref.projectFile == juce::File())
         reading.error = "Pro Tools didn't say where the session's file is";
@@ -91,6 +94,7 @@ ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSetti
 
     auto handOver = readers.chainFor (text, ref.name, ref, reading);
     readers.takeSends (handOver, reading);
+    stampProToolsReadTime (handOver, before);
 
     if (handOver.message.isNotEmpty())
         proToolsLog ("the session's text for " + ref.name + ": " + handOver.message);

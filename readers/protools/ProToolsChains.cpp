@@ -195,10 +195,23 @@ ChainHandOver proToolsChainFromSessionFile (const ProToolsSessionText& text, con
     }
 
     const juce::File file (sessionPath);
+    const auto before = proToolsSessionTimeBeforeRead (file);
     const auto session = readProToolsSessionFile (file);
     auto handOver = proToolsChainFor (text, trackName, file, session);
     takeProToolsSends (handOver, session);
+    stampProToolsReadTime (handOver, before);
     return handOver;
+}
+
+juce::Time proToolsSessionTimeBeforeRead (const juce::File& sessionFile)
+{
+    return sessionFile.exists() ? sessionFile.getLastModificationTime() : juce::Time();
+}
+
+void stampProToolsReadTime (ChainHandOver& handOver, juce::Time timeBeforeRead)
+{
+    if (timeBeforeRead != juce::Time())
+        handOver.fileTime = timeBeforeRead;
 }
 
 juce::String proToolsStockNote (const ChainDevice& device, const juce::String& trackName)

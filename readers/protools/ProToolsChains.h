@@ -22,6 +22,13 @@ ChainHandOver proToolsChainFor (const ProToolsSessionText& text, const juce::Str
 ChainHandOver proToolsChainFromSessionFile (const ProToolsSessionText& text, const juce::String& trackName,
                                             const juce::String& sessionPath);
 
+/** When the session file was saved, taken before it is read; a default time when it isn't there.
+    A chain stamped with it counts a save made while it was read as not read yet. */
+juce::Time proToolsSessionTimeBeforeRead (const juce::File& sessionFile);
+
+/** Puts that time on the hand-over made from the file (nothing when there was no file). */
+void stampProToolsReadTime (ChainHandOver& handOver, juce::Time timeBeforeRead);
+
 /** One insert entry as a device, with the saved insert's settings when there is one, else the note. */
 ChainDevice proToolsChainDevice (const juce::String& entry, const ProToolsSessionText& text,
                                  const ProToolsSessionFile::Insert* saved, const juce::String& note);

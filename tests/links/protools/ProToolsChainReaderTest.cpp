@@ -5,6 +5,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,40 @@ namespace
             EXPECT_TRUE (log.take().contains (
                 sessionId.isEmpty() ? "HALVERIN Pro Tools: the session's text for Vocal: HostReadyCheck: gRPC status 13"
                                     : "HALVERIN Pro Tools: the session's text for Vocal: gRPC status 13"));
+        }
+    }
+
+    // Pro Tools saves while the file is read: the chain carries the time from before the read,
+    // so the follower's tick still sees the save as one it hasn't read.
+    TEST (ProToolsChainReader, aSaveDuringTheFilesReadIsNotTakenAsRead)
+    {
+        test::TemporaryHome home;
+        const auto session = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Song.ptx");
+        ASSERT_TRUE (session.replaceWithText ("saved"));
+        const auto savedAt = juce::Time (2026, 3, 4, 10, 0, 0);
+        const auto savedAgainAt = savedAt + juce::RelativeTime::seconds (30);
+
+        test::FakePtsl fake (test::json (R"({"session_path":"/S/Song.ptx","session_text":"T"})"));
+        ASSERT_FAKE_STARTED (fake);
+
+        for (const bool textAnswers : {true, false})
+        {
+            SCOPED_TRACE (textAnswers ? "with the session text" : "from the file alone");
+            ASSERT_TRUE (session.setLastModificationTime (savedAt));
+
+            auto readers = defaultProToolsSessionReaders();
+            readers.readFile = [&] (const juce::File& file)
+            {
+                ProToolsSessionFile reading;
+                reading.tracks.push_back ({"Vocal", {}, {}, {}, {}, {}, {}});
+                file.setLastModificationTime (savedAgainAt);
+                return reading;
+            };
+
+            const auto handOver = ControllerDawLink::readProToolsChain (
+                vocal (session), settingsFor (textAnswers ? fake.port() : deadPort()), "sid", readers);
+            EXPECT_EQ (handOver.chain.name, "Vocal");
+            EXPECT_EQ (handOver.fileTime.toMilliseconds() / 1000, savedAt.toMilliseconds() / 1000);
         }
     }
 
