@@ -196,8 +196,10 @@ void proToolsAirParams (std::vector<std::pair<juce::String, double>>& rows, cons
         if (values.size() < table.needed)
             return;
 
+        // A stored value that is no number tells nothing, and would index past "Delay Beats"' steps.
         for (const auto& row : table.rows)
-            rows.emplace_back (row.name, std::round (row.value (values[row.position]) * 10000.0) / 10000.0);
+            if (const auto v = values[row.position]; std::isfinite (v))
+                rows.emplace_back (row.name, std::round (row.value (v) * 10000.0) / 10000.0);
 
         return;
     }

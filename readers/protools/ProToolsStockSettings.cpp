@@ -289,6 +289,10 @@ const AaxElementList::Value* AaxElementList::find (const juce::String& name) con
 
 void setStockRow (ProToolsStockRead& read, const juce::String& rowName, double value)
 {
+    // A saved double that is no number (or is infinite) leaves the page's default.
+    if (!std::isfinite (value))
+        return;
+
     for (auto& row : read.rows)
         if (row.name == rowName)
         {

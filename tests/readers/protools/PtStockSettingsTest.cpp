@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <cstring>
 
 using namespace quorlin::tolven;
@@ -295,7 +296,7 @@ namespace
 {
 // An AIR effect's chunk: "Wzoo"/"elck", the element-list start, then one 'd', '_', 0, 0 entry
 // and its double per control position.
-AaxChunk airChunk (std::initializer_list<double> values)
+AaxChunk airChunk (const std::vector<double>& values)
 {
     AaxChunk chunk;
     chunk.codes[0] = "Wzoo";
@@ -409,4 +410,27 @@ TEST (PtAirValues, Formulas)
     EXPECT_EQ (airRows ("AIR Reverb", mid).size(), 16u);
     EXPECT_TRUE (airRows ("AIR Reverb", std::vector<double> (16, 0.5)).empty());
     EXPECT_EQ (airRows ("AIR Flanger", mid).size(), 10u) << "position 8 isn't read";
+}
+
+TEST (PtStockSettings, SavedValuesThatAreNoNumbersKeepTheDefaults)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+
+    std::vector<double> values (12, 0.5);
+    values[2] = nan; // "Delay Beats"
+    values[6] = inf; // "Low Cut"
+    const auto delay = proToolsStockSettings (insertWith (airChunk (values).build()), "AIR Dynamic Delay");
+    EXPECT_FALSE (delay.namesRead.contains ("Delay Beats"));
+    EXPECT_FALSE (delay.namesRead.contains ("Low Cut"));
+    EXPECT_EQ (delay.namesRead.size(), 10);
+    EXPECT_DOUBLE_EQ (rowValue (delay, "Delay Beats"), 1.0);
+    EXPECT_DOUBLE_EQ (rowValue (delay, "Low Cut"), 20.0);
+    EXPECT_DOUBLE_EQ (rowValue (delay, "Feedback"), 50.0);
+
+    const auto eq = AaxChunk().elementListStart().real ("frq3", nan).real ("gai3", -inf).real ("frq4", 800.0).build();
+    const auto read = proToolsStockSettings (insertWith (eq), "EQ3 7-Band");
+    EXPECT_EQ (read.namesRead.joinIntoString ("|"), "MF Frequency");
+    EXPECT_DOUBLE_EQ (rowValue (read, "LMF Frequency"), 200.0);
+    EXPECT_DOUBLE_EQ (rowValue (read, "LMF Gain"), 0.0);
 }
