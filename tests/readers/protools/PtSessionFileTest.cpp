@@ -272,3 +272,44 @@ TEST (PtSessionFile, TooManyBlocksAreRefusedARealCountIsRead)
     ASSERT_EQ (read.tracks.size(), 1u);
     EXPECT_EQ (read.tracks[0].name, "Lead Vox");
 }
+
+// Pro Tools 12's own session: its four tracks by name, and cut or changed copies of it read
+// without a crash and never make up a track.
+TEST (PtRealSessions, ARealSessionsTracksAndItsCutAndChangedCopies)
+{
+    const auto file = test::realDawFile ("protools/RegionTest.ptx");
+    if (!file.existsAsFile())
+        HALVERIN_SKIP_UNLESS_CI_DATA ("no real sessions beside this checkout");
+
+    const auto whole = readProToolsSessionFile (file);
+    ASSERT_TRUE (whole.error.isEmpty()) << whole.error;
+    juce::StringArray names;
+    for (const auto& track : whole.tracks)
+        names.add (track.name);
+    EXPECT_EQ (names.joinIntoString ("|"), "Track_Name|Audio 1|Audio 2|Audio 3");
+    ASSERT_EQ (whole.plugins.size(), 1u);
+    EXPECT_EQ (whole.plugins[0].name, "Polyphonic");
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+
+    const auto checkCopy = [&] (const juce::MemoryBlock& copy, const juce::String& how)
+    {
+        const auto read = readProToolsSession (copy);
+        EXPECT_LE (read.tracks.size(), whole.tracks.size()) << how;
+        EXPECT_EQ (read.error.isEmpty(), !read.tracks.empty()) << how;
+    };
+
+    for (size_t length = 0; length < bytes.getSize(); length += 53)
+        checkCopy (juce::MemoryBlock (bytes.getData(), length), "cut at " + juce::String ((juce::int64)length));
+
+    juce::Random random (20270104);
+    for (int round = 0; round < 400; ++round)
+    {
+        auto changed = bytes;
+        for (int i = 0; i < 4; ++i)
+            static_cast<std::uint8_t*> (changed.getData())[20 + random.nextInt ((int)bytes.getSize() - 20)] =
+                (std::uint8_t)random.nextInt (256);
+        checkCopy (changed, "changed, round " + juce::String (round));
+    }
+}
