@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 using namespace quorlin::tolven;
 
