@@ -40,7 +40,7 @@ void OwnBitcrusher::prepare (double rate) noexcept
     heldLeft = heldRight = 0.0f;
     counter = 0.0;
     prepared = true;
-    started = false;
+    started = resting = false;
     inbox.forgetTaken();
 }
 
@@ -49,7 +49,7 @@ void OwnBitcrusher::reset() noexcept
     inbox.forgetTaken();
     heldLeft = heldRight = 0.0f;
     counter = 0.0;
-    started = false;
+    started = resting = false;
 }
 
 void OwnBitcrusher::process (float* left, float* right, int numSamples) noexcept
@@ -74,7 +74,17 @@ void OwnBitcrusher::process (float* left, float* right, int numSamples) noexcept
 
     const float c = wetOf (settings);
     if (passDryIfSilent (wetNow, c, left, right, numSamples))
+    {
+        resting = true;
         return;
+    }
+    if (resting)
+    {
+        // Back from a rest at mix 0: what was held before it is long gone, so capture at once.
+        resting = false;
+        heldLeft = heldRight = 0.0f;
+        counter = holdLength;
+    }
 
     wetStep = (c - wetNow) / float (std::max (numSamples, 1));
     const float inverse = 1.0f / step;

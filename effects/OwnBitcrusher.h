@@ -36,7 +36,7 @@ private:
     float heldLeft = 0.0f, heldRight = 0.0f;
     double holdLength = 1.0, counter = 0.0;
     float wetNow = 1.0f, wetStep = 0.0f;
-    bool prepared = false, started = false;
+    bool prepared = false, started = false, resting = false;
 };
 
 /** The hold length in samples: from the target rate when it is on, else the downsample factor. A

@@ -138,6 +138,38 @@ void OwnDeEsser::designSections() noexcept
         cut.setCoefficients (designed (16, f, cutQInUse, fs));
 }
 
+// A section or detector that doesn't play keeps no memory, so a path that takes over again starts
+// empty instead of ringing on with what it heard before.
+void OwnDeEsser::emptyIdleStages() noexcept
+{
+    const bool twoEdge = settings.bandCompressor;
+    const bool split = twoEdge ? settings.highTarget : splitInUse;
+    if (twoEdge)
+    {
+        for (auto* s : {&detection, &secondHighPass, &lowPass[0], &lowPass[1], &cut})
+            s->clearState();
+        inputLevel = meanSquare = 0.0f;
+        if (split)
+        {
+            edgeLowPass[1].clearState();
+            edgeHighPass[1].clearState();
+        }
+        return;
+    }
+    for (int e = 0; e < 2; ++e)
+    {
+        edgeLowPass[e].clearState();
+        edgeHighPass[e].clearState();
+    }
+    if (!split)
+        for (auto* s : {&secondHighPass, &lowPass[0], &lowPass[1]})
+            s->clearState();
+    if (split || !(cutQInUse > 0.0f))
+        cut.clearState();
+    if (!(isFiniteFloat (settings.field64) && settings.field64 > 0.0f))
+        meanSquare = 0.0f;
+}
+
 void OwnDeEsser::process (float* left, float* right, int numSamples) noexcept
 {
     if (!prepared || numSamples < 1)
@@ -156,6 +188,7 @@ void OwnDeEsser::process (float* left, float* right, int numSamples) noexcept
             designSections();
         }
     }
+    emptyIdleStages();
 
     if (settings.bandCompressor)
     {

@@ -43,6 +43,7 @@ private:
     };
 
     void designSections() noexcept;
+    void emptyIdleStages() noexcept;
     void processTwoEdge (float* left, float* right, int numSamples) noexcept;
 
     DeEsserBlock settings;

@@ -181,6 +181,7 @@ void OwnMultiband::reset() noexcept
         compressor.reset();
     fourBandDesigned[0] = fourBandDesigned[1] = fourBandDesigned[2] = 0.0f;
     lowNow = highNow = 0.0f;
+    bandsPlayed = 0;
     started = false;
     inbox.forgetTaken();
 }
@@ -230,6 +231,24 @@ void OwnMultiband::process (float* left, float* right, int numSamples) noexcept
             started = true;
         }
     }
+
+    // The split taking over starts empty: what its sections and the fourth band's compressor held
+    // dates from when it last played.
+    const int bands = settings.fourBands ? 4 : 3;
+    if (bandsPlayed != 0 && bands != bandsPlayed)
+    {
+        if (bands == 4)
+        {
+            for (auto& section : fourBandLowPass)
+                section.clearState();
+            compressors[3].reset();
+        }
+        else
+            for (auto& pair : pairs)
+                for (auto& section : pair)
+                    section.clearState();
+    }
+    bandsPlayed = bands;
 
     const float target = outputGainOf (settings);
     outputStep = (target - outputGain) / float (std::max (numSamples, 1));

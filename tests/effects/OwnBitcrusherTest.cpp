@@ -186,6 +186,31 @@ TEST (OwnBitcrusher, NewHoldLengthKeepsThePhaseResetStartsAgain)
     EXPECT_EQ (fresh[0], 0.5f) << "captured at once after a reset";
 }
 
+TEST (OwnBitcrusher, BackFromARestAtMixZeroHoldsNothingFromBeforeIt)
+{
+    BitcrusherBlock block;
+    block.downsample = 64.0f;
+    block.bits = 16.0f;
+    CrusherRun run (block);
+    std::vector<float> left (250, 0.5f), right = left;
+    run.play (left, right);
+
+    block.mix = 0.0f;
+    run.crusher.applySettings (block);
+    for (int b = 0; b < 2; ++b) // the ramp down, then the rest
+    {
+        std::vector<float> l (256, 0.5f), r = l;
+        run.play (l, r);
+    }
+
+    block.mix = 1.0f;
+    run.crusher.applySettings (block);
+    std::vector<float> quiet (256, 0.0f), quietRight = quiet;
+    run.play (quiet, quietRight);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (quiet[size_t (i)], 0.0f) << "silence in, silence out at " << i;
+}
+
 TEST (OwnBitcrusher, ProcessAllocatesNothingAndPlaysInTheProcessor)
 {
     BitcrusherBlock block;

@@ -446,3 +446,83 @@ TEST (OwnDeEsser, ASavedTwoEdgeGainPlaysNoLouderThanTwentyFourDecibels)
     EXPECT_LT (loudest, 0.01f * 16.5f) << "at +24 dB at the most";
     EXPECT_LT (deEsserGraphCurve (read->deEsser, 1000.0, rate, 0.0), 24.01) << "the graph shows what plays";
 }
+
+namespace
+{
+// Hands the settings over, then plays the sibilant (or silence) for a stretch and gives back the left side.
+std::vector<float> playWith (DeEsserRun& run, const DeEsserBlock& block, bool sibilant, int length)
+{
+    run.deEsser.applySettings (block);
+    auto left = sibilant ? sibilantOverLowTone() : std::vector<float> (48000, 0.0f);
+    left.resize (size_t (length));
+    auto right = left;
+    run.play (left, right);
+    return left;
+}
+
+float loudestOf (const std::vector<float>& v)
+{
+    float m = 0.0f;
+    for (const float x : v)
+        m = std::max (m, std::abs (x));
+    return m;
+}
+} // namespace
+
+TEST (OwnDeEsser, APathThatTakesOverAgainStartsEmpty)
+{
+    struct Case
+    {
+        const char* what;
+        void (*before) (DeEsserBlock&);
+        void (*between) (DeEsserBlock&);
+        int betweenLength; // samples
+        bool betweenSibilant;
+    };
+    const Case cases[] = {
+        {"the split switched off and on", [] (DeEsserBlock& b) { b.highTarget = true; },
+         [] (DeEsserBlock& b) { b.highTarget = false; }, 48000, false},
+        {"the cut band switched off and on",
+         [] (DeEsserBlock& b)
+         {
+             b.field60 = 2.0f;
+             b.threshold = -40.0f;
+             b.range = 24.0f;
+         },
+         [] (DeEsserBlock& b) { b.field60 = 0.0f; }, 256, true},
+        {"the band path after the two-edge model", [] (DeEsserBlock& b) { b.listen = true; },
+         [] (DeEsserBlock& b) { b.bandCompressor = true; }, 48000, false},
+        {"the two-edge model after the band path",
+         [] (DeEsserBlock& b)
+         {
+             b.bandCompressor = true;
+             b.bandLow = 4000.0f;
+             b.bandHigh = 10000.0f;
+         },
+         [] (DeEsserBlock& b) { b.bandCompressor = false; }, 48000, false},
+    };
+    for (const auto& c : cases)
+    {
+        DeEsserBlock block;
+        c.before (block);
+        DeEsserRun run (block);
+        const auto first = block;
+        playWith (run, block, true, 24000);
+        c.between (block);
+        playWith (run, block, c.betweenSibilant, c.betweenLength);
+        EXPECT_EQ (loudestOf (playWith (run, first, false, 256)), 0.0f) << c.what << ": silence in, silence out";
+    }
+
+    // An RMS detector switched off and on again hears no level from before.
+    DeEsserBlock block;
+    block.field64 = 10.0f;
+    block.threshold = -40.0f;
+    DeEsserRun run (block);
+    playWith (run, block, true, 24000);
+    ASSERT_LT (run.deEsser.currentGain(), 0.5f);
+    block.field64 = 0.0f;
+    playWith (run, block, false, 48000);
+    block.field64 = 10.0f;
+    playWith (run, block, false, 256);
+    EXPECT_EQ (run.deEsser.currentGain(), 1.0f);
+}

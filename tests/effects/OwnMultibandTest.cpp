@@ -315,3 +315,52 @@ TEST (OwnMultiband, ProcessAllocatesNothingAndPlaysInTheProcessor)
     p.processBlock (buffer, midi);
     EXPECT_NEAR (buffer.getMagnitude (0, 2400, 2400), 0.01f * std::pow (10.0f, -6.0f / 20.0f), 0.0005f);
 }
+
+namespace
+{
+// Hands the settings over and plays a stretch in blocks of 256.
+void playWith (MultibandRun& run, const MultibandBlock& block, std::vector<float>& left)
+{
+    run.multiband.applySettings (block);
+    auto right = left;
+    for (int start = 0; start < int (left.size()); start += 256)
+        run.multiband.process (left.data() + start, right.data() + start, std::min (256, int (left.size()) - start));
+}
+} // namespace
+
+TEST (OwnMultiband, TheSplitTakingOverAgainStartsEmpty)
+{
+    for (const bool fromFour : {false, true})
+    {
+        auto block = transparent();
+        block.fourBands = fromFour;
+        block.mid.gain = -24.0f; // else the four bands' stale parts cancel in their sum
+        MultibandRun run (block);
+        auto loud = sine (1500.0, 0.5, 24000);
+        playWith (run, block, loud);
+        auto other = block;
+        other.fourBands = !fromFour;
+        std::vector<float> rest (48000, 0.0f);
+        playWith (run, other, rest);
+        std::vector<float> quiet (256, 0.0f);
+        playWith (run, block, quiet);
+        EXPECT_EQ (peakOf (quiet, 0, 256), 0.0) << (fromFour ? "four" : "three") << " bands: silence in, silence out";
+    }
+
+    // The fourth band's compressor comes back without the reduction it had when it last played.
+    auto block = transparent();
+    block.fourBands = true;
+    block.fourthThreshold = -30.0f;
+    block.fourthRatio = 30.0f;
+    MultibandRun run (block);
+    auto loud = sine (10000.0, 0.5, 24000);
+    playWith (run, block, loud);
+    ASSERT_LT (peakOf (loud, 19200, 4800), 0.5 * 0.25) << "the loud high tone is pressed";
+    auto threeBands = block;
+    threeBands.fourBands = false;
+    std::vector<float> rest (48000, 0.0f);
+    playWith (run, threeBands, rest);
+    auto quiet = sine (10000.0, 0.01, 960);
+    playWith (run, block, quiet);
+    EXPECT_GT (peakOf (quiet, 480, 480), 0.01 * 0.9) << "a quiet tone below the threshold passes at once";
+}
