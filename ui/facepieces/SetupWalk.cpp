@@ -540,7 +540,11 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
 
             // e. The position words.
             if (!card.introBox.isEmpty())
-                words (plan.positionText, c.textSecondary, card.introBox.getWidth()).draw (g, card.introBox);
+            {
+                const auto& text = words (plan.positionText, c.textSecondary, card.introBox.getWidth());
+                drawLayoutOptical (g, text, card.introBox.withHeight (text.getHeight() + 2.0f), false,
+                                   plan.positionText);
+            }
 
             // g. The title.
             if (!card.titleBox.isEmpty())

@@ -1,9 +1,13 @@
 #include "ui/facepieces/SetupWalk.h"
 
+#include "tests/support/Canvas.h"
+#include "ui/facepieces/FaceColours.h"
 #include "ui/windowtexts/DawPage.h"
 #include "ui/windowtexts/SetUpWalk.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::ui;
@@ -411,4 +415,36 @@ TEST (Walk, ThePositionWordsStandUnderTheToggleOrAtTheTopOfTheFramedCard)
         else
             EXPECT_TRUE (card.introBox.isEmpty());
     EXPECT_EQ (framed, 1);
+}
+
+// The position words start by their first letter's ink at the card's edge, as the step's own
+// words under them do, and sit on a whole device row.
+TEST (Walk, ThePositionWordsStartByTheirInkAtTheCardsEdge)
+{
+    WalkCase c (3);
+    c.plan.positionText = "Done: Step title 0.";
+    float scroll = 0.0f;
+    int key = -1;
+    const auto walk = c.layout (scroll, key);
+    const auto intro = walk.cards[0].introBox;
+    ASSERT_FALSE (intro.isEmpty());
+
+    WalkPaint paint;
+    paint.plan = &c.plan;
+    paint.layout = &walk;
+    paint.colours = stockFaceColours (Appearance::dark);
+    paint.normalWindow = false;
+    constexpr float scale = 2.0f;
+    test::Canvas canvas (900, 1600);
+    canvas.paint (scale, {},
+                  [&] (juce::Graphics& g)
+                  {
+                      g.reduceClipRegion (intro.expanded (8.0f, 0.0f).getSmallestIntegerContainer());
+                      drawSetupSteps (g, paint);
+                  });
+    const auto columns = canvas.coveredColumns();
+    ASSERT_FALSE (columns.empty()) << canvas.keep ("intro");
+    // The "D" stands half a point in from its advance: drawn by the advance, it began a device
+    // pixel late.
+    EXPECT_EQ (columns.front(), (int)std::floor (intro.getX() * scale)) << canvas.keep ("intro");
 }
