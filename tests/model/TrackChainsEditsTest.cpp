@@ -845,3 +845,53 @@ TEST_F (TrackChainsLoadTest, ACopyTakingAPresetsNewSaveWhileThePresetIsStoredFro
     ASSERT_EQ (entry->rows[0].slot, copy) << "the copy plays on";
     EXPECT_FLOAT_EQ (copy->getWet(), 1.0f);
 }
+
+// A copy edited here comes back with its edit as its track loads again, and while it takes the
+// edit its code runs a message loop of its own in which the user plays another plug-in in its
+// place: that plug-in plays, and nothing is marked on the copy's gone watch.
+TEST_F (TrackChainsLoadTest, AnEditedCopyReplacedWhileItTakesItsEditBackLeavesTheReplacementPlaying)
+{
+    auto armedAgain = std::make_shared<bool> (false);
+    auto replaced = std::make_shared<bool> (false);
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = [this, armedAgain, replaced] (const ChainDevice& device, const LoadOptions&)
+    {
+        auto instance = std::make_unique<StateGivenInstance>();
+        instance->saved.replaceAll ("edited", 6);
+
+        if (*armedAgain)
+            *instance->whileGiven = [this, replaced]
+            {
+                juce::String message;
+                *replaced = chains->replaceDevice (vocals(), 0, gainClassOf (index), message);
+                EXPECT_TRUE (*replaced) << message;
+            };
+
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.instance = std::move (instance);
+        return loaded;
+    };
+    ChainDevice squash;
+    squash.kind = kindVst3;
+    squash.name = "Squash";
+    readsAs ({squash});
+    make();
+
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->loadedCopies().size(), 1u);
+    auto* watch = chains->copyEditWatchOf (entry->loadedCopies().front().get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+    ASSERT_EQ (chains->closeUnarmedCopies(), 1);
+
+    // Armed again, the new copy is given the edit back.
+    *armedAgain = true;
+    entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (*replaced);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    EXPECT_EQ (entry->rows[0].standInName, "Halverin Test Gain");
+}
