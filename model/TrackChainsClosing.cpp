@@ -547,18 +547,22 @@ void TrackChains::applyKeptRowState (TrackChainEntry& entry, int rowIndex, const
         return;
     }
 
+    // Held: the plug-in may run a message loop of its own in which its row gets another copy.
+    const auto copy = row.slot;
+
     {
         const auto step = crashmemory::endStepOnExit (
-            crashmemory::beginStep (row.slot->key, row.slot->getName(), crashmemory::Step::settings));
-        row.slot->getProcessor().setStateInformation (kept.copyState.getData(), (int)kept.copyState.getSize());
+            crashmemory::beginStep (copy->key, copy->getName(), crashmemory::Step::settings));
+        copy->getProcessor().setStateInformation (kept.copyState.getData(), (int)kept.copyState.getSize());
     }
 
-    // Closed while the plug-in took them (it may run a message loop of its own): the row and
-    // its watch are gone.
+    // Closed while the plug-in took them: the row and its watch are gone.
     if (endRequested)
         return;
 
-    watch->markEdited();
+    // Replaced meanwhile, the copy lost its watch with its place.
+    if (auto* stillWatched = copyEditWatchOf (copy.get()))
+        stillWatched->markEdited();
 }
 
 void TrackChains::keepRowStates (TrackChainEntry& entry, const std::vector<int>& reuse)

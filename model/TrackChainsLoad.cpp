@@ -554,6 +554,8 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
     }
 
     const bool statesDiffer = old == nullptr || !old->sameSavedStates (device);
+    // Taken now: a preset saved while the copy takes its settings replaces the entry's chain.
+    const auto oldWetShare = old != nullptr ? old->wetShare : std::optional<double>{};
     const bool addedWithoutState =
         device.addedByUser && device.processorState.isEmpty() && device.controllerState.isEmpty();
 
@@ -602,8 +604,7 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
     {
         const auto wet = (double)row.slot->getWet();
 
-        if (old != nullptr && old->wetShare.has_value() &&
-            std::abs (wet - juce::jlimit (0.0, 1.0, *old->wetShare)) < sameWetShare)
+        if (oldWetShare.has_value() && std::abs (wet - juce::jlimit (0.0, 1.0, *oldWetShare)) < sameWetShare)
             row.slot->setWet (1.0f);
         else if (takesToldWetShare (row) && wet < fullyWetShare && !isInMultiChainRack (job->chain, (int)deviceIndex))
             row.addShownNote (wetNoteSentence (wet, dawName));

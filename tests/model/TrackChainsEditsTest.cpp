@@ -7,6 +7,7 @@
 #include "model/StandInTable.h"
 #include "model/TrackChainJob.h"
 #include "readers/stockstates/ProToolsStockPages.h"
+#include "tests/hosting/StateInstance.h"
 #include "tests/support/TestProcessors.h"
 
 #include <algorithm>
@@ -754,4 +755,143 @@ TEST_F (TrackChainsLoadTest, APlugInPutInThePlaceOfADeviceTheReadDroppedLeavesWi
     ASSERT_EQ (entry->rows.size(), 2u);
     EXPECT_EQ (entry->rows[0].deviceName, "Compressor2");
     EXPECT_EQ (std::count (gone.begin(), gone.end(), chosen), 1) << "it left the engine once";
+}
+
+namespace
+{
+// A copy that, given a state, runs what the test gives it first, once.
+class StateGivenInstance final : public test::StateInstance
+{
+public:
+    std::shared_ptr<std::function<void()>> whileGiven = std::make_shared<std::function<void()>>();
+
+    void setStateInformation (const void* data, int size) override
+    {
+        StateInstance::setStateInformation (data, size);
+
+        if (auto call = std::exchange (*whileGiven, nullptr))
+            call();
+    }
+};
+} // namespace
+
+// A track plays a preset saved at a wet share, and the preset is saved again without one. While
+// the playing copy takes the new settings, its code runs a message loop of its own in which the
+// preset is stored from this very track: the copy still goes back to fully wet.
+TEST_F (TrackChainsLoadTest, ACopyTakingAPresetsNewSaveWhileThePresetIsStoredFromItsTrackGoesFullyWet)
+{
+    auto saves = std::make_shared<int> (0);
+    setup.pauseBeforeLoadMs = 0;
+    setup.chainOrigin = [] (const TrackRef&, std::optional<int>) {
+        return ChainOrigin{ChainOrigin::chosen, "clean-vocal", "Clean vocal"};
+    };
+    setup.presetChain = [saves] (const juce::String& stem) -> std::optional<TrackChain>
+    {
+        if (stem != "clean-vocal")
+            return std::nullopt;
+
+        ChainDevice squash;
+        squash.kind = kindVst3;
+        squash.name = "Squash";
+        squash.hasStates = true;
+        const auto words = "save " + juce::String (*saves);
+        squash.processorState.append (words.toRawUTF8(), words.getNumBytesAsUTF8());
+
+        if (*saves == 0)
+            squash.wetShare = 0.5;
+
+        TrackChain chain;
+        chain.name = "Clean vocal";
+        chain.devices = {squash};
+        return chain;
+    };
+    auto whileGiven = std::make_shared<std::shared_ptr<std::function<void()>>>();
+    setup.replacementLoader = [whileGiven] (const ChainDevice& device, const LoadOptions&)
+    {
+        auto instance = std::make_unique<StateGivenInstance>();
+        *whileGiven = instance->whileGiven;
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.instance = std::move (instance);
+        return loaded;
+    };
+    make();
+
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    const auto copy = entry->rows[0].slot;
+    ASSERT_NE (copy, nullptr);
+    ASSERT_FLOAT_EQ (copy->getWet(), 0.5f);
+    ASSERT_NE (*whileGiven, nullptr);
+
+    bool ran = false;
+    **whileGiven = [this, &ran]
+    {
+        ran = true;
+        chains->presetSaved ("clean-vocal", chains->entryFor (vocals()));
+    };
+    ++*saves;
+    const auto before = chainsReady.size();
+    chains->presetSaved ("clean-vocal", nullptr);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+    ASSERT_TRUE (ran);
+
+    entry = chains->findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    ASSERT_EQ (entry->rows[0].slot, copy) << "the copy plays on";
+    EXPECT_FLOAT_EQ (copy->getWet(), 1.0f);
+}
+
+// A copy edited here comes back with its edit as its track loads again, and while it takes the
+// edit its code runs a message loop of its own in which the user plays another plug-in in its
+// place: that plug-in plays, and nothing is marked on the copy's gone watch.
+TEST_F (TrackChainsLoadTest, AnEditedCopyReplacedWhileItTakesItsEditBackLeavesTheReplacementPlaying)
+{
+    auto armedAgain = std::make_shared<bool> (false);
+    auto replaced = std::make_shared<bool> (false);
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = [this, armedAgain, replaced] (const ChainDevice& device, const LoadOptions&)
+    {
+        auto instance = std::make_unique<StateGivenInstance>();
+        instance->saved.replaceAll ("edited", 6);
+
+        if (*armedAgain)
+            *instance->whileGiven = [this, replaced]
+            {
+                juce::String message;
+                *replaced = chains->replaceDevice (vocals(), 0, gainClassOf (index), message);
+                EXPECT_TRUE (*replaced) << message;
+            };
+
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        loaded.instance = std::move (instance);
+        return loaded;
+    };
+    ChainDevice squash;
+    squash.kind = kindVst3;
+    squash.name = "Squash";
+    readsAs ({squash});
+    make();
+
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->loadedCopies().size(), 1u);
+    auto* watch = chains->copyEditWatchOf (entry->loadedCopies().front().get());
+    ASSERT_NE (watch, nullptr);
+    watch->markEdited();
+    ASSERT_EQ (chains->closeUnarmedCopies(), 1);
+
+    // Armed again, the new copy is given the edit back.
+    *armedAgain = true;
+    entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (*replaced);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    EXPECT_EQ (entry->rows[0].standInName, "Halverin Test Gain");
 }
