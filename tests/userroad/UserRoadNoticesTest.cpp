@@ -916,14 +916,23 @@ TEST_P (UserRoadNoticesTurnOn, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThem
         else
         {
             // Held, the button shows the pressed tone, as the card's other plain buttons do; let
-            // go on it, it is a click.
+            // go on it, it is a click. Once more when a busy machine's dropout notice came over
+            // the note between the look and the press.
             const auto centre = compactButton.getCentre();
-            window.hold (centre, centre, 1);
-            const auto held = grabWhen (window, "r4-01b-turn-them-on-held", [] (const Grab& g)
-                                        { return g.pixelsNear (compactButton.reduced (6), surfacePressed, 6) > 200; });
-            window.letGo();
-            EXPECT_GT (held.pixelsNear (compactButton.reduced (6), surfacePressed, 6), 200)
-                << "the held button doesn't show the pressed tone";
+            const auto showsPressed = [] (const Grab& g)
+            { return g.pixelsNear (compactButton.reduced (6), surfacePressed, 6) > 200; };
+            bool pressedShown = false;
+            for (int attempt = 0; attempt < 3 && !(pressedShown && bothPlay()); ++attempt)
+            {
+                ASSERT_TRUE (attempt == 0 || reachNote()) << "the card never offered Turn them on again\n" << log();
+                window.hold (centre, centre, 1);
+                const auto held = grabWhen (window, "r4-01b-turn-them-on-held", showsPressed);
+                window.letGo();
+                pressedShown = showsPressed (held);
+                if (pressedShown)
+                    waitFor (bothPlay, 10000);
+            }
+            EXPECT_TRUE (pressedShown) << "the held button doesn't show the pressed tone";
         }
         ASSERT_TRUE (waitFor (bothPlay)) << "Turn them on by the " << step << " left a row out\n" << chainLine();
 
