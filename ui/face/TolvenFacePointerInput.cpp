@@ -184,7 +184,10 @@ juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
         if (index < 0 || index >= (int)steps.size())
             return {};
         const auto& step = steps[(size_t)index];
-        return "step " + (step.key.isNotEmpty() ? step.key : juce::String ((int)step.id));
+        const auto subject = "step " + (step.key.isNotEmpty() ? step.key : juce::String ((int)step.id));
+        // The button's word is what it does ("Unmute", "Play anyway", "Done"): a word that changed
+        // under the press is another button.
+        return zone.kind == zoneKind::stepButton ? subject + "|" + step.button : subject;
     }
     if (zone.kind == zoneKind::setting)
     {

@@ -603,6 +603,9 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
     auto otherStep = walk;
     otherStep.steps[1].key = "other";
     otherStep.steps[1].id = SetUpStep::Id::Interface;
+    // The same step whose button now says another thing, as "Try it" turns from "Done" to "Unmute".
+    auto otherButton = walk;
+    otherButton.steps[1].button = "Show where";
 
     struct Case
     {
@@ -610,8 +613,8 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
         const FaceState* before;
         const FaceState* during;
     };
-    for (const auto& c :
-         {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next}, Case{"stepbutton:1", &walk, &otherStep}})
+    for (const auto& c : {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next},
+                          Case{"stepbutton:1", &walk, &otherStep}, Case{"stepbutton:1", &walk, &otherButton}})
     {
         SCOPED_TRACE (c.key);
         face->showState (*c.before);
