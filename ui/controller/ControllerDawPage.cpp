@@ -4,18 +4,18 @@
 #include "ui/controller/ControllerDawPage.h"
 
 #include "session/TolvenSession.h"
-#include "ui/face/TolvenFace.h"
 #include "ui/controller/daw/ScriptFolders.h"
 #include "ui/controller/daw/TryItGuide.h"
+#include "ui/face/TolvenFace.h"
 
 #include "app/base/TolvenLog.h"
 #include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
 #include "readers/ProjectFiles.h"
 #include "ui/controller/MenuRows.h"
+#include "ui/widgets/SetupPictures.h"
 #include "ui/windowtexts/DawPage.h"
 #include "ui/windowtexts/SetUpWords.h"
-#include "ui/widgets/SetupPictures.h"
 
 #include <utility>
 
@@ -269,11 +269,12 @@ void ControllerDawPage::rowClicked (const ListRow& row, juce::Point<int> at)
         pageMenu ({menuRow ("Choose another " + word + juce::String::fromUTF8 ("\u2026"), 1),
                    menuRow ("Don't read a " + word, 2)},
                   at,
-                  [this, followed] (int id)
+                  [this, followed, shown = status.file] (int id)
                   {
-                      // The menu stays open through refreshes: once another DAW is followed, its
-                      // project is not this menu's to change.
-                      if (context.follow.activeLink().dawId() != followed)
+                      // The menu stays open through refreshes: once another DAW, or another of
+                      // its projects, is followed, what is read now is not this menu's to change.
+                      if (context.follow.activeLink().dawId() != followed ||
+                          context.follow.projectStatus().file != shown)
                           return;
                       if (id == 1)
                           context.chooseProjectFile();

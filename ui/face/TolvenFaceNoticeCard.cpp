@@ -43,7 +43,14 @@ juce::String TolvenFace::NoticeCard::shownNoticeKey() const
     if (clipNoticeShown())
         return "clip";
     if (face.state.noticeShown)
+    {
+        // A take's card stays the take's while its button keeps its word: the percent moves on
+        // under the press, and "Cancel" that turned into "Use dry take" is another button.
+        if (const auto& notice = face.state.notice; notice.take.isNotEmpty())
+            if (const auto key = quorlin::tolven::noticeKey (notice); key.startsWith ("take:"))
+                return key + "|" + juce::String (notice.action) + "|" + notice.button;
         return noticePutAwayKey (face.state.notice);
+    }
     if (const auto note = shownTabNote())
         return "tab " + juce::String (note->tab) + ":" + note->key + ":" + note->title + ":" + note->text;
     return {};

@@ -170,7 +170,11 @@ juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
     if (isRowZoneKind (zone.kind) || zone.kind == zoneKind::reverb)
     {
         const auto* row = face.rows.rowAt (zone.index);
-        return row != nullptr ? "row " + plainRowKey (*row) : juce::String();
+        if (row == nullptr)
+            return {};
+        // A take's button does what its word says: "Cancel" that turned into "Use dry take" as
+        // the print ended is another button.
+        return "row " + plainRowKey (*row) + (isTakeRow (*row) ? "|" + row->takeButton : juce::String());
     }
     // A notice that takes the card's place, or a step list that moves on, does not take the
     // press meant for the one before.
@@ -184,7 +188,10 @@ juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
         if (index < 0 || index >= (int)steps.size())
             return {};
         const auto& step = steps[(size_t)index];
-        return "step " + (step.key.isNotEmpty() ? step.key : juce::String ((int)step.id));
+        const auto subject = "step " + (step.key.isNotEmpty() ? step.key : juce::String ((int)step.id));
+        // The button's word is what it does ("Unmute", "Play anyway", "Done"): a word that changed
+        // under the press is another button.
+        return zone.kind == zoneKind::stepButton ? subject + "|" + step.button : subject;
     }
     if (zone.kind == zoneKind::setting)
     {

@@ -356,6 +356,45 @@ TEST_F (DawPageRig, TheProjectMenuAnsweredAfterTheFollowerMovedOnLeavesTheOtherD
     EXPECT_EQ (follow->projectStatus().file, juce::File());
 }
 
+// Answered after Studio Pro opened another song, the menu leaves the new song alone: it was about
+// the one its row showed.
+TEST_F (DawPageRig, TheProjectMenuAnsweredAfterAnotherSongOpenedLeavesThatSong)
+{
+    start ("studio-one");
+    const auto take = home.dataFolder().getChildFile ("Songs/Take.song");
+    const auto mix = home.dataFolder().getChildFile ("Songs/Mix.song");
+    for (const auto& file : {take, mix})
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("x"));
+    }
+    const auto chooseAnother = juce::String::fromUTF8 ("Choose another song\xe2\x80\xa6");
+    ListRow project;
+    project.kind = 5;
+    project.action = (int32_t)ListRow::Link::songOrProject;
+
+    const auto openMenuThenOpenMix = [&]
+    {
+        follow->useDaw ("studio-one");
+        follow->pickProject (take);
+        controller->refresh();
+        controller->pages().openDawPage ("studio-one");
+        face().onListRowClicked (project, ui::TolvenFace::ListRowPart::name, {20, 20});
+        ASSERT_EQ (menuTexts(), juce::StringArray (chooseAnother, "Don't read a song"));
+        follow->pickProject (mix);
+        controller->refresh();
+        ASSERT_EQ (follow->projectStatus().file, mix);
+    };
+
+    openMenuThenOpenMix();
+    choose ("Don't read a song");
+    EXPECT_EQ (follow->projectStatus().file, mix) << "the song opened since, dropped by the earlier song's menu";
+
+    openMenuThenOpenMix();
+    choose (chooseAnother);
+    EXPECT_EQ (filesAsked, 0) << "a file asked in place of a song that is no longer read";
+}
+
 TEST_F (DawPageRig, LeavingThePageOfTheFollowedDawCarriesItsStepToTheWindowsWalk)
 {
     start ("reaper");

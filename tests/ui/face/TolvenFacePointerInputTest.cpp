@@ -603,6 +603,9 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
     auto otherStep = walk;
     otherStep.steps[1].key = "other";
     otherStep.steps[1].id = SetUpStep::Id::Interface;
+    // The same step whose button now says another thing, as "Try it" turns from "Done" to "Unmute".
+    auto otherButton = walk;
+    otherButton.steps[1].button = "Show where";
 
     struct Case
     {
@@ -610,8 +613,8 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
         const FaceState* before;
         const FaceState* during;
     };
-    for (const auto& c :
-         {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next}, Case{"stepbutton:1", &walk, &otherStep}})
+    for (const auto& c : {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next},
+                          Case{"stepbutton:1", &walk, &otherStep}, Case{"stepbutton:1", &walk, &otherButton}})
     {
         SCOPED_TRACE (c.key);
         face->showState (*c.before);
@@ -629,6 +632,60 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
         face->showState (*c.before);
         release (at);
         EXPECT_FALSE (controller.calls.isEmpty());
+    }
+}
+
+// A take's button follows the take while it keeps its word: the percent moves on under the press
+// (the card's text, the row's detail) and the click still counts. When the print ends under the
+// press, "Cancel" has become "Use dry take", and the release does nothing.
+TEST_F (FacePointer, APressOnATakesButtonCountsWhileTheButtonKeepsItsWord)
+{
+    auto printing = faceStateFile ("chain.json");
+    printing.noticeShown = true;
+    printing.notice.id = 53;
+    printing.notice.take = "take-3";
+    printing.notice.minor = true;
+    printing.notice.action = 11;
+    printing.notice.button = "Cancel";
+    printing.notice.title = "Printing";
+    printing.notice.text = juce::String::fromUTF8 ("Printing Take 3 \u2026 40 %");
+    FaceRow take;
+    take.name = "Take 3";
+    take.takeKey = "take-3";
+    take.takeButton = "Cancel";
+    take.takeCommand = 11;
+    take.detail = "printing 40 %";
+    take.look = 5;
+    printing.rows.push_back (take);
+    const auto button = "button:" + juce::String ((int)printing.rows.size() - 1);
+
+    auto further = printing;
+    further.notice.text = juce::String::fromUTF8 ("Printing Take 3 \u2026 41 %");
+    further.rows.back().detail = "printing 41 %";
+    auto printed = printing;
+    printed.notice.action = 12;
+    printed.notice.button = "Use dry take";
+    printed.notice.canPutAway = true;
+    printed.notice.text = "Take 3 is printed into the Set.";
+    printed.rows.back().takeButton = "Use dry take";
+    printed.rows.back().takeCommand = 12;
+    printed.rows.back().detail = "printed";
+
+    for (const auto* key : {"notice", button.toRawUTF8()})
+    {
+        SCOPED_TRACE (key);
+        for (const auto& [during, counts] :
+             {std::pair<const FaceState*, bool>{&further, true}, std::pair<const FaceState*, bool>{&printed, false}})
+        {
+            face->showState (printing);
+            const auto at = zone (key).bounds.getCentre();
+            controller.calls.clear();
+            press (at);
+            face->showState (*during);
+            ASSERT_TRUE (zone (key).bounds.contains (at));
+            release (at);
+            EXPECT_EQ (!controller.calls.isEmpty(), counts) << controller.calls.joinIntoString (",");
+        }
     }
 }
 
