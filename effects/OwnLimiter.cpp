@@ -59,6 +59,7 @@ void OwnLimiter::reset() noexcept
     for (int k = 0; k < 2; ++k)
         for (int c = 0; c < 2; ++c)
             lowCutLastIn[k][c] = lowCutLastOut[k][c] = 0.0f;
+    restedThrough = false;
 }
 
 void OwnLimiter::setTargets() noexcept
@@ -97,8 +98,19 @@ void OwnLimiter::process (float* left, float* right, int numSamples) noexcept
             left[i] = finiteOr (left[i], 0.0f);
             right[i] = finiteOr (right[i], 0.0f);
         }
+        restedThrough = true;
         return;
     }
+    // What it held before passing through belongs to sound no longer heard.
+    if (restedThrough)
+    {
+        reset();
+        restedThrough = false;
+    }
+    // A low-cut stage that doesn't play keeps no memory.
+    for (int k = 0; k < 2; ++k)
+        if (!(lowCutCoef[k] > 0.0f))
+            lowCutLastIn[k][0] = lowCutLastIn[k][1] = lowCutLastOut[k][0] = lowCutLastOut[k][1] = 0.0f;
 
     const auto& s = settings;
     const float n = float (numSamples);

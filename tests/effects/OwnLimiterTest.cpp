@@ -230,3 +230,31 @@ TEST (OwnLimiterKernel, ZerosKeepTheFactorUntilReleaseAndNoAllocation)
     EXPECT_LT (beforeReset, 1.0f) << "256 zeros have not released it yet";
     EXPECT_EQ (rig.limiter.reductionFactor(), 1.0f);
 }
+
+TEST (OwnLimiterKernel, ComesBackFromPassingThroughOrALowCutOffWithNothingHeld)
+{
+    // Limited hard, then passed through: back again, a quiet input is not held down.
+    LimiterBlock s;
+    s.gain = 24.0f;
+    s.ceiling = -20.0f;
+    LimiterRig rig (s);
+    rig.play (0.5f, 4800);
+    s.passThrough = true;
+    rig.limiter.applySettings (s);
+    EXPECT_EQ (rig.play (0.5f, 64).back(), 0.5f);
+    s.passThrough = false;
+    rig.limiter.applySettings (s);
+    EXPECT_NEAR (rig.play (0.001f, 1, 1).front(), 0.001f * dbToGain (24.0f), 1e-6f);
+
+    // A low cut switched off and on again starts from silence.
+    LimiterBlock cut;
+    cut.lowCut = 100.0f;
+    LimiterRig cutRig (cut);
+    cutRig.play (0.5f, 4800);
+    cut.lowCut = 0.0f;
+    cutRig.limiter.applySettings (cut);
+    cutRig.play (0.5f, 64);
+    cut.lowCut = 100.0f;
+    cutRig.limiter.applySettings (cut);
+    EXPECT_EQ (cutRig.play (0.0f, 1, 1).front(), 0.0f);
+}
