@@ -176,6 +176,9 @@ void OwnFilter::process (float* left, float* right, int numSamples) noexcept
     const double resonanceTarget = resonanceOf (s);
     const bool steep = s.slope;
     const int type = s.type;
+    // The second stage keeps no memory while the slope leaves it out.
+    if (!steep)
+        stages[0][1] = stages[1][1] = {};
 
     if (!controlsReady)
     {

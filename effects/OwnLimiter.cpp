@@ -107,7 +107,12 @@ void OwnLimiter::process (float* left, float* right, int numSamples) noexcept
         reset();
         restedThrough = false;
     }
-    // A low-cut stage that doesn't play keeps no memory.
+    // Neither the peak window nor a low-cut stage keeps memory while it doesn't play.
+    if (windowLength < 1)
+    {
+        windowMax = heldPeak = 0.0f;
+        windowCount = 0;
+    }
     for (int k = 0; k < 2; ++k)
         if (!(lowCutCoef[k] > 0.0f))
             lowCutLastIn[k][0] = lowCutLastIn[k][1] = lowCutLastOut[k][0] = lowCutLastOut[k][1] = 0.0f;

@@ -196,3 +196,23 @@ TEST (OwnFilterKernel, ComesBackFromARestAtMixZeroWithEmptyStages)
     EXPECT_EQ (rig.play (0.0f, 1, 1), 0.0f);
     EXPECT_EQ (rig.play (0.0f, 64), 0.0f);
 }
+
+TEST (OwnFilterKernel, TheSecondStageComesBackEmptyAfterTheGentlerSlope)
+{
+    FilterBlock s;
+    s.hz = 200.0f;
+    s.resonance = 0.5f;
+    s.slope = true;
+    s.mix = 1.0f;
+    FilterRig rig (s);
+    rig.play (1.0f, 4800);
+
+    s.slope = false;
+    rig.filter.applySettings (s);
+    rig.play (0.0f, 48000); // the first stage rings out
+
+    s.slope = true;
+    rig.filter.applySettings (s);
+    EXPECT_EQ (rig.play (0.0f, 1, 1), 0.0f);
+    EXPECT_EQ (rig.play (0.0f, 64), 0.0f);
+}

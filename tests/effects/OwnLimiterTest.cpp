@@ -258,3 +258,21 @@ TEST (OwnLimiterKernel, ComesBackFromPassingThroughOrALowCutOffWithNothingHeld)
     cutRig.limiter.applySettings (cut);
     EXPECT_EQ (cutRig.play (0.0f, 1, 1).front(), 0.0f);
 }
+
+TEST (OwnLimiterKernel, APeakWindowSwitchedOnAgainHoldsNoOldPeak)
+{
+    LimiterBlock s;
+    s.ceiling = -20.0f;
+    s.release = 1.0f;
+    s.peakWindow = 1000.0f;
+    LimiterRig rig (s);
+    rig.play (1.0f, 96000); // the window holds a peak of 1
+
+    s.peakWindow = 0.0f;
+    rig.limiter.applySettings (s);
+    rig.play (0.01f, 64);
+    s.peakWindow = 1000.0f;
+    rig.limiter.applySettings (s);
+    // 50 ms later a quiet input far under the ceiling plays at its level again.
+    EXPECT_NEAR (rig.play (0.01f, 2400).back(), 0.01f, 1e-4f);
+}
