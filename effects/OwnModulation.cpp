@@ -430,7 +430,9 @@ void OwnModulation::process (float* left, float* right, int n) noexcept
 
     // Filters that another path or mode left, or that stood still through a dry rest, hold sound
     // from before: the path taking over starts them empty rather than replay it as a click.
-    const int owner = int (path) * 3 + d.mode;
+    // Voicings of one path use filters of their own, so the model counts too.
+    const bool voicing = path == Path::delayVoicing || path == Path::phaserVoicing;
+    const int owner = (int (path) * 3 + d.mode) * 16 + (voicing ? model - 4 : 0);
     if (owner != statesOwner)
         clearStates();
     statesOwner = owner;

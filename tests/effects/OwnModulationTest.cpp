@@ -720,3 +720,39 @@ TEST (OwnModulationPlain, AnOverflowInThePhaserDoesNotMuteItsWetSide)
     EXPECT_GT (std::abs (impulse.left[size_t (peakIndex (impulse.left))]), 0.1f);
     EXPECT_GT (std::abs (impulse.right[size_t (peakIndex (impulse.right))]), 0.1f);
 }
+
+TEST (OwnModulationStages, AVoicingTakingOverAgainStartsItsFiltersEmpty)
+{
+    struct Case
+    {
+        const char* what;
+        int model, between;
+    };
+    for (const Case c : {Case {"model 6's fixed low-passes", 6, 5}, Case {"model 10's crossover", 10, 8}})
+    {
+        SCOPED_TRACE (c.what);
+        ModulationBlock s;
+        s.mix = 1.0f;
+        setInt (s, 5, c.model);
+        setByte (s, 124, 1);
+        setFloat (s, 30, 300.0f); // model 10 splits at 300 Hz
+        auto m = preparedModulation (s);
+        ModulationStereo loud (4800);
+        std::fill (loud.left.begin(), loud.left.end(), 0.5f);
+        std::fill (loud.right.begin(), loud.right.end(), 0.5f);
+        playModulation (*m, loud);
+
+        setInt (s, 5, c.between);
+        m->applySettings (s);
+        ModulationStereo quiet (20000);
+        playModulation (*m, quiet);
+        EXPECT_EQ (quiet.left.back(), 0.0f);
+
+        setInt (s, 5, c.model);
+        m->applySettings (s);
+        ModulationStereo after (256);
+        playModulation (*m, after);
+        EXPECT_EQ (after.left[size_t (peakIndex (after.left))], 0.0f);
+        EXPECT_EQ (after.right[size_t (peakIndex (after.right))], 0.0f);
+    }
+}
