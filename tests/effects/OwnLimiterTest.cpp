@@ -276,3 +276,21 @@ TEST (OwnLimiterKernel, APeakWindowSwitchedOnAgainHoldsNoOldPeak)
     // 50 ms later a quiet input far under the ceiling plays at its level again.
     EXPECT_NEAR (rig.play (0.01f, 2400).back(), 0.01f, 1e-4f);
 }
+
+TEST (OwnLimiterKernel, AutomaticReleaseSwitchedOnAgainStartsFast)
+{
+    LimiterBlock s;
+    s.auto_ = true;
+    s.release = 1.0f;
+    LimiterRig rig (s);
+    rig.play (2.0f, 96000); // long limiting slows the automatic release towards 500 ms
+
+    s.auto_ = false;
+    rig.limiter.applySettings (s);
+    rig.play (0.0f, 4800);
+    s.auto_ = true;
+    rig.limiter.applySettings (s);
+    rig.play (0.0f, 1);
+    // After an isolated peak it releases as a fresh limiter does, not at the slow end.
+    EXPECT_EQ (releaseSamplesOf (rig.limiter, s.ceiling), releaseSamples (s));
+}
