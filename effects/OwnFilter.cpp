@@ -104,12 +104,18 @@ void OwnFilter::prepare (double rate) noexcept
 
 void OwnFilter::reset() noexcept
 {
+    clearMemory();
+    lfoPhase = 0.0;
+    controlsReady = false;
+    restedDry = false;
+}
+
+void OwnFilter::clearMemory() noexcept
+{
     for (auto& channel : stages)
         for (auto& stage : channel)
             stage = {};
-    lfoPhase = 0.0;
     envelope = 0.0f;
-    controlsReady = false;
 }
 
 double OwnFilter::lfoValue (double phase) const noexcept
@@ -149,7 +155,16 @@ void OwnFilter::process (float* left, float* right, int numSamples) noexcept
     const auto& s = settings;
     const float m = limitOr (s.mix, 0.0f, 1.0f, 1.0f);
     if (controlsReady && passDryIfSilent (mixNow, m, left, right, numSamples))
+    {
+        restedDry = true;
         return;
+    }
+    // Nothing of the wet side was heard through the rest: it starts again from silence.
+    if (restedDry)
+    {
+        clearMemory();
+        restedDry = false;
+    }
 
     const double top = topOctaves (sampleRate);
     const double base = baseOctavesOf (s);
@@ -161,6 +176,9 @@ void OwnFilter::process (float* left, float* right, int numSamples) noexcept
     const double resonanceTarget = resonanceOf (s);
     const bool steep = s.slope;
     const int type = s.type;
+    // The second stage keeps no memory while the slope leaves it out.
+    if (!steep)
+        stages[0][1] = stages[1][1] = {};
 
     if (!controlsReady)
     {
@@ -176,7 +194,10 @@ void OwnFilter::process (float* left, float* right, int numSamples) noexcept
         }
         controlsReady = true;
         if (passDryIfSilent (mixNow, m, left, right, numSamples))
+        {
+            restedDry = true;
             return;
+        }
     }
 
     const float n = float (numSamples);

@@ -47,6 +47,7 @@ private:
     };
 
     void takeSettings() noexcept;
+    void clearMemory() noexcept;
     double lfoValue (double phase) const noexcept;
     double coefficientAt (double octaves) const noexcept;
 
@@ -63,6 +64,7 @@ private:
     float driveNow = 1.0f, driveStep = 0.0f, driveTarget = 1.0f;
     float attackCoef = 1.0f, releaseCoef = 1.0f;
     bool prepared = false, controlsReady = false;
+    bool restedDry = false; // the last block played dry at mix 0
 };
 
 /** The magnitude response in dB at a frequency: what the filter's graph draws. Pure; any thread. */

@@ -134,6 +134,9 @@ void OwnGate::process (float* left, float* right, int numSamples) noexcept
         mode = ratio > 1.0f ? 1 : 0;
 
     const bool plainRms = !sidechainOn && peakBlend == 0.0f;
+    // The peak isn't followed on the plain path: blended in again, it starts from silence.
+    if (plainRms)
+        peak = 0.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -59,6 +59,7 @@ void OwnLimiter::reset() noexcept
     for (int k = 0; k < 2; ++k)
         for (int c = 0; c < 2; ++c)
             lowCutLastIn[k][c] = lowCutLastOut[k][c] = 0.0f;
+    restedThrough = false;
 }
 
 void OwnLimiter::setTargets() noexcept
@@ -97,9 +98,9 @@ void OwnLimiter::process (float* left, float* right, int numSamples) noexcept
             left[i] = finiteOr (left[i], 0.0f);
             right[i] = finiteOr (right[i], 0.0f);
         }
+        restedThrough = true;
         return;
     }
-
     const auto& s = settings;
     const float n = float (numSamples);
     gainStep = (gainTarget - gainNow) / n;
@@ -108,6 +109,25 @@ void OwnLimiter::process (float* left, float* right, int numSamples) noexcept
     const bool logarithmic = s.logRelease && !automatic;
     const double multiplier = automatic ? 0.0 : releaseMultiplier;
     const float softClip = limitOr (s.softClip, 0.0f, 10.0f, 0.0f);
+
+    // What it held before passing through belongs to sound no longer heard.
+    if (restedThrough)
+    {
+        reset();
+        restedThrough = false;
+    }
+    // Neither the automatic blend, the peak window nor a low-cut stage keeps memory while it
+    // doesn't play.
+    if (!automatic)
+        blendAuto = 0.0;
+    if (windowLength < 1)
+    {
+        windowMax = heldPeak = 0.0f;
+        windowCount = 0;
+    }
+    for (int k = 0; k < 2; ++k)
+        if (!(lowCutCoef[k] > 0.0f))
+            lowCutLastIn[k][0] = lowCutLastIn[k][1] = lowCutLastOut[k][0] = lowCutLastOut[k][1] = 0.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {

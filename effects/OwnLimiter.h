@@ -55,6 +55,7 @@ private:
     float lowCutCoef[2]{};
     float lowCutLastIn[2][2]{}, lowCutLastOut[2][2]{}; // [stage][channel]
     bool prepared = false;
+    bool restedThrough = false; // the last block passed its input through
 };
 
 /** The static output level in dB for an input level in dB. Pure; any thread. */

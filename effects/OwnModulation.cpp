@@ -299,13 +299,22 @@ ModulationControls modulationControls (const ModulationBlock& block, double samp
 void OwnModulation::takeSettings() noexcept
 {
     const double fs = sampleRate;
+    const bool wetPoleWasOn = d.wetPoleMode != 0, voiceLowPassWasOn = d.voiceLowPassOn;
     d = modulationControls (settings, fs);
+    // A stage that didn't play keeps no memory: switched on again it starts from silence.
+    if (!wetPoleWasOn && d.wetPoleMode != 0)
+        std::memset (wetPoleState, 0, sizeof (wetPoleState));
+    if (!voiceLowPassWasOn && d.voiceLowPassOn)
+        std::memset (voiceLowPassState, 0, sizeof (voiceLowPassState));
 
     const auto setSection = [fs] (Section& s, bool highPass, float hz, double q)
     {
+        const bool wasOn = s.on;
         s.on = isNumberAbove0 (hz);
         if (s.on)
             s.section.setCoefficients (modulationSection (highPass, double (hz), q, fs));
+        if (s.on && !wasOn)
+            s.section.clearState();
     };
     setSection (tapLowPass, false, d.tapLowPassHz, d.tapLowPassQ);
     setSection (wetLowPass, false, d.wetLowPassHz, d.wetLowPassQ);
@@ -320,8 +329,11 @@ void OwnModulation::takeSettings() noexcept
 
     const auto setHighPass = [fs] (OnePoleHighPass& h, float hz)
     {
+        const bool wasOn = h.on;
         h.on = isNumberAbove0 (hz);
         h.c = h.on ? float (onePolePole (double (hz), fs)) : 0.0f;
+        if (h.on && !wasOn)
+            h.clear();
     };
     setHighPass (inputHighPass, d.inputHighPassHz);
     setHighPass (loopHighPass, d.loopHighPassHz);
@@ -418,7 +430,9 @@ void OwnModulation::process (float* left, float* right, int n) noexcept
 
     // Filters that another path or mode left, or that stood still through a dry rest, hold sound
     // from before: the path taking over starts them empty rather than replay it as a click.
-    const int owner = int (path) * 3 + d.mode;
+    // Voicings of one path use filters of their own, so the model counts too.
+    const bool voicing = path == Path::delayVoicing || path == Path::phaserVoicing;
+    const int owner = (int (path) * 3 + d.mode) * 16 + (voicing ? model - 4 : 0);
     if (owner != statesOwner)
         clearStates();
     statesOwner = owner;
@@ -514,6 +528,9 @@ void OwnModulation::processPlain (float* left, float* right, int n) noexcept
                     s = u - k * y;
                     u = y;
                 }
+                // An overflow would stay in the stages for good and mute the wet side.
+                if (!isFiniteFloat (u))
+                    std::fill (std::begin (phaserState[c]), std::end (phaserState[c]), 0.0f);
                 wet[c] = phaserLast[c] = finiteOrZero (u);
             }
             else

@@ -147,7 +147,7 @@ private:
     // Bits of the lines the last played block wrote; idle once a dry rest left them standing.
     std::uint8_t linesHolding = 0;
     bool linesIdle = false;
-    // The path and mode whose filters the last played block ran; -1 after a reset or a dry rest.
+    // The path, mode and voicing whose filters the last played block ran; -1 after a reset or a dry rest.
     int statesOwner = -1;
 
     // The shared LFO: its phase in cycles, and the phasor (sine left, cosine right) of the block.

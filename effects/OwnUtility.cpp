@@ -116,6 +116,11 @@ void OwnUtility::process (float* left, float* right, int numSamples) noexcept
         r->aim (n);
     const bool bassStage = bassMix.now != 0.0f || bassMix.target != 0.0f;
     const bool dcStage = dcMix.now != 0.0f || dcMix.target != 0.0f;
+    // A stage that doesn't play keeps no memory: switched on again it starts from silence.
+    if (!bassStage)
+        bassHighPass.clearState();
+    if (!dcStage)
+        dcLastIn[0] = dcLastIn[1] = dcLastOut[0] = dcLastOut[1] = 0.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {

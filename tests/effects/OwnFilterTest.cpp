@@ -175,3 +175,44 @@ TEST (OwnFilterKernel, NonFiniteInputAndNoAllocation)
     for (size_t i = 0; i < left.size(); ++i)
         ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << i;
 }
+
+TEST (OwnFilterKernel, ComesBackFromARestAtMixZeroWithEmptyStages)
+{
+    FilterBlock s;
+    s.hz = 200.0f;
+    s.resonance = 0.9f;
+    s.mix = 1.0f;
+    FilterRig rig (s);
+    rig.play (1.0f, 4800);
+
+    s.mix = 0.0f;
+    rig.filter.applySettings (s);
+    rig.play (1.0f, 64); // the ramp down still plays
+    EXPECT_EQ (rig.play (1.0f, 64), 1.0f); // the rest passes dry
+
+    s.mix = 1.0f;
+    rig.filter.applySettings (s);
+    // The wet side starts from silence, not with the step it held before the rest.
+    EXPECT_EQ (rig.play (0.0f, 1, 1), 0.0f);
+    EXPECT_EQ (rig.play (0.0f, 64), 0.0f);
+}
+
+TEST (OwnFilterKernel, TheSecondStageComesBackEmptyAfterTheGentlerSlope)
+{
+    FilterBlock s;
+    s.hz = 200.0f;
+    s.resonance = 0.5f;
+    s.slope = true;
+    s.mix = 1.0f;
+    FilterRig rig (s);
+    rig.play (1.0f, 4800);
+
+    s.slope = false;
+    rig.filter.applySettings (s);
+    rig.play (0.0f, 48000); // the first stage rings out
+
+    s.slope = true;
+    rig.filter.applySettings (s);
+    EXPECT_EQ (rig.play (0.0f, 1, 1), 0.0f);
+    EXPECT_EQ (rig.play (0.0f, 64), 0.0f);
+}

@@ -264,3 +264,21 @@ TEST (OwnGateGraph, CurveThresholdAndClose)
     EXPECT_DOUBLE_EQ (gateThresholdDb (s), -200.0);
     EXPECT_DOUBLE_EQ (gateCloseDb (s), -200.0);
 }
+
+TEST (OwnGateKernel, APeakBlendedInAgainStartsFromWhatItHearsNow)
+{
+    GateBlock s = peakGate();
+    s.threshold = -20.0f;
+    s.rmsTime = 60.0f;
+    GateRig rig (s);
+    rig.play (1.0f, 4800);
+
+    s.rmsShare = 0.0f; // plain RMS: the peak isn't followed
+    rig.gate.applySettings (s);
+    rig.play (0.0f, 48000);
+
+    s.rmsShare = 1.0f;
+    rig.gate.applySettings (s);
+    // 0.001 is far below the threshold: the gate stays at its floor.
+    EXPECT_NEAR (rig.play (0.001f, 64), 0.001f * gateDbToGain (-40.0f), 1e-7f);
+}

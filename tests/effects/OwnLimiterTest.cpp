@@ -230,3 +230,67 @@ TEST (OwnLimiterKernel, ZerosKeepTheFactorUntilReleaseAndNoAllocation)
     EXPECT_LT (beforeReset, 1.0f) << "256 zeros have not released it yet";
     EXPECT_EQ (rig.limiter.reductionFactor(), 1.0f);
 }
+
+TEST (OwnLimiterKernel, ComesBackFromPassingThroughOrALowCutOffWithNothingHeld)
+{
+    // Limited hard, then passed through: back again, a quiet input is not held down.
+    LimiterBlock s;
+    s.gain = 24.0f;
+    s.ceiling = -20.0f;
+    LimiterRig rig (s);
+    rig.play (0.5f, 4800);
+    s.passThrough = true;
+    rig.limiter.applySettings (s);
+    EXPECT_EQ (rig.play (0.5f, 64).back(), 0.5f);
+    s.passThrough = false;
+    rig.limiter.applySettings (s);
+    EXPECT_NEAR (rig.play (0.001f, 1, 1).front(), 0.001f * dbToGain (24.0f), 1e-6f);
+
+    // A low cut switched off and on again starts from silence.
+    LimiterBlock cut;
+    cut.lowCut = 100.0f;
+    LimiterRig cutRig (cut);
+    cutRig.play (0.5f, 4800);
+    cut.lowCut = 0.0f;
+    cutRig.limiter.applySettings (cut);
+    cutRig.play (0.5f, 64);
+    cut.lowCut = 100.0f;
+    cutRig.limiter.applySettings (cut);
+    EXPECT_EQ (cutRig.play (0.0f, 1, 1).front(), 0.0f);
+}
+
+TEST (OwnLimiterKernel, APeakWindowSwitchedOnAgainHoldsNoOldPeak)
+{
+    LimiterBlock s;
+    s.ceiling = -20.0f;
+    s.release = 1.0f;
+    s.peakWindow = 1000.0f;
+    LimiterRig rig (s);
+    rig.play (1.0f, 96000); // the window holds a peak of 1
+
+    s.peakWindow = 0.0f;
+    rig.limiter.applySettings (s);
+    rig.play (0.01f, 64);
+    s.peakWindow = 1000.0f;
+    rig.limiter.applySettings (s);
+    // 50 ms later a quiet input far under the ceiling plays at its level again.
+    EXPECT_NEAR (rig.play (0.01f, 2400).back(), 0.01f, 1e-4f);
+}
+
+TEST (OwnLimiterKernel, AutomaticReleaseSwitchedOnAgainStartsFast)
+{
+    LimiterBlock s;
+    s.auto_ = true;
+    s.release = 1.0f;
+    LimiterRig rig (s);
+    rig.play (2.0f, 96000); // long limiting slows the automatic release towards 500 ms
+
+    s.auto_ = false;
+    rig.limiter.applySettings (s);
+    rig.play (0.0f, 4800);
+    s.auto_ = true;
+    rig.limiter.applySettings (s);
+    rig.play (0.0f, 1);
+    // After an isolated peak it releases as a fresh limiter does, not at the slow end.
+    EXPECT_EQ (releaseSamplesOf (rig.limiter, s.ceiling), releaseSamples (s));
+}

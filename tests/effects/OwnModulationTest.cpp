@@ -652,3 +652,107 @@ TEST (OwnModulationProcessor, TheModulationKindPlaysItsOwnSound)
     EXPECT_NEAR (buffer.getSample (0, 720), 1.0f, 1e-6f);
 }
 } // namespace
+
+TEST (OwnModulationStages, AStageSwitchedOnAgainStartsFromSilence)
+{
+    struct Case
+    {
+        const char* what;
+        int model, word;
+        bool isInt;
+        float on;
+    };
+    const Case cases[] = {
+        {"the delay voicing's wet one-pole", 5, 21, true, 1.0f},
+        {"the delay voicing's tap low-pass", 5, 29, false, 800.0f},
+        {"the delay voicing's output high-pass", 5, 35, false, 200.0f},
+        {"the ensemble's voice low-pass", 11, 29, false, 800.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ModulationBlock s;
+        s.mix = 1.0f;
+        setInt (s, 5, c.model);
+        setByte (s, 124, 1);
+        const auto set = [&] (float value)
+        {
+            if (c.isInt)
+                setInt (s, c.word, std::int32_t (value));
+            else
+                setFloat (s, c.word, value);
+        };
+        set (c.on);
+        auto m = preparedModulation (s);
+        ModulationStereo loud (4800);
+        std::fill (loud.left.begin(), loud.left.end(), 0.5f);
+        std::fill (loud.right.begin(), loud.right.end(), 0.5f);
+        playModulation (*m, loud);
+
+        set (0.0f);
+        m->applySettings (s);
+        ModulationStereo quiet (20000); // longer than the lines: they hold silence now
+        playModulation (*m, quiet);
+
+        set (c.on);
+        m->applySettings (s);
+        ModulationStereo after (256);
+        playModulation (*m, after);
+        EXPECT_EQ (after.left[0], 0.0f);
+        EXPECT_EQ (after.right[0], 0.0f);
+        EXPECT_EQ (peakIndex (after.left), 0);
+        EXPECT_EQ (after.left[size_t (peakIndex (after.left))], 0.0f);
+    }
+}
+
+TEST (OwnModulationPlain, AnOverflowInThePhaserDoesNotMuteItsWetSide)
+{
+    ModulationBlock s = stillWet (2, 0.5f);
+    auto m = preparedModulation (s);
+    ModulationStereo huge (256);
+    for (size_t i = 0; i < huge.left.size(); ++i)
+        huge.left[i] = huge.right[i] = (i % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::max();
+    playModulation (*m, huge);
+
+    ModulationStereo impulse (512);
+    impulse.left[0] = impulse.right[0] = 1.0f;
+    playModulation (*m, impulse);
+    EXPECT_GT (std::abs (impulse.left[size_t (peakIndex (impulse.left))]), 0.1f);
+    EXPECT_GT (std::abs (impulse.right[size_t (peakIndex (impulse.right))]), 0.1f);
+}
+
+TEST (OwnModulationStages, AVoicingTakingOverAgainStartsItsFiltersEmpty)
+{
+    struct Case
+    {
+        const char* what;
+        int model, between;
+    };
+    for (const Case c : {Case {"model 6's fixed low-passes", 6, 5}, Case {"model 10's crossover", 10, 8}})
+    {
+        SCOPED_TRACE (c.what);
+        ModulationBlock s;
+        s.mix = 1.0f;
+        setInt (s, 5, c.model);
+        setByte (s, 124, 1);
+        setFloat (s, 30, 300.0f); // model 10 splits at 300 Hz
+        auto m = preparedModulation (s);
+        ModulationStereo loud (4800);
+        std::fill (loud.left.begin(), loud.left.end(), 0.5f);
+        std::fill (loud.right.begin(), loud.right.end(), 0.5f);
+        playModulation (*m, loud);
+
+        setInt (s, 5, c.between);
+        m->applySettings (s);
+        ModulationStereo quiet (20000);
+        playModulation (*m, quiet);
+        EXPECT_EQ (quiet.left.back(), 0.0f);
+
+        setInt (s, 5, c.model);
+        m->applySettings (s);
+        ModulationStereo after (256);
+        playModulation (*m, after);
+        EXPECT_EQ (after.left[size_t (peakIndex (after.left))], 0.0f);
+        EXPECT_EQ (after.right[size_t (peakIndex (after.right))], 0.0f);
+    }
+}

@@ -193,3 +193,41 @@ TEST (OwnUtilityKernel, NonFiniteInputLowRateAndNoAllocation)
     unprepared.process (&l, &r, 1);
     EXPECT_EQ (l, 0.3f) << "nothing happens before prepare";
 }
+
+TEST (OwnUtilityKernel, AStageSwitchedOnAgainStartsFromSilence)
+{
+    struct Case
+    {
+        const char* what;
+        bool UtilityBlock::*stage;
+    };
+    for (const Case c : {Case {"bass mono", &UtilityBlock::bassmono}, Case {"dc filter", &UtilityBlock::dc}})
+    {
+        SCOPED_TRACE (c.what);
+        UtilityBlock s;
+        s.*c.stage = true;
+        OwnUtility utility;
+        utility.applySettings (s);
+        utility.prepare (utilityRate);
+        auto play = [&] (float l, float r, int n)
+        {
+            std::vector<float> left (size_t (n), l), right (size_t (n), r);
+            utility.process (left.data(), right.data(), n);
+            return std::pair {left.front(), right.front()};
+        };
+        // A steady side signal leaves the stage's filter holding its level.
+        for (int block = 0; block < 20; ++block)
+            play (0.5f, -0.5f, 64);
+
+        s.*c.stage = false;
+        utility.applySettings (s);
+        play (0.5f, -0.5f, 64); // the ramp out
+        play (0.5f, -0.5f, 64); // off
+
+        s.*c.stage = true;
+        utility.applySettings (s);
+        const auto [l, r] = play (0.0f, 0.0f, 1);
+        EXPECT_EQ (l, 0.0f);
+        EXPECT_EQ (r, 0.0f);
+    }
+}
