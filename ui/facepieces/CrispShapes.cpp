@@ -56,12 +56,12 @@ juce::Rectangle<float> fitToFrameInner (juce::Rectangle<float> area, juce::Recta
     return {left, top, juce::jmax (0.0f, right - left), juce::jmax (0.0f, bottom - top)};
 }
 
-void drawLayoutOptical (juce::Graphics& g, const juce::TextLayout& layout, juce::Rectangle<float> rect, bool centreCaps,
-                        const juce::String& text)
+juce::TextLayout placedOptical (const juce::TextLayout& layout, juce::Rectangle<float> rect, bool centreCaps,
+                                const juce::String& text, float physicalScale)
 {
     // Moving the lines of the caller's layout would move them again at the next paint.
     auto placed = layout;
-    const auto p = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto p = juce::jmax (1.0f, physicalScale);
 
     for (int i = 0; i < placed.getNumLines(); ++i)
     {
@@ -86,7 +86,13 @@ void drawLayoutOptical (juce::Graphics& g, const juce::TextLayout& layout, juce:
         line.lineOrigin.y = std::round (p * (rect.getY() + line.lineOrigin.y + c)) / p - rect.getY();
     }
 
-    placed.draw (g, rect);
+    return placed;
+}
+
+void drawLayoutOptical (juce::Graphics& g, const juce::TextLayout& layout, juce::Rectangle<float> rect, bool centreCaps,
+                        const juce::String& text)
+{
+    placedOptical (layout, rect, centreCaps, text, g.getInternalContext().getPhysicalPixelScaleFactor()).draw (g, rect);
 }
 
 } // namespace quorlin::tolven::ui

@@ -19,6 +19,11 @@ void fillFrameInner (juce::Graphics& g, juce::Rectangle<float> rect, float thick
     ends exactly on it. */
 juce::Rectangle<float> fitToFrameInner (juce::Rectangle<float> area, juce::Rectangle<float> frame, float thickness);
 
+/** A copy of the layout with each line's ink moved to the left edge and its baseline put on a
+    physical pixel row of that scale, as drawLayoutOptical draws it. */
+juce::TextLayout placedOptical (const juce::TextLayout& layout, juce::Rectangle<float> rect, bool centreCaps,
+                                const juce::String& text, float physicalScale);
+
 /** Draws the layout in the rectangle with each line's ink at the left edge and its baseline on a
     physical pixel row; `centreCaps` centres the cap height on the line. `text` is the layout's
     text. The layout itself is left as it was, so a kept layout draws alike at every paint. */

@@ -230,17 +230,19 @@ juce::Rectangle<float> whyLinkArea (const WhyLaid& laid, juce::Point<float> orig
 
 void drawWhy (juce::Graphics& g, const FaceColours& colours, const WhyLaid& laid, juce::Rectangle<float> area)
 {
-    drawLayoutOptical (g, laid.layout, area, true, laid.text);
+    const float scale = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
+    // The underline follows the lines where they are drawn, moved to their ink.
+    const auto placed = placedOptical (laid.layout, area, true, laid.text, scale);
+    placed.draw (g, area);
 
     if (laid.linkStart < 0)
         return;
 
     const auto body = faceStyleFont (FaceStyle::body);
-    const float scale = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
 
-    for (int i = 0; i < laid.layout.getNumLines(); ++i)
+    for (int i = 0; i < placed.getNumLines(); ++i)
     {
-        const auto& line = laid.layout.getLine (i);
+        const auto& line = placed.getLine (i);
 
         for (const auto* run : line.runs)
         {

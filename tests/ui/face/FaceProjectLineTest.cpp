@@ -187,6 +187,44 @@ TEST_F (FaceProjectLine, ItDrawsTheTitleAndTheLinkUnderTheSwitch)
     EXPECT_LT (inkIn (image, sentenceStart), 10);
 }
 
+// The line is drawn moved left to its first letter's ink: painted four times larger, the link's
+// underline starts and ends where the link's own ink does, not where the unmoved line put it.
+TEST_F (FaceProjectLine, TheLinksUnderlineStandsUnderItsInk)
+{
+    face->showState (withProject ("From Song, saved 5 minutes ago.", "Change"));
+    constexpr int k = 4;
+    juce::Image image (juce::Image::ARGB, face->getWidth() * k, face->getHeight() * k, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float)k));
+        face->paint (g);
+    }
+    const auto ink = face->faceColours().ink;
+    const auto underline = face->faceColours().textStrong;
+    ASSERT_NE (ink, underline);
+    const auto link = (zone ("changeproject").bounds * (float)k).getSmallestIntegerContainer();
+    int inkLeft = image.getWidth(), inkRight = -1, lineLeft = image.getWidth(), lineRight = -1;
+    for (int y = link.getY(); y < link.getBottom(); ++y)
+        for (int x = link.getX(); x < link.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (p == ink)
+            {
+                inkLeft = std::min (inkLeft, x);
+                inkRight = std::max (inkRight, x);
+            }
+            else if (p == underline)
+            {
+                lineLeft = std::min (lineLeft, x);
+                lineRight = std::max (lineRight, x);
+            }
+        }
+    ASSERT_GE (inkRight, 0) << "no link words";
+    ASSERT_GE (lineRight, 0) << "no underline";
+    EXPECT_NEAR (lineLeft, inkLeft, 2);
+    EXPECT_NEAR (lineRight, inkRight, 2);
+}
+
 TEST_F (FaceProjectLine, TabReachesTheLinkAfterTheSourceSwitchAndReturnFiresIt)
 {
     auto state = withProject ("From Song.", "Use Song 2");

@@ -323,6 +323,50 @@ namespace
         EXPECT_EQ (onRow, underline);
     }
 
+    // The line starts with "Y", which the optical edge moves left by more than its own bearing:
+    // drawn eight times larger, the underline starts and ends where the link's ink does.
+    TEST (WhyTextsPaint, TheUnderlineSpansTheLinksInkWhereTheLineIsDrawn)
+    {
+        FaceColours colours;
+        colours.textStrong = juce::Colour (0xffff00ff);
+        const auto laid = layWhy ("Your input plays dry.", {}, {}, "Hear it", 400.0f, 2, juce::Colours::white,
+                                  juce::Colours::white, juce::Colour (0xff00ffff), false);
+        ASSERT_EQ (laid.layout.getNumLines(), 1);
+
+        constexpr int k = 8;
+        juce::Image image (juce::Image::ARGB, 420 * k, 40 * k, true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale ((float)k));
+            drawWhy (g, colours, laid, {0.0f, 0.0f, 400.0f, 40.0f});
+        }
+
+        const auto isLink = [] (juce::Colour c)
+        { return c.getAlpha() > 0x80 && c.getRed() < 0x40 && c.getGreen() > 0x80; };
+        const auto isUnderline = [] (juce::Colour c)
+        { return c.getAlpha() > 0x80 && c.getRed() > 0x80 && c.getGreen() < 0x40; };
+        int inkLeft = image.getWidth(), inkRight = -1, lineLeft = image.getWidth(), lineRight = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (isLink (c))
+                {
+                    inkLeft = std::min (inkLeft, x);
+                    inkRight = std::max (inkRight, x);
+                }
+                if (isUnderline (c))
+                {
+                    lineLeft = std::min (lineLeft, x);
+                    lineRight = std::max (lineRight, x);
+                }
+            }
+        ASSERT_GE (inkRight, 0);
+        ASSERT_GE (lineRight, 0);
+        EXPECT_NEAR (lineLeft, inkLeft, 1);
+        EXPECT_NEAR (lineRight, inkRight, 1);
+    }
+
     // A link in the colour of the sentence runs on in the sentence's own glyph run: no run begins
     // at the link, so it has no hit area and no underline.
     TEST (WhyTextsPaint, ALinkWithoutARunOfItsOwnHasNoAreaAndNoUnderline)
