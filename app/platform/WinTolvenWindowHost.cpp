@@ -141,6 +141,8 @@ namespace
                 return;
 
             window.setVisible (true);
+            if (auto* peer = window.getPeer(); peer != nullptr && peer->isMinimised())
+                peer->setMinimised (false);
             // The window manager raises and activates through JUCE; without one the window is
             // raised here, as a keep-on-top window always is.
             if (keepOnTop || activate)
@@ -172,6 +174,17 @@ namespace
             onScreenCheck (true);
             // Last: the content's release may close its owner, and this host with it.
             endPressHeldHere (pressedHere);
+        }
+
+        bool minimise() override
+        {
+            auto* peer = window.getPeer();
+            if (peer == nullptr || !window.isVisible() || !X11Display::windowManagerRunning())
+                return false;
+
+            // The visibility timer tells the owner once the window manager took it.
+            peer->setMinimised (true);
+            return true;
         }
 
         bool isVisible() const override { return nativeHandle() != nullptr && window.isVisible(); }
