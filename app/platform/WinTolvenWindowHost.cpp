@@ -141,8 +141,6 @@ namespace
                 return;
 
             window.setVisible (true);
-            if (auto* peer = window.getPeer(); peer != nullptr && peer->isMinimised())
-                peer->setMinimised (false);
             // The window manager raises and activates through JUCE; without one the window is
             // raised here, as a keep-on-top window always is.
             if (keepOnTop || activate)

@@ -604,6 +604,14 @@ TEST_F (WindowSettingsOnScreen, WithoutATrayTheCloseKeepsTheWindowWithinReach)
             EXPECT_TRUE (test::waitUntil ([&] { return tool ({"xprop", "-id", id, "WM_STATE"}).contains ("Iconic"); },
                                           10000))
                 << tool ({"xprop", "-id", id, "WM_STATE"});
+
+            // A second start hands over to the running copy, whose window comes back from the taskbar.
+            ChildProgram second (program, {}, display.environment (home));
+            ASSERT_TRUE (second.start());
+            EXPECT_EQ (second.waitForExit (20000), 0);
+            EXPECT_TRUE (test::waitUntil ([&] { return tool ({"xprop", "-id", id, "WM_STATE"}).contains ("Normal"); },
+                                          10000))
+                << tool ({"xprop", "-id", id, "WM_STATE"});
         }
         else
         {
