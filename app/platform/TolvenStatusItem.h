@@ -3,6 +3,7 @@
 #include "app/platform/TolvenMenuItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
 
     virtual void setNotificationCommands (int firstCommand, int secondCommand) {}
     virtual void withdrawNotifications() {}
+
+    /** Whether a tray shows the item now, so that the user reaches the program through it. */
+    virtual bool showsInTray() { return true; }
+    /** Called when a tray comes or goes; message thread. */
+    virtual void setTrayChanged (std::function<void()> changed) {}
 };
 
 } // namespace quorlin::platform

@@ -81,6 +81,10 @@ public:
     virtual void show (bool activate) = 0;
     virtual void hide() = 0;
 
+    /** Minimises the window, which show() brings back; false where the desktop keeps no
+        minimised windows (no window manager), and the window stays as it was. */
+    virtual bool minimise() { return false; }
+
     /** The window exists and is mapped. */
     virtual bool isVisible() const = 0;
 

@@ -160,6 +160,12 @@ void WinTolvenStatusItem::redrawStatusIcon()
     }
 }
 
+bool WinTolvenStatusItem::showsInTray()
+{
+    followTrayHost();
+    return trayHost;
+}
+
 void WinTolvenStatusItem::followTrayHost()
 {
     const auto owner = X11Display::available() ? X11Display::trayHostWindow() : 0;
@@ -169,20 +175,25 @@ void WinTolvenStatusItem::followTrayHost()
 
     // A tray that went leaves the icon's window on the screen; a new one is asked to take it.
     trayOwner = owner;
-    trayHost = owner != 0;
+    const bool hadTray = std::exchange (trayHost, owner != 0);
 
     if (!trayHost)
     {
         setVisible (false);
         setTopLeftPosition (-32000, -32000);
-        return;
+    }
+    else
+    {
+        if (tooltipWindow == nullptr)
+            tooltipWindow = std::make_unique<TrayTooltip> (static_cast<const juce::Component&> (*this), tooltipText);
+
+        juce::Logger::writeToLog ("TOLVEN: tray: a system tray is there now, and the tray item is shown in it");
+        redrawStatusIcon();
     }
 
-    if (tooltipWindow == nullptr)
-        tooltipWindow = std::make_unique<TrayTooltip> (static_cast<const juce::Component&> (*this), tooltipText);
-
-    juce::Logger::writeToLog ("TOLVEN: tray: a system tray is there now, and the tray item is shown in it");
-    redrawStatusIcon();
+    // The owner may have left its window to the tray alone.
+    if (hadTray != trayHost && trayChanged)
+        trayChanged();
 }
 
 void WinTolvenStatusItem::timerCallback()

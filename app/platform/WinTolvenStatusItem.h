@@ -56,10 +56,14 @@ public:
 
     /** Whether the icon is docked in a tray host of the display. */
     bool isInTray() const { return trayHost; }
+    /** Asks the display afresh: the item's own look comes only every 2 s. */
+    bool showsInTray() override;
+    void setTrayChanged (std::function<void()> changed) override { trayChanged = std::move (changed); }
 
 private:
     std::function<void (int)> commandCallback;
     std::function<bool()> readLightTaskbar;
+    std::function<void()> trayChanged;
     std::vector<TolvenMenuItem> items;
     juce::String tooltipText;
     // JUCE's tray icon on X11 shows no tooltip; the item shows its own while it is docked.

@@ -174,6 +174,17 @@ namespace
             endPressHeldHere (pressedHere);
         }
 
+        bool minimise() override
+        {
+            auto* peer = window.getPeer();
+            if (peer == nullptr || !window.isVisible() || !X11Display::windowManagerRunning())
+                return false;
+
+            // The visibility timer tells the owner once the window manager took it.
+            peer->setMinimised (true);
+            return true;
+        }
+
         bool isVisible() const override { return nativeHandle() != nullptr && window.isVisible(); }
 
         bool isShown() override { return computeShown(); }

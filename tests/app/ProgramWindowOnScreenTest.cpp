@@ -544,9 +544,15 @@ TEST_F (WindowSettingsOnScreen, AStartAndQuitKeepTheRecordAndAClosedWindowIsReme
                          ".look == \"dark\" and (has(\"windowClosed\") | not)"))
         << windowFile.loadFileAsString();
 
+    // Closed into a tray: where none runs the window stays within reach (the case below).
+    const test::TraySelectionHolder trayHost;
+    ASSERT_TRUE (trayHost.holds());
     ChildProgram halverin (program, {}, display.environment (home));
     ASSERT_TRUE (halverin.start());
-    const auto id = mainWindow (halverin);
+    // The main window is the wide one: the tray item has a window of its own.
+    const auto id = test::findProgramWindow ((int)halverin.processId(), 20000, [] (const juce::String& info)
+                                             { return info.contains ("IsViewable") &&
+                                                      test::windowInfoNumber (info, "Width:") > 100; });
     ASSERT_TRUE (id.isNotEmpty()) << log();
     const auto protocols = tool ({"xprop", "-id", id, "WM_PROTOCOLS"});
     EXPECT_TRUE (protocols.contains ("WM_DELETE_WINDOW")) << protocols;
@@ -556,6 +562,68 @@ TEST_F (WindowSettingsOnScreen, AStartAndQuitKeepTheRecordAndAClosedWindowIsReme
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0);
     EXPECT_TRUE (jqSays (windowFile, ".windowClosed == true and .look == \"dark\""));
+}
+
+// With no tray to open it from, the close leaves the window where the user reaches it: on a
+// window manager's taskbar, minimised; on a bare display, where nothing keeps a minimised window,
+// standing. Either way the next start isn't told the window was closed.
+TEST_F (WindowSettingsOnScreen, WithoutATrayTheCloseKeepsTheWindowWithinReach)
+{
+    for (const bool withManager : {false, true})
+    {
+        SCOPED_TRACE (withManager ? "under a window manager" : "on a bare display");
+        OwnDisplay display;
+        ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+        const UsingDisplay using_ (display.name);
+        ChildProcessHolder windowManager;
+        if (withManager)
+        {
+            ASSERT_TRUE (windowManager.child.start (juce::StringArray{"openbox", "--sm-disable"}));
+            ASSERT_TRUE (test::waitUntil (
+                []
+                {
+                    const auto check = tool ({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
+                                           .fromFirstOccurrenceOf ("window id # ", false, false)
+                                           .trim();
+                    return check.isNotEmpty() &&
+                           tool ({"xprop", "-id", check, "_NET_SUPPORTING_WM_CHECK"}).contains ("window id # " + check);
+                },
+                30000))
+                << "openbox never came up";
+        }
+        windowFile.deleteFile();
+
+        ChildProgram halverin (program, {}, display.environment (home));
+        ASSERT_TRUE (halverin.start());
+        const auto id = mainWindow (halverin);
+        ASSERT_TRUE (id.isNotEmpty()) << log();
+        ASSERT_TRUE (test::sendWindowManagerClose ((unsigned long)id.getLargeIntValue()));
+
+        if (withManager)
+        {
+            EXPECT_TRUE (test::waitUntil ([&] { return tool ({"xprop", "-id", id, "WM_STATE"}).contains ("Iconic"); },
+                                          10000))
+                << tool ({"xprop", "-id", id, "WM_STATE"});
+
+            // A second start hands over to the running copy, whose window comes back from the taskbar.
+            ChildProgram second (program, {}, display.environment (home));
+            ASSERT_TRUE (second.start());
+            EXPECT_EQ (second.waitForExit (20000), 0);
+            EXPECT_TRUE (test::waitUntil ([&] { return tool ({"xprop", "-id", id, "WM_STATE"}).contains ("Normal"); },
+                                          10000))
+                << tool ({"xprop", "-id", id, "WM_STATE"});
+        }
+        else
+        {
+            // Nothing to wait for: the window is given time to go, and must not.
+            juce::Thread::sleep (1500);
+            EXPECT_TRUE (tool ({"xwininfo", "-id", id}).contains ("IsViewable")) << "hidden out of reach";
+        }
+
+        halverin.askToQuit();
+        EXPECT_EQ (halverin.waitForExit (20000), 0);
+        EXPECT_TRUE (jqSays (windowFile, "has(\"windowClosed\") | not")) << windowFile.loadFileAsString();
+    }
 }
 
 TEST_F (WindowSettingsOnScreen, ADamagedFileIsSetAsideAndLoggedBeforeTheDefaults)

@@ -318,19 +318,29 @@ TEST (StatusItemInATray, ATrayThatStartsLaterOrStartsAgainTakesTheIcon)
 {
     WinTolvenStatusItem item ([] (int) {});
     ASSERT_FALSE (item.isInTray());
+    EXPECT_FALSE (item.showsInTray());
+    // The owner hears each coming and going, as a window hidden in the tray must.
+    int changes = 0;
+    item.setTrayChanged ([&] { ++changes; });
 
     {
         test::FakeTrayHost tray;
         ASSERT_TRUE (tray.isServing());
+        // Asked, the item looks at once rather than at its next round.
+        EXPECT_TRUE (item.showsInTray());
+        EXPECT_EQ (changes, 1);
         EXPECT_TRUE (test::runMessageLoopUntil ([&] { return tray.serve(); }, 3500));
         EXPECT_TRUE (item.isInTray());
     }
 
     // The tray quits: the item keeps its icon and waits for the next one.
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !item.isInTray(); }, 3500));
+    EXPECT_EQ (changes, 2);
+    EXPECT_FALSE (item.showsInTray());
 
     test::FakeTrayHost again;
     ASSERT_TRUE (again.isServing());
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return again.serve(); }, 3500));
     EXPECT_TRUE (item.isInTray());
+    EXPECT_EQ (changes, 3);
 }

@@ -47,6 +47,17 @@ public:
 
     void withdrawNotifications() override { ++withdrawals; }
 
+    bool showsInTray() override { return inTray; }
+    void setTrayChanged (std::function<void()> changed) override { trayChanged = std::move (changed); }
+
+    /** A tray host that quits, or one that starts. */
+    void setInTray (bool shows)
+    {
+        inTray = shows;
+        if (trayChanged)
+            trayChanged();
+    }
+
     /** The command of the row with this text, as a click on it sends it; false without one. */
     bool choose (const std::string& text) const
     {
@@ -68,6 +79,8 @@ public:
     bool acceptNotifications = false;
     std::vector<std::string> notifications;
     int notificationClick = 0, withdrawals = 0;
+    bool inTray = true;
+    std::function<void()> trayChanged;
 };
 
 } // namespace quorlin::tolven::test

@@ -24,12 +24,18 @@ public:
     void show (bool activate) override
     {
         visible = true;
+        minimised = false;
         activated = activated || activate;
         ++shows;
     }
     void hide() override { visible = false; }
     bool isVisible() const override { return visible; }
-    bool isShown() override { return visible; }
+    bool isShown() override { return visible && !minimised; }
+    bool minimise() override
+    {
+        minimised = visible && canMinimise;
+        return minimised;
+    }
     void moveTo (double x, double y) override
     {
         bounds.setPosition (x, y);
@@ -76,6 +82,7 @@ public:
     juce::Rectangle<double> screen;
     juce::Point<double> cursor;
     bool visible = false, activated = false;
+    bool canMinimise = true, minimised = false; // a desktop with a window manager
     int shows = 0, moves = 0, menus = 0;
     juce::Point<float> menuAt; // the last native menu's point in the window
     std::function<void (int)> menuChoice; // chooses in the last native menu, as the user would

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <initializer_list>
+#include <string>
 
 namespace quorlin::tolven::test
 {
@@ -45,6 +46,30 @@ bool sendWindowManagerClose (unsigned long windowId)
     XFlush (display);
     XCloseDisplay (display);
     return true;
+}
+
+TraySelectionHolder::TraySelectionHolder()
+{
+    auto* x = XOpenDisplay (nullptr);
+    if (x == nullptr)
+        return;
+
+    display = x;
+    const auto screen = DefaultScreen (x);
+    window = XCreateSimpleWindow (x, RootWindow (x, screen), 0, 0, 1, 1, 0, 0, 0);
+    const auto name = "_NET_SYSTEM_TRAY_S" + std::to_string (screen);
+    XSetSelectionOwner (x, XInternAtom (x, name.c_str(), False), window, CurrentTime);
+    XSync (x, False);
+}
+
+TraySelectionHolder::~TraySelectionHolder()
+{
+    if (display == nullptr)
+        return;
+
+    auto* x = static_cast<Display*> (display);
+    XDestroyWindow (x, window);
+    XCloseDisplay (x);
 }
 
 } // namespace quorlin::tolven::test

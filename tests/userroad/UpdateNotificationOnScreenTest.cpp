@@ -10,6 +10,7 @@
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/XServerClient.h"
 #include "tests/ui/controller/LocalRelease.h"
 #include "tests/ui/controller/ScreenGrab.h"
 #include "ui/controller/PlatformMakers.h"
@@ -57,6 +58,8 @@ struct UpdateNotificationOnScreen : ::testing::Test
     std::unique_ptr<TolvenFollow> follow;
     std::unique_ptr<ui::TolvenController> controller;
     juce::File grabs{USER_ROAD_GRABS};
+    // A tray runs on the desktop: without one the close keeps the window within reach.
+    std::unique_ptr<test::TraySelectionHolder> trayHost;
 
     void SetUp() override
     {
@@ -67,6 +70,8 @@ struct UpdateNotificationOnScreen : ::testing::Test
             GTEST_SKIP() << "needs dbus-daemon and dunst (scripts/setup.sh installs them)";
         ASSERT_TRUE (dataMade);
         ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
+        trayHost = std::make_unique<test::TraySelectionHolder>();
+        ASSERT_TRUE (trayHost->holds());
         juce::Logger::setCurrentLogger (&log);
         busVariable = std::make_unique<SessionBusVariable> (bus.address());
         test::serveRelease (server);

@@ -48,6 +48,7 @@ public:
     void followDaw (const juce::String& dawId);
     /** The window stays closed until a refresh finds the DAW followed. */
     void openWhenFollowed() noexcept { waitsForDaw = true; }
+    bool waitingForDaw() const noexcept { return waitsForDaw; }
     /** At each refresh: the waiting window shows once the link is connected or a program holds
         one of the interfaces. */
     void showWhenFollowed();

@@ -317,6 +317,11 @@ void ControllerWindow::hide()
     host->hide();
 }
 
+bool ControllerWindow::minimise()
+{
+    return host != nullptr && host->minimise();
+}
+
 bool ControllerWindow::isVisible() const
 {
     return host != nullptr && host->isVisible();

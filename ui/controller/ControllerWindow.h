@@ -59,6 +59,8 @@ public:
     bool show (bool activate);
     /** Hides the window and keeps its place. */
     void hide();
+    /** False where the desktop can't minimise it; the window then stays as it was. */
+    bool minimise();
 
     void setStrip (bool strip);
     /** The user's shape: wide and back without a move between returns to the same place. */

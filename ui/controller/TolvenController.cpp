@@ -331,6 +331,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         if (statusItem != nullptr)
         {
             statusItem->setNotificationCommands (installUpdateCommand, updateDetailsCommand);
+            statusItem->setTrayChanged ([this] { triggerAsyncUpdate(); });
             tray.colourStatusItem();
 
             if (settings.dockHidden && theSetup.dockIcon)
@@ -529,6 +530,11 @@ void TolvenController::refresh()
     follow.driverSourceMayHaveChanged();
 
     dawFollowed.showWhenFollowed();
+
+    // A tray that went while the window was hidden in it leaves nothing to open it from. A
+    // window that waits for the DAW opens with it.
+    if (started && !shown && !dawFollowed.waitingForDaw() && trayOutOfSight())
+        showWindow (false);
 
     if (theSetup.microphoneAccess)
         factsCollector.extras().microphoneAccess = (int)theSetup.microphoneAccess();
@@ -731,12 +737,29 @@ void TolvenController::showWindow (bool activate)
     refresh();
 }
 
+bool TolvenController::trayOutOfSight() const
+{
+    return statusItem != nullptr && !statusItem->showsInTray();
+}
+
 void TolvenController::windowClosed()
 {
     quitGuard.cancelBecause ("the window closed");
     if (std::exchange (unfoldedForQuit, false))
         window->setStrip (true);
     presetActions.endPresetEdit();
+
+    // Hidden with no tray to show it from, the window would be out of the user's reach for the
+    // rest of the run: it goes to the taskbar instead, or stays where nothing keeps it.
+    if (window->hasHost() && trayOutOfSight())
+    {
+        popups.closePopups();
+        chainDropdown.close();
+        window->minimise();
+        refresh();
+        return;
+    }
+
     undo.drop (false);
     shown = false;
     // Nothing the window opened stays on the screen without it.

@@ -141,6 +141,8 @@ public:
 
     /** A DAW's track plays through the engine now. */
     bool anyTrackPlaying() const;
+    /** A tray item the user can't see: no tray shows it now. */
+    bool trayOutOfSight() const;
     /** The user closed the window at the end of the last run (or in this one). */
     bool windowClosedByUser() const noexcept { return windowClosedFlag; }
     bool windowVisible() const;

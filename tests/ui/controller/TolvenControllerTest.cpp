@@ -1327,3 +1327,58 @@ TEST_F (ControllerRig, AClosedWindowOpensAgainWithoutItsSettingsPage)
     controller->showWindow (true);
     EXPECT_FALSE (controller->windowFace().isSettingsOpen());
 }
+
+// Where no tray shows the item, a hidden window could be reached again only by a second start:
+// closing it puts it on the taskbar, and a tray that goes while it is hidden brings it back.
+TEST_F (ControllerRig, WithoutATrayToShowItTheWindowStaysWithinReach)
+{
+    start();
+    controller->afterStart();
+    controller->showWindow (true);
+    ASSERT_NE (tray, nullptr);
+    ASSERT_NE (host, nullptr);
+
+    tray->setInTray (false);
+    host->callbacks.onClose();
+    EXPECT_TRUE (host->visible) << "hidden with nothing to open it from";
+    EXPECT_TRUE (host->minimised);
+    EXPECT_FALSE (controller->windowClosedByUser());
+    controller->showWindow (true);
+    EXPECT_FALSE (host->minimised);
+
+    // Nothing keeps a minimised window on a bare display: it stays up.
+    host->canMinimise = false;
+    host->callbacks.onClose();
+    EXPECT_TRUE (host->visible);
+    EXPECT_FALSE (host->minimised);
+
+    // A tray shows the item: closing hides the window there.
+    host->canMinimise = true;
+    tray->setInTray (true);
+    host->callbacks.onClose();
+    EXPECT_FALSE (host->visible);
+    EXPECT_TRUE (controller->windowClosedByUser());
+
+    // The tray quits while the window is hidden in it: the window comes back, not in front.
+    const bool activatedBefore = host->activated;
+    host->activated = false;
+    clockMs += 1000.0;
+    tray->setInTray (false);
+    settle();
+    EXPECT_TRUE (host->visible) << "the tray went and took the only way back";
+    EXPECT_FALSE (host->activated);
+    EXPECT_FALSE (controller->windowClosedByUser());
+    host->activated = activatedBefore;
+}
+
+// A window that waits for the DAW opens with it, tray or none.
+TEST_F (ControllerRig, AWindowWaitingForTheDawStaysClosedWhenTheTrayGoes)
+{
+    start();
+    controller->openWithDaw();
+    controller->afterStart();
+    clockMs += 1000.0;
+    tray->setInTray (false);
+    settle();
+    EXPECT_FALSE (controller->windowVisible());
+}
