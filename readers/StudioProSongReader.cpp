@@ -251,6 +251,11 @@ std::unique_ptr<juce::XmlElement> StudioSongState::readXmlEntry (const juce::Str
 }
 
 //==============================================================================
+StudioSongFile::StudioSongFile (const juce::File& file) : stream (file), songZip (stream)
+{
+}
+
+//==============================================================================
 ReadResult StudioProSongReader::readFile (const juce::File& file, const ReadOptions& options)
 {
     if (!file.existsAsFile())
@@ -260,8 +265,8 @@ ReadResult StudioProSongReader::readFile (const juce::File& file, const ReadOpti
         return result;
     }
 
-    juce::ZipFile zip (file);
-    StudioSongState state (zip, options);
+    StudioSongFile song (file);
+    StudioSongState state (song.zip(), options);
     return parse (state);
 }
 

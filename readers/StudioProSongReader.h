@@ -65,6 +65,21 @@ private:
     TextMap<int> entryByName, entryByCaseBlindName, entryByLooseKey;
 };
 
+/** A song file held open once for a whole read. The zip's own file form opens the file again for
+    every entry, so a save that replaced the song meanwhile handed out the new file's bytes at
+    the old directory's offsets; one open file keeps every entry to the save it was opened at. */
+class StudioSongFile
+{
+public:
+    explicit StudioSongFile (const juce::File& file);
+
+    juce::ZipFile& zip() { return songZip; }
+
+private:
+    juce::FileInputStream stream;
+    juce::ZipFile songZip;
+};
+
 /** Reads the songs that Studio One and Studio Pro save (".song", a zip of XML documents): who
     saved it and its tempo, the song's tracks matched to their mixer channels, the channels no
     track claims, their inserts, mix and sends. Preset entries are opened only for the tracks

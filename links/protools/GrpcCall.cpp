@@ -141,9 +141,6 @@ struct Connection::Answer
     juce::uint32 deadline = 0;
     const std::atomic<bool>* cancel = nullptr;
     bool headersSeen = false;
-    uint32_t blockStream = 0;
-    std::vector<uint8_t> block;
-    bool blockEndStream = false;
     std::string buffer;
 };
 
@@ -310,7 +307,7 @@ bool Connection::sendHeaders (const juce::String& path, int deadlineMs, CallResu
 bool Connection::takeAnswerFrame (const Frame& frame, Answer& answer, CallResult& result,
                                   const std::function<bool (const std::string&)>& onMessage)
 {
-    const bool blockOpen = answer.blockStream != 0;
+    const bool blockOpen = openBlock.stream != 0;
 
     if (blockOpen && frame.type != frameType::continuation)
     {
@@ -326,7 +323,7 @@ bool Connection::takeAnswerFrame (const Frame& frame, Answer& answer, CallResult
 
         if (frame.type == frameType::continuation)
         {
-            if (!blockOpen || frame.streamId != answer.blockStream)
+            if (!blockOpen || frame.streamId != openBlock.stream)
             {
                 result.error = "a header block was cut";
                 close();
@@ -342,12 +339,12 @@ bool Connection::takeAnswerFrame (const Frame& frame, Answer& answer, CallResult
                 return false;
             }
 
-            answer.blockStream = frame.streamId;
-            answer.blockEndStream = (frame.flags & frameFlag::endStream) != 0;
-            answer.block.clear();
+            openBlock.stream = frame.streamId;
+            openBlock.endStream = (frame.flags & frameFlag::endStream) != 0;
+            openBlock.bytes.clear();
         }
 
-        answer.block.insert (answer.block.end(), begin, end);
+        openBlock.bytes.insert (openBlock.bytes.end(), begin, end);
 
         if ((frame.flags & frameFlag::endHeaders) == 0)
             return true;
@@ -389,11 +386,11 @@ bool Connection::takeHeaderBlock (Answer& answer, CallResult& result)
 {
     // Every block goes through the decoder, whatever its stream, so the table stays in step.
     std::vector<HeaderField> fields;
-    const bool valid = decoder.decode (answer.block.data(), answer.block.size(), fields);
-    const uint32_t stream = answer.blockStream;
-    const bool endStream = answer.blockEndStream;
-    answer.blockStream = 0;
-    answer.block.clear();
+    const bool valid = decoder.decode (openBlock.bytes.data(), openBlock.bytes.size(), fields);
+    const uint32_t stream = openBlock.stream;
+    const bool endStream = openBlock.endStream;
+    openBlock.stream = 0;
+    openBlock.bytes.clear();
 
     if (!valid)
     {

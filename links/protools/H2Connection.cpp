@@ -82,6 +82,7 @@ bool Connection::connect (const juce::String& host, int port, int waitMs, juce::
     currentStreamId = 0;
     goAway = false;
     goAwayLastStreamId = 2147483647;
+    openBlock = {};
 
     if (!socket.connect (host, port, waitMs))
     {

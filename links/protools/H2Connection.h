@@ -98,6 +98,18 @@ private:
     bool goAway = false;
     juce::int32 goAwayLastStreamId = 2147483647;
 
+    // A header block still waiting for its CONTINUATION frames. It is the connection's, not the
+    // call's: a call that ends inside another stream's block leaves its rest to the next call,
+    // which must still decode it to keep the table in step.
+    struct OpenHeaderBlock
+    {
+        uint32_t stream = 0; // 0: none open
+        std::vector<uint8_t> bytes;
+        bool endStream = false;
+    };
+
+    OpenHeaderBlock openBlock;
+
     JUCE_DECLARE_NON_COPYABLE (Connection)
 };
 

@@ -320,6 +320,34 @@ TEST (StudioSong, ReadsASongFromItsFile)
     EXPECT_EQ (result.project.tracks[0].dawId, "{A}");
 }
 
+TEST (StudioSong, ASongSavedAgainDuringTheReadIsReadAsItWasOpened)
+{
+    TemporaryHome home;
+    const auto file = home.home().getChildFile ("Song.song");
+    const auto saved = home.home().getChildFile ("Saved.song");
+    ASSERT_TRUE (writeSongZip (
+        file, {textEntry ("Devices/audiomixer.xml", mixerOf (channelXml ("AudioTrackChannel", "Vox", "{A}"))),
+               textEntry ("Song/song.xml", songOf (mediaTrack ("Vox", "Audio", "{A}")), false)}));
+    // The next save lays its entries out elsewhere: another entry comes first.
+    ASSERT_TRUE (writeSongZip (
+        saved, {textEntry ("metainfo.xml", "<MetaInformation><Attribute id=\"Document:Generator\" "
+                                           "value=\"Studio Pro/7\"/></MetaInformation>"),
+                textEntry ("Song/song.xml", songOf (mediaTrack ("Guitar", "Audio", "{B}")), false),
+                textEntry ("Devices/audiomixer.xml",
+                           mixerOf (channelXml ("AudioTrackChannel", "Guitar", "{B}") +
+                                    channelXml ("AudioEffectChannel", "Reverb", "{R}")))}));
+
+    StudioSongFile song (file);
+    StudioSongState state (song.zip(), {});
+    ASSERT_TRUE (saved.moveFileTo (file));
+
+    const auto result = StudioProSongReader::parse (state);
+    ASSERT_TRUE (result.ok) << result.error;
+    ASSERT_EQ (result.project.tracks.size(), 1u);
+    EXPECT_EQ (result.project.tracks[0].name, "Vox");
+    EXPECT_EQ (result.project.tracks[0].dawId, "{A}");
+}
+
 TEST (StudioSong, ElementsAreCollectedDownToSixtyFiveLevels)
 {
     // A <t/> at each level from 1 to 70 below the root, each inside the chain of <a> elements.

@@ -498,5 +498,37 @@ namespace
         while (const auto frame = peer.readFrame())
             EXPECT_NE (frame->type, frameType::windowUpdate) << frame->streamId;
     }
+    // A call cancelled inside a header block leaves the block's rest to the next call, which
+    // decodes it with the rest of the connection's blocks (the table it fills is shared).
+    TEST_F (GrpcCallPeer, aHeaderBlockLeftOpenByACancelledCallIsFinishedByTheNext)
+    {
+        // Both frames come in one read, so the block's first part waits in the client's buffer
+        // for the call and is taken before the call sees its cancel.
+        ASSERT_TRUE (peer.sendFrame (frameType::settings, 0, 0, {}));
+        ASSERT_TRUE (peer.sendFrame (frameType::headers, 0, 1, {0x88}));
+        Frame frame;
+        juce::String error;
+        ASSERT_TRUE (connection.readSome (frame, juce::Time::getMillisecondCounter() + 10000, nullptr, &error));
+        ASSERT_TRUE (connection.handleFrame (frame, &error)) << error;
+
+        const std::atomic<bool> cancel{true};
+        const auto cancelled = connection.call (unaryPath, "x", 20000, {}, &cancel);
+        ASSERT_TRUE (cancelled.cancelled) << cancelled.error;
+
+        // The rest adds "grpc-status" "0" to the table (entry 62); the next call's trailers name it.
+        std::vector<uint8_t> rest{0x40, 11};
+        for (char c : std::string ("grpc-status"))
+            rest.push_back ((uint8_t)c);
+        rest.insert (rest.end(), {1, '0'});
+        ASSERT_TRUE (peer.sendFrame (frameType::continuation, frameFlag::endHeaders, 1, rest));
+        ASSERT_TRUE (peer.sendFrame (frameType::headers, frameFlag::endHeaders, 3, {0x88}));
+        ASSERT_TRUE (peer.sendFrame (frameType::headers, frameFlag::endHeaders | frameFlag::endStream, 3, {0xbe}));
+
+        const auto next = connection.call (unaryPath, "x", 20000, {}, nullptr);
+        EXPECT_TRUE (next.hasStatus) << next.error;
+        EXPECT_EQ (next.status, 0);
+        EXPECT_TRUE (next.error.isEmpty());
+        EXPECT_TRUE (connection.isOpen());
+    }
 } // namespace
 } // namespace quorlin::tolven::h2
