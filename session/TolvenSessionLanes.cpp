@@ -426,18 +426,20 @@ void TolvenSession::forgetLanes()
 
     lanes.clear();
     ++laneListSerial;
-    keepWantedTracks();
-    // The other DAW's tracks: their copies go now; the preset pages the user has open stay.
-    trackChainModel->closeAllButPresetEdits();
     saveWaitTracks.clear();
     reportedLists.clear();
     toldStates.clear();
     toldMatches.clear();
     returns.clear();
-    engineReturns.clear();
-    engineSends.clear();
     selected = {};
     selectedKnown = false;
+    keepWantedTracks();
+
+    // The other DAW's tracks: their copies go now; the preset pages the user has open stay.
+    // Forgotten first: closing runs the copies' code, whose loop may take the next DAW's reports.
+    trackChainModel->closeAllButPresetEdits();
+    engineReturns.clear();
+    engineSends.clear();
     updateLaneChains();
     changed();
 }

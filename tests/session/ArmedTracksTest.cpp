@@ -524,6 +524,27 @@ TEST_F (ArmedWhileACopyClosesTest, SendsToldWhileAReturnsCopyClosesReachOnlyTheL
     EXPECT_EQ (keptNames(), juce::StringArray ({"Bass"}));
 }
 
+TEST_F (ArmedWhileACopyClosesTest, TheOtherDawsFirstReportTakenWhileTheOldCopiesCloseStands)
+{
+    rig.chains.load ("Vocal", {test::SessionRig::testGainCopy (*session, 1.0f)});
+    session->setArmedTracks ({armedTrack ("Vocal")});
+    ASSERT_EQ (session->laneRows().size(), 1u);
+
+    // The new DAW's link reports its armed track while the old DAW's copies close.
+    auto bass = armedTrack ("Bass");
+    bass.devicesListed = true;
+    bass.devices = {reported ("EQ Eight")};
+    armWhenACopyCloses ({bass});
+    session->forgetLanes();
+
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_EQ (session->laneRows()[0].track.name, "Bass");
+    EXPECT_TRUE (session->isSelectedTrackKnown()) << "no other track could be selected while Bass is armed";
+    EXPECT_EQ (session->selectedTrack().name, "Bass");
+    EXPECT_NE (session->reportedDevicesOf (bass.track), nullptr) << "its listed devices were forgotten";
+    EXPECT_FALSE (hasEntry ("Vocal"));
+}
+
 TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)
 {
     session->setInput (-4, true);
