@@ -545,6 +545,26 @@ TEST_F (ArmedWhileACopyClosesTest, TheOtherDawsFirstReportTakenWhileTheOldCopies
     EXPECT_FALSE (hasEntry ("Vocal"));
 }
 
+TEST_F (ArmedWhileACopyClosesTest, AReportOfTheNewProjectTakenWhileTheOldOnesCopiesCloseStands)
+{
+    rig.chains.load ("Vocal", {test::SessionRig::testGainCopy (*session, 1.0f)});
+    session->setArmedTracks ({armedTrack ("Vocal")});
+
+    // The DAW opened another project; its first report comes while the old project's copies close.
+    const auto other = juce::File ("/rig-project/Other.als");
+    auto bass = armedTrack ("Bass");
+    bass.track.projectFile = other;
+    bass.devicesListed = true;
+    bass.devices = {reported ("EQ Eight")};
+    armWhenACopyCloses ({bass});
+    session->setProject (other);
+
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_NE (session->reportedDevicesOf (bass.track), nullptr) << "its listed devices were forgotten";
+    EXPECT_GT (session->trackSeenTimeOf (bass.track), 0);
+    EXPECT_FALSE (hasEntry ("Vocal"));
+}
+
 TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)
 {
     session->setInput (-4, true);
