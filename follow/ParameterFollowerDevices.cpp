@@ -278,10 +278,10 @@ std::optional<LiveDeviceStandIn> ParameterFollower::toldSettingsOf (const TrackC
 bool ParameterFollower::toldReplacesPlaying (const ChainDevice& device, const LiveDeviceStandIn& playing,
                                              const NativeParamMemory& memory)
 {
-    // With nothing told since it was armed, a device the Set doesn't describe goes on as Live
-    // last had it: its class's start would be a sound Live never played.
-    const bool told = !memory.numbers.empty() || !memory.texts.empty();
-    return classMatchesKind (device.kindTag, playing) && (device.stockParamsXml != nullptr || told);
+    // Until its main settings are told again since it was armed, a device the Set doesn't
+    // describe goes on as Live last had it: its class's start would be a sound Live never played.
+    return classMatchesKind (device.kindTag, playing) &&
+           (device.stockParamsXml != nullptr || knowsMainSettings (device.kindTag, memory));
 }
 
 void ParameterFollower::forEachOwnDeviceRow (const std::function<void (const TrackChainEntry&, size_t)>& call) const

@@ -167,7 +167,7 @@ TEST_F (LaterLiveReportsRearm, AnUnsavedLiveDeviceKeepsWhatPlaysUntilLiveAnswers
 namespace
 {
 /** What reaches an unsaved Live device after it was armed again and before Live answers anew:
-    nothing the translation reads. */
+    nothing that tells all its main settings. */
 struct RearmedReport
 {
     const char* what;
@@ -188,6 +188,8 @@ const RearmedReport rearmedReports[] = {
     {"a knob the translation does not follow", false, {told ("Bass", 0.3, 1.0, "3.0 dB")}},
     {"a knob the table does not know", false, {told ("Sparkle", 0.3, 1.0, "30 %")}},
     {"an answer of knobs it does not follow", true, {told ("Bass", 0.3, 1.0, "3.0 dB"), told ("Sub", 1, 1, "On")}},
+    {"a knob it follows, its drive still untold", false, {told ("Dry/Wet", 0.3, 1.0, "30 %")}},
+    {"an answer without its drive", true, {told ("Type", 0, 2, "Overdrive"), told ("Dry/Wet", 0.3, 1.0, "30 %")}},
 };
 } // namespace
 
@@ -218,7 +220,7 @@ TEST_P (RearmedLiveReports, LeaveWhatPlaysAsItIs)
         follower->takeParamChanges ({change});
     }
 
-    // Nothing told describes the device yet: it goes on as Live last had it.
+    // Its main settings aren't all told again yet: it goes on as Live last had it.
     const auto& now = playing()->currentSettings();
     EXPECT_EQ (now.saturator.drive, before.saturator.drive);
     EXPECT_FALSE (settingsDiffer (now, before)) << settingsToValuesJson (now) << "\n" << settingsToValuesJson (before);
