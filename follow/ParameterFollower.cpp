@@ -1188,7 +1188,7 @@ NativeParamResult ParameterFollower::applyNativeValues (const TrackChainEntry& e
         if (heldRowTold)
             heldRowTold (entry.ref, row);
     }
-    else if (result.found && toldReplacesPlaying (device, playing, state->memory) &&
+    else if (result.found && toldReplacesPlaying (device, playing, state->memory, tempoForLive (entry)) &&
              setOnProcessor (*slot, result.standIn))
     {
         if (ownEffectChanged)

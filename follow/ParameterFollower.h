@@ -311,9 +311,10 @@ private:
         class's start, passing through while what plays does. */
     LiveDeviceStandIn liveStartOf (const TrackChainEntry& entry, size_t row, const LiveDeviceStandIn& playing) const;
     /** Whether a Live device's told values replace what plays: something describes the device
-        (its Set, or a value told since it was armed) and what plays is its class's effect. */
+        (a Set it could play from, or its main settings told since it was armed) and what plays
+        is its class's effect. */
     static bool toldReplacesPlaying (const ChainDevice& device, const LiveDeviceStandIn& playing,
-                                     const NativeParamMemory& memory);
+                                     const NativeParamMemory& memory, double tempo);
 
     // Kept values and the re-send watch.
     EarlyValues* keptValuesOf (const juce::String& trackId, int index, bool isReturn, const juce::String& device, int nth);

@@ -4,6 +4,7 @@
 #include "engine/MonitorSlot.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "stockdevices/live/LiveSetTranslation.h"
 #include "stockdevices/live/ReportedDevices.h"
 
 #include <cmath>
@@ -263,7 +264,7 @@ std::optional<LiveDeviceStandIn> ParameterFollower::toldSettingsOf (const TrackC
 
     const auto& playing = processor.currentSettings();
     // Everything told is laid over the device's start again, as a told change is.
-    if (!toldReplacesPlaying (device, playing, state.memory))
+    if (!toldReplacesPlaying (device, playing, state.memory, tempoForLive (entry)))
         return std::nullopt;
 
     const auto result =
@@ -276,12 +277,21 @@ std::optional<LiveDeviceStandIn> ParameterFollower::toldSettingsOf (const TrackC
 }
 
 bool ParameterFollower::toldReplacesPlaying (const ChainDevice& device, const LiveDeviceStandIn& playing,
-                                             const NativeParamMemory& memory)
+                                             const NativeParamMemory& memory, double tempo)
 {
-    // With nothing told since it was armed, a device the Set doesn't describe goes on as Live
-    // last had it: its class's start would be a sound Live never played.
-    const bool told = !memory.numbers.empty() || !memory.texts.empty();
-    return classMatchesKind (device.kindTag, playing) && (device.stockParamsXml != nullptr || told);
+    // Until its main settings are told again since it was armed, a device the Set doesn't
+    // describe goes on as Live last had it: its class's start, or the gaps of a Set that left it
+    // waiting for Live, would be a sound Live never played.
+    bool setDescribes = false;
+
+    if (device.stockParamsXml != nullptr)
+    {
+        LiveSetReadNotes notes;
+        const auto fromSet = standInFromLiveSetDevice (*device.stockParamsXml, tempo, &notes);
+        setDescribes = liveSetSettingsSuffice (fromSet, device.stockParamsXml->getTagName(), notes);
+    }
+
+    return classMatchesKind (device.kindTag, playing) && (setDescribes || knowsMainSettings (device.kindTag, memory));
 }
 
 void ParameterFollower::forEachOwnDeviceRow (const std::function<void (const TrackChainEntry&, size_t)>& call) const

@@ -781,6 +781,9 @@ private:
         std::shared_ptr<MidiLaneSource> midiSource;
     };
     std::vector<Lane> lanes;
+    /** Raised whenever the lane list is replaced or shrinks: plug-in code run while lanes are
+        walked may take a newer report in a message loop of its own. */
+    uint32_t laneListSerial = 0;
     /** The lane's sends: its chain entry's when the chain model reads the chains itself, else the told ones. */
     std::vector<ChainSend> laneSends (const Lane& lane) const;
     /** The DAW's row of the send's return, else, when the chain model reads the chains itself,

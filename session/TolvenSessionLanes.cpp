@@ -130,6 +130,7 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
     }
 
     lanes = std::move (next);
+    ++laneListSerial;
 
     if (!lanes.empty())
         lanesDroppedAt = 0;
@@ -167,10 +168,18 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
 
     keepWantedTracks();
 
-    for (const auto& lane : lanes)
+    // An entry made here may push another out, whose copies' code can take a newer report:
+    // that report's lanes stand, and this one's tracks are not read.
+    const auto serial = laneListSerial;
+
+    for (size_t i = 0; i < lanes.size() && laneListSerial == serial; ++i)
     {
-        trackChainModel->ensureEntry (lane.track, true);
-        trackChainModel->setTrackSends (lane.track, trackSendsOf (lane.sends));
+        const auto track = lanes[i].track;
+        const auto sends = trackSendsOf (lanes[i].sends);
+        trackChainModel->ensureEntry (track, true);
+
+        if (laneListSerial == serial)
+            trackChainModel->setTrackSends (track, sends);
     }
 
     // A disarmed track no longer waits for a save.
@@ -185,6 +194,9 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
 
     for (const auto& track : listChangedTracks)
     {
+        if (std::none_of (lanes.begin(), lanes.end(), [&] (const Lane& lane) { return isSameTrack (lane.track, track); }))
+            continue;
+
         leaveSaveWait (track);
         matchReportedDevices (track);
     }
@@ -396,6 +408,8 @@ void TolvenSession::updateLanes()
     if (lanes.size() == before)
         return;
 
+    ++laneListSerial;
+
     if (lanes.empty())
         lanesDroppedAt = nowMs();
 
@@ -411,18 +425,21 @@ void TolvenSession::forgetLanes()
         lanesDroppedAt = nowMs();
 
     lanes.clear();
-    keepWantedTracks();
-    // The other DAW's tracks: their copies go now; the preset pages the user has open stay.
-    trackChainModel->closeAllButPresetEdits();
+    ++laneListSerial;
     saveWaitTracks.clear();
     reportedLists.clear();
     toldStates.clear();
     toldMatches.clear();
     returns.clear();
-    engineReturns.clear();
-    engineSends.clear();
     selected = {};
     selectedKnown = false;
+    keepWantedTracks();
+
+    // The other DAW's tracks: their copies go now; the preset pages the user has open stay.
+    // Forgotten first: closing runs the copies' code, whose loop may take the next DAW's reports.
+    trackChainModel->closeAllButPresetEdits();
+    engineReturns.clear();
+    engineSends.clear();
     updateLaneChains();
     changed();
 }
@@ -445,9 +462,13 @@ void TolvenSession::setTrackGains (const juce::String& id, int index, float gain
 void TolvenSession::setTrackSends (const juce::String& id, int index, std::vector<ChainSend> sends)
 {
     bool matched = false;
+    // A Return let go here closes its copies, whose code may take a newer report meanwhile.
+    const auto serial = laneListSerial;
 
-    for (auto& lane : lanes)
+    for (size_t i = 0; i < lanes.size() && laneListSerial == serial; ++i)
     {
+        auto& lane = lanes[i];
+
         if (!isTrackOf (lane.track, id, index))
             continue;
 
@@ -461,7 +482,8 @@ void TolvenSession::setTrackSends (const juce::String& id, int index, std::vecto
                         send.targetName = old.targetName;
 
         lane.sends = std::move (given);
-        trackChainModel->setTrackSends (lane.track, trackSendsOf (lane.sends));
+        const auto track = lane.track;
+        trackChainModel->setTrackSends (track, trackSendsOf (lane.sends));
     }
 
     if (matched)

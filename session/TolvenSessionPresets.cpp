@@ -361,7 +361,11 @@ void TolvenSession::setEditedPreset (const juce::String& wanted)
             if (entry->ref.id == oldRef.id)
                 oldRef = entry->ref;
 
+        // Closing its copies' windows runs their code too.
         trackChainModel->closeTrack (oldRef);
+
+        if (pick != editedPresetPicks)
+            return;
     }
 
     editedPreset = key;

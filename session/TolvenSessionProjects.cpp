@@ -65,10 +65,12 @@ void TolvenSession::setProject (const juce::File& projectFile)
     if (changedProject)
     {
         selectedChainGoing (projectFile);
-        trackChainModel->keepOnlyProject (projectFile);
+        // Forgotten first: closing runs the old copies' code, whose loop may take the new
+        // project's reports.
         reportedLists.clear();
         deviceListTimes.clear();
         returns.clear();
+        trackChainModel->keepOnlyProject (projectFile);
     }
     else if (projectFile == juce::File() || !trackChainModel->closeUnkeptWithoutProject())
     {

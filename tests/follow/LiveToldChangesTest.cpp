@@ -3,6 +3,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/live/ReportedDevices.h"
+#include "tests/support/LiveSetElements.h"
 
 using namespace quorlin::tolven;
 
@@ -167,7 +168,7 @@ TEST_F (LaterLiveReportsRearm, AnUnsavedLiveDeviceKeepsWhatPlaysUntilLiveAnswers
 namespace
 {
 /** What reaches an unsaved Live device after it was armed again and before Live answers anew:
-    nothing the translation reads. */
+    nothing that tells all its main settings. */
 struct RearmedReport
 {
     const char* what;
@@ -188,6 +189,8 @@ const RearmedReport rearmedReports[] = {
     {"a knob the translation does not follow", false, {told ("Bass", 0.3, 1.0, "3.0 dB")}},
     {"a knob the table does not know", false, {told ("Sparkle", 0.3, 1.0, "30 %")}},
     {"an answer of knobs it does not follow", true, {told ("Bass", 0.3, 1.0, "3.0 dB"), told ("Sub", 1, 1, "On")}},
+    {"a knob it follows, its drive still untold", false, {told ("Dry/Wet", 0.3, 1.0, "30 %")}},
+    {"an answer without its drive", true, {told ("Type", 0, 2, "Overdrive"), told ("Dry/Wet", 0.3, 1.0, "30 %")}},
 };
 } // namespace
 
@@ -218,7 +221,7 @@ TEST_P (RearmedLiveReports, LeaveWhatPlaysAsItIs)
         follower->takeParamChanges ({change});
     }
 
-    // Nothing told describes the device yet: it goes on as Live last had it.
+    // Its main settings aren't all told again yet: it goes on as Live last had it.
     const auto& now = playing()->currentSettings();
     EXPECT_EQ (now.saturator.drive, before.saturator.drive);
     EXPECT_FALSE (settingsDiffer (now, before)) << settingsToValuesJson (now) << "\n" << settingsToValuesJson (before);
@@ -227,3 +230,32 @@ TEST_P (RearmedLiveReports, LeaveWhatPlaysAsItIs)
 INSTANTIATE_TEST_SUITE_P (LiveToldChanges, RearmedLiveReports, ::testing::ValuesIn (rearmedReports),
                           [] (const ::testing::TestParamInfo<RearmedReport>& info)
                           { return juce::String (info.index).toStdString(); });
+
+TEST_F (LaterLiveReportsRearm, ALiveDeviceItsSetLeftShortKeepsWhatLiveToldWhenArmedAgain)
+{
+    // An Echo whose Set lacks its feedback waits for Live, then plays what Live told.
+    auto set = test::completeLiveDeviceElement ("Echo", {{"Feedback", "0.2"}});
+    set->removeChildElement (set->getChildByName ("Feedback"), true);
+    auto device = dawDevice ("Echo", "Echo");
+    device.stockParamsXml = std::move (set);
+    put (track(), {device}, std::vector<ChainRow> (1));
+    askInto();
+    ASSERT_EQ (playing(), nullptr) << "the Set's settings don't suffice";
+    auto answer = answerOf (track(), "Echo", 0, 0,
+                            {told ("L Sync", 0, 1, "Off"), told ("L Time", 0.3, 1.0, "300 ms"),
+                             told ("Feedback", 0.7, 1.0, "70 %"), told ("Dry Wet", 0.5, 1.0, "50 %")});
+    answer.vst3Class = "Echo";
+    follower->takeParamAnswer (answer);
+    ASSERT_NE (playing(), nullptr) << log.lines.joinIntoString ("\n");
+    const auto before = playing()->currentSettings();
+
+    // Armed again, and a knob told before Live answers anew: the Set's gap never plays.
+    follower->rearm();
+    EXPECT_EQ (playing()->currentSettings().delay.feedback, before.delay.feedback) << "at the rearm";
+    auto change = changeOf (track(), "Echo", {told ("Dry Wet", 0.4, 1.0, "40 %")});
+    change.devices[0].vst3Class = "Echo";
+    follower->takeParamChanges ({change});
+    const auto& now = playing()->currentSettings();
+    EXPECT_EQ (now.delay.feedback, before.delay.feedback) << "after a told knob";
+    EXPECT_FALSE (settingsDiffer (now, before)) << settingsToValuesJson (now) << "\n" << settingsToValuesJson (before);
+}

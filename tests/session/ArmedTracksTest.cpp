@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace quorlin::tolven;
 using test::armedTrack;
 using test::device;
@@ -457,6 +459,110 @@ TEST_F (ArmedTracksTest, UpdateLanesKeepsThePlayingLanesAndForgetDropsAll)
     EXPECT_FALSE (session->isSelectedTrackKnown());
     EXPECT_TRUE (session->engine().lanes().empty());
     EXPECT_TRUE (keptNames().isEmpty());
+}
+
+/** Closing a copy's window runs its plug-in's code, which may run a message loop of its own:
+    a report posted meanwhile arms other tracks while an older report is still being taken. */
+struct ArmedWhileACopyClosesTest : ArmedTracksTest
+{
+    /** Four chains the chain model keeps without their tracks armed, each with a copy whose
+        window closes when its entry goes. */
+    void loadFourUnarmed()
+    {
+        for (const auto* name : {"Old 1", "Old 2", "Old 3", "Old 4"})
+            rig.chains.load (name, {test::SessionRig::testGainCopy (*session, 1.0f)});
+        ASSERT_EQ (session->trackChains().getEntries().size(), 4u);
+    }
+
+    /** The first copy that leaves runs this report before the outer one is taken. */
+    void armWhenACopyCloses (std::vector<ArmedTrack> inner)
+    {
+        session->onSlotsRetired = [this, inner, done = false] (const auto&) mutable
+        {
+            if (!std::exchange (done, true))
+                session->setArmedTracks (inner);
+        };
+    }
+
+    bool hasEntry (const juce::String& name) const
+    {
+        return session->trackChains().findEntry (armedTrack (name).track) != nullptr;
+    }
+};
+
+TEST_F (ArmedWhileACopyClosesTest, TheLaterReportStandsAndTheOlderOnesTracksAreNotRead)
+{
+    loadFourUnarmed();
+    armWhenACopyCloses ({armedTrack ("Bass")});
+
+    // The first new entry pushes the oldest chain out; its window's close arms Bass alone.
+    session->setArmedTracks ({armedTrack ("Vocal"), armedTrack ("Guitar")});
+
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_EQ (session->laneRows()[0].track.name, "Bass");
+    EXPECT_EQ (keptNames(), juce::StringArray ({"Bass"}));
+    EXPECT_FALSE (hasEntry ("Guitar")) << "a track no longer armed was read for the older report";
+    EXPECT_TRUE (hasEntry ("Old 3")) << "a kept chain went for a track no longer armed";
+}
+
+TEST_F (ArmedWhileACopyClosesTest, SendsToldWhileAReturnsCopyClosesReachOnlyTheLaterLanes)
+{
+    auto tracks = loaded ({"Vocal", "Guitar"});
+    tracks[0].sends = {{1, "Reverb", -6.0}};
+    session->setArmedTracks (tracks);
+    const auto reverb = returnTrackRef (test::rigProject(), {1, "Reverb", -6.0});
+    rig.chains.load (reverb, {test::SessionRig::testGainCopy (*session, 1.0f)});
+    ASSERT_NE (session->trackChains().findEntry (reverb), nullptr);
+    armWhenACopyCloses ({armedTrack ("Bass")});
+
+    // Told by index, the sends reach both lanes; the first lets the Return go.
+    session->setTrackSends ({}, -1, {});
+
+    EXPECT_EQ (session->trackChains().findEntry (reverb), nullptr);
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_EQ (session->laneRows()[0].track.name, "Bass");
+    EXPECT_EQ (keptNames(), juce::StringArray ({"Bass"}));
+}
+
+TEST_F (ArmedWhileACopyClosesTest, TheOtherDawsFirstReportTakenWhileTheOldCopiesCloseStands)
+{
+    rig.chains.load ("Vocal", {test::SessionRig::testGainCopy (*session, 1.0f)});
+    session->setArmedTracks ({armedTrack ("Vocal")});
+    ASSERT_EQ (session->laneRows().size(), 1u);
+
+    // The new DAW's link reports its armed track while the old DAW's copies close.
+    auto bass = armedTrack ("Bass");
+    bass.devicesListed = true;
+    bass.devices = {reported ("EQ Eight")};
+    armWhenACopyCloses ({bass});
+    session->forgetLanes();
+
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_EQ (session->laneRows()[0].track.name, "Bass");
+    EXPECT_TRUE (session->isSelectedTrackKnown()) << "no other track could be selected while Bass is armed";
+    EXPECT_EQ (session->selectedTrack().name, "Bass");
+    EXPECT_NE (session->reportedDevicesOf (bass.track), nullptr) << "its listed devices were forgotten";
+    EXPECT_FALSE (hasEntry ("Vocal"));
+}
+
+TEST_F (ArmedWhileACopyClosesTest, AReportOfTheNewProjectTakenWhileTheOldOnesCopiesCloseStands)
+{
+    rig.chains.load ("Vocal", {test::SessionRig::testGainCopy (*session, 1.0f)});
+    session->setArmedTracks ({armedTrack ("Vocal")});
+
+    // The DAW opened another project; its first report comes while the old project's copies close.
+    const auto other = juce::File ("/rig-project/Other.als");
+    auto bass = armedTrack ("Bass");
+    bass.track.projectFile = other;
+    bass.devicesListed = true;
+    bass.devices = {reported ("EQ Eight")};
+    armWhenACopyCloses ({bass});
+    session->setProject (other);
+
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_NE (session->reportedDevicesOf (bass.track), nullptr) << "its listed devices were forgotten";
+    EXPECT_GT (session->trackSeenTimeOf (bass.track), 0);
+    EXPECT_FALSE (hasEntry ("Vocal"));
 }
 
 TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)

@@ -6,6 +6,7 @@
 #include "tests/support/QuietPluginInstance.h"
 
 #include <atomic>
+#include <utility>
 
 using namespace quorlin::tolven;
 
@@ -596,6 +597,40 @@ TEST_F (PresetEditingTest, APresetPageChosenWhileTheLastEditsCopyIsAskedForItsSt
             << "the left edit's state is stored";
         session.reset();
     }
+}
+
+TEST_F (PresetEditingTest, APresetPageChosenWhileTheLastEditsWindowClosesIsTheOneEdited)
+{
+    make();
+    const auto first = session->presets().add ("First", {gainEffect (0.5f)}, {});
+    const auto second = session->presets().add ("Second", {gainEffect (0.25f)}, {});
+    const auto third = session->presets().add ("Third", {gainEffect (0.75f)}, {});
+    ASSERT_TRUE (first.isNotEmpty() && second.isNotEmpty() && third.isNotEmpty());
+    session->setEditedPreset (first);
+    const auto firstRef = TolvenSession::presetEditRef (*session->presets().find (first));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (firstRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    // Closing the first edit's window runs its plug-in's code, in whose loop the third page opens.
+    session->onSlotsRetired = [this, third, done = false] (const auto&) mutable
+    {
+        if (!std::exchange (done, true))
+            session->setEditedPreset (third);
+    };
+    session->setEditedPreset (second);
+
+    EXPECT_EQ (session->editedPresetKey(), third);
+    EXPECT_EQ (session->trackChains().findEntry (firstRef), nullptr);
+    EXPECT_EQ (session->trackChains().findEntry (TolvenSession::presetEditRef (*session->presets().find (second))),
+               nullptr);
+    EXPECT_NE (session->trackChains().findEntry (TolvenSession::presetEditRef (*session->presets().find (third))),
+               nullptr);
 }
 
 TEST_F (PresetEditingTest, ARemovalAskedWhileTheListIsEditedInACopysLoopRemovesNothingElse)
