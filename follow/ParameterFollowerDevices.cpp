@@ -61,17 +61,23 @@ void ParameterFollower::takeDeviceStates (const juce::String& trackId, int index
     kept->presenceOnly = presenceOnly;
 
     bool bitwigChanged = false;
+    // A row's switch tells the chains' change, whose work may run a plug-in's code and its
+    // message loop: entries may close or come meanwhile, so the walk goes by their refs.
+    std::vector<TrackRef> named;
 
     for (const auto& owned : chains.getEntries())
-    {
-        const auto& entry = *owned;
+        if (entryUsable (*owned) && namesTrack (owned->ref, trackId, index, isReturn))
+            named.push_back (owned->ref);
 
-        if (!entryUsable (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
+    for (const auto& ref : named)
+    {
+        const auto* entry = chains.findEntry (ref);
+
+        if (entry == nullptr || !entryUsable (*entry))
             continue;
 
-        bitwigChanged = matchBitwigDevices (entry, devices) || bitwigChanged;
-        const auto ref = entry.ref;
-        const auto count = std::min (entry.rows.size(), entry.chain.devices.size());
+        bitwigChanged = matchBitwigDevices (*entry, devices) || bitwigChanged;
+        const auto count = std::min (entry->rows.size(), entry->chain.devices.size());
 
         for (size_t row = 0; row < count; ++row)
         {

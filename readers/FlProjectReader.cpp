@@ -212,6 +212,14 @@ namespace
         return device;
     }
 
+    // A level so far past FL's fader that its decibels are no number is damage, not a setting:
+    // it counts as not read, as an insert without one.
+    std::optional<double> levelDecibels (double level)
+    {
+        const auto decibels = flVolumeToDecibels (level);
+        return std::isfinite (decibels) ? std::optional<double> (decibels) : std::nullopt;
+    }
+
     struct SlotSetting
     {
         std::optional<bool> on;
@@ -450,7 +458,7 @@ namespace
             for (auto& track : project.tracks)
             {
                 if (const auto volume = tables.volumes.find (track.index); volume != tables.volumes.end())
-                    track.volumeDb = flVolumeToDecibels (volume->second);
+                    track.volumeDb = levelDecibels (volume->second);
 
                 if (const auto pan = tables.pans.find (track.index); pan != tables.pans.end())
                     track.pan = std::clamp (pan->second / 6400.0, -1.0, 1.0);
@@ -474,7 +482,8 @@ namespace
                         continue;
 
                     const auto level = tables.routeLevels.find ({insert, target});
-                    const auto value = level != tables.routeLevels.end() ? level->second : fullLevel;
+                    const auto told = level != tables.routeLevels.end() ? level->second : fullLevel;
+                    const auto value = levelDecibels (told).has_value() ? told : fullLevel;
 
                     if (value <= 0)
                         continue;

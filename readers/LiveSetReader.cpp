@@ -2,6 +2,7 @@
 
 #include "app/base/JsonParser.h"
 #include "readers/ByteText.h"
+#include "readers/GzipUnpacking.h"
 #include "readers/ProjectWords.h"
 #include "readers/ReaperPluginStates.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
@@ -79,6 +80,9 @@ namespace
 
         /** The count came past the limit: the walk is handed nothing more. */
         bool passedLimit() const noexcept { return overLimit; }
+
+        /** The walk's unpacking met damaged bytes (read once the walk is over). */
+        bool walkMetDamage() const noexcept { return walker.metDamage(); }
 
         /** Counts one more piece unless the count is done or far enough ahead; false when it did nothing. */
         bool countAhead()
@@ -171,8 +175,7 @@ namespace
         std::atomic<bool> overLimit{false};
         std::vector<char> scratch = std::vector<char> (64 * 1024);
         Side walkSide{*this, &CountedUnpacking::walkAt}, countSide{*this, &CountedUnpacking::countAt};
-        juce::GZIPDecompressorInputStream walker{&walkSide, false, juce::GZIPDecompressorInputStream::gzipFormat};
-        juce::GZIPDecompressorInputStream counter{&countSide, false, juce::GZIPDecompressorInputStream::gzipFormat};
+        GzipUnpacking walker{walkSide}, counter{countSide};
     };
 
     // Reads the source on a thread of its own, a few pieces ahead of the caller: a packed Set is
@@ -478,6 +481,13 @@ ReadResult LiveSetChainReader::readBytes (std::unique_ptr<juce::InputStream> str
 
         if (walkedToTheEnd && (unpacked.passedLimit() || limited.passedLimit()))
             result = tooLarge();
+        // Damage ends the bytes where it lies, as a cut does; a Set whose check sum fails at its
+        // end is no more read than one cut off (its values may be the damaged ones).
+        else if (unpacked.walkMetDamage())
+        {
+            result = {};
+            result.error = endsEarly;
+        }
 
         return result;
     }

@@ -5,6 +5,8 @@
 #include "stockdevices/LiveDeviceTranslation.h"
 #include "stockdevices/live/ReportedDevices.h"
 
+#include <utility>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -91,6 +93,37 @@ TEST_F (DeviceSwitches, ReportedDevicesMatchRowsByNameAndPlaceAndMissingOnesByTh
     // A list that is neither leaves a row it lacks alone.
     follower->takeDeviceStates ({}, 1, false, {}, false, false);
     EXPECT_EQ (entry->rows[0].dawDeviceOn, true);
+}
+
+TEST_F (DeviceSwitches, AnEntryClosedWhileARowSwitchesLeavesTheTracksOtherEntriesTakingTheList)
+{
+    // The track's chain from an earlier save of another project file, and from this one.
+    auto earlier = track();
+    earlier.projectFile = project.getSiblingFile ("Song earlier.als");
+    putGain (earlier);
+    putGain (track());
+    ASSERT_EQ (chains->getEntries().size(), 2u);
+
+    // A switch tells the chains' change, whose work may run a plug-in's code and its message
+    // loop, where a posted call closes the entry being switched.
+    bool closed = false;
+    chains->onChanged = [&]
+    {
+        follower->chainsChanged();
+
+        if (!std::exchange (closed, true))
+            chains->closeTrack (earlier);
+    };
+
+    follower->takeDeviceStates ({}, 1, false, {told ("Halverin Test Gain", false)}, false, false);
+    chains->onChanged = nullptr;
+
+    ASSERT_TRUE (closed);
+    ASSERT_EQ (chains->entryFor (earlier), nullptr);
+    const auto* entry = chains->entryFor (track());
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->rows[0].dawDeviceOn, false);
+    EXPECT_TRUE (entry->rows[0].slot->isOff());
 }
 
 TEST_F (DeviceSwitches, ARowReplacedByHandWhileItsFirstCopyIsKeptStillTakesTheDevicesSwitch)

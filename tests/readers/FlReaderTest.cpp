@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unistd.h>
 
@@ -118,6 +119,36 @@ TEST (FlReader, RealProjectsReadTheirMixer)
     }
 }
 
+// A real project changed in one byte on disk, as a copy: its master's volume (FL 20 keeps it at
+// 0x2000, value 12800) grows past 2^23, where the level formula gives no number. It counts as not
+// read; every other insert keeps what the project says.
+TEST (FlReader, ARealProjectsVolumePastAnyNumberCountsAsNotRead)
+{
+    const auto original = test::realDawFile ("fl/projects/fl-markers.flp");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (original.loadFileAsData (bytes));
+
+    const std::uint8_t masterVolume[] = {0xC0, 0x1F, 0x00, 0x20, 0x00, 0x32, 0x00, 0x00};
+    const auto* begin = static_cast<const std::uint8_t*> (bytes.getData());
+    const auto* found =
+        std::search (begin, begin + bytes.getSize(), std::begin (masterVolume), std::end (masterVolume));
+    ASSERT_NE (found, begin + bytes.getSize());
+    static_cast<std::uint8_t*> (bytes.getData())[(size_t)(found - begin) + 6] ^= 0x80;
+
+    const juce::TemporaryFile copy (".flp");
+    ASSERT_TRUE (copy.getFile().replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto before = FlProjectReader::readFile (original, {});
+    const auto after = FlProjectReader::readFile (copy.getFile(), {});
+    ASSERT_TRUE (before.ok && after.ok);
+    ASSERT_EQ (after.project.tracks.size(), before.project.tracks.size());
+    EXPECT_EQ (before.project.tracks[0].volumeDb, 0.0);
+    EXPECT_FALSE (after.project.tracks[0].volumeDb.has_value()) << *after.project.tracks[0].volumeDb;
+
+    for (size_t t = 1; t < after.project.tracks.size(); ++t)
+        EXPECT_EQ (after.project.tracks[t].volumeDb, before.project.tracks[t].volumeDb) << "insert " << t;
+}
+
 TEST (FlReader, TheRealTestProjectsInsertsAsFlSaidThem)
 {
     const auto result = FlProjectReader::readFile (test::realDawFile ("fl/projects/FL-20.8.4.flp"),
@@ -209,8 +240,10 @@ TEST (FlReader, VolumePanAndTheLevelFormula)
     EXPECT_EQ (flVolumeToDecibels (-5), -200.0);
     EXPECT_NEAR (flVolumeToDecibels (6400), gainToDecibels ((std::sqrt (11.0) - 1) / 10), 1e-12);
 
-    const auto params = mixerParams ({{1, 0x1FC0, 12800}, {1, 0x1FC1, -12800}, {2, 0x1FC0, 0}, {2, 0x1FC1, 3200}});
-    const auto result = readBytes (Events().insert().insert().insert().data (225, params).project());
+    // A damaged volume far past the fader's top (2^23) reads as no number: it counts as not read.
+    const auto params = mixerParams (
+        {{1, 0x1FC0, 12800}, {1, 0x1FC1, -12800}, {2, 0x1FC0, 0}, {2, 0x1FC1, 3200}, {3, 0x1FC0, 1 << 23}});
+    const auto result = readBytes (Events().insert().insert().insert().insert().data (225, params).project());
     ASSERT_TRUE (result.ok);
     const auto& tracks = result.project.tracks;
     EXPECT_EQ (tracks[1].volumeDb, 0.0);
@@ -218,6 +251,7 @@ TEST (FlReader, VolumePanAndTheLevelFormula)
     EXPECT_EQ (tracks[2].volumeDb, -200.0);
     EXPECT_EQ (tracks[2].pan, 0.5);
     EXPECT_FALSE (tracks[0].volumeDb.has_value());
+    EXPECT_FALSE (tracks[3].volumeDb.has_value());
 }
 
 TEST (FlReader, RoutesBecomeSendsOnlyBesideTheMaster)
@@ -232,6 +266,7 @@ TEST (FlReader, RoutesBecomeSendsOnlyBesideTheMaster)
         {"a route level", {0, 3}, {{2, 0x2003, 6400}}, flVolumeToDecibels (6400)},
         {"no route level", {0, 3}, {}, 0.0},
         {"a route level of 0", {0, 3}, {{2, 0x2003, 0}}, std::nullopt},
+        {"a damaged route level that reads as no number", {0, 3}, {{2, 0x2003, 1 << 23}}, 0.0},
         {"no route to the master", {3}, {}, std::nullopt},
     };
 

@@ -152,3 +152,46 @@ TEST (LiveSetRealReads, EachRealSetReadsAsRecorded)
 
     EXPECT_EQ (actual.joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
+
+// A real Set changed in one byte, on disk as a copy: its unpacking meets the damage (or the
+// check sum at its end fails), and the Set reads as one cut off there, never as no Set at all
+// nor as a Set whose values are the damaged ones.
+TEST (LiveSetRealReads, ARealSetChangedInOneByteEndsEarly)
+{
+    const auto folder = test::realDawFile ("live");
+    if (!folder.isDirectory())
+        HALVERIN_SKIP_UNLESS_CI_DATA ("the real Live Sets are not beside this checkout");
+
+    const struct
+    {
+        const char* set;
+        const char* where;
+        double at; // the changed byte's place, as a share of the file
+        int fromEnd; // or counted from its end (the check sum, then the length)
+    } cases[] = {
+        {"example-120.als", "in the packed tracks", 0.5, 0},
+        {"automation.als", "near the start of the packed bytes", 0.05, 0},
+        {"L12-automation.als", "in the check sum", 0.0, 8},
+        {"live9-patch-markers-noauto.als", "in the check sum", 0.0, 7},
+        {"example-140.als", "in the length", 0.0, 2},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.set) + ", " + c.where);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (folder.getChildFile (c.set).loadFileAsData (bytes));
+        ASSERT_TRUE (readLiveSet (folder.getChildFile (c.set), {}).ok);
+
+        const auto at = c.fromEnd > 0 ? bytes.getSize() - (size_t)c.fromEnd : (size_t)((double)bytes.getSize() * c.at);
+        static_cast<char*> (bytes.getData())[at] ^= 0x20;
+
+        const juce::TemporaryFile copy (".als");
+        ASSERT_TRUE (copy.getFile().replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto result = readLiveSet (copy.getFile(), {ReadOptions::readEveryTrack});
+        EXPECT_FALSE (result.ok);
+        EXPECT_EQ (result.error, "The Live Set ends early: the file is cut off or damaged.");
+        EXPECT_TRUE (result.project.tracks.empty());
+    }
+}
