@@ -1230,11 +1230,18 @@ TEST_F (TwoOwnEffects, TheOpenPageShowsTheDawsKnobAsItIsTold)
     threshold.min = -60.0;
     threshold.max = 0.0;
     threshold.text = juce::String (told, 1) + " dB";
+    // Live tells the ratio beside it: a device the program knows no settings of waits for them.
+    LiveParamRow ratio;
+    ratio.name = "Ratio";
+    ratio.value = 1.0;
+    ratio.min = 0.0;
+    ratio.max = 2.0;
+    ratio.text = "4";
     LiveParamDevice glue;
     glue.name = "Glue Compressor";
     glue.nth = 0;
     glue.vst3Class = "GlueCompressor";
-    glue.rows = {threshold};
+    glue.rows = {threshold, ratio};
     LiveParamChange change;
     change.id = test::armedTrack ("Vocal").track.id;
     change.index = test::armedTrack ("Vocal").track.index;
