@@ -111,6 +111,9 @@ namespace
         juce::File resultFile;
         std::unique_ptr<ProbeProcess> process;
         juce::uint32 startedMs = 0;
+        // The module's time before its probe: one replaced while it is examined must count as
+        // changed since, or its old classes would stand for the new file.
+        juce::int64 modifiedMs = 0;
     };
 
     void endProbe (RunningProbe& probe)
@@ -218,7 +221,7 @@ juce::String probeFailureText (bool timedOut, int timeoutMs)
     return "crashed or gave no answer while its classes were listed";
 }
 
-int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job)
+int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job, std::vector<InstalledVst3Module>* taken)
 {
     const auto stopAsked = [&] { return job.shouldStop && job.shouldStop(); };
 
@@ -252,7 +255,7 @@ int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job)
     const ProbesEnder ender{running};
     const int maxAtOnce = juce::jmax (1, job.maxAtOnce);
     int nextModule = 0;
-    int taken = 0;
+    int count = 0;
 
     const auto takeResult = [&] (const RunningProbe& probe, bool timedOut)
     {
@@ -267,17 +270,20 @@ int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job)
 
         // The entry is the module's as it is now, whatever the file said of its path or time.
         entry.path = path;
-        entry.modified = probe.module.getLastModificationTime().toMilliseconds();
+        entry.modified = probe.modifiedMs;
 
         for (auto& c : entry.classes)
             c.module = path;
 
+        if (taken != nullptr)
+            taken->push_back (entry);
+
         index.put (std::move (entry));
         probe.resultFile.deleteFile();
-        ++taken;
+        ++count;
 
         if (job.onProgress)
-            job.onProgress (taken, total);
+            job.onProgress (count, total);
     };
 
     for (;;)
@@ -292,6 +298,7 @@ int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job)
             probe.resultFile = scanFolder.folder.getChildFile (juce::String (nextModule) + ".json");
             probe.process = std::make_unique<ProbeProcess>();
             probe.startedMs = juce::Time::getMillisecondCounter();
+            probe.modifiedMs = probe.module.getLastModificationTime().toMilliseconds();
             ++nextModule;
 
             const auto arguments =
@@ -335,7 +342,7 @@ int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job)
         juce::Thread::sleep (pollMs);
     }
 
-    return taken;
+    return count;
 }
 
 } // namespace quorlin::tolven

@@ -31,8 +31,13 @@ struct ProbeScanJob
     each ended after `timeoutMs`. Every result, a crash or a time-out included, is put into the
     index, so a broken module is not tried again until its file changes. Gives the number of
     results taken; 0 when nothing was probed. Blocks the calling worker thread until the scan
-    ends; the callbacks run on it and the index is changed from it. */
-int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job);
+    ends; the callbacks run on it and the index is changed from it.
+
+    `taken`, when given, gets each result as it was put. A scan works on a copy of the index:
+    the caller hands back only these, as the rest of its copy may be older than the index by
+    then. */
+int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job,
+                  std::vector<InstalledVst3Module>* taken = nullptr);
 
 /** The probe's command line: the program's full path, "--vst3-classes", the module's full path
     and the result file's full path. */

@@ -48,7 +48,8 @@ struct TrackChainReadAnswer
     juce::String projectTrackName;
     juce::Time fileTime;
     bool returnSendsPreFader = false;
-    std::vector<InstalledVst3Module> indexEntries;
+    // What the read's own scan examined; the rest of the worker's copy may be older by then.
+    std::vector<InstalledVst3Module> scannedModules;
     int scanned = 0;
     int uncheckedModules = 0;
     bool chainGiven = false;

@@ -135,7 +135,7 @@ namespace
             return;
 
         if (work.probeProgram.existsAsFile())
-            answer.scanned = runProbeScan (index, scan);
+            answer.scanned = runProbeScan (index, scan, &answer.scannedModules);
 
         answer.uncheckedModules = modulesNotInIndex (index, findInstalledVst3Modules()).size();
         work.indexEntries = index.modules();
@@ -185,7 +185,6 @@ namespace
         if (answer->message.isEmpty())
             scanForMissingPlugins (work, *answer, thread);
 
-        answer->indexEntries = std::move (work.indexEntries);
         return answer;
     }
 
@@ -905,7 +904,7 @@ void TrackChains::mergeScannedModules (const ReadAnswer& answer)
     if (answer.scanned <= 0 || setup.installedIndex == nullptr)
         return;
 
-    setup.installedIndex->merge (answer.indexEntries);
+    setup.installedIndex->merge (answer.scannedModules);
 
     if (setup.indexChanged)
         setup.indexChanged();

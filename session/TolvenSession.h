@@ -846,7 +846,7 @@ private:
     bool busy = false;
     juce::String busyLine, resultLine;
     void runProbePass (WorkerSlot slot, int atOnce, bool withProgress,
-                       std::function<void (const InstalledVst3Index&, int, bool)> done);
+                       std::function<void (const std::vector<InstalledVst3Module>&, bool)> done);
     LifetimeToken aliveToken;
 
     bool writes() const noexcept { return theSetup.dataFolder != juce::File() && !theSetup.readOnly; }

@@ -59,7 +59,7 @@ void TolvenSession::endPluginCheck (const juce::String& text)
 }
 
 void TolvenSession::runProbePass (WorkerSlot slot, int atOnce, bool withProgress,
-                                  std::function<void (const InstalledVst3Index&, int, bool)> done)
+                                  std::function<void (const std::vector<InstalledVst3Module>&, bool)> done)
 {
     // The job works on its own copy; only the message thread touches the session's index.
     auto list = std::make_shared<InstalledVst3Index> (installed);
@@ -91,9 +91,12 @@ void TolvenSession::runProbePass (WorkerSlot slot, int atOnce, bool withProgress
                              });
                      };
 
-                 const auto count = runProbeScan (*list, scan);
+                 // Only what this pass examined goes back: the rest of its copy may be older by
+                 // then than what the other pass or a chain read put meanwhile.
+                 auto taken = std::make_shared<std::vector<InstalledVst3Module>>();
+                 runProbeScan (*list, scan, taken.get());
                  const auto ranThrough = !thread.threadShouldExit();
-                 post ([list, count, ranThrough, done] { done (*list, count, ranThrough); });
+                 post ([taken, ranThrough, done] { done (*taken, ranThrough); });
              });
 }
 
@@ -105,11 +108,13 @@ void TolvenSession::findInstalledPlugins()
     resultLine.clear();
     beginPluginCheck (checkingText);
     runProbePass (WorkerSlot::job, 4, true,
-                  [this] (const InstalledVst3Index& list, int count, bool ranThrough)
+                  [this] (const std::vector<InstalledVst3Module>& taken, bool ranThrough)
                   {
+                      const auto count = (int)taken.size();
+
                       if (count > 0)
                       {
-                          installed.merge (list.modules());
+                          installed.merge (taken);
                           saveInstalledIndex();
                       }
 
@@ -125,11 +130,13 @@ void TolvenSession::completeInstalledList()
 
     completionStarted = true;
     runProbePass (WorkerSlot::list, 1, false,
-                  [this] (const InstalledVst3Index& list, int count, bool ranThrough)
+                  [this] (const std::vector<InstalledVst3Module>& taken, bool ranThrough)
                   {
+                      const auto count = (int)taken.size();
+
                       if (count > 0)
                       {
-                          installed.merge (list.modules());
+                          installed.merge (taken);
                           saveInstalledIndex();
                       }
 

@@ -342,6 +342,12 @@ std::vector<juce::var> FlMuteLedger::rowsToSave() const
 
 void FlMuteLedger::acknowledge()
 {
+    // The notice names the tracks unmuted at this open. None left means FL opened another
+    // project since the card was shown: the press is about the one before, and this project's
+    // names, never shown, must not be silenced by it.
+    if (unmuted.isEmpty())
+        return;
+
     acknowledged.insert (project);
     unmuted.clear();
 }

@@ -66,7 +66,8 @@ public:
     void loadRows (const std::vector<juce::var>& rows);
     std::vector<juce::var> rowsToSave() const;
 
-    /** The person dismissed the notice about the open project. */
+    /** The person dismissed the notice about the open project; nothing while no track is named
+        as unmuted at its open (the notice was about a project before). */
     void acknowledge();
     void clearNotices();
 

@@ -128,12 +128,23 @@ void InstalledVst3Index::merge (const std::vector<InstalledVst3Module>& modules)
 
 const InstalledVst3Class* InstalledVst3Index::findClass (const Vst3ClassId& classId) const
 {
+    // Entries outlive their files: a plug-in moved to another folder, or a second copy of it
+    // removed, leaves an entry first in the list whose module can't be opened. A module still
+    // on disk goes first; with none, the first entry answers as before.
+    const InstalledVst3Class* first = nullptr;
+
     for (const auto& module : entries)
         for (const auto& c : module.classes)
             if (c.classId == classId)
-                return &c;
+            {
+                if (juce::File::isAbsolutePath (c.module) && juce::File (c.module).exists())
+                    return &c;
 
-    return nullptr;
+                if (first == nullptr)
+                    first = &c;
+            }
+
+    return first;
 }
 
 int InstalledVst3Index::classCount() const

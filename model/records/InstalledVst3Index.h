@@ -33,8 +33,8 @@ public:
     /** put of a copy of each record, in order. */
     void merge (const std::vector<InstalledVst3Module>& modules);
 
-    /** The first class with this id, modules and classes in their order; valid until the index
-        next changes. */
+    /** The first class with this id whose module is still on disk, else the first with this id,
+        modules and classes in their order; valid until the index next changes. */
     const InstalledVst3Class* findClass (const Vst3ClassId& classId) const;
 
     /** The number of classes over all modules. */

@@ -216,6 +216,29 @@ TEST (ChainLoader, AModuleThatCantBeOpenedOrGivesNoInstanceIsNotCreated)
     EXPECT_EQ (steps, juce::StringArray ("preparing the plug-in's module", "creating the plug-in"));
 }
 
+TEST (ChainLoader, AClassWhoseFirstModuleWasTakenAwayLoadsFromTheOneStillInstalled)
+{
+    // The index still holds the plug-in where it was before it moved: that entry comes first.
+    InstalledVst3Index moved;
+    auto gone = installedGain().modules().front();
+    gone.path = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getChildFile ("halverin-moved-away/Halverin Test Gain.vst3")
+                    .getFullPathName();
+
+    for (auto& c : gone.classes)
+        c.module = gone.path;
+
+    ASSERT_FALSE (juce::File (gone.path).exists());
+    moved.put (gone);
+    moved.put (installedGain().modules().front());
+
+    auto device = gainDevice ({});
+    device.stateEmpty = true;
+    const auto loaded = loadChainStage1 (device, moved, asDaw());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.detail;
+    EXPECT_EQ (loaded.modulePath, installedGain().modules().front().path);
+}
+
 TEST (ChainLoader, AnEmptyStateTheDawSavedGivesThePluginsOwnDefaults)
 {
     auto device = gainDevice ({});

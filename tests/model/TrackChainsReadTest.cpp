@@ -1043,6 +1043,61 @@ TEST_F (TrackChainsReadTest, APlugInMissingFromTheIndexIsLookedForWithTheProbeOn
     EXPECT_EQ (chains->currentJob()->uncheckedModules, 1) << "Other.vst3 was never looked into";
 }
 
+TEST_F (TrackChainsReadTest, AReadsScanHandsBackOnlyWhatItExaminedSoALaterRecordStays)
+{
+    // The worker reads with a copy of the index taken when the job starts. While it reads, the
+    // index takes a newer record of a module the read doesn't look into (another pass examined
+    // it): the read's end must not put the copy's older record back.
+    const auto vst3Folder = home.home().getChildFile (".vst3");
+    ASSERT_TRUE (vst3Folder.getChildFile ("Squash.vst3").create());
+    ASSERT_TRUE (vst3Folder.getChildFile ("Other.vst3").create());
+    const auto otherPath = vst3Folder.getChildFile ("Other.vst3").getFullPathName();
+
+    const auto probe = home.home().getChildFile ("stand-in-probe.sh");
+    ASSERT_TRUE (probe.replaceWithText (
+        "#!/bin/sh\nprintf '{\"path\": \"%s\", \"examined\": true, \"classes\": [{\"cid\": \"" +
+            classIdToHex (classIdOf (1)) + "\", \"name\": \"Squash\", \"vendor\": \"Test\"}]}' \"$2\" > \"$3\"\n",
+        false, false, "\n"));
+    ASSERT_TRUE (probe.setExecutePermission (true));
+
+    const auto otherRecord = [&otherPath] (std::uint32_t id, const char* name)
+    {
+        InstalledVst3Module module;
+        module.path = otherPath;
+        module.modified = id;
+        module.examined = true;
+        module.classes = {{classIdOf (id), name, "Test", "1.0", "Fx", otherPath}};
+        return module;
+    };
+
+    InstalledVst3Index index;
+    index.put (otherRecord (2, "Other before"));
+    setup.installedIndex = &index;
+    setup.probeProgram = probe;
+
+    auto missing = plugIn ("Squash");
+    missing.classId = classIdOf (1);
+    const auto chain = chainOf ({missing});
+    const auto newer = otherRecord (3, "Other after");
+    setup.chainReader = [chain, newer, &index] (const TrackRef&)
+    {
+        juce::MessageManager::callAsync ([newer, &index] { index.put (newer); });
+        ChainHandOver handOver;
+        handOver.chain = chain;
+        handOver.fileTime = juce::Time (2026, 0, 1, 12, 0);
+        return handOver;
+    };
+
+    make();
+    chains->ensureEntry (track ("Vocals", 0), true);
+    ASSERT_TRUE (waitForLoading());
+
+    ASSERT_NE (index.findClass (classIdOf (1)), nullptr) << "the read's own result is merged";
+    EXPECT_EQ (index.findClass (classIdOf (2)), nullptr);
+    ASSERT_NE (index.findClass (classIdOf (3)), nullptr);
+    EXPECT_EQ (index.findClass (classIdOf (3))->name, "Other after");
+}
+
 TEST_F (TrackChainsReadTest, NoModuleIsProbedForAMissingPlugInWhenNoneIsNamedLikeIt)
 {
     // Neither module can hold "Verb": each probe may take its whole time-out, so none starts.

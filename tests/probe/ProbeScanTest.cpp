@@ -339,3 +339,34 @@ TEST_F (ProbeScanTest, AResultIsTakenAsTheProbeWroteItEvenAfterItsTimeOut)
     job.probeProgram.deleteFile();
     EXPECT_EQ (scanFoldersLeft(), 0);
 }
+
+TEST_F (ProbeScanTest, AModuleReplacedWhileItIsExaminedIsExaminedAgainAndItsResultIsHandedBack)
+{
+    // The stand-in probe replaces the module (a newer time) before it answers with the old
+    // file's classes: the entry keeps the time from before, so the next scan looks again.
+    const auto module = modules.add (probeTestModule ("ProbeTestNoAudioClass"), "Module");
+    const auto before = module.getLastModificationTime();
+    job.probeProgram = modules.folder().getSiblingFile (modules.folder().getFileName() + "-probe");
+    ASSERT_TRUE (job.probeProgram.replaceWithText (
+        "#!/bin/sh\ntouch -m -d '2031-01-01 00:00:00' \"$2\"\n"
+        "printf '{\"path\":\"%s\",\"examined\":true,\"classes\":[{\"cid\":\"000000010000000200000003ffffffff\","
+        "\"name\":\"Old\"}]}' \"$2\" > \"$3\"\n",
+        false, false, "\n"));
+    ASSERT_TRUE (job.probeProgram.setExecutePermission (true));
+
+    std::vector<InstalledVst3Module> taken;
+    EXPECT_EQ (runProbeScan (index, job, &taken), 1);
+    ASSERT_NE (module.getLastModificationTime(), before);
+    ASSERT_EQ (index.modules().size(), 1u);
+    EXPECT_EQ (index.modules()[0].modified, before.toMilliseconds());
+    EXPECT_EQ (index.findModule (module), nullptr);
+
+    ASSERT_EQ (taken.size(), 1u);
+    EXPECT_EQ (taken[0].path, module.getFullPathName());
+    EXPECT_EQ (taken[0].classes.size(), 1u);
+
+    taken.clear();
+    EXPECT_EQ (runProbeScan (index, job, &taken), 1) << "examined again";
+    EXPECT_EQ (taken.size(), 1u);
+    job.probeProgram.deleteFile();
+}

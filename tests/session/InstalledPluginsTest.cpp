@@ -201,6 +201,61 @@ TEST_F (InstalledPluginsTest, CompletionRunsOnceARunAndEndsWithItsLogLine)
     EXPECT_FALSE (next.isInstalledListComplete());
 }
 
+TEST_F (InstalledPluginsTest, APassThatEndsLastHandsBackOnlyWhatItExamined)
+{
+    // The completion pass starts with Echo known and probes Slow, which answers only once the
+    // test opens its gate. Meanwhile Echo is replaced and the visible search examines it again
+    // and ends first. The completion's end must not put its copy's older Echo back.
+    // The walk finds the modules under ~/.vst3, the link to the test's folder.
+    const auto plugins = home.home().getChildFile (".vst3");
+    const auto echo = plugins.getChildFile ("Echo.vst3");
+    ASSERT_TRUE (echo.createDirectory());
+    ASSERT_TRUE (plugins.getChildFile ("Slow.vst3").createDirectory());
+    const auto gate = home.home().getChildFile ("gate");
+    const auto once = home.home().getChildFile ("slow-once");
+    const auto probe = home.home().getChildFile ("stand-in-probe.sh");
+    ASSERT_TRUE (probe.replaceWithText (
+        "#!/bin/sh\n"
+        "case \"$2\" in *Slow.vst3) if [ ! -e '" +
+            once.getFullPathName() + "' ]; then : > '" + once.getFullPathName() + "'; while [ ! -e '" +
+            gate.getFullPathName() +
+            "' ]; do sleep 0.05; done; fi;; esac\n"
+            "printf '{\"path\":\"%s\",\"examined\":true,\"classes\":[{\"cid\":\"00000002000000000000000000000000\","
+            "\"name\":\"%s\"}]}' \"$2\" \"$(basename \"$2\")\" > \"$3\"\n",
+        false, false, "\n"));
+    ASSERT_TRUE (probe.setExecutePermission (true));
+
+    InstalledVst3Index index;
+    InstalledVst3Module known;
+    known.path = echo.getFullPathName();
+    known.modified = echo.getLastModificationTime().toMilliseconds();
+    known.examined = true;
+    known.classes = {{{{1, 0, 0, 0}}, "Echo before", {}, {}, {}, known.path}};
+    index.put (known);
+    ASSERT_TRUE (index.save (indexFile));
+
+    auto s = setup();
+    s.probeProgram = probe;
+    TolvenSession session (std::move (s));
+    session.completeInstalledList();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return once.exists(); }, 20000));
+
+    ASSERT_TRUE (echo.setLastModificationTime (juce::Time (2031, 0, 1, 0, 0)));
+    session.findInstalledPlugins();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !session.isBusy(); }, 20000));
+    ASSERT_NE (entryNamed (session, "Echo"), nullptr);
+    const auto examinedAgain = *entryNamed (session, "Echo");
+    ASSERT_EQ (examinedAgain.modified, juce::Time (2031, 0, 1, 0, 0).toMilliseconds());
+
+    ASSERT_TRUE (gate.create());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return logText().contains ("is complete"); }, 20000)) << logText();
+    ASSERT_NE (entryNamed (session, "Echo"), nullptr);
+    EXPECT_EQ (entryNamed (session, "Echo")->modified, examinedAgain.modified);
+    ASSERT_EQ (entryNamed (session, "Echo")->classes.size(), 1u);
+    EXPECT_EQ (entryNamed (session, "Echo")->classes[0].name, "Echo.vst3");
+    EXPECT_NE (entryNamed (session, "Slow"), nullptr);
+}
+
 TEST_F (InstalledPluginsTest, ProbeCacheIndexFileIsTheProbesCopyInItsPrivateFolder)
 {
     EXPECT_EQ (TolvenSession::probeCacheIndexFile(), juce::File()) << "none written yet";

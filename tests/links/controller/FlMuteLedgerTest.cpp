@@ -219,6 +219,30 @@ TEST (FlMuteLedger, AcknowledgedProjectsAreNotNamedAgain)
     EXPECT_TRUE (rig.ledger.stillMutedNames().isEmpty() && rig.ledger.mutedAgainNames().isEmpty());
 }
 
+TEST (FlMuteLedger, ANoticeDismissedAfterAnotherProjectOpenedLeavesThatProjectsNamesAlone)
+{
+    FlLedgerRig rig;
+    const juce::String other = "Other song";
+    rig.look ({FlLedgerRig::track (3, "Vocal", true, true)}, 0);
+    rig.look ({FlLedgerRig::track (3, "Vocal", true)}, 0, 2);
+    rig.look ({FlLedgerRig::track (3, "Vocal", false)}, 0, 2);
+    ASSERT_EQ (rig.ledger.unmutedNames(), juce::StringArray ("Vocal"));
+
+    // FL opens another project before the press on the card reaches the ledger.
+    rig.look ({FlLedgerRig::track (5, "Keys", true, true)}, 0, 3, true, other);
+    EXPECT_TRUE (rig.ledger.unmutedNames().isEmpty());
+    rig.ledger.acknowledge();
+
+    // That project opened again with Keys still muted: asked, unmuted, and named.
+    rig.look ({FlLedgerRig::track (5, "Keys", true)}, 0, 4, true, other);
+    rig.look ({FlLedgerRig::track (5, "Keys", false)}, 0, 4, true, other);
+    EXPECT_EQ (rig.ledger.unmutedNames(), juce::StringArray ("Keys"));
+
+    // Dismissed while it shows: this project's names go for good.
+    rig.ledger.acknowledge();
+    EXPECT_TRUE (rig.ledger.unmutedNames().isEmpty());
+}
+
 TEST (FlMuteLedger, VersionTable)
 {
     for (const auto& [version, patch, ok] : std::vector<std::tuple<const char*, int, bool>>{
