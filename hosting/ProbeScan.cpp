@@ -111,6 +111,7 @@ namespace
         juce::File resultFile;
         std::unique_ptr<ProbeProcess> process;
         juce::uint32 startedMs = 0;
+        juce::int64 modifiedAtStart = 0; // the module file's time when its probe began
     };
 
     void endProbe (RunningProbe& probe)
@@ -265,9 +266,10 @@ int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job)
             entry.error = probeFailureText (timedOut, job.timeoutMs);
         }
 
-        // The entry is the module's as it is now, whatever the file said of its path or time.
+        // The entry is the module's, whatever the file said of its path or time. A module changed
+        // while its probe ran keeps the earlier time, so the next scan looks at the new file.
         entry.path = path;
-        entry.modified = probe.module.getLastModificationTime().toMilliseconds();
+        entry.modified = probe.modifiedAtStart;
 
         for (auto& c : entry.classes)
             c.module = path;
@@ -290,6 +292,7 @@ int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job)
             RunningProbe probe;
             probe.module = modules[nextModule];
             probe.resultFile = scanFolder.folder.getChildFile (juce::String (nextModule) + ".json");
+            probe.modifiedAtStart = probe.module.getLastModificationTime().toMilliseconds();
             probe.process = std::make_unique<ProbeProcess>();
             probe.startedMs = juce::Time::getMillisecondCounter();
             ++nextModule;

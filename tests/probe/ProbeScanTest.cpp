@@ -339,3 +339,34 @@ TEST_F (ProbeScanTest, AResultIsTakenAsTheProbeWroteItEvenAfterItsTimeOut)
     job.probeProgram.deleteFile();
     EXPECT_EQ (scanFoldersLeft(), 0);
 }
+
+TEST_F (ProbeScanTest, AModuleChangedWhileItsProbeRanIsProbedAgainAtTheNextScan)
+{
+    const auto module = modules.add (probeTestModule ("ProbeTestNoAudioClass"), "Module");
+    const auto before = module.getLastModificationTime().toMilliseconds();
+    const auto later = juce::String (before / 1000 + 60);
+    job.probeProgram = modules.folder().getSiblingFile (modules.folder().getFileName() + "-probe");
+    // The module is replaced by a newer one while the probe reads the old one.
+    ASSERT_TRUE (job.probeProgram.replaceWithText (
+        "#!/bin/sh\ntouch -d @" + later + " \"$2\"\nprintf '{\"path\":\"%s\",\"modified\":1,\"examined\":true,"
+        "\"error\":\"\",\"classes\":[]}' \"$2\" > \"$3\"\n",
+        false, false, "\n"));
+    ASSERT_TRUE (job.probeProgram.setExecutePermission (true));
+
+    EXPECT_EQ (runProbeScan (index, job), 1);
+    ASSERT_NE (entryOf (module), nullptr);
+    EXPECT_EQ (entryOf (module)->modified, before);
+    EXPECT_NE (module.getLastModificationTime().toMilliseconds(), before);
+
+    // The file as it is now was never looked at.
+    ASSERT_TRUE (job.probeProgram.replaceWithText (
+        "#!/bin/sh\nprintf '{\"path\":\"%s\",\"modified\":1,\"examined\":true,\"error\":\"\",\"classes\":[]}' "
+        "\"$2\" > \"$3\"\n",
+        false, false, "\n"));
+    EXPECT_EQ (runProbeScan (index, job), 1);
+    EXPECT_EQ (entryOf (module)->modified, module.getLastModificationTime().toMilliseconds());
+    EXPECT_EQ (runProbeScan (index, job), 0);
+
+    job.probeProgram.deleteFile();
+    EXPECT_EQ (scanFoldersLeft(), 0);
+}
