@@ -264,9 +264,14 @@ void ClapInstance::buildParameters()
 //==============================================================================
 void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
 {
+    hostPrepared = true;
+
     if (active.load (std::memory_order_acquire) && std::abs (sampleRate - activeSampleRate) < 0.5 &&
         blockSize == activeBlockSize)
         return;
+
+    hostSampleRate = sampleRate;
+    hostBlockSize = blockSize;
 
     deactivate();
 
@@ -303,6 +308,12 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
         setLatencySamples ((int)latency->get (plugin));
 }
 
+void ClapInstance::releaseResources()
+{
+    hostPrepared = false;
+    deactivate();
+}
+
 void ClapInstance::deactivate()
 {
     if (processing.load (std::memory_order_acquire))
@@ -318,7 +329,9 @@ void ClapInstance::deactivate()
     if (active.exchange (false, std::memory_order_acq_rel) && plugin->deactivate != nullptr)
         plugin->deactivate (plugin);
 
-    stopTimer();
+    // The plug-in's own loop may have run a posted prepare meanwhile: its activation keeps the timer.
+    if (!active.load (std::memory_order_acquire))
+        stopTimer();
 
     // A restart the audio thread had not carried out yet is handed on, or the plug-in would stay
     // silent: the next activation (or the main-thread work) clears it.
@@ -582,8 +595,6 @@ void ClapInstance::mainThreadWork()
 {
     if (restartPending.exchange (false, std::memory_order_acq_rel))
     {
-        const auto rate = activeSampleRate;
-        const auto blockSize = activeBlockSize;
         restarting.store (true, std::memory_order_release);
         restartRequested.store (false, std::memory_order_release);
 
@@ -593,7 +604,11 @@ void ClapInstance::mainThreadWork()
                 hook();
 
             deactivate();
-            prepareToPlay (rate, blockSize);
+
+            // Posted calls run in the plug-in's own loop may have prepared or released it
+            // meanwhile: the host's last word stands.
+            if (hostPrepared)
+                prepareToPlay (hostSampleRate, hostBlockSize);
         }
 
         restarting.store (false, std::memory_order_release);

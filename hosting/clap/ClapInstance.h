@@ -57,7 +57,7 @@ public:
     // juce::AudioProcessor
     const juce::String getName() const override { return info.name; }
     void prepareToPlay (double sampleRate, int blockSize) override;
-    void releaseResources() override { deactivate(); }
+    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override; // audio thread
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return noteInputPorts > 0; }
@@ -145,6 +145,10 @@ private:
 
     double activeSampleRate = 0.0;
     juce::int32 activeBlockSize = 0;
+    // What the host last asked for: a restart comes back to it, whatever ran meanwhile.
+    bool hostPrepared = false;
+    double hostSampleRate = 0.0;
+    juce::int32 hostBlockSize = 0;
     juce::int64 steadyTime = 0;
     juce::AudioBuffer<float> inputCopy;
     std::vector<float*> inputChannels, outputChannels;

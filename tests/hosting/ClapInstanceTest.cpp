@@ -209,6 +209,72 @@ TEST_F (ClapInstanceTest, ARestartAskedWhileProcessingGivesOneSilentBlockThenPla
     }
 }
 
+// A plug-in whose deactivate runs a message loop of its own, in which the host's posted calls
+// prepare or release it while the restart is under way.
+TEST_F (ClapInstanceTest, ARestartEndsAsTheHostLastPreparedOrReleasedThePlugIn)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::AudioProcessor&)> meanwhile;
+        int activations;
+        double rate;
+        bool plays;
+    };
+
+    const Case cases[] = {
+        {"prepared at another rate", [] (auto& p) { p.prepareToPlay (96000.0, 64); }, 2, 96000.0, true},
+        {"released", [] (auto& p) { p.releaseResources(); }, 1, 48000.0, false},
+        {"nothing", [] (auto&) {}, 2, 48000.0, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        control = halverin_test_clap{};
+        auto instance = make();
+        instance->prepareToPlay (48000.0, 64);
+
+        struct Meanwhile
+        {
+            std::function<void()> run;
+            bool ran = false;
+        } meanwhile{[&] { c.meanwhile (*instance); }};
+        control.in_deactivate = [] (void* context)
+        {
+            auto& m = *static_cast<Meanwhile*> (context);
+            if (!std::exchange (m.ran, true))
+                m.run();
+        };
+        control.in_deactivate_context = &meanwhile;
+
+        ClapTree::act (file, HALVERIN_TEST_CLAP_REQUEST_RESTART, 0, 0);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&meanwhile] { return meanwhile.ran; }, 5000));
+        test::runMessageLoopFor (80);
+
+        EXPECT_EQ (control.activations, c.activations);
+        EXPECT_EQ (control.activated_rate, c.rate);
+        auto played = block (64);
+        play (*instance, played);
+        EXPECT_EQ (control.process_calls, c.plays ? 1 : 0);
+
+        // Still served: a restart asked while it plays comes round again.
+        if (c.plays)
+        {
+            control.in_deactivate = nullptr;
+            control.restart_in_next_process = 1;
+            auto asking = block (64), stopped = block (64);
+            play (*instance, asking);
+            play (*instance, stopped);
+            EXPECT_TRUE (silent (stopped));
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return control.activations == c.activations + 1; }, 5000));
+            EXPECT_EQ (control.activated_rate, c.rate);
+        }
+
+        control.in_deactivate = nullptr;
+    }
+}
+
 TEST_F (ClapInstanceTest, MidiReachesThePlugInAsNotesAndShortMessagesOnly)
 {
     auto instance = make();

@@ -97,42 +97,86 @@ TolvenEditorWindows::~TolvenEditorWindows()
     masterReference.clear();
 }
 
-void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
+void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& given, const juce::String& title)
 {
-    if (slot == nullptr)
+    if (given == nullptr)
         return;
 
-    auto& entry = windows[slot.get()];
+    // Held for the whole call: the plug-in's own loop may let the caller's copy go.
+    const auto slot = given;
+    const auto* key = slot.get();
+    int opens = 1;
 
-    if (entry.window == nullptr)
+    if (auto& entry = windows[key]; entry.window == nullptr)
     {
-        const auto* key = slot.get();
-        entry.window = std::make_unique<EditorWindow> (slot->getProcessor(), title, slot->key);
+        // Opened again from inside the plug-in's own loop while its editor is made.
+        if (entry.making)
+        {
+            ++entry.opensWhileMaking;
+            return;
+        }
+
         entry.slot = slot;
         entry.serial = ++windowsMade;
+        entry.making = true;
+        const auto serial = entry.serial;
+        const juce::WeakReference<TolvenEditorWindows> self (this);
+
+        // The entry is looked up again after: the plug-in's code may run posted calls that close
+        // the slot, its row or every window meanwhile.
+        auto made = std::make_unique<EditorWindow> (slot->getProcessor(), title, slot->key);
+
+        if (self == nullptr)
+            return; // the window goes here, while the slot still holds its processor
+
+        const auto found = windows.find (key);
+
+        if (found == windows.end() || found->second.serial != serial)
+            return;
+
+        auto& madeEntry = found->second;
+        madeEntry.making = false;
+        opens += std::exchange (madeEntry.opensWhileMaking, 0);
+        madeEntry.window = std::move (made);
 
         // Posted, so the window goes only after its close button's handler has returned.
-        entry.window->onClose = [weak = juce::WeakReference<TolvenEditorWindows> (this), key, serial = entry.serial]
+        madeEntry.window->onClose = [weak = self, key, serial]
         {
             juce::MessageManager::callAsync (
                 [weak, key, serial]
                 {
-                    if (auto* self = weak.get())
-                        self->closedByUser (key, serial);
+                    if (auto* owner = weak.get())
+                        owner->closedByUser (key, serial);
                 });
         };
 
         if (onMade)
-            onMade (*entry.window);
+            onMade (*madeEntry.window);
     }
 
-    auto& window = *entry.window;
+    const juce::WeakReference<TolvenEditorWindows> self (this);
+    const auto shown = [this, key]() -> EditorWindow*
+    {
+        const auto found = windows.find (key);
+        return found != windows.end() ? found->second.window.get() : nullptr;
+    };
 
-    if (onOpened)
-        onOpened (window);
+    for (int i = 0; i < opens && self != nullptr; ++i)
+    {
+        auto* window = shown();
 
-    window.setVisible (true);
-    window.toFront (true);
+        if (window == nullptr)
+            return;
+
+        if (onOpened)
+            onOpened (*window);
+
+        if (self == nullptr || shown() != window)
+            return;
+
+        window->setVisible (true);
+        window->toFront (true);
+    }
 }
 
 std::vector<const MonitorSlot*> TolvenEditorWindows::openSlots() const

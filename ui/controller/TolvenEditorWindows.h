@@ -83,6 +83,8 @@ private:
         std::shared_ptr<MonitorSlot> slot;
         std::unique_ptr<EditorWindow> window;
         uint64_t serial = 0; // which window this is, so a late close finds only its own
+        bool making = false;    // the window's editor is being made (plug-in code runs)
+        int opensWhileMaking = 0;
     };
 
     void closedByUser (const MonitorSlot* slot, uint64_t serial);

@@ -49,6 +49,9 @@ typedef struct halverin_test_clap
     int long_names;           /* parameter 9's name and value text fill their arrays */
     int gui_create_fails;
     int gui_can_resize;
+    /* run inside the plug-in's deactivate, as a plug-in's own message loop runs posted calls */
+    void (*in_deactivate) (void* context);
+    void* in_deactivate_context;
 
     /* seen by the module */
     int inits, deinits;

@@ -612,6 +612,9 @@ static void pluginDeactivate (const clap_plugin_t* plugin)
 {
     (void)plugin;
     ++control.deactivations;
+
+    if (control.in_deactivate != NULL)
+        control.in_deactivate (control.in_deactivate_context);
 }
 
 static bool pluginStartProcessing (const clap_plugin_t* plugin)

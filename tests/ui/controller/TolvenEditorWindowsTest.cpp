@@ -325,6 +325,76 @@ TEST_F (TolvenEditorWindowsTest, WindowsClosedWhileEveryWindowClosesCloseOnce)
         EXPECT_TRUE (slot.expired());
 }
 
+// A plug-in whose editor runs a message loop of its own while it is made: posted calls run in it.
+TEST_F (TolvenEditorWindowsTest, PostedCallsRunWhileAnEditorIsMadeLeaveTheWindowsSound)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (TolvenEditorWindowsTest&, std::unique_ptr<ui::TolvenEditorWindows>&,
+                            std::shared_ptr<MonitorSlot>&)>
+            posted;
+        bool windowKept;
+        int opened;
+    };
+
+    const Case cases[] = {
+        {"its slot closes", [] (auto& t, auto&, auto& slot) { t.session.onSlotsClosing ({slot}); }, false, 0},
+        {"every window closes", [] (auto& t, auto&, auto&) { t.session.onRowRemoving (-1); }, false, 0},
+        {"it is opened again", [] (auto&, auto& windows, auto& slot) { windows->open (slot, "Again"); }, true, 2},
+        {"the caller lets its slot go", [] (auto&, auto&, auto& slot) { slot.reset(); }, true, 1},
+        {"the windows go", [] (auto&, auto& windows, auto&) { windows.reset(); }, false, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        told.clear();
+        bool destroyed = false, destroyedWhileMade = false, madeOnce = false;
+        auto windows = makeWindows();
+        EditorProcessor* processor = nullptr;
+        auto slot = slotWith (500, 300, &processor);
+        const auto* key = slot.get();
+        processor->onDestroy = [&destroyed] { destroyed = true; };
+        processor->whileMakingEditor = [&]
+        {
+            if (std::exchange (madeOnce, true))
+                return;
+
+            bool ran = false;
+            juce::MessageManager::callAsync (
+                [&]
+                {
+                    c.posted (*this, windows, slot);
+                    ran = true;
+                });
+            ASSERT_TRUE (test::runMessageLoopUntil ([&ran] { return ran; }));
+            destroyedWhileMade = destroyed;
+        };
+
+        windows->open (slot, "Made");
+
+        EXPECT_FALSE (destroyedWhileMade);
+        EXPECT_EQ (told.size(), c.opened);
+        EXPECT_EQ (windowTitled ("Again"), nullptr);
+        EXPECT_EQ (windowTitled ("Made") != nullptr, c.windowKept);
+
+        if (windows != nullptr)
+            EXPECT_EQ (windows->openSlots(),
+                       c.windowKept ? std::vector<const MonitorSlot*> ({key}) : std::vector<const MonitorSlot*>());
+
+        if (windows != nullptr && slot != nullptr)
+        {
+            windows->open (slot, "Made");
+            EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({key}));
+            EXPECT_NE (windowTitled ("Made"), nullptr);
+        }
+
+        windows.reset();
+        EXPECT_EQ (windowTitled ("Made"), nullptr);
+    }
+}
+
 TEST_F (TolvenEditorWindowsTest, TheCrashMemoryHoldsTheEditorStepWhileTheEditorIsMade)
 {
     home.dataFolder().createDirectory();
