@@ -558,6 +558,28 @@ TEST_F (StandIns, TheChainSourceMenuAnsweredAfterItsTrackWentLeavesTheNextTrackA
     EXPECT_FALSE (session->chainSourceChosenForTrack (test::armedTrack ("Guitar").track));
 }
 
+// A preset deleted while the menu stayed open (its undo offer ran out) is chosen for no track:
+// the stored choice would name nothing, and a later preset of that name would play unasked.
+TEST_F (StandIns, ThePresetOfASourceMenuDeletedBeforeTheChoiceIsChosenForNoTrack)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+    const auto stem = session->presets().add ("Lead", {}, {});
+    controller->refresh();
+    const auto entries = chainSourceRows (controller->windowFacts(), 0);
+    controller->standIns().showSourceMenu (0, {30, 40});
+    int presetId = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == 3 && entries[i].key == stem)
+            presetId = shown[i].id;
+    ASSERT_GT (presetId, 0) << texts().joinIntoString (" | ");
+
+    ASSERT_TRUE (session->presets().remove (stem));
+    choose (presetId);
+    const auto track = test::armedTrack ("Vocal").track;
+    EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::automatic);
+    EXPECT_FALSE (session->chainSourceChosenForTrack (track));
+}
+
 namespace
 {
 /** The same without a choice hook: the choice opens as the program's searchable pop-up. */
