@@ -580,6 +580,32 @@ TEST_F (StandIns, ThePresetOfASourceMenuDeletedBeforeTheChoiceIsChosenForNoTrack
     EXPECT_FALSE (session->chainSourceChosenForTrack (track));
 }
 
+// An input effect's menu stays open while the list changes: answered after its effect moved, it
+// acts on that effect where it stands now.
+TEST_F (StandIns, AnInputEffectsMenuAnsweredAfterItsEffectMovedActsOnThatEffect)
+{
+    const auto& s = controller->setup();
+    juce::String reason;
+    session->setInputEffects (true);
+    session->setTakeMode (1);
+    ASSERT_TRUE (s.addInputEffect (gain, reason)) << reason;
+
+    FaceRow effect;
+    effect.inputEffectIndex = 0;
+    face().onRowMenu (effect, {});
+    ASSERT_EQ (idOf ("Remove"), 3);
+
+    ASSERT_TRUE (s.addInputEffect (listedClass ("Wide Echo", "", "FX|Delay", 7), reason)) << reason;
+    s.moveInputEffect (1, 0);
+    ASSERT_EQ (session->inputEffectsStatus().rows.size(), 2u);
+    ASSERT_EQ (session->inputEffectsStatus().rows[1].name, gain.name);
+
+    choose (3);
+    const auto rows = session->inputEffectsStatus().rows;
+    ASSERT_EQ (rows.size(), 1u) << "the moved effect stayed";
+    EXPECT_EQ (rows[0].name, "Wide Echo");
+}
+
 namespace
 {
 /** The same without a choice hook: the choice opens as the program's searchable pop-up. */
