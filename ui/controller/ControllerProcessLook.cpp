@@ -30,6 +30,12 @@ void ControllerProcessLook::stop()
 
 void ControllerProcessLook::look()
 {
+    // A plug-in's code run by this look (its state kept before a switch) may turn the message
+    // loop, and the timer with it: a look inside the look would switch the DAW under it.
+    if (looking)
+        return;
+    const juce::ScopedValueSetter<bool> busy (looking, true);
+
     context.noteDaw();
 
     const auto found = context.processes.look (context.session, context.follow);

@@ -56,6 +56,7 @@ private:
     Context context;
     std::unique_ptr<TimedCallback> timer;
     bool switching = false;
+    bool looking = false;
     // Whether the followed DAW held one of the interfaces at the last refresh.
     bool followedHeldInterface = false;
 };

@@ -47,6 +47,26 @@ namespace
         return inputs;
     }
 
+    /** Where the effect shown at `index` stands now: still there, else the one effect of its
+        name; -1 when it went or its name no longer tells it apart. */
+    int placeOfShownEffect (const TolvenSession::InputEffectsFacts& now, int index, const juce::String& name)
+    {
+        const int count = (int)now.rows.size();
+        if (name.isEmpty())
+            return -1;
+        if (index >= 0 && index < count && now.rows[(size_t)index].name == name)
+            return index;
+        int found = -1;
+        for (int i = 0; i < count; ++i)
+            if (now.rows[(size_t)i].name == name)
+            {
+                if (found >= 0)
+                    return -1;
+                found = i;
+            }
+        return found;
+    }
+
     bool isTakeRow (const FaceRow& row)
     {
         return row.takeKey.isNotEmpty();
@@ -943,21 +963,21 @@ void ControllerRows::inputEffectMenu (int index, juce::Point<int> at)
                      [this, index, input = inputs.inputName, shownName] (int id)
                      {
                          // Another track armed, or the list changed, while the menu was open: the
-                         // choice was for the effect the menu showed, not for what stands there now.
+                         // choice was for the effect the menu showed, where it stands now.
                          const auto now = inputEffectsNow (theSetup);
-                         const bool same = now.inputName == input && index >= 0 && index < (int)now.rows.size() &&
-                                           now.rows[(size_t)index].name == shownName;
-                         if (!same)
+                         const int at = now.inputName == input ? placeOfShownEffect (now, index, shownName) : -1;
+                         const int count = (int)now.rows.size();
+                         if (at < 0)
                          {
                              context.refresh();
                              return;
                          }
-                         if (id == 1 && theSetup.moveInputEffect)
-                             theSetup.moveInputEffect (index, index - 1);
-                         else if (id == 2 && theSetup.moveInputEffect)
-                             theSetup.moveInputEffect (index, index + 1);
+                         if (id == 1 && at > 0 && theSetup.moveInputEffect)
+                             theSetup.moveInputEffect (at, at - 1);
+                         else if (id == 2 && at < count - 1 && theSetup.moveInputEffect)
+                             theSetup.moveInputEffect (at, at + 1);
                          else if (id == 3 && theSetup.removeInputEffect)
-                             theSetup.removeInputEffect (index);
+                             theSetup.removeInputEffect (at);
                          context.refresh();
                      });
 }

@@ -441,7 +441,9 @@ void ControllerStandIns::chooseChainSource (int row, const SourceMenuRow& entry)
         context.session.setChainSource (track, {ChainSource::trackPlugins, {}});
         break;
     case 3:
-        context.session.setChainSource (track, {ChainSource::presetChoice, entry.key});
+        // A preset deleted while the menu stayed open is chosen for no track.
+        if (context.session.presets().find (entry.key) != nullptr)
+            context.session.setChainSource (track, {ChainSource::presetChoice, entry.key});
         break;
     case 6:
         context.session.setTrackInput (track.name, {});

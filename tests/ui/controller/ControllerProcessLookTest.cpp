@@ -65,6 +65,34 @@ namespace
         look.stop();
     }
 
+    // What a look runs may turn the message loop (a plug-in's code does), and the look's timer
+    // fires in it: that look waits for the next tick instead of running inside this one.
+    TEST_F (ControllerProcessLookTest, ALookAskedWhileALookRunsWaitsForTheNextTick)
+    {
+        juce::StringArray running{"Studio One.exe"};
+        ProcessWatch::Sources sources;
+        sources.runningProcesses = [&running] { return running; };
+        ProcessWatch watch (sources, collector);
+        std::function<void()> inside;
+        auto context = contextOf (watch);
+        context.refresh = [&]
+        {
+            ++refreshes;
+            if (inside)
+                inside();
+        };
+        ControllerProcessLook look (std::move (context));
+        inside = [&] { look.look(); };
+
+        look.look();
+        EXPECT_EQ (notes, 1) << "a look ran inside the look";
+        EXPECT_EQ (refreshes, 1);
+        inside = nullptr;
+        running.add ("Bitwig Studio.exe");
+        look.look();
+        EXPECT_EQ (notes, 2) << "the next tick looks again";
+    }
+
     TEST_F (ControllerProcessLookTest, TheTimeTheDawLetGoIsKeptOnceUntilItHoldsTheDriverAgain)
     {
         ProcessWatch watch ({}, collector);

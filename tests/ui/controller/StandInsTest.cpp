@@ -558,6 +558,54 @@ TEST_F (StandIns, TheChainSourceMenuAnsweredAfterItsTrackWentLeavesTheNextTrackA
     EXPECT_FALSE (session->chainSourceChosenForTrack (test::armedTrack ("Guitar").track));
 }
 
+// A preset deleted while the menu stayed open (its undo offer ran out) is chosen for no track:
+// the stored choice would name nothing, and a later preset of that name would play unasked.
+TEST_F (StandIns, ThePresetOfASourceMenuDeletedBeforeTheChoiceIsChosenForNoTrack)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+    const auto stem = session->presets().add ("Lead", {}, {});
+    controller->refresh();
+    const auto entries = chainSourceRows (controller->windowFacts(), 0);
+    controller->standIns().showSourceMenu (0, {30, 40});
+    int presetId = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == 3 && entries[i].key == stem)
+            presetId = shown[i].id;
+    ASSERT_GT (presetId, 0) << texts().joinIntoString (" | ");
+
+    ASSERT_TRUE (session->presets().remove (stem));
+    choose (presetId);
+    const auto track = test::armedTrack ("Vocal").track;
+    EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::automatic);
+    EXPECT_FALSE (session->chainSourceChosenForTrack (track));
+}
+
+// An input effect's menu stays open while the list changes: answered after its effect moved, it
+// acts on that effect where it stands now.
+TEST_F (StandIns, AnInputEffectsMenuAnsweredAfterItsEffectMovedActsOnThatEffect)
+{
+    const auto& s = controller->setup();
+    juce::String reason;
+    session->setInputEffects (true);
+    session->setTakeMode (1);
+    ASSERT_TRUE (s.addInputEffect (gain, reason)) << reason;
+
+    FaceRow effect;
+    effect.inputEffectIndex = 0;
+    face().onRowMenu (effect, {});
+    ASSERT_EQ (idOf ("Remove"), 3);
+
+    ASSERT_TRUE (s.addInputEffect (listedClass ("Wide Echo", "", "FX|Delay", 7), reason)) << reason;
+    s.moveInputEffect (1, 0);
+    ASSERT_EQ (session->inputEffectsStatus().rows.size(), 2u);
+    ASSERT_EQ (session->inputEffectsStatus().rows[1].name, gain.name);
+
+    choose (3);
+    const auto rows = session->inputEffectsStatus().rows;
+    ASSERT_EQ (rows.size(), 1u) << "the moved effect stayed";
+    EXPECT_EQ (rows[0].name, "Wide Echo");
+}
+
 namespace
 {
 /** The same without a choice hook: the choice opens as the program's searchable pop-up. */
