@@ -341,8 +341,7 @@ void TolvenController::onPresetsMenu (juce::Point<int> point)
             // Deleted since the menu opened, or waiting on its undo: the pick would name a preset
             // the window no longer offers, and clear every track's own choice for it.
             const auto& stem = list[(size_t)id - 1].first;
-            const auto place = session.presets().indexOf (stem);
-            if (place < 0 || place == undo.hiddenPresetIndex())
+            if (!undo.offersPreset (stem))
                 return;
             chooseSourceForEveryTrack (2, stem);
             refresh();
