@@ -411,6 +411,9 @@ void ControllerStandIns::showSourceMenu (int row, juce::Point<int> at)
             const auto* entry = sourceMenuEntryOf (entries, id);
             if (entry == nullptr)
                 return;
+            // A preset deleted since the menu opened, or waiting on its undo, is no choice.
+            if (entry->kind == 3 && !context.undo.offersPreset (entry->key))
+                return;
             // The inputs offered are those of the device the menu was made for: another device
             // may not have them.
             if (entry->kind == 7 && entry->children.empty() &&

@@ -338,7 +338,12 @@ void TolvenController::onPresetsMenu (juce::Point<int> point)
         {
             if (id < 1 || id > (int)list.size())
                 return;
-            chooseSourceForEveryTrack (2, list[(size_t)id - 1].first);
+            // Deleted since the menu opened, or waiting on its undo: the pick would name a preset
+            // the window no longer offers, and clear every track's own choice for it.
+            const auto& stem = list[(size_t)id - 1].first;
+            if (!undo.offersPreset (stem))
+                return;
+            chooseSourceForEveryTrack (2, stem);
             refresh();
         },
         true);

@@ -89,6 +89,12 @@ int UndoOffer::hiddenPresetIndex() const
     return context.session.presets().indexOf (kept.presetName);
 }
 
+bool UndoOffer::offersPreset (const juce::String& presetName) const
+{
+    return context.session.presets().find (presetName) != nullptr &&
+           !(kept.kind == presetDeleted && kept.presetName == presetName);
+}
+
 void UndoOffer::hideOfferedPreset (TolvenWindowFacts& windowFacts) const
 {
     if (kept.kind != presetDeleted)

@@ -61,6 +61,9 @@ public:
 
     /** The library's place of a preset whose deletion can still be taken back, else -1. */
     int hiddenPresetIndex() const;
+    /** Whether the window still offers the preset: the library has it and its deletion isn't
+        waiting on the undo. */
+    bool offersPreset (const juce::String& presetName) const;
     /** Takes the preset whose deletion can still be taken back out of the facts' list. */
     void hideOfferedPreset (TolvenWindowFacts& windowFacts) const;
     /** Removes the preset's plug-in at the index and offers to take it back. */

@@ -759,3 +759,28 @@ TEST_F (PageFiveFacts, AnOwnEffectInPlaceOfADeviceOffersThePlugInsOfItsKind)
         << page.explainerText();
     EXPECT_EQ (shown.suggestions.joinIntoString (", "), "Comp 10, Comp 2, comp 2");
 }
+
+// Deleted while the menu stood, the menu's preset is no choice any more; the others still are.
+TEST_F (StandIns, TheChainSourceMenuAnsweredAfterItsPresetWasDeletedChoosesNothing)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+    const auto kept = session->presets().add ("Kept", {}, {});
+    const auto gone = session->presets().add ("Gone", {}, {});
+    controller->refresh();
+    const auto entries = chainSourceRows (controller->windowFacts(), 0);
+    controller->standIns().showSourceMenu (0, {30, 40});
+    ASSERT_EQ (shown.size(), entries.size());
+    int keptId = 0, goneId = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].kind == 3)
+            (entries[i].key == kept ? keptId : goneId) = shown[i].id;
+    ASSERT_GT (keptId, 0);
+    ASSERT_GT (goneId, 0);
+
+    session->presets().remove (gone);
+    const auto track = test::armedTrack ("Vocal").track;
+    choose (goneId);
+    EXPECT_FALSE (session->chainSourceChosenForTrack (track)) << "chose a preset no longer there";
+    choose (keptId);
+    EXPECT_EQ (session->storedChainSourceOf (track).preset, kept);
+}

@@ -517,3 +517,31 @@ TEST_F (Undo, ThePresetPagesRemoveAndDeleteWithAnOfferAndCountTheirRowsPastAHidd
     EXPECT_EQ (library().find (doomed), nullptr);
     EXPECT_FALSE (presetFile (doomed).existsAsFile());
 }
+
+TEST_F (Undo, APresetsMenuAnsweredAfterItsPresetWasDeletedChoosesNothing)
+{
+    start();
+    const auto kept = library().add ("Kept", {plugin ("Alpha")}, {});
+    const auto doomed = library().add ("Doomed", {plugin ("Bravo")}, {});
+    const auto gone = library().add ("Gone", {}, {});
+    session->setChainMode (2, kept);
+    controller->refresh();
+
+    face().onPresetsMenu ({20, 20});
+    ASSERT_EQ (menu.size(), 3u);
+    const auto answer = menuAnswer;
+
+    // One waits on its undo, the other is gone for good, while the menu still shows both.
+    controller->undoOffer().deletePreset (doomed);
+    library().remove (gone);
+    answer (2);
+    EXPECT_EQ (session->settings().chainPreset, kept) << "picked a preset the window says is deleted";
+    answer (3);
+    EXPECT_EQ (session->settings().chainPreset, kept) << "picked a preset no longer there";
+    EXPECT_EQ (controller->undoOffer().offered().kind, 2);
+
+    // Taken back, the same old menu's pick stands again.
+    face().onUndo();
+    answer (2);
+    EXPECT_EQ (session->settings().chainPreset, doomed);
+}
