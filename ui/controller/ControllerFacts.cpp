@@ -71,7 +71,8 @@ void TolvenController::addControllerFacts (SettingsFacts& settingsFacts) const
     settingsFacts.startOptionText = loginItem.optionText();
 
     settingsFacts.trayAvailable = statusItem != nullptr;
-    settingsFacts.trayIconShown = statusItem != nullptr;
+    // A tray item no tray host shows leaves the taskbar button the only way back to the window.
+    settingsFacts.trayIconShown = statusItem != nullptr && statusItem->showsInTray();
     settingsFacts.showInTaskbar = !(settings.dockHidden && statusItem != nullptr);
 
     settingsFacts.supportReportShown = true;

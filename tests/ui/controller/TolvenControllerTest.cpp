@@ -1036,6 +1036,34 @@ TEST_F (ControllerRig, TheSettingsPageOffersWhatTheControllerHas)
     }
 }
 
+TEST_F (ControllerRig, TheTaskbarRowSaysItStaysOnWhileNoTrayShowsTheItem)
+{
+    start();
+    const auto taskbarRow = [this]
+    {
+        for (const auto& row : controller->windowFace().shownSettings())
+            if (row.setting.id == 12)
+                return row;
+        return FaceSettingRow{};
+    };
+    ASSERT_EQ (taskbarRow().setting.id, 12);
+    EXPECT_TRUE (taskbarRow().setting.on);
+    EXPECT_EQ (taskbarRow().extraText, "");
+
+    // The tray host quits: the item stays made, but nothing shows it.
+    tray->setInTray (false);
+    clockMs += 1000.0;
+    settle();
+    EXPECT_EQ (taskbarRow().extraText, "Stays on while HALVERIN isn't in the notification area.");
+    EXPECT_TRUE (taskbarRow().setting.on);
+
+    // A tray host starts again.
+    tray->setInTray (true);
+    clockMs += 1000.0;
+    settle();
+    EXPECT_EQ (taskbarRow().extraText, "");
+}
+
 TEST_F (ControllerRig, TheFaceDragsTheWindowWithThePointer)
 {
     start();
