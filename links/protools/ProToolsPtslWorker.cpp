@@ -3,6 +3,8 @@
 #include "app/base/platform/CrashSignals.h"
 #include "app/base/platform/ThreadDescription.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven
 {
 namespace
@@ -27,6 +29,12 @@ namespace
         snapshot.sessionPath.clear();
         snapshot.sessionFile = juce::File();
         snapshot.tracks.clear();
+    }
+
+    bool sameTracks (const std::vector<ProToolsTrack>& a, const std::vector<ProToolsTrack>& b)
+    {
+        return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const auto& x, const auto& y)
+                           { return x.id == y.id && (x.id.isNotEmpty() || x.name == y.name); });
     }
 } // namespace
 
@@ -225,16 +233,16 @@ bool ProToolsPtslWorker::readSession (ProToolsSnapshot& snapshot, int pass)
     snapshot.answers = true;
     snapshot.state.clear();
 
-    const int pathEvery = juce::jmax (1, sessionPathEveryMs / juce::jmax (1, settings.idleWaitMs));
+    enum class PathAnswer { read, lost, noSession };
 
-    if (!snapshot.sessionOpen || pass % pathEvery == 0)
+    const auto askPath = [&]
     {
         const auto path = call (ptsl::Command::GetSessionPath, {});
 
         if (path.connectionLost)
         {
             snapshot.state = path.errorText;
-            return false;
+            return PathAnswer::lost;
         }
 
         if (path.ok)
@@ -245,9 +253,18 @@ bool ProToolsPtslWorker::readSession (ProToolsSnapshot& snapshot, int pass)
         else if (noSession (path))
         {
             closeSession (snapshot);
-            return true;
+            return PathAnswer::noSession;
         }
-    }
+
+        return PathAnswer::read;
+    };
+
+    const int pathEvery = juce::jmax (1, sessionPathEveryMs / juce::jmax (1, settings.idleWaitMs));
+    const bool pathAsked = !snapshot.sessionOpen || pass % pathEvery == 0;
+
+    if (pathAsked)
+        if (const auto asked = askPath(); asked != PathAnswer::read)
+            return asked == PathAnswer::noSession;
 
     std::vector<ProToolsTrack> tracks;
     int offset = 0;
@@ -295,6 +312,12 @@ bool ProToolsPtslWorker::readSession (ProToolsSnapshot& snapshot, int pass)
         if (offset >= mostTracks)
             break;
     }
+
+    // Other tracks may mean another session opened since the path was asked: the path is asked
+    // again, so that no snapshot pairs one session's tracks with another's file.
+    if (!pathAsked && !sameTracks (tracks, snapshot.tracks))
+        if (const auto asked = askPath(); asked != PathAnswer::read)
+            return asked == PathAnswer::noSession;
 
     snapshot.sessionOpen = true;
     snapshot.tracks = std::move (tracks);

@@ -105,6 +105,9 @@ class Fake:
         os.remove(path)
         if "session_path" in changes:
             self.scenario["session_path"] = changes.pop("session_path")
+        if "tracks" in changes:
+            with self.lock:
+                self.tracks = changes.pop("tracks")
         with self.lock:
             for track in self.tracks:
                 if track.get("name") in changes:
@@ -164,7 +167,7 @@ class Fake:
         yield from self.command(name, number, body, context, streaming)
 
     def command(self, name, number, body, context, streaming):
-        if name in ("GetSessionPath", "GetTrackList"):
+        if name in self.scenario.get("hand_at", ["GetSessionPath", "GetTrackList"]):
             self.apply_hand_changes()
         session_path = self.scenario.get("session_path")
         if name == "HostReadyCheck":

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 
 namespace quorlin::tolven
 {
@@ -158,6 +159,46 @@ namespace
             for (size_t i = 0; i < std::min<size_t> (pages.size(), withTotal ? 3 : 1); ++i)
                 offsets.push_back ((int)pages[i]["body"]["pagination_request"]["offset"]);
             EXPECT_EQ (offsets, withTotal ? (std::vector<int>{0, 500, 1000}) : (std::vector<int>{0}));
+        }
+    }
+
+    TEST (ProToolsWorker, anotherSessionOpenedBetweenPathAsks)
+    {
+        // The switch lands in a track list read, long before the path's turn comes again.
+        const auto folder = juce::File::createTempFile ("switch");
+        folder.createDirectory();
+        const auto hand = folder.getChildFile ("hand.json");
+        auto value = vocalScenario (R"(,"hand_at":["GetTrackList"])");
+        value.getDynamicObject()->setProperty ("hand_file", hand.getFullPathName());
+        test::FakePtsl fake (value);
+        ASSERT_FAKE_STARTED (fake);
+        Snapshots snapshots;
+        auto settings = settingsFor (fake.port());
+        settings.useEvents = 0;
+        ProToolsPtslWorker worker (settings, snapshots.callback());
+        worker.start();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 2; }));
+        hand.replaceWithText (R"({"session_path":"/T/T.ptx","tracks":[{"name":"Keys","id":"k1","type":"TT_Audio"}]})");
+
+        const auto firstOfNew = [&]
+        {
+            for (const auto& snapshot : snapshots.all())
+                if (snapshot.findTrack ("k1") != nullptr)
+                    return std::optional<ProToolsSnapshot> (snapshot);
+            return std::optional<ProToolsSnapshot>();
+        };
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return firstOfNew().has_value(); }));
+        worker.stopWorker (2500);
+        folder.deleteRecursively();
+
+        EXPECT_EQ (firstOfNew()->sessionPath, "/T/T.ptx");
+        EXPECT_EQ (firstOfNew()->tracks.size(), 1u);
+        for (const auto& snapshot : snapshots.all())
+        {
+            if (snapshot.sessionPath == "/S/S.ptx")
+            {
+                EXPECT_EQ (snapshot.findTrack ("k1"), nullptr);
+            }
         }
     }
 
