@@ -3,6 +3,7 @@
 
 #include "links/protools/PtslBodies.h"
 #include "readers/ChainReaders.h"
+#include "readers/ProjectFiles.h"
 #include "readers/protools/ProToolsChains.h"
 
 namespace quorlin::tolven
@@ -41,7 +42,7 @@ ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSetti
     const auto fallback = [&] (const juce::String& why)
     {
         proToolsLog ("the session's text for " + ref.name + ": " + why);
-        const auto before = proToolsSessionTimeBeforeRead (ref.projectFile);
+        const auto before = projectModificationTime (ref.projectFile);
         const auto reading = readers.readFile (ref.projectFile);
 
         if (reading.error.isEmpty() && reading.findTrack (ref.name) != nullptr)
@@ -82,7 +83,7 @@ ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSetti
 
     const auto text = readers.parseText (ptsl::readSessionText (answer.responseJson));
     ProToolsSessionFile reading;
-    const auto before = proToolsSessionTimeBeforeRead (ref.projectFile);
+    const auto before = projectModificationTime (ref.projectFile);
 
     if (ref.projectFile == juce::File())
         reading.error = "Pro Tools didn't say where the session's file is";

@@ -1,4 +1,5 @@
 #include "readers/protools/ProToolsChains.h"
+#include "readers/ProjectFiles.h"
 #include "readers/protools/ProToolsSends.h"
 
 #include "readers/protools/ProToolsStockSettings.h"
@@ -195,17 +196,12 @@ ChainHandOver proToolsChainFromSessionFile (const ProToolsSessionText& text, con
     }
 
     const juce::File file (sessionPath);
-    const auto before = proToolsSessionTimeBeforeRead (file);
+    const auto before = projectModificationTime (file);
     const auto session = readProToolsSessionFile (file);
     auto handOver = proToolsChainFor (text, trackName, file, session);
     takeProToolsSends (handOver, session);
     stampProToolsReadTime (handOver, before);
     return handOver;
-}
-
-juce::Time proToolsSessionTimeBeforeRead (const juce::File& sessionFile)
-{
-    return sessionFile.exists() ? sessionFile.getLastModificationTime() : juce::Time();
 }
 
 void stampProToolsReadTime (ChainHandOver& handOver, juce::Time timeBeforeRead)

@@ -22,11 +22,9 @@ ChainHandOver proToolsChainFor (const ProToolsSessionText& text, const juce::Str
 ChainHandOver proToolsChainFromSessionFile (const ProToolsSessionText& text, const juce::String& trackName,
                                             const juce::String& sessionPath);
 
-/** When the session file was saved, taken before it is read; a default time when it isn't there.
-    A chain stamped with it counts a save made while it was read as not read yet. */
-juce::Time proToolsSessionTimeBeforeRead (const juce::File& sessionFile);
-
-/** Puts that time on the hand-over made from the file (nothing when there was no file). */
+/** Puts the session file's time from before its read (projectModificationTime) on the hand-over
+    made from it, so a save made while it was read counts as not read yet; nothing when there was
+    no file. */
 void stampProToolsReadTime (ChainHandOver& handOver, juce::Time timeBeforeRead);
 
 /** One insert entry as a device, with the saved insert's settings when there is one, else the note. */

@@ -411,9 +411,6 @@ void ControllerStandIns::showSourceMenu (int row, juce::Point<int> at)
             const auto* entry = sourceMenuEntryOf (entries, id);
             if (entry == nullptr)
                 return;
-            // A preset deleted since the menu opened, or waiting on its undo, is no choice.
-            if (entry->kind == 3 && !context.undo.offersPreset (entry->key))
-                return;
             // The inputs offered are those of the device the menu was made for: another device
             // may not have them.
             if (entry->kind == 7 && entry->children.empty() &&
@@ -444,8 +441,8 @@ void ControllerStandIns::chooseChainSource (int row, const SourceMenuRow& entry)
         context.session.setChainSource (track, {ChainSource::trackPlugins, {}});
         break;
     case 3:
-        // A preset deleted while the menu stayed open is chosen for no track.
-        if (context.session.presets().find (entry.key) != nullptr)
+        // A preset deleted since the menu opened, or waiting on its undo, is chosen for no track.
+        if (context.undo.offersPreset (entry.key))
             context.session.setChainSource (track, {ChainSource::presetChoice, entry.key});
         break;
     case 6:
