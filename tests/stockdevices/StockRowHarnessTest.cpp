@@ -1,3 +1,4 @@
+#include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
@@ -5,6 +6,9 @@
 #include "tests/stockdevices/StockRowKit.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 using namespace quorlin::tolven;
 
@@ -106,4 +110,59 @@ TEST (StockRowHarness, EveryFileKindRowReadsTheRowsOfItsSavedValues)
         ++rows;
     }
     EXPECT_GT (rows, 0);
+}
+
+// A script DAW's report is laid over what its row already plays. Whatever an earlier report
+// made a step write must go when a later one no longer calls for it: the result is the one a
+// fresh stand-in gets from the same values.
+TEST (StockRowHarness, AScriptReportOverWhatPlaysLeavesNothingOfTheEarlierOne)
+{
+    const char* const texts[] = {
+        "0",        "1",        "0.5",       "3",           "50",         "100",          "-30 dB",  "-inf dB",
+        "+6 dB",    "5000 Hz",  "20 Hz",     "25 %",        "100 %",      "0 %",          "On",      "Off",
+        "yes",      "no",       "HP",        "BP",          "LP",         "PAN",          "VOL",     "Vintage/R",
+        "Soft",     "Medium",   "Vintage",   "Gentle 4",    "Steep 8",    "Low cut",      "High cut", "Notch",
+        "Band pass", "Ping-pong", "Custom",  "Process LF",  "Stereo",     "LEFT",         "RIGHT",   "large",
+        "Triangle", "square",   "4:24",      "|||",         "25% left",   "25% right",    "50% separated",
+        "10 ms right", "10 ms left", "300 ms", "1.2 s",     "4:1",        "inf",          "2000",    "0.01",
+        "-120",     "24",       "Hipass",    "R: 300 ms",   "100 ms",     "x"};
+    std::mt19937 pick (7);
+    const auto anyText = [&] { return juce::String (texts[pick() % std::size (texts)]); };
+
+    int rows = 0;
+    for (const auto& row : dawDeviceMappings())
+    {
+        if (!isScriptDawDeviceKind (row.kind))
+            continue;
+        ++rows;
+        for (int round = 0; round < 150; ++round)
+        {
+            std::vector<LiveParamRow> first, second;
+            for (const auto& pattern : row.params)
+            {
+                LiveParamRow told;
+                told.name = pattern.name.replace ("#", juce::String (1 + int (pick() % 9)));
+                told.value = double (pick() % 2);
+                told.text = anyText();
+                if (pick() % 2 != 0)
+                    first.push_back (told);
+                told.text = anyText();
+                if (pick() % 2 != 0)
+                    second.push_back (told);
+            }
+
+            NativeParamMemory memory;
+            const auto playing = applyDawParams (row, standInFromMapping (row), memory, first, 0.0).standIn;
+            const auto over = applyDawParams (row, playing, memory, second, 0.0).standIn;
+            const auto fresh = applyDawParams (row, standInFromMapping (row), memory, {}, 0.0).standIn;
+
+            const bool same = !settingsDiffer (over, fresh) && settingsToValuesJson (over) == settingsToValuesJson (fresh)
+                              && over.ignored == fresh.ignored;
+            EXPECT_TRUE (same) << row.daw << " " << row.names[0] << "\n  over:  " << settingsToValuesJson (over)
+                               << "\n  fresh: " << settingsToValuesJson (fresh);
+            if (!same)
+                break;
+        }
+    }
+    EXPECT_GT (rows, 30);
 }
