@@ -258,10 +258,9 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
                read.target.c_str(), static_cast<long> (read.monitorBlock), static_cast<long> (read.dawBuffer),
                read.threaded ? "threaded" : "inline", read.tap ? 1 : 0, read.tapGain, read.selfTest ? 1 : 0);
 
-    watch.markDawOpening();
-
     // Opened again while the DAW holds its buffers: the relay and the real driver run at the
-    // block, buffer and mode they were made for, so those stay until the DAW disposes them.
+    // block, buffer and mode they were made for, so those stay until the DAW disposes them, and
+    // a DAW that may be playing on them isn't opening anything.
     if (realDriver != nullptr && buffersMade)
     {
         driverLog ("init: again while the DAW holds its buffers: the block, buffer and mode in force stay until it "
@@ -269,6 +268,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
         return ASIOTrue;
     }
 
+    watch.markDawOpening();
     settings = read;
     clearRelayPointer();
 

@@ -473,6 +473,12 @@ TEST_F (BlockRelayTest, InitAgainWhileTheDawHoldsItsBuffersKeepsTheirPlan)
     EXPECT_EQ (inForce.monitorBlock, 64);
     EXPECT_EQ (inForce.dawBuffer, 256);
     EXPECT_FALSE (inForce.threaded);
+    {
+        // Still playing, not opening: the interface's own requests are handled as before.
+        auto& watch = driver->interfaceWatch();
+        const std::lock_guard<std::mutex> state (watch.stateLock);
+        EXPECT_FALSE (watch.dawOpening);
+    }
     for (int block = 0; block < 8; ++block)
         playBlock (block % 2, 0.01f, 0.0f);
     EXPECT_EQ (daw.switchCount(), 2u) << "one switch every four blocks of 64";
