@@ -252,13 +252,24 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
 
     const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
 
-    readDriverSettings (settings);
+    DriverSettings read = settings;
+    readDriverSettings (read);
     driverLog ("init: driver %s target='%s' small=%ld big=%ld mode=%s tap=%d tapgain=%.3f selftest=%d", driverVersion,
-               settings.target.c_str(), static_cast<long> (settings.monitorBlock),
-               static_cast<long> (settings.dawBuffer), settings.threaded ? "threaded" : "inline", settings.tap ? 1 : 0,
-               settings.tapGain, settings.selfTest ? 1 : 0);
+               read.target.c_str(), static_cast<long> (read.monitorBlock), static_cast<long> (read.dawBuffer),
+               read.threaded ? "threaded" : "inline", read.tap ? 1 : 0, read.tapGain, read.selfTest ? 1 : 0);
+
+    // Opened again while the DAW holds its buffers: the relay and the real driver run at the
+    // block, buffer and mode they were made for, so those stay until the DAW disposes them, and
+    // a DAW that may be playing on them isn't opening anything.
+    if (realDriver != nullptr && buffersMade)
+    {
+        driverLog ("init: again while the DAW holds its buffers: the block, buffer and mode in force stay until it "
+                   "disposes them");
+        return ASIOTrue;
+    }
 
     watch.markDawOpening();
+    settings = read;
     clearRelayPointer();
 
     if (realDriver != nullptr)

@@ -456,6 +456,48 @@ TEST_F (BlockRelayTest, InlineTheDawGetsOneSwitchPerDawBufferAndPlaysOneBufferLa
     EXPECT_NE (driverLogText().find ("start: 0"), std::string::npos);
 }
 
+// A DAW that calls init again while it holds its buffers: the relay keeps the block, buffer and
+// mode its lists were made for, also when the key changed meanwhile; they apply at the next open.
+TEST_F (BlockRelayTest, InitAgainWhileTheDawHoldsItsBuffersKeepsTheirPlan)
+{
+    setDriverValue (Value::makeDword ("Inline", 1));
+    openAndStart (256);
+    int32_t inputBefore = 0;
+    int32_t outputBefore = 0;
+    ASSERT_EQ (driver->getLatencies (&inputBefore, &outputBefore), ASE_OK);
+    setDriverValue (Value::makeDword ("SmallBuffer", 128));
+    setDriverValue (Value::makeDword ("Inline", 0));
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+
+    const auto& inForce = driver->currentSettings();
+    EXPECT_EQ (inForce.monitorBlock, 64);
+    EXPECT_EQ (inForce.dawBuffer, 256);
+    EXPECT_FALSE (inForce.threaded);
+    {
+        // Still playing, not opening: the interface's own requests are handled as before.
+        auto& watch = driver->interfaceWatch();
+        const std::lock_guard<std::mutex> state (watch.stateLock);
+        EXPECT_FALSE (watch.dawOpening);
+    }
+    for (int block = 0; block < 8; ++block)
+        playBlock (block % 2, 0.01f, 0.0f);
+    EXPECT_EQ (daw.switchCount(), 2u) << "one switch every four blocks of 64";
+    int32_t input = 0;
+    int32_t output = 0;
+    ASSERT_EQ (driver->getLatencies (&input, &output), ASE_OK);
+    EXPECT_EQ (input, inputBefore);
+    EXPECT_EQ (output, outputBefore);
+    EXPECT_NE (driverLogText().find ("init: again while the DAW holds its buffers: the block, buffer and mode in force "
+                                     "stay until it disposes them"),
+               std::string::npos);
+
+    ASSERT_EQ (driver->stop(), ASE_OK);
+    ASSERT_EQ (driver->disposeBuffers(), ASE_OK);
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+    EXPECT_EQ (driver->currentSettings().monitorBlock, 128);
+    EXPECT_TRUE (driver->currentSettings().threaded);
+}
+
 TEST_F (BlockRelayTest, ThroughTheHostThreadABusyDawSkipsAHalfAndPlaysSilence)
 {
     daw.hold = true;

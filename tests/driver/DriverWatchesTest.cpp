@@ -663,6 +663,20 @@ TEST_F (DriverWatchesTest, ARateTheInterfaceTakesByItselfIsPublishedOnce)
     EXPECT_EQ (count (driverLogText(), "rate changed under us"), 1u);
 }
 
+// A DAW that calls init again on a running driver goes on getting its buffers from the interface.
+TEST_F (DriverWatchesTest, InitAgainOnARunningDriverLeavesTheDawPlaying)
+{
+    setInterfaceValue (Value::makeDword ("OwnClock", 1));
+    driver->Release();
+    driver = makeDriver();
+    ASSERT_NO_FATAL_FAILURE (openAndPlay());
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+    const int switches = daw.switchCount();
+    EXPECT_TRUE (daw.waitFor ([&] { return daw.switches >= switches + 10; })) << driverLogText();
+    EXPECT_TRUE (driver->isRunning());
+    ASSERT_EQ (driver->stop(), ASE_OK);
+}
+
 TEST_F (DriverWatchesTest, AResetRequestAfterTheQuietTimeIsPreparedInsideWhileTheDawPlaysOn)
 {
     setInterfaceValue (Value::makeDword ("OwnClock", 1));
