@@ -152,10 +152,10 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
                         noteOr (device, "The Set gives no class ID for this plug-in."));
     }
 
-    const auto* installedClass = installed.findClass (*device.classId);
+    const auto* found = installed.findClass (*device.classId);
 
     // A missing VST3 may play as the same plug-in in another format.
-    if (installedClass == nullptr)
+    if (found == nullptr)
     {
         if (const auto other = clapOfMissingVst3 (device))
             return loadAsOtherFormat (device, *other, installed, options);
@@ -164,10 +164,14 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
                         "No installed VST3 has the class ID " + classIdToHex (*device.classId).toUpperCase() + ".");
     }
 
-    result.pluginName = installedClass->name;
-    result.vendor = installedClass->vendor;
-    result.version = installedClass->version;
-    result.modulePath = installedClass->module;
+    // A copy: the module's own code runs from here on, and a message loop of its own may let a
+    // scan's result change the index under the load.
+    const auto installedClass = *found;
+
+    result.pluginName = installedClass.name;
+    result.vendor = installedClass.vendor;
+    result.version = installedClass.version;
+    result.modulePath = installedClass.module;
 
     result.loadedControllerBytes = (juce::int64)device.controllerState.getSize();
 
@@ -180,13 +184,13 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
 
     steps.begin ("preparing the plug-in's module");
 
-    if (juce::String error; !setModuleHostContext (juce::File (installedClass->module), error))
+    if (juce::String error; !setModuleHostContext (juce::File (installedClass.module), error))
         return refused (std::move (result), LoadedPlugin::couldNotCreate,
                         "The installed plug-in could not be opened: " + error + ".");
 
     steps.begin ("creating the plug-in");
     juce::PluginDescription description;
-    describeInstalledClass (*installedClass, description);
+    describeInstalledClass (installedClass, description);
 
     juce::String error;
     juce::VST3PluginFormat format;

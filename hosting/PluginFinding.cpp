@@ -281,6 +281,11 @@ LoadedPlugin loadAsOtherFormat (const ChainDevice& device, const ChainDevice& ot
     auto result = loadChainStage1 (carried, installed, options);
     result.playedAsOtherFormat = played;
 
+    // A carried device that doesn't load (a note the project left on it, a second creation that
+    // failed) plays nothing: its own sentence says why, without claiming it plays.
+    if (!result.hasPlayableInstance())
+        return result;
+
     if (result.givenAsDaw)
         result.playedDevice = std::make_shared<const ChainDevice> (carried);
 

@@ -3,10 +3,13 @@
 #include "hosting/StateHandOver.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/hosting/TestPluginBundles.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test;
@@ -213,6 +216,67 @@ TEST (ChainLoader, AModuleThatCantBeOpenedOrGivesNoInstanceIsNotCreated)
     EXPECT_TRUE (result.detail.startsWith ("The installed plug-in gave no instance")) << result.detail;
     EXPECT_TRUE (result.detail.endsWith (".")) << result.detail;
     EXPECT_EQ (result.instance, nullptr);
+    EXPECT_EQ (steps, juce::StringArray ("preparing the plug-in's module", "creating the plug-in"));
+}
+
+namespace
+{
+bool postedCallRan = false;
+} // namespace
+
+// Lent to the fixture module that runs the host's message loop while it starts, as a plug-in
+// showing a dialog of its own does.
+extern "C" __attribute__ ((visibility ("default"))) void halverinFixtureRunsItsLoop()
+{
+    test::runMessageLoopUntil ([] { return postedCallRan; });
+}
+
+TEST (ChainLoader, AScanTakenInWhileTheModuleRunsItsOwnLoopLeavesTheLoadItsClass)
+{
+    InstalledVst3Index index;
+    InstalledVst3Module entry;
+    entry.path = fixture ("FixtureLoopAtStart").getFullPathName();
+    entry.examined = true;
+    InstalledVst3Class looping;
+    looping.classId = Vst3ClassId{{0x11111111, 0x22222222, 0x33333333, 0x44444444}};
+    looping.name = "Looping Echo";
+    looping.vendor = "Fixture Class Vendor";
+    looping.version = "1.0";
+    looping.module = entry.path;
+    entry.classes.push_back (looping);
+    index.put (entry);
+
+    // A scan's answer for the same module, posted before the load: it lands while the module
+    // starts. What is allocated next then takes the place of the classes the index let go.
+    auto rescanned = entry;
+    rescanned.classes.front().version = "1.1";
+    std::vector<std::unique_ptr<std::uint8_t[]>> reused (16);
+    postedCallRan = false;
+    juce::MessageManager::callAsync (
+        [&index, &reused, rescanned]
+        {
+            index.merge ({rescanned});
+
+            for (auto& block : reused)
+            {
+                block.reset (new std::uint8_t[sizeof (InstalledVst3Class)]);
+                std::memset (block.get(), 1, sizeof (InstalledVst3Class));
+            }
+
+            postedCallRan = true;
+        });
+
+    auto device = gainDevice (bytes ("state"));
+    device.classId = looping.classId;
+    juce::StringArray steps;
+    const auto result = loadChainStage1 (device, index, asDaw (&steps));
+
+    EXPECT_TRUE (postedCallRan);
+    EXPECT_EQ (index.findClass (looping.classId)->version, "1.1");
+    EXPECT_EQ (result.pluginName, "Looping Echo");
+    EXPECT_EQ (result.version, "1.0");
+    EXPECT_EQ (result.outcome, 8);
+    EXPECT_TRUE (result.detail.startsWith ("The installed plug-in gave no instance")) << result.detail;
     EXPECT_EQ (steps, juce::StringArray ("preparing the plug-in's module", "creating the plug-in"));
 }
 

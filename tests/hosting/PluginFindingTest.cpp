@@ -131,6 +131,20 @@ TEST (PluginFinding, AMissingFabFilterClapPlaysItsVst3WithTheSettingsTurnedOver)
     EXPECT_TRUE (checked.processedWithoutError);
 }
 
+TEST (PluginFinding, AMissingClapWhoseCarriedLoadFailsIsNotSaidToPlay)
+{
+    const ClapTree noClaps;
+    auto device = clapDevice (testFabFilterId, "Pro-Q 3", "FabFilter", floatBlock (0.5f));
+    device.note = "Its settings are in a file the project lost.";
+
+    const auto result = loadChainStage1 (device, installedVst3s(), givenOnce());
+    EXPECT_EQ (result.instance, nullptr);
+    EXPECT_EQ (result.outcome, 5);
+    EXPECT_EQ (result.detail, "Its settings are in a file the project lost.");
+    EXPECT_EQ (result.playedAsOtherFormat, "VST3");
+    EXPECT_EQ (result.playedDevice, nullptr);
+}
+
 TEST (PluginFinding, AMissingFabFilterVst3PlaysItsClap)
 {
     ClapTree tree;
