@@ -572,6 +572,7 @@ void TolvenFace::showState (FaceState newState)
     if (noticeKey (state) != oldNotice)
     {
         noticeCard->rewindText();
+        pointerInput->letGoOfNoticeBar();
         if (state.noticeShown)
         {
             noticeFade.snapTo (0.0f);

@@ -163,6 +163,9 @@ public:
     /** The zones were laid out again under a pointer that stayed: the zone now under it shows
         hovered, and a tip the pointer put there says that zone's help, or goes with its zone. */
     void zonesLaidOut();
+    /** The card shows another notice, its text back at its top: a scroll bar held
+        since lets go, so that the next move doesn't scroll the new text to the old place. */
+    void letGoOfNoticeBar() noexcept { gesture.noticeGrabY = -1.0f; }
     juce::Point<float> facePoint (const juce::MouseEvent& e) const;
     /** The pressed zone among the zones now, while it still stands for what was pressed: a row's
         or a setting's zone whose index names another row since the press is none. */

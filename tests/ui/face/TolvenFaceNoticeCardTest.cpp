@@ -528,6 +528,35 @@ TEST_F (NoticeFace, AShorterCardStaysWithinItsScroll)
     EXPECT_EQ (face->noticeScrollPosition(), shortEnd);
 }
 
+// A scroll bar held while another notice takes the card lets go: the new text starts at its top
+// and stays there as the pointer goes on moving, and the release leaves it there too.
+TEST_F (NoticeFace, ANewNoticeUnderAHeldScrollBarStartsAtItsTop)
+{
+    face->showState (longNotice (withNotice (5), false));
+    const auto card = face->noticeCardArea();
+    ASSERT_FALSE (card.isEmpty());
+    ASSERT_GT (face->noticeScrollStops().back(), 0.5f) << "the card is long enough to scroll";
+    const juce::Point<float> grab (card.getRight() - 4.0f, card.getY() + 10.0f);
+    face->mouseDown (mouseEventAt (grab, grab));
+    const auto lower = grab.translated (0.0f, 60.0f);
+    face->mouseDrag (mouseEventAt (lower, grab));
+    const auto held = face->noticeScrollPosition();
+    ASSERT_GT (held, 0.5f) << "dragging the bar scrolls the text";
+
+    auto other = longNotice (withNotice (7), false);
+    other.notice.title = "Your interface went away";
+    face->showState (other);
+    ASSERT_EQ (face->noticeScrollPosition(), 0.0f) << "another notice starts at its top";
+    ASSERT_GT (face->noticeScrollStops().back(), 0.5f);
+
+    const auto further = lower.translated (0.0f, 4.0f);
+    face->mouseDrag (mouseEventAt (further, grab));
+    EXPECT_EQ (face->noticeScrollPosition(), 0.0f) << "the old card's grab scrolled the new text";
+    face->mouseUp (mouseEventAt (further, grab));
+    EXPECT_EQ (face->noticeScrollPosition(), 0.0f);
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+}
+
 // A tall card over the main list leaves the list's switch and first row in view above it and
 // scrolls its text; over the settings page it still reaches higher.
 TEST_F (NoticeFace, ATallCardLeavesTheListsSwitchAndFirstRowInView)
