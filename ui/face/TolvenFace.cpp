@@ -971,11 +971,13 @@ void TolvenFace::showZoneMenu (const juce::String& key)
         return;
     const Zone copy = *zone;
     const auto row = rowList->displayRows()[(size_t)copy.index];
+    // At the name's centre, where the keyboard's menu key opens it too.
+    const auto centre = copy.bounds.getCentre().translated (0.0f, -panelHeaderHeight()).roundToInt();
     // The row's own menu where no context menu is wired.
     if (onRowContextMenu)
-        onRowContextMenu (row, zoneCalls->menuPoint (copy, false));
+        onRowContextMenu (row, centre);
     else if (onRowMenu)
-        onRowMenu (row, zoneCalls->menuPoint (copy, false));
+        onRowMenu (row, centre);
 }
 
 void TolvenFace::setZoneValue (const juce::String& key, double value)
