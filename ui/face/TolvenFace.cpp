@@ -1187,7 +1187,7 @@ std::vector<juce::Rectangle<float>> TolvenFace::snapRects() const
         sourceShown = sourceShown || zone.kind == zoneKind::source;
     // A pop-up's end that stops at the segments would leave the switch's frame line beside its own.
     if (sourceShown)
-        rects.push_back (sourceSwitchBox (metrics()));
+        rects.push_back (sourceSwitchBox (metrics()).translated (0.0f, -panelHeaderHeight()));
     if (settingsOpen && !panelMode)
         for (const auto& zone : inViewZones)
             if (zone.kind == zoneKind::setting)
