@@ -972,11 +972,13 @@ void TolvenFace::showZoneMenu (const juce::String& key)
         return;
     const Zone copy = *zone;
     const auto row = rowList->displayRows()[(size_t)copy.index];
+    // At the name's centre, where the keyboard's menu key opens it too.
+    const auto centre = copy.bounds.getCentre().translated (0.0f, -panelHeaderHeight()).roundToInt();
     // The row's own menu where no context menu is wired.
     if (onRowContextMenu)
-        onRowContextMenu (row, zoneCalls->menuPoint (copy, false));
+        onRowContextMenu (row, centre);
     else if (onRowMenu)
-        onRowMenu (row, zoneCalls->menuPoint (copy, false));
+        onRowMenu (row, centre);
 }
 
 void TolvenFace::setZoneValue (const juce::String& key, double value)
@@ -1186,7 +1188,7 @@ std::vector<juce::Rectangle<float>> TolvenFace::snapRects() const
         sourceShown = sourceShown || zone.kind == zoneKind::source;
     // A pop-up's end that stops at the segments would leave the switch's frame line beside its own.
     if (sourceShown)
-        rects.push_back (sourceSwitchBox (metrics()));
+        rects.push_back (sourceSwitchBox (metrics()).translated (0.0f, -panelHeaderHeight()));
     if (settingsOpen && !panelMode)
         for (const auto& zone : inViewZones)
             if (zone.kind == zoneKind::setting)

@@ -747,11 +747,14 @@ TEST_F (AccessibleTexts, ARowsButtonSecondActionAndMenuSayWhatTheyDo)
                         return handler->getActions().invoke (juce::AccessibilityActionType::showMenu);
             return false;
         };
+        // It opens at the name's centre, as the keyboard's menu key opens it.
+        const auto centre = face->zoneBounds ("name:0").getCentre().roundToInt();
+        const auto at = " " + juce::String (centre.x) + "," + juce::String (centre.y);
         ASSERT_TRUE (showMenuOf ("Gate"));
-        EXPECT_TRUE (controller.last().startsWith ("onRowContextMenu Gate")) << controller.last();
+        EXPECT_EQ (controller.last(), "onRowContextMenu Gate" + at);
         face->onRowContextMenu = nullptr;
         ASSERT_TRUE (showMenuOf ("Gate"));
-        EXPECT_TRUE (controller.last().startsWith ("onRowMenu Gate")) << controller.last();
+        EXPECT_EQ (controller.last(), "onRowMenu Gate" + at);
     }
 
     // Without a sentence of what plays, the menu tells only how the stand-in differs.

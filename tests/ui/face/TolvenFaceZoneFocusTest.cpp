@@ -756,6 +756,16 @@ TEST_F (FaceGeometry, ThePanelReportsItsZonesInWindowCoordinatesWithoutEdges)
     }
     EXPECT_TRUE (found);
     EXPECT_EQ (face->panelHeaderHeight(), 276.0f);
+
+    // The drop-down's edges are snapped in the same coordinates: the source switch's frame is
+    // where its segments are, and nothing stands in for it a header's height lower.
+    ASSERT_TRUE (hasZone ("source:0"));
+    const auto segment = zone ("source:0").bounds.translated (0.0f, -face->panelHeaderHeight());
+    EXPECT_EQ (face->snapDropdownY (segment.getY(), true), segment.getY() - 1.0f);
+    const auto belowRows = (float)face->getHeight() - 20.0f;
+    for (const auto& entry : face->zoneBounds())
+        ASSERT_FALSE (entry.bounds.getY() < belowRows && entry.bounds.getBottom() > belowRows) << entry.key;
+    EXPECT_FALSE (face->yInsideZone (belowRows));
 }
 
 TEST_F (FaceGeometry, APressDragsTheWindowOnlyWhereNoZoneTakesIt)
