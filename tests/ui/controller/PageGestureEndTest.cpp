@@ -49,3 +49,32 @@ TEST_F (TwoOwnEffects, AWheelTurnEndsOnItsPageWhenAnotherPageOpensAtOnce)
         controller->pages().closePage();
     }
 }
+
+// The same for Back from an effect page opened from a preset's page: the turn ends before that
+// preset's page comes back.
+TEST_F (TwoOwnEffects, AWheelTurnEndsOnItsPageWhenBackReturnsToThePresetItWasOpenedFrom)
+{
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
+    const auto track = controller->pages().track();
+    const auto lead = session->presets().add ("Lead", {}, {});
+    controller->pages().openPresetPage (lead);
+    ASSERT_EQ (controller->pages().openPageNumber(), 2);
+    controller->pages().openDevicePage (track, 1);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+
+    auto& page = face().effectPageChild();
+    ASSERT_TRUE (wheelOnHandle (0.3f).isNotEmpty()) << "the Compressor's graph has a handle";
+    std::vector<int> endedOnPage;
+    const auto relay = page.onValueChanged;
+    page.onValueChanged = [&] (const juce::String& setting, double value, bool ended)
+    {
+        if (ended)
+            endedOnPage.push_back (controller->pages().openPageNumber());
+        relay (setting, value, ended);
+    };
+    face().onPageBack();
+    page.onValueChanged = relay;
+
+    EXPECT_EQ (controller->pages().openPageNumber(), 2) << "Back returns to the preset's page";
+    EXPECT_EQ (endedOnPage, std::vector<int> ({5})) << "the turn's end came after its page closed";
+}
