@@ -173,6 +173,8 @@ void ControllerPages::openDevicePage (const TrackRef& track, size_t row)
 // The presets page (page 1) and one preset's page (page 2).
 void ControllerPages::openPresetsPage()
 {
+    // A turn on the effect page ends while that page is still the open one, so it is kept.
+    endPageGesture();
     unfoldForPage();
     context.storeEditorStates();
     session.setEditedPreset ({});
@@ -187,6 +189,7 @@ void ControllerPages::openPresetsPage()
 
 void ControllerPages::openPresetPage (const juce::String& stem)
 {
+    endPageGesture();
     context.presets.endPresetEdit();
     if (session.presets().find (stem) == nullptr)
     {
@@ -547,6 +550,7 @@ bool ControllerPages::tipStaysClosed (int tip)
 
 void ControllerPages::openHeadphonesPage()
 {
+    endPageGesture();
     unfoldForPage();
     context.storeEditorStates();
     session.setEditedPreset ({});

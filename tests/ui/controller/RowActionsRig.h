@@ -178,4 +178,69 @@ struct RowMenus : RowActions
         return 0;
     }
 };
+
+/** Two Compressors added after the plug-in: rows 1 and 2 of "Vocal", each with its page. */
+struct TwoOwnEffects : RowActions
+{
+    void SetUp() override
+    {
+        RowActions::SetUp();
+        for (int i = 0; i < 2; ++i)
+        {
+            juce::String message;
+            ASSERT_TRUE (session->trackChains().addOwnEffect (test::armedTrack ("Vocal").track, "compressor", message))
+                << message;
+        }
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                for (size_t i : {1u, 2u})
+                    if (vocalRow (i) == nullptr || vocalRow (i)->slot == nullptr ||
+                        vocalRow (i)->slot != vocalRow (i)->ownEffect)
+                        return false;
+                return true;
+            },
+            30000));
+    }
+
+    /** Turns the wheel on the open page's first graph handle, as the pointer would; the setting it
+        moves, or empty when the page has no handle. */
+    juce::String wheelOnHandle (float deltaY)
+    {
+        auto& page = face().effectPageChild();
+        const auto& handles = page.shownGraph().handles;
+        if (handles.empty())
+            return {};
+        // A copy: the turn lays the graph out again, and its handles with it.
+        const auto handle = handles.front();
+        const auto at = page.handlePosition (handle.key);
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = deltaY;
+        const auto now = juce::Time::getCurrentTime();
+        page.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                                               juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &page,
+                                               &page, now, at, now, 0, false),
+                             wheel);
+        return handle.yParam.isNotEmpty() ? handle.yParam : handle.xParam;
+    }
+
+    /** "Vocal"'s first row plays HALVERIN's own effect, loaded. */
+    bool ownRowLoaded()
+    {
+        const auto* row = vocalRow (0);
+        return row != nullptr && row->slot != nullptr && row->slot == row->ownEffect;
+    }
+
+    /** Opens the page of "Vocal"'s first row once it plays the own effect. */
+    bool openOwnRowPage()
+    {
+        if (!test::runMessageLoopUntil ([this] { return ownRowLoaded(); }, 30000))
+            return false;
+        const auto row = deviceRow (0);
+        if (!row.has_value())
+            return false;
+        face().onRowName (*row);
+        return controller->pages().openPageNumber() == 5;
+    }
+};
 } // namespace quorlin::tolven::test
