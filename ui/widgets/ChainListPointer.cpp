@@ -46,18 +46,34 @@ void TolvenChainList::ChainListPointer::setHover (int row, Part part)
             text = listRow.title;
     }
 
-    if (text != hoverText)
+    if (text != hoverText || !hoverTextStands)
     {
         hoverText = text;
+        hoverTextStands = true;
         if (list.onHoverText)
             list.onHoverText (text);
     }
 }
 
-void TolvenChainList::ChainListPointer::forgetHover() noexcept
+void TolvenChainList::ChainListPointer::refindHover()
 {
-    hoverRow = -1;
-    hoverPart = Part::none;
+    if (pointer)
+    {
+        const auto [row, part] = list.rowLayout().partAt (*pointer);
+        setHover (row, part);
+    }
+    else
+    {
+        hoverRow = -1;
+        hoverPart = Part::none;
+    }
+
+    hoverTextStands = false;
+}
+
+void TolvenChainList::ChainListPointer::forgetPointer() noexcept
+{
+    pointer.reset();
 }
 
 void TolvenChainList::ChainListPointer::clearDrag() noexcept
@@ -83,12 +99,14 @@ void TolvenChainList::ChainListPointer::keepDragWithin (int laidRows) noexcept
 
 void TolvenChainList::ChainListPointer::mouseMove (const juce::MouseEvent& event)
 {
+    pointer = event.position;
     const auto [row, part] = list.rowLayout().partAt (event.position);
     setHover (row, part);
 }
 
 void TolvenChainList::ChainListPointer::mouseExit (const juce::MouseEvent&)
 {
+    pointer.reset();
     setHover (-1, Part::none);
     pressRow = -1;
     pressPart_ = Part::none;
@@ -99,6 +117,7 @@ void TolvenChainList::ChainListPointer::mouseDown (const juce::MouseEvent& event
 {
     pressRow = -1;
     pressPart_ = Part::none;
+    pointer = event.position;
     const auto [row, part] = list.rowLayout().partAt (event.position);
 
     if (part == Part::bar)

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/TolvenChainList.h"
 
+#include <optional>
+
 namespace quorlin::tolven::ui
 {
 
@@ -30,8 +32,13 @@ public:
     void mouseUp (const juce::MouseEvent& event);
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
 
-    /** Forgets the row under the pointer (the rows changed). */
-    void forgetHover() noexcept;
+    /** The rows changed: the part under a pointer that stayed is found again (a row that went
+        takes its hover and its tip with it), and the next move tells its tip again, which the
+        face may have cleared meanwhile. */
+    void refindHover();
+
+    /** The list was hidden: no pointer stands over it. */
+    void forgetPointer() noexcept;
 
     /** Drops a row drag under way without reporting a move. */
     void clearDrag() noexcept;
@@ -57,6 +64,8 @@ private:
     void setHover (int row, Part part);
 
     juce::String hoverText;
+    bool hoverTextStands = true;
+    std::optional<juce::Point<float>> pointer;
 
     JUCE_DECLARE_NON_COPYABLE (ChainListPointer)
 };

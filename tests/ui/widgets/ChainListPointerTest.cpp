@@ -160,5 +160,65 @@ namespace
         EXPECT_EQ (moves.size(), 1u);
     }
 
+    // The face hands the list its rows at every refresh. A pointer that stays over a setting keeps
+    // its shade and tip while the rows stand; a value told since, or a row that went, changes the
+    // tip at once; and the first move after new rows tells the tip again (the face clears its tip
+    // when a page opens or closes). A pointer that left hovers nothing.
+    TEST_F (ListFixture, AStillPointerHoversWhatTheNewRowsPutUnderIt)
+    {
+        list.setSize (360, 400);
+        std::vector<juce::String> tips;
+        list.onHoverText = [&] (const juce::String& text) { tips.push_back (text); };
+        const auto rows = [] (const juce::String& value, bool withSetting)
+        {
+            auto setting = rowOf (5, "Buffer size");
+            setting.value = value;
+            return withSetting ? std::vector<ListRow>{setting, rowOf (2)} : std::vector<ListRow>{rowOf (2), rowOf (2)};
+        };
+        const auto shaded = [&]
+        {
+            test::Canvas canvas (360, 400);
+            canvas.paintComponent (list, 1.0f);
+            return canvas.image.getPixelAt (8, 20) == list.getColours().buttonHoverFill;
+        };
+
+        list.setRows (rows ("128 samples", true));
+        const juce::Point<float> over (8.0f, 20.0f);
+        list.mouseMove (mouseAt (list, over));
+        ASSERT_EQ (tips, std::vector<juce::String>{"128 samples"});
+        ASSERT_TRUE (shaded());
+
+        list.setRows (rows ("128 samples", true));
+        EXPECT_TRUE (shaded()) << "a refresh took the shade from under a still pointer";
+        EXPECT_EQ (tips.size(), 1u);
+        list.mouseMove (mouseAt (list, over.translated (1.0f, 0.0f)));
+        EXPECT_EQ (tips, (std::vector<juce::String>{"128 samples", "128 samples"}));
+
+        list.setRows (rows ("256 samples", true));
+        EXPECT_EQ (tips.back(), "256 samples");
+        list.setRows (rows ({}, false));
+        EXPECT_EQ (tips.back(), "") << "the gone row's tip stayed";
+        EXPECT_FALSE (shaded());
+
+        list.setRows (rows ("128 samples", true));
+        EXPECT_EQ (tips.back(), "128 samples");
+        list.mouseExit (mouseAt (list, {-5.0f, 10.0f}));
+        EXPECT_EQ (tips.back(), "");
+        list.setRows (rows ("256 samples", true));
+        EXPECT_EQ (tips.back(), "");
+        EXPECT_FALSE (shaded());
+
+        // Hidden behind an effect page, the list has no pointer over it when its rows come back.
+        list.setVisible (true);
+        list.mouseMove (mouseAt (list, over));
+        ASSERT_EQ (tips.back(), "256 samples");
+        list.setVisible (false);
+        tips.clear();
+        list.setRows (rows ("256 samples", true));
+        list.setVisible (true);
+        EXPECT_TRUE (tips.empty());
+        EXPECT_FALSE (shaded());
+    }
+
 } // namespace
 } // namespace quorlin::tolven::ui
