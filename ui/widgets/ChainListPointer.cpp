@@ -71,6 +71,15 @@ void TolvenChainList::ChainListPointer::refindHover()
     hoverTextStands = false;
 }
 
+void TolvenChainList::ChainListPointer::followPointer()
+{
+    if (pointer && pressRow < 0 && dragSource < 0)
+    {
+        const auto [row, part] = list.rowLayout().partAt (*pointer);
+        setHover (row, part);
+    }
+}
+
 void TolvenChainList::ChainListPointer::forgetPointer() noexcept
 {
     pointer.reset();
@@ -213,8 +222,10 @@ void TolvenChainList::ChainListPointer::mouseUp (const juce::MouseEvent& event)
         list.pressPart (row, part, event.position, false);
 }
 
-void TolvenChainList::ChainListPointer::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void TolvenChainList::ChainListPointer::mouseWheelMove (const juce::MouseEvent& event,
+                                                        const juce::MouseWheelDetails& wheel)
 {
+    pointer = event.position;
     list.wheelScroll (-wheel.deltaY * 300.0f);
 }
 

@@ -37,6 +37,10 @@ public:
         face may have cleared meanwhile. */
     void refindHover();
 
+    /** The rows scrolled under a pointer that stays: what is under it now is hovered, as long
+        as no press or drag holds the hover where it went down. */
+    void followPointer();
+
     /** The list was hidden: no pointer stands over it. */
     void forgetPointer() noexcept;
 

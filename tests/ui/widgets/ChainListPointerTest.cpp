@@ -220,5 +220,44 @@ namespace
         EXPECT_FALSE (shaded());
     }
 
+    // The wheel moves the rows under a pointer that stays: the row now under it is the hovered one,
+    // with its tip. A held press keeps the hover where it went down.
+    TEST_F (ListFixture, TheWheelMovesTheHoverWithTheRows)
+    {
+        list.setSize (360, 200);
+        std::vector<ListRow> rows;
+        for (int i = 0; i < 12; ++i)
+        {
+            auto setting = rowOf (5, "Setting " + juce::String (i));
+            setting.value = "Value " + juce::String (i);
+            rows.push_back (setting);
+        }
+        list.setRows (std::move (rows));
+        ASSERT_FLOAT_EQ (laid (1).y, 40.0f);
+        juce::String tip;
+        list.onHoverText = [&] (const juce::String& text) { tip = text; };
+        const juce::Point<float> over (8.0f, 20.0f);
+        const auto wheelBy = [&] (float pixels)
+        {
+            juce::MouseWheelDetails wheel{};
+            wheel.deltaY = -pixels / 300.0f;
+            list.mouseWheelMove (mouseAt (list, over), wheel);
+        };
+
+        list.mouseMove (mouseAt (list, over));
+        ASSERT_EQ (tip, "Value 0");
+        wheelBy (40.0f);
+        ASSERT_FLOAT_EQ (list.getScroll(), 40.0f);
+        EXPECT_EQ (tip, "Value 1") << "the tip stayed with the row that scrolled away";
+        test::Canvas canvas (360, 200);
+        canvas.paintComponent (list, 1.0f);
+        EXPECT_EQ (canvas.image.getPixelAt (8, 20), list.getColours().buttonHoverFill);
+
+        list.mouseDown (mouseAt (list, over));
+        wheelBy (40.0f);
+        EXPECT_EQ (tip, "Value 1");
+        list.mouseUp (mouseAt (list, over.translated (0.0f, 100.0f)));
+    }
+
 } // namespace
 } // namespace quorlin::tolven::ui
