@@ -57,15 +57,20 @@ void TolvenChainList::ChainListPointer::setHover (int row, Part part)
 
 void TolvenChainList::ChainListPointer::refindHover()
 {
-    if (pointer)
+    // A press or drag held on the same rows keeps the hover where it went down (the rows may
+    // have scrolled under it since).
+    if (pressRow < 0 && dragSource < 0)
     {
-        const auto [row, part] = list.rowLayout().partAt (*pointer);
-        setHover (row, part);
-    }
-    else
-    {
-        hoverRow = -1;
-        hoverPart = Part::none;
+        if (pointer)
+        {
+            const auto [row, part] = list.rowLayout().partAt (*pointer);
+            setHover (row, part);
+        }
+        else
+        {
+            hoverRow = -1;
+            hoverPart = Part::none;
+        }
     }
 
     hoverTextStands = false;
@@ -157,6 +162,7 @@ void TolvenChainList::ChainListPointer::mouseDown (const juce::MouseEvent& event
 
 void TolvenChainList::ChainListPointer::mouseDrag (const juce::MouseEvent& event)
 {
+    pointer = event.position;
     if (dragSource < 0)
         return;
 
@@ -198,6 +204,7 @@ void TolvenChainList::ChainListPointer::mouseDrag (const juce::MouseEvent& event
 
 void TolvenChainList::ChainListPointer::mouseUp (const juce::MouseEvent& event)
 {
+    pointer = event.position;
     if (dragSource >= 0)
     {
         const int source = dragSource, target = dragTarget;

@@ -33,8 +33,8 @@ public:
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
 
     /** The rows changed: the part under a pointer that stayed is found again (a row that went
-        takes its hover and its tip with it), and the next move tells its tip again, which the
-        face may have cleared meanwhile. */
+        takes its hover and its tip with it; a held press keeps its own), and the next move
+        tells its tip again, which the face may have cleared meanwhile. */
     void refindHover();
 
     /** The rows scrolled under a pointer that stays: what is under it now is hovered, as long

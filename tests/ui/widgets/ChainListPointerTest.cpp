@@ -152,12 +152,40 @@ namespace
         ASSERT_EQ (moves.size(), 1u);
         EXPECT_EQ (moves[0], std::pair (12, 10));
 
+        // A refresh while the drag has scrolled the rows: the hover stays on the dragged grip and
+        // goes to no row that came under the press's first place.
+        list.setSize (360, 200);
+        list.setRows (draggableRows (12));
+        const auto grip = laid (1).grip;
+        const auto litGrip = [&] (int row)
+        {
+            test::Canvas canvas (360, 200);
+            canvas.paintComponent (list, 1.0f);
+            int n = 0;
+            const auto box = laid (row).grip.translated (0.0f, -list.getScroll()).toNearestInt();
+            for (int y = std::max (0, box.getY()); y < std::min (200, box.getBottom()); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    n += canvas.image.getPixelAt (x, y) == list.getColours().text ? 1 : 0;
+            return n;
+        };
+        list.mouseDown (mouseAt (list, grip.getCentre()));
+        for (int i = 0; i < 5; ++i)
+            list.mouseDrag (mouseAt (list, {100.0f, 195.0f}));
+        ASSERT_FLOAT_EQ (list.getScroll(), 40.0f);
+        list.setRows (draggableRows (12));
+        EXPECT_EQ (litGrip (2), 0) << "the row scrolled under the press's place lit up";
+        list.mouseUp (mouseAt (list, {100.0f, 195.0f}));
+        list.setSize (360, 400);
+        list.setRows (draggableRows (3));
+        list.scrollBy (-1000.0f);
+        moves.clear();
+
         // Dropped by the list's owner (the page changed under it).
         list.mouseDown (mouseAt (list, laid (2).grip.getCentre()));
         list.mouseDrag (mouseAt (list, {100.0f, top}));
         list.clearDrag();
         list.mouseUp (mouseAt (list, {100.0f, top}));
-        EXPECT_EQ (moves.size(), 1u);
+        EXPECT_TRUE (moves.empty());
     }
 
     // The face hands the list its rows at every refresh. A pointer that stays over a setting keeps
@@ -218,6 +246,21 @@ namespace
         list.setVisible (true);
         EXPECT_TRUE (tips.empty());
         EXPECT_FALSE (shaded());
+
+        // A press held and dragged off its row keeps its look through a refresh.
+        auto two = rows ("128 samples", true);
+        two[1] = two[0];
+        two[1].title = "Sample rate";
+        list.setRows (std::vector<ListRow> (two));
+        list.mouseMove (mouseAt (list, over));
+        list.mouseDown (mouseAt (list, over));
+        list.mouseDrag (mouseAt (list, over.translated (0.0f, 40.0f)));
+        list.setRows (std::vector<ListRow> (two));
+        test::Canvas canvas (360, 400);
+        canvas.paintComponent (list, 1.0f);
+        EXPECT_EQ (canvas.image.getPixelAt (8, 20), list.getColours().buttonPressFill) << "the press lost its look";
+        EXPECT_NE (canvas.image.getPixelAt (8, 60), list.getColours().buttonHoverFill);
+        list.mouseUp (mouseAt (list, over.translated (0.0f, 40.0f)));
     }
 
     // The wheel moves the rows under a pointer that stays: the row now under it is the hovered one,
