@@ -46,18 +46,48 @@ void TolvenChainList::ChainListPointer::setHover (int row, Part part)
             text = listRow.title;
     }
 
-    if (text != hoverText)
+    if (text != hoverText || !hoverTextStands)
     {
         hoverText = text;
+        hoverTextStands = true;
         if (list.onHoverText)
             list.onHoverText (text);
     }
 }
 
-void TolvenChainList::ChainListPointer::forgetHover() noexcept
+void TolvenChainList::ChainListPointer::refindHover()
 {
-    hoverRow = -1;
-    hoverPart = Part::none;
+    // A press or drag held on the same rows keeps the hover where it went down (the rows may
+    // have scrolled under it since).
+    if (pressRow < 0 && dragSource < 0)
+    {
+        if (pointer)
+        {
+            const auto [row, part] = list.rowLayout().partAt (*pointer);
+            setHover (row, part);
+        }
+        else
+        {
+            hoverRow = -1;
+            hoverPart = Part::none;
+        }
+    }
+
+    hoverTextStands = false;
+}
+
+void TolvenChainList::ChainListPointer::followPointer()
+{
+    if (pointer && pressRow < 0 && dragSource < 0)
+    {
+        const auto [row, part] = list.rowLayout().partAt (*pointer);
+        setHover (row, part);
+    }
+}
+
+void TolvenChainList::ChainListPointer::forgetPointer() noexcept
+{
+    pointer.reset();
 }
 
 void TolvenChainList::ChainListPointer::clearDrag() noexcept
@@ -83,12 +113,14 @@ void TolvenChainList::ChainListPointer::keepDragWithin (int laidRows) noexcept
 
 void TolvenChainList::ChainListPointer::mouseMove (const juce::MouseEvent& event)
 {
+    pointer = event.position;
     const auto [row, part] = list.rowLayout().partAt (event.position);
     setHover (row, part);
 }
 
 void TolvenChainList::ChainListPointer::mouseExit (const juce::MouseEvent&)
 {
+    pointer.reset();
     setHover (-1, Part::none);
     pressRow = -1;
     pressPart_ = Part::none;
@@ -99,6 +131,7 @@ void TolvenChainList::ChainListPointer::mouseDown (const juce::MouseEvent& event
 {
     pressRow = -1;
     pressPart_ = Part::none;
+    pointer = event.position;
     const auto [row, part] = list.rowLayout().partAt (event.position);
 
     if (part == Part::bar)
@@ -129,6 +162,7 @@ void TolvenChainList::ChainListPointer::mouseDown (const juce::MouseEvent& event
 
 void TolvenChainList::ChainListPointer::mouseDrag (const juce::MouseEvent& event)
 {
+    pointer = event.position;
     if (dragSource < 0)
         return;
 
@@ -170,6 +204,7 @@ void TolvenChainList::ChainListPointer::mouseDrag (const juce::MouseEvent& event
 
 void TolvenChainList::ChainListPointer::mouseUp (const juce::MouseEvent& event)
 {
+    pointer = event.position;
     if (dragSource >= 0)
     {
         const int source = dragSource, target = dragTarget;
@@ -194,8 +229,10 @@ void TolvenChainList::ChainListPointer::mouseUp (const juce::MouseEvent& event)
         list.pressPart (row, part, event.position, false);
 }
 
-void TolvenChainList::ChainListPointer::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void TolvenChainList::ChainListPointer::mouseWheelMove (const juce::MouseEvent& event,
+                                                        const juce::MouseWheelDetails& wheel)
 {
+    pointer = event.position;
     list.wheelScroll (-wheel.deltaY * 300.0f);
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/TolvenChainList.h"
 
+#include <optional>
+
 namespace quorlin::tolven::ui
 {
 
@@ -30,8 +32,17 @@ public:
     void mouseUp (const juce::MouseEvent& event);
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
 
-    /** Forgets the row under the pointer (the rows changed). */
-    void forgetHover() noexcept;
+    /** The rows changed: the part under a pointer that stayed is found again (a row that went
+        takes its hover and its tip with it; a held press keeps its own), and the next move
+        tells its tip again, which the face may have cleared meanwhile. */
+    void refindHover();
+
+    /** The rows scrolled under a pointer that stays: what is under it now is hovered, as long
+        as no press or drag holds the hover where it went down. */
+    void followPointer();
+
+    /** The list was hidden: no pointer stands over it. */
+    void forgetPointer() noexcept;
 
     /** Drops a row drag under way without reporting a move. */
     void clearDrag() noexcept;
@@ -57,6 +68,8 @@ private:
     void setHover (int row, Part part);
 
     juce::String hoverText;
+    bool hoverTextStands = true;
+    std::optional<juce::Point<float>> pointer;
 
     JUCE_DECLARE_NON_COPYABLE (ChainListPointer)
 };

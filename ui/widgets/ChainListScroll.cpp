@@ -35,6 +35,7 @@ void TolvenChainList::ChainListScroll::scrollBy (float delta)
 
     scroll = next;
     list.syncElements();
+    list.scrolled();
     list.repaint();
 }
 

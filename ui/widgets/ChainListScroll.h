@@ -17,6 +17,8 @@ public:
         /** The timer that ends the scrolling look. */
         std::function<void (int)> startScrollTimer;
         std::function<void()> syncElements;
+        /** The rows moved under the pointer. */
+        std::function<void()> scrolled;
     };
 
     explicit ChainListScroll (Context c);

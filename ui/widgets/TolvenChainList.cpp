@@ -110,10 +110,16 @@ void TolvenChainList::setRows (std::vector<ListRow>&& rows)
         chainPointer->forgetPress();
     }
     listRows = std::move (rows);
-    chainPointer->forgetHover();
     chainRows->layout();
     chainPointer->keepDragWithin ((int)chainRows->laidOut().size());
+    chainPointer->refindHover();
     repaint();
+}
+
+void TolvenChainList::visibilityChanged()
+{
+    if (!isVisible())
+        chainPointer->forgetPointer();
 }
 
 void TolvenChainList::clearDrag()

@@ -87,6 +87,7 @@ public:
     TolvenChainList();
     ~TolvenChainList() override;
 
+    /** Takes the rows; a pointer that stayed over the list hovers what now stands under it. */
     void setRows (std::vector<ListRow>&& rows);
     void clearDrag();
     void setColours (const ChainListColours& colours);
@@ -153,6 +154,7 @@ public:
     std::vector<Element*> elements() const;
 
     void resized() override;
+    void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void mouseMove (const juce::MouseEvent& event) override;

@@ -29,9 +29,9 @@ auto TolvenChainList::makeNotes() -> std::unique_ptr<ChainListNotes>
 
 auto TolvenChainList::makeScroll() -> std::unique_ptr<ChainListScroll>
 {
-    return std::make_unique<ChainListScroll> (ChainListScroll::Context{view, [this] { repaint(); },
-                                                                       [this] (int ms) { startTimer (ms); },
-                                                                       [this] { chainAccessibility->syncElements(); }});
+    return std::make_unique<ChainListScroll> (ChainListScroll::Context{
+        view, [this] { repaint(); }, [this] (int ms) { startTimer (ms); },
+        [this] { chainAccessibility->syncElements(); }, [this] { chainPointer->followPointer(); }});
 }
 
 auto TolvenChainList::makePointer() -> std::unique_ptr<ChainListPointer>

@@ -209,6 +209,59 @@ TEST_F (FacePointer, FaceScrollAWheelOverAPagesHeaderScrollsItsList)
     EXPECT_GT (list.getScroll(), 0.0f);
 }
 
+// The open page comes again with every refresh: the tip of the setting under a pointer that
+// stays follows its value, goes with its row, and comes back at the first move after the page
+// closed and opened again (which cleared it).
+TEST_F (FacePointer, APageRefreshedUnderAStillPointerKeepsTheTipOfTheSettingUnderIt)
+{
+    const auto pageWith = [] (const juce::String& value)
+    {
+        ui::FacePage page;
+        page.title = "Headphones";
+        page.identity = "headphones";
+        page.effect = ui::FacePage::Effect::none;
+        ListRow setting;
+        setting.kind = 5;
+        setting.title = "Level";
+        setting.value = value;
+        page.rows.push_back (setting);
+        ListRow rule;
+        rule.kind = 2;
+        page.rows.push_back (rule);
+        return page;
+    };
+    face->setPage (pageWith ("-6 dB"));
+    auto& list = face->chainListChild();
+    ASSERT_TRUE (list.isVisible());
+    const auto moveTo = [&list] (juce::Point<float> p)
+    {
+        list.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &list, &list, juce::Time::getCurrentTime(), p,
+                                          juce::Time::getCurrentTime(), 0, false));
+    };
+    const juce::Point<float> over (30.0f, 20.0f);
+    moveTo (over);
+    ASSERT_EQ (face->tipText(), "-6 dB");
+
+    face->setPage (pageWith ("-6 dB"));
+    EXPECT_EQ (face->tipText(), "-6 dB");
+    face->setPage (pageWith ("-3 dB"));
+    EXPECT_EQ (face->tipText(), "-3 dB") << "the tip kept the value the row no longer shows";
+
+    auto gone = pageWith ("-3 dB");
+    gone.rows.erase (gone.rows.begin());
+    face->setPage (gone);
+    EXPECT_TRUE (face->tipText().isEmpty()) << "the gone row's tip stayed: " << face->tipText();
+
+    face->setPage (pageWith ("-3 dB"));
+    moveTo (over);
+    ASSERT_EQ (face->tipText(), "-3 dB");
+    face->setPage (std::nullopt);
+    face->setPage (pageWith ("-3 dB"));
+    moveTo (over.translated (1.0f, 0.0f));
+    EXPECT_EQ (face->tipText(), "-3 dB") << "the tip stayed away after the page came back";
+}
+
 // A press on the face takes the keys from the effect page and closes its explainer; one on the
 // explainer's own button leaves it open for its release.
 TEST_F (FacePointer, APressClearsTheEffectPagesFocusAndClosesItsExplainer)

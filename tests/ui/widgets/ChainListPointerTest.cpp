@@ -152,12 +152,154 @@ namespace
         ASSERT_EQ (moves.size(), 1u);
         EXPECT_EQ (moves[0], std::pair (12, 10));
 
+        // A refresh while the drag has scrolled the rows: the hover stays on the dragged grip and
+        // goes to no row that came under the press's first place.
+        list.setSize (360, 200);
+        list.setRows (draggableRows (12));
+        const auto grip = laid (1).grip;
+        const auto litGrip = [&] (int row)
+        {
+            test::Canvas canvas (360, 200);
+            canvas.paintComponent (list, 1.0f);
+            int n = 0;
+            const auto box = laid (row).grip.translated (0.0f, -list.getScroll()).toNearestInt();
+            for (int y = std::max (0, box.getY()); y < std::min (200, box.getBottom()); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    n += canvas.image.getPixelAt (x, y) == list.getColours().text ? 1 : 0;
+            return n;
+        };
+        list.mouseDown (mouseAt (list, grip.getCentre()));
+        for (int i = 0; i < 5; ++i)
+            list.mouseDrag (mouseAt (list, {100.0f, 195.0f}));
+        ASSERT_FLOAT_EQ (list.getScroll(), 40.0f);
+        list.setRows (draggableRows (12));
+        EXPECT_EQ (litGrip (2), 0) << "the row scrolled under the press's place lit up";
+        list.mouseUp (mouseAt (list, {100.0f, 195.0f}));
+        list.setSize (360, 400);
+        list.setRows (draggableRows (3));
+        list.scrollBy (-1000.0f);
+        moves.clear();
+
         // Dropped by the list's owner (the page changed under it).
         list.mouseDown (mouseAt (list, laid (2).grip.getCentre()));
         list.mouseDrag (mouseAt (list, {100.0f, top}));
         list.clearDrag();
         list.mouseUp (mouseAt (list, {100.0f, top}));
-        EXPECT_EQ (moves.size(), 1u);
+        EXPECT_TRUE (moves.empty());
+    }
+
+    // The face hands the list its rows at every refresh. A pointer that stays over a setting keeps
+    // its shade and tip while the rows stand; a value told since, or a row that went, changes the
+    // tip at once; and the first move after new rows tells the tip again (the face clears its tip
+    // when a page opens or closes). A pointer that left hovers nothing.
+    TEST_F (ListFixture, AStillPointerHoversWhatTheNewRowsPutUnderIt)
+    {
+        list.setSize (360, 400);
+        std::vector<juce::String> tips;
+        list.onHoverText = [&] (const juce::String& text) { tips.push_back (text); };
+        const auto rows = [] (const juce::String& value, bool withSetting)
+        {
+            auto setting = rowOf (5, "Buffer size");
+            setting.value = value;
+            return withSetting ? std::vector<ListRow>{setting, rowOf (2)} : std::vector<ListRow>{rowOf (2), rowOf (2)};
+        };
+        const auto shaded = [&]
+        {
+            test::Canvas canvas (360, 400);
+            canvas.paintComponent (list, 1.0f);
+            return canvas.image.getPixelAt (8, 20) == list.getColours().buttonHoverFill;
+        };
+
+        list.setRows (rows ("128 samples", true));
+        const juce::Point<float> over (8.0f, 20.0f);
+        list.mouseMove (mouseAt (list, over));
+        ASSERT_EQ (tips, std::vector<juce::String>{"128 samples"});
+        ASSERT_TRUE (shaded());
+
+        list.setRows (rows ("128 samples", true));
+        EXPECT_TRUE (shaded()) << "a refresh took the shade from under a still pointer";
+        EXPECT_EQ (tips.size(), 1u);
+        list.mouseMove (mouseAt (list, over.translated (1.0f, 0.0f)));
+        EXPECT_EQ (tips, (std::vector<juce::String>{"128 samples", "128 samples"}));
+
+        list.setRows (rows ("256 samples", true));
+        EXPECT_EQ (tips.back(), "256 samples");
+        list.setRows (rows ({}, false));
+        EXPECT_EQ (tips.back(), "") << "the gone row's tip stayed";
+        EXPECT_FALSE (shaded());
+
+        list.setRows (rows ("128 samples", true));
+        EXPECT_EQ (tips.back(), "128 samples");
+        list.mouseExit (mouseAt (list, {-5.0f, 10.0f}));
+        EXPECT_EQ (tips.back(), "");
+        list.setRows (rows ("256 samples", true));
+        EXPECT_EQ (tips.back(), "");
+        EXPECT_FALSE (shaded());
+
+        // Hidden behind an effect page, the list has no pointer over it when its rows come back.
+        list.setVisible (true);
+        list.mouseMove (mouseAt (list, over));
+        ASSERT_EQ (tips.back(), "256 samples");
+        list.setVisible (false);
+        tips.clear();
+        list.setRows (rows ("256 samples", true));
+        list.setVisible (true);
+        EXPECT_TRUE (tips.empty());
+        EXPECT_FALSE (shaded());
+
+        // A press held and dragged off its row keeps its look through a refresh.
+        auto two = rows ("128 samples", true);
+        two[1] = two[0];
+        two[1].title = "Sample rate";
+        list.setRows (std::vector<ListRow> (two));
+        list.mouseMove (mouseAt (list, over));
+        list.mouseDown (mouseAt (list, over));
+        list.mouseDrag (mouseAt (list, over.translated (0.0f, 40.0f)));
+        list.setRows (std::vector<ListRow> (two));
+        test::Canvas canvas (360, 400);
+        canvas.paintComponent (list, 1.0f);
+        EXPECT_EQ (canvas.image.getPixelAt (8, 20), list.getColours().buttonPressFill) << "the press lost its look";
+        EXPECT_NE (canvas.image.getPixelAt (8, 60), list.getColours().buttonHoverFill);
+        list.mouseUp (mouseAt (list, over.translated (0.0f, 40.0f)));
+    }
+
+    // The wheel moves the rows under a pointer that stays: the row now under it is the hovered one,
+    // with its tip. A held press keeps the hover where it went down.
+    TEST_F (ListFixture, TheWheelMovesTheHoverWithTheRows)
+    {
+        list.setSize (360, 200);
+        std::vector<ListRow> rows;
+        for (int i = 0; i < 12; ++i)
+        {
+            auto setting = rowOf (5, "Setting " + juce::String (i));
+            setting.value = "Value " + juce::String (i);
+            rows.push_back (setting);
+        }
+        list.setRows (std::move (rows));
+        ASSERT_FLOAT_EQ (laid (1).y, 40.0f);
+        juce::String tip;
+        list.onHoverText = [&] (const juce::String& text) { tip = text; };
+        const juce::Point<float> over (8.0f, 20.0f);
+        const auto wheelBy = [&] (float pixels)
+        {
+            juce::MouseWheelDetails wheel{};
+            wheel.deltaY = -pixels / 300.0f;
+            list.mouseWheelMove (mouseAt (list, over), wheel);
+        };
+
+        list.mouseMove (mouseAt (list, over));
+        ASSERT_EQ (tip, "Value 0");
+        wheelBy (40.0f);
+        ASSERT_FLOAT_EQ (list.getScroll(), 40.0f);
+        EXPECT_EQ (tip, "Value 1") << "the tip stayed with the row that scrolled away";
+        test::Canvas canvas (360, 200);
+        canvas.paintComponent (list, 1.0f);
+        EXPECT_EQ (canvas.image.getPixelAt (8, 20), list.getColours().buttonHoverFill);
+
+        list.mouseDown (mouseAt (list, over));
+        wheelBy (40.0f);
+        EXPECT_EQ (tip, "Value 1");
+        list.mouseUp (mouseAt (list, over.translated (0.0f, 100.0f)));
     }
 
 } // namespace
