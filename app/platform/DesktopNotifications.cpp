@@ -232,8 +232,8 @@ void DesktopNotifications::notify (const std::string& title, const std::string& 
     GError* error = nullptr;
     auto* reply =
         g_dbus_connection_call_sync (connection, serverName, serverPath, serverInterface, "Notify",
-                                     g_variant_new ("(susssasa{sv}i)", "HALVERIN", (guint32)replaced, "",
-                                                    title.c_str(), body.c_str(), &actionList, &hints, -1),
+                                     g_variant_new ("(susssasa{sv}i)", "HALVERIN", (guint32)replaced, "", title.c_str(),
+                                                    body.c_str(), &actionList, &hints, -1),
                                      G_VARIANT_TYPE ("(u)"), G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &error);
 
     if (reply == nullptr)

@@ -103,9 +103,9 @@ private:
         registration = g_dbus_connection_register_object (connection, "/org/freedesktop/Notifications",
                                                           node->interfaces[0], &vtable, this, nullptr, nullptr);
 
-        if (auto* reply = BusThread::call (connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                           "org.freedesktop.DBus", "RequestName",
-                                           g_variant_new ("(su)", "org.freedesktop.Notifications", 4u), "(u)"))
+        if (auto* reply =
+                BusThread::call (connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "RequestName", g_variant_new ("(su)", "org.freedesktop.Notifications", 4u), "(u)"))
         {
             guint32 answer = 0;
             g_variant_get (reply, "(u)", &answer);
