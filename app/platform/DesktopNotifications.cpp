@@ -227,12 +227,13 @@ void DesktopNotifications::notify (const std::string& title, const std::string& 
 
     GVariantBuilder hints;
     g_variant_builder_init (&hints, G_VARIANT_TYPE ("a{sv}"));
+    const auto replaced = onBus.lastId;
 
     GError* error = nullptr;
     auto* reply =
         g_dbus_connection_call_sync (connection, serverName, serverPath, serverInterface, "Notify",
-                                     g_variant_new ("(susssasa{sv}i)", "HALVERIN", (guint32)onBus.lastId, "",
-                                                    title.c_str(), body.c_str(), &actionList, &hints, -1),
+                                     g_variant_new ("(susssasa{sv}i)", "HALVERIN", (guint32)replaced, "", title.c_str(),
+                                                    body.c_str(), &actionList, &hints, -1),
                                      G_VARIANT_TYPE ("(u)"), G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &error);
 
     if (reply == nullptr)
@@ -249,6 +250,27 @@ void DesktopNotifications::notify (const std::string& title, const std::string& 
     guint32 id = 0;
     g_variant_get (reply, "(u)", &id);
     g_variant_unref (reply);
+
+    // The user may have closed the last one just before the server read this call: a server may
+    // still give the new one the number asked for (dunst does), and that close, handled only
+    // after this, is the old one's. GDBus has queued every signal that came before the answer
+    // already, at a priority above an idle source's, so all of them are handled before the mark
+    // goes. (Not a posted job: the bus thread runs those in the same turn as this one.)
+    if (replaced != 0 && id == replaced)
+    {
+        onBus.closedBeforeReuse = id;
+        auto* source = g_idle_source_new();
+        g_source_set_callback (
+            source,
+            [] (gpointer self)
+            {
+                static_cast<DesktopNotifications*> (self)->onBus.closedBeforeReuse = 0;
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach (source, bus.context());
+        g_source_unref (source);
+    }
 
     // A notification shown in place of the last one keeps its number.
     if (id != onBus.lastId)
@@ -294,6 +316,9 @@ void DesktopNotifications::actionInvoked (uint32_t id, const std::string& key)
 
 void DesktopNotifications::closed (uint32_t id)
 {
+    if (id == onBus.closedBeforeReuse)
+        return;
+
     onBus.shown.erase (id);
 
     if (id == onBus.lastId)

@@ -66,6 +66,8 @@ private:
         bool bodyMarkup = false;
         bool activatable = false;
         uint32_t lastId = 0;
+        // A close of this number that came before the answer giving it to the newest one.
+        uint32_t closedBeforeReuse = 0;
         std::map<uint32_t, std::vector<Action>> shown;
     } onBus;
 

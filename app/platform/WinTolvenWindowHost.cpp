@@ -164,6 +164,7 @@ namespace
                 return;
 
             const bool pressedHere = mouse.isPressed() || mouse.isMovingWindow();
+            ++hides;
             window.setVisible (false);
             stopTimer (mouseLeaveTimer);
             stopTimer (visibilityTimer);
@@ -248,11 +249,13 @@ namespace
                                                                WindowHostGeometry::toScreen (y, hostScale));
             const juce::Component::SafePointer<juce::Component> owner (&window);
 
+            // The window lives as long as its host, so the host is there while the owner is.
             NativeMenu::show (items, point, nativeHandle() != nullptr ? &window : nullptr,
-                              [owner, choice = std::move (choice)] (int chosen)
+                              [owner, host = this, opening = hides, choice = std::move (choice)] (int chosen)
                               {
-                                  // A window closed meanwhile takes no menu choice.
-                                  if (owner != nullptr && owner->isVisible() && choice)
+                                  // A window closed meanwhile takes no menu choice, nor one opened
+                                  // again since, which shows something else by now.
+                                  if (owner != nullptr && owner->isVisible() && host->hides == opening && choice)
                                       choice (chosen);
                               });
             mouse.clearPressed();
@@ -415,6 +418,7 @@ namespace
         std::function<void()> systemSettingsChanged;
         HostMouseHandler mouse;
         bool shown = false;
+        int hides = 0; // how often the window was hidden: a menu's choice is for the opening it was made in
 
         unsigned long handle() const { return (unsigned long)(juce::pointer_sized_uint)nativeHandle(); }
 

@@ -4,8 +4,10 @@
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/PrivateSessionBus.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 using namespace quorlin::platform;
@@ -44,6 +46,120 @@ struct NotificationsRig : ::testing::Test
     }
 
     juce::String history() const { return bus.run ("dunstctl", {"history"}).second; }
+};
+
+/** A notification server of the test's own on the test's bus. Like dunst, it gives a notification
+    shown in place of another the number asked for, even when that one is gone; and here the user
+    closed that one just before, so its close comes ahead of the answer. */
+class RacingNotificationServer
+{
+public:
+    explicit RacingNotificationServer (std::string address)
+    {
+        thread.post ([this, address = std::move (address)] { start (address); });
+    }
+
+    ~RacingNotificationServer()
+    {
+        thread.post ([this] { stop(); });
+    }
+
+    bool ready() const { return owned.load(); }
+    int shown() const { return notifies.load(); }
+
+    /** The user clicks the notification of that number. */
+    void click (uint32_t id)
+    {
+        thread.post ([this, id] { emit ("ActionInvoked", g_variant_new ("(us)", id, "default")); });
+    }
+
+private:
+    GDBusConnection* connection = nullptr;
+    GDBusNodeInfo* node = nullptr;
+    unsigned int registration = 0;
+    uint32_t lastId = 0;
+    std::atomic<bool> owned{false};
+    std::atomic<int> notifies{0};
+    BusThread thread{"fake notifications"};
+
+    void start (const std::string& address)
+    {
+        connection = BusThread::connect (address);
+        if (connection == nullptr)
+            return;
+
+        node = g_dbus_node_info_new_for_xml (
+            "<node><interface name='org.freedesktop.Notifications'>"
+            "<method name='GetCapabilities'><arg type='as' direction='out'/></method>"
+            "<method name='Notify'><arg type='s' direction='in'/><arg type='u' direction='in'/>"
+            "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+            "<arg type='as' direction='in'/><arg type='a{sv}' direction='in'/><arg type='i' direction='in'/>"
+            "<arg type='u' direction='out'/></method>"
+            "<method name='CloseNotification'><arg type='u' direction='in'/></method>"
+            "</interface></node>",
+            nullptr);
+
+        static const GDBusInterfaceVTable vtable{&RacingNotificationServer::called, nullptr, nullptr, {}};
+        registration = g_dbus_connection_register_object (connection, "/org/freedesktop/Notifications",
+                                                          node->interfaces[0], &vtable, this, nullptr, nullptr);
+
+        if (auto* reply =
+                BusThread::call (connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "RequestName", g_variant_new ("(su)", "org.freedesktop.Notifications", 4u), "(u)"))
+        {
+            guint32 answer = 0;
+            g_variant_get (reply, "(u)", &answer);
+            g_variant_unref (reply);
+            owned = answer == 1;
+        }
+    }
+
+    void stop()
+    {
+        if (connection == nullptr)
+            return;
+        g_dbus_connection_unregister_object (connection, registration);
+        g_dbus_node_info_unref (node);
+        g_dbus_connection_close_sync (connection, nullptr, nullptr);
+        g_object_unref (connection);
+        connection = nullptr;
+    }
+
+    void emit (const char* signal, GVariant* parameters)
+    {
+        g_dbus_connection_emit_signal (connection, nullptr, "/org/freedesktop/Notifications",
+                                       "org.freedesktop.Notifications", signal, parameters, nullptr);
+    }
+
+    static void called (GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
+    {
+        auto& server = *static_cast<RacingNotificationServer*> (self);
+
+        if (g_strcmp0 (method, "GetCapabilities") == 0)
+        {
+            const gchar* capabilities[] = {"actions", nullptr};
+            g_dbus_method_invocation_return_value (invocation, g_variant_new ("(^as)", capabilities));
+            return;
+        }
+
+        if (g_strcmp0 (method, "Notify") == 0)
+        {
+            guint32 replaces = 0;
+            g_variant_get_child (parameters, 1, "u", &replaces);
+
+            // The one asked to be replaced was closed by the user a moment before.
+            if (replaces != 0)
+                server.emit ("NotificationClosed", g_variant_new ("(uu)", replaces, 2u));
+
+            const auto id = replaces != 0 ? replaces : ++server.lastId;
+            ++server.notifies;
+            g_dbus_method_invocation_return_value (invocation, g_variant_new ("(u)", id));
+            return;
+        }
+
+        g_dbus_method_invocation_return_value (invocation, nullptr);
+    }
 };
 } // namespace
 
@@ -153,4 +269,26 @@ TEST_F (NotificationsRig, AfterTheServerStartsAgainAnotherProgramsNotificationIs
     ASSERT_TRUE (notifications.show ("HALVERIN 1.2.1 is ready", "two", {{"default", "Open HALVERIN", 10}}));
     EXPECT_TRUE (test::waitUntil ([&] { return displayed() == 2; }, 5000)) << history();
     EXPECT_FALSE (history().contains ("Theirs")) << "theirs was closed or replaced";
+}
+
+TEST_F (NotificationsRig, OneShownWhereTheUserJustClosedTheLastKeepsItsButtons)
+{
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "needs dbus-daemon";
+
+    RacingNotificationServer server (bus.address().toStdString());
+    ASSERT_TRUE (test::waitUntil ([&] { return server.ready(); }, 5000));
+
+    DesktopNotifications notifications (recorder(), bus.address().toStdString());
+    ASSERT_TRUE (notifications.show ("HALVERIN 1.2.0 is ready", "one", {{"default", "Open HALVERIN", 10}}));
+    ASSERT_TRUE (test::waitUntil ([&] { return server.shown() == 1; }, 5000));
+
+    // The close of the first comes in ahead of the answer that gives the second its number.
+    ASSERT_TRUE (notifications.show ("HALVERIN 1.2.1 is ready", "two", {{"default", "Open HALVERIN", 11}}));
+    ASSERT_TRUE (test::waitUntil ([&] { return server.shown() == 2; }, 5000));
+    test::runMessageLoopFor (200);
+
+    server.click (1);
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !commands.empty(); }, 5000));
+    EXPECT_EQ (commands, std::vector<int> ({11})) << "the close was the first one's, not the second's";
 }

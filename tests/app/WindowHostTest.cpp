@@ -201,6 +201,7 @@ enum class MenuEnd
 {
     chosen,
     windowHidden,
+    windowHiddenAndShownAgain,
     windowDestroyed,
     dismissed
 };
@@ -227,8 +228,11 @@ TEST_P (WindowHostMenu, ChoiceArrivesLaterAndOnlyWhileTheWindowIsOpen)
     ASSERT_NE (menu, nullptr);
     const juce::Component::SafePointer<juce::Component> menuLeft (menu);
 
-    if (end == MenuEnd::windowHidden)
+    if (end == MenuEnd::windowHidden || end == MenuEnd::windowHiddenAndShownAgain)
         host->hide();
+    // Opened again, the window shows something else: the old menu's choice is not for it.
+    if (end == MenuEnd::windowHiddenAndShownAgain)
+        host->show (false);
     if (end == MenuEnd::windowDestroyed)
         host.reset();
 
@@ -253,8 +257,8 @@ TEST_P (WindowHostMenu, ChoiceArrivesLaterAndOnlyWhileTheWindowIsOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P (Ends, WindowHostMenu,
-                          ::testing::Values (MenuEnd::chosen, MenuEnd::windowHidden, MenuEnd::windowDestroyed,
-                                             MenuEnd::dismissed));
+                          ::testing::Values (MenuEnd::chosen, MenuEnd::windowHidden, MenuEnd::windowHiddenAndShownAgain,
+                                             MenuEnd::windowDestroyed, MenuEnd::dismissed));
 
 TEST (WindowHost, KeysOfThePlainWindowReachTheOwnerFirst)
 {

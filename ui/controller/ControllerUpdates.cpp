@@ -276,7 +276,7 @@ void ControllerUpdates::notifyReady()
     if (installer->alreadyNotified (status.version))
         return;
 
-    // The tray item of this platform shows no notifications and answers false: the version
+    // Where the desktop runs no notification server the tray item answers false: the version
     // stays untold and each refresh asks again, quietly.
     const auto words = updates::updateReadyNotice (status);
     if (!context.statusItem()->showNotification (words.title.toStdString(), words.text.toStdString(),
