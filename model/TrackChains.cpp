@@ -600,9 +600,8 @@ void TrackChains::keepCopyState (StandInTable& table, const juce::File& projectF
         return;
 
     const auto state = stateOf (*held);
-    const auto now = findStandIn (table, file, at);
 
-    if (now.has_value() && now->pluginClass == before->pluginClass && now->plugin == before->plugin)
+    if (stillHoldsPlugIn (table, file, at, *before))
         keepStandInState (table, file, at, state);
 }
 

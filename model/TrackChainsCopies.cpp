@@ -183,6 +183,13 @@ void TrackChains::openReturnStandIn (TrackChainEntry& entry)
         if (endRequested)
             return;
 
+        // The Return counts as loaded by now, so in that loop the user may have put another
+        // plug-in in its place or taken this one away: that stands, and this copy goes unheard.
+        const bool putMeanwhile = entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr;
+
+        if (putMeanwhile || !stillHoldsPlugIn (returnStandIns, entry.ref.projectFile, entry.returnStandInKey, *standIn))
+            return;
+
         entry.returnStandIn = std::move (opened);
     }
 }
