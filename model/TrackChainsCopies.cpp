@@ -233,6 +233,18 @@ void TrackChains::openDeviceStandIns (std::vector<ChainRow>& rows, const TrackCh
             if (endRequested)
                 return;
 
+            // A reload's entry counts as loaded, so in that loop the user may have chosen another
+            // plug-in for the place on the playing rows, or taken this one away: that stands,
+            // and the copy opened here goes unheard.
+            if (const auto* chosen = previousRowWith (previousRows, &ChainRow::standInKey, key))
+            {
+                row.putStandIn (*chosen, chosen->standInName, key);
+                continue;
+            }
+
+            if (!stillHoldsPlugIn (deviceStandIns, entry.ref.projectFile, key, *standIn))
+                continue;
+
             if (opened.slot != nullptr || opened.leftOut)
                 row.putStandIn (opened, standIn->plugin, key);
         }
