@@ -178,6 +178,13 @@ std::optional<StandIn> findStandIn (const StandInTable& table, const juce::File&
     return standIn;
 }
 
+bool stillHoldsPlugIn (const StandInTable& table, const juce::File& projectFile, const juce::String& entryKey,
+                       const StandIn& record)
+{
+    const auto now = findStandIn (table, projectFile, entryKey);
+    return now.has_value() && now->pluginClass == record.pluginClass && now->plugin == record.plugin;
+}
+
 void putStandIn (StandInTable& table, const juce::File& projectFile, const juce::String& entryKey,
                  const StandIn& standIn)
 {

@@ -95,6 +95,11 @@ juce::var readJsonTable (const juce::File& file, bool setAsideAllowed);
 std::optional<StandIn> findStandIn (const StandInTable& table, const juce::File& projectFile,
                                     const juce::String& entryKey);
 
+/** The entry under the key still names the plug-in of `record` (same class and name): a plug-in
+    put there since is another record, whatever its state. */
+bool stillHoldsPlugIn (const StandInTable& table, const juce::File& projectFile, const juce::String& entryKey,
+                       const StandIn& record);
+
 /** Stores the entry (replacing what was there) and saves; nothing for an empty project file,
     key or class. */
 void putStandIn (StandInTable& table, const juce::File& projectFile, const juce::String& entryKey,

@@ -254,6 +254,15 @@ void TrackChains::ensureEntry (const TrackRef& ref, bool force)
 
     auto* entry = entryFor (ref);
 
+    // Its copies' code is closing it (a message loop of its own runs this): it goes, so it opens
+    // again once it is gone. Meanwhile it takes the ask as before, which a hold that lets the
+    // copies go without closing reads.
+    if (entry != nullptr && isClosing (entry))
+    {
+        takeReopenAsked (entry);
+        reopensAsked.push_back ({entry, ref, force});
+    }
+
     if (entry != nullptr)
     {
         entry->ref.name = ref.name;
@@ -353,6 +362,8 @@ void TrackChains::closeEntryOf (TrackChainEntry* closing, bool keepRowStates)
         if (std::find (closesAsked.begin(), closesAsked.end(), closing) == closesAsked.end())
             closesAsked.push_back (closing);
 
+        // Closed after it was asked for again: it stays closed.
+        takeReopenAsked (closing);
         return;
     }
 
@@ -377,11 +388,40 @@ void TrackChains::closeEntryOf (TrackChainEntry* closing, bool keepRowStates)
 
     entriesClosing.erase (std::find (entriesClosing.begin(), entriesClosing.end(), closing));
     closesAsked.erase (std::remove (closesAsked.begin(), closesAsked.end(), closing), closesAsked.end());
+    const auto reopen = takeReopenAsked (closing);
     entries.erase (
         std::find_if (entries.begin(), entries.end(), [closing] (const auto& e) { return e.get() == closing; }));
 
     if (entries.empty())
         stopTimer();
+
+    // Opened again once the caller's close is over, so no job or walk of the caller meets it.
+    // A track no longer kept by then, when it was asked for as kept, stays closed.
+    if (reopen.has_value())
+        juce::MessageManager::callAsync (
+            [this, token = alive.watch(), ask = *reopen]
+            {
+                if (!token)
+                    return;
+
+                const auto kept = [&ask] (const TrackRef& track) { return isSameTrack (track, ask.ref); };
+
+                if (!ask.force || std::any_of (keptTracks.begin(), keptTracks.end(), kept))
+                    ensureEntry (ask.ref, ask.force);
+            });
+}
+
+std::optional<TrackChains::ReopenAsked> TrackChains::takeReopenAsked (const TrackChainEntry* closing)
+{
+    const auto asked = std::find_if (reopensAsked.begin(), reopensAsked.end(),
+                                     [closing] (const ReopenAsked& r) { return r.closing == closing; });
+
+    if (asked == reopensAsked.end())
+        return std::nullopt;
+
+    auto taken = *asked;
+    reopensAsked.erase (asked);
+    return taken;
 }
 
 void TrackChains::letEveryCopyGo (const TrackChainEntry& entry)
@@ -600,9 +640,8 @@ void TrackChains::keepCopyState (StandInTable& table, const juce::File& projectF
         return;
 
     const auto state = stateOf (*held);
-    const auto now = findStandIn (table, file, at);
 
-    if (now.has_value() && now->pluginClass == before->pluginClass && now->plugin == before->plugin)
+    if (stillHoldsPlugIn (table, file, at, *before))
         keepStandInState (table, file, at, state);
 }
 
@@ -1126,6 +1165,9 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
             tellChanged();
             return true;
         }
+
+        // Asked for meanwhile, the entry stays and has taken the ask itself (below).
+        takeReopenAsked (&entry);
     }
 
     // Armed, it is read afresh from state 0: a reread still wanted would read it once more.

@@ -474,6 +474,17 @@ private:
         return std::find (entriesClosing.begin(), entriesClosing.end(), entry) != entriesClosing.end();
     }
     std::vector<const TrackChainEntry*> closesAsked; // of those, by that code's message loops
+
+    // Tracks asked for again (ensureEntry) while their entry's copies' code closed it: each opens
+    // afresh once that close is over, unless a close was asked after it.
+    struct ReopenAsked
+    {
+        const TrackChainEntry* closing = nullptr;
+        TrackRef ref;
+        bool force = false;
+    };
+    std::vector<ReopenAsked> reopensAsked;
+    std::optional<ReopenAsked> takeReopenAsked (const TrackChainEntry* closing);
     std::vector<TrackRef> keptTracks;
 
     CrashGuard guard;

@@ -183,6 +183,13 @@ void TrackChains::openReturnStandIn (TrackChainEntry& entry)
         if (endRequested)
             return;
 
+        // The Return counts as loaded by now, so in that loop the user may have put another
+        // plug-in in its place or taken this one away: that stands, and this copy goes unheard.
+        const bool putMeanwhile = entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr;
+
+        if (putMeanwhile || !stillHoldsPlugIn (returnStandIns, entry.ref.projectFile, entry.returnStandInKey, *standIn))
+            return;
+
         entry.returnStandIn = std::move (opened);
     }
 }
@@ -225,6 +232,18 @@ void TrackChains::openDeviceStandIns (std::vector<ChainRow>& rows, const TrackCh
             // and its rows are gone.
             if (endRequested)
                 return;
+
+            // A reload's entry counts as loaded, so in that loop the user may have chosen another
+            // plug-in for the place on the playing rows, or taken this one away: that stands,
+            // and the copy opened here goes unheard.
+            if (const auto* chosen = previousRowWith (previousRows, &ChainRow::standInKey, key))
+            {
+                row.putStandIn (*chosen, chosen->standInName, key);
+                continue;
+            }
+
+            if (!stillHoldsPlugIn (deviceStandIns, entry.ref.projectFile, key, *standIn))
+                continue;
 
             if (opened.slot != nullptr || opened.leftOut)
                 row.putStandIn (opened, standIn->plugin, key);

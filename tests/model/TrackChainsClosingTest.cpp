@@ -252,6 +252,69 @@ TEST_F (TrackChainsClosingTest, ATrackClosedWhileAnotherOnesCopiesCloseGoesAndOn
     }
 }
 
+// A track asked for again while its own copies close (their windows run their code, in whose
+// message loop the track is armed or opened again) opens afresh once the close is over; closed
+// again after that ask, or no longer kept by then, it stays closed.
+TEST_F (TrackChainsClosingTest, ATrackAskedForAgainWhileItsCopiesCloseOpensOnceTheyAreGone)
+{
+    struct Case
+    {
+        const char* name;
+        bool force;
+        bool closedAfter;   // closed again after the ask, in the same loop
+        bool keptAfterward; // still kept once the close is over
+        bool opens;
+    };
+
+    const std::vector<Case> cases{
+        {"armed again", true, false, true, true},
+        {"selected again", false, false, false, true},
+        {"armed again, then closed again", true, true, true, false},
+        {"armed again, then disarmed", true, false, false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        gone.clear();
+        make();
+        const auto lead = track ("Lead", 0);
+        const auto copy = put (lead, {device ("Comp")}, {rowWith ("Comp", pluginCopy())}).rows[0].slot;
+
+        bool once = true;
+        chains->onCopiesGone = [this, &once, &c, lead] (const auto& closed)
+        {
+            gone.insert (gone.end(), closed.begin(), closed.end());
+
+            if (!std::exchange (once, false))
+                return;
+
+            if (c.force)
+                chains->setKeptTracks ({lead});
+
+            chains->ensureEntry (lead, c.force);
+
+            if (c.closedAfter)
+                chains->closeTrack (lead);
+
+            if (!c.keptAfterward)
+                chains->setKeptTracks ({});
+        };
+
+        chains->closeTrack (lead);
+        EXPECT_EQ (std::count (gone.begin(), gone.end(), copy), 1) << "its copy left the engine once";
+        EXPECT_EQ (chains->findEntry (lead), nullptr) << "the closing entry went";
+
+        // The ask was posted as the close ended, so it has run before a call posted now.
+        auto after = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([after] { *after = true; });
+        ASSERT_TRUE (test::runMessageLoopUntil ([after] { return *after; }));
+        EXPECT_EQ (chains->findEntry (lead) != nullptr, c.opens);
+
+        chains.reset();
+    }
+}
+
 TEST_F (TrackChainsClosingTest, TheThirtyThirdClosedTrackPushesTheOldestRecordOut)
 {
     make();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -58,11 +60,12 @@ protected:
         index.put (module);
     }
 
-    void make (bool withIndex = true)
+    void make (bool withIndex = true, std::function<LoadOptions()> loadOptions = {})
     {
         TrackChains::Setup setup;
         setup.dataFolder = home.dataFolder();
         setup.installedIndex = withIndex ? &index : nullptr;
+        setup.loadOptions = std::move (loadOptions);
         setup.chainReader = [] (const TrackRef& ref)
         {
             ChainHandOver handOver;
@@ -99,6 +102,28 @@ protected:
         the stand-in is tried again. */
     void expectReturnStandInPlaysOnceTriedAgain()
     {
+        const auto ref = loadReturnWithLeftOutStandIn();
+        const auto& entry = *chains->findEntry (ref);
+
+        // Retry on the notice: the Return reads again and opens its stand-in this time.
+        chains->retryPlugin (gainClassHex);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            { return returnLoaded (ref) && entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr; }));
+        EXPECT_FALSE (entry.returnStandIn->leftOut);
+        EXPECT_EQ (entry.returnStandIn->loadWords.status, "Added");
+        EXPECT_EQ (chains->returnPlan (entry).mode, 2);
+    }
+
+    bool returnLoaded (const TrackRef& ref) const
+    {
+        const auto* entry = chains->findEntry (ref);
+        return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+    }
+
+    /** The armed track's Return, loaded with its stand-in left out; its ref. */
+    TrackRef loadReturnWithLeftOutStandIn()
+    {
         // The armed track sends to the Return, so the Return plays with it.
         chains->setKeptTracks ({vocals()});
         chains->ensureEntry (vocals(), true);
@@ -108,25 +133,17 @@ protected:
         send.levelDb = -6.0;
         chains->setTrackSends (vocals(), {send});
         const auto ref = returnTrackRef (project, send);
-        const auto loaded = [this, &ref]
-        {
-            const auto* entry = chains->findEntry (ref);
-            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
-        };
-        ASSERT_TRUE (test::runMessageLoopUntil (loaded));
-        const auto& entry = *chains->findEntry (ref);
-        ASSERT_TRUE (entry.returnStandIn.has_value());
-        EXPECT_TRUE (entry.returnStandIn->leftOut);
-        EXPECT_EQ (chains->returnPlan (entry).mode, 0);
+        EXPECT_TRUE (test::runMessageLoopUntil ([this, &ref] { return returnLoaded (ref); }));
+        const auto* entry = chains->findEntry (ref);
+        EXPECT_NE (entry, nullptr);
 
-        // Retry on the notice: the Return reads again and opens its stand-in this time.
-        chains->retryPlugin (gainClassHex);
-        ASSERT_TRUE (test::runMessageLoopUntil (
-            [&]
-            { return loaded() && entry.returnStandIn.has_value() && entry.returnStandIn->slot != nullptr; }));
-        EXPECT_FALSE (entry.returnStandIn->leftOut);
-        EXPECT_EQ (entry.returnStandIn->loadWords.status, "Added");
-        EXPECT_EQ (chains->returnPlan (entry).mode, 2);
+        if (entry != nullptr)
+        {
+            EXPECT_TRUE (entry->returnStandIn.has_value() && entry->returnStandIn->leftOut);
+            EXPECT_EQ (chains->returnPlan (*entry).mode, 0);
+        }
+
+        return ref;
     }
 
     TrackRef vocals (const juce::String& id = {}) const
@@ -505,6 +522,78 @@ TEST_F (TrackChainsCopiesTest, AStandInLeftOutByItsCrashWhileEveryPlugInIsOutPla
     ASSERT_TRUE (chains->crashGuard().allLeftOut());
     expectReturnStandInPlaysOnceTriedAgain();
     EXPECT_TRUE (chains->crashGuard().allLeftOut());
+}
+
+// The Return's kept plug-in opens at the end of its load, when the Return already counts as
+// loaded. Its code may run a message loop of its own (a licence prompt, say) in which the user
+// puts another plug-in in the Return's place, or takes the kept one away: that choice stands.
+TEST_F (TrackChainsCopiesTest, AChoiceMadeForAReturnWhileItsKeptPlugInOpensStands)
+{
+    TrackChain returnChain;
+    returnChain.name = "A-Reverb";
+
+    for (const bool takenAway : {false, true})
+    {
+        SCOPED_TRACE (takenAway ? "taken away" : "another put in its place");
+        chains.reset();
+        home.dataFolder().getChildFile (StandInTable::returnStandInsFileName).deleteFile();
+        home.dataFolder().getChildFile (CrashGuard::leftOutFileName).deleteFile();
+        store (StandInTable::returnStandInsFileName, trackChainKey (returnChain), gainRecord());
+
+        auto during = std::make_shared<std::function<void()>>();
+        make (true,
+              [during]
+              {
+                  if (auto run = std::exchange (*during, {}))
+                      run();
+
+                  return LoadOptions{};
+              });
+        chains->crashGuard().leaveOut (gainClassHex, "It crashed HALVERIN while it was loading.");
+        std::vector<std::shared_ptr<MonitorSlot>> gone;
+        chains->onCopiesGone = [&gone] (const auto& copies) { gone.insert (gone.end(), copies.begin(), copies.end()); };
+
+        const auto ref = loadReturnWithLeftOutStandIn();
+        std::shared_ptr<MonitorSlot> chosen;
+        *during = [this, ref, takenAway, &chosen]
+        {
+            if (takenAway)
+            {
+                chains->removeReturnStandIn (ref);
+                return;
+            }
+
+            juce::String message;
+            EXPECT_TRUE (chains->putReturnStandIn (ref, index.modules().front().classes.front(), message)) << message;
+            const auto* entry = chains->findEntry (ref);
+            chosen = entry != nullptr && entry->returnStandIn.has_value() ? entry->returnStandIn->slot : nullptr;
+        };
+
+        // Retry reads the Return again, and its kept plug-in opens at the load's end.
+        chains->retryPlugin (gainClassHex);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return *during == nullptr && returnLoaded (ref); }));
+        const auto& entry = *chains->findEntry (ref);
+        const auto stored = findStandIn (loadStandInFile (home.dataFolder(), StandInTable::returnStandInsFileName),
+                                         project, trackChainKey (returnChain));
+
+        if (takenAway)
+        {
+            EXPECT_FALSE (entry.returnStandIn.has_value()) << "the plug-in taken away came back";
+            EXPECT_FALSE (stored.has_value());
+            EXPECT_TRUE (chains->copiesOfReturn (entry).empty());
+        }
+        else
+        {
+            ASSERT_NE (chosen, nullptr);
+            ASSERT_TRUE (entry.returnStandIn.has_value());
+            EXPECT_EQ (entry.returnStandIn->slot, chosen) << "the plug-in the user put there was replaced";
+            EXPECT_EQ (chains->copiesOfReturn (entry), std::vector<std::shared_ptr<MonitorSlot>>{chosen});
+            EXPECT_TRUE (stored.has_value());
+            EXPECT_TRUE (std::find (gone.begin(), gone.end(), chosen) == gone.end());
+        }
+
+        chains.reset();
+    }
 }
 
 TEST_F (TrackChainsCopiesTest, KeptOwnEffectSettingsGoOnTheRowsOwnEffect)

@@ -702,6 +702,94 @@ TEST_F (TrackChainsLoadTest, APlugInPutInADevicesPlaceWhileAKeptOneOpensStaysThe
     EXPECT_EQ (std::count (gone.begin(), gone.end(), chosen), 0);
 }
 
+// The plug-in kept in the place of a device with no copy of its own was left out by the crash
+// guard; on Retry it opens at the load's end, and its code may run a message loop of its own in
+// which the user chooses another plug-in for that place, or takes the kept one away. That stands.
+TEST_F (TrackChainsLoadTest, APlaceChosenAgainWhileItsKeptPlugInOpensOnRetryKeepsTheChoice)
+{
+    const auto plain = setup.loadOptions;
+    const auto gainKey = classIdToHex (gainClassOf (index).classId);
+
+    for (const bool takenAway : {false, true})
+    {
+        SCOPED_TRACE (takenAway ? "taken away" : "another chosen");
+        chains.reset();
+        gone.clear();
+        home.dataFolder().getChildFile (StandInTable::deviceStandInsFileName).deleteFile();
+        readsAs ({liveDevice ("Utility")});
+        const auto key = chainRowKey (*readChain, 0);
+        {
+            auto table = loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName);
+            putStandIn (table, project, key,
+                        {"Vocals / Utility", "Halverin Test Gain", gainKey, test::gainBundle().getFullPathName(), {}});
+        }
+
+        auto meanwhile = std::make_shared<std::function<void()>>();
+        setup.loadOptions = [this, run = meanwhile, plain]
+        {
+            const auto* job = chains != nullptr ? chains->currentJob() : nullptr;
+
+            if (job != nullptr && job->nextDevice >= job->chain.devices.size())
+                if (auto call = std::exchange (*run, nullptr))
+                    call();
+
+            return plain();
+        };
+        make();
+        chains->crashGuard().leaveOut (gainKey, "It crashed HALVERIN.");
+        chains->setKeptTracks ({vocals()});
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 1u);
+        ASSERT_TRUE (entry->rows[0].leftOut);
+        ASSERT_EQ (entry->rows[0].standInName, "Halverin Test Gain");
+
+        std::shared_ptr<MonitorSlot> chosen;
+        *meanwhile = [this, takenAway, &chosen]
+        {
+            if (takenAway)
+            {
+                chains->removeReplacement (vocals(), 0);
+                return;
+            }
+
+            juce::String message;
+            EXPECT_TRUE (chains->replaceDevice (vocals(), 0, gainClassOf (index), message)) << message;
+            chosen = chains->findEntry (vocals())->rows[0].slot;
+        };
+
+        const auto before = chainsReady.size();
+        chains->retryPlugin (gainKey);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, before] { return chainsReady.size() > before && chains->currentJob() == nullptr; }, 30000));
+        ASSERT_EQ (*meanwhile, nullptr) << "the kept plug-in opened on Retry";
+
+        entry = chains->findEntry (vocals());
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 1u);
+        const auto& row = entry->rows[0];
+        const auto stored =
+            findStandIn (loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName), project, key);
+
+        if (takenAway)
+        {
+            EXPECT_TRUE (row.standInName.isEmpty()) << "the plug-in taken away came back";
+            EXPECT_EQ (row.slot, nullptr);
+            EXPECT_FALSE (stored.has_value());
+        }
+        else
+        {
+            ASSERT_NE (chosen, nullptr);
+            EXPECT_EQ (row.standInName, "Halverin Test Gain");
+            EXPECT_EQ (row.slot, chosen) << "the plug-in chosen meanwhile plays in Utility's place";
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), chosen), 0);
+            EXPECT_TRUE (stored.has_value());
+        }
+
+        chains.reset();
+    }
+}
+
 // The track is read again without Eq8 while a kept plug-in opens on Retry, and in that plug-in's
 // message loop the user puts a plug-in in Eq8's place on the rows still playing. Eq8 has no row
 // any more: the plug-in leaves the engine with the rows it was put on.

@@ -633,6 +633,36 @@ TEST_F (PresetEditingTest, APresetPageChosenWhileTheLastEditsWindowClosesIsTheOn
                nullptr);
 }
 
+TEST_F (PresetEditingTest, TheSamePageOpenedAgainWhileItsEditsWindowClosesLoadsItsCopiesAgain)
+{
+    make();
+    const auto first = session->presets().add ("First", {gainEffect (0.5f)}, {});
+    ASSERT_TRUE (first.isNotEmpty());
+    session->setEditedPreset (first);
+    const auto firstRef = TolvenSession::presetEditRef (*session->presets().find (first));
+    const auto loaded = [&]
+    {
+        const auto* entry = session->trackChains().findEntry (firstRef);
+        return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+               entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil (loaded, 30000));
+    const auto before = session->trackChains().findEntry (firstRef)->rows[0].slot;
+
+    // The page is left; closing its window runs the plug-in's code, in whose loop it opens again.
+    session->onSlotsRetired = [this, first, done = false] (const auto&) mutable
+    {
+        if (!std::exchange (done, true))
+            session->setEditedPreset (first);
+    };
+    session->setEditedPreset ({});
+
+    EXPECT_EQ (session->editedPresetKey(), first);
+    ASSERT_TRUE (test::runMessageLoopUntil (loaded, 30000)) << "the page opened again has its copies";
+    EXPECT_NE (session->trackChains().findEntry (firstRef)->rows[0].slot, before);
+    EXPECT_EQ (session->presetEditEntry (first), session->trackChains().findEntry (firstRef));
+}
+
 TEST_F (PresetEditingTest, ARemovalAskedWhileTheListIsEditedInACopysLoopRemovesNothingElse)
 {
     // The user removes the first plug-in; while its copy is asked for its state, the list is
