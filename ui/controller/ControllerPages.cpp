@@ -142,13 +142,12 @@ bool ControllerPages::pageRowUnfollowed() const
 void ControllerPages::openDevicePage (const TrackRef& track, size_t row)
 {
     const auto* entry = session.trackChains().findEntry (track);
-    if (entry == nullptr || row >= entry->rows.size())
-        return;
-    const auto& chainRow = entry->rows[row];
-    if (chainRow.slot == nullptr || chainRow.slot != chainRow.ownEffect ||
-        TolvenSession::ownProcessorOf (chainRow) == nullptr)
+    if (entry == nullptr || !playsOwnEffect (entry, (int)row))
         return;
 
+    const auto pick = ++pagePicks;
+    const auto ref = entry->ref;
+    const auto device = deviceMarkAt (*entry, (int)row);
     endPageGesture();
     context.closeChainDropdown();
     // Opened from a preset's page, the edit stays and going back returns there.
@@ -157,15 +156,25 @@ void ControllerPages::openDevicePage (const TrackRef& track, size_t row)
     context.storeEditorStates();
     if (fromPreset.isEmpty())
         session.setEditedPreset ({});
+    if (pickedSince (pick))
+        return;
+
+    // The copies' code may have changed the chain meanwhile: the device, where it stands now.
+    entry = session.trackChains().findEntry (ref);
+    int now = (int)row;
+    if (entry != nullptr && device.key.isNotEmpty() && entry->state == TrackChainEntry::loaded)
+        now = rowOfDevice (*entry, device);
+    if (entry == nullptr || !playsOwnEffect (entry, now))
+        return;
 
     openPage = 5;
     pageTrack = entry->ref;
-    pageRow = row;
-    pageDevice = deviceMarkAt (*entry, (int)row);
+    pageRow = (size_t)now;
+    pageDevice = deviceMarkAt (*entry, now);
     pageSend = -1;
     returnPreset = fromPreset;
     pagePresetName.clear();
-    pageRowName = chainRow.text;
+    pageRowName = entry->rows[(size_t)now].text;
     showOpenPage();
 }
 
@@ -173,11 +182,14 @@ void ControllerPages::openDevicePage (const TrackRef& track, size_t row)
 // The presets page (page 1) and one preset's page (page 2).
 void ControllerPages::openPresetsPage()
 {
+    const auto pick = ++pagePicks;
     // A turn on the effect page ends while that page is still the open one, so it is kept.
     endPageGesture();
     unfoldForPage();
     context.storeEditorStates();
     session.setEditedPreset ({});
+    if (pickedSince (pick))
+        return;
 
     openPage = presetsPage;
     pagePresetName.clear();
@@ -189,8 +201,11 @@ void ControllerPages::openPresetsPage()
 
 void ControllerPages::openPresetPage (const juce::String& stem)
 {
+    const auto pick = ++pagePicks;
     endPageGesture();
     context.presets.endPresetEdit();
+    if (pickedSince (pick))
+        return;
     if (session.presets().find (stem) == nullptr)
     {
         openPresetsPage();
@@ -251,19 +266,32 @@ void ControllerPages::closePresetEdit()
 {
     if (openPage == 0)
         return;
+    closeUnlessPicked (true);
+}
+
+bool ControllerPages::closeUnlessPicked (bool asked)
+{
+    // A rebuild that finds its page gone asks for no page of its own.
+    const auto pick = asked ? ++pagePicks : pagePicks;
     context.storeEditorStates();
     session.setEditedPreset ({});
+    if (pickedSince (pick))
+        return false;
     closePage();
+    return true;
 }
 
 //==============================================================================
 // The DAW page (page 3).
 void ControllerPages::openDawPage (const juce::String& dawId)
 {
+    const auto pick = ++pagePicks;
     if (findControllerDaw (dawId) == nullptr)
     {
         context.storeEditorStates();
         session.setEditedPreset ({});
+        if (pickedSince (pick))
+            return;
         if (openPage != 0)
             closePage();
         context.setSettingsOpen (true);
@@ -278,6 +306,8 @@ void ControllerPages::openDawPage (const juce::String& dawId)
     }
     context.storeEditorStates();
     session.setEditedPreset ({});
+    if (pickedSince (pick))
+        return;
 
     if (openPage != 0 && !(openPage == 3 && context.dawPage.daw() == dawId))
         closePage();
@@ -331,10 +361,8 @@ void ControllerPages::showOpenPage()
         // A DAW the table lacks shows the settings page.
         if (!context.dawPage.show())
         {
-            context.storeEditorStates();
-            session.setEditedPreset ({});
-            closePage();
-            context.setSettingsOpen (true);
+            if (closeUnlessPicked (false))
+                context.setSettingsOpen (true);
         }
         else if (context.window().hasHost())
         {
@@ -359,9 +387,7 @@ void ControllerPages::showOpenPage()
 
         if (row == nullptr)
         {
-            context.storeEditorStates();
-            session.setEditedPreset ({});
-            closePage();
+            closeUnlessPicked (false);
             return;
         }
 
@@ -436,7 +462,7 @@ void ControllerPages::showOpenPage()
             if (returnPreset.isNotEmpty() && session.presets().find (returnPreset) != nullptr)
                 openPresetPage (returnPreset);
             else
-                closePresetEdit();
+                closeUnlessPicked (false);
             return;
         }
 
@@ -550,10 +576,13 @@ bool ControllerPages::tipStaysClosed (int tip)
 
 void ControllerPages::openHeadphonesPage()
 {
+    const auto pick = ++pagePicks;
     endPageGesture();
     unfoldForPage();
     context.storeEditorStates();
     session.setEditedPreset ({});
+    if (pickedSince (pick))
+        return;
     openPage = 4;
     pageRowName.clear();
     returnPreset.clear();
@@ -595,7 +624,13 @@ void ControllerPages::pageBack()
         return;
     }
 
+    const auto pick = ++pagePicks;
     context.presets.pendEditEnd();
+    if (pickedSince (pick))
+    {
+        context.presets.endPresetEditSoon();
+        return;
+    }
 
     if (openPage == 2)
     {
@@ -642,9 +677,12 @@ void ControllerPages::openRowPage (const FaceRow& row, bool runCommand)
         return;
     }
 
+    const auto pick = ++pagePicks;
     context.closeChainDropdown();
     // Asked from the chain drop-down, the page needs the whole window: the strip shows none.
     unfoldForPage();
+    if (pickedSince (pick))
+        return;
     openPage = 6;
     returnPreset.clear();
     pageSend = -1;
@@ -681,9 +719,12 @@ bool ControllerPages::followPagePillTrack()
 
 void ControllerPages::openReverbPage()
 {
+    const auto pick = ++pagePicks;
     endPageGesture();
     context.closeChainDropdown();
     unfoldForPage();
+    if (pickedSince (pick))
+        return;
     openPage = 7;
     returnPreset.clear();
     pageSend = -1;
@@ -695,10 +736,13 @@ void ControllerPages::openOwnSendPage (int send)
     if (session.ownSendProcessor (send) == nullptr)
         return;
 
+    const auto pick = ++pagePicks;
     endPageGesture();
     unfoldForPage();
     context.storeEditorStates();
     session.setEditedPreset ({});
+    if (pickedSince (pick) || session.ownSendProcessor (send) == nullptr)
+        return;
 
     const auto sends = session.ownSends();
     openPage = 5;

@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -141,6 +142,13 @@ private:
     bool followPageDevice();
     /** Whether a page's tip stays folded: it opens by itself the first three times it is met. */
     bool tipStaysClosed (int tip);
+    /** Storing the editors' states and ending the preset edit ask copies for their states; a copy
+        may run a loop of its own in which the user picks another page. That later pick stands:
+        true when one was made since `pick` (a value of `pagePicks` taken before). */
+    bool pickedSince (uint64_t pick) const noexcept { return pick != pagePicks; }
+    /** Ends the preset edit and closes the page, unless a page was picked meanwhile; true when
+        it closed. `asked`: the close is itself a pick (not a rebuild's). */
+    bool closeUnlessPicked (bool asked);
 
     Context context;
     TolvenSession& session;
@@ -169,6 +177,9 @@ private:
     // Page 5: the plug-ins offered in place of its own effect; the page's tips answered this visit.
     std::vector<InstalledVst3Class> offeredPlugins;
     std::map<int, bool> tipAnswers;
+    // Counts the page changes asked for, so that one asked inside a copy's own loop outvotes the
+    // change that was under way when the copy was asked.
+    uint64_t pagePicks = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerPages)
 };

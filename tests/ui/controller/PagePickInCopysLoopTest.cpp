@@ -1,0 +1,98 @@
+#include "tests/support/MessageLoop.h"
+#include "tests/support/QuietPluginInstance.h"
+#include "tests/support/TestGainStates.h"
+#include "tests/ui/controller/RowActionsRig.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+using namespace quorlin::tolven;
+using quorlin::tolven::test::RowActions;
+
+namespace
+{
+// A copy asked for its state runs a message loop of its own, in which the window's posted
+// clicks come through: `whileAsked` stands for them.
+class LoopingCopy final : public test::QuietPluginInstance
+{
+public:
+    explicit LoopingCopy (std::function<void()> whileAsked)
+        : test::QuietPluginInstance ("Looping"), whileAsked (std::move (whileAsked))
+    {
+    }
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        state = test::testGainWholeState (0.75f);
+
+        if (auto call = std::exchange (whileAsked, {}))
+            call();
+    }
+
+private:
+    std::function<void()> whileAsked;
+};
+} // namespace
+
+// A page asked for while a preset's page is open ends that preset's edit, which asks its copies
+// for their states. A copy that runs its own loop lets the user pick another page meanwhile: that
+// later pick stands, as the session keeps it; the page asked first doesn't cover it.
+TEST_F (RowActions, APagePickedWhileTheLastEditsCopyTellsItsStateIsTheOneShown)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (ui::TolvenController&)> ask;
+    };
+    const Case cases[] = {
+        {"the headphones page", [] (ui::TolvenController& c) { c.pages().openHeadphonesPage(); }},
+        {"the presets page", [] (ui::TolvenController& c) { c.pages().openPresetsPage(); }},
+        {"a DAW's page", [] (ui::TolvenController& c) { c.pages().openDawPage ("reaper"); }},
+        {"the main page", [] (ui::TolvenController& c) { c.pages().closePresetEdit(); }},
+        {"an own send's page", [] (ui::TolvenController& c) { c.pages().openOwnSendPage (0); }},
+    };
+
+    juce::String message;
+    ASSERT_TRUE (session->addOwnEffectSend ("reverb", message)) << message;
+
+    auto& library = session->presets();
+    const auto first = library.add ("First", {gainEffect (0.5f)}, {});
+    const auto second = library.add ("Second", {gainEffect (0.25f)}, {});
+    ASSERT_TRUE (first.isNotEmpty() && second.isNotEmpty());
+    const auto firstRef = TolvenSession::presetEditRef (*library.find (first));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        controller->pages().openPresetPage (first);
+        ASSERT_EQ (controller->pages().openPageNumber(), 2);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = session->trackChains().findEntry (firstRef);
+                return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                       entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+            },
+            30000));
+
+        auto* entry = session->trackChains().entryFor (firstRef);
+        auto* shown = controller.get();
+        entry->rows[0].slot = std::make_shared<MonitorSlot> (
+            std::make_unique<LoopingCopy> ([shown, second] { shown->pages().openPresetPage (second); }), "Looping");
+        entry->rows[0].settingsNotTaken = false;
+
+        c.ask (*controller);
+
+        EXPECT_EQ (session->editedPresetKey(), second);
+        EXPECT_EQ (controller->pages().openPageNumber(), 2) << "the page asked first covered the one picked since";
+        EXPECT_EQ (controller->pages().pagePreset(), second);
+        const auto& page = face().shownPage();
+        EXPECT_EQ (page.has_value() ? page->title : juce::String(), juce::String ("Second"));
+
+        // The next case starts on the main page with no preset edited.
+        controller->pages().closePage();
+        session->setEditedPreset ({});
+    }
+}
