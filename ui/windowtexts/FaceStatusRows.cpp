@@ -343,10 +343,11 @@ void faceInputRows (FaceState& state, const TolvenWindowFacts& facts)
         }
         else
         {
+            // The row's own delay words, as a chain row's: the face takes "0.0 ms" for no delay.
             const double t = std::isfinite (effect.latencyMs) ? effect.latencyMs : 0.0;
-            row.detail = t >= 0.05 ? ms (t) : juce::String();
+            row.detail = t >= 0.05 ? ui::millisecondsText (t) : juce::String();
             row.warn = row.latencyWarn = t >= 3.0;
-            row.latencyText = ms (t);
+            row.latencyText = ui::millisecondsText (t);
             row.look = 1;
             if (effect.note.isNotEmpty())
                 row.openHint << " " << effect.note;

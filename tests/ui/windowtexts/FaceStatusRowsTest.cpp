@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -224,6 +225,33 @@ TEST (FaceStatusRows, InputEffectsAndTakes)
     EXPECT_EQ (state.inputRows[7].name, "Take 2"); // four takes show three
     EXPECT_TRUE (state.inputShown && state.printing);
     EXPECT_FALSE (state.canAddInputEffect) << "the input can take no more";
+}
+
+// An input effect's delay reads as a chain row's does: no delay at all is "0.0 ms", the words
+// the face takes for none, and only a delay from 0.05 ms on stands at the row's right.
+TEST (FaceStatusRows, AnInputEffectsDelayReadsAsAChainRowsDelay)
+{
+    struct Case
+    {
+        double latencyMs;
+        const char* latencyText;
+        const char* detail;
+    };
+    for (const auto& c : {Case{0.0, "0.0 ms", ""}, Case{-1.0, "0.0 ms", ""}, Case{std::nan (""), "0.0 ms", ""},
+                          Case{0.04, "0.0 ms", ""}, Case{3.0, "3.0 ms", "3.0 ms"}, Case{120.5, "120 ms", "120 ms"}})
+    {
+        TolvenWindowFacts facts;
+        facts.inputEffects.active = true;
+        InputEffectFacts effect;
+        effect.name = "Gain";
+        effect.latencyMs = c.latencyMs;
+        facts.inputEffects.effects = {effect};
+        auto state = faceStateDefaults();
+        faceInputRows (state, facts);
+        ASSERT_EQ (state.inputRows.size(), 1u);
+        EXPECT_EQ (text (state.inputRows[0].latencyText), c.latencyText) << c.latencyMs;
+        EXPECT_EQ (text (state.inputRows[0].detail), c.detail) << c.latencyMs;
+    }
 }
 
 // The Input tab offers its add row while the input can take another effect, and only while the
