@@ -710,7 +710,7 @@ namespace
             state.headline = "Getting ready";
             if (!lanes.empty())
             {
-                const auto index = (size_t)juce::jlimit (0, (int)lanes.size() - 1, texts.sourceLane);
+                const auto index = (size_t)juce::jlimit (0, (int)lanes.size() - 1, texts.loadingLane);
                 const auto& lane = lanes[index];
                 state.waitText = waitingWords (facts, lane);
                 if (lane.state == 1 && lane.rowCount >= 1 && state.waitText.startsWith ("Loading plug-ins, "))
@@ -1043,7 +1043,8 @@ FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& tex
 {
     auto state = faceStateDefaults();
     faceArmHint (state, facts);
-    faceStatusWords (state, facts, texts.page, texts.statusLine);
+    // "Ready" stands only in the small word beside the route line, never in the status line.
+    faceStatusWords (state, facts, texts.page, texts.stateWord);
     state.meterInputs = texts.meterInputs;
     faceLevelWords (state, facts);
 

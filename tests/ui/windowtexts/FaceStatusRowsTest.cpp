@@ -904,7 +904,7 @@ TEST (FaceStatusRows, GettingReadyCountsThePlugIns)
     lane.rowCount = 5;
     facts.lanes = {lane};
     auto texts = textsOn (2);
-    texts.sourceLane = 9;
+    texts.loadingLane = 9;
     const auto state = faceStatusRows (facts, texts);
     if (waitingWords (facts, lane).startsWith ("Loading plug-ins, "))
     {
@@ -917,6 +917,84 @@ TEST (FaceStatusRows, GettingReadyCountsThePlugIns)
         EXPECT_EQ (state.headline, "Getting ready");
         EXPECT_EQ (state.waitText, waitingWords (facts, lane));
     }
+}
+
+// With several armed tracks the getting-ready figure counts the plug-ins of the track the page
+// waits for, also when an earlier track stopped: not the words of that earlier track.
+TEST (FaceStatusRows, GettingReadyCountsTheTrackThePageWaitsFor)
+{
+    TolvenWindowFacts facts;
+    facts.dawId = "live";
+    facts.dawName = facts.dawNameShown = "Live";
+    facts.isLive = true;
+    facts.liveScriptInstalled = facts.liveScriptCurrent = true;
+    facts.linkState = 2;
+    facts.linkSeen = true;
+    facts.interfaceName = "Scarlett 2i2";
+    facts.chosenDevicesFound = true;
+    facts.dawUsesDriver = true;
+    facts.setUpDone = true;
+    facts.bufferSize = 64;
+
+    LaneFacts stopped, loading;
+    stopped.label = "Bass";
+    stopped.state = 4;
+    stopped.hasRows = true;
+    loading.label = "Vocal";
+    loading.state = 1;
+    loading.rowCount = 5;
+    loading.loadedCount = 3;
+    loading.hasRows = true;
+
+    for (const auto& lanes : {std::vector<LaneFacts>{loading, stopped}, std::vector<LaneFacts>{stopped, loading}})
+    {
+        facts.lanes = lanes;
+        const auto texts = windowTexts (facts);
+        ASSERT_EQ (texts.page, 2);
+        const auto state = faceStatusRows (facts, texts);
+        EXPECT_EQ (state.figure, "3 of 5") << lanes.front().label;
+        EXPECT_EQ (state.figureUnit, "plug-ins") << lanes.front().label;
+        EXPECT_TRUE (state.headline.isEmpty()) << state.headline;
+        EXPECT_TRUE (state.waitText.isEmpty()) << state.waitText;
+    }
+}
+
+// While nothing plays and nothing is wrong the header says Ready, as the window's own words
+// say; a notice, or a DAW that doesn't answer, makes it Not playing.
+TEST (FaceStatusRows, TheStatusWordIsReadyWhileTheWindowsWordsSaySo)
+{
+    TolvenWindowFacts facts;
+    facts.dawId = "live";
+    facts.dawName = facts.dawNameShown = "Live";
+    facts.isLive = true;
+    facts.liveScriptInstalled = facts.liveScriptCurrent = true;
+    facts.linkState = 2;
+    facts.linkSeen = true;
+    facts.interfaceName = "Scarlett 2i2";
+    facts.chosenDevicesFound = true;
+    facts.dawUsesDriver = true;
+    facts.setUpDone = true;
+    facts.bufferSize = 64;
+
+    auto texts = windowTexts (facts);
+    ASSERT_EQ (texts.page, 1);
+    ASSERT_TRUE (texts.notices.empty());
+    EXPECT_EQ (faceStatusRows (facts, texts).statusWord, "Ready");
+
+    LaneFacts stopped;
+    stopped.label = "Vocal";
+    stopped.state = 4;
+    facts.lanes = {stopped};
+    texts = windowTexts (facts);
+    ASSERT_EQ (texts.page, 1);
+    EXPECT_EQ (faceStatusRows (facts, texts).statusWord, texts.notices.empty() ? "Ready" : "Not playing")
+        << texts.notices.size();
+
+    facts.lanes.clear();
+    facts.linkState = 4;
+    texts = windowTexts (facts);
+    ASSERT_EQ (texts.page, 1);
+    EXPECT_EQ (faceStatusRows (facts, texts).statusWord, "Not playing");
 }
 
 TEST (FaceStatusRows, SeededRandomFactsThroughTheWindowWords)
