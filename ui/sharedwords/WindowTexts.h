@@ -86,6 +86,7 @@ struct WindowTexts
     std::vector<ListRow> listRows;
     juce::String sourceNote;
     int32_t sourceLane = -1;
+    int32_t loadingLane = -1; // the lane the getting-ready page waits for
     juce::String actionButton;
     bool actionFirst = false;
     juce::String detail;
@@ -136,6 +137,7 @@ struct WindowTexts
         visit ("listRows", self.listRows, InJson{});
         visit ("sourceNote", self.sourceNote, InJson{});
         visit ("sourceLane", self.sourceLane, InJson{});
+        visit ("loadingLane", self.loadingLane, NotInJson{});
         visit ("actionButton", self.actionButton, InJson{});
         visit ("actionFirst", self.actionFirst, InJson{});
         visit ("detail", self.detail, InJson{});

@@ -343,10 +343,11 @@ void faceInputRows (FaceState& state, const TolvenWindowFacts& facts)
         }
         else
         {
+            // The row's own delay words, as a chain row's: the face takes "0.0 ms" for no delay.
             const double t = std::isfinite (effect.latencyMs) ? effect.latencyMs : 0.0;
-            row.detail = t >= 0.05 ? ms (t) : juce::String();
+            row.detail = t >= 0.05 ? ui::millisecondsText (t) : juce::String();
             row.warn = row.latencyWarn = t >= 3.0;
-            row.latencyText = ms (t);
+            row.latencyText = ui::millisecondsText (t);
             row.look = 1;
             if (effect.note.isNotEmpty())
                 row.openHint << " " << effect.note;
@@ -709,7 +710,7 @@ namespace
             state.headline = "Getting ready";
             if (!lanes.empty())
             {
-                const auto index = (size_t)juce::jlimit (0, (int)lanes.size() - 1, texts.sourceLane);
+                const auto index = (size_t)juce::jlimit (0, (int)lanes.size() - 1, texts.loadingLane);
                 const auto& lane = lanes[index];
                 state.waitText = waitingWords (facts, lane);
                 if (lane.state == 1 && lane.rowCount >= 1 && state.waitText.startsWith ("Loading plug-ins, "))
@@ -1042,7 +1043,8 @@ FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& tex
 {
     auto state = faceStateDefaults();
     faceArmHint (state, facts);
-    faceStatusWords (state, facts, texts.page, texts.statusLine);
+    // "Ready" stands only in the small word beside the route line, never in the status line.
+    faceStatusWords (state, facts, texts.page, texts.stateWord);
     state.meterInputs = texts.meterInputs;
     faceLevelWords (state, facts);
 

@@ -325,6 +325,7 @@ namespace
         t.statusTone = 1;
         t.statusLine = "Getting ready";
         t.headline = lane.label;
+        t.loadingLane = i;
         t.chainPillList = chainRowPillsOf (f, lane, i);
         t.sendPillList = sendPills (lane, i, dawWordsOf (f));
 

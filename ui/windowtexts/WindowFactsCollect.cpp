@@ -220,6 +220,9 @@ namespace
                 lane.instrumentName = facts.userStandIn.isNotEmpty() ? facts.userStandIn : facts.name;
                 lane.instrumentNotCopied = lane.entryLoaded && !facts.opened && facts.userStandIn.isEmpty() &&
                                            facts.kind >= 2 && facts.kind <= 6;
+                // The DAW's own instrument, a Max for Live device or a rack: it plays only there.
+                lane.instrumentStaysInDaw =
+                    lane.instrumentNotCopied && (facts.kind == 3 || facts.kind == 4 || facts.kind == 5);
             }
 
             // A rack shows only as the instrument; devices nested in the instrument's rack not at all.
@@ -1148,6 +1151,9 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         facts.laneValue2 = laneRow.stereo ? 1 : 0;
         facts.midiInput = laneRow.takesMidi;
         facts.instrumentTrack = laneRow.takesMidi;
+        // An instrument track sounds only through an instrument that plays first in its lane.
+        facts.instrumentExpected = laneRow.takesMidi;
+        facts.instrumentPlays = laneRow.instrumentReady;
         facts.midiInputName = laneRow.midiInputName;
         facts.midiChannelText = laneRow.midiChannelText;
         // A MIDI source is made once the inputs were looked at; it holds a tap for each one found.

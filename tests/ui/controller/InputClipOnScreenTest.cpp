@@ -7,7 +7,10 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/ScreenGrab.h"
 #include "ui/facepieces/AccessibleZone.h"
+#include "ui/facepieces/FaceText.h"
 #include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/TextLines.h"
+#include "ui/theme/TextStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,7 @@ struct InputClipOnScreen : ::testing::Test
     std::shared_ptr<std::atomic<float>> level = std::make_shared<std::atomic<float>> (0.1f);
     juce::StringArray told;
     juce::File grabs{USER_ROAD_GRABS};
+    juce::String windowSettings{R"({"keepOnTop": true, "windowShape": "narrow"})"};
 
     void SetUp() override
     {
@@ -76,8 +80,7 @@ struct InputClipOnScreen : ::testing::Test
         daw->state (LiveLinkState::connected);
 
         // Kept on top, so that other tests' windows on the shared display stay beneath it.
-        rig.folder.getChildFile ("tolven-window.json")
-            .replaceWithText ("{\"keepOnTop\": true, \"windowShape\": \"narrow\"}");
+        rig.folder.getChildFile ("tolven-window.json").replaceWithText (windowSettings);
         ui::TolvenController::Setup setup;
         setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
         setup.clock = [this] { return clockMs; };
@@ -277,6 +280,61 @@ TEST_F (InputClipOnScreen, AClippedInputLightsTheClipMarkIsToldAndNoticedAndTheR
     for (const auto& words : told)
         clips += words == "Input clipped." ? 1 : 0;
     EXPECT_EQ (clips, 1) << "the clip is told once: " << told.joinIntoString ("|");
+}
+
+/** The same window after the musician went through the set-up. */
+struct InputClipOnScreenSetUp : InputClipOnScreen
+{
+    InputClipOnScreenSetUp()
+    {
+        windowSettings = R"({"keepOnTop": true, "windowShape": "narrow", "setUpDone": true, "tryItDone": ["reaper"]})";
+    }
+};
+
+// Once the armed track plays the header says On; when the DAW disarms it, with nothing else
+// wrong, it says Ready beside its dot, drawn and read, not Not playing.
+TEST_F (InputClipOnScreenSetUp, TheHeaderSaysReadyOnceTheTrackIsDisarmed)
+{
+    ASSERT_TRUE (armVox()) << follow->followPlan().message;
+    controller->showWindow (true);
+    ASSERT_TRUE (framesUntil ([&] { return controller->windowVisible() && face().isShowing(); }, longWaitMs));
+    ASSERT_TRUE (framesUntil ([&] { return face().shownState().statusWord == "On"; }, longWaitMs))
+        << face().shownState().statusWord;
+    EXPECT_EQ (readerTitle ("title"), "HALVERIN, On");
+
+    // The DAW still lists Vox, no longer armed.
+    LiveTrack vox;
+    vox.name = "Vox";
+    vox.index = 1;
+    vox.id = "t1";
+    vox.inputCategory = "external";
+    vox.inputType = "Ext. In";
+    vox.inputChannel = "1";
+    LiveArmReport report;
+    report.valid = 1;
+    report.project = project;
+    report.tracks = {vox};
+    daw->armReport (report);
+    ASSERT_TRUE (framesUntil ([&] { return face().shownState().statusWord != "On"; }, longWaitMs));
+    ASSERT_FALSE (face().shownState().noticeShown) << face().shownState().notice.text;
+    EXPECT_EQ (face().shownState().statusWord, "Ready");
+    EXPECT_EQ (readerTitle ("title"), "HALVERIN, Ready");
+
+    // The word's ink ends where "Ready" ends, 14 px right of the dot's left edge, not where
+    // "Not playing" would.
+    const auto image = grab ("20-ready-after-the-disarm");
+    ASSERT_TRUE (image.isValid());
+    const auto background = image.getPixelAt (6, 60);
+    const auto dotX = 19.0f + std::ceil (ui::textWidth (ui::themeFontByWeight (15.0f, 600, 0.04f), "HALVERIN")) + 23.0f;
+    int last = -1;
+    for (int x = (int)dotX; x < face().getWidth() - 155; ++x)
+        for (int y = 17; y < 34; ++y)
+            if (distance (image.getPixelAt (x, y), background) > 60)
+                last = x;
+    const auto endOf = [&] (const juce::String& word)
+    { return dotX + 14.0f + ui::measuredWidth (ui::faceFont (12.0f, 600), word); };
+    EXPECT_LT (std::abs ((float)last - endOf ("Ready")), 3.0f)
+        << last << " (Not playing ends at " << endOf ("Not playing") << ")";
 }
 
 // Preset with no preset to play: the program chooses nothing. The switch the click moved goes

@@ -442,6 +442,61 @@ TEST_F (ArmedTrackFacts, WhatLiveArmsIsToldByTheNoticesAndTheFace)
     EXPECT_EQ (unsaved->text, facts.reportNote);
 }
 
+// An instrument track plays with Play instrument tracks on, but its chain holds no instrument:
+// the ring says the track isn't heard, not a delay the musician would hear.
+TEST_F (ArmedTrackFacts, AnInstrumentTrackWithoutAnInstrumentIsToldAsNotHeard)
+{
+    link->severalTracks = true;
+    followLive();
+    session->setPlayInstrumentTracks (true);
+    startController();
+    rig.chains.load ("Keys", {});
+    link->reportTracks ({armedInLive ("Keys", 0, {}, true)}, test::rigProject().getFullPathName());
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            const auto& lanes = controller->windowFacts().lanes;
+            return lanes.size() == 1 && lanes.front().state == 3;
+        }))
+        << noticeList();
+    const auto& lane = controller->windowFacts().lanes.front();
+    EXPECT_TRUE (lane.instrumentTrack);
+    EXPECT_TRUE (lane.instrumentExpected);
+    EXPECT_FALSE (lane.instrumentPlays);
+
+    const auto& shown = controller->windowFace().shownState();
+    EXPECT_EQ (shown.headline, juce::String::fromUTF8 ("You don't hear\xc2\xa0Keys"));
+    EXPECT_TRUE (shown.figure.isEmpty()) << shown.figure;
+    EXPECT_TRUE (shown.delaySentence.isEmpty()) << shown.delaySentence;
+
+    // Its chain as saved holds Live's own Simpler, which plays only in Live.
+    TrackChain chain;
+    chain.name = "Keys";
+    ChainDevice simpler;
+    simpler.name = "Simpler";
+    simpler.kind = kindDawDevice;
+    simpler.kindTag = "OriginalSimpler";
+    simpler.role = roleInstrument;
+    chain.devices.push_back (simpler);
+    ChainRow row;
+    row.text = row.deviceName = simpler.name;
+    row.kind = kindDawDevice;
+    row.role = roleInstrument;
+    rig.chains.unload ("Keys");
+    session->trackChains().putReadChain (test::armedTrack ("Keys").track, std::move (chain), {row}, true);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            const auto& lanes = controller->windowFacts().lanes;
+            return lanes.size() == 1 && lanes.front().state == 3 && lanes.front().instrumentStaysInDaw;
+        }))
+        << noticeList();
+    EXPECT_EQ (controller->windowFacts().lanes.front().instrumentName, "Simpler");
+    EXPECT_EQ (controller->windowFace().shownState().headline, juce::String::fromUTF8 ("You don't hear\xc2\xa0Keys"));
+}
+
 // The interface drops out often while "Vocal" plays: the window offers a bigger buffer, and
 // once it has played cleanly for ten seconds it says nothing of it any more.
 TEST_F (DropoutFacts, OftenDroppingOutOffersABiggerBufferForTenSeconds)

@@ -694,6 +694,36 @@ TEST_F (AccessibleTexts, AChainRowsNameReadsItsDelayItsStatusAndItsMenu)
     EXPECT_EQ (retry->help, "Try again.") << "the row's button says nothing of what it does";
 }
 
+// An input effect that adds no delay shows nothing at its right and is read "no delay", as a
+// chain row with none; one that adds a delay shows and reads it.
+TEST_F (AccessibleTexts, AnInputEffectWithoutDelayReadsAsAChainRowWithNone)
+{
+    TolvenWindowFacts facts;
+    facts.inputEffects.active = true;
+    InputEffectFacts plain, slow;
+    plain.name = "Plain Gain";
+    plain.latencyMs = 0.0;
+    slow.name = "Slow Gain";
+    slow.latencyMs = 4.2;
+    facts.inputEffects.effects = {plain, slow};
+    auto state = faceStateFile ("chain.json");
+    faceInputRows (state, facts);
+    face->showState (state);
+    face->setListTab (2);
+
+    const auto* plainName = titled (*face, "name:", "Plain Gain");
+    ASSERT_NE (plainName, nullptr);
+    EXPECT_EQ (plainName->valueText, "no delay");
+    const auto* slowName = titled (*face, "name:", "Slow Gain");
+    ASSERT_NE (slowName, nullptr);
+    EXPECT_EQ (slowName->valueText, ui::spokenText ("4.2 ms"));
+
+    const auto& layouts = face->rowLayoutList();
+    ASSERT_GE (layouts.size(), 2u);
+    EXPECT_EQ (layouts[0].valueText, "") << "a row that adds no delay shows a delay";
+    EXPECT_EQ (layouts[1].valueText, "4.2 ms");
+}
+
 // A row's button and second action say what they do to the row: an added plug-in is removed, a
 // plug-in put in a device's place is taken away to put the device back, a stand-in's menu tells
 // what plays.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -224,6 +225,33 @@ TEST (FaceStatusRows, InputEffectsAndTakes)
     EXPECT_EQ (state.inputRows[7].name, "Take 2"); // four takes show three
     EXPECT_TRUE (state.inputShown && state.printing);
     EXPECT_FALSE (state.canAddInputEffect) << "the input can take no more";
+}
+
+// An input effect's delay reads as a chain row's does: no delay at all is "0.0 ms", the words
+// the face takes for none, and only a delay from 0.05 ms on stands at the row's right.
+TEST (FaceStatusRows, AnInputEffectsDelayReadsAsAChainRowsDelay)
+{
+    struct Case
+    {
+        double latencyMs;
+        const char* latencyText;
+        const char* detail;
+    };
+    for (const auto& c : {Case{0.0, "0.0 ms", ""}, Case{-1.0, "0.0 ms", ""}, Case{std::nan (""), "0.0 ms", ""},
+                          Case{0.04, "0.0 ms", ""}, Case{3.0, "3.0 ms", "3.0 ms"}, Case{120.5, "120 ms", "120 ms"}})
+    {
+        TolvenWindowFacts facts;
+        facts.inputEffects.active = true;
+        InputEffectFacts effect;
+        effect.name = "Gain";
+        effect.latencyMs = c.latencyMs;
+        facts.inputEffects.effects = {effect};
+        auto state = faceStateDefaults();
+        faceInputRows (state, facts);
+        ASSERT_EQ (state.inputRows.size(), 1u);
+        EXPECT_EQ (text (state.inputRows[0].latencyText), c.latencyText) << c.latencyMs;
+        EXPECT_EQ (text (state.inputRows[0].detail), c.detail) << c.latencyMs;
+    }
 }
 
 // The Input tab offers its add row while the input can take another effect, and only while the
@@ -876,7 +904,7 @@ TEST (FaceStatusRows, GettingReadyCountsThePlugIns)
     lane.rowCount = 5;
     facts.lanes = {lane};
     auto texts = textsOn (2);
-    texts.sourceLane = 9;
+    texts.loadingLane = 9;
     const auto state = faceStatusRows (facts, texts);
     if (waitingWords (facts, lane).startsWith ("Loading plug-ins, "))
     {
@@ -889,6 +917,84 @@ TEST (FaceStatusRows, GettingReadyCountsThePlugIns)
         EXPECT_EQ (state.headline, "Getting ready");
         EXPECT_EQ (state.waitText, waitingWords (facts, lane));
     }
+}
+
+// With several armed tracks the getting-ready figure counts the plug-ins of the track the page
+// waits for, also when an earlier track stopped: not the words of that earlier track.
+TEST (FaceStatusRows, GettingReadyCountsTheTrackThePageWaitsFor)
+{
+    TolvenWindowFacts facts;
+    facts.dawId = "live";
+    facts.dawName = facts.dawNameShown = "Live";
+    facts.isLive = true;
+    facts.liveScriptInstalled = facts.liveScriptCurrent = true;
+    facts.linkState = 2;
+    facts.linkSeen = true;
+    facts.interfaceName = "Scarlett 2i2";
+    facts.chosenDevicesFound = true;
+    facts.dawUsesDriver = true;
+    facts.setUpDone = true;
+    facts.bufferSize = 64;
+
+    LaneFacts stopped, loading;
+    stopped.label = "Bass";
+    stopped.state = 4;
+    stopped.hasRows = true;
+    loading.label = "Vocal";
+    loading.state = 1;
+    loading.rowCount = 5;
+    loading.loadedCount = 3;
+    loading.hasRows = true;
+
+    for (const auto& lanes : {std::vector<LaneFacts>{loading, stopped}, std::vector<LaneFacts>{stopped, loading}})
+    {
+        facts.lanes = lanes;
+        const auto texts = windowTexts (facts);
+        ASSERT_EQ (texts.page, 2);
+        const auto state = faceStatusRows (facts, texts);
+        EXPECT_EQ (state.figure, "3 of 5") << lanes.front().label;
+        EXPECT_EQ (state.figureUnit, "plug-ins") << lanes.front().label;
+        EXPECT_TRUE (state.headline.isEmpty()) << state.headline;
+        EXPECT_TRUE (state.waitText.isEmpty()) << state.waitText;
+    }
+}
+
+// While nothing plays and nothing is wrong the header says Ready, as the window's own words
+// say; a notice, or a DAW that doesn't answer, makes it Not playing.
+TEST (FaceStatusRows, TheStatusWordIsReadyWhileTheWindowsWordsSaySo)
+{
+    TolvenWindowFacts facts;
+    facts.dawId = "live";
+    facts.dawName = facts.dawNameShown = "Live";
+    facts.isLive = true;
+    facts.liveScriptInstalled = facts.liveScriptCurrent = true;
+    facts.linkState = 2;
+    facts.linkSeen = true;
+    facts.interfaceName = "Scarlett 2i2";
+    facts.chosenDevicesFound = true;
+    facts.dawUsesDriver = true;
+    facts.setUpDone = true;
+    facts.bufferSize = 64;
+
+    auto texts = windowTexts (facts);
+    ASSERT_EQ (texts.page, 1);
+    ASSERT_TRUE (texts.notices.empty());
+    EXPECT_EQ (faceStatusRows (facts, texts).statusWord, "Ready");
+
+    LaneFacts stopped;
+    stopped.label = "Vocal";
+    stopped.state = 4;
+    facts.lanes = {stopped};
+    texts = windowTexts (facts);
+    ASSERT_EQ (texts.page, 1);
+    EXPECT_EQ (faceStatusRows (facts, texts).statusWord, texts.notices.empty() ? "Ready" : "Not playing")
+        << texts.notices.size();
+
+    facts.lanes.clear();
+    facts.linkState = 4;
+    texts = windowTexts (facts);
+    ASSERT_EQ (texts.page, 1);
+    EXPECT_EQ (faceStatusRows (facts, texts).statusWord, "Not playing");
 }
 
 TEST (FaceStatusRows, SeededRandomFactsThroughTheWindowWords)
