@@ -4,6 +4,7 @@
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/CrispShapes.h"
 #include "ui/facepieces/Glyph.h"
+#include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
@@ -375,6 +376,14 @@ void TolvenDropdown::rebuildRows (int markRow, bool markFirst)
         elements.push_back (std::move (element));
     }
     layoutElements();
+
+    // A sub-menu opened or closed renames the menu the screen reader is in.
+    if (const auto title = levelTitle(); title != toldTitle)
+    {
+        toldTitle = title;
+        if (auto* handler = getAccessibilityHandler())
+            postAccessibilityEvent (*handler, juce::AccessibilityEvent::titleChanged);
+    }
 
     if (markRow >= 0)
     {
@@ -918,15 +927,17 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenDropdown::createAccessibilityH
             : juce::AccessibilityHandler (d, juce::AccessibilityRole::popupMenu), dropdown (d)
         {
         }
-        juce::String getTitle() const override
-        {
-            if (!dropdown.inSubmenu() || dropdown.rows.empty())
-                return "Choices";
-            return textOf (dropdown.rows.front().text);
-        }
+        juce::String getTitle() const override { return dropdown.levelTitle(); }
         TolvenDropdown& dropdown;
     };
     return std::make_unique<Handler> (*this);
+}
+
+juce::String TolvenDropdown::levelTitle() const
+{
+    if (!inSubmenu() || rows.empty())
+        return "Choices";
+    return textOf (rows.front().text);
 }
 
 void TolvenDropdown::resized()

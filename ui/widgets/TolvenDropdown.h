@@ -154,10 +154,12 @@ private:
     int announcedMark = -1;
     int rowsBuilt = 0;    // counts the rebuilds of `rows`
     int pressedRows = -1; // `rowsBuilt` when the held press went down, -1 with none held
+    juce::String toldTitle = "Choices"; // the menu's title as the screen reader was last given it
 
     float headerSpace() const { return searchMode ? 38.0f : 4.0f; }
     float rowsHeight() const;
     bool inSubmenu() const { return !path.empty(); }
+    juce::String levelTitle() const;
     bool hasOpenableSubmenu (int row) const;
     const std::vector<Item>* currentLevel();
     void rebuildRows (int markRow, bool markFirst);

@@ -2,6 +2,7 @@
 
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/Glyph.h"
+#include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
@@ -46,6 +47,8 @@ public:
 
     int elementId() const noexcept { return id; }
 
+    juce::String shownTitle; // a row's title as the screen reader was last given it
+
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
     {
         struct Handler : juce::AccessibilityHandler
@@ -66,8 +69,7 @@ public:
                     return "Cancel";
                 if (element.id == -2)
                     return p.buttonText;
-                const auto& c = p.choices[(size_t)p.visible[(size_t)element.id]];
-                return spokenText (c.detail.isNotEmpty() ? c.name + ", " + c.detail : c.name);
+                return p.rowTitle (element.id);
             }
 
             juce::AccessibleState getCurrentState() const override
@@ -521,29 +523,51 @@ void TolvenPrompt::updateElements()
     bool same = ids.size() == elements.size();
     for (size_t i = 0; same && i < ids.size(); ++i)
         same = elements[i]->elementId() == ids[i];
-    if (!same)
+    if (same)
+    {
+        // A row kept through a narrowing may show another entry: the reader hears it retitled.
+        for (auto& e : elements)
+            if (e->elementId() >= 0)
+                if (const auto now = rowTitle (e->elementId()); now != e->shownTitle)
+                {
+                    e->shownTitle = now;
+                    if (auto* handler = e->getAccessibilityHandler())
+                        postAccessibilityEvent (*handler, juce::AccessibilityEvent::titleChanged);
+                }
+    }
+    else
     {
         elements.clear();
         for (const auto id : ids)
         {
             auto e = std::make_unique<Element> (*this, id);
+            if (id >= 0)
+                e->shownTitle = rowTitle (id);
             addAndMakeVisible (*e);
             elements.push_back (std::move (e));
         }
     }
+    // As the rows are drawn: the scroll bar's strip is no row's.
+    const auto rowWidth = listArea.getWidth() - (maxScroll() > 0.0f ? 8.0f : 0.0f);
     for (auto& e : elements)
     {
         const auto id = e->elementId();
         if (id >= 0)
             e->setBounds (juce::Rectangle<float> (listArea.getX(),
                                                   listArea.getY() + rowHeight * static_cast<float> (id) - scroll,
-                                                  listArea.getWidth(), rowHeight)
+                                                  rowWidth, rowHeight)
                               .getSmallestIntegerContainer());
         else
             e->setBounds ((id == -1 ? cancelArea : takeArea).getSmallestIntegerContainer());
         if (id == -2)
             e->setEnabled (takeEnabled());
     }
+}
+
+juce::String TolvenPrompt::rowTitle (int row) const
+{
+    const auto& c = choices[(size_t)visible[(size_t)row]];
+    return spokenText (c.detail.isNotEmpty() ? c.name + ", " + c.detail : c.name);
 }
 
 int TolvenPrompt::rowAt (juce::Point<float> p) const

@@ -120,6 +120,7 @@ private:
     void applyFieldColours();
     void updateElements();
     void markRow (int row);
+    juce::String rowTitle (int row) const;
     int rowAt (juce::Point<float> p) const;
     int buttonAt (juce::Point<float> p) const;
 

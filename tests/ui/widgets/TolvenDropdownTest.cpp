@@ -182,6 +182,29 @@ namespace
         EXPECT_FALSE (dropdown.closeSubmenu());
     }
 
+    // The menu's own title follows the level shown, and the screen reader hears each change.
+    TEST_F (DropdownTest, OpeningASubmenuRetitlesTheMenu)
+    {
+        dropdown.setItems ({item ("Short", 1), item ("More", 0, {item ("A", 10)}), item ("End", 3)}, 100);
+        dropdown.addToDesktop (0);
+        auto* handler = dropdown.getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        juce::StringArray told;
+        setAccessibilityRecorder (
+            [&] (const AccessibilityPost& post)
+            {
+                if (post.handler == handler && post.event == juce::AccessibilityEvent::titleChanged)
+                    told.add (post.handler->getTitle());
+            });
+        dropdown.openSubmenu (1, true);
+        dropdown.markEdge (true);
+        dropdown.closeSubmenu();
+        dropdown.setItems ({item ("Other", 4)}, 100);
+        setAccessibilityRecorder ({});
+        dropdown.removeFromDesktop();
+        EXPECT_EQ (told, juce::StringArray ("More", "Choices")) << told.joinIntoString ("|");
+    }
+
     TolvenDropdown::Search plugins()
     {
         TolvenDropdown::Search search;

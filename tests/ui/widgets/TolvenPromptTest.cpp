@@ -263,6 +263,59 @@ namespace
         }
     }
 
+    // A narrowing that keeps as many rows moves other entries under the screen reader's kept
+    // row elements: each one whose entry changed is retitled, and the others stay quiet.
+    TEST_F (PromptTest, KeptRowElementsAreRetitled)
+    {
+        prompt.askChoice ("Add a plug-in", {{"Verb Alpha", "", 1}, {"Alpha Verb", "", 2}}, "Add", "");
+        prompt.openInWindow ({100, 100, 320, 382}, 1.0f);
+        const auto rowTitles = [this]
+        {
+            juce::StringArray titles;
+            for (auto* child : prompt.getChildren())
+                if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getRole() == juce::AccessibilityRole::listItem)
+                    titles.add (h->getTitle());
+            return titles;
+        };
+        ASSERT_EQ (rowTitles(), juce::StringArray ("Verb Alpha", "Alpha Verb"));
+
+        int retitled = 0;
+        setAccessibilityRecorder (
+            [&] (const AccessibilityPost& post)
+            {
+                if (post.event == juce::AccessibilityEvent::titleChanged)
+                    ++retitled;
+            });
+        type ("alpha");
+        EXPECT_EQ (rowTitles(), juce::StringArray ("Alpha Verb", "Verb Alpha"));
+        EXPECT_EQ (retitled, 2) << "both rows show another entry";
+        type ("alpha ");
+        EXPECT_EQ (retitled, 2) << "the same list tells nothing";
+        setAccessibilityRecorder ({});
+    }
+
+    // The rows' elements cover the rows as drawn, not the scroll bar's strip beside them.
+    TEST_F (PromptTest, RowElementsLeaveTheScrollBarOut)
+    {
+        for (const int count : {3, 20})
+        {
+            std::vector<TolvenPrompt::Choice> choices;
+            for (int i = 0; i < count; ++i)
+                choices.push_back ({"Plug-in " + juce::String (i), "", i + 1});
+            TolvenPrompt p;
+            p.askChoice ("Add a plug-in", choices, "Add", "");
+            p.openInWindow ({100, 100, 320, 382}, 1.0f);
+            int rows = 0;
+            for (auto* child : p.getChildren())
+                if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getRole() == juce::AccessibilityRole::listItem)
+                {
+                    ++rows;
+                    EXPECT_EQ (child->getWidth(), count > 8 ? 310 : 318) << count;
+                }
+            EXPECT_EQ (rows, std::min (count, 8));
+        }
+    }
+
     TEST (PromptPlacementTest, PlaceNear)
     {
         using R = juce::Rectangle<int>;
