@@ -4,6 +4,7 @@
 #include "ui/facepieces/Glyph.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
+#include "ui/theme/LineFitting.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
@@ -222,7 +223,7 @@ void TolvenPrompt::layOut()
     }
     else
     {
-        messageLines = wrapWords (message, font (14.0f, 400), w - 24.0f);
+        messageLines = wrapKeepingSpaces (message, font (14.0f, 400), w - 24.0f);
         firstLineY = messageLines.isEmpty() ? 32.0f : 40.0f;
         fieldY = 12.0f + 20.0f * static_cast<float> (messageLines.size()) + firstLineY;
         listArea = {};
@@ -729,7 +730,7 @@ void TolvenPrompt::paint (juce::Graphics& g)
         if (listMessage.isNotEmpty())
         {
             g.setColour (colours.textSecondary);
-            const auto lines = wrapWords (listMessage, font (14.0f, 400), w - 24.0f);
+            const auto lines = wrapKeepingSpaces (listMessage, font (14.0f, 400), w - 24.0f);
             for (int i = 0; i < lines.size(); ++i)
                 drawLine (g, lines[i], font (14.0f, 400), 12.0f,
                           listArea.getY() + 8.0f + 20.0f * static_cast<float> (i), 20.0f);

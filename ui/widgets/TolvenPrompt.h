@@ -59,6 +59,7 @@ public:
     float thumbLength() const;
     juce::String countText() const;
     juce::String listMessageText() const { return listMessage; }
+    const juce::StringArray& shownMessageLines() const noexcept { return messageLines; }
     bool takeEnabled() const;
     juce::TextEditor& textField() { return *field; }
     juce::Component* window() const { return holder.get(); }

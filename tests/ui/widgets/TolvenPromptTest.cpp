@@ -66,6 +66,17 @@ namespace
         EXPECT_TRUE (prompt.countText().isEmpty());
     }
 
+    // The message keeps its spaces as given: a value as the DAW writes it may hold two in a row.
+    TEST_F (PromptTest, TheMessageKeepsItsSpaces)
+    {
+        prompt.askText ("Rate", "For example 1/4  dotted.", "");
+        EXPECT_EQ (prompt.shownMessageLines(), juce::StringArray ("For example 1/4  dotted."));
+        const juce::String word (std::string (25, 'm').c_str());
+        prompt.askText ("Rate", word + "  " + word, "");
+        EXPECT_EQ (prompt.shownMessageLines(), juce::StringArray (word + " ", word))
+            << "a line broken at two spaces ends in the one before the break";
+    }
+
     TEST_F (PromptTest, RankingAndMarking)
     {
         for (const bool reversed : {false, true})
