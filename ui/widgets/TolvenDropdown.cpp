@@ -582,9 +582,26 @@ bool TolvenDropdown::closeSubmenu()
 void TolvenDropdown::announceMark()
 {
     announcedMark = mark;
-    if (mark >= 0 && mark < static_cast<int> (elements.size()) && elements[(size_t)mark] != nullptr)
-        if (auto* handler = elements[(size_t)mark]->getAccessibilityHandler())
-            handler->grabFocus();
+    // In a later message, once: the elements a rebuild just made are known to the reader by
+    // then, and a burst of keys moves the reader's focus once, to where the mark ended.
+    if (focusPending)
+        return;
+    focusPending = true;
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<TolvenDropdown> (this)]
+        {
+            auto* self = safe.getComponent();
+            if (self == nullptr)
+                return;
+            self->focusPending = false;
+            // A mark the mouse or a rebuild moved since was not asked for.
+            const auto row = self->announcedMark;
+            if (row < 0 || row != self->mark || row >= static_cast<int> (self->elements.size()) ||
+                self->elements[(size_t)row] == nullptr)
+                return;
+            if (auto* handler = self->elements[(size_t)row]->getAccessibilityHandler())
+                postAccessibilityFocus (*handler);
+        });
 }
 
 void TolvenDropdown::focusField()

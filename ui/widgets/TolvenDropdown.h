@@ -152,6 +152,7 @@ private:
     float topInset = 0.0f;
     int mark = -1;
     int announcedMark = -1;
+    bool focusPending = false; // a move of the reader's focus waits for a later message
     int rowsBuilt = 0;    // counts the rebuilds of `rows`
     int pressedRows = -1; // `rowsBuilt` when the held press went down, -1 with none held
     juce::String toldTitle = "Choices"; // the menu's title as the screen reader was last given it

@@ -205,6 +205,40 @@ namespace
         EXPECT_EQ (told, juce::StringArray ("More", "Choices")) << told.joinIntoString ("|");
     }
 
+    // The reader's focus follows the keys' mark in a later message, once for a burst of keys,
+    // and never to a row the mouse took the mark from meanwhile.
+    TEST_F (DropdownTest, TheReadersFocusFollowsTheMarkOnceABurstEnds)
+    {
+        dropdown.setItems ({item ("One", 1), item ("Two", 2), item ("Three", 3), item ("Four", 4)}, 100);
+        dropdown.addToDesktop (0);
+        std::vector<const juce::AccessibilityHandler*> focused;
+        setAccessibilityRecorder (
+            [&] (const AccessibilityPost& post)
+            {
+                if (post.focus)
+                    focused.push_back (post.handler);
+            });
+        const auto titleOf = [] (const juce::AccessibilityHandler* h) { return h != nullptr ? h->getTitle() : juce::String(); };
+
+        dropdown.markEdge (false);
+        for (int i = 0; i < 2; ++i)
+            dropdown.keyPressed (key (juce::KeyPress::downKey));
+        EXPECT_TRUE (focused.empty()) << "not inside the keys' own call";
+        test::runMessageLoopFor (30);
+        ASSERT_EQ (focused.size(), 1u);
+        EXPECT_EQ (titleOf (focused[0]), "Three");
+
+        dropdown.keyPressed (key (juce::KeyPress::downKey));
+        const auto at = dropdown.rowBounds (0).getCentre();
+        dropdown.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                              0.0f, 0.0f, 0.0f, &dropdown, &dropdown, juce::Time(), at, juce::Time(),
+                                              1, false));
+        test::runMessageLoopFor (30);
+        setAccessibilityRecorder ({});
+        dropdown.removeFromDesktop();
+        EXPECT_EQ (focused.size(), 1u) << "the mouse moved the mark before the focus went";
+    }
+
     TolvenDropdown::Search plugins()
     {
         TolvenDropdown::Search search;
