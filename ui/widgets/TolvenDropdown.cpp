@@ -242,7 +242,7 @@ void TolvenDropdown::setSearch (Search search)
     }
 
     field->setTextToShowWhenEmpty (hint, colours.textTertiary);
-    field->setTitle (hint);
+    field->setTitle (spokenText (hint));
     field->setDescription ("Type a plug-in's name. Up and Down move through what is found, Return takes the one "
                            "marked, Escape empties the field.");
     field->setText ({}, juce::dontSendNotification);
@@ -954,7 +954,7 @@ juce::String TolvenDropdown::levelTitle() const
 {
     if (!inSubmenu() || rows.empty())
         return "Choices";
-    return textOf (rows.front().text);
+    return spokenText (textOf (rows.front().text));
 }
 
 void TolvenDropdown::resized()

@@ -179,9 +179,10 @@ void TolvenPrompt::askText (const juce::String& newTitle, const juce::String& ne
     title = newTitle;
     message = newMessage;
     buttonText = "OK";
-    field->setTitle (title);
-    field->setDescription (message);
-    setTitle (title);
+    // Read out as a screen reader reads best: a value's example may hold a minus sign or "ms".
+    field->setTitle (spokenText (title));
+    field->setDescription (spokenText (message));
+    setTitle (spokenText (title));
     applyFieldColours();
     field->setText (initialText, juce::dontSendNotification);
     field->selectAll();
@@ -201,9 +202,9 @@ void TolvenPrompt::askChoice (const juce::String& newTitle, std::vector<Choice> 
         if (choice.group.isNotEmpty())
             groups.addIfNotAlreadyThere (choice.group);
     applyFieldColours();
-    field->setTitle (title + ", search");
+    field->setTitle (spokenText (title + ", search"));
     field->setDescription ("Type to narrow the list. Up and Down move through it, Return takes the one marked.");
-    setTitle (title);
+    setTitle (spokenText (title));
     field->setText ({}, juce::dontSendNotification);
     layOut();
     narrowChoices();
@@ -656,7 +657,7 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenPrompt::createAccessibilityHan
         explicit Handler (TolvenPrompt& p) : juce::AccessibilityHandler (p, juce::AccessibilityRole::group), prompt (p)
         {
         }
-        juce::String getTitle() const override { return prompt.title; }
+        juce::String getTitle() const override { return spokenText (prompt.title); }
         TolvenPrompt& prompt;
     };
     return std::make_unique<Handler> (*this);

@@ -201,8 +201,13 @@ namespace
         dropdown.closeSubmenu();
         dropdown.setItems ({item ("Other", 4)}, 100);
         setAccessibilityRecorder ({});
-        dropdown.removeFromDesktop();
         EXPECT_EQ (told, juce::StringArray ("More", "Choices")) << told.joinIntoString ("|");
+
+        // A label for the eye is given as spoken.
+        dropdown.setItems ({item ("Delay \xc2\xb7 ms", 0, {item ("A", 10)})}, 100);
+        dropdown.openSubmenu (0, true);
+        EXPECT_EQ (handler->getTitle(), "Delay, ms");
+        dropdown.removeFromDesktop();
     }
 
     // The reader's focus follows the keys' mark in a later message, once for a burst of keys,

@@ -77,6 +77,22 @@ namespace
             << "a line broken at two spaces ends in the one before the break";
     }
 
+    // What the screen reader is given of the question reads as it is meant: the example of a
+    // value may hold a minus sign, "ms" or a no-break space.
+    TEST_F (PromptTest, TheQuestionIsGivenAsSpoken)
+    {
+        const juce::String nbsp = juce::String::charToString ((juce::juce_wchar)0x00a0);
+        const juce::String minus = juce::String::charToString ((juce::juce_wchar)0x2212);
+        prompt.askText ("Gain" + nbsp + "dB", "As Live writes it, for example " + minus + "3.0 dB or 10 ms.", "");
+        prompt.openInWindow ({100, 100, 320, 156}, 1.0f);
+        EXPECT_EQ (prompt.textField().getTitle(), "Gain dB");
+        EXPECT_EQ (prompt.textField().getDescription(), "As Live writes it, for example minus 3.0 dB or 10 milliseconds.");
+        ASSERT_NE (prompt.getAccessibilityHandler(), nullptr);
+        EXPECT_EQ (prompt.getAccessibilityHandler()->getTitle(), "Gain dB");
+        prompt.askChoice ("Plug-ins" + nbsp + "here", {}, "Add", "");
+        EXPECT_EQ (prompt.textField().getTitle(), "Plug-ins here, search");
+    }
+
     TEST_F (PromptTest, RankingAndMarking)
     {
         for (const bool reversed : {false, true})
