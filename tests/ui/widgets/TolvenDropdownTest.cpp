@@ -223,7 +223,8 @@ namespace
                 if (post.focus)
                     focused.push_back (post.handler);
             });
-        const auto titleOf = [] (const juce::AccessibilityHandler* h) { return h != nullptr ? h->getTitle() : juce::String(); };
+        const auto titleOf = [] (const juce::AccessibilityHandler* h)
+        { return h != nullptr ? h->getTitle() : juce::String(); };
 
         dropdown.markEdge (false);
         for (int i = 0; i < 2; ++i)
@@ -236,8 +237,8 @@ namespace
         dropdown.keyPressed (key (juce::KeyPress::downKey));
         const auto at = dropdown.rowBounds (0).getCentre();
         dropdown.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
-                                              0.0f, 0.0f, 0.0f, &dropdown, &dropdown, juce::Time(), at, juce::Time(),
-                                              1, false));
+                                              0.0f, 0.0f, 0.0f, &dropdown, &dropdown, juce::Time(), at, juce::Time(), 1,
+                                              false));
         test::runMessageLoopFor (30);
         setAccessibilityRecorder ({});
         dropdown.removeFromDesktop();

@@ -86,7 +86,8 @@ namespace
         prompt.askText ("Gain" + nbsp + "dB", "As Live writes it, for example " + minus + "3.0 dB or 10 ms.", "");
         prompt.openInWindow ({100, 100, 320, 156}, 1.0f);
         EXPECT_EQ (prompt.textField().getTitle(), "Gain dB");
-        EXPECT_EQ (prompt.textField().getDescription(), "As Live writes it, for example minus 3.0 dB or 10 milliseconds.");
+        EXPECT_EQ (prompt.textField().getDescription(),
+                   "As Live writes it, for example minus 3.0 dB or 10 milliseconds.");
         ASSERT_NE (prompt.getAccessibilityHandler(), nullptr);
         EXPECT_EQ (prompt.getAccessibilityHandler()->getTitle(), "Gain dB");
         prompt.askChoice ("Plug-ins" + nbsp + "here", {}, "Add", "");
@@ -300,7 +301,8 @@ namespace
         {
             juce::StringArray titles;
             for (auto* child : prompt.getChildren())
-                if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getRole() == juce::AccessibilityRole::listItem)
+                if (auto* h = child->getAccessibilityHandler();
+                    h != nullptr && h->getRole() == juce::AccessibilityRole::listItem)
                     titles.add (h->getTitle());
             return titles;
         };
@@ -334,7 +336,8 @@ namespace
             p.openInWindow ({100, 100, 320, 382}, 1.0f);
             int rows = 0;
             for (auto* child : p.getChildren())
-                if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getRole() == juce::AccessibilityRole::listItem)
+                if (auto* h = child->getAccessibilityHandler();
+                    h != nullptr && h->getRole() == juce::AccessibilityRole::listItem)
                 {
                     ++rows;
                     EXPECT_EQ (child->getWidth(), count > 8 ? 310 : 318) << count;
