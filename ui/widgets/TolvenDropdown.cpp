@@ -582,6 +582,7 @@ bool TolvenDropdown::closeSubmenu()
 void TolvenDropdown::announceMark()
 {
     announcedMark = mark;
+    announcedRows = rowsBuilt;
     // In a later message, once: the elements a rebuild just made are known to the reader by
     // then, and a burst of keys moves the reader's focus once, to where the mark ended.
     if (focusPending)
@@ -596,8 +597,8 @@ void TolvenDropdown::announceMark()
             self->focusPending = false;
             // A mark the mouse or a rebuild moved since was not asked for.
             const auto row = self->announcedMark;
-            if (row < 0 || row != self->mark || row >= static_cast<int> (self->elements.size()) ||
-                self->elements[(size_t)row] == nullptr)
+            if (row < 0 || row != self->mark || self->announcedRows != self->rowsBuilt ||
+                row >= static_cast<int> (self->elements.size()) || self->elements[(size_t)row] == nullptr)
                 return;
             if (auto* handler = self->elements[(size_t)row]->getAccessibilityHandler())
                 postAccessibilityFocus (*handler);

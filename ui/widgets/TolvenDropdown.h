@@ -153,6 +153,7 @@ private:
     int mark = -1;
     int announcedMark = -1;
     bool focusPending = false; // a move of the reader's focus waits for a later message
+    int announcedRows = 0;     // `rowsBuilt` when the mark was announced
     int rowsBuilt = 0;    // counts the rebuilds of `rows`
     int pressedRows = -1; // `rowsBuilt` when the held press went down, -1 with none held
     juce::String toldTitle = "Choices"; // the menu's title as the screen reader was last given it

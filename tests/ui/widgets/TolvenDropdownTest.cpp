@@ -240,9 +240,21 @@ namespace
                                               0.0f, 0.0f, 0.0f, &dropdown, &dropdown, juce::Time(), at, juce::Time(), 1,
                                               false));
         test::runMessageLoopFor (30);
+        EXPECT_EQ (focused.size(), 1u) << "the mouse moved the mark before the focus went";
+
+        // Tab puts the keys on the list, a letter typed at once takes them back to the field: the
+        // results come marked on their first row, and the reader stays in the field.
+        TolvenDropdown::Search search;
+        search.items = {{"Echo", "", 200000, false}, {"Eq", "", 200001, false}};
+        dropdown.setItems ({item ("One", 1)}, 100);
+        dropdown.setSearch (search);
+        dropdown.searchField().keyPressed (key (juce::KeyPress::tabKey));
+        dropdown.keyPressed (juce::KeyPress ('e', {}, 'e'));
+        EXPECT_EQ (dropdown.markedRow(), 0);
+        test::runMessageLoopFor (30);
         setAccessibilityRecorder ({});
         dropdown.removeFromDesktop();
-        EXPECT_EQ (focused.size(), 1u) << "the mouse moved the mark before the focus went";
+        EXPECT_EQ (focused.size(), 1u) << "the rows were built again after the announce";
     }
 
     TolvenDropdown::Search plugins()
