@@ -28,15 +28,13 @@ juce::StringArray wrapBalanced (const juce::String& text, const juce::Font& font
     return lines;
 }
 
-juce::StringArray fitTwoLines (const juce::String& text, const juce::Font& font, float width)
+juce::StringArray wrapKeepingSpaces (const juce::String& text, const juce::Font& font, float width,
+                                     bool keepEmptyLastLine)
 {
-    if (textWidth (font, text) <= width)
-        return juce::StringArray (text);
-
-    // Greedy as wrapWords, but a run of spaces stays inside its line.
     juce::StringArray lines;
     juce::String line;
 
+    // Split at each single space: two in a row give an empty word, so the line keeps both.
     for (const auto& word : juce::StringArray::fromTokens (text, " ", ""))
     {
         const auto candidate = line.isEmpty() ? word : line + " " + word;
@@ -52,7 +50,18 @@ juce::StringArray fitTwoLines (const juce::String& text, const juce::Font& font,
         }
     }
 
-    lines.add (line);
+    if (keepEmptyLastLine || line.isNotEmpty())
+        lines.add (line);
+
+    return lines;
+}
+
+juce::StringArray fitTwoLines (const juce::String& text, const juce::Font& font, float width)
+{
+    if (textWidth (font, text) <= width)
+        return juce::StringArray (text);
+
+    auto lines = wrapKeepingSpaces (text, font, width, true);
 
     for (int i = 0; i < 2 && i < lines.size(); ++i)
     {

@@ -4,6 +4,7 @@
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/CrispShapes.h"
 #include "ui/facepieces/Glyph.h"
+#include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
@@ -241,7 +242,7 @@ void TolvenDropdown::setSearch (Search search)
     }
 
     field->setTextToShowWhenEmpty (hint, colours.textTertiary);
-    field->setTitle (hint);
+    field->setTitle (spokenText (hint));
     field->setDescription ("Type a plug-in's name. Up and Down move through what is found, Return takes the one "
                            "marked, Escape empties the field.");
     field->setText ({}, juce::dontSendNotification);
@@ -375,6 +376,14 @@ void TolvenDropdown::rebuildRows (int markRow, bool markFirst)
         elements.push_back (std::move (element));
     }
     layoutElements();
+
+    // A sub-menu opened or closed renames the menu the screen reader is in.
+    if (const auto title = levelTitle(); title != toldTitle)
+    {
+        toldTitle = title;
+        if (auto* handler = getAccessibilityHandler())
+            postAccessibilityEvent (*handler, juce::AccessibilityEvent::titleChanged);
+    }
 
     if (markRow >= 0)
     {
@@ -573,9 +582,27 @@ bool TolvenDropdown::closeSubmenu()
 void TolvenDropdown::announceMark()
 {
     announcedMark = mark;
-    if (mark >= 0 && mark < static_cast<int> (elements.size()) && elements[(size_t)mark] != nullptr)
-        if (auto* handler = elements[(size_t)mark]->getAccessibilityHandler())
-            handler->grabFocus();
+    announcedRows = rowsBuilt;
+    // In a later message, once: the elements a rebuild just made are known to the reader by
+    // then, and a burst of keys moves the reader's focus once, to where the mark ended.
+    if (focusPending)
+        return;
+    focusPending = true;
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<TolvenDropdown> (this)]
+        {
+            auto* self = safe.getComponent();
+            if (self == nullptr)
+                return;
+            self->focusPending = false;
+            // A mark the mouse or a rebuild moved since was not asked for.
+            const auto row = self->announcedMark;
+            if (row < 0 || row != self->mark || self->announcedRows != self->rowsBuilt ||
+                row >= static_cast<int> (self->elements.size()) || self->elements[(size_t)row] == nullptr)
+                return;
+            if (auto* handler = self->elements[(size_t)row]->getAccessibilityHandler())
+                postAccessibilityFocus (*handler);
+        });
 }
 
 void TolvenDropdown::focusField()
@@ -918,15 +945,17 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenDropdown::createAccessibilityH
             : juce::AccessibilityHandler (d, juce::AccessibilityRole::popupMenu), dropdown (d)
         {
         }
-        juce::String getTitle() const override
-        {
-            if (!dropdown.inSubmenu() || dropdown.rows.empty())
-                return "Choices";
-            return textOf (dropdown.rows.front().text);
-        }
+        juce::String getTitle() const override { return dropdown.levelTitle(); }
         TolvenDropdown& dropdown;
     };
     return std::make_unique<Handler> (*this);
+}
+
+juce::String TolvenDropdown::levelTitle() const
+{
+    if (!inSubmenu() || rows.empty())
+        return "Choices";
+    return spokenText (textOf (rows.front().text));
 }
 
 void TolvenDropdown::resized()

@@ -152,12 +152,16 @@ private:
     float topInset = 0.0f;
     int mark = -1;
     int announcedMark = -1;
+    bool focusPending = false; // a move of the reader's focus waits for a later message
+    int announcedRows = 0;     // `rowsBuilt` when the mark was announced
     int rowsBuilt = 0;    // counts the rebuilds of `rows`
     int pressedRows = -1; // `rowsBuilt` when the held press went down, -1 with none held
+    juce::String toldTitle = "Choices"; // the menu's title as the screen reader was last given it
 
     float headerSpace() const { return searchMode ? 38.0f : 4.0f; }
     float rowsHeight() const;
     bool inSubmenu() const { return !path.empty(); }
+    juce::String levelTitle() const;
     bool hasOpenableSubmenu (int row) const;
     const std::vector<Item>* currentLevel();
     void rebuildRows (int markRow, bool markFirst);

@@ -2,7 +2,9 @@
 
 #include "ui/facepieces/AccessibleZone.h"
 #include "ui/facepieces/Glyph.h"
+#include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
+#include "ui/theme/LineFitting.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
@@ -46,6 +48,8 @@ public:
 
     int elementId() const noexcept { return id; }
 
+    juce::String shownTitle; // a row's title as the screen reader was last given it
+
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
     {
         struct Handler : juce::AccessibilityHandler
@@ -66,8 +70,7 @@ public:
                     return "Cancel";
                 if (element.id == -2)
                     return p.buttonText;
-                const auto& c = p.choices[(size_t)p.visible[(size_t)element.id]];
-                return spokenText (c.detail.isNotEmpty() ? c.name + ", " + c.detail : c.name);
+                return p.rowTitle (element.id);
             }
 
             juce::AccessibleState getCurrentState() const override
@@ -176,9 +179,10 @@ void TolvenPrompt::askText (const juce::String& newTitle, const juce::String& ne
     title = newTitle;
     message = newMessage;
     buttonText = "OK";
-    field->setTitle (title);
-    field->setDescription (message);
-    setTitle (title);
+    // Read out as a screen reader reads best: a value's example may hold a minus sign or "ms".
+    field->setTitle (spokenText (title));
+    field->setDescription (spokenText (message));
+    setTitle (spokenText (title));
     applyFieldColours();
     field->setText (initialText, juce::dontSendNotification);
     field->selectAll();
@@ -198,9 +202,9 @@ void TolvenPrompt::askChoice (const juce::String& newTitle, std::vector<Choice> 
         if (choice.group.isNotEmpty())
             groups.addIfNotAlreadyThere (choice.group);
     applyFieldColours();
-    field->setTitle (title + ", search");
+    field->setTitle (spokenText (title + ", search"));
     field->setDescription ("Type to narrow the list. Up and Down move through it, Return takes the one marked.");
-    setTitle (title);
+    setTitle (spokenText (title));
     field->setText ({}, juce::dontSendNotification);
     layOut();
     narrowChoices();
@@ -220,7 +224,7 @@ void TolvenPrompt::layOut()
     }
     else
     {
-        messageLines = wrapWords (message, font (14.0f, 400), w - 24.0f);
+        messageLines = wrapKeepingSpaces (message, font (14.0f, 400), w - 24.0f);
         firstLineY = messageLines.isEmpty() ? 32.0f : 40.0f;
         fieldY = 12.0f + 20.0f * static_cast<float> (messageLines.size()) + firstLineY;
         listArea = {};
@@ -521,29 +525,51 @@ void TolvenPrompt::updateElements()
     bool same = ids.size() == elements.size();
     for (size_t i = 0; same && i < ids.size(); ++i)
         same = elements[i]->elementId() == ids[i];
-    if (!same)
+    if (same)
+    {
+        // A row kept through a narrowing may show another entry: the reader hears it retitled.
+        for (auto& e : elements)
+            if (e->elementId() >= 0)
+                if (const auto now = rowTitle (e->elementId()); now != e->shownTitle)
+                {
+                    e->shownTitle = now;
+                    if (auto* handler = e->getAccessibilityHandler())
+                        postAccessibilityEvent (*handler, juce::AccessibilityEvent::titleChanged);
+                }
+    }
+    else
     {
         elements.clear();
         for (const auto id : ids)
         {
             auto e = std::make_unique<Element> (*this, id);
+            if (id >= 0)
+                e->shownTitle = rowTitle (id);
             addAndMakeVisible (*e);
             elements.push_back (std::move (e));
         }
     }
+    // As the rows are drawn: the scroll bar's strip is no row's.
+    const auto rowWidth = listArea.getWidth() - (maxScroll() > 0.0f ? 8.0f : 0.0f);
     for (auto& e : elements)
     {
         const auto id = e->elementId();
         if (id >= 0)
             e->setBounds (juce::Rectangle<float> (listArea.getX(),
                                                   listArea.getY() + rowHeight * static_cast<float> (id) - scroll,
-                                                  listArea.getWidth(), rowHeight)
+                                                  rowWidth, rowHeight)
                               .getSmallestIntegerContainer());
         else
             e->setBounds ((id == -1 ? cancelArea : takeArea).getSmallestIntegerContainer());
         if (id == -2)
             e->setEnabled (takeEnabled());
     }
+}
+
+juce::String TolvenPrompt::rowTitle (int row) const
+{
+    const auto& c = choices[(size_t)visible[(size_t)row]];
+    return spokenText (c.detail.isNotEmpty() ? c.name + ", " + c.detail : c.name);
 }
 
 int TolvenPrompt::rowAt (juce::Point<float> p) const
@@ -631,7 +657,7 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenPrompt::createAccessibilityHan
         explicit Handler (TolvenPrompt& p) : juce::AccessibilityHandler (p, juce::AccessibilityRole::group), prompt (p)
         {
         }
-        juce::String getTitle() const override { return prompt.title; }
+        juce::String getTitle() const override { return spokenText (prompt.title); }
         TolvenPrompt& prompt;
     };
     return std::make_unique<Handler> (*this);
@@ -705,7 +731,7 @@ void TolvenPrompt::paint (juce::Graphics& g)
         if (listMessage.isNotEmpty())
         {
             g.setColour (colours.textSecondary);
-            const auto lines = wrapWords (listMessage, font (14.0f, 400), w - 24.0f);
+            const auto lines = wrapKeepingSpaces (listMessage, font (14.0f, 400), w - 24.0f);
             for (int i = 0; i < lines.size(); ++i)
                 drawLine (g, lines[i], font (14.0f, 400), 12.0f,
                           listArea.getY() + 8.0f + 20.0f * static_cast<float> (i), 20.0f);

@@ -59,6 +59,7 @@ public:
     float thumbLength() const;
     juce::String countText() const;
     juce::String listMessageText() const { return listMessage; }
+    const juce::StringArray& shownMessageLines() const noexcept { return messageLines; }
     bool takeEnabled() const;
     juce::TextEditor& textField() { return *field; }
     juce::Component* window() const { return holder.get(); }
@@ -120,6 +121,7 @@ private:
     void applyFieldColours();
     void updateElements();
     void markRow (int row);
+    juce::String rowTitle (int row) const;
     int rowAt (juce::Point<float> p) const;
     int buttonAt (juce::Point<float> p) const;
 

@@ -182,6 +182,81 @@ namespace
         EXPECT_FALSE (dropdown.closeSubmenu());
     }
 
+    // The menu's own title follows the level shown, and the screen reader hears each change.
+    TEST_F (DropdownTest, OpeningASubmenuRetitlesTheMenu)
+    {
+        dropdown.setItems ({item ("Short", 1), item ("More", 0, {item ("A", 10)}), item ("End", 3)}, 100);
+        dropdown.addToDesktop (0);
+        auto* handler = dropdown.getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        juce::StringArray told;
+        setAccessibilityRecorder (
+            [&] (const AccessibilityPost& post)
+            {
+                if (post.handler == handler && post.event == juce::AccessibilityEvent::titleChanged)
+                    told.add (post.handler->getTitle());
+            });
+        dropdown.openSubmenu (1, true);
+        dropdown.markEdge (true);
+        dropdown.closeSubmenu();
+        dropdown.setItems ({item ("Other", 4)}, 100);
+        setAccessibilityRecorder ({});
+        EXPECT_EQ (told, juce::StringArray ("More", "Choices")) << told.joinIntoString ("|");
+
+        // A label for the eye is given as spoken.
+        dropdown.setItems ({item ("Delay \xc2\xb7 ms", 0, {item ("A", 10)})}, 100);
+        dropdown.openSubmenu (0, true);
+        EXPECT_EQ (handler->getTitle(), "Delay, ms");
+        dropdown.removeFromDesktop();
+    }
+
+    // The reader's focus follows the keys' mark in a later message, once for a burst of keys,
+    // and never to a row the mouse took the mark from meanwhile.
+    TEST_F (DropdownTest, TheReadersFocusFollowsTheMarkOnceABurstEnds)
+    {
+        dropdown.setItems ({item ("One", 1), item ("Two", 2), item ("Three", 3), item ("Four", 4)}, 100);
+        dropdown.addToDesktop (0);
+        std::vector<const juce::AccessibilityHandler*> focused;
+        setAccessibilityRecorder (
+            [&] (const AccessibilityPost& post)
+            {
+                if (post.focus)
+                    focused.push_back (post.handler);
+            });
+        const auto titleOf = [] (const juce::AccessibilityHandler* h)
+        { return h != nullptr ? h->getTitle() : juce::String(); };
+
+        dropdown.markEdge (false);
+        for (int i = 0; i < 2; ++i)
+            dropdown.keyPressed (key (juce::KeyPress::downKey));
+        EXPECT_TRUE (focused.empty()) << "not inside the keys' own call";
+        test::runMessageLoopFor (30);
+        ASSERT_EQ (focused.size(), 1u);
+        EXPECT_EQ (titleOf (focused[0]), "Three");
+
+        dropdown.keyPressed (key (juce::KeyPress::downKey));
+        const auto at = dropdown.rowBounds (0).getCentre();
+        dropdown.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                              0.0f, 0.0f, 0.0f, &dropdown, &dropdown, juce::Time(), at, juce::Time(), 1,
+                                              false));
+        test::runMessageLoopFor (30);
+        EXPECT_EQ (focused.size(), 1u) << "the mouse moved the mark before the focus went";
+
+        // Tab puts the keys on the list, a letter typed at once takes them back to the field: the
+        // results come marked on their first row, and the reader stays in the field.
+        TolvenDropdown::Search search;
+        search.items = {{"Echo", "", 200000, false}, {"Eq", "", 200001, false}};
+        dropdown.setItems ({item ("One", 1)}, 100);
+        dropdown.setSearch (search);
+        dropdown.searchField().keyPressed (key (juce::KeyPress::tabKey));
+        dropdown.keyPressed (juce::KeyPress ('e', {}, 'e'));
+        EXPECT_EQ (dropdown.markedRow(), 0);
+        test::runMessageLoopFor (30);
+        setAccessibilityRecorder ({});
+        dropdown.removeFromDesktop();
+        EXPECT_EQ (focused.size(), 1u) << "the rows were built again after the announce";
+    }
+
     TolvenDropdown::Search plugins()
     {
         TolvenDropdown::Search search;

@@ -66,6 +66,34 @@ namespace
         EXPECT_TRUE (prompt.countText().isEmpty());
     }
 
+    // The message keeps its spaces as given: a value as the DAW writes it may hold two in a row.
+    TEST_F (PromptTest, TheMessageKeepsItsSpaces)
+    {
+        prompt.askText ("Rate", "For example 1/4  dotted.", "");
+        EXPECT_EQ (prompt.shownMessageLines(), juce::StringArray ("For example 1/4  dotted."));
+        const juce::String word (std::string (25, 'm').c_str());
+        prompt.askText ("Rate", word + "  " + word, "");
+        EXPECT_EQ (prompt.shownMessageLines(), juce::StringArray (word + " ", word))
+            << "a line broken at two spaces ends in the one before the break";
+    }
+
+    // What the screen reader is given of the question reads as it is meant: the example of a
+    // value may hold a minus sign, "ms" or a no-break space.
+    TEST_F (PromptTest, TheQuestionIsGivenAsSpoken)
+    {
+        const juce::String nbsp = juce::String::charToString ((juce::juce_wchar)0x00a0);
+        const juce::String minus = juce::String::charToString ((juce::juce_wchar)0x2212);
+        prompt.askText ("Gain" + nbsp + "dB", "As Live writes it, for example " + minus + "3.0 dB or 10 ms.", "");
+        prompt.openInWindow ({100, 100, 320, 156}, 1.0f);
+        EXPECT_EQ (prompt.textField().getTitle(), "Gain dB");
+        EXPECT_EQ (prompt.textField().getDescription(),
+                   "As Live writes it, for example minus 3.0 dB or 10 milliseconds.");
+        ASSERT_NE (prompt.getAccessibilityHandler(), nullptr);
+        EXPECT_EQ (prompt.getAccessibilityHandler()->getTitle(), "Gain dB");
+        prompt.askChoice ("Plug-ins" + nbsp + "here", {}, "Add", "");
+        EXPECT_EQ (prompt.textField().getTitle(), "Plug-ins here, search");
+    }
+
     TEST_F (PromptTest, RankingAndMarking)
     {
         for (const bool reversed : {false, true})
@@ -260,6 +288,61 @@ namespace
             EXPECT_TRUE (got[0].ok) << c.what;
             EXPECT_EQ (got[0].text, "bri") << c.what;
             EXPECT_EQ (got[0].id, c.taken) << c.what;
+        }
+    }
+
+    // A narrowing that keeps as many rows moves other entries under the screen reader's kept
+    // row elements: each one whose entry changed is retitled, and the others stay quiet.
+    TEST_F (PromptTest, KeptRowElementsAreRetitled)
+    {
+        prompt.askChoice ("Add a plug-in", {{"Verb Alpha", "", 1}, {"Alpha Verb", "", 2}}, "Add", "");
+        prompt.openInWindow ({100, 100, 320, 382}, 1.0f);
+        const auto rowTitles = [this]
+        {
+            juce::StringArray titles;
+            for (auto* child : prompt.getChildren())
+                if (auto* h = child->getAccessibilityHandler();
+                    h != nullptr && h->getRole() == juce::AccessibilityRole::listItem)
+                    titles.add (h->getTitle());
+            return titles;
+        };
+        ASSERT_EQ (rowTitles(), juce::StringArray ("Verb Alpha", "Alpha Verb"));
+
+        int retitled = 0;
+        setAccessibilityRecorder (
+            [&] (const AccessibilityPost& post)
+            {
+                if (post.event == juce::AccessibilityEvent::titleChanged)
+                    ++retitled;
+            });
+        type ("alpha");
+        EXPECT_EQ (rowTitles(), juce::StringArray ("Alpha Verb", "Verb Alpha"));
+        EXPECT_EQ (retitled, 2) << "both rows show another entry";
+        type ("alpha ");
+        EXPECT_EQ (retitled, 2) << "the same list tells nothing";
+        setAccessibilityRecorder ({});
+    }
+
+    // The rows' elements cover the rows as drawn, not the scroll bar's strip beside them.
+    TEST_F (PromptTest, RowElementsLeaveTheScrollBarOut)
+    {
+        for (const int count : {3, 20})
+        {
+            std::vector<TolvenPrompt::Choice> choices;
+            for (int i = 0; i < count; ++i)
+                choices.push_back ({"Plug-in " + juce::String (i), "", i + 1});
+            TolvenPrompt p;
+            p.askChoice ("Add a plug-in", choices, "Add", "");
+            p.openInWindow ({100, 100, 320, 382}, 1.0f);
+            int rows = 0;
+            for (auto* child : p.getChildren())
+                if (auto* h = child->getAccessibilityHandler();
+                    h != nullptr && h->getRole() == juce::AccessibilityRole::listItem)
+                {
+                    ++rows;
+                    EXPECT_EQ (child->getWidth(), count > 8 ? 310 : 318) << count;
+                }
+            EXPECT_EQ (rows, std::min (count, 8));
         }
     }
 
