@@ -189,6 +189,12 @@ void TolvenFollow::useDaw (const juce::String& dawId)
 
     resetFollowState();
     session.forgetLanes();
+
+    // Letting the chains go closes their windows, whose plug-in code may have made another pick:
+    // that one stands.
+    if (link.get() != asked)
+        return;
+
     state = LiveLinkState::off;
 
     makeLink (dawId);

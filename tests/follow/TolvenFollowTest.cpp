@@ -220,6 +220,31 @@ TEST_F (TolvenFollowTest, ALaterSwitchMadeWhileTheCopiesCloseStands)
     EXPECT_EQ (link->stops, 1);
 }
 
+TEST_F (TolvenFollowTest, ADawPickedWhileTheSwitchClosesTheWindowsStands)
+{
+    // The switch lets the selected chain go, and its windows close (plug-in code) meanwhile.
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+    follow.setFollowing (true);
+    ArmedTrack vocal;
+    vocal.track.name = "Vocal";
+    vocal.track.id = "id:Vocal";
+    session->setArmedTracks ({vocal});
+
+    std::function<void()> whileClosing = [&] { follow.useDaw ("cubase"); };
+    session->onRowRemoving = [&] (int row)
+    {
+        if (auto call = row < 0 ? std::exchange (whileClosing, {}) : std::function<void()>())
+            call();
+    };
+    follow.useDaw ("none");
+    EXPECT_TRUE (whileClosing == nullptr) << "the windows closed";
+    EXPECT_EQ (follow.activeLink().dawId(), "cubase");
+    EXPECT_EQ (session->dawLink(), "cubase");
+    EXPECT_EQ (follow.linkState(), LiveLinkState::waiting);
+}
+
 TEST_F (TolvenFollowTest, PlayingInstrumentTracksIsSaved)
 {
     auto session = makeSession();
