@@ -110,6 +110,12 @@ void TolvenFollow::setFollowing (bool on)
         switchCompareOff();
         stopTimer();
         stopFollowingTracks (true);
+
+        // The copies' closing runs plug-in code, whose own loop may have switched following on
+        // again: that later call stands.
+        if (session.followArmedTrack())
+            return;
+
         link->stop();
         state = LiveLinkState::off;
         lastReport = {};
@@ -128,7 +134,12 @@ void TolvenFollow::useDaw (const juce::String& dawId)
 
     switchCompareOff();
     stopTimer();
+    const auto* asked = link.get();
     stopFollowingTracks (false);
+
+    // A DAW picked in a plug-in's own loop while the copies closed has been switched to already.
+    if (link.get() != asked)
+        return;
 
     const auto oldId = link->dawId();
     const auto oldName = link->dawName();
@@ -178,6 +189,12 @@ void TolvenFollow::useDaw (const juce::String& dawId)
 
     resetFollowState();
     session.forgetLanes();
+
+    // Letting the chains go closes their windows, whose plug-in code may have made another pick:
+    // that one stands.
+    if (link.get() != asked)
+        return;
+
     state = LiveLinkState::off;
 
     makeLink (dawId);

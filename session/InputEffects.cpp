@@ -101,6 +101,7 @@ std::shared_ptr<MonitorSlot> InputEffects::loadEntry (Entry& loading, const Pres
     loading.tried = true;
     loading.slot = nullptr;
     loading.note = {};
+    loading.loading = true;
     const auto serial = loading.load = ++lastLoad;
 
     const auto name = plugin.name.isNotEmpty() ? plugin.name : juce::String ("This plug-in");
@@ -118,6 +119,7 @@ std::shared_ptr<MonitorSlot> InputEffects::loadEntry (Entry& loading, const Pres
         return nullptr;
 
     auto& entry = *found;
+    entry.loading = false;
 
     // An instance that a failed load left in goes with the result: only a loaded one plays.
     if (result.hasPlayableInstance())
@@ -299,7 +301,8 @@ bool InputEffects::tryAgain (const InputKey& key, int index)
     if (const auto found = copies.find (inputKeyText (key)); found != copies.end() && index >= 0)
         for (auto& copy : found->second)
             if ((size_t)index < copy.size())
-                if (auto& entry = copy[(size_t)index]; entry.tried && entry.slot == nullptr)
+                // A load still running is the answer to its own row: a second one would go over it.
+                if (auto& entry = copy[(size_t)index]; entry.tried && entry.slot == nullptr && !entry.loading)
                 {
                     entry.tried = false;
                     entry.problem = {};

@@ -86,6 +86,7 @@ private:
         juce::String problem;
         juce::String note;
         std::uint64_t load = 0; // the load that last filled it
+        bool loading = false;   // its load runs now (a plug-in's own loop may ask things meanwhile)
     };
     using Copy = std::vector<Entry>;
 

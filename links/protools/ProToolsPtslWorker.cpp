@@ -313,9 +313,10 @@ bool ProToolsPtslWorker::readSession (ProToolsSnapshot& snapshot, int pass)
             break;
     }
 
-    // Other tracks may mean another session opened since the path was asked: the path is asked
-    // again, so that no snapshot pairs one session's tracks with another's file.
-    if (!pathAsked && !sameTracks (tracks, snapshot.tracks))
+    // Other tracks may mean another session opened since the path was asked, in an earlier pass
+    // or in this one before the list: the path is asked again, so that no snapshot pairs one
+    // session's tracks with another's file.
+    if (!sameTracks (tracks, snapshot.tracks))
         if (const auto asked = askPath(); asked != PathAnswer::read)
             return asked == PathAnswer::noSession;
 

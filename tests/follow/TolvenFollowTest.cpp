@@ -36,10 +36,16 @@ struct RecordingLink : DawLink
     }
     bool isRunning() const override { return running; }
     size_t lastMonitored = 0;
+    // Run once as the follower tells what it monitors, as a plug-in's own loop runs posted calls
+    // while the copies close.
+    std::function<void()> whileTold;
     void tellAppState (std::vector<LinkTrack> monitored, std::vector<LinkTrack>, juce::StringArray) override
     {
         ++appStates;
         lastMonitored = monitored.size();
+
+        if (auto call = std::exchange (whileTold, {}))
+            call();
     }
     void reset() override { ++resets; }
 
@@ -190,6 +196,53 @@ TEST_F (TolvenFollowTest, FollowingFollowsTheSettingAndIsSaved)
     follow.setFollowing (false);
     EXPECT_EQ (link->stops, 1);
     EXPECT_EQ (link->appStates, toldAfter);
+}
+
+TEST_F (TolvenFollowTest, ALaterSwitchMadeWhileTheCopiesCloseStands)
+{
+    // Following switched on again while switching it off closes the copies.
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+    follow.setFollowing (true);
+    link->whileTold = [&] { follow.setFollowing (true); };
+    follow.setFollowing (false);
+    EXPECT_TRUE (session->followArmedTrack());
+    EXPECT_TRUE (link->isRunning());
+    EXPECT_EQ (follow.linkState(), LiveLinkState::waiting);
+
+    // Another DAW picked while the switch to the first closes the copies.
+    link->whileTold = [&] { follow.useDaw ("cubase"); };
+    follow.useDaw ("none");
+    EXPECT_EQ (follow.activeLink().dawId(), "cubase");
+    EXPECT_EQ (follow.manualDawLink(), nullptr);
+    EXPECT_EQ (session->dawLink(), "cubase");
+    EXPECT_EQ (link->stops, 1);
+}
+
+TEST_F (TolvenFollowTest, ADawPickedWhileTheSwitchClosesTheWindowsStands)
+{
+    // The switch lets the selected chain go, and its windows close (plug-in code) meanwhile.
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+    follow.setFollowing (true);
+    ArmedTrack vocal;
+    vocal.track.name = "Vocal";
+    vocal.track.id = "id:Vocal";
+    session->setArmedTracks ({vocal});
+
+    std::function<void()> whileClosing = [&] { follow.useDaw ("cubase"); };
+    session->onRowRemoving = [&] (int row)
+    {
+        if (auto call = row < 0 ? std::exchange (whileClosing, {}) : std::function<void()>())
+            call();
+    };
+    follow.useDaw ("none");
+    EXPECT_TRUE (whileClosing == nullptr) << "the windows closed";
+    EXPECT_EQ (follow.activeLink().dawId(), "cubase");
+    EXPECT_EQ (session->dawLink(), "cubase");
+    EXPECT_EQ (follow.linkState(), LiveLinkState::waiting);
 }
 
 TEST_F (TolvenFollowTest, PlayingInstrumentTracksIsSaved)

@@ -448,3 +448,20 @@ TEST_F (InputEffectsTest, ALoadOrAStateReadDuringWhichTheChainChangesTouchesOnly
     ASSERT_NE (effects->storedEntry (fourth, 0), nullptr);
     EXPECT_EQ (effects->storedEntry (fourth, 0)->plugin.state, stateOf (0.25f));
 }
+
+TEST_F (InputEffectsTest, TryAgainPressedWhileThePlugInStillLoadsLeavesThatLoadToAnswer)
+{
+    // The row reads failed while its load runs the plug-in's loop; Try again pressed then
+    // would load a second instance over the first.
+    effects->add (stereo12, plugin ("A"), -1);
+    bool triedAgain = true;
+    whileLoading["A"] = [&] { triedAgain = effects->tryAgain (stereo12, 0); };
+
+    const auto slots = loaded (stereo12, 0);
+    EXPECT_FALSE (triedAgain);
+    ASSERT_EQ (slots.size(), 1u);
+    EXPECT_EQ (loads, juce::StringArray ({"A"}));
+    EXPECT_FALSE (effects->rows (stereo12)[0].waiting);
+    EXPECT_EQ (effects->slotAt (stereo12, 0), slots[0]);
+    EXPECT_TRUE (retired.empty());
+}

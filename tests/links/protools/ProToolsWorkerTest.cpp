@@ -202,6 +202,42 @@ namespace
         }
     }
 
+    TEST (ProToolsWorker, anotherSessionOpenedBetweenThePathAndTheTrackList)
+    {
+        // Every pass asks the path first here; the switch lands right after it, before the list.
+        const auto folder = juce::File::createTempFile ("switch");
+        folder.createDirectory();
+        const auto hand = folder.getChildFile ("hand.json");
+        auto value = vocalScenario (R"(,"hand_at":["GetTrackList"])");
+        value.getDynamicObject()->setProperty ("hand_file", hand.getFullPathName());
+        test::FakePtsl fake (value);
+        ASSERT_FAKE_STARTED (fake);
+        Snapshots snapshots;
+        auto settings = settingsFor (fake.port());
+        settings.useEvents = 0;
+        settings.idleWaitMs = 2000;
+        ProToolsPtslWorker worker (settings, snapshots.callback());
+        worker.start();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 0; }));
+        hand.replaceWithText (R"({"session_path":"/T/T.ptx","tracks":[{"name":"Keys","id":"k1","type":"TT_Audio"}]})");
+        // A give-back queued wakes the worker for its next pass at once.
+        worker.queueCommand ({1, juce::StringArray ("Bass"), false});
+
+        const auto firstOfNew = [&]
+        {
+            for (const auto& snapshot : snapshots.all())
+                if (snapshot.findTrack ("k1") != nullptr)
+                    return std::optional<ProToolsSnapshot> (snapshot);
+            return std::optional<ProToolsSnapshot>();
+        };
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return firstOfNew().has_value(); }));
+        worker.stopWorker (2500);
+        folder.deleteRecursively();
+
+        EXPECT_EQ (firstOfNew()->sessionPath, "/T/T.ptx");
+        EXPECT_EQ (firstOfNew()->sessionFile, ptsl::sessionFileOf ("/T/T.ptx"));
+    }
+
     TEST (ProToolsWorker, refusedEventsMeanPolling)
     {
         test::FakePtsl fake (vocalScenario (R"(,"fail":{"SubscribeToEvents":"PT_UnsupportedCommand"})"));
