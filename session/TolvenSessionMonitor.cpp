@@ -713,16 +713,21 @@ void TolvenSession::releaseNow()
         return;
     }
 
+    // Closing runs the copies' code, whose message loop may arm a track: what is left then stays
+    // open for it.
     int closed = trackChainModel->closeUnarmedCopies();
 
-    if (const int effects = inputEffectChains->closeCopies(); effects > 0)
-    {
-        juce::Logger::writeToLog ("HALVERIN: closed " + juce::String (effects) + " input effect cop" +
-                                  (effects == 1 ? "y" : "ies") + " (nothing armed); they load again when a track is armed");
-        closed += effects;
-    }
+    if (lanes.empty())
+        if (const int effects = inputEffectChains->closeCopies(); effects > 0)
+        {
+            juce::Logger::writeToLog ("HALVERIN: closed " + juce::String (effects) + " input effect cop" +
+                                      (effects == 1 ? "y" : "ies") +
+                                      " (nothing armed); they load again when a track is armed");
+            closed += effects;
+        }
 
-    closed += closeOwnSendsWhenIdle();
+    if (lanes.empty())
+        closed += closeOwnSendsWhenIdle();
 
     if (closed > 0)
         changed();

@@ -360,3 +360,34 @@ TEST_F (OwnSendsTest, ATrackDisarmedWhileASendSwitchedOnOpensIsNotHeard)
     EXPECT_TRUE (session->engine().lanes().empty()) << "the disarmed track plays on";
     EXPECT_TRUE (session->engine().sends().empty());
 }
+
+TEST_F (OwnSendsTest, ATrackArmedWhileTheIdleReleaseClosesCopiesKeepsTheSendOpen)
+{
+    auto s = rig.sourceSetup();
+    s.idleReleaseMs = 50;
+    session.reset();
+    session = std::make_unique<TolvenSession> (std::move (s));
+    rig.chains.attach (*session);
+    rig.chains.load ("Vocal", {test::SessionRig::testGainCopy (*session, 1.0f)});
+    armVocal();
+
+    juce::String message, name;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    const auto sendCopy = session->ownSendEditor (0, name);
+    ASSERT_NE (sendCopy, nullptr);
+
+    const juce::String sendClosed ("HALVERIN: closed 1 own send plug-in (nothing armed)");
+    {
+        // Vocal's copies close first; their code's loop takes the arming of Guitar, whose chain
+        // still loads.
+        const CallOnLogLine armGuitar ("HALVERIN: closed the plug-ins kept for Vocal",
+                                       [this] { rig.arm (*session, {test::loadingLane ("Guitar")}); });
+        rig.arm (*session, {});
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !rig.chains.isLoaded ("Vocal"); }));
+        test::runMessageLoopFor (300);
+    }
+
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_EQ (rig.linesContaining (sendClosed), 0) << "a track is armed";
+    EXPECT_EQ (session->ownSendEditor (0, name).get(), sendCopy.get()) << "its window's copy stays open";
+}
