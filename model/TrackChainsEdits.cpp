@@ -32,6 +32,34 @@ namespace
         return row.deviceName.isNotEmpty() ? row.deviceName : row.text;
     }
 
+    // What plays in a place in its device's stead, as the table keeps it and as the row names it.
+    // A choice made for the place while a plug-in opens changes one of them.
+    struct PlaceChoice
+    {
+        std::optional<StandIn> stored;
+        juce::String shown;
+
+        bool operator== (const PlaceChoice& other) const
+        {
+            if (shown != other.shown || stored.has_value() != other.stored.has_value())
+                return false;
+
+            return !stored.has_value() ||
+                   (stored->pluginClass == other.stored->pluginClass && stored->plugin == other.stored->plugin);
+        }
+    };
+
+    PlaceChoice placeChoiceOf (const StandInTable& table, const juce::File& projectFile, const juce::String& key,
+                               const juce::String& shown)
+    {
+        return {findStandIn (table, projectFile, key), shown};
+    }
+
+    juce::String returnStandInShown (const TrackChainEntry& entry)
+    {
+        return entry.returnStandIn.has_value() ? entry.returnStandIn->text : juce::String();
+    }
+
     // The row of the chain's device with that key, or -1.
     int rowOfDeviceKey (const TrackChainEntry& entry, const juce::String& key)
     {
@@ -242,6 +270,7 @@ bool TrackChains::replaceDevice (const TrackRef& ref, int rowIndex, const Instal
     }
 
     const auto key = chainRowKey (entry->chain, rowIndex);
+    const auto before = placeChoiceOf (deviceStandIns, entry->ref.projectFile, key, row->standInName);
 
     const auto standIn = standInOfClass (entry->ref.name + " / " + shown, installedClass);
     const auto opened = openCopy (standIn);
@@ -273,6 +302,12 @@ bool TrackChains::replaceDevice (const TrackRef& ref, int rowIndex, const Instal
     }
 
     row = &entry->rows[(size_t)place];
+
+    // Chosen again for the place meanwhile, or what played there taken away: that is the later
+    // choice, and it stands. This copy goes unheard.
+    if (!(placeChoiceOf (deviceStandIns, entry->ref.projectFile, key, row->standInName) == before))
+        return false;
+
     const auto replaced = row->slot != row->ownEffect ? row->slot : nullptr;
     row->putStandIn (opened, installedClass.name, key);
     putStandIn (deviceStandIns, entry->ref.projectFile, key, standIn);
@@ -328,6 +363,8 @@ bool TrackChains::putReturnStandIn (const TrackRef& ref, const InstalledVst3Clas
     }
 
     const auto standIn = standInOfClass (entry->ref.name, installedClass);
+    const auto placeKey = trackChainKey (entry->chain);
+    const auto before = placeChoiceOf (returnStandIns, entry->ref.projectFile, placeKey, returnStandInShown (*entry));
     auto opened = openCopy (standIn);
 
     if (opened.slot == nullptr)
@@ -345,6 +382,11 @@ bool TrackChains::putReturnStandIn (const TrackRef& ref, const InstalledVst3Clas
         message = notReady;
         return false;
     }
+
+    // Another plug-in put in the Return's place meanwhile, or the one there taken away: that
+    // later choice stands, and this copy goes unheard.
+    if (!(placeChoiceOf (returnStandIns, entry->ref.projectFile, placeKey, returnStandInShown (*entry)) == before))
+        return false;
 
     const auto previous = entry->returnStandIn.has_value() ? entry->returnStandIn->slot : nullptr;
     entry->returnStandInKey = trackChainKey (entry->chain);

@@ -983,3 +983,103 @@ TEST_F (TrackChainsLoadTest, AnEditedCopyReplacedWhileItTakesItsEditBackLeavesTh
     ASSERT_EQ (entry->rows.size(), 1u);
     EXPECT_EQ (entry->rows[0].standInName, "Halverin Test Gain");
 }
+
+// While a chosen plug-in opens, its code runs a message loop of its own in which the user chooses
+// again for the same place, or takes away what plays there. That later choice stands: the plug-in
+// chosen first goes unheard, nothing it names is kept, and there is nothing to tell.
+TEST_F (TrackChainsLoadTest, AChoiceMadeForThePlaceWhileAnEarlierChosenPlugInOpensStands)
+{
+    struct Case
+    {
+        bool forReturn;
+        bool takeAway; // the plug-in playing there is taken away, in place of a second choice
+    };
+
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    const auto plainOptions = setup.loadOptions;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.forReturn ? "a Return's stand-in, " : "a device's replacement, ") +
+                      (c.takeAway ? "taken away meanwhile" : "chosen again meanwhile"));
+        chains.reset();
+        gone.clear();
+        home.dataFolder().getChildFile (StandInTable::deviceStandInsFileName).deleteFile();
+        home.dataFolder().getChildFile (StandInTable::returnStandInsFileName).deleteFile();
+
+        const WhileOpening whileOpening;
+        setup.loadOptions = plainOptions;
+        whileOpening.wrap (setup);
+        readsAs ({liveDevice ("Eq8")});
+        make();
+
+        auto track = vocals();
+        track.isReturn = c.forReturn;
+        chains->ensureEntry (track, true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [this, track]
+            {
+                const auto* e = chains->findEntry (track);
+                return e != nullptr && e->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+            },
+            30000));
+
+        const auto gain = gainClassOf (index);
+        const auto choose = [this, track, gain, forReturn = c.forReturn]
+        {
+            juce::String message;
+            const bool done = forReturn ? chains->putReturnStandIn (track, gain, message)
+                                        : chains->replaceDevice (track, 0, gain, message);
+            EXPECT_TRUE (done) << message;
+        };
+        const auto playing = [this, track, forReturn = c.forReturn]() -> std::shared_ptr<MonitorSlot>
+        {
+            const auto* e = chains->findEntry (track);
+
+            if (e == nullptr)
+                return nullptr;
+
+            if (forReturn)
+                return e->returnStandIn.has_value() ? e->returnStandIn->slot : nullptr;
+
+            return e->rows.empty() || e->rows[0].standInName.isEmpty() ? nullptr : e->rows[0].slot;
+        };
+
+        if (c.takeAway)
+            choose();
+
+        auto later = std::make_shared<std::shared_ptr<MonitorSlot>>();
+        *whileOpening.run = [this, track, c, choose, playing, later]
+        {
+            if (!c.takeAway)
+                choose();
+            else if (c.forReturn)
+                chains->removeReturnStandIn (track);
+            else
+                chains->removeReplacement (track, 0);
+
+            *later = playing();
+        };
+
+        juce::String message;
+        const bool done = c.forReturn ? chains->putReturnStandIn (track, gain, message)
+                                      : chains->replaceDevice (track, 0, gain, message);
+        ASSERT_EQ (*whileOpening.run, nullptr) << "the plug-in was opened";
+        EXPECT_FALSE (done);
+        EXPECT_TRUE (message.isEmpty()) << message;
+
+        EXPECT_EQ (playing(), *later) << "what was chosen last plays";
+
+        if (*later != nullptr)
+        {
+            EXPECT_EQ (std::count (gone.begin(), gone.end(), *later), 0) << "the later choice's copy stays";
+        }
+
+        const auto* entry = chains->findEntry (track);
+        ASSERT_NE (entry, nullptr);
+        const auto key = c.forReturn ? trackChainKey (entry->chain) : chainRowKey (entry->chain, 0);
+        const auto table = loadStandInFile (home.dataFolder(), c.forReturn ? StandInTable::returnStandInsFileName
+                                                                           : StandInTable::deviceStandInsFileName);
+        EXPECT_EQ (findStandIn (table, project, key).has_value(), !c.takeAway);
+    }
+}
