@@ -11,7 +11,7 @@ namespace
 {
     float depthOf (const TremoloBlock& s) noexcept
     {
-        return s.depth != s.depth ? 0.5f : std::clamp (s.depth, 0.0f, 1.0f);
+        return limitOr (s.depth, 0.0f, 1.0f, 0.5f);
     }
 
     double fraction (double x) noexcept
