@@ -169,8 +169,9 @@ void OwnTremolo::process (float* left, float* right, int numSamples) noexcept
         if (rightGain < 1e-20f)
             rightGain = 0.0f;
 
-        left[i] = leftGain * finiteOr (left[i], 0.0f);
-        right[i] = rightGain * finiteOr (right[i], 0.0f);
+        // Gains above 1 (the bipolar and equal-power laws) can overflow a loud finite input.
+        left[i] = finiteOr (leftGain * finiteOr (left[i], 0.0f), 0.0f);
+        right[i] = finiteOr (rightGain * finiteOr (right[i], 0.0f), 0.0f);
     }
 
     depthNow = target;

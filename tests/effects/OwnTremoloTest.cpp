@@ -245,6 +245,16 @@ TEST (OwnTremolo, DepthRampsOverOneBlockAndBadInputIsSilent)
     gains.left[3] = std::numeric_limits<float>::quiet_NaN();
     gains.play (0, 8);
     EXPECT_EQ (gains.left[3], 0.0f);
+
+    // The gain stands near 2 now: a loud finite sample would overflow.
+    std::fill (gains.left.begin(), gains.left.end(), 3e38f);
+    std::fill (gains.right.begin(), gains.right.end(), 3e38f);
+    gains.play (0, 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (gains.left[size_t (i)], 0.0f) << i;
+        EXPECT_EQ (gains.right[size_t (i)], 0.0f) << i;
+    }
 }
 
 TEST (OwnTremolo, ProcessAllocatesNothingAndPlaysInTheProcessor)
