@@ -172,8 +172,7 @@ double modulationGraphCurve (const ModulationBlock& settings, double seconds, bo
     {
         if (rightChannel)
             e += double (c.rightOffset);
-        const bool triangle = c.model == 6 || c.model == 9 || c.triangle;
-        return triangle ? modulationTriangle (e) : std::sin (twoPi * e);
+        return modulationVoicingTriangle (c) ? modulationTriangle (e) : std::sin (twoPi * e);
     }
     if (c.model == 2 && c.mode == 2)
         return modulationTriangle (e);

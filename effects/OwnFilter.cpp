@@ -61,11 +61,6 @@ namespace
         return t == 0.0f ? 1.0f : float (1.0 - std::exp (-1.0 / (double (t) * 0.001 * rate)));
     }
 
-    double lfoOctavesOf (const FilterBlock& s) noexcept
-    {
-        return s.lfoRange > 0.0f ? std::min (double (s.lfoRange), 10.0) : 3.0;
-    }
-
     // One state-variable stage in trapezoidal form; returns the output of the chosen type.
     double runStage (double x, double g, double k, int type, double& ic1, double& ic2) noexcept
     {
@@ -168,7 +163,7 @@ void OwnFilter::process (float* left, float* right, int numSamples) noexcept
 
     const double top = topOctaves (sampleRate);
     const double base = baseOctavesOf (s);
-    const double lfoDepth = double (limitOr (s.lfo, 0.0f, 1.0f, 0.0f)) * lfoOctavesOf (s);
+    const double lfoDepth = double (limitOr (s.lfo, 0.0f, 1.0f, 0.0f)) * filterLfoOctaves (s);
     const double envDepth = double (limitOr (s.env, -1.0f, 1.0f, 0.0f)) * 3.0;
     const double lfoStep = limitOr (double (s.lforate), 0.005, 60.0, 1.0) / sampleRate;
     const double phaseDegrees = finiteOr (s.lfophase, 0.0f);
@@ -273,6 +268,11 @@ void OwnFilter::process (float* left, float* right, int numSamples) noexcept
     outNow = outTarget;
     driveNow = driveTarget;
     mixStep = outStep = driveStep = 0.0f;
+}
+
+double filterLfoOctaves (const FilterBlock& s) noexcept
+{
+    return isFiniteFloat (s.lfoRange) && s.lfoRange > 0.0f ? std::min (double (s.lfoRange), 10.0) : 3.0;
 }
 
 double filterGraphResponse (const FilterBlock& s, double f, double rate) noexcept

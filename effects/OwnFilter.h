@@ -67,6 +67,10 @@ private:
     bool restedDry = false; // the last block played dry at mix 0
 };
 
+/** The LFO's range in octaves at full amount: the block's range when it is a finite number above 0, at
+    most 10; 3 otherwise. The kernel and the page's sweep range both read it. Any thread. */
+double filterLfoOctaves (const FilterBlock& settings) noexcept;
+
 /** The magnitude response in dB at a frequency: what the filter's graph draws. Pure; any thread. */
 double filterGraphResponse (const FilterBlock& settings, double hz, double sampleRate) noexcept;
 } // namespace quorlin::tolven

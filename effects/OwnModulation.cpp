@@ -124,6 +124,11 @@ double modulationVoicingHz (const ModulationControls& c, double v) noexcept
     return std::clamp (f, 5.0, 22000.0);
 }
 
+bool modulationVoicingTriangle (const ModulationControls& c) noexcept
+{
+    return c.model == 6 || c.model == 9 || ((c.model == 5 || c.model == 7 || c.model == 10) && c.triangle);
+}
+
 double modulationTriangle (double phase) noexcept
 {
     const double t = phase - std::floor (phase);
@@ -728,9 +733,7 @@ void OwnModulation::processFourStage (float* left, float* right, int n) noexcept
 float OwnModulation::voicingLfo (int lfo, float offset) const noexcept
 {
     const double phase = voicePhase[lfo] + double (offset);
-    const bool triangle =
-        d.model == 6 || d.model == 9 || ((d.model == 5 || d.model == 7 || d.model == 10) && d.triangle);
-    return float (triangle ? modulationTriangle (phase) : std::sin (twoPi * phase));
+    return float (modulationVoicingTriangle (d) ? modulationTriangle (phase) : std::sin (twoPi * phase));
 }
 
 void OwnModulation::advanceVoicingLfos (bool second, bool third) noexcept

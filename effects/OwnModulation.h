@@ -60,6 +60,10 @@ ModulationControls modulationControls (const ModulationBlock& block, double samp
     5 .. 22000 Hz. Any thread. */
 double modulationVoicingHz (const ModulationControls& controls, double v) noexcept;
 
+/** Whether voicings 5 to 10 run their LFOs as a triangle: models 6 and 9 always, models 5, 7 and 10
+    when the block asks for it; the others are sines. Any thread. */
+bool modulationVoicingTriangle (const ModulationControls& controls) noexcept;
+
 /** The cookbook's second-order low-pass or high-pass at min (hz, 0.45 x rate), its state cleared.
     Any thread. */
 BiquadSection modulationSection (bool highPass, double hz, double q, double sampleRate) noexcept;

@@ -119,8 +119,9 @@ void OwnTransientShaper::process (float* left, float* right, int numSamples) noe
                  std::clamp (decibelsPerNeper * std::log ((slow + 1e-5f) / (level + 1e-5f)), 0.0f, mostChangeDb);
         const float g = d != 0.0f ? std::pow (10.0f, d / 20.0f) : 1.0f;
 
-        left[i] = outputGain.now * g * xl;
-        right[i] = outputGain.now * g * xr;
+        // A loud finite input lifted by up to 42 dB can overflow: nothing infinite leaves the effect.
+        left[i] = finiteOr (outputGain.now * g * xl, 0.0f);
+        right[i] = finiteOr (outputGain.now * g * xr, 0.0f);
     }
 
     attack = {t.attack, 0.0f};

@@ -11,7 +11,7 @@ namespace
 {
     float depthOf (const TremoloBlock& s) noexcept
     {
-        return s.depth != s.depth ? 0.5f : std::clamp (s.depth, 0.0f, 1.0f);
+        return limitOr (s.depth, 0.0f, 1.0f, 0.5f);
     }
 
     double fraction (double x) noexcept
@@ -169,8 +169,9 @@ void OwnTremolo::process (float* left, float* right, int numSamples) noexcept
         if (rightGain < 1e-20f)
             rightGain = 0.0f;
 
-        left[i] = leftGain * finiteOr (left[i], 0.0f);
-        right[i] = rightGain * finiteOr (right[i], 0.0f);
+        // Gains above 1 (the bipolar and equal-power laws) can overflow a loud finite input.
+        left[i] = finiteOr (leftGain * finiteOr (left[i], 0.0f), 0.0f);
+        right[i] = finiteOr (rightGain * finiteOr (right[i], 0.0f), 0.0f);
     }
 
     depthNow = target;

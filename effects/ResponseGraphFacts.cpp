@@ -1,6 +1,7 @@
 #include "effects/ResponseGraphFacts.h"
 
 #include "effects/DspBasics.h"
+#include "effects/OwnFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +34,7 @@ std::pair<double, double> filterSweepRange (const FilterBlock& filter, double sa
     const double rate = std::isfinite (sampleRate) ? std::min (effectRate (sampleRate), 768000.0) : 48000.0;
     const double top = std::log2 (0.45 * rate / 20.0);
     const double c = std::log2 (limitOr (double (filter.hz), 20.0, 20000.0, 1000.0) / 20.0);
-    const double range =
-        isFiniteFloat (filter.lfoRange) && filter.lfoRange > 0.0f ? std::min (double (filter.lfoRange), 10.0) : 3.0;
-    const double o = range * limitOr (double (filter.lfo), 0.0, 1.0, 0.0);
+    const double o = filterLfoOctaves (filter) * limitOr (double (filter.lfo), 0.0, 1.0, 0.0);
     const double e = 3.0 * limitOr (double (filter.env), -1.0, 1.0, 0.0);
     return {20.0 * std::exp2 (std::clamp (c - o + std::min (e, 0.0), 0.0, top)),
             20.0 * std::exp2 (std::clamp (c + o + std::max (e, 0.0), 0.0, top))};

@@ -71,6 +71,31 @@ TEST (ModulationGraph, CurveStartsWhereTheEffectsLfoDoes)
     EXPECT_NEAR (modulationGraphCurve (voicing, 0.0, false), 0.0, 1e-12);
 }
 
+TEST (ModulationGraph, VoicingsDrawTheWaveTheyPlay)
+{
+    // An eighth of a cycle in: a sine stands at 0.7071, a triangle at 0.5. The triangle flag turns
+    // only the voicings that play it (5, 7 and 10); 6 and 9 are triangles, 8 a sine, either way.
+    const double sine = std::sin (std::numbers::pi / 4.0), triangle = 0.5;
+    struct Case
+    {
+        int model;
+        bool triangleFlag;
+        double expected;
+    } const cases[] = {
+        {5, false, sine}, {5, true, triangle}, {6, false, triangle}, {7, true, triangle}, {8, false, sine},
+        {8, true, sine},  {9, false, triangle}, {10, false, sine},   {10, true, triangle},
+    };
+    for (const auto& c : cases)
+    {
+        ModulationBlock b;
+        b.variant = c.model;
+        b.modelVoicing = true;
+        b.triangleLfo = c.triangleFlag;
+        b.rate = 1.0f;
+        EXPECT_NEAR (modulationGraphCurve (b, 0.125, false), c.expected, 1e-9) << c.model << " " << c.triangleFlag;
+    }
+}
+
 TEST (ModulationGraph, SweepValuesOfTheModels)
 {
     const auto block = [] (int model, int mode, float amount)

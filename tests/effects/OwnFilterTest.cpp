@@ -112,6 +112,26 @@ TEST (OwnFilterKernel, LfoSwingsThreeOctavesAndPhaseOpposes)
     EXPECT_LT (worstMirror, 1e-6) << "180 degrees: the right moves against the left";
 }
 
+TEST (OwnFilterKernel, AnInfiniteLfoRangeSweepsThreeOctavesAsTheGraphShows)
+{
+    // A saved block is taken byte for byte; the page's sweep range and the sound read one rule.
+    FilterBlock s;
+    s.lfo = 1.0f;
+    s.lforate = 2.0f;
+    s.lfoRange = std::numeric_limits<float>::infinity();
+    FilterRig rig (s);
+    double lowest = 1e9, highest = 0.0;
+    for (int block = 0; block < 48000 / 8; ++block)
+    {
+        rig.play (0.0f, 8, 8);
+        lowest = std::min (lowest, rig.filter.cutoffHz (0));
+        highest = std::max (highest, rig.filter.cutoffHz (0));
+    }
+    EXPECT_NEAR (std::log2 (highest / 1000.0), 3.0, 0.01);
+    EXPECT_NEAR (std::log2 (lowest / 1000.0), -3.0, 0.01);
+    EXPECT_DOUBLE_EQ (filterLfoOctaves (s), 3.0);
+}
+
 TEST (OwnFilterKernel, EnvelopeLowersTheCutoffWhileLoud)
 {
     FilterBlock s;

@@ -58,6 +58,25 @@ TEST (OwnTransientShaper, NoAmountsIsTheOutputGainAlone)
     }
 }
 
+TEST (OwnTransientShaper, NothingInfiniteLeavesIt)
+{
+    // An onset lifted by 18 dB on top of the +24 dB output overflows a float from about 3e36 up.
+    TransientBlock block;
+    block.attack = 1.0f;
+    block.output = 24.0f;
+    ShaperGains run (block, 0.0f, 1e38f, 100, 4800);
+    for (size_t i = 0; i < run.output.size(); ++i)
+        ASSERT_TRUE (std::isfinite (run.output[i])) << i;
+    EXPECT_EQ (run.output[100], 0.0f) << "the overflowing onset is written as silence";
+
+    const float broken[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    for (const float x : broken)
+    {
+        ShaperGains bad (block, 0.0f, x, 100, 480);
+        EXPECT_EQ (bad.output[200], 0.0f) << x;
+    }
+}
+
 TEST (OwnTransientShaper, AttackLiftsTheOnsetThenFallsBackOverTwentyMilliseconds)
 {
     for (const double r : {48000.0, 96000.0})

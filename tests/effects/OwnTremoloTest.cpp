@@ -106,9 +106,29 @@ TEST (TremoloGraphShape, LawsAtTheirKeyPhases)
         EXPECT_NEAR (tremoloGraphShape (block, c.phase), c.expected, 1e-6) << c.law << " " << c.shape << " " << c.phase;
     }
 
-    TremoloBlock nanDepth;
-    nanDepth.depth = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_NEAR (tremoloGraphShape (nanDepth, 0.5), 0.5f, 1e-6) << "depth 0.5";
+    for (const float broken : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()})
+    {
+        TremoloBlock brokenDepth;
+        brokenDepth.depth = broken;
+        EXPECT_NEAR (tremoloGraphShape (brokenDepth, 0.5), 0.5f, 1e-6) << broken << " plays at depth 0.5";
+    }
+}
+
+TEST (OwnTremolo, AnInfiniteDepthPlaysAsHalfDepth)
+{
+    // A saved block is taken byte for byte, so its depth can be any float.
+    TremoloBlock half, infinite;
+    half.depth = 0.5f;
+    infinite.depth = std::numeric_limits<float>::infinity();
+    half.rate = infinite.rate = 4.0f;
+    const TremoloGains expected (half, 12000), played (infinite, 12000);
+    for (size_t i = 0; i < expected.left.size(); i += 500)
+    {
+        EXPECT_NEAR (played.left[i], expected.left[i], 1e-6) << i;
+        EXPECT_NEAR (played.right[i], expected.right[i], 1e-6) << i;
+    }
+    EXPECT_LT (expected.left[6000], 0.6f) << "the wave dips halfway";
 }
 
 TEST (TremoloGraphShape, PowerNormalisedKeepsTheMeanSquareAtOne)
@@ -225,6 +245,16 @@ TEST (OwnTremolo, DepthRampsOverOneBlockAndBadInputIsSilent)
     gains.left[3] = std::numeric_limits<float>::quiet_NaN();
     gains.play (0, 8);
     EXPECT_EQ (gains.left[3], 0.0f);
+
+    // The gain stands near 2 now: a loud finite sample would overflow.
+    std::fill (gains.left.begin(), gains.left.end(), 3e38f);
+    std::fill (gains.right.begin(), gains.right.end(), 3e38f);
+    gains.play (0, 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ (gains.left[size_t (i)], 0.0f) << i;
+        EXPECT_EQ (gains.right[size_t (i)], 0.0f) << i;
+    }
 }
 
 TEST (OwnTremolo, ProcessAllocatesNothingAndPlaysInTheProcessor)

@@ -61,6 +61,7 @@ namespace
             {1000.0f, 1.0f, 0.0f, 0.0f, 500.0, 125.0, 8000.0},                     // a low rate plays as 48000
             {1000.0f, 1.0f, 0.0f, 0.0f, nan, 125.0, 8000.0},
             {1000.0f, 1.0f, 0.0f, 3.0f, std::numeric_limits<double>::infinity(), 125.0, 8000.0},
+            {1000.0f, 1.0f, 0.0f, std::numeric_limits<float>::infinity(), 48000.0, 125.0, 8000.0}, // as played
         };
         for (const auto& c : cases)
         {
