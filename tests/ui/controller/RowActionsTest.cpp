@@ -1139,6 +1139,27 @@ TEST_F (TwoOwnEffects, ATurnEndsWithoutTouchingTheDeviceTheDawPutInItsRowsPlace)
     EXPECT_FALSE (vocalRow (0)->valuesSetHere) << "the other device stopped following the DAW";
 }
 
+// The DAW renaming the device whose page is open closes the page. A copy that plays on under the
+// new name (a re-read's reused row takes the new label) still gets the end of a turn that was
+// running on it, so the value it plays is kept.
+TEST_F (TwoOwnEffects, ATurnStillRunningWhenTheDawRenamesItsDeviceIsKept)
+{
+    reportOwnCompressor (*session, "Lead Glue");
+    ASSERT_TRUE (openOwnRowPage());
+    const auto project = session->trackChains().entryFor (test::armedTrack ("Vocal").track)->ref.projectFile;
+    const auto& kept = session->trackChains().ownEffectSettingsTable();
+    const auto id = wheelOnHandle (0.3f);
+    ASSERT_TRUE (id.isNotEmpty()) << "the Compressor's graph has a handle";
+    const auto turned = valueOn (0, id);
+
+    session->trackChains().entryFor (test::armedTrack ("Vocal").track)->rows[0].text = "Lead Glue 2";
+    controller->refresh();
+    EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the page of a renamed device closes";
+
+    EXPECT_DOUBLE_EQ (valueOn (0, id), turned);
+    EXPECT_EQ (standInKeys (kept, project).size(), 1) << "the turn played but wasn't kept";
+}
+
 // A knob the user turns in the DAW shows on the open page of the own effect that plays that
 // device as soon as the DAW tells it, not only at the next refresh.
 TEST_F (TwoOwnEffects, TheOpenPageShowsTheDawsKnobAsItIsTold)
