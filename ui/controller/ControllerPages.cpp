@@ -81,8 +81,10 @@ OwnEffectProcessor* ControllerPages::openEffectProcessor()
 {
     if (openPage != 5)
         return nullptr;
-    // Another device at the page's place is not the page's: nothing reaches it from here.
-    if (shownDeviceName() != pageRowName)
+    // Another device at the page's place is not the page's: nothing reaches it from here, but
+    // for the end of a turn on the very copy the page showed.
+    const bool renamed = shownDeviceName() != pageRowName;
+    if (renamed && (!endingOnRenamed || pageSend >= 0))
         return nullptr;
     if (pageSend >= 0)
         return session.ownSendProcessor (pageSend);
@@ -97,6 +99,8 @@ OwnEffectProcessor* ControllerPages::openEffectProcessor()
             return nullptr;
     const auto& row = entry->rows[pageRow];
     if (row.slot == nullptr || row.slot != row.ownEffect)
+        return nullptr;
+    if (renamed && row.ownEffect != shownOwnSlot.lock())
         return nullptr;
     return TolvenSession::ownProcessorOf (row);
 }
@@ -459,12 +463,23 @@ void ControllerPages::showOpenPage()
         auto* processor = deviceKept ? openEffectProcessor() : nullptr;
         if (processor == nullptr)
         {
+            // A turn on a device the DAW only renamed still ends on it, so its value is kept.
+            if (deviceKept)
+            {
+                const juce::ScopedValueSetter<bool> renamed (endingOnRenamed, true);
+                endPageGesture();
+            }
             if (returnPreset.isNotEmpty() && session.presets().find (returnPreset) != nullptr)
                 openPresetPage (returnPreset);
             else
                 closeUnlessPicked (false);
             return;
         }
+
+        shownOwnSlot.reset();
+        if (const auto* entry = pageSend < 0 ? session.trackChains().findEntry (pageTrack) : nullptr;
+            entry != nullptr && pageRow < entry->rows.size())
+            shownOwnSlot = entry->rows[pageRow].ownEffect;
 
         // The page's words put "HALVERIN's " before the effect's name themselves.
         auto pageFacts = effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),

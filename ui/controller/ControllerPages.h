@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace quorlin::tolven
 {
 struct EffectPageFacts;
+class MonitorSlot;
 class OwnEffectProcessor;
 class TolvenFollow;
 class TolvenSession;
@@ -160,6 +162,10 @@ private:
     // disarmed meanwhile move the lanes, and the page stays with its own track's device.
     Pill pagePill;
     juce::String pageRowName;
+    /** The copy page 5 last showed, and whether a gesture is ending on it after the DAW renamed
+        its device: the page closes, the value the turn played there stays. */
+    std::weak_ptr<MonitorSlot> shownOwnSlot;
+    bool endingOnRenamed = false;
     std::optional<TrackRef> pagePillTrack;
     // Page 6 of a Return: the Return itself, as the DAW may add or take away sends before it.
     std::optional<TrackRef> pageReturn;

@@ -3,6 +3,7 @@
 #include "model/records/LiveParams.h"
 #include "model/StandInTable.h"
 #include "tests/support/FakeWindowHost.h"
+#include "tests/support/LiveSetElements.h"
 #include "tests/ui/controller/RowActionsRig.h"
 #include "tests/ui/controller/ScreenGrab.h"
 
@@ -1137,6 +1138,62 @@ TEST_F (TwoOwnEffects, ATurnEndsWithoutTouchingTheDeviceTheDawPutInItsRowsPlace)
 
     EXPECT_DOUBLE_EQ (valueOn (0, id), asTheDawSetIt) << "the turn was written into the other device";
     EXPECT_FALSE (vocalRow (0)->valuesSetHere) << "the other device stopped following the DAW";
+}
+
+// The DAW renaming the device whose page is open closes the page. Read again from the saved Set,
+// the renamed device plays on in its copy under the new name; a turn still running on it ends
+// on that copy first, so the value it plays is kept.
+TEST_F (TwoOwnEffects, ATurnStillRunningWhenTheDawRenamesItsDeviceIsKept)
+{
+    const auto glue = [] (const juce::String& userName)
+    {
+        ChainDevice device;
+        device.kind = kindDawDevice;
+        device.kindTag = "GlueCompressor";
+        device.name = "Glue Compressor";
+        device.userName = userName;
+        device.stockParamsXml = test::completeLiveDeviceElement ("GlueCompressor", {{"Ratio", "2"}});
+        return device;
+    };
+    const auto vocal = test::armedTrack ("Vocal").track;
+    auto& chains = session->trackChains();
+    // Live's chains come from its saved Set, here the one the test writes.
+    LinkAbilities abilities;
+    abilities.readsChains = true;
+    session->setProjectContext (
+        abilities,
+        [chain = readChain] (const TrackRef&)
+        {
+            ChainHandOver handOver;
+            handOver.chain = *chain;
+            return handOver;
+        },
+        "Live");
+    const auto rereadAs = [&] (const juce::String& userName)
+    {
+        readChain->name = "Vocal";
+        readChain->devices = {glue (userName)};
+        return chains.markForReread (vocal) &&
+               test::runMessageLoopUntil ([&] { return chains.currentJob() == nullptr && ownRowLoaded(); }, 30000);
+    };
+    ASSERT_TRUE (rereadAs ("Lead Glue"));
+    ASSERT_TRUE (openOwnRowPage());
+    const auto copy = vocalRow (0)->ownEffect;
+    const auto project = chains.entryFor (vocal)->ref.projectFile;
+    const auto& kept = chains.ownEffectSettingsTable();
+    const auto before = valueOn (0, "threshold");
+    ASSERT_EQ (wheelOnHandle (-0.3f), "threshold") << "the Compressor's graph has a threshold handle";
+    const auto turned = valueOn (0, "threshold");
+    ASSERT_NE (turned, before);
+
+    ASSERT_TRUE (rereadAs ("Lead Glue 2"));
+    ASSERT_EQ (vocalRow (0)->ownEffect, copy) << "the renamed device plays on in its copy";
+    controller->refresh();
+    EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the page of a renamed device closes";
+
+    EXPECT_DOUBLE_EQ (valueOn (0, "threshold"), turned);
+    EXPECT_EQ (standInKeys (kept, project).size(), 1) << "the turn played but wasn't kept";
+    EXPECT_TRUE (vocalRow (0)->valuesSetHere) << "the DAW's knobs would take the turned value back";
 }
 
 // A knob the user turns in the DAW shows on the open page of the own effect that plays that
