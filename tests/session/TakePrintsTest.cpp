@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -603,4 +605,47 @@ TEST_F (TakePrintsTest, ATakeCancelledWhileAnEffectLoadsStaysCancelled)
         EXPECT_EQ (fact ("1").text, "Bass take 1 wasn't printed: you cancelled it. The dry take plays as it was.");
         EXPECT_EQ (jobs, 0);
     }
+}
+
+TEST_F (TakePrintsTest, ACancelWhileTheEffectsCloseAfterThePrintFindsItDone)
+{
+    // A plug-in may run a loop of its own as it closes after the print, in which the user's
+    // cancel arrives: the print is done by then, and the take goes on to be swapped in.
+    struct ClosingGain : quorlin::tolven::test::GainProcessor
+    {
+        std::function<void()> onClose;
+        ~ClosingGain() override
+        {
+            if (onClose)
+                onClose();
+        }
+    };
+
+    std::optional<bool> cancelled;
+    TakePrints::Hooks hooks;
+    prints.reset();
+    hooks.inputKeyFor = [] (const LiveTake&) { return input1; };
+    hooks.loadPlugin = [this, &cancelled] (const PresetPlugin&, juce::String&) -> std::unique_ptr<juce::AudioProcessor>
+    {
+        auto gain = std::make_unique<ClosingGain>();
+        gain->onClose = [this, &cancelled] { cancelled = prints->cancel ("1"); };
+        return gain;
+    };
+    hooks.sendSwap = [this] (const juce::String&, const juce::String& file, auto done)
+    {
+        lastSwapFile = file;
+        pendingSwap = std::move (done);
+    };
+    hooks.clock = [this] { return clock; };
+    prints = std::make_unique<TakePrints> (*store, std::move (hooks));
+
+    prints->addTake (take ("1"));
+    printUntilAsked ("1");
+
+    ASSERT_TRUE (cancelled.has_value());
+    EXPECT_FALSE (*cancelled);
+    EXPECT_EQ (fact ("1").text, "Bass take 1 is printed. Live is swapping in the printed audio.");
+    EXPECT_FALSE (fact ("1").canCancel);
+    pendingSwap (answer ("1", true));
+    EXPECT_EQ (fact ("1").state, 4);
 }
