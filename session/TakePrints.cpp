@@ -576,6 +576,8 @@ void TakePrints::setFailed (Entry& entry, int reason, const juce::String& text)
     entry.state = 6;
     entry.reason = reason;
     entry.text = text;
+    // Taken out before they close: a plug-in's own loop may act on the take, or drop it.
+    const auto closing = std::move (entry.loaded);
     entry.loaded.clear();
 }
 
