@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace quorlin::tolven
 {
@@ -17,6 +18,26 @@ namespace
     }
 } // namespace
 
+struct SlotSetExchange::Dropped
+{
+    std::vector<std::unique_ptr<SlotSet>> sets;
+    std::vector<std::shared_ptr<MonitorLane>> lanes;
+    std::vector<std::shared_ptr<MonitorReturn>> returns;
+
+    void take (SlotSet* set)
+    {
+        if (set != nullptr)
+            sets.emplace_back (set);
+    }
+
+    template <typename Item>
+    static void keep (std::vector<std::shared_ptr<Item>>& into, std::vector<std::shared_ptr<Item>> list)
+    {
+        for (auto& item : list)
+            into.push_back (std::move (item));
+    }
+};
+
 SlotSetExchange::~SlotSetExchange()
 {
     delete pending.exchange (nullptr, std::memory_order_acq_rel);
@@ -27,6 +48,7 @@ SlotSetExchange::~SlotSetExchange()
 
 void SlotSetExchange::publish (std::unique_ptr<SlotSet> set, bool playing)
 {
+    Dropped dropped; // goes last, once this set stands
     auto lanes = set->lanes;
     auto returns = set->returns;
 
@@ -34,56 +56,59 @@ void SlotSetExchange::publish (std::unique_ptr<SlotSet> set, bool playing)
     {
         if (auto* previous = pending.exchange (set.release(), std::memory_order_acq_rel))
         {
-            delete previous; // never taken by the audio thread
+            dropped.take (previous); // never taken by the audio thread
         }
         else if (publishedUnconfirmed)
         {
-            confirmPublished(); // the audio thread took the last published set
+            confirmPublished (dropped); // the audio thread took the last published set
         }
 
-        lanesPublished = std::move (lanes);
-        returnsPublished = std::move (returns);
+        Dropped::keep (dropped.lanes, std::exchange (lanesPublished, std::move (lanes)));
+        Dropped::keep (dropped.returns, std::exchange (returnsPublished, std::move (returns)));
         publishedUnconfirmed = true;
     }
     else
     {
-        delete pending.exchange (nullptr, std::memory_order_acq_rel);
-        delete current;
-        current = set.release();
-        lanesNow = std::move (lanes);
-        returnsNow = std::move (returns);
+        dropped.take (pending.exchange (nullptr, std::memory_order_acq_rel));
+        dropped.take (std::exchange (current, set.release()));
+        Dropped::keep (dropped.lanes, std::exchange (lanesNow, std::move (lanes)));
+        Dropped::keep (dropped.returns, std::exchange (returnsNow, std::move (returns)));
         lanesPublished.clear();
         returnsPublished.clear();
         publishedUnconfirmed = false;
     }
-    collectRetired();
+    collectRetired (dropped);
 }
 
 void SlotSetExchange::collectRetired()
 {
-    delete retired.exchange (nullptr, std::memory_order_acq_rel);
+    Dropped dropped;
+    collectRetired (dropped);
+}
+
+void SlotSetExchange::collectRetired (Dropped& dropped)
+{
+    dropped.take (retired.exchange (nullptr, std::memory_order_acq_rel));
 
     if (publishedUnconfirmed && pending.load (std::memory_order_acquire) == nullptr)
-        confirmPublished();
+        confirmPublished (dropped);
 }
 
 void SlotSetExchange::settle()
 {
+    Dropped dropped;
     if (auto* waiting = pending.exchange (nullptr, std::memory_order_acq_rel))
-    {
-        delete current;
-        current = waiting;
-    }
+        dropped.take (std::exchange (current, waiting));
 
     if (publishedUnconfirmed)
-        confirmPublished();
-    collectRetired();
+        confirmPublished (dropped);
+    collectRetired (dropped);
 }
 
-void SlotSetExchange::confirmPublished()
+void SlotSetExchange::confirmPublished (Dropped& dropped)
 {
-    lanesNow = lanesPublished;
-    returnsNow = returnsPublished;
+    Dropped::keep (dropped.lanes, std::exchange (lanesNow, std::move (lanesPublished)));
+    Dropped::keep (dropped.returns, std::exchange (returnsNow, std::move (returnsPublished)));
     lanesPublished.clear();
     returnsPublished.clear();
     publishedUnconfirmed = false;

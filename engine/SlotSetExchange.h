@@ -70,7 +70,11 @@ public:
     void takePending() noexcept;
 
 private:
-    void confirmPublished();
+    // What a call lets go of, held until the call has set everything anew: a device may run a
+    // loop of its own as it closes, in which a newer set is published.
+    struct Dropped;
+    void collectRetired (Dropped& dropped);
+    void confirmPublished (Dropped& dropped);
 
     SlotSet* current = nullptr; // the audio thread's while playing
     // Acquire and release on both pointers: a set's contents, built on the message thread, are

@@ -255,13 +255,15 @@ bool InputEffects::remove (const InputKey& key, int index)
     if (!chains.removePlugin (key, index))
         return false;
 
-    if (!dropped.empty() && retireSlots)
-        retireSlots (dropped);
-
+    // The copies follow the store before the slots go: their windows close as they go, and a
+    // plug-in's own loop there may ask for this input's slots.
     if (found != copies.end())
         for (auto& copy : found->second)
             if ((size_t)index < copy.size())
                 copy.erase (copy.begin() + index);
+
+    if (!dropped.empty() && retireSlots)
+        retireSlots (dropped);
 
     changedNow();
     return true;

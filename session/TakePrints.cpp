@@ -307,9 +307,13 @@ void TakePrints::printDone (const juce::String& take, const PrintResult& result)
 {
     if (current == take)
         current.clear();
+    // The plug-ins close last: one may run a loop of its own as it goes, in which the user acts
+    // on the take, and by then the take must already stand where the print left it.
+    std::vector<std::unique_ptr<juce::AudioProcessor>> used;
     if (auto* entry = find (take))
     {
         entry->job.reset();
+        used = std::move (entry->loaded);
         entry->loaded.clear();
         if (result.status == PrintStatus::cancelled)
             setFailed (*entry, 12, {});
@@ -572,6 +576,8 @@ void TakePrints::setFailed (Entry& entry, int reason, const juce::String& text)
     entry.state = 6;
     entry.reason = reason;
     entry.text = text;
+    // Taken out before they close: a plug-in's own loop may act on the take, or drop it.
+    const auto closing = std::move (entry.loaded);
     entry.loaded.clear();
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test;
 
@@ -97,3 +99,47 @@ TEST (SlotSetExchange, SettleMakesAWaitingSetCurrentWithoutTheAudioThread)
 }
 
 } // namespace
+
+TEST (SlotSetExchange, ADeviceThatRunsCodeAsItClosesSeesTheNewSetWhole)
+{
+    // A plug-in may run a loop of its own as it closes, in which the engine is asked what it
+    // holds or handed a newer set: by then the set that replaced its lane stands whole.
+    struct ClosingGain : GainProcessor
+    {
+        std::function<void()> onClose;
+        ~ClosingGain() override
+        {
+            if (onClose)
+                onClose();
+        }
+    };
+
+    for (const bool playing : {true, false})
+    {
+        SCOPED_TRACE (playing ? "playing" : "stopped");
+        SlotSetExchange exchange;
+        std::vector<std::vector<std::shared_ptr<MonitorLane>>> seen;
+        const auto closingLane = [&]
+        {
+            auto device = std::make_unique<ClosingGain>();
+            device->onClose = [&] { seen.push_back (exchange.currentLanes()); };
+            return audioLane ({std::make_shared<MonitorSlot> (std::move (device), "Closing")});
+        };
+        exchange.publish (setOf ({closingLane(), closingLane()}), false);
+
+        GainSlot b1 (1.0f), b2 (1.0f);
+        const auto laneB1 = audioLane ({b1.slot}), laneB2 = audioLane ({b2.slot});
+        exchange.publish (setOf ({laneB1, laneB2}), playing);
+        if (playing)
+        {
+            exchange.takePending();
+            exchange.collectRetired();
+        }
+
+        const std::vector<std::shared_ptr<MonitorLane>> newSet{laneB1, laneB2};
+        ASSERT_EQ (seen.size(), 2u);
+        EXPECT_EQ (seen[0], newSet);
+        EXPECT_EQ (seen[1], newSet);
+        EXPECT_EQ (exchange.currentLanes(), newSet);
+    }
+}

@@ -465,3 +465,30 @@ TEST_F (InputEffectsTest, TryAgainPressedWhileThePlugInStillLoadsLeavesThatLoadT
     EXPECT_EQ (effects->slotAt (stereo12, 0), slots[0]);
     EXPECT_TRUE (retired.empty());
 }
+
+TEST_F (InputEffectsTest, ARemovalWhoseRetiredCopiesRunCodeAsTheyCloseKeepsTheOtherCopiesInPlace)
+{
+    // The retired copies' windows close as they go; a plug-in's own loop there may ask for the
+    // input's slots, and finds the removed one gone and the others where they were.
+    for (const auto* name : {"A", "B", "C"})
+        effects->add (stereo12, plugin (name), -1);
+    const auto zero = loaded (stereo12, 0);
+    ASSERT_EQ (zero.size(), 3u);
+
+    std::vector<std::shared_ptr<MonitorSlot>> askedMeanwhile;
+    effects->retireSlots = [this, &askedMeanwhile] (const auto& slots)
+    {
+        retired.insert (retired.end(), slots.begin(), slots.end());
+        bool ready = false;
+        askedMeanwhile = effects->slotsFor (stereo12, 0, ready);
+    };
+    ASSERT_TRUE (effects->remove (stereo12, 0));
+
+    const std::vector<std::shared_ptr<MonitorSlot>> others{zero[1], zero[2]};
+    EXPECT_EQ (retired, std::vector<std::shared_ptr<MonitorSlot>>{zero[0]});
+    EXPECT_EQ (askedMeanwhile, others);
+    bool ready = false;
+    EXPECT_EQ (effects->slotsFor (stereo12, 0, ready), others);
+    EXPECT_TRUE (ready);
+    EXPECT_EQ (loads.size(), 3);
+}

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -603,4 +605,89 @@ TEST_F (TakePrintsTest, ATakeCancelledWhileAnEffectLoadsStaysCancelled)
         EXPECT_EQ (fact ("1").text, "Bass take 1 wasn't printed: you cancelled it. The dry take plays as it was.");
         EXPECT_EQ (jobs, 0);
     }
+}
+
+namespace
+{
+/** A plug-in that runs code of the test's as it closes, as one running a loop of its own would. */
+struct ClosingGain : quorlin::tolven::test::GainProcessor
+{
+    std::function<void()> onClose;
+    ~ClosingGain() override
+    {
+        if (onClose)
+            onClose();
+    }
+};
+} // namespace
+
+TEST_F (TakePrintsTest, ACancelWhileTheEffectsCloseAfterThePrintFindsItDone)
+{
+    // A plug-in may run a loop of its own as it closes after the print, in which the user's
+    // cancel arrives: the print is done by then, and the take goes on to be swapped in.
+    std::optional<bool> cancelled;
+    TakePrints::Hooks hooks;
+    prints.reset();
+    hooks.inputKeyFor = [] (const LiveTake&) { return input1; };
+    hooks.loadPlugin = [this, &cancelled] (const PresetPlugin&, juce::String&) -> std::unique_ptr<juce::AudioProcessor>
+    {
+        auto gain = std::make_unique<ClosingGain>();
+        gain->onClose = [this, &cancelled] { cancelled = prints->cancel ("1"); };
+        return gain;
+    };
+    hooks.sendSwap = [this] (const juce::String&, const juce::String& file, auto done)
+    {
+        lastSwapFile = file;
+        pendingSwap = std::move (done);
+    };
+    hooks.clock = [this] { return clock; };
+    prints = std::make_unique<TakePrints> (*store, std::move (hooks));
+
+    prints->addTake (take ("1"));
+    printUntilAsked ("1");
+
+    ASSERT_TRUE (cancelled.has_value());
+    EXPECT_FALSE (*cancelled);
+    EXPECT_EQ (fact ("1").text, "Bass take 1 is printed. Live is swapping in the printed audio.");
+    EXPECT_FALSE (fact ("1").canCancel);
+    pendingSwap (answer ("1", true));
+    EXPECT_EQ (fact ("1").state, 4);
+}
+
+TEST_F (TakePrintsTest, ATakeDroppedWhileTheEffectsOfItsCancelCloseLeavesTheOthersGoing)
+{
+    // Cancelled while its second effect waits to load, the take closes its first one, which runs
+    // a loop of its own in which Live reports a 65th take: the cancelled take is the oldest idle
+    // one, and goes while its effects still close.
+    PresetPlugin second;
+    second.name = "Gain 2";
+    second.kind = kindClap;
+    second.id = "fake.gain2";
+    ASSERT_TRUE (store->addPlugin (input1, second, -1));
+
+    TakePrints::Hooks hooks;
+    prints.reset();
+    hooks.inputKeyFor = [] (const LiveTake&) { return input1; };
+    hooks.loadPlugin = [this] (const PresetPlugin&, juce::String&) -> std::unique_ptr<juce::AudioProcessor>
+    {
+        auto gain = std::make_unique<ClosingGain>();
+        gain->onClose = [this] { prints->addTake (take ("65")); };
+        return gain;
+    };
+    hooks.clock = [this] { return clock; };
+    prints = std::make_unique<TakePrints> (*store, std::move (hooks));
+
+    prints->addTake (take ("1"));
+    for (int i = 2; i <= 64; ++i)
+        prints->addTake (take (juce::String (i)));
+    clock += 300.0;
+    prints->timerCallback();
+    ASSERT_EQ (fact ("1").state, 2); // the first effect loaded, the second one's turn is posted
+
+    ASSERT_TRUE (prints->cancel ("1"));
+    EXPECT_EQ (fact ("1").take, juce::String());
+    EXPECT_EQ (fact ("65").state, 1);
+    EXPECT_EQ (fact ("2").text, "Bass take 2: waiting for Live to finish writing it.");
+    EXPECT_EQ (prints->facts().size(), 64u);
+    quorlin::tolven::test::runMessageLoopUntil ([] { return false; }, 50); // the posted turn finds no take
 }
