@@ -451,7 +451,7 @@ void TrackChains::setKeptTracks (std::vector<TrackRef> tracks)
     keptTracks = std::move (tracks);
 }
 
-void TrackChains::syncReturnEntries()
+std::vector<TrackRef> TrackChains::wantedReturns() const
 {
     std::vector<TrackRef> wanted;
 
@@ -473,6 +473,13 @@ void TrackChains::syncReturnEntries()
         }
     }
 
+    return wanted;
+}
+
+void TrackChains::syncReturnEntries()
+{
+    auto wanted = wantedReturns();
+
     const auto isWanted = [&wanted] (const TrackRef& ref)
     { return std::any_of (wanted.begin(), wanted.end(), [&ref] (const TrackRef& r) { return isSameTrack (r, ref); }); };
 
@@ -488,6 +495,8 @@ void TrackChains::syncReturnEntries()
         {
             closeEntry (i);
             changed = true;
+            // Its copies' code may run a message loop of its own in which the sends change.
+            wanted = wantedReturns();
         }
     }
 

@@ -455,6 +455,9 @@ public:
 private:
     Setup setup;
 
+    // The Return tracks that the followed tracks' sends feed audibly now, each once.
+    std::vector<TrackRef> wantedReturns() const;
+
     // While set, a switch the DAW reports never overrides one set here.
     bool quietSwitch = false;
 

@@ -60,7 +60,9 @@ TEST_F (ChainSourcesTest, ChoicesSurviveARestartAndReadByTheirRules)
         EXPECT_EQ (sources.count(), 3);
     }
 
-    // The file as another reader sees it: "preset" only with the source "preset".
+    // The file as another reader sees it: "preset" only with the source "preset". The store's
+    // writes run on the writer's thread.
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_EQ (test::pythonJson (file), "{\"a|id:1\":{\"source\":\"track\"},\"a|id:2\":{\"source\":\"preset\","
                                         "\"preset\":\"vox-123456\"},\"a|id:3\":{\"source\":\"smart\"}}");
 
@@ -90,6 +92,7 @@ TEST_F (ChainSourcesTest, EntriesOfOtherFormsReadAsAutomaticAndStay)
     sources.setSource ("new", {ChainSource::automatic, {}});
     sources.setSource ("", {ChainSource::trackPlugins, {}});
     sources.setSource ("other word", {ChainSource::automatic, {}});
+    OwnStoreWriter::shared().waitForWrites();
     EXPECT_EQ (file.loadFileAsString(), before);
 
     sources.setSource ("other word", {ChainSource::smart, {}});

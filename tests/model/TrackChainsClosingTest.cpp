@@ -887,6 +887,37 @@ TEST_F (TrackChainsClosingTest, AReturnWithOnlyAStandInHandsItsCopyOverWhenItClo
     }
 }
 
+TEST_F (TrackChainsClosingTest, ReturnsFollowSendsThatChangeWhileAClosingReturnsCopyRuns)
+{
+    // A closing Return's copy runs plug-in code, which may run a message loop of its own in
+    // which the link reports other sends: the Returns kept are those of the sends reported last.
+    make();
+    const auto lead = track ("Lead", 1);
+    const auto echo = returnTrack ("Echo", 0);
+    const auto verb = returnTrack ("Verb", 2);
+    const auto delay = returnTrack ("Delay", 3);
+    put (echo, {device ("Tape")}, {rowWith ("Tape", pluginCopy())});
+    put (lead, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    put (verb, {device ("Room")}, {rowWith ("Room", pluginCopy())});
+    chains->setTrackSends (lead, {sendTo ("Echo", 0, -6.0), sendTo ("Verb", 2, -6.0)});
+    ASSERT_TRUE (chains->findEntry (echo) != nullptr && chains->findEntry (verb) != nullptr);
+
+    bool reported = false;
+    chains->onCopiesGone = [&] (const auto& copies)
+    {
+        gone.insert (gone.end(), copies.begin(), copies.end());
+
+        if (!std::exchange (reported, true))
+            chains->setTrackSends (lead, {sendTo ("Echo", 0, -6.0)});
+    };
+
+    chains->setTrackSends (lead, {sendTo ("Delay", 3, -6.0)});
+    ASSERT_TRUE (reported);
+    EXPECT_EQ (chains->findEntry (verb), nullptr);
+    EXPECT_NE (chains->findEntry (echo), nullptr) << "the track sends to it now";
+    EXPECT_EQ (chains->findEntry (delay), nullptr) << "the track no longer sends to it";
+}
+
 TEST_F (TrackChainsClosingTest, AnEditedChainGoesToTheNextReloadWithTheKeysOfItsRows)
 {
     make();
