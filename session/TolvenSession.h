@@ -706,7 +706,10 @@ public:
     const TrackChainEntry* presetSourceEntry (const TrackRef& track) const;
     void addPresetPlugin (const juce::String& key, PresetPlugin plugin);
     bool addOwnEffectToPreset (const juce::String& key, const juce::String& effectWord);
-    void removePresetPlugin (const juce::String& key, int index);
+    /** False when nothing was removed (a list edited while the states were stored included). */
+    bool removePresetPlugin (const juce::String& key, int index);
+    /** Raised at every change of a preset's plug-in list. */
+    juce::uint32 presetListEditCount() const noexcept { return presetListEdits; }
     /** The target is limited to the last index. */
     void movePresetPlugin (const juce::String& key, int from, int to);
     /** A loaded copy's settings may have changed in its editor: written into its preset. */
@@ -987,7 +990,7 @@ private:
     juce::uint32 presetListEdits = 0;
     /** `byPlace`: the change names places in the list, so it is dropped when the list was edited
         while the states were stored. */
-    void editPresetPlugins (const juce::String& key, bool byPlace,
+    bool editPresetPlugins (const juce::String& key, bool byPlace,
                             const std::function<bool (std::vector<PresetPlugin>&)>& change);
 
     // Listed device changes

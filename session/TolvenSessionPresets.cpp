@@ -588,13 +588,13 @@ void TolvenSession::presetOwnEffectChanged (const TrackRef& track, int rowIndex)
 }
 
 //==============================================================================
-void TolvenSession::editPresetPlugins (const juce::String& key, bool byPlace,
+bool TolvenSession::editPresetPlugins (const juce::String& key, bool byPlace,
                                        const std::function<bool (std::vector<PresetPlugin>&)>& change)
 {
     const auto* preset = presetLibrary->find (key);
 
     if (preset == nullptr)
-        return;
+        return false;
 
     // The edited copies' states go into the preset before its list changes. A copy asked for
     // its state may run a loop of its own in which the list is edited: a place the user chose
@@ -604,15 +604,16 @@ void TolvenSession::editPresetPlugins (const juce::String& key, bool byPlace,
     preset = presetLibrary->find (key);
 
     if (preset == nullptr || (byPlace && edits != presetListEdits))
-        return;
+        return false;
 
     auto plugins = preset->plugins;
 
-    if (change (plugins))
-    {
-        ++presetListEdits;
-        presetLibrary->setPlugins (key, std::move (plugins));
-    }
+    if (!change (plugins))
+        return false;
+
+    ++presetListEdits;
+    presetLibrary->setPlugins (key, std::move (plugins));
+    return true;
 }
 
 void TolvenSession::addPresetPlugin (const juce::String& key, PresetPlugin plugin)
@@ -641,17 +642,17 @@ bool TolvenSession::addOwnEffectToPreset (const juce::String& key, const juce::S
     return true;
 }
 
-void TolvenSession::removePresetPlugin (const juce::String& key, int index)
+bool TolvenSession::removePresetPlugin (const juce::String& key, int index)
 {
-    editPresetPlugins (key, true,
-                       [index] (std::vector<PresetPlugin>& plugins)
-                       {
-                           if (index < 0 || index >= (int)plugins.size())
-                               return false;
+    return editPresetPlugins (key, true,
+                              [index] (std::vector<PresetPlugin>& plugins)
+                              {
+                                  if (index < 0 || index >= (int)plugins.size())
+                                      return false;
 
-                           plugins.erase (plugins.begin() + index);
-                           return true;
-                       });
+                                  plugins.erase (plugins.begin() + index);
+                                  return true;
+                              });
 }
 
 void TolvenSession::movePresetPlugin (const juce::String& key, int from, int to)

@@ -114,7 +114,12 @@ void UndoOffer::commitForOtherPage()
 void UndoOffer::removePresetPlugin (const juce::String& presetName, int index)
 {
     drop (false);
+    // A copy asked for its state may run a loop of its own in which the list is edited (a second
+    // click's removal comes through there): the place clicked may hold another plug-in by then.
+    const auto edits = context.session.presetListEditCount();
     context.session.closePresetEdits();
+    if (context.session.presetListEditCount() != edits)
+        return;
 
     const auto* preset = context.session.presets().find (presetName);
     if (preset == nullptr || index < 0 || index >= (int)preset->plugins.size())
@@ -127,7 +132,9 @@ void UndoOffer::removePresetPlugin (const juce::String& presetName, int index)
     action.place = (size_t)index;
     const auto text = action.plugin.name + " removed from " + preset->name + ".";
 
-    context.session.removePresetPlugin (presetName, index);
+    // Nothing removed (the list was edited again while the states were stored) offers nothing.
+    if (!context.session.removePresetPlugin (presetName, index))
+        return;
     offer (std::move (action), text);
 }
 

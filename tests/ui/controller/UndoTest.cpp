@@ -1,14 +1,19 @@
+#include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "model/PresetLibrary.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/QuietPluginInstance.h"
+#include "tests/support/TestGainStates.h"
 #include "tests/ui/controller/ScreenGrab.h"
 #include "ui/controller/TolvenController.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <utility>
 
 using namespace quorlin::tolven;
 
@@ -22,6 +27,30 @@ PresetPlugin plugin (const juce::String& name)
     p.id = juce::String::repeatedString ("0", 31) + name.substring (0, 1);
     return p;
 }
+
+// A copy whose state is asked for runs its own message loop, in which the window's posted clicks
+// come through: `whileAsked` stands for them, at the ask they come with (from 1).
+class LoopingCopy final : public test::QuietPluginInstance
+{
+public:
+    LoopingCopy (int atAsk, std::function<void()> whileAsked)
+        : test::QuietPluginInstance ("Looping"), asksLeft (atAsk), whileAsked (std::move (whileAsked))
+    {
+    }
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        state = test::testGainWholeState (0.75f);
+
+        if (--asksLeft == 0)
+            if (auto call = std::exchange (whileAsked, {}))
+                call();
+    }
+
+private:
+    int asksLeft;
+    std::function<void()> whileAsked;
+};
 
 /** A controller over a real session and preset library, its window shown through a fake host; the
     controller's clock is the test's. */
@@ -209,6 +238,67 @@ TEST_F (Undo, ARemovalTakenBackReturnsToItsPlaceOrTheEndWhenThePresetIsShorter)
     face().onUndo();
     EXPECT_EQ (library().find (lead), nullptr);
     EXPECT_EQ (controller->undoOffer().offered().kind, 0);
+}
+
+// A removal clicked on a preset's page asks the edited copies for their states twice (before it
+// reads the list, and as the list is written). What the window posted comes through in a copy's
+// loop: a second click on the same remove button, or a drag of the row. The plug-in clicked goes
+// once and can be taken back; nothing else goes, and no removal that didn't happen is offered.
+TEST_F (Undo, ARemovalWhoseListChangesWhileTheCopiesTellTheirStatesTakesOnlyThePlugInClicked)
+{
+    struct Case
+    {
+        const char* name;
+        int atAsk;
+        bool secondClick; // else the row dragged below the other
+        size_t left;
+        int offered;
+    };
+    const Case cases[] = {{"a second click, at the first ask", 1, true, 1, 1},
+                          {"a drag, at the first ask", 1, false, 2, 0},
+                          {"a drag, as the list is written", 2, false, 2, 0}};
+
+    start();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        face().onUndo();
+        const auto pair = library().add ("Pair", {gainEffect (0.5f), gainEffect (0.25f)}, {});
+        ASSERT_TRUE (pair.isNotEmpty());
+        controller->pages().openPresetPage (pair);
+        const auto editRef = TolvenSession::presetEditRef (*library().find (pair));
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = session->trackChains().findEntry (editRef);
+                return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 2 &&
+                       entry->rows[1].slot != nullptr && session->trackChains().currentJob() == nullptr;
+            },
+            30000));
+
+        auto* entry = session->trackChains().entryFor (editRef);
+        const auto meanwhile = [this, pair, &c]
+        {
+            if (c.secondClick)
+                controller->undoOffer().removePresetPlugin (pair, 0);
+            else
+                face().onListRowMoved (0, 1);
+        };
+        entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (c.atAsk, meanwhile),
+                                                             "Looping");
+        entry->rows[0].settingsNotTaken = false;
+
+        controller->undoOffer().removePresetPlugin (pair, 0);
+
+        ASSERT_NE (library().find (pair), nullptr);
+        EXPECT_EQ (library().find (pair)->plugins.size(), c.left) << "only the plug-in clicked may go";
+        EXPECT_EQ (controller->undoOffer().offered().kind, c.offered);
+
+        face().onUndo();
+        EXPECT_EQ (library().find (pair)->plugins.size(), 2u) << "taken back, the list is as it was";
+        controller->pages().closePresetEdit();
+        library().remove (pair);
+    }
 }
 
 TEST_F (Undo, ADeletedPresetIsHiddenAtOnceAndItsFileGoesOnlyWhenTheOfferEnds)
