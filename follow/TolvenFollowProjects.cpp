@@ -229,6 +229,12 @@ void TolvenFollow::useProject (const juce::File& file, bool byPerson, ProjectPic
 {
     const auto dawId = dawIdOfLink();
     const auto inUse = projectInUse().file;
+    const auto kind = projectKindInUse();
+
+    // A file of another DAW is never taken, nor does it undo anything (a chooser asked while
+    // another DAW was followed may answer late).
+    if (file != juce::File() && kind != ProjectKind::None && projectKindOfFile (file) != kind)
+        return;
 
     if (byPerson || (controllerLink != nullptr && controllerLink->projectFile() != file))
     {
@@ -255,7 +261,6 @@ void TolvenFollow::useProject (const juce::File& file, bool byPerson, ProjectPic
         flChosenRouting = flRoutingText;
     }
 
-    const auto kind = projectKindInUse();
     const auto now = juce::Time::getCurrentTime();
     const auto logPick = [&] (const juce::String& suffix)
     {
@@ -279,10 +284,6 @@ void TolvenFollow::useProject (const juce::File& file, bool byPerson, ProjectPic
     }
 
     if (kind == ProjectKind::None || file == inUse)
-        return;
-
-    // A file of another DAW is never taken.
-    if (file != juce::File() && projectKindOfFile (file) != kind)
         return;
 
     logPick ({});

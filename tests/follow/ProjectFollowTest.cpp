@@ -280,8 +280,10 @@ TEST_F (ListedSong, ASongFromBeforeTheDawClosedPlaysDryUntilTheListNamesItAgain)
                                     "play without its plug-ins until Studio Pro's list names the song open now"),
                1);
 
-    // A list from before the context releases nothing.
+    // A list from before the context releases nothing, nor a file of another DAW's kind (a
+    // chooser asked while another DAW was followed may answer late).
     ASSERT_TRUE (look (follow, s));
+    follow.pickProject (writeFile (folder.getChildFile ("C/C.cpr"), "x", past));
     EXPECT_EQ (rig.linesContaining ("no longer plays dry"), 0);
 
     // A list written in this context that names the held song releases it (file times are
