@@ -36,15 +36,21 @@ void OwnCompressor::reset() noexcept
 {
     reduction = meanSquare = heldLevel = levelEnvelope = 0.0f;
     holdCount = 0;
-    std::fill (window.begin(), window.end(), 0.0f);
-    windowIndex = 0;
-    windowSum = 0.0;
+    clearWindow();
     lastGainDb = 0.0f;
     lastGain = 1.0f;
     lowCutLastIn[0] = lowCutLastIn[1] = lowCutOut[0] = lowCutOut[1] = 0.0f;
     detectorFilter[0].clearState();
     detectorFilter[1].clearState();
     inbox.forgetTaken();
+}
+
+void OwnCompressor::clearWindow() noexcept
+{
+    std::fill (window.begin(), window.end(), 0.0f);
+    windowIndex = 0;
+    windowSum = 0.0;
+    windowHolds = false;
 }
 
 void OwnCompressor::takeSettings() noexcept
@@ -70,9 +76,7 @@ void OwnCompressor::takeSettings() noexcept
     if (length != windowLength)
     {
         windowLength = length;
-        std::fill (window.begin(), window.end(), 0.0f);
-        windowIndex = 0;
-        windowSum = 0.0;
+        clearWindow();
     }
 
     holdSamples = (isFiniteFloat (s.holdTime) && s.holdTime > 0.0f)
@@ -121,6 +125,8 @@ void OwnCompressor::emptyIdleMemories() noexcept
     const auto& s = settings;
     if (!(s.model && windowLength == 0))
         meanSquare = 0.0f;
+    if (!(s.model && windowLength > 0) && windowHolds)
+        clearWindow();
     if (holdSamples <= 0)
     {
         heldLevel = 0.0f;
@@ -187,6 +193,7 @@ void OwnCompressor::process (float* left, float* right, int numSamples) noexcept
             {
                 windowSum += double (v) - double (window[size_t (windowIndex)]);
                 window[size_t (windowIndex)] = v;
+                windowHolds = true;
                 if (++windowIndex >= windowLength)
                     windowIndex = 0;
                 level = float (std::sqrt (std::max (windowSum / windowLength, 0.0)));

@@ -38,6 +38,7 @@ public:
 private:
     void takeSettings() noexcept;
     void emptyIdleMemories() noexcept;
+    void clearWindow() noexcept;
 
     CompressorBlock settings;
     double sampleRate = 48000.0;
@@ -55,6 +56,7 @@ private:
     std::vector<float> window;
     int windowIndex = 0, windowLength = 0;
     double windowSum = 0.0;
+    bool windowHolds = false; // something was written since the window was last cleared
     float lowCutCoef = 0.0f;
     float lowCutLastIn[2]{}, lowCutOut[2]{};
     BiquadSection detectorFilter[2];

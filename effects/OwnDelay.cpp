@@ -205,8 +205,8 @@ void OwnDelay::clearFilterStates() noexcept
         lineLowCutState[i] = lineHighCutState[i] = 0.0f;
 }
 
-// A loop filter that doesn't play this block keeps no memory, so switched on again, by its own
-// switch or with its form, it starts empty instead of with what it heard long ago.
+// A loop filter or the ducking that doesn't play this block keeps no memory, so switched on again,
+// by its own switch or with its form, it starts empty instead of with what it heard long ago.
 void OwnDelay::emptyIdleFilters() noexcept
 {
     const auto& s = settings;
@@ -234,6 +234,9 @@ void OwnDelay::emptyIdleFilters() noexcept
     for (int k = 0; k < 6; ++k)
         if (!(lineSectionsPlay && lineSectionOn[k]))
             lineSections[k].clearState();
+    // Ducking plays in the plain form only; back, it follows the input from then on.
+    if (!(plain && limitOr (s.duckAmount, 0.0f, 1000.0f, 0.0f) > 0.0f))
+        duckEnvelope = 0.0f;
 }
 
 void OwnDelay::takeSettings() noexcept

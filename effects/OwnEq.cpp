@@ -195,6 +195,9 @@ void OwnEq::redesign() noexcept
         // A section that was already playing keeps its state; so do the first two.
         for (int s = std::max (sectionCounts[i], 2); s < count; ++s)
             bandSections[i][s].clearState();
+        // One that stops playing keeps nothing: played again later, it would ring with what it held.
+        for (int s = count; s < sectionCounts[i]; ++s)
+            bandSections[i][s].clearState();
         sectionCounts[i] = count;
         designedBands[i] = band;
     }

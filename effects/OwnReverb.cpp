@@ -468,6 +468,8 @@ void OwnReverb::processPiece (float* left, float* right, int k) noexcept
                 wetOut[1][i] = mid - side;
             }
     }
+    else
+        toneShelf.clearState(); // it plays in the plain voicing only; back there it starts empty
 
     const float outputGain = settings.outputGain;
     const bool scaled = plain && outputGain != 1.0f;

@@ -356,6 +356,14 @@ TEST (OwnCompressor, DetectorStagesSwitchedOnAgainStartEmpty)
              s.detectorTime = 1000.0f;
          },
          [] (CompressorBlock& s) { s.model = false; }},
+        {"moving RMS window",
+         [] (CompressorBlock& s)
+         {
+             s.model = true;
+             s.movingRms = true;
+             s.detectorTime = 100.0f;
+         },
+         [] (CompressorBlock& s) { s.model = false; }},
     };
     for (const auto& c : cases)
     {

@@ -1058,3 +1058,43 @@ TEST (OwnDelay, CharacterLoopCutsDc)
     for (int k = 0; k < 4800 - 480; k += 37)
         ASSERT_NEAR (step.left[size_t (480 + k)], std::pow (r, k + 1), 1e-4) << k;
 }
+
+// The ducking follows the input only while it plays: switched on again, by its own amount or with the
+// plain form, it starts from the input now, not from the level it last heard.
+TEST (OwnDelay, DuckingSwitchedOnAgainStartsFromTheInputNow)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (DelayBlock&)> off;
+    };
+    const Case cases[] = {{"its amount set to 0", [] (DelayBlock& s) { s.duckAmount = 0.0f; }},
+                          {"the character form between", [] (DelayBlock& s) { s.delayMode = 2; }}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto ducking = wetOnly (500, 500, 0);
+        ducking.duckAmount = 10.0f;
+        auto delay = preparedDelay (ducking);
+        Stereo loud (24000);
+        std::fill (loud.left.begin(), loud.left.end(), 0.2f);
+        std::fill (loud.right.begin(), loud.right.end(), 0.2f);
+        play (*delay, loud);
+
+        // Without ducking the lines fill with a steady 0.3 ...
+        auto off = ducking;
+        c.off (off);
+        delay->applySettings (off);
+        Stereo filling (24000);
+        std::fill (filling.left.begin(), filling.left.end(), 0.3f);
+        std::fill (filling.right.begin(), filling.right.end(), 0.3f);
+        play (*delay, filling);
+
+        // ... whose echoes, with ducking back and no input, nothing lowers.
+        delay->applySettings (ducking);
+        Stereo echoes (4800);
+        play (*delay, echoes);
+        for (const auto* side : {&echoes.left, &echoes.right})
+            EXPECT_TRUE (std::all_of (side->begin(), side->end(), [] (float x) { return x == 0.3f; }));
+    }
+}

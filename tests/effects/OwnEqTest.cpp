@@ -333,3 +333,44 @@ TEST (OwnEq, ADryRestLeavesNothingToRingAfterIt)
         EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float x) { return x == 0.0f; }));
     }
 }
+
+// A band's section that stops playing (the band switched off, or a cut made less steep) keeps nothing:
+// played again later it starts from silence, not with what it held when it stopped.
+TEST (OwnEq, ASectionThatStoppedPlayingStartsAgainFromSilence)
+{
+    struct Case
+    {
+        const char* name;
+        int firstType;
+        bool bandGoesOff; // else it plays on as a 12 dB cut through the rest
+    };
+    const Case cases[] = {{"a low cut switched off and on", 0, true},
+                          {"a 24 dB high cut made 12 dB and back", 7, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EqBlock block;
+        block.bands[2] = bandOf (c.firstType, 300.0f, 0.0f, 4.0f);
+        OwnEq eq;
+        eq.applySettings (block);
+        eq.prepare (rate);
+
+        // Loud to the last sample, so that every section playing holds a large state.
+        std::vector<float> loud (4000);
+        for (size_t i = 0; i < loud.size(); ++i)
+            loud[i] = float (0.9 * std::sin (2.0 * std::numbers::pi * 290.0 * double (i) / rate + 0.3));
+        play (eq, loud);
+
+        if (c.bandGoesOff)
+            block.bands[2].on = false;
+        else
+            block.bands[2].type = 6;
+        eq.applySettings (block);
+        play (eq, std::vector<float> (48000, 0.0f)); // long enough for a playing section to die away
+
+        block.bands[2] = bandOf (c.firstType, 300.0f, 0.0f, 4.0f);
+        eq.applySettings (block);
+        const auto out = play (eq, std::vector<float> (2000, 0.0f));
+        EXPECT_TRUE (std::all_of (out.begin(), out.end(), [] (float x) { return x == 0.0f; }));
+    }
+}

@@ -364,3 +364,34 @@ TEST (OwnReverb, EqualPowerModesKeepTheDryLevelByTheirLaw)
         EXPECT_NEAR (s.left[0], c.dryGain, 1e-6f) << "mode " << c.mode << " mix " << c.mix;
     }
 }
+
+// The tone shelf plays in the plain voicing only. Back in it after another voicing, the shelf starts
+// from silence, not with what it held when the voicing changed.
+TEST (OwnReverb, ToneShelfBackInThePlainVoicingStartsFromSilence)
+{
+    auto plain = wetOnly();
+    plain.decay = 0.1f;
+    plain.toneHz = 2000.0f;
+    plain.toneGain = 12.0f;
+    auto voiced = plain;
+    voiced.mode = 1;
+
+    OwnReverb reverb;
+    reverb.applySettings (plain);
+    reverb.prepare (rate);
+    Stereo loud (9600);
+    for (size_t i = 0; i < loud.left.size(); ++i)
+        loud.left[i] = loud.right[i] = float (0.8 * std::sin (0.37 * double (i)));
+    play (reverb, loud);
+
+    // Long enough in the other voicing for the cores to fall asleep.
+    reverb.applySettings (voiced);
+    Stereo rest (int (rate * 6.0));
+    play (reverb, rest);
+    ASSERT_EQ (levelDb (rest, int (rate * 5.0), int (rate)), -300.0);
+
+    reverb.applySettings (plain);
+    Stereo after (4800);
+    play (reverb, after);
+    EXPECT_EQ (levelDb (after, 0, 4800), -300.0);
+}
