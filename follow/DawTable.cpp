@@ -49,7 +49,7 @@ namespace
              "Studio Pro",
              "Studio Pro",
              false,
-             {"Studio Pro", "Studio One", "StudioOne", "Fender Studio"},
+             {"Studio Pro", "Studio One", "Fender Studio"},
              false,
              false,
              keepsMutes | pressesMute | sharesPorts | cutsNames | showsNoStrips},

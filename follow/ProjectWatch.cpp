@@ -390,9 +390,9 @@ void ProjectWatch::timerCallback()
         if (thePace->active && !thePace->looking && next >= 0 && next <= now())
             lookSoon();
     }
-    else if (onChange)
+    else if (!tellChange())
     {
-        onChange();
+        return;
     }
 
     scheduleTick();
@@ -407,8 +407,8 @@ void ProjectWatch::takeResult (const std::shared_ptr<Look>& look, LookResult fou
     result = std::move (found);
     thePace->looking = false;
 
-    if (onChange)
-        onChange();
+    if (!tellChange())
+        return;
 
     if (pending && started)
     {
@@ -417,6 +417,17 @@ void ProjectWatch::takeResult (const std::shared_ptr<Look>& look, LookResult fou
     }
 
     scheduleTick();
+}
+
+bool ProjectWatch::tellChange()
+{
+    // Run from a copy: the owner's answer may run plug-in code whose own loop replaces this watch.
+    const auto token = alive.watch();
+
+    if (auto call = onChange)
+        call();
+
+    return token.isAlive();
 }
 
 void ProjectWatch::scheduleTick()

@@ -100,8 +100,12 @@ public:
     /** Whether a look is running now. */
     bool isLooking() const noexcept { return thePace->looking; }
 
-    /** Called after every look result, and at every tick while the link is not connected. */
+    /** Called after every look result, and at every tick while the link is not connected. The
+        owner may replace or drop the watch in it. */
     std::function<void()> onChange;
+
+    /** Ends when the watch is destroyed. */
+    LifetimeToken::Watch lifetime() const { return alive.watch(); }
 
     /** The name the look's worker carries. */
     static constexpr const char* lookThreadName = "TOLVEN project look";
@@ -119,6 +123,8 @@ private:
 
     void timerCallback() override;
     void takeResult (const std::shared_ptr<Look>& look, LookResult found);
+    /** Calls onChange; false when the watch went meanwhile. */
+    bool tellChange();
     void scheduleTick();
     void bringActive();
     juce::int64 now() const;

@@ -466,6 +466,7 @@ void TolvenFollow::makeLink (const juce::String& dawId)
 void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
 {
     link = std::move (newLink);
+    ++linksTaken;
     const auto member = link->member();
     manualLink = member.manual;
     controllerLink = member.controller;
@@ -687,7 +688,15 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         backAfterSilence = false;
 
         if (state == LiveLinkState::silent && link->state)
+        {
+            // What the connect changes may run plug-in code whose own loop picks another DAW:
+            // this report is then no report of the link followed now.
+            const auto told = linksTaken;
             link->state (LiveLinkState::connected);
+
+            if (linksTaken != told)
+                return;
+        }
     }
 
     // A new Bitwig project was taken, and its own report follows.

@@ -251,6 +251,7 @@ private:
     std::shared_ptr<ControllerPortKeeper> portKeeper;
     LifetimeToken alive;
     std::shared_ptr<DawLink> link;
+    int linksTaken = 0; // counts the links made, so a handler can tell its link was replaced
     ManualDawLink* manualLink = nullptr;
     ControllerDawLink* controllerLink = nullptr;
     ScriptDawLink* scriptLink = nullptr;

@@ -492,10 +492,15 @@ void TolvenFollow::makeProjectWatch (const juce::String& dawId, ProjectKind kind
 
     projectWatch = std::make_unique<ProjectWatch> (std::move (setup));
     watchProjectFolders (dawId, kind);
-    projectWatch->onChange = [this, dawId, kind]
+    // Taking a project lets the old chains go, whose plug-in code may run a loop of its own in
+    // which another DAW is picked: this watch is gone then, and the rest is the new one's.
+    projectWatch->onChange = [this, dawId, kind, watch = projectWatch->lifetime()]
     {
         watchProjectFolders (dawId, kind);
         takeListedProject();
+
+        if (!watch.isAlive())
+            return;
 
         if (flFinder != nullptr && flPick.verdict != 1)
             lookForFlProject (true);
@@ -506,7 +511,7 @@ void TolvenFollow::makeProjectWatch (const juce::String& dawId, ProjectKind kind
         if (scriptLink != nullptr)
             followProjectName();
 
-        if (changeHook)
+        if (watch.isAlive() && changeHook)
             changeHook();
     };
 }

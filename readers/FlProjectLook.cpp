@@ -129,8 +129,14 @@ void FlProjectFinder::lookFinished (const FlPick& pick)
 {
     running.reset();
 
-    if (onPick)
-        onPick (pick);
+    // Run from a copy: taking the pick may run plug-in code whose own loop replaces this finder.
+    const auto stillHere = alive;
+
+    if (auto call = onPick)
+        call (pick);
+
+    if (!*stillHere)
+        return;
 
     if (pendingAsk != nullptr)
     {

@@ -387,6 +387,10 @@ juce::String dawIdOfProcess (const juce::String& name)
         if (daw.isProcessName (bare))
             return daw.id;
 
+    // A program's name may drop the blank; the table's beginnings are those its link looks for.
+    if (bare.startsWithIgnoreCase ("StudioOne"))
+        return "studio-one";
+
     return {};
 }
 

@@ -46,7 +46,9 @@ TEST (DawTableTest, LookUpIsExactAndLeavesLiveAndNoDawOut)
     ASSERT_NE (studioOne, nullptr);
     EXPECT_EQ (studioOne->name, "Fender Studio Pro / Studio One");
     EXPECT_EQ (studioOne->shortName, "Studio Pro");
-    EXPECT_EQ (studioOne->processNames, juce::StringArray ({"Studio Pro", "Studio One", "StudioOne", "Fender Studio"}));
+    EXPECT_EQ (studioOne->processNames, juce::StringArray ({"Studio Pro", "Studio One", "Fender Studio"}));
+    EXPECT_TRUE (studioOne->isProcessName ("Studio One.exe"));
+    EXPECT_FALSE (studioOne->isProcessName ("StudioOne.exe")) << "not a beginning its link looks for";
     EXPECT_EQ (findControllerDaw ("studio-one"), studioOne) << "the one row, not a copy";
 
     const auto* proTools = findControllerDaw ("pro-tools");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -237,6 +239,39 @@ TEST_F (ListedSong, APickByHandHoldsWhileTheListNamesTheSameSong)
     ASSERT_TRUE (look (follow, c));
     EXPECT_EQ (follow.controllerDawLink()->projectFile(), c);
     EXPECT_EQ (session->projectHowFor ("studio-one"), ProjectPick::open);
+}
+
+TEST_F (ListedSong, ADawPickedWhileTheListedSongIsTakenStands)
+{
+    // Taking the song lets the old chains go; their plug-in code runs a loop of its own, in which
+    // the person picks another DAW. Its watch replaces the one whose answer is running.
+    const auto a = writeFile (folder.getChildFile ("A/A.song"), "x", past);
+    auto session = makeSession ("studio-one");
+    TolvenFollow follow (*session, options());
+    follow.appStarted();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !follow.projectWatcher()->isLooking(); }, 20000));
+
+    std::function<void()> whileTaking = [&] { follow.useDaw ("cubase"); };
+    session->onSessionChange = [&]
+    {
+        const auto* studio = follow.controllerDawLink();
+        if (studio != nullptr && studio->projectFile() == a)
+            if (auto call = std::exchange (whileTaking, {}))
+                call();
+    };
+
+    listFirst (a);
+    follow.lookForProjectNow();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return whileTaking == nullptr; }, 20000));
+    EXPECT_EQ (follow.activeLink().dawId(), "cubase");
+    EXPECT_EQ (session->dawLink(), "cubase");
+
+    // The new DAW's watch answers its own looks.
+    auto* watch = follow.projectWatcher();
+    ASSERT_NE (watch, nullptr);
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !watch->isLooking(); }, 20000));
+    EXPECT_EQ (rig.linesContaining ("Cubase's open"), 0);
+    session->onSessionChange = nullptr;
 }
 
 TEST_F (ListedSong, CubaseIsNeverFollowedByItsList)

@@ -245,6 +245,37 @@ TEST_F (TolvenFollowTest, ADawPickedWhileTheSwitchClosesTheWindowsStands)
     EXPECT_EQ (follow.linkState(), LiveLinkState::waiting);
 }
 
+TEST_F (TolvenFollowTest, AReportWhoseConnectPicksAnotherDawIsNotTheNewDawsReport)
+{
+    // The first report after the DAW's program ended tells connected first; what that changes
+    // runs plug-in code, whose own loop picks another DAW.
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+    follow.setFollowing (true);
+    link->state (LiveLinkState::connected);
+    follow.dawProgramEnded();
+    ASSERT_EQ (follow.linkState(), LiveLinkState::silent);
+
+    LiveArmReport report;
+    report.valid = 1;
+    LiveTrack vocal;
+    vocal.name = "Vocal";
+    vocal.id = "id:Vocal";
+    vocal.armed = true;
+    report.tracks = {vocal};
+    report.armedCount = 1;
+    report.audioTrackCount = 1;
+
+    link->whileTold = [&] { follow.useDaw ("none"); };
+    const auto armReport = link->armReport;
+    armReport (report);
+    ASSERT_TRUE (link->whileTold == nullptr) << "the connect told what plays";
+    EXPECT_EQ (follow.activeLink().dawId(), "none");
+    EXPECT_TRUE (follow.lastArmReport().tracks.empty()) << "REAPER's tracks are no tracks of the new link";
+    EXPECT_TRUE (follow.keptTrackList().empty());
+}
+
 TEST_F (TolvenFollowTest, PlayingInstrumentTracksIsSaved)
 {
     auto session = makeSession();

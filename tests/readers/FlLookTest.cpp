@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -93,6 +94,36 @@ TEST (FlLook, AWaitingAskIsReplacedByALaterOne)
     EXPECT_EQ (picks[0].file, project);
     std::lock_guard lock (gate->mutex);
     EXPECT_EQ (gate->looked, (std::vector<int> {1, 3}));
+}
+
+TEST (FlLook, AFinderDroppedWhileItsPickIsTakenStartsNothingMore)
+{
+    // Taking the pick may run plug-in code whose own loop picks another DAW: the finder goes
+    // inside its own callback, with a later ask waiting.
+    test::TemporaryHome home;
+    const auto project = writtenProject (home);
+    const auto gate = std::make_shared<Gate>();
+    int picks = 0;
+
+    std::unique_ptr<FlProjectFinder> finder;
+    finder = std::make_unique<FlProjectFinder> (
+        [&] (const FlPick&)
+        {
+            ++picks;
+            finder.reset();
+        },
+        5000);
+    finder->lookInBackground (askFor (1, project, gate));
+    finder->lookInBackground (askFor (2, project, gate));
+
+    gate->release();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return picks == 1; }, 30000));
+    test::runMessageLoopFor (50);
+
+    EXPECT_EQ (picks, 1);
+    EXPECT_EQ (finder, nullptr);
+    std::lock_guard lock (gate->mutex);
+    EXPECT_EQ (gate->looked, (std::vector<int> {1}));
 }
 
 TEST (FlLook, DeletingDuringAHangingReadWaitsOnlyTheStopWait)
