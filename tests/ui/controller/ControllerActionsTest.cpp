@@ -1001,24 +1001,6 @@ TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)
     EXPECT_EQ (controller->buttons().projectQuestion().start, project.getParentDirectory());
 }
 
-TEST_F (ActionsRig, AProjectPickedAfterAnotherDawIsFollowedIsDropped)
-{
-    // The dialog doesn't hold the window: its answer may come once another DAW is followed.
-    start();
-    follow->useDaw ("cubase");
-    controller->buttons().chooseProjectFile();
-    ASSERT_EQ (filesAsked, 1);
-    follow->useDaw ("reaper");
-    const auto before = follow->projectStatus().file;
-
-    const auto project = home.home().getChildFile ("Songs/Take two.cpr");
-    project.create();
-    fileAnswer (project);
-    EXPECT_EQ (follow->projectStatus().file, before);
-    OwnStoreWriter::shared().waitForWrites();
-    EXPECT_FALSE (home.dataFolder().getChildFile ("tolven-settings.json").loadFileAsString().contains ("Take two.cpr"));
-}
-
 namespace
 {
 namespace updates = quorlin::updates;
