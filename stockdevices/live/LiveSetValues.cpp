@@ -71,9 +71,11 @@ double liveSetValue (const juce::XmlElement& device, const juce::String& path, d
     const double value = word.startsWithIgnoreCase ("inf") || word.startsWithIgnoreCase ("nan")
                              ? std::numeric_limits<double>::quiet_NaN()
                              : leadingNumber (text);
-    if (!std::isfinite (value))
+    // Live writes its values as floats: one past a float's range ("1e308") would become inf in
+    // the settings with no note, so it counts with "1e999", "nan" and "inf".
+    if (!std::isfinite (value) || std::abs (value) > double (std::numeric_limits<float>::max()))
     {
-        // "1e999", "nan" and "inf" read as no number at all: a damaged Set, not a setting.
+        // No number at all: a damaged Set, not a setting.
         note (&LiveSetReadNotes::unreadable, path + " = " + trimmed.substring (0, 24));
         return fallback;
     }

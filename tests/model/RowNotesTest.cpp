@@ -432,6 +432,21 @@ TEST (StandInOfDevice, ALiveClassThatNeedsEverySettingWaitsWhenOneIsMissing)
         EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
     }
 
+    // A number no float holds would play as an infinite setting: it waits as an unreadable one.
+    auto reverb = test::completeLiveDeviceElement ("Reverb", {{"MixDirect", "0.4"}});
+    echo.stockParamsXml = std::make_shared<juce::XmlElement> (*reverb);
+    const auto mixed = standInOfDevice (echo, 120.0);
+    ASSERT_TRUE (mixed.has_value());
+    EXPECT_FLOAT_EQ (mixed->reverb.mix, 0.4f);
+    test::setLiveDeviceValue (*reverb, "MixDirect", "1e308");
+    echo.stockParamsXml = std::make_shared<juce::XmlElement> (*reverb);
+    {
+        RowNotesLogCatcher log;
+        EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+        ASSERT_EQ (log.lines.size(), 1);
+        EXPECT_TRUE (log.lines[0].contains ("MixDirect = 1e308")) << log.lines[0];
+    }
+
     // A class never seen in a Set plays its defaults without waiting; one no table has, nothing.
     echo.stockParamsXml = test::liveDeviceElement ("AlignDelay", {});
     EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());

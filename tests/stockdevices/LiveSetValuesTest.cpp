@@ -32,6 +32,10 @@ const ValueCase valueCases[] = {
     {"nan", 7.0, "nan"},
     {"inf", 7.0, "inf"},
     {"-inf", 7.0, "-inf"},
+    // Past a float's range, where Live writes none: the settings' floats would turn infinite.
+    {"1e308", 7.0, "1e308"},
+    {"-3.5e38", 7.0, "-3.5e38"},
+    {"3.4e38", 3.4e38, nullptr},
     // An exponent past int's range is still past a double's range, not wrapped round to 10.
     {"1e4294967297", 7.0, "1e4294967297"},
     {"-1e4294967297", 7.0, "-1e4294967297"},
