@@ -1,6 +1,5 @@
 #include "follow/TolvenFollow.h"
 
-#include "app/base/OneShotTimer.h"
 #include "app/base/TextHash.h"
 #include "follow/DawLinkMaker.h"
 #include "follow/DawTable.h"
@@ -379,21 +378,6 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
         words.programMutes = true;
 
     return words;
-}
-
-juce::String TolvenFollow::joinWithAnd (const juce::StringArray& names)
-{
-    return ui::joinWithAnd (names);
-}
-
-bool TolvenFollow::skipsInstrumentTrack (const LiveTrack& track) const
-{
-    return ui::isInstrumentTrack (track) && !(session.playInstrumentTracks() && isScriptDawId (link->dawId()));
-}
-
-juce::String TolvenFollow::trackKey (const LiveTrack& track)
-{
-    return track.id.isNotEmpty() ? track.id : juce::String (track.index) + "|" + track.name;
 }
 
 //==============================================================================
@@ -1493,27 +1477,6 @@ TrackRef TolvenFollow::refOf (const PlanTrack& track)
 TrackRef TolvenFollow::refOfReported (const LiveTrack& track) const
 {
     return refOf (lastReport.project, track.name, track.index, track.id);
-}
-
-void TolvenFollow::after (int delayMs, std::function<void()> call)
-{
-    auto guarded = [token = alive.watch(), call = std::move (call)]
-    {
-        if (token.isAlive())
-            call();
-    };
-
-    if (theOptions.scheduleAfter)
-        theOptions.scheduleAfter (delayMs, std::move (guarded));
-    else
-        OneShotTimer::callAfter (delayMs, std::move (guarded));
-}
-
-juce::uint32 TolvenFollow::nowMs() const
-{
-    // 0 means "not set" in the stored times.
-    const auto now = theOptions.clockMs ? theOptions.clockMs() : juce::Time::getMillisecondCounter();
-    return juce::jmax<juce::uint32> (now, 1);
 }
 
 } // namespace quorlin::tolven

@@ -1,8 +1,9 @@
 // What the follower tells the DAW and the window about what plays, the selected track it hands
-// over early, and compare mode.
+// over early, compare mode, and the follower's small helpers.
 
 #include "follow/TolvenFollow.h"
 
+#include "app/base/OneShotTimer.h"
 #include "follow/FollowText.h"
 #include "follow/LinkHelpers.h"
 #include "follow/ManualDawLink.h"
@@ -528,6 +529,44 @@ double TolvenFollow::reportedDelayOf (const TrackRef& track) const
             return reported.delayMs;
 
     return -1.0;
+}
+
+//==============================================================================
+juce::String TolvenFollow::joinWithAnd (const juce::StringArray& names)
+{
+    return ui::joinWithAnd (names);
+}
+
+bool TolvenFollow::skipsInstrumentTrack (const LiveTrack& track) const
+{
+    return ui::isInstrumentTrack (track) && !(session.playInstrumentTracks() && isScriptDawId (link->dawId()));
+}
+
+juce::String TolvenFollow::trackKey (const LiveTrack& track)
+{
+    return track.id.isNotEmpty() ? track.id : juce::String (track.index) + "|" + track.name;
+}
+
+//==============================================================================
+void TolvenFollow::after (int delayMs, std::function<void()> call)
+{
+    auto guarded = [token = alive.watch(), call = std::move (call)]
+    {
+        if (token.isAlive())
+            call();
+    };
+
+    if (theOptions.scheduleAfter)
+        theOptions.scheduleAfter (delayMs, std::move (guarded));
+    else
+        OneShotTimer::callAfter (delayMs, std::move (guarded));
+}
+
+juce::uint32 TolvenFollow::nowMs() const
+{
+    // 0 means "not set" in the stored times.
+    const auto now = theOptions.clockMs ? theOptions.clockMs() : juce::Time::getMillisecondCounter();
+    return juce::jmax<juce::uint32> (now, 1);
 }
 
 } // namespace quorlin::tolven
