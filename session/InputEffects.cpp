@@ -440,11 +440,14 @@ int InputEffects::closeCopies()
     if (!all.has_value())
         return 0;
 
+    // The copies go before their slots do: the slots' windows close as they go, and a track
+    // armed in a plug-in's loop there loads copies afresh rather than take the closing ones.
+    copies.clear();
+    stopTimer();
+
     if (!all->empty() && retireSlots)
         retireSlots (*all);
 
-    copies.clear();
-    stopTimer();
     return (int)all->size();
 }
 

@@ -235,7 +235,8 @@ void TakePrints::checkTakeFile (Entry& entry)
     }
 }
 
-void TakePrints::loadNext (const juce::String& take)
+// The id is a copy: the entry it may come from can go while a plug-in loads.
+void TakePrints::loadNext (juce::String take)
 {
     auto* entry = find (take);
     if (entry == nullptr || entry->state != 2 || entry->job != nullptr)

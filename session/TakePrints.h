@@ -106,7 +106,7 @@ private:
     bool planPrint (Entry& entry, bool again);
     void startNext();
     void checkTakeFile (Entry& entry);
-    void loadNext (const juce::String& take);
+    void loadNext (juce::String take);
     void startJob (Entry& entry);
     void printDone (const juce::String& take, const PrintResult& result);
     void askSwap (Entry& entry);

@@ -492,3 +492,32 @@ TEST_F (InputEffectsTest, ARemovalWhoseRetiredCopiesRunCodeAsTheyCloseKeepsTheOt
     EXPECT_TRUE (ready);
     EXPECT_EQ (loads.size(), 3);
 }
+
+TEST_F (InputEffectsTest, ATrackArmedWhileTheClosedCopiesRunCodeLoadsFreshCopies)
+{
+    // The closed copies' windows close as they go; a track armed in a plug-in's own loop there
+    // gets copies of its own, loaded afresh, and never one that is closing.
+    for (const auto* name : {"A", "B"})
+        effects->add (stereo12, plugin (name), -1);
+    const auto zero = loaded (stereo12, 0);
+    ASSERT_EQ (zero.size(), 2u);
+
+    std::vector<std::shared_ptr<MonitorSlot>> askedMeanwhile{nullptr};
+    bool readyMeanwhile = true;
+    effects->retireSlots = [&] (const auto& slots)
+    {
+        retired.insert (retired.end(), slots.begin(), slots.end());
+        askedMeanwhile = effects->slotsFor (stereo12, 0, readyMeanwhile);
+    };
+    EXPECT_EQ (effects->closeCopies(), 2);
+
+    EXPECT_EQ (retired, zero);
+    EXPECT_TRUE (askedMeanwhile.empty());
+    EXPECT_FALSE (readyMeanwhile);
+    EXPECT_TRUE (effects->isLoading());
+
+    const auto again = loaded (stereo12, 0);
+    ASSERT_EQ (again.size(), 2u);
+    EXPECT_NE (again[0], zero[0]);
+    EXPECT_NE (again[1], zero[1]);
+}

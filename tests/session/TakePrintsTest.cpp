@@ -691,3 +691,39 @@ TEST_F (TakePrintsTest, ATakeDroppedWhileTheEffectsOfItsCancelCloseLeavesTheOthe
     EXPECT_EQ (prints->facts().size(), 64u);
     quorlin::tolven::test::runMessageLoopUntil ([] { return false; }, 50); // the posted turn finds no take
 }
+
+TEST_F (TakePrintsTest, ATakeDroppedWhileItsFirstEffectLoadsLeavesTheOthersGoing)
+{
+    // The first effect loads in a loop of its own, in which the user cancels the take and Live
+    // reports a 65th one: the cancelled take is the oldest idle one and goes before the load ends.
+    TakePrints::Hooks hooks;
+    prints.reset();
+    hooks.inputKeyFor = [] (const LiveTake&) { return input1; };
+    bool first = true;
+    hooks.loadPlugin = [this, &first] (const PresetPlugin&, juce::String&) -> std::unique_ptr<juce::AudioProcessor>
+    {
+        if (std::exchange (first, false))
+        {
+            EXPECT_TRUE (prints->cancel ("1"));
+            prints->addTake (take ("65"));
+        }
+        return std::make_unique<quorlin::tolven::test::GainProcessor> (0.5f);
+    };
+    hooks.clock = [this] { return clock; };
+    prints = std::make_unique<TakePrints> (*store, std::move (hooks));
+
+    for (int i = 1; i <= 64; ++i)
+        prints->addTake (take (juce::String (i)));
+    clock += 300.0;
+    prints->timerCallback();
+
+    EXPECT_EQ (fact ("1").take, juce::String());
+    EXPECT_EQ (fact ("2").text, "Bass take 2: waiting for Live to finish writing it.");
+    EXPECT_EQ (fact ("65").state, 1);
+    EXPECT_EQ (prints->facts().size(), 64u);
+    clock += 300.0;
+    prints->timerCallback();
+    EXPECT_TRUE (quorlin::tolven::test::runMessageLoopUntil (
+        [&] { return fact ("2").text.startsWith ("Bass take 2 is printed"); }, 60000))
+        << fact ("2").text;
+}
