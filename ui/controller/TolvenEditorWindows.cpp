@@ -93,7 +93,10 @@ TolvenEditorWindows::~TolvenEditorWindows()
 {
     owner.onRowRemoving = nullptr;
     owner.onSlotsClosing = nullptr;
-    windows.clear();
+    // A plug-in going with its window may run a close the user pressed before, in its own loop:
+    // the windows are out of the map before the first one goes, so that close finds nothing.
+    auto closing = std::exchange (windows, {});
+    closing.clear();
     masterReference.clear();
 }
 

@@ -23,10 +23,20 @@ namespace
 class SizedEditor final : public juce::AudioProcessorEditor
 {
 public:
-    SizedEditor (juce::AudioProcessor& processor, int width, int height) : AudioProcessorEditor (processor)
+    SizedEditor (juce::AudioProcessor& processor, int width, int height, std::function<void()> going = {})
+        : AudioProcessorEditor (processor), whileGoing (std::move (going))
     {
         setSize (width, height);
     }
+
+    ~SizedEditor() override
+    {
+        if (whileGoing)
+            whileGoing();
+    }
+
+private:
+    std::function<void()> whileGoing;
 };
 
 // A device whose editor is of the size asked for, or none (width 0), or whose editor's making
@@ -37,6 +47,7 @@ public:
     EditorProcessor (int w, int h) : TestProcessorBase (stereo()), width (w), height (h) {}
 
     std::function<void()> whileMakingEditor;
+    std::function<void()> whileEditorGoes;
 
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     bool hasEditor() const override { return width > 0; }
@@ -45,7 +56,7 @@ public:
         if (whileMakingEditor)
             whileMakingEditor();
 
-        return width > 0 ? new SizedEditor (*this, width, height) : nullptr;
+        return width > 0 ? new SizedEditor (*this, width, height, whileEditorGoes) : nullptr;
     }
 
 private:
@@ -264,6 +275,39 @@ TEST_F (TolvenEditorWindowsTest, GoingAwayEmptiesTheSessionsCallbacksAndClosesEv
     EXPECT_TRUE (session.onSlotsClosing == nullptr);
     EXPECT_EQ (windowTitled ("Open at the end"), nullptr);
     EXPECT_TRUE (told.isEmpty());
+}
+
+// A plug-in whose window goes with the windows runs a loop of its own there, in which a close
+// the user pressed before runs: it finds nothing, and every window goes once.
+TEST_F (TolvenEditorWindowsTest, ACloseRunWhileTheWindowsGoFindsNothing)
+{
+    auto windows = makeWindows();
+    std::vector<std::shared_ptr<MonitorSlot>> slots;
+    int editorsGone = 0;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EditorProcessor* processor = nullptr;
+        slots.push_back (slotWith (200, 80, &processor));
+        processor->whileEditorGoes = [&editorsGone]
+        {
+            ++editorsGone;
+            test::runMessageLoopFor (20);
+        };
+        windows->open (slots.back(), "Going " + juce::String (i));
+    }
+
+    for (int i = 0; i < 4; ++i)
+        dynamic_cast<juce::DocumentWindow*> (windowTitled ("Going " + juce::String (i)))->closeButtonPressed();
+
+    told.clear();
+    windows.reset();
+    test::runMessageLoopFor (50);
+
+    EXPECT_EQ (editorsGone, 4);
+    EXPECT_TRUE (told.isEmpty()) << told.joinIntoString (", ");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (windowTitled ("Going " + juce::String (i)), nullptr);
 }
 
 TEST_F (TolvenEditorWindowsTest, AnOpenWindowKeepsItsProcessorAlive)
