@@ -233,6 +233,23 @@ TEST_F (ShownFaceTest, FaceObjectAPickBackToWhatPlaysLetsGoOfTheWaitingPick)
     face->showState (state);
     EXPECT_EQ (face->tween (0).to, 0.0f);
     EXPECT_NE (face->zoneForPointer (zone ("name:0").bounds.getCentre()), nullptr);
+
+    // The Preset click's posted call comes after the Track click: it no longer stands.
+    runMessageLoopFor (50);
+    EXPECT_FALSE (controller.calls.contains ("onSource 2")) << controller.calls.joinIntoString ("; ");
+    EXPECT_EQ (controller.last(), "onSource 0");
+}
+
+// Two quick clicks whose events came before the loop turned: only the last one is told.
+TEST_F (ShownFaceTest, FaceObjectOfTwoQuickSourcePicksTheLastIsTold)
+{
+    face->showState (faceStateFile ("chain.json"));
+    fire ("source:1");
+    fire ("source:2");
+    EXPECT_EQ (face->pendingSourcePick(), 2);
+    runMessageLoopFor (50);
+    EXPECT_FALSE (controller.calls.contains ("onSource 1")) << controller.calls.joinIntoString ("; ");
+    EXPECT_EQ (controller.last(), "onSource 2");
 }
 
 // The program may leave a pick unanswered (Preset with no preset to play sends no new state):
