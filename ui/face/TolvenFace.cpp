@@ -546,13 +546,14 @@ void TolvenFace::showState (FaceState newState)
     walkCard->carryWalkStep (walkBefore);
     rowList->rebuildDisplayRows();
 
-    // 8. Rows whose switch changed flash.
-    flashedKeys.clear();
+    // 8. Rows whose switch changed flash; a state that changes no switch leaves a running flash be.
+    juce::StringArray switched;
     for (const auto& row : rowList->displayRows())
         if (const auto found = wasOn.find (plainRowKey (row)); found != wasOn.end() && found->second != row.on)
-            flashedKeys.add (plainRowKey (row));
-    if (!flashedKeys.isEmpty())
+            switched.add (plainRowKey (row));
+    if (!switched.isEmpty())
     {
+        flashedKeys = std::move (switched);
         rowFlash.snapTo (0.0f);
         animationClock->startTween (rowFlash, 1.0f);
     }

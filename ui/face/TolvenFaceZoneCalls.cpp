@@ -106,10 +106,14 @@ void TolvenFace::ZoneCalls::deferSourceChoice (FaceSource choice)
     // The callbacks live as long as the face's component.
     juce::Component::SafePointer<juce::Component> component (&face.component);
     const auto* calls = &face.calls;
+    // Clicks queued behind this one run before the posted call: a later pick stands over it.
+    std::weak_ptr<int> picks = sourcePicks;
+    const int pick = ++*sourcePicks;
     juce::MessageManager::callAsync (
-        [component, calls, choice]
+        [component, calls, choice, picks, pick]
         {
-            if (component != nullptr && calls->onSource)
+            const auto latest = picks.lock();
+            if (component != nullptr && latest != nullptr && *latest == pick && calls->onSource)
                 calls->onSource (choice);
         });
 }
@@ -172,6 +176,7 @@ void TolvenFace::ZoneCalls::fire (const Zone& firedZone, juce::Point<int> point)
         else
         {
             face.releaseSourcePick (n);
+            ++*sourcePicks;
             if (face.calls.onSource)
                 face.calls.onSource (choice);
         }

@@ -3,6 +3,7 @@
 #include "ui/face/TolvenFace.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorlin::tolven::ui
@@ -111,6 +112,8 @@ public:
 
 private:
     Context face;
+    // Counts the source picks: a posted pick runs only while no later one was made.
+    std::shared_ptr<int> sourcePicks = std::make_shared<int> (0);
 
     JUCE_DECLARE_NON_COPYABLE (ZoneCalls)
 };

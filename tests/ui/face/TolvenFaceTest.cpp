@@ -156,6 +156,34 @@ TEST_F (ShownFaceTest, FaceObjectTheSameStateTwiceStartsNoTween)
         EXPECT_FALSE (face->tween (i).isRunning()) << "tween " << i;
 }
 
+namespace
+{
+    int colourDistance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    }
+
+    /** The pixel of a row's name furthest from the background: its glyphs' own colour. */
+    juce::Colour nameInkOf (TolvenFace& face, int row)
+    {
+        const auto background = face.faceColours().background;
+        juce::Image image (juce::Image::ARGB, face.getWidth(), face.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            face.paint (g);
+        }
+        const auto box = face.rowLayoutList()[(size_t)row].nameBox.getSmallestIntegerContainer();
+        auto found = background;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (const auto p = image.getPixelAt (x, y);
+                    colourDistance (p, background) > colourDistance (found, background))
+                    found = p;
+        return found;
+    }
+} // namespace
+
 TEST_F (ShownFaceTest, FaceObjectARowThatSwitchedFlashes)
 {
     auto state = faceStateFile ("chain.json");
@@ -164,29 +192,9 @@ TEST_F (ShownFaceTest, FaceObjectARowThatSwitchedFlashes)
     face->showState (state);
     EXPECT_TRUE (face->tween (7).isRunning());
 
-    // The pixel of a row's name furthest from the background: its glyphs' own colour.
     const auto& colours = face->faceColours();
-    const auto distance = [] (juce::Colour a, juce::Colour b)
-    {
-        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
-               std::abs (a.getBlue() - b.getBlue());
-    };
-    const auto nameInk = [&] (int row)
-    {
-        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
-        {
-            juce::Graphics g (image);
-            face->paint (g);
-        }
-        const auto box = face->rowLayoutList()[(size_t)row].nameBox.getSmallestIntegerContainer();
-        auto found = colours.background;
-        for (int y = box.getY(); y < box.getBottom(); ++y)
-            for (int x = box.getX(); x < box.getRight(); ++x)
-                if (const auto p = image.getPixelAt (x, y);
-                    distance (p, colours.background) > distance (found, colours.background))
-                    found = p;
-        return found;
-    };
+    const auto distance = colourDistance;
+    const auto nameInk = [this] (int row) { return nameInkOf (*face, row); };
 
     // Just switched on, the name starts from the tertiary tone; the row that stayed is in ink.
     EXPECT_LE (distance (nameInk (1), colours.textTertiary), 24);
@@ -195,6 +203,25 @@ TEST_F (ShownFaceTest, FaceObjectARowThatSwitchedFlashes)
     clock.advance (200);
     EXPECT_FALSE (face->tween (7).isRunning());
     EXPECT_LE (distance (nameInk (1), colours.ink), 24) << "the flash ends in the row's own colour";
+}
+
+// The refreshes that follow a switch change no switch: the row's flash runs on through them.
+TEST_F (ShownFaceTest, FaceObjectAStateThatSwitchesNothingLetsTheFlashRunOn)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    state.rows[1].on = true;
+    face->showState (state);
+    clock.advance (30);
+    const auto midway = nameInkOf (*face, 1);
+    ASSERT_GT (colourDistance (midway, face->faceColours().ink), 24) << "still on its way";
+
+    state.headline += " ";
+    face->showState (state);
+    EXPECT_TRUE (face->tween (7).isRunning());
+    EXPECT_LE (colourDistance (nameInkOf (*face, 1), midway), 6) << "the name is where the flash had it";
+    clock.advance (200);
+    EXPECT_LE (colourDistance (nameInkOf (*face, 1), face->faceColours().ink), 24);
 }
 
 TEST_F (ShownFaceTest, FaceObjectAnUnconfirmedSourcePickIsDroppedAfterThreeSeconds)
@@ -233,6 +260,23 @@ TEST_F (ShownFaceTest, FaceObjectAPickBackToWhatPlaysLetsGoOfTheWaitingPick)
     face->showState (state);
     EXPECT_EQ (face->tween (0).to, 0.0f);
     EXPECT_NE (face->zoneForPointer (zone ("name:0").bounds.getCentre()), nullptr);
+
+    // The Preset click's posted call comes after the Track click: it no longer stands.
+    runMessageLoopFor (50);
+    EXPECT_FALSE (controller.calls.contains ("onSource 2")) << controller.calls.joinIntoString ("; ");
+    EXPECT_EQ (controller.last(), "onSource 0");
+}
+
+// Two quick clicks whose events came before the loop turned: only the last one is told.
+TEST_F (ShownFaceTest, FaceObjectOfTwoQuickSourcePicksTheLastIsTold)
+{
+    face->showState (faceStateFile ("chain.json"));
+    fire ("source:1");
+    fire ("source:2");
+    EXPECT_EQ (face->pendingSourcePick(), 2);
+    runMessageLoopFor (50);
+    EXPECT_FALSE (controller.calls.contains ("onSource 1")) << controller.calls.joinIntoString ("; ");
+    EXPECT_EQ (controller.last(), "onSource 2");
 }
 
 // The program may leave a pick unanswered (Preset with no preset to play sends no new state):
@@ -674,12 +718,6 @@ namespace
         Canvas canvas (face.getWidth(), face.getHeight());
         canvas.paintComponent (face, 1.0f);
         return canvas.image;
-    }
-
-    int colourDistance (juce::Colour a, juce::Colour b)
-    {
-        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
-               std::abs (a.getBlue() - b.getBlue());
     }
 } // namespace
 
