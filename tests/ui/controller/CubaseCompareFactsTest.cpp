@@ -138,7 +138,9 @@ TEST (CubaseCompareFacts, SavedProjectsNoneWithTheTracksPlugInsAreSaidSo)
         [&] { return cubase.follow->projectWatcher()->lastResult().file == cubase.song; }, 20000));
     cubase.armVocals ({"Verb"});
     auto& facts = cubase.facts;
-    ASSERT_TRUE (cubase.collectedUntil ([&] { return facts.noneHasPlugins && !facts.lanes.empty(); }))
+    // Once the lane's entry is loaded: before, the words can't yet say it plays dry.
+    ASSERT_TRUE (cubase.collectedUntil (
+        [&] { return facts.noneHasPlugins && !facts.lanes.empty() && facts.lanes.front().entryLoaded; }))
         << cubase.rig.logLines().joinIntoString ("\n");
     auto notices = windowNotice (facts);
     const auto* said = noticeOf (notices, 40);
