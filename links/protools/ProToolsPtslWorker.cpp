@@ -260,7 +260,9 @@ bool ProToolsPtslWorker::readSession (ProToolsSnapshot& snapshot, int pass)
     };
 
     const int pathEvery = juce::jmax (1, sessionPathEveryMs / juce::jmax (1, settings.idleWaitMs));
-    const bool pathAsked = !snapshot.sessionOpen || pass % pathEvery == 0;
+    // A session Pro Tools hasn't named yet is asked about at every pass: nothing is quieted there
+    // until it is.
+    const bool pathAsked = !snapshot.sessionOpen || snapshot.sessionPath.isEmpty() || pass % pathEvery == 0;
 
     if (pathAsked)
         if (const auto asked = askPath(); asked != PathAnswer::read)
