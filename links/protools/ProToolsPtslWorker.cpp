@@ -163,7 +163,8 @@ void ProToolsPtslWorker::run()
             dropEvents();
             juce::String error;
 
-            if (!client->connect (error) || !client->registerConnection (error))
+            // A registration that hangs past the stop's wait is cancelled like any other call.
+            if (!client->connect (error) || !client->registerConnection (error, &abortCalls))
             {
                 client->connection().close();
 
