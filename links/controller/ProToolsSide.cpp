@@ -536,6 +536,11 @@ void ControllerDawLink::ProToolsSide::updateMutes()
     if (!hasSnapshot || !snapshot.answers || !snapshot.sessionOpen || worker == nullptr)
         return;
 
+    // Until Pro Tools names the session, no hold could be booked in the held file, and the name's
+    // arrival starts the books afresh: a track quieted before it would stay quiet for good.
+    if (snapshot.sessionPath.isEmpty())
+        return;
+
     bool changed = false;
     std::map<juce::String, const ProToolsTrack*> wanted;
 

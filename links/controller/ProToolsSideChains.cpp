@@ -76,10 +76,27 @@ ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSetti
     }
 
     const auto answer = client.run (ptsl::Command::ExportSessionInfoAsText, ptsl::sessionTextBody(), 0, {}, nullptr);
+
+    // Pro Tools exports the session it has open now; one opened since the track was asked for
+    // would lend its own track of that name.
+    juce::String otherSession;
+
+    if (answer.ok && ref.projectFile != juce::File())
+    {
+        const auto path = client.run (ptsl::Command::GetSessionPath, {}, 0, {}, nullptr);
+        const auto openNow = path.ok ? ptsl::readSessionPath (path.responseJson) : juce::String();
+
+        if (openNow.isNotEmpty() && ptsl::sessionFileOf (openNow) != ref.projectFile)
+            otherSession = openNow;
+    }
+
     client.connection().close();
 
     if (!answer.ok)
         return fallback (answer.errorText);
+
+    if (otherSession.isNotEmpty())
+        return fallback ("Pro Tools has another session open (" + otherSession + ")");
 
     const auto text = readers.parseText (ptsl::readSessionText (answer.responseJson));
     ProToolsSessionFile reading;

@@ -163,7 +163,8 @@ void ProToolsPtslWorker::run()
             dropEvents();
             juce::String error;
 
-            if (!client->connect (error) || !client->registerConnection (error))
+            // A registration that hangs past the stop's wait is cancelled like any other call.
+            if (!client->connect (error) || !client->registerConnection (error, &abortCalls))
             {
                 client->connection().close();
 
@@ -260,7 +261,9 @@ bool ProToolsPtslWorker::readSession (ProToolsSnapshot& snapshot, int pass)
     };
 
     const int pathEvery = juce::jmax (1, sessionPathEveryMs / juce::jmax (1, settings.idleWaitMs));
-    const bool pathAsked = !snapshot.sessionOpen || pass % pathEvery == 0;
+    // A session Pro Tools hasn't named yet is asked about at every pass: nothing is quieted there
+    // until it is.
+    const bool pathAsked = !snapshot.sessionOpen || snapshot.sessionPath.isEmpty() || pass % pathEvery == 0;
 
     if (pathAsked)
         if (const auto asked = askPath(); asked != PathAnswer::read)

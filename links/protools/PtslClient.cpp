@@ -53,9 +53,9 @@ bool PtslClient::connect (juce::String& error)
     return h2Connection.connect (settings.host, settings.port, settings.connectWaitMs, &error);
 }
 
-bool PtslClient::registerConnection (juce::String& error)
+bool PtslClient::registerConnection (juce::String& error, const std::atomic<bool>* stop)
 {
-    const auto ready = run (ptsl::Command::HostReadyCheck, {}, 0, {}, nullptr);
+    const auto ready = run (ptsl::Command::HostReadyCheck, {}, 0, {}, stop);
 
     if (!ready.ok)
     {
@@ -73,7 +73,7 @@ bool PtslClient::registerConnection (juce::String& error)
 
     const auto name = settings.applicationName.isNotEmpty() ? settings.applicationName : juce::String ("HALVERIN");
     const auto registered = run (ptsl::Command::RegisterConnection,
-                                 ptsl::registerConnectionBody (settings.companyName, name), 0, {}, nullptr);
+                                 ptsl::registerConnectionBody (settings.companyName, name), 0, {}, stop);
 
     if (!registered.ok)
     {

@@ -53,8 +53,9 @@ public:
     /** False with "no port to ask" without touching the network when there is no port. */
     bool connect (juce::String& error);
 
-    /** HostReadyCheck, then RegisterConnection; on success the session id is set. */
-    bool registerConnection (juce::String& error);
+    /** HostReadyCheck, then RegisterConnection; on success the session id is set. stop (may be
+        null) cancels either call, as for run. */
+    bool registerConnection (juce::String& error, const std::atomic<bool>* stop = nullptr);
 
     /** Runs one command. deadlineMs 0 or less: the settings' deadline. onMessage (may be empty)
         sees each streamed response as it comes; false from it ends the call. stop (may be null)

@@ -110,6 +110,41 @@ namespace
         EXPECT_TRUE (log.take().isEmpty());
     }
 
+    // Another session opened between the follower's ask and the export: Pro Tools' text is that
+    // session's, so the track's own saved file answers instead.
+    TEST (ProToolsChainReader, anotherSessionOpenSinceTheAskReadsTheTracksOwnFile)
+    {
+        test::FakePtsl fake (test::json (R"({"session_path":"/S/Other.ptx","session_text":"OTHER TEXT"})"));
+        ASSERT_FAKE_STARTED (fake);
+
+        for (const bool saved : {true, false})
+        {
+            SCOPED_TRACE (saved ? "saved with the track" : "not saved with it");
+            StubReaders stub;
+            stub.savedHasTrack = saved;
+            test::CapturedLog log;
+            const auto handOver =
+                ControllerDawLink::readProToolsChain (vocal(), settingsFor (fake.port()), "sid-9", stub.readers());
+
+            EXPECT_EQ (stub.textSeen, "(not asked)");
+            EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: the session's text for Vocal: Pro Tools has "
+                                              "another session open (/S/Other.ptx)"));
+
+            if (saved)
+            {
+                EXPECT_TRUE (stub.textWasEmpty);
+                EXPECT_EQ (handOver.chain.name, "Vocal");
+            }
+            else
+            {
+                EXPECT_FALSE (stub.chainAsked);
+                EXPECT_TRUE (handOver.message.startsWith ("Pro Tools didn't send the session's text"));
+            }
+        }
+
+        EXPECT_EQ (fake.requestsOf ("GetSessionPath").size(), 2u);
+    }
+
     TEST (ProToolsChainReader, registersWhenTheWorkerHasNotAndNamesAMissingFile)
     {
         test::FakePtsl fake (test::json (R"({"session_path":"/S/Song.ptx","session_text":"T"})"));
@@ -230,7 +265,9 @@ namespace
         const auto savedAt = juce::Time (2026, 3, 4, 10, 0, 0);
         const auto savedAgainAt = savedAt + juce::RelativeTime::seconds (30);
 
-        test::FakePtsl fake (test::json (R"({"session_path":"/S/Song.ptx","session_text":"T"})"));
+        auto scenario = test::json (R"({"session_text":"T"})");
+        scenario.getDynamicObject()->setProperty ("session_path", session.getFullPathName());
+        test::FakePtsl fake (scenario);
         ASSERT_FAKE_STARTED (fake);
 
         for (const bool textAnswers : {true, false})

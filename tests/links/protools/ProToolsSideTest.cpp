@@ -287,6 +287,31 @@ namespace
         EXPECT_EQ (muteCommands().size(), 2u);
     }
 
+    // Pro Tools names the open session only later (its first path answer came without one): the
+    // track is quieted once the session has a name to book the hold under, and given back after.
+    TEST_F (ProToolsSideFixture, aSessionNamedOnlyLaterIsQuietedOnceNamedAndGivenBack)
+    {
+        serve (juce::String (R"({"session_path":"","tracks":)") + vocalTracks + "}");
+        startAnswering();
+        EXPECT_EQ (reports.back().project, "");
+
+        monitor (true);
+        passes();
+        EXPECT_TRUE (muteCommands().empty());
+
+        byHand (R"({"session_path":"/S/Song.ptx"})");
+        ASSERT_TRUE (waitForCommands (1));
+        EXPECT_EQ (muteCommands(), std::vector<bool>{true});
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.existsAsFile(); }));
+
+        passes();
+        monitor (false);
+        ASSERT_TRUE (waitForCommands (2));
+        EXPECT_EQ (muteCommands(), (std::vector<bool>{true, false}));
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }));
+        link->stop();
+    }
+
     TEST_F (ProToolsSideFixture, quietingByInputMonitoring)
     {
         serve (R"({"session_path":"/S/Song.ptx","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio",

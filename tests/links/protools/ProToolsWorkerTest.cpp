@@ -448,5 +448,31 @@ namespace
         // The thread ran to its end: a killed one leaves no results.
         EXPECT_TRUE (worker.endedResults().answers);
     }
+
+    // The same while the worker registers: either question of the registration is cancelled.
+    TEST (ProToolsWorker, aStopDuringAHungRegistration)
+    {
+        for (const char* command : {"HostReadyCheck", "RegisterConnection"})
+        {
+            SCOPED_TRACE (command);
+            auto value = vocalScenario();
+            auto* delays = new juce::DynamicObject();
+            delays->setProperty (command, 10);
+            value.getDynamicObject()->setProperty ("delays", juce::var (delays));
+            test::FakePtsl fake (value);
+            ASSERT_FAKE_STARTED (fake);
+            Snapshots snapshots;
+            auto settings = settingsFor (fake.port());
+            settings.callDeadlineMs = 20000;
+            ProToolsPtslWorker worker (settings, snapshots.callback());
+            worker.start();
+            ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return !fake.requestsOf (command).empty(); }));
+
+            worker.stopWorker (2500);
+
+            EXPECT_TRUE (test::FakePtsl::waitFor ([&] { return fake.logged ("cancelled", command); }));
+            EXPECT_TRUE (fake.requestsOf ("GetTrackList").empty());
+        }
+    }
 } // namespace
 } // namespace quorlin::tolven
