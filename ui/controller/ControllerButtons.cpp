@@ -299,11 +299,21 @@ void ControllerButtons::chooseProjectFile()
 
     lastProjectQuestion = {title, start, projectFilePattern (status.kind)};
     popups.askForFile (title, start, lastProjectQuestion.pattern,
-                       [this, token = alive.watch(), kind = status.kind] (const juce::File& file)
+                       [this, token = alive.watch(), kind = status.kind, dawId, asked = status] (const juce::File& file)
                        {
                            // A file of another DAW's kind is dropped without a word.
                            if (!token || file == juce::File() || projectKindOfFile (file) != kind)
                                return;
+                           // The dialog stays open while the DAW goes on: once it opened another
+                           // project, the file was chosen for one that is no longer open.
+                           const auto now = follow.projectStatus();
+                           if (follow.activeLink().dawId() != dawId || now.projectName != asked.projectName ||
+                               (asked.file != juce::File() && now.file != asked.file))
+                           {
+                               juce::Logger::writeToLog ("HALVERIN: " + file.getFileName() +
+                                                         " was chosen for a project that is no longer open");
+                               return;
+                           }
                            follow.pickProject (file);
                            context.refresh();
                        });
