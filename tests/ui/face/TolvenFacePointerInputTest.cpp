@@ -652,6 +652,10 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
     next.notice.title = "Your plug-in stayed";
     next.notice.text = "The Compressor stayed in its old folder. HALVERIN plays it from there.";
 
+    // The same notice whose button now says another thing, as "Use 256 samples" turns to 512.
+    auto otherWord = first;
+    otherWord.notice.button = "Show them";
+
     auto walk = faceStateFile ("walk.json");
     auto otherStep = walk;
     otherStep.steps[1].key = "other";
@@ -667,7 +671,8 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
         const FaceState* during;
     };
     for (const auto& c : {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next},
-                          Case{"stepbutton:1", &walk, &otherStep}, Case{"stepbutton:1", &walk, &otherButton}})
+                          Case{"notice", &first, &otherWord}, Case{"stepbutton:1", &walk, &otherStep},
+                          Case{"stepbutton:1", &walk, &otherButton}})
     {
         SCOPED_TRACE (c.key);
         face->showState (*c.before);
