@@ -305,9 +305,12 @@ void ControllerButtons::chooseProjectFile()
                            if (!token || file == juce::File() || projectKindOfFile (file) != kind)
                                return;
                            // The dialog stays open while the DAW goes on: once it opened another
-                           // project, the file was chosen for one that is no longer open.
+                           // project, the file was chosen for one that is no longer open. A name
+                           // that comes or goes only tells how sure the look is.
                            const auto now = follow.projectStatus();
-                           if (follow.activeLink().dawId() != dawId || now.projectName != asked.projectName ||
+                           const bool renamed = now.projectName.isNotEmpty() && asked.projectName.isNotEmpty() &&
+                                                now.projectName != asked.projectName;
+                           if (follow.activeLink().dawId() != dawId || renamed ||
                                (asked.file != juce::File() && now.file != asked.file))
                            {
                                juce::Logger::writeToLog ("HALVERIN: " + file.getFileName() +
