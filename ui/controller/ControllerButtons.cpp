@@ -299,22 +299,17 @@ void ControllerButtons::chooseProjectFile()
 
     lastProjectQuestion = {title, start, projectFilePattern (status.kind)};
     popups.askForFile (title, start, lastProjectQuestion.pattern,
-                       [this, token = alive.watch(), kind = status.kind, dawId, asked = status] (const juce::File& file)
+                       [this, token = alive.watch(), kind = status.kind, asked = status.file] (const juce::File& file)
                        {
                            // A file of another DAW's kind is dropped without a word.
                            if (!token || file == juce::File() || projectKindOfFile (file) != kind)
                                return;
                            // The dialog stays open while the DAW goes on: once it opened another
-                           // project, the file was chosen for one that is no longer open. A name
-                           // that comes or goes only tells how sure the look is.
-                           const auto now = follow.projectStatus();
-                           const bool renamed = now.projectName.isNotEmpty() && asked.projectName.isNotEmpty() &&
-                                                now.projectName != asked.projectName;
-                           if (follow.activeLink().dawId() != dawId || renamed ||
-                               (asked.file != juce::File() && now.file != asked.file))
+                           // project, or let this one go, the file was chosen for one not open now.
+                           if (asked != juce::File() && follow.projectStatus().file != asked)
                            {
-                               juce::Logger::writeToLog ("HALVERIN: " + file.getFileName() +
-                                                         " was chosen for a project that is no longer open");
+                               juce::Logger::writeToLog ("HALVERIN: " + file.getFileName() + " was chosen for " +
+                                                         asked.getFileName() + ", which is no longer read");
                                return;
                            }
                            follow.pickProject (file);
