@@ -299,11 +299,19 @@ void ControllerButtons::chooseProjectFile()
 
     lastProjectQuestion = {title, start, projectFilePattern (status.kind)};
     popups.askForFile (title, start, lastProjectQuestion.pattern,
-                       [this, token = alive.watch(), kind = status.kind] (const juce::File& file)
+                       [this, token = alive.watch(), kind = status.kind, asked = status.file] (const juce::File& file)
                        {
                            // A file of another DAW's kind is dropped without a word.
                            if (!token || file == juce::File() || projectKindOfFile (file) != kind)
                                return;
+                           // The dialog stays open while the DAW goes on: once it opened another
+                           // project, or let this one go, the file was chosen for one not open now.
+                           if (asked != juce::File() && follow.projectStatus().file != asked)
+                           {
+                               juce::Logger::writeToLog ("HALVERIN: " + file.getFileName() + " was chosen for " +
+                                                         asked.getFileName() + ", which is no longer read");
+                               return;
+                           }
                            follow.pickProject (file);
                            context.refresh();
                        });

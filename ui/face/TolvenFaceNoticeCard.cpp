@@ -49,7 +49,10 @@ juce::String TolvenFace::NoticeCard::shownNoticeKey() const
         if (const auto& notice = face.state.notice; notice.take.isNotEmpty())
             if (const auto key = quorlin::tolven::noticeKey (notice); key.startsWith ("take:"))
                 return key + "|" + juce::String (notice.action) + "|" + notice.button;
-        return noticePutAwayKey (face.state.notice);
+        // The button's word says what it does ("Use 256 samples"): one that changed under the
+        // press is another button, though the text stayed.
+        const auto& notice = face.state.notice;
+        return noticePutAwayKey (notice) + "|" + juce::String (notice.action) + "|" + notice.button;
     }
     if (const auto note = shownTabNote())
         return "tab " + juce::String (note->tab) + ":" + note->key + ":" + note->title + ":" + note->text;

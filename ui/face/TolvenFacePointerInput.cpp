@@ -199,7 +199,9 @@ juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
         if (zone.index < 0 || zone.index >= (int)rows.size())
             return {};
         const auto& row = rows[(size_t)zone.index];
-        return "setting " + juce::String (row.look) + "|" + juce::String (row.setting.id) + "|" + row.title;
+        // As a step's: the button's word says what it does ("Check now", "Install now").
+        return "setting " + juce::String (row.look) + "|" + juce::String (row.setting.id) + "|" + row.title + "|" +
+               row.setting.button;
     }
     return {};
 }

@@ -24,6 +24,7 @@ struct DawPageRig : ::testing::Test
     std::vector<TolvenMenuItem> menuRows;
     std::function<void (int)> menuAnswer;
     int filesAsked = 0;
+    std::function<void (const juce::File&)> fileAnswer;
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
     std::unique_ptr<ui::TolvenController> controller;
@@ -52,7 +53,11 @@ struct DawPageRig : ::testing::Test
             menuRows = std::move (rows);
             menuAnswer = std::move (answer);
         };
-        setup.askForFile = [this] (const juce::String&, std::function<void (const juce::File&)>) { ++filesAsked; };
+        setup.askForFile = [this] (const juce::String&, std::function<void (const juce::File&)> answer)
+        {
+            fileAnswer = std::move (answer);
+            ++filesAsked;
+        };
         controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (setup));
 
         follow->useDaw (dawId);
@@ -393,6 +398,56 @@ TEST_F (DawPageRig, TheProjectMenuAnsweredAfterAnotherSongOpenedLeavesThatSong)
     openMenuThenOpenMix();
     choose (chooseAnother);
     EXPECT_EQ (filesAsked, 0) << "a file asked in place of a song that is no longer read";
+}
+
+// The file dialog stays open while the DAW goes on: a song chosen there counts only while the song
+// or DAW it was asked for is still the one read.
+TEST_F (DawPageRig, ASongChosenAfterTheDawMovedOnLeavesWhatIsReadNow)
+{
+    start ("studio-one");
+    const auto folder = home.dataFolder().getChildFile ("Songs");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto take = folder.getChildFile ("Take.song"), mix = folder.getChildFile ("Mix.song"),
+               chosen = folder.getChildFile ("Chosen.song");
+    for (const auto& file : {take, mix, chosen})
+        ASSERT_TRUE (file.replaceWithText ("x"));
+    const auto chooseAnother = juce::String::fromUTF8 ("Choose another song\xe2\x80\xa6");
+    ListRow project;
+    project.kind = 5;
+    project.action = (int32_t)ListRow::Link::songOrProject;
+
+    const auto askWhileTakeIsRead = [&]
+    {
+        follow->useDaw ("studio-one");
+        follow->pickProject (take);
+        controller->refresh();
+        controller->pages().openDawPage ("studio-one");
+        face().onListRowClicked (project, ui::TolvenFace::ListRowPart::name, {20, 20});
+        const int asked = filesAsked;
+        choose (chooseAnother);
+        ASSERT_EQ (filesAsked, asked + 1);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> meanwhile;
+        juce::File readAfter;
+    };
+    const std::vector<Case> cases{
+        {"nothing changed", [] {}, chosen},
+        {"another song opened", [&] { follow->pickProject (mix); }, mix},
+        {"the song was let go", [&] { follow->pickProject ({}); }, juce::File()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        askWhileTakeIsRead();
+        c.meanwhile();
+        controller->refresh();
+        fileAnswer (chosen);
+        EXPECT_EQ (follow->projectStatus().file.getFullPathName(), c.readAfter.getFullPathName());
+    }
 }
 
 TEST_F (DawPageRig, LeavingThePageOfTheFollowedDawCarriesItsStepToTheWindowsWalk)

@@ -652,6 +652,10 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
     next.notice.title = "Your plug-in stayed";
     next.notice.text = "The Compressor stayed in its old folder. HALVERIN plays it from there.";
 
+    // The same notice whose button now says another thing, as "Use 256 samples" turns to 512.
+    auto otherWord = first;
+    otherWord.notice.button = "Show them";
+
     auto walk = faceStateFile ("walk.json");
     auto otherStep = walk;
     otherStep.steps[1].key = "other";
@@ -667,7 +671,8 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
         const FaceState* during;
     };
     for (const auto& c : {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next},
-                          Case{"stepbutton:1", &walk, &otherStep}, Case{"stepbutton:1", &walk, &otherButton}})
+                          Case{"notice", &first, &otherWord}, Case{"stepbutton:1", &walk, &otherStep},
+                          Case{"stepbutton:1", &walk, &otherButton}})
     {
         SCOPED_TRACE (c.key);
         face->showState (*c.before);
@@ -686,6 +691,43 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
         release (at);
         EXPECT_FALSE (controller.calls.isEmpty());
     }
+}
+
+// A settings row's button does what its word says: "Check now" that turned into "Install now" as
+// the download finished under the press is another button, and its release installs nothing.
+TEST_F (FacePointer, APressOnASettingsButtonCountsOnlyWhileTheButtonKeepsItsWord)
+{
+    FaceSettingRow heading, updates;
+    heading.look = 4;
+    heading.title = "HALVERIN";
+    updates.title = updates.setting.title = "Updates";
+    updates.setting.id = 14;
+    updates.text = updates.setting.text = "Up to date";
+    updates.setting.button = updates.extraText = "Check now";
+    auto ready = updates;
+    ready.text = ready.setting.text = "Version 1.2.0 is ready";
+    ready.setting.button = ready.extraText = "Install now";
+
+    face->setSettingRows ({heading, updates});
+    face->setSettingsOpen (true);
+    clock.advance (1000.0 / 60.0);
+    const auto at = zone ("setting:1").bounds.getCentre();
+
+    controller.calls.clear();
+    press (at);
+    face->setSettingRows ({heading, ready});
+    ASSERT_TRUE (zone ("setting:1").bounds.contains (at));
+    release (at);
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+
+    // The row that keeps its button still takes the click, whatever its text says meanwhile.
+    face->setSettingRows ({heading, updates});
+    press (at);
+    auto checking = updates;
+    checking.text = checking.setting.text = "Checking";
+    face->setSettingRows ({heading, checking});
+    release (at);
+    EXPECT_FALSE (controller.calls.isEmpty());
 }
 
 // A take's button follows the take while it keeps its word: the percent moves on under the press
