@@ -143,10 +143,18 @@ void TolvenEffectPage::PageAccessibility::focusElement (const Element& element)
     page.scrollIntoView (element.top, element.height);
 }
 
+void TolvenEffectPage::PageAccessibility::actionEnded()
+{
+    if (--actionDepth > 0 || !syncWanted)
+        return;
+    syncWanted = false;
+    page.syncLater();
+}
+
 void TolvenEffectPage::PageAccessibility::press (const Element& element)
 {
     ++actionDepth;
-    const juce::ScopeGuard lower{[this] { --actionDepth; }};
+    const juce::ScopeGuard lower{[this] { actionEnded(); }};
     const auto& key = element.key;
     const auto id = keyId (key);
     if (key == "explainer")
@@ -174,7 +182,7 @@ void TolvenEffectPage::PageAccessibility::setElementValue (const Element& elemen
     if (!element.adjustable || !std::isfinite (v))
         return;
     ++actionDepth;
-    const juce::ScopeGuard lower{[this] { --actionDepth; }};
+    const juce::ScopeGuard lower{[this] { actionEnded(); }};
     const auto& key = element.key;
     const auto value = element.value, minimum = element.minimum, maximum = element.maximum;
     const auto id = keyId (key);
@@ -325,9 +333,11 @@ void TolvenEffectPage::PageAccessibility::syncElements()
 {
     if (actionDepth > 0)
     {
-        page.syncLater();
+        // Posted now, a plug-in's own loop inside the action would run the update over and over.
+        syncWanted = true;
         return;
     }
+    syncWanted = false;
     page.cancelSyncLater();
     oldAccessibleElements = std::move (accessibleElements);
     accessibleElements.clear();

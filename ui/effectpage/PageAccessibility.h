@@ -53,6 +53,8 @@ private:
 
     std::vector<std::unique_ptr<Element>> accessibleElements;
     int actionDepth = 0;
+    bool syncWanted = false; // a sync asked for while an action ran, posted once it returns
+    void actionEnded();
     Element& addElement (const juce::String& key, std::int32_t role, const juce::String& title,
                          juce::Rectangle<float> bounds, float top, float height);
     void finishElementSync();

@@ -191,6 +191,8 @@ public:
     /** Starts the modulation graph's repaints while the page is on screen, else stops them. */
     void updateAnimation();
     bool isAnimating() const noexcept;
+    /** The screen reader's elements wait for a sync posted to the message loop. */
+    bool screenReaderSyncPosted() const noexcept { return isUpdatePending(); }
     /** Where the modulation graph's live marker stands this many seconds after its timer started:
         the line's whole-pixel x and the dot on the left channel's sweep; nothing on other pages. */
     std::optional<juce::Point<float>> modulationPlayhead (double seconds) const;

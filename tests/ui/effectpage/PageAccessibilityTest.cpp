@@ -159,6 +159,35 @@ namespace
         EXPECT_EQ (element->valueText, "open");
     }
 
+    // A menu or a plug-in opened by an element's action may run a message loop of its own. The sync the
+    // action asked for waits until the action returns, without being posted again at every turn
+    // of that loop.
+    TEST_F (PageAccessibility, ASyncAskedForDuringAnActionWaitsForItsEndNotForEveryLoopTurn)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto* fold = page.screenReaderElement ("fold:more");
+        ASSERT_NE (fold, nullptr);
+        bool pendingInLoop = true;
+        juce::String valueInLoop;
+        page.onActionMenu = [&] (const juce::String&, juce::Point<int>)
+        {
+            page.toggleFold ("more", false);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+            pendingInLoop = page.screenReaderSyncPosted();
+            valueInLoop = fold->valueText;
+        };
+        auto* handler = handlerOf ("plays");
+        ASSERT_NE (handler, nullptr);
+        ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+        EXPECT_FALSE (pendingInLoop);
+        EXPECT_EQ (valueInLoop, "closed");
+        EXPECT_TRUE (page.screenReaderSyncPosted());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_FALSE (page.screenReaderSyncPosted());
+        EXPECT_EQ (page.screenReaderElement ("fold:more"), fold);
+        EXPECT_EQ (fold->valueText, "open");
+    }
+
     // In the window the page moves and resizes with the face, so a reader may first ask for an
     // Element after a sync that moved it: it still reads the Element's value.
     TEST_F (PageAccessibility, AnElementFirstAskedForAfterItMovedStillHasItsValue)
