@@ -235,10 +235,12 @@ juce::String PresetLibrary::add (const juce::String& name, std::vector<PresetPlu
     presetList.push_back (std::move (preset));
     indexStems();
 
+    // Taken before the change is told: its listeners may change the list.
+    const auto stem = presetList.back().stem;
     writePreset (presetList.back());
     writeOrder();
     changed();
-    return presetList.back().stem;
+    return stem;
 }
 
 bool PresetLibrary::rename (const juce::String& stem, const juce::String& newName)
@@ -275,10 +277,12 @@ juce::String PresetLibrary::duplicate (const juce::String& stem)
 
     const auto inserted = presetList.insert (presetList.begin() + index + 1, std::move (copy));
     indexStems();
+    // Taken before the change is told: its listeners may change the list.
+    const auto copyStem = inserted->stem;
     writePreset (*inserted);
     writeOrder();
     changed();
-    return inserted->stem;
+    return copyStem;
 }
 
 bool PresetLibrary::remove (const juce::String& stem)

@@ -209,57 +209,65 @@ void TrackChains::closeAllButPresetEdits()
 
 int TrackChains::closeUnarmedCopies()
 {
-    std::vector<TrackRef> returnsWithCopies;
-
-    for (const auto& entry : entries)
-        if (entry->ref.isReturn && hasPluginCopies (*entry))
-            returnsWithCopies.push_back (entry->ref);
-
-    const auto sendsToReturnWithCopies = [&returnsWithCopies] (const TrackChainEntry& entry)
+    // Each close runs plug-ins' code, whose own message loop may close, arm or fill entries and
+    // Returns: the walk looks again, from the last entry, after every close.
+    const auto nextToClose = [this]() -> TrackChainEntry*
     {
-        for (const auto& send : entry.sends)
+        std::vector<TrackRef> returnsWithCopies;
+
+        for (const auto& entry : entries)
+            if (entry->ref.isReturn && hasPluginCopies (*entry))
+                returnsWithCopies.push_back (entry->ref);
+
+        const auto sendsToReturnWithCopies = [&returnsWithCopies] (const TrackChainEntry& entry)
         {
-            if (!isAudibleSend (send))
+            for (const auto& send : entry.sends)
+            {
+                if (!isAudibleSend (send))
+                    continue;
+
+                const auto target = returnTrackRef (entry.ref.projectFile, send);
+
+                if (std::any_of (returnsWithCopies.begin(), returnsWithCopies.end(),
+                                 [&target] (const TrackRef& r) { return isSameTrack (r, target); }))
+                    return true;
+            }
+
+            return false;
+        };
+
+        for (auto i = entries.size(); i-- > 0;)
+        {
+            auto& entry = *entries[i];
+
+            // One closing already (a close under way around this call) goes by itself.
+            if (entry.ref.isReturn || isPresetEditRef (entry) || isKeptTrack (entry) || isClosing (&entry) ||
+                (entry.loadFirst && entry.state != TrackChainEntry::loaded))
                 continue;
 
-            const auto target = returnTrackRef (entry.ref.projectFile, send);
+            if (setup.slotIsPlaying)
+            {
+                const auto copies = entry.loadedCopies();
 
-            if (std::any_of (returnsWithCopies.begin(), returnsWithCopies.end(),
-                             [&target] (const TrackRef& r) { return isSameTrack (r, target); }))
-                return true;
+                if (std::any_of (copies.begin(), copies.end(),
+                                 [this] (const auto& copy) { return setup.slotIsPlaying (copy.get()); }))
+                    continue;
+            }
+
+            if (hasPluginCopies (entry) || sendsToReturnWithCopies (entry))
+                return &entry;
         }
 
-        return false;
+        return nullptr;
     };
 
     juce::StringArray closedNames;
     int closed = 0;
 
-    for (auto i = entries.size(); i-- > 0;)
+    while (auto* entry = nextToClose())
     {
-        if (i >= entries.size())
-            continue;
-
-        auto& entry = *entries[i];
-
-        if (entry.ref.isReturn || isPresetEditRef (entry) || isKeptTrack (entry) ||
-            (entry.loadFirst && entry.state != TrackChainEntry::loaded))
-            continue;
-
-        if (setup.slotIsPlaying)
-        {
-            const auto copies = entry.loadedCopies();
-
-            if (std::any_of (copies.begin(), copies.end(),
-                             [this] (const auto& copy) { return setup.slotIsPlaying (copy.get()); }))
-                continue;
-        }
-
-        if (!hasPluginCopies (entry) && !sendsToReturnWithCopies (entry))
-            continue;
-
-        closedNames.insert (0, entry.ref.name);
-        closeEntryOf (&entry, true);
+        closedNames.insert (0, entry->ref.name);
+        closeEntryOf (entry, true);
         ++closed;
     }
 

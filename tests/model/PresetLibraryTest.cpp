@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <map>
+#include <utility>
+#include <vector>
 
 using namespace quorlin::tolven;
 
@@ -257,6 +259,33 @@ TEST_F (PresetLibraryTest, DuplicatesComeRightAfterTheirPresetWithoutNameWords)
     EXPECT_TRUE (presetFile (copy).existsAsFile());
     EXPECT_TRUE (presetFile (copy2).existsAsFile());
     EXPECT_EQ (orderJson()["order"].size(), 4);
+}
+
+// The listeners of a change may change the list themselves (the session's chains run plug-in
+// code, whose own message loop runs posted calls): what add and duplicate give is the preset
+// they made.
+TEST_F (PresetLibraryTest, AddAndDuplicateGiveTheirPresetWhenTheChangeChangesTheList)
+{
+    for (const bool duplicating : {false, true})
+    {
+        SCOPED_TRACE (duplicating ? "duplicate" : "add");
+        ASSERT_TRUE (folder.deleteRecursively());
+        PresetLibrary library (data, false, true);
+        const auto vox = library.add ("Vox", {}, {});
+        library.add ("Last", {}, {});
+
+        bool once = true;
+        library.onChanged = [&]
+        {
+            if (std::exchange (once, false))
+                library.add ("Meanwhile", {}, {});
+        };
+
+        const auto made = duplicating ? library.duplicate (vox) : library.add ("New", {}, {});
+        const auto* preset = library.find (made);
+        ASSERT_NE (preset, nullptr);
+        EXPECT_EQ (preset->name, duplicating ? "Vox copy" : "New");
+    }
 }
 
 TEST_F (PresetLibraryTest, MovingAndClampingIndexes)

@@ -252,6 +252,59 @@ TEST_F (TrackChainsClosingTest, ATrackClosedWhileAnotherOnesCopiesCloseGoesAndOn
     }
 }
 
+// Closing an unarmed track's copies runs their code, whose own message loop may change what the
+// walk noted: a Return that lost its plug-ins holds no own-effect track back any more, and a
+// track that got plug-ins meanwhile closes in the same call.
+TEST_F (TrackChainsClosingTest, ClosingUnarmedCopiesLooksAgainAfterEachClose)
+{
+    struct Case
+    {
+        const char* name;
+        bool returnCloses; // else a track with a plug-in copy arrives
+        int closed;
+        juce::StringArray left;
+    };
+
+    const std::vector<Case> cases{
+        {"the Return closes meanwhile", true, 1, {"Keys"}},
+        {"an unarmed track with a plug-in arrives meanwhile", false, 3, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        gone.clear();
+        make();
+        auto& keys = put (track ("Keys", 0), {device ("Eq", kindDawDevice)}, {rowWith ("Eq", ownCopy())});
+        keys.sends = {sendTo ("Verb", 0, -12.0)};
+        put (returnTrack ("Verb", 0), {device ("Room")}, {rowWith ("Room", pluginCopy())});
+        const auto pad = put (track ("Pad", 1), {device ("Comp")}, {rowWith ("Comp", pluginCopy())}).rows[0].slot;
+
+        chains->onCopiesGone = [&, this] (const auto& closed)
+        {
+            gone.insert (gone.end(), closed.begin(), closed.end());
+
+            if (closed.empty() || closed.front() != pad)
+                return;
+
+            if (c.returnCloses)
+                chains->closeTrack (returnTrack ("Verb", 0));
+            else
+                put (track ("Late", 2), {device ("Delay")}, {rowWith ("Delay", pluginCopy())});
+        };
+
+        EXPECT_EQ (chains->closeUnarmedCopies(), c.closed);
+
+        juce::StringArray left;
+
+        for (const auto& entry : chains->getEntries())
+            if (entry->state == TrackChainEntry::loaded)
+                left.add (entry->ref.name);
+
+        EXPECT_EQ (left, c.left);
+    }
+}
+
 // A track asked for again while its own copies close (their windows run their code, in whose
 // message loop the track is armed or opened again) opens afresh once the close is over; closed
 // again after that ask, or no longer kept by then, it stays closed.
