@@ -131,10 +131,19 @@ struct UserRoadNotices : LiveRoad
         return open;
     }
 
-    /** The last notices the window said, as its log line has them. */
+    /** The notices the window says now, as its last log line about them has them; empty once
+        that line says it shows none (an earlier line's notices are gone then). */
     juce::String windowSays() const
     {
-        return log().fromLastOccurrenceOf ("window says: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        const auto lines = juce::StringArray::fromLines (log());
+        for (int i = lines.size(); --i >= 0;)
+        {
+            if (lines[i].contains ("TOLVEN: window: no notice"))
+                return {};
+            if (lines[i].contains ("TOLVEN: window says: "))
+                return lines[i].fromFirstOccurrenceOf ("window says: ", false, false);
+        }
+        return {};
     }
 
     /** Tab until the focus ring stands around this button; false when 60 presses never got there. */
@@ -778,10 +787,13 @@ const juce::Rectangle<float> compactButton (255, 656, 92, 30), aboveCompactCard 
 /** The count row's "Next" at the foot of a full card on the hint area's bottom. */
 const juce::Rectangle<float> nextButton (346, 655, 27, 20);
 
-/** The card shows a note in one line, with its button. */
+/** The card shows a note in one line, with its button: the button's frame along its top and its
+    words, with nothing above. The hint line of a control the keys moved to runs through the same
+    spot, but has no frame. */
 bool noteCardWithButton (const Grab& g)
 {
-    return g.pixelsOtherThan (compactButton.reduced (6), background, 40) > 200 &&
+    return g.pixelsOtherThan (compactButton.withHeight (4), background, 40) > 60 &&
+           g.pixelsOtherThan (compactButton.reduced (6), background, 40) > 200 &&
            g.pixelsOtherThan (aboveCompactCard, background, 40) == 0;
 }
 
@@ -831,9 +843,11 @@ TEST_P (UserRoadNoticesTurnOn, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThem
         const auto byKeys = GetParam();
         const juce::String step = byKeys ? "keys" : "pointer";
         const auto first = byKeys ? "r4-04" : "r4-01";
-        // Live plays the while, as it does while the musician works the window.
+        // Live plays the while, as it does while the musician works the window: for as long as
+        // the case may take, since a walk on a busy machine outlasts a shorter run, and Live's
+        // end (taken as silent, the interface closed, the chain read again) changes the card.
         recording.deleteFile();
-        ChildProgram live (daw, juce::StringArray{"--run", "40", "HALVERIN"}, environment());
+        ChildProgram live (daw, juce::StringArray{"--run", "120", "HALVERIN"}, environment());
         ASSERT_TRUE (live.start());
 
         // Both switched off by their switches.
@@ -954,10 +968,12 @@ TEST_P (UserRoadNoticesTurnOn, TwoRowsSwitchedOffAreTurnedOnByTheirNotesTurnThem
                 << "the keys' focus was lost with the button";
             EXPECT_LT (back.pixelsNear (levelRow, focusRing, 30), 10) << "the keys' focus went on to the level row";
         }
-        // The note goes once both have loaded again, which a machine busy with other work makes slow.
+        // The note goes from the notices as well, where it stands while a busy machine's dropout
+        // notice does; the window's last log line about them says so, a while late.
         EXPECT_TRUE (
             waitFor ([&] { return !windowSays().contains ("left out while you record"); }, test::road::longWaitMs))
-            << windowSays();
+            << windowSays() << "\n"
+            << log();
         live.kill();
         live.waitForExit (test::road::longWaitMs);
         expectPlays (playedAt (3.0, 0.25));
