@@ -290,8 +290,18 @@ void TolvenSession::copyRowBackToDaw (const TrackRef& track, int row)
         return;
     }
 
-    if (trackChainModel->copyBackToDaw (track, row))
-        paramFollower->askRowAgain (track, (size_t)row);
+    // Taking the values runs the plug-in's code, whose message loop may move the copy to another
+    // row: the row asked again is the one that holds it now.
+    const auto copy = entry->rows[(size_t)row].slot;
+
+    if (!trackChainModel->copyBackToDaw (track, row))
+        return;
+
+    entry = trackChainModel->findEntry (track);
+
+    for (size_t i = 0; entry != nullptr && i < entry->rows.size(); ++i)
+        if (entry->rows[i].slot == copy)
+            paramFollower->askRowAgain (track, i);
 }
 
 void TolvenSession::setChainOn (const TrackRef& track, bool on)

@@ -468,6 +468,64 @@ TEST_F (ChainCopiesTest, AResetRowHasItsTracksRowsAskedAgainAndAReturnsRowAsksNo
     EXPECT_EQ (kept.asks.size(), 5u);
 }
 
+// Taking the DAW's values back runs the plug-in's code; a save read meanwhile that swaps the
+// track's two copies leaves the one given back on the second row, which is the one asked again.
+TEST_F (ChainCopiesTest, ACopyGivenBackIsAskedAgainOnTheRowItMovedTo)
+{
+    make();
+    auto& chains = session->trackChains();
+    const auto copyRow = [&]
+    {
+        auto row = chains.openCopy ({"Vocals / Gain", gain.name, classIdToHex (gain.classId), gain.module, {}});
+        row.userPlugin = false;
+        row.deviceName = row.text = gain.name;
+        return row;
+    };
+
+    TrackChain chain;
+    chain.name = "Vocals";
+    chain.devices = {gainDevice (0.25f), gainDevice (0.5f)};
+    std::vector<ChainRow> rows;
+    rows.push_back (copyRow());
+    rows.push_back (copyRow());
+    chains.putReadChain (vocals(), chain, std::move (rows), true);
+
+    auto& follower = session->parameterFollower();
+    KeptAsks kept (follower);
+    ASSERT_EQ (kept.asks.size(), 2u);
+    kept.answerAll (follower);
+    follower.tick();
+    ASSERT_EQ (kept.asks.size(), 2u) << "both answered";
+
+    const auto* entry = chains.findEntry (vocals());
+    const auto given = entry->rows[0].slot;
+    auto* watch = chains.copyEditWatchOf (given.get());
+    ASSERT_NE (watch, nullptr);
+    given->getProcessor().getParameters()[0]->setValue (0.9f);
+    watch->markEdited();
+
+    bool swapped = false;
+    session->onSessionChange = [&]
+    {
+        if (std::exchange (swapped, true))
+            return;
+
+        const auto* playing = chains.findEntry (vocals());
+        auto moved = playing->chain;
+        std::swap (moved.devices[0], moved.devices[1]);
+        std::vector<ChainRow> swappedRows{playing->rows[1], playing->rows[0]};
+        chains.putReadChain (vocals(), moved, std::move (swappedRows), true);
+    };
+
+    session->copyRowBackToDaw (vocals(), 0);
+    ASSERT_TRUE (swapped);
+    EXPECT_NEAR (test::gainOf (given), 0.25f, 1e-4f);
+    entry = chains.findEntry (vocals());
+    ASSERT_EQ (entry->rows[1].slot, given);
+    ASSERT_EQ (kept.asks.size(), 3u);
+    EXPECT_EQ (kept.asks[2].nth, 1) << "the copy given back, now the track's second Test Gain";
+}
+
 TEST_F (ChainCopiesTest, TheDawsValuesForARowSetHereAreHeldUntilTheyMatchOrTheRowFollowsAgain)
 {
     make();
