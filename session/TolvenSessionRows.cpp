@@ -317,12 +317,26 @@ void TolvenSession::toggleRow (const TrackRef& track, int row, bool on)
     if (entryWithRow (track, row) == nullptr || entry->rows[(size_t)row].slot == nullptr)
         return;
 
+    // Measuring the chain again and telling of the change may run plug-in code and listeners in
+    // which the entry is read again: the row is the one that still holds the copy.
+    const auto copy = entry->rows[(size_t)row].slot;
     trackChainModel->setRowKeepOn (*entry, row, !on);
-    auto& chainRow = entry->rows[(size_t)row];
-    chainRow.switchedOff = !on;
-    // The row keeps "switched off here", as its bypass reads it.
-    chainRow.switchedHere = !on;
-    chainRow.applyBypass();
+    entry = trackChainModel->entryFor (track);
+
+    for (size_t i = 0; entry != nullptr && i < entry->rows.size(); ++i)
+    {
+        auto& chainRow = entry->rows[i];
+
+        if (chainRow.slot != copy)
+            continue;
+
+        chainRow.keepOn = !on;
+        chainRow.switchedOff = !on;
+        // The row keeps "switched off here", as its bypass reads it.
+        chainRow.switchedHere = !on;
+        chainRow.applyBypass();
+    }
+
     changed();
 }
 

@@ -468,28 +468,54 @@ TEST_F (ChainCopiesTest, AResetRowHasItsTracksRowsAskedAgainAndAReturnsRowAsksNo
     EXPECT_EQ (kept.asks.size(), 5u);
 }
 
-// Taking the DAW's values back runs the plug-in's code; a save read meanwhile that swaps the
-// track's two copies leaves the one given back on the second row, which is the one asked again.
-TEST_F (ChainCopiesTest, ACopyGivenBackIsAskedAgainOnTheRowItMovedTo)
+/** Two Test Gain copies on the vocals, and a save read once, at the next change the session
+    tells, that swaps them: as a plug-in's own message loop may let happen while it runs. */
+struct MovedCopiesTest : ChainCopiesTest
+{
+    bool swapped = false;
+
+    void putTwoCopies()
+    {
+        auto& chains = session->trackChains();
+        TrackChain chain;
+        chain.name = "Vocals";
+        chain.devices = {gainDevice (0.25f), gainDevice (0.5f)};
+        std::vector<ChainRow> rows;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto row = chains.openCopy ({"Vocals / Gain", gain.name, classIdToHex (gain.classId), gain.module, {}});
+            row.userPlugin = false;
+            row.deviceName = row.text = gain.name;
+            rows.push_back (std::move (row));
+        }
+
+        chains.putReadChain (vocals(), chain, std::move (rows), true);
+    }
+
+    void swapAtTheNextChange()
+    {
+        session->onSessionChange = [this]
+        {
+            if (std::exchange (swapped, true))
+                return;
+
+            auto& chains = session->trackChains();
+            const auto* playing = chains.findEntry (vocals());
+            auto moved = playing->chain;
+            std::swap (moved.devices[0], moved.devices[1]);
+            std::vector<ChainRow> swappedRows{playing->rows[1], playing->rows[0]};
+            chains.putReadChain (vocals(), moved, std::move (swappedRows), true);
+        };
+    }
+};
+
+// A copy given its DAW values back is asked again on the row it moved to meanwhile.
+TEST_F (MovedCopiesTest, ACopyGivenBackIsAskedAgainOnTheRowItMovedTo)
 {
     make();
+    putTwoCopies();
     auto& chains = session->trackChains();
-    const auto copyRow = [&]
-    {
-        auto row = chains.openCopy ({"Vocals / Gain", gain.name, classIdToHex (gain.classId), gain.module, {}});
-        row.userPlugin = false;
-        row.deviceName = row.text = gain.name;
-        return row;
-    };
-
-    TrackChain chain;
-    chain.name = "Vocals";
-    chain.devices = {gainDevice (0.25f), gainDevice (0.5f)};
-    std::vector<ChainRow> rows;
-    rows.push_back (copyRow());
-    rows.push_back (copyRow());
-    chains.putReadChain (vocals(), chain, std::move (rows), true);
-
     auto& follower = session->parameterFollower();
     KeptAsks kept (follower);
     ASSERT_EQ (kept.asks.size(), 2u);
@@ -504,19 +530,7 @@ TEST_F (ChainCopiesTest, ACopyGivenBackIsAskedAgainOnTheRowItMovedTo)
     given->getProcessor().getParameters()[0]->setValue (0.9f);
     watch->markEdited();
 
-    bool swapped = false;
-    session->onSessionChange = [&]
-    {
-        if (std::exchange (swapped, true))
-            return;
-
-        const auto* playing = chains.findEntry (vocals());
-        auto moved = playing->chain;
-        std::swap (moved.devices[0], moved.devices[1]);
-        std::vector<ChainRow> swappedRows{playing->rows[1], playing->rows[0]};
-        chains.putReadChain (vocals(), moved, std::move (swappedRows), true);
-    };
-
+    swapAtTheNextChange();
     session->copyRowBackToDaw (vocals(), 0);
     ASSERT_TRUE (swapped);
     EXPECT_NEAR (test::gainOf (given), 0.25f, 1e-4f);
@@ -524,6 +538,26 @@ TEST_F (ChainCopiesTest, ACopyGivenBackIsAskedAgainOnTheRowItMovedTo)
     ASSERT_EQ (entry->rows[1].slot, given);
     ASSERT_EQ (kept.asks.size(), 3u);
     EXPECT_EQ (kept.asks[2].nth, 1) << "the copy given back, now the track's second Test Gain";
+}
+
+// A row switched off here stays off on the row its copy moved to while the switch was told.
+TEST_F (MovedCopiesTest, ARowSwitchedOffStaysOffOnTheRowItsCopyMovedTo)
+{
+    make();
+    putTwoCopies();
+    auto& chains = session->trackChains();
+    const auto switched = chains.findEntry (vocals())->rows[0].slot;
+    const auto other = chains.findEntry (vocals())->rows[1].slot;
+
+    swapAtTheNextChange();
+    session->toggleRow (vocals(), 0, false);
+    ASSERT_TRUE (swapped);
+    const auto* entry = chains.findEntry (vocals());
+    ASSERT_EQ (entry->rows[1].slot, switched);
+    EXPECT_TRUE (entry->rows[1].switchedOff);
+    EXPECT_TRUE (entry->rows[1].isBypassed());
+    EXPECT_FALSE (entry->rows[0].isBypassed());
+    EXPECT_EQ (entry->rows[0].slot, other);
 }
 
 TEST_F (ChainCopiesTest, TheDawsValuesForARowSetHereAreHeldUntilTheyMatchOrTheRowFollowsAgain)
