@@ -290,8 +290,18 @@ void TolvenSession::copyRowBackToDaw (const TrackRef& track, int row)
         return;
     }
 
-    if (trackChainModel->copyBackToDaw (track, row))
-        paramFollower->askRowAgain (track, (size_t)row);
+    // Taking the values runs the plug-in's code, whose message loop may move the copy to another
+    // row: the row asked again is the one that holds it now.
+    const auto copy = entry->rows[(size_t)row].slot;
+
+    if (!trackChainModel->copyBackToDaw (track, row))
+        return;
+
+    entry = trackChainModel->findEntry (track);
+
+    for (size_t i = 0; entry != nullptr && i < entry->rows.size(); ++i)
+        if (entry->rows[i].slot == copy)
+            paramFollower->askRowAgain (track, i);
 }
 
 void TolvenSession::setChainOn (const TrackRef& track, bool on)
@@ -307,12 +317,26 @@ void TolvenSession::toggleRow (const TrackRef& track, int row, bool on)
     if (entryWithRow (track, row) == nullptr || entry->rows[(size_t)row].slot == nullptr)
         return;
 
+    // Measuring the chain again and telling of the change may run plug-in code and listeners in
+    // which the entry is read again: the row is the one that still holds the copy.
+    const auto copy = entry->rows[(size_t)row].slot;
     trackChainModel->setRowKeepOn (*entry, row, !on);
-    auto& chainRow = entry->rows[(size_t)row];
-    chainRow.switchedOff = !on;
-    // The row keeps "switched off here", as its bypass reads it.
-    chainRow.switchedHere = !on;
-    chainRow.applyBypass();
+    entry = trackChainModel->entryFor (track);
+
+    for (size_t i = 0; entry != nullptr && i < entry->rows.size(); ++i)
+    {
+        auto& chainRow = entry->rows[i];
+
+        if (chainRow.slot != copy)
+            continue;
+
+        chainRow.keepOn = !on;
+        chainRow.switchedOff = !on;
+        // The row keeps "switched off here", as its bypass reads it.
+        chainRow.switchedHere = !on;
+        chainRow.applyBypass();
+    }
+
     changed();
 }
 

@@ -468,6 +468,98 @@ TEST_F (ChainCopiesTest, AResetRowHasItsTracksRowsAskedAgainAndAReturnsRowAsksNo
     EXPECT_EQ (kept.asks.size(), 5u);
 }
 
+/** Two Test Gain copies on the vocals, and a save read once, at the next change the session
+    tells, that swaps them: as a plug-in's own message loop may let happen while it runs. */
+struct MovedCopiesTest : ChainCopiesTest
+{
+    bool swapped = false;
+
+    void putTwoCopies()
+    {
+        auto& chains = session->trackChains();
+        TrackChain chain;
+        chain.name = "Vocals";
+        chain.devices = {gainDevice (0.25f), gainDevice (0.5f)};
+        std::vector<ChainRow> rows;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto row = chains.openCopy ({"Vocals / Gain", gain.name, classIdToHex (gain.classId), gain.module, {}});
+            row.userPlugin = false;
+            row.deviceName = row.text = gain.name;
+            rows.push_back (std::move (row));
+        }
+
+        chains.putReadChain (vocals(), chain, std::move (rows), true);
+    }
+
+    void swapAtTheNextChange()
+    {
+        session->onSessionChange = [this]
+        {
+            if (std::exchange (swapped, true))
+                return;
+
+            auto& chains = session->trackChains();
+            const auto* playing = chains.findEntry (vocals());
+            auto moved = playing->chain;
+            std::swap (moved.devices[0], moved.devices[1]);
+            std::vector<ChainRow> swappedRows{playing->rows[1], playing->rows[0]};
+            chains.putReadChain (vocals(), moved, std::move (swappedRows), true);
+        };
+    }
+};
+
+// A copy given its DAW values back is asked again on the row it moved to meanwhile.
+TEST_F (MovedCopiesTest, ACopyGivenBackIsAskedAgainOnTheRowItMovedTo)
+{
+    make();
+    putTwoCopies();
+    auto& chains = session->trackChains();
+    auto& follower = session->parameterFollower();
+    KeptAsks kept (follower);
+    ASSERT_EQ (kept.asks.size(), 2u);
+    kept.answerAll (follower);
+    follower.tick();
+    ASSERT_EQ (kept.asks.size(), 2u) << "both answered";
+
+    const auto* entry = chains.findEntry (vocals());
+    const auto given = entry->rows[0].slot;
+    auto* watch = chains.copyEditWatchOf (given.get());
+    ASSERT_NE (watch, nullptr);
+    given->getProcessor().getParameters()[0]->setValue (0.9f);
+    watch->markEdited();
+
+    swapAtTheNextChange();
+    session->copyRowBackToDaw (vocals(), 0);
+    ASSERT_TRUE (swapped);
+    EXPECT_NEAR (test::gainOf (given), 0.25f, 1e-4f);
+    entry = chains.findEntry (vocals());
+    ASSERT_EQ (entry->rows[1].slot, given);
+    ASSERT_EQ (kept.asks.size(), 3u);
+    EXPECT_EQ (kept.asks[2].nth, 1) << "the copy given back, now the track's second Test Gain";
+}
+
+// A row switched off here stays off on the row its copy moved to while the switch was told.
+TEST_F (MovedCopiesTest, ARowSwitchedOffStaysOffOnTheRowItsCopyMovedTo)
+{
+    make();
+    putTwoCopies();
+    auto& chains = session->trackChains();
+    const auto switched = chains.findEntry (vocals())->rows[0].slot;
+    const auto other = chains.findEntry (vocals())->rows[1].slot;
+
+    swapAtTheNextChange();
+    session->toggleRow (vocals(), 0, false);
+    ASSERT_TRUE (swapped);
+    const auto* entry = chains.findEntry (vocals());
+    ASSERT_EQ (entry->rows[1].slot, switched);
+    EXPECT_TRUE (entry->rows[1].switchedOff);
+    EXPECT_TRUE (entry->rows[1].isBypassed());
+    EXPECT_FALSE (entry->rows[0].isBypassed());
+    EXPECT_EQ (entry->rows[0].slot, other);
+}
+
 TEST_F (ChainCopiesTest, TheDawsValuesForARowSetHereAreHeldUntilTheyMatchOrTheRowFollowsAgain)
 {
     make();
