@@ -10,7 +10,7 @@ bool CubaseChainCompare::readButNoneSame() const
     const bool anyRead =
         std::any_of (candidates.begin(), candidates.end(),
                      [] (const CubaseCandidate& candidate) { return candidate.verdict != CubaseVerdict::unreadable; });
-    return anyRead && matches.empty();
+    return anyRead && sameAt.empty();
 }
 
 } // namespace quorlin::tolven

@@ -29,12 +29,12 @@ struct CubaseCandidate
 };
 
 /** The candidates of one comparison in the order they were given, with the positions of those
-    that have the same plug-ins in `matches` (ascending). Built on the follower's worker, read
+    that have the same plug-ins in `sameAt` (ascending). Built on the follower's worker, read
     on the message thread as a plain value. */
 struct CubaseChainCompare
 {
     std::vector<CubaseCandidate> candidates;
-    std::vector<int> matches;
+    std::vector<int> sameAt;
 
     /** Some candidate was read, yet none has the armed track's plug-ins: the window then says
         that the projects found don't hold them, rather than that none was found. */

@@ -206,7 +206,7 @@ CubaseChainCompare compareCubaseCandidates (const juce::String& trackName, const
         if (candidate.verdict == CubaseVerdict::same)
         {
             candidate.moreInCubase = candidate.nothingInCommon = candidate.sameButSwitches = false;
-            compare.matches.push_back ((int)compare.candidates.size());
+            compare.sameAt.push_back ((int)compare.candidates.size());
         }
 
         compare.candidates.push_back (std::move (candidate));
@@ -292,7 +292,7 @@ ProjectChoiceInput cubaseProjectFacts (const CubaseChainCompare& compare, const 
                             !strictLeavesOut;
 
     if (collectOthers && reported)
-        for (const auto index : compare.matches)
+        for (const auto index : compare.sameAt)
             if (compare.candidates[(size_t)index].file != currentFile)
                 facts.matching.add (compare.candidates[(size_t)index].file);
 

@@ -32,7 +32,7 @@ TEST (CubaseCompareQuery, ReadButNoneSameOnlyWhenSomethingWasRead)
             candidate.verdict = c.verdicts[i];
             compare.candidates.push_back (candidate);
             if (c.verdicts[i] == V::same)
-                compare.matches.push_back ((int)i);
+                compare.sameAt.push_back ((int)i);
         }
 
         EXPECT_EQ (compare.readButNoneSame(), c.expected) << c.what;

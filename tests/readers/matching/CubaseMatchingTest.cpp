@@ -184,7 +184,7 @@ TEST (CubaseMatching, ComparesEachCandidate)
     EXPECT_EQ (c[5].note, "The project's chunk 3 is cut short.");
     EXPECT_EQ (c[6].note, "couldn't be read");
 
-    EXPECT_EQ (compare.matches, std::vector<int>{2});
+    EXPECT_EQ (compare.sameAt, std::vector<int>{2});
 }
 
 TEST (CubaseMatching, NothingInCommonWithoutReportedInserts)
@@ -285,7 +285,7 @@ TEST (CubaseMatching, FactsOfTheOtherCandidates)
     };
     compare.candidates[3].moreInCubase = true;
     compare.candidates[5].file = juce::File ("/projects/Auto Save/a.cpr");
-    compare.matches = {0, 1, 2, 5};
+    compare.sameAt = {0, 1, 2, 5};
 
     const auto current = inUse ("cur.cpr", ProjectPick::chain, picked);
     auto facts = cubaseProjectFacts (compare, twoInserts, current, true, projectFile ("cur.cpr"), start, now,
@@ -319,7 +319,7 @@ TEST (CubaseMatching, NoInsertsReportedTellsLittle)
     CubaseChainCompare compare;
     compare.candidates = {candidate ("cur.cpr", CubaseVerdict::noTrack, secondsAgo (10)),
                           candidate ("b.cpr", CubaseVerdict::same, secondsAgo (10))};
-    compare.matches = {1};
+    compare.sameAt = {1};
 
     const auto facts = cubaseProjectFacts (compare, {}, inUse ("cur.cpr"), true, {}, secondsAgo (100), now,
                                            projectFile ("b.cpr"), false);
@@ -333,7 +333,7 @@ TEST (CubaseMatching, ChoosesFromTheFacts)
 {
     CubaseChainCompare compare;
     compare.candidates = {candidate ("a.cpr", CubaseVerdict::same, secondsAgo (10))};
-    compare.matches = {0};
+    compare.sameAt = {0};
 
     const auto direct =
         chooseProjectFile (cubaseProjectFacts (compare, twoInserts, {}, true, {}, secondsAgo (100), now, {}, false));
