@@ -428,6 +428,10 @@ void MuteLedger::checkKeptAtOpen (const StripsLook& look, juce::uint32 now)
 
         if (record.project != project || entries.count (it->first) != 0)
         {
+            // Its watch starts afresh at its project's next open: a strip read then must settle.
+            if (record.project != project)
+                record.watching = false;
+
             ++it;
             continue;
         }
