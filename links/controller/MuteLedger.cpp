@@ -127,10 +127,14 @@ bool MuteLedger::isWanted (const juce::String& key) const
 
 void MuteLedger::setProject (const juce::String& openProject, juce::int64 fileTime)
 {
+    // A check waits while another project is open; back in its own, it is reported anew.
     if (openProject != project)
         for (auto& [key, check] : checks)
             if (check.project != openProject)
+            {
                 checkNames.removeString (check.name);
+                check.reported = check.sinceKnown = false;
+            }
 
     project = openProject;
     projectFileTime = fileTime;
@@ -424,6 +428,10 @@ void MuteLedger::checkKeptAtOpen (const StripsLook& look, juce::uint32 now)
 
         if (record.project != project || entries.count (it->first) != 0)
         {
+            // Its watch starts afresh at its project's next open: a strip read then must settle.
+            if (record.project != project)
+                record.watching = false;
+
             ++it;
             continue;
         }

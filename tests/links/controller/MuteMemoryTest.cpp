@@ -331,3 +331,46 @@ TEST (MuteMemory, UnansweredStopGiveBackStaysInTheHeldRows)
     ASSERT_EQ (rig.ledger.keptToSave().size(), 1u);
     EXPECT_EQ (rig.ledger.keptToSave()[0], (KeptMute{vocal, "Vocal", song, false, fileTime, false}));
 }
+
+TEST (MuteMemory, CheckAskedAgainWhenItsProjectOpensAgain)
+{
+    MemoryRig rig;
+    rig.ledger.loadKept ({KeptMute{vocal, "Vocal", song, false, fileTime, false}});
+    rig.ledger.review (MemoryRig::look (true), 100);
+    rig.ledger.review (MemoryRig::look (true), 450);
+    ASSERT_EQ (rig.ledger.facts().checkNames, juce::StringArray{"Vocal"});
+
+    // Another project open a while: its strips can't tell of this track.
+    rig.ledger.setProject ("/music/Other.song", fileTime);
+    rig.ledger.review (MemoryRig::look (false), 500);
+    EXPECT_TRUE (rig.ledger.facts().checkNames.isEmpty());
+
+    // Back in the song with the track still muted: the window asks again.
+    rig.lines.clear();
+    rig.ledger.setProject (song, fileTime);
+    rig.ledger.review (MemoryRig::look (true), 600);
+    rig.ledger.review (MemoryRig::look (true), 950);
+    EXPECT_EQ (rig.ledger.facts().checkNames, juce::StringArray{"Vocal"});
+    ASSERT_EQ (rig.lines.size(), 1) << rig.lines.joinIntoString ("\n");
+    EXPECT_TRUE (rig.lines[0].startsWith ("Vocal is muted in the project HALVERIN muted it in earlier")) << rig.lines[0];
+    EXPECT_TRUE (rig.presses.isEmpty());
+}
+
+TEST (MuteMemory, KeptRecordWatchStartsAfreshAtItsProjectsNextOpen)
+{
+    MemoryRig rig;
+    rig.ledger.loadKept ({KeptMute{vocal, "Vocal", song, false, fileTime, false}});
+    rig.ledger.review (MemoryRig::look (true), 100);
+    rig.ledger.setProject ("/music/Other.song", fileTime);
+    rig.ledger.review (MemoryRig::look (false), 150);
+
+    // Back in the song much later, its strip reads unmuted for one look while it loads.
+    rig.ledger.setProject (song, fileTime);
+    rig.ledger.review (MemoryRig::look (false), 5000);
+    EXPECT_EQ (rig.ledger.keptToSave().size(), 1u);
+
+    rig.ledger.review (MemoryRig::look (true), 5100);
+    rig.ledger.review (MemoryRig::look (true), 5450);
+    EXPECT_EQ (rig.ledger.facts().checkNames, juce::StringArray{"Vocal"});
+    EXPECT_TRUE (rig.ledger.keptToSave().empty());
+}
