@@ -919,22 +919,32 @@ TEST (FaceStatusRows, GettingReadyCountsThePlugIns)
     }
 }
 
+namespace
+{
+    // Live followed, its script and the interface set up, nothing armed.
+    TolvenWindowFacts setUpLiveFacts()
+    {
+        TolvenWindowFacts facts;
+        facts.dawId = "live";
+        facts.dawName = facts.dawNameShown = "Live";
+        facts.isLive = true;
+        facts.liveScriptInstalled = facts.liveScriptCurrent = true;
+        facts.linkState = 2;
+        facts.linkSeen = true;
+        facts.interfaceName = "Scarlett 2i2";
+        facts.chosenDevicesFound = true;
+        facts.dawUsesDriver = true;
+        facts.setUpDone = true;
+        facts.bufferSize = 64;
+        return facts;
+    }
+} // namespace
+
 // With several armed tracks the getting-ready figure counts the plug-ins of the track the page
 // waits for, also when an earlier track stopped: not the words of that earlier track.
 TEST (FaceStatusRows, GettingReadyCountsTheTrackThePageWaitsFor)
 {
-    TolvenWindowFacts facts;
-    facts.dawId = "live";
-    facts.dawName = facts.dawNameShown = "Live";
-    facts.isLive = true;
-    facts.liveScriptInstalled = facts.liveScriptCurrent = true;
-    facts.linkState = 2;
-    facts.linkSeen = true;
-    facts.interfaceName = "Scarlett 2i2";
-    facts.chosenDevicesFound = true;
-    facts.dawUsesDriver = true;
-    facts.setUpDone = true;
-    facts.bufferSize = 64;
+    auto facts = setUpLiveFacts();
 
     LaneFacts stopped, loading;
     stopped.label = "Bass";
@@ -963,18 +973,7 @@ TEST (FaceStatusRows, GettingReadyCountsTheTrackThePageWaitsFor)
 // say; a notice, or a DAW that doesn't answer, makes it Not playing.
 TEST (FaceStatusRows, TheStatusWordIsReadyWhileTheWindowsWordsSaySo)
 {
-    TolvenWindowFacts facts;
-    facts.dawId = "live";
-    facts.dawName = facts.dawNameShown = "Live";
-    facts.isLive = true;
-    facts.liveScriptInstalled = facts.liveScriptCurrent = true;
-    facts.linkState = 2;
-    facts.linkSeen = true;
-    facts.interfaceName = "Scarlett 2i2";
-    facts.chosenDevicesFound = true;
-    facts.dawUsesDriver = true;
-    facts.setUpDone = true;
-    facts.bufferSize = 64;
+    auto facts = setUpLiveFacts();
 
     auto texts = windowTexts (facts);
     ASSERT_EQ (texts.page, 1);
