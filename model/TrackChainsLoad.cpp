@@ -965,7 +965,8 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     std::shared_ptr<const juce::MemoryBlock> fresh;
     std::shared_ptr<const ChainDevice> played;
 
-    if (!result.freshProcessorState.isEmpty() && result.instance != nullptr)
+    // Only a state given once is judged by the read-back; a refusal stands as the plug-in said it.
+    if (result.givenAsDaw && !result.freshProcessorState.isEmpty() && result.instance != nullptr)
     {
         fresh = std::make_shared<const juce::MemoryBlock> (result.freshProcessorState);
         played = result.playedDevice != nullptr ? result.playedDevice : std::make_shared<const ChainDevice> (given);
