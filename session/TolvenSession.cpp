@@ -93,6 +93,9 @@ TolvenSession::~TolvenSession()
 
     presetLibrary->onPresetPluginsChanged = nullptr;
     presetLibrary->onChanged = nullptr;
+    // A copy asked for its state below may run a loop of its own, in which the follower's wait
+    // ends: that no longer plans lanes for a session on its way out.
+    paramFollower->changed = nullptr;
     signalWatch.onChange = nullptr;
     signalWatch.onTuner = nullptr;
     signalWatch.setTaps ({});
@@ -128,7 +131,6 @@ TolvenSession::~TolvenSession()
     trackChainModel->onChainReady = nullptr;
     trackChainModel->onChanged = nullptr;
     trackChainModel->onCopiesGone = nullptr;
-    paramFollower->changed = nullptr;
     paramFollower.reset();
     trackChainModel.reset();
     takePrinter.reset();

@@ -522,6 +522,52 @@ TEST_F (PresetEditingTest, APresetEditedWhileACopysStateIsReadKeepsTheOtherPlugI
     }
 }
 
+// The program quits while the edited copy's state is read: the loop its plug-in runs lets the
+// parameter follower end its wait, which no longer plans lanes or announces anything.
+TEST_F (PresetEditingTest, AFollowerWaitEndingWhileTheQuitStoresTheEditedStatesChangesNothing)
+{
+    make();
+    const auto key = session->presets().add ("Pair", {gainEffect (0.5f)}, {});
+    ASSERT_TRUE (key.isNotEmpty());
+    session->setEditedPreset (key);
+    const auto editRef = TolvenSession::presetEditRef (*session->presets().find (key));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (editRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    auto* entry = session->trackChains().entryFor (editRef);
+    ASSERT_NE (entry, nullptr);
+    auto* target = session.get();
+    bool waitEndHeard = false;
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<LoopingCopy> (
+                                                             [target, &waitEndHeard]
+                                                             {
+                                                                 auto& follower = target->parameterFollower();
+                                                                 waitEndHeard = follower.changed != nullptr;
+
+                                                                 if (follower.changed)
+                                                                     follower.changed();
+                                                             }),
+                                                         "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    int announced = 0;
+    session->onSessionChange = [&] { ++announced; };
+    session->onFollowChange = [&] { ++announced; };
+    session.reset();
+    EXPECT_FALSE (waitEndHeard);
+    EXPECT_EQ (announced, 0);
+
+    make();
+    EXPECT_NEAR (gainInState (*session, session->presets().find (key)->plugins[0]), 0.75f, 1e-6)
+        << "the state read on the way out is kept";
+}
+
 TEST_F (PresetEditingTest, APresetWhoseTrackIsLetGoWhileACopysStateIsReadIsNotMade)
 {
     make();
