@@ -102,13 +102,28 @@ juce::String MonitorEngine::start (const AudioSetup& wanted)
     forEachSlot ({&exchange.currentLanes()}, [this] (const auto& slot) { playSteps.begin (slot); });
     forEachSlot ({&exchange.currentReturns()}, [this] (const auto& slot) { playSteps.begin (slot); });
 
+    const int startsBefore = startStopCount;
     if (auto text = source->start (setUp, *this); text.isNotEmpty())
     {
+        if (startStopCount != startsBefore)
+            return text; // a start or stop asked meanwhile stands
         problemCode = source->problem();
         source->stop();
         exchange.settle();
         endPlaySteps (true);
         return text;
+    }
+
+    // A device may run a loop of its own as the source prepares it, in which the monitor was
+    // stopped or started again: that stands, and a stopped monitor keeps its source stopped.
+    if (startStopCount != startsBefore)
+    {
+        if (!playing)
+        {
+            source->stop();
+            exchange.settle();
+        }
+        return {};
     }
 
     playing = true;
@@ -119,6 +134,7 @@ juce::String MonitorEngine::start (const AudioSetup& wanted)
 
 void MonitorEngine::stop()
 {
+    ++startStopCount;
     watcher.end();
     if (source != nullptr)
         source->stop();

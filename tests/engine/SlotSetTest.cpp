@@ -384,35 +384,6 @@ TEST_F (PlayingEngine, PreparesOutsideDevicesAtItsOwnFormat)
     EXPECT_EQ (stopped.slot->preparedRate(), 44100.0);
 }
 
-/** A gain that runs `whilePreparing` once as it prepares and `whileResetting` once as it resets:
-    a plug-in running a message loop of its own there runs the calls posted meanwhile. */
-struct LoopingGain final : GainProcessor
-{
-    std::function<void()> whilePreparing, whileResetting;
-
-    void prepareToPlay (double rate, int blockSize) override
-    {
-        GainProcessor::prepareToPlay (rate, blockSize);
-        if (auto call = std::exchange (whilePreparing, {}))
-            call();
-    }
-
-    void reset() override
-    {
-        GainProcessor::reset();
-        if (auto call = std::exchange (whileResetting, {}))
-            call();
-    }
-};
-
-std::shared_ptr<MonitorSlot> loopingSlot (LoopingGain*& processor, float gain)
-{
-    auto owned = std::make_unique<LoopingGain>();
-    owned->gain = gain;
-    processor = owned.get();
-    return std::make_shared<MonitorSlot> (std::move (owned), "Looping");
-}
-
 TEST_F (PlayingEngine, ASetPublishedWhileADeviceOfAnEarlierOnePreparesStands)
 {
     start ([] (int, juce::int64) { return 0.4f; });
@@ -454,6 +425,19 @@ TEST_F (PlayingEngine, ASetPublishedWhileADeviceIsPreparedForTheStartIsPreparedT
     EXPECT_TRUE (added.slot->isPrepared());
     deliver (20);
     EXPECT_GT (added.processor->blocks.load(), 0);
+}
+
+TEST_F (PlayingEngine, AStopAskedWhileADeviceIsPreparedForTheStartStands)
+{
+    start();
+    engine->stop();
+    LoopingGain* looping = nullptr;
+    engine->setLanes ({audioLane ({loopingSlot (looping, 1.0f)})});
+    looping->whilePreparing = [&] { engine->stop(); };
+
+    EXPECT_EQ (engine->start ({}), "");
+    EXPECT_FALSE (engine->isPlaying());
+    EXPECT_EQ (source->health(), 2) << "the source went on starting after the stop";
 }
 
 TEST_F (PlayingEngine, AStopDuringWhichADeviceResetPublishesAnewResetsEveryDeviceOnce)
