@@ -309,15 +309,17 @@ void MonitorEngine::publish (std::vector<std::shared_ptr<MonitorLane>> lanes,
         // that one stands.
         const int before = publishes;
         const auto newSlots = exchange.prepareNewSlots (lanes, returns, sampleRate, blockSize);
-        for (size_t i = 0; i < newSlots.size() && publishes == before; ++i)
+        for (size_t i = 0; i < newSlots.size() && publishes == before && playing; ++i)
         {
             newSlots[i]->resetIfPlayed();
             playSteps.begin (newSlots[i]);
         }
         if (publishes != before)
             return;
-        exchange.markLeaving (lanes, returns);
     }
+    // A stop asked meanwhile publishes the set as to a stopped engine.
+    if (playing)
+        exchange.markLeaving (lanes, returns);
     else
     {
         for (const auto& lane : lanes)

@@ -440,6 +440,23 @@ TEST_F (PlayingEngine, AStopAskedWhileADeviceIsPreparedForTheStartStands)
     EXPECT_EQ (source->health(), 2) << "the source went on starting after the stop";
 }
 
+TEST_F (PlayingEngine, ASetWhoseDeviceStopsTheMonitorAsItPreparesOpensNoPlayStep)
+{
+    start();
+    RecordedCrashSteps steps;
+    LoopingGain* looping = nullptr;
+    const auto slot = loopingSlot (looping, 1.0f);
+    slot->key = "0000000000000000000000000000000a";
+    looping->whilePreparing = [&] { engine->stop(); };
+    const auto lane = audioLane ({slot});
+    engine->setLanes ({lane});
+
+    EXPECT_FALSE (engine->isPlaying());
+    EXPECT_EQ (engine->lanes(), (std::vector<std::shared_ptr<MonitorLane>>{lane}));
+    EXPECT_FALSE (lane->isLeaving());
+    EXPECT_EQ (steps.openCount(), 0) << "a step for a device that never plays would take the blame for a crash";
+}
+
 TEST_F (PlayingEngine, AStopDuringWhichADeviceResetPublishesAnewResetsEveryDeviceOnce)
 {
     start();
