@@ -68,7 +68,11 @@ void MonitorEngine::setClientName (const juce::String& name)
 //==============================================================================
 juce::String MonitorEngine::start (const AudioSetup& wanted)
 {
+    const int runsBefore = startStopCount;
     stop();
+    // A start or stop asked while a device reset in that stop (in a loop of its own) stands.
+    if (startStopCount != runsBefore + 1)
+        return {};
     problemCode = codeOf (SourceProblem::notOpened);
 
     if (source == nullptr)
@@ -154,10 +158,13 @@ void MonitorEngine::stopAfterFailure()
 void MonitorEngine::resetChainsForStop (bool wasPlaying)
 {
     std::set<const MonitorSlot*> reset;
+    // A device's reset may run a loop of its own, in which the monitor starts again (its prepare
+    // then readies the chains, and the audio thread runs) or stops once more: the walk ends there.
+    const int run = startStopCount;
 
     for (const auto* list : {&exchange.currentLanes(), &std::as_const (newestLanes)})
         for (const auto& lane : std::vector (*list)) // a copy: an instrument's reset may publish anew
-            if (lane->isMidiLane())
+            if (lane->isMidiLane() && startStopCount == run)
             {
                 lane->forgetHeldNotes();
                 if (lane->isInstrumentFirst() && reset.insert (lane->slots().front().get()).second)
@@ -166,15 +173,17 @@ void MonitorEngine::resetChainsForStop (bool wasPlaying)
 
     if (wasPlaying)
     {
-        const auto resetOnce = [&reset] (const std::shared_ptr<MonitorSlot>& slot)
+        const auto resetOnce = [this, &reset, run] (const std::shared_ptr<MonitorSlot>& slot)
         {
-            if (slot->isPrepared() && reset.insert (slot.get()).second)
+            if (startStopCount == run && slot->isPrepared() && reset.insert (slot.get()).second)
                 slot->resetProcessor();
         };
         forEachSlot ({&exchange.currentLanes(), &std::as_const (newestLanes)}, resetOnce);
         forEachSlot ({&exchange.currentReturns(), &std::as_const (newestReturns)}, resetOnce);
     }
 
+    if (startStopCount != run)
+        return;
     for (const auto* list : {&exchange.currentReturns(), &std::as_const (newestReturns)})
         for (const auto& ret : *list)
             ret->clearBuffer();

@@ -474,6 +474,33 @@ TEST_F (PlayingEngine, AStopDuringWhichADeviceResetPublishesAnewResetsEveryDevic
     EXPECT_EQ (engine->lanes(), (std::vector<std::shared_ptr<MonitorLane>>{secondLane}));
 }
 
+TEST_F (PlayingEngine, AStartAskedWhileAStopResetsADeviceEndsTheStopsWalk)
+{
+    start();
+    LoopingGain* looping = nullptr;
+    const auto firstLane = audioLane ({loopingSlot (looping, 1.0f)});
+    GainSlot second (1.0f);
+    engine->setLanes ({firstLane, audioLane ({second.slot})});
+    deliver (10);
+
+    // The start's prepare readies the second device; the stop must not reset it again under a
+    // running audio thread.
+    looping->whileResetting = [&] { EXPECT_EQ (engine->start ({}), ""); };
+    const int resets = second.processor->resetCalls.load();
+    engine->stop();
+    EXPECT_TRUE (engine->isPlaying());
+    EXPECT_EQ (second.processor->resetCalls.load(), resets + 1);
+    deliver (4);
+
+    // The same inside a start's own stop: the start asked there stands, and the outer one ends.
+    looping->whileResetting = [&] { EXPECT_EQ (engine->start ({}), ""); };
+    const int starts = source->startCalls();
+    EXPECT_EQ (engine->start ({}), "");
+    EXPECT_EQ (source->startCalls(), starts + 1);
+    EXPECT_TRUE (engine->isPlaying());
+    deliver (4);
+}
+
 TEST_F (PlayingEngine, ASoundComingBackTwiceWhileADeviceResetsKeepsTheAudioThreadOutUntilTheFirstEnds)
 {
     start();
