@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorlin::tolven
 {
@@ -68,6 +69,16 @@ juce::String DeviceAudioSource::deviceNames() const
 
 void DeviceAudioSource::dropDevice()
 {
+    if (current != nullptr && current.get() == starting)
+    {
+        // Asked from inside the device's start (the client prepares there, and its devices may
+        // run a loop of their own): stopping or deleting it there would pull it from under its
+        // own start.
+        droppedStarting.fetch_add (1, std::memory_order_acq_rel);
+        client.store (nullptr, std::memory_order_release);
+        droppedWhileStarting.push_back (std::move (current));
+        return;
+    }
     if (current != nullptr)
     {
         current->stop();
@@ -75,6 +86,20 @@ void DeviceAudioSource::dropDevice()
         current.reset();
     }
     client.store (nullptr, std::memory_order_release);
+}
+
+void DeviceAudioSource::closeDroppedWhileStarting (juce::AudioIODevice* device)
+{
+    const auto held = std::find_if (droppedWhileStarting.begin(), droppedWhileStarting.end(),
+                                    [device] (const auto& kept) { return kept.get() == device; });
+    if (held == droppedWhileStarting.end())
+        return;
+    auto dropped = std::move (*held);
+    droppedWhileStarting.erase (held);
+    dropped->stop();
+    dropped->close();
+    dropped.reset();
+    droppedStarting.fetch_sub (1, std::memory_order_acq_rel);
 }
 
 juce::String DeviceAudioSource::check (const AudioSetup& setup)
@@ -238,7 +263,17 @@ juce::String DeviceAudioSource::start (const AudioSetup& setup, AudioSourceClien
 
     dropoutsAtStart = std::max (0, current->getXRunCount());
     client.store (&newClient, std::memory_order_release);
-    current->start (this);
+    auto* const device = current.get();
+    auto* const outer = std::exchange (starting, device);
+    device->start (this);
+    starting = outer;
+
+    // A stop or a new check asked while it started stands.
+    if (current.get() != device)
+    {
+        closeDroppedWhileStarting (device);
+        return {};
+    }
 
     if (current->isPlaying())
     {
@@ -301,7 +336,8 @@ void DeviceAudioSource::audioDeviceIOCallbackWithContext (const float* const* in
                                                           const juce::AudioIODeviceCallbackContext&)
 {
     // audio thread: no allocation, no locks
-    if (auto* target = client.load (std::memory_order_acquire))
+    auto* target = client.load (std::memory_order_acquire);
+    if (target != nullptr && droppedStarting.load (std::memory_order_acquire) == 0)
     {
         SourceBlock block;
         block.inputs = inputs;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -66,11 +67,17 @@ private:
     double interfaceRateAtCheck = 0.0, inputRateAtCheck = 0.0;
     int dropoutsAtStart = 0;
     std::atomic<AudioSourceClient*> client{nullptr};
+    // A device dropped while its own start runs is closed once that start returns; until then
+    // no device's block reaches the client, so two devices never play into it at once.
+    juce::AudioIODevice* starting = nullptr;
+    std::vector<std::unique_ptr<juce::AudioIODevice>> droppedWhileStarting;
+    std::atomic<int> droppedStarting{0};
 
     juce::String inputName() const;
     bool separate() const;
     juce::String deviceNames() const;
     void dropDevice();
+    void closeDroppedWhileStarting (juce::AudioIODevice* device);
     juce::String rateRefusal (double rate);
 
     JUCE_DECLARE_NON_COPYABLE (DeviceAudioSource)

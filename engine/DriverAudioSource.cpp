@@ -88,7 +88,12 @@ juce::String DriverAudioSource::start (const AudioSetup& setupToUse, AudioSource
     if (load (header.formatReady) != 0)
     {
         const auto offered = format();
+        const int before = startsAndStops;
         client->prepare (offered);
+        // The client's devices may run a loop of their own as they prepare, in which this source
+        // was stopped or started again: that stands.
+        if (startsAndStops != before)
+            return {};
         takeFormat();
     }
 
@@ -109,6 +114,7 @@ juce::String DriverAudioSource::start (const AudioSetup& setupToUse, AudioSource
 
 void DriverAudioSource::stop()
 {
+    ++startsAndStops;
     loop.stop();
     if (attached && link.block() != nullptr)
     {

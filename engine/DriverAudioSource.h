@@ -70,6 +70,7 @@ private:
     int answerDelay = 1;
     int64_t missedAtStart = 0;
     bool attached = false;
+    int startsAndStops = 0; // a start or stop asked while an earlier start prepares the client stands
     bool deliveredSinceStart = false;
     SourceFormat pendingFormat;
     int32_t pendingGeneration = -1;

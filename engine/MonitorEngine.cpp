@@ -68,7 +68,11 @@ void MonitorEngine::setClientName (const juce::String& name)
 //==============================================================================
 juce::String MonitorEngine::start (const AudioSetup& wanted)
 {
+    const int runsBefore = startStopCount;
     stop();
+    // A start or stop asked while a device reset in that stop (in a loop of its own) stands.
+    if (startStopCount != runsBefore + 1)
+        return {};
     problemCode = codeOf (SourceProblem::notOpened);
 
     if (source == nullptr)
@@ -102,13 +106,28 @@ juce::String MonitorEngine::start (const AudioSetup& wanted)
     forEachSlot ({&exchange.currentLanes()}, [this] (const auto& slot) { playSteps.begin (slot); });
     forEachSlot ({&exchange.currentReturns()}, [this] (const auto& slot) { playSteps.begin (slot); });
 
+    const int startsBefore = startStopCount;
     if (auto text = source->start (setUp, *this); text.isNotEmpty())
     {
+        if (startStopCount != startsBefore)
+            return text; // a start or stop asked meanwhile stands
         problemCode = source->problem();
         source->stop();
         exchange.settle();
         endPlaySteps (true);
         return text;
+    }
+
+    // A device may run a loop of its own as the source prepares it, in which the monitor was
+    // stopped or started again: that stands, and a stopped monitor keeps its source stopped.
+    if (startStopCount != startsBefore)
+    {
+        if (!playing)
+        {
+            source->stop();
+            exchange.settle();
+        }
+        return {};
     }
 
     playing = true;
@@ -119,6 +138,7 @@ juce::String MonitorEngine::start (const AudioSetup& wanted)
 
 void MonitorEngine::stop()
 {
+    ++startStopCount;
     watcher.end();
     if (source != nullptr)
         source->stop();
@@ -138,10 +158,13 @@ void MonitorEngine::stopAfterFailure()
 void MonitorEngine::resetChainsForStop (bool wasPlaying)
 {
     std::set<const MonitorSlot*> reset;
+    // A device's reset may run a loop of its own, in which the monitor starts again (its prepare
+    // then readies the chains, and the audio thread runs) or stops once more: the walk ends there.
+    const int run = startStopCount;
 
     for (const auto* list : {&exchange.currentLanes(), &std::as_const (newestLanes)})
         for (const auto& lane : std::vector (*list)) // a copy: an instrument's reset may publish anew
-            if (lane->isMidiLane())
+            if (lane->isMidiLane() && startStopCount == run)
             {
                 lane->forgetHeldNotes();
                 if (lane->isInstrumentFirst() && reset.insert (lane->slots().front().get()).second)
@@ -150,15 +173,17 @@ void MonitorEngine::resetChainsForStop (bool wasPlaying)
 
     if (wasPlaying)
     {
-        const auto resetOnce = [&reset] (const std::shared_ptr<MonitorSlot>& slot)
+        const auto resetOnce = [this, &reset, run] (const std::shared_ptr<MonitorSlot>& slot)
         {
-            if (slot->isPrepared() && reset.insert (slot.get()).second)
+            if (startStopCount == run && slot->isPrepared() && reset.insert (slot.get()).second)
                 slot->resetProcessor();
         };
         forEachSlot ({&exchange.currentLanes(), &std::as_const (newestLanes)}, resetOnce);
         forEachSlot ({&exchange.currentReturns(), &std::as_const (newestReturns)}, resetOnce);
     }
 
+    if (startStopCount != run)
+        return;
     for (const auto* list : {&exchange.currentReturns(), &std::as_const (newestReturns)})
         for (const auto& ret : *list)
             ret->clearBuffer();
@@ -293,15 +318,17 @@ void MonitorEngine::publish (std::vector<std::shared_ptr<MonitorLane>> lanes,
         // that one stands.
         const int before = publishes;
         const auto newSlots = exchange.prepareNewSlots (lanes, returns, sampleRate, blockSize);
-        for (size_t i = 0; i < newSlots.size() && publishes == before; ++i)
+        for (size_t i = 0; i < newSlots.size() && publishes == before && playing; ++i)
         {
             newSlots[i]->resetIfPlayed();
             playSteps.begin (newSlots[i]);
         }
         if (publishes != before)
             return;
-        exchange.markLeaving (lanes, returns);
     }
+    // A stop asked meanwhile publishes the set as to a stopped engine.
+    if (playing)
+        exchange.markLeaving (lanes, returns);
     else
     {
         for (const auto& lane : lanes)

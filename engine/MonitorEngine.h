@@ -166,6 +166,8 @@ public:
     // What the engine knows (message thread)
 
     bool isPlaying() const noexcept { return playing; }
+    /** Counts every start and stop: a caller whose devices ran their code tells one made meanwhile. */
+    int startsAndStops() const noexcept { return startStopCount; }
     int getProblemCode() const noexcept { return problemCode; }
     const AudioSetup& getSetup() const noexcept { return setUp; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -220,6 +222,7 @@ private:
     AudioSetup setUp;
     juce::String clientName;
     bool playing = false;
+    int startStopCount = 0;
     int problemCode = 0;
     const MonitorClock* clock = &MonitorClock::system();
 

@@ -88,7 +88,8 @@ void MonitorSupervisor::tick (double now)
     if (!engine.isPlaying() || engine.getSource() == nullptr)
         return;
 
-    takeOfferedFormat();
+    if (!takeOfferedFormat())
+        return;
     tickOncePerSecond (now);
 
     if (engine.takeRateChanged())
@@ -306,21 +307,27 @@ MonitorStatus MonitorSupervisor::status()
 }
 
 //==============================================================================
-void MonitorSupervisor::takeOfferedFormat()
+bool MonitorSupervisor::takeOfferedFormat()
 {
     auto* source = engine.getSource();
     if (source == nullptr || !formatOffered.exchange (false, std::memory_order_acq_rel))
-        return;
+        return true;
 
     const auto offered = source->format();
     if (offered.sampleRate <= 0.0 || offered.blockSize < 1)
     {
         formatOffered.store (true, std::memory_order_release); // tried again at the next tick
-        return;
+        return true;
     }
 
+    // A device may run a loop of its own as it prepares, in which the monitor was stopped or
+    // started again: the format is then no longer this run's to take.
+    const int startsBefore = engine.startsAndStops();
     engine.prepare (offered);
+    if (engine.startsAndStops() != startsBefore)
+        return false;
     source->takeFormat();
+    return true;
 }
 
 void MonitorSupervisor::startFresh()

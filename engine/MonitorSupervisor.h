@@ -65,8 +65,9 @@ public:
     /** The driver's state lines, written when they change. */
     void logDriverState (int health);
 
-    /** Prepares for a format the source offers, when one with a rate and a block is waiting. */
-    void takeOfferedFormat();
+    /** Prepares for a format the source offers, when one with a rate and a block is waiting;
+        false when the monitor was stopped or started again as its devices prepared. */
+    bool takeOfferedFormat();
 
     /** The chains were just prepared or reset: no dry pair until 10 ms have played. */
     void startFresh();

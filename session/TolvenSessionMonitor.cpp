@@ -632,6 +632,11 @@ void TolvenSession::openNow()
         reopenBlocked = true;
         openForTracks = false;
     }
+    else if (!monitorEngine.isPlaying())
+    {
+        // A copy ran a loop of its own as the start prepared it, in which the monitor was
+        // stopped: that stands.
+    }
     else
     {
         openForTracks = true;

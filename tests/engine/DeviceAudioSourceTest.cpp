@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <utility>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test;
@@ -72,7 +74,13 @@ std::vector<Interface> studioInterfaces()
 class RecordingClient final : public AudioSourceClient
 {
 public:
-    void prepare (const SourceFormat& format) override { prepared.push_back (format); }
+    void prepare (const SourceFormat& format) override
+    {
+        prepared.push_back (format);
+        // A device that runs a loop of its own as it prepares runs the calls posted meanwhile.
+        if (auto call = std::exchange (whilePreparing, {}))
+            call();
+    }
     void audioBlock (const SourceBlock& block) override // audio thread: no allocation, no locks
     {
         lastPosition.store (block.position, std::memory_order_relaxed);
@@ -81,6 +89,7 @@ public:
     void formatChanged() override {}
     void error (const juce::String& text) override { errors.add (text); }
 
+    std::function<void()> whilePreparing;
     std::vector<SourceFormat> prepared;
     std::atomic<int> blocks{0};
     std::atomic<juce::int64> lastPosition{0};
@@ -310,6 +319,38 @@ TEST_F (DeviceSource, RefusesADeviceWhoseRateChangesWhenItOpens)
                "HALVERIN couldn't open Studio, so nothing plays here. Check that it is connected and on, then arm "
                "the track again.");
     EXPECT_EQ (source->problem(), 5);
+}
+
+TEST_F (DeviceSource, AStopOrANewStartAskedWhileTheDeviceStartsStands)
+{
+    RecordingClient client;
+    const auto studio = setup ("Studio");
+
+    // Stopped while the device starts: it is closed once its start returns, and plays nothing.
+    ASSERT_EQ (source->check (studio), "");
+    client.whilePreparing = [&] { source->stop(); };
+    EXPECT_EQ (source->start (studio, client), "");
+    EXPECT_EQ (source->device(), nullptr);
+    EXPECT_EQ (source->health(), 2);
+    juce::Thread::sleep (30);
+    EXPECT_EQ (client.blocks.load(), 0);
+
+    // Checked and started again while it starts: the later device plays, alone.
+    ASSERT_EQ (source->check (studio), "");
+    auto* first = type->lastDevice();
+    client.whilePreparing = [&]
+    {
+        ASSERT_EQ (source->check (studio), "");
+        ASSERT_EQ (source->start (studio, client), "");
+    };
+    EXPECT_EQ (source->start (studio, client), "");
+    ASSERT_NE (source->device(), nullptr);
+    EXPECT_NE (source->device(), first);
+    EXPECT_EQ (source->health(), 0);
+    for (int tries = 0; tries < 300 && client.blocks.load() <= 4; ++tries)
+        juce::Thread::sleep (10);
+    EXPECT_GT (client.blocks.load(), 4);
+    source->stop();
 }
 
 TEST_F (DeviceSource, ReportsTheDevicesFiguresAndForwardsItsErrors)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quorlin::tolven::test
@@ -111,6 +112,35 @@ private:
 inline SourceFormat stereoFormat (double rate = 48000.0, int blockSize = 64)
 {
     return {rate, blockSize, 2, 2, 0};
+}
+
+/** A gain that runs `whilePreparing` once as it prepares and `whileResetting` once as it resets:
+    a plug-in running a message loop of its own there runs the calls posted meanwhile. */
+struct LoopingGain final : GainProcessor
+{
+    std::function<void()> whilePreparing, whileResetting;
+
+    void prepareToPlay (double rate, int blockSize) override
+    {
+        GainProcessor::prepareToPlay (rate, blockSize);
+        if (auto call = std::exchange (whilePreparing, {}))
+            call();
+    }
+
+    void reset() override
+    {
+        GainProcessor::reset();
+        if (auto call = std::exchange (whileResetting, {}))
+            call();
+    }
+};
+
+inline std::shared_ptr<MonitorSlot> loopingSlot (LoopingGain*& processor, float gain)
+{
+    auto owned = std::make_unique<LoopingGain>();
+    owned->gain = gain;
+    processor = owned.get();
+    return std::make_shared<MonitorSlot> (std::move (owned), "Looping");
 }
 
 } // namespace quorlin::tolven::test

@@ -334,6 +334,32 @@ TEST_F (EngineTimer, CallsOnRateChangedOnlyForANewRate)
     EXPECT_TRUE (stops.isEmpty());
 }
 
+TEST_F (EngineTimer, AStopAskedWhileANewFormatIsPreparedEndsTheTick)
+{
+    start();
+    LoopingGain* looping = nullptr;
+    engine->setLanes ({audioLane ({loopingSlot (looping, 1.0f)})});
+    ASSERT_TRUE (source->deliverAndWait (1));
+
+    // In the device's own loop the interface reports an error and the user stops the monitor.
+    looping->whilePreparing = [&]
+    {
+        engine->error ("the cable went");
+        engine->stop();
+    };
+    source->offerFormat ({48000.0, 128, 2, 2, 0}); // the same rate: no rate change ends the tick
+    const auto until = juce::Time::getMillisecondCounter() + 3000;
+    while (engine->isPlaying() && juce::Time::getMillisecondCounter() < until)
+    {
+        ticks (1);
+        juce::Thread::sleep (1);
+    }
+    EXPECT_FALSE (engine->isPlaying());
+    EXPECT_EQ (engine->getBlockSize(), 128) << "the format was prepared";
+    EXPECT_TRUE (stops.isEmpty()) << stops.joinIntoString (" | ");
+    EXPECT_NE (engine->getProblemCode(), codeOf (SourceProblem::stoppedPlaying));
+}
+
 TEST_F (EngineTimer, AsksForTheLanesCommonInputAtTheMonitorLevel)
 {
     struct Case

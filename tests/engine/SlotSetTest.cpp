@@ -384,35 +384,6 @@ TEST_F (PlayingEngine, PreparesOutsideDevicesAtItsOwnFormat)
     EXPECT_EQ (stopped.slot->preparedRate(), 44100.0);
 }
 
-/** A gain that runs `whilePreparing` once as it prepares and `whileResetting` once as it resets:
-    a plug-in running a message loop of its own there runs the calls posted meanwhile. */
-struct LoopingGain final : GainProcessor
-{
-    std::function<void()> whilePreparing, whileResetting;
-
-    void prepareToPlay (double rate, int blockSize) override
-    {
-        GainProcessor::prepareToPlay (rate, blockSize);
-        if (auto call = std::exchange (whilePreparing, {}))
-            call();
-    }
-
-    void reset() override
-    {
-        GainProcessor::reset();
-        if (auto call = std::exchange (whileResetting, {}))
-            call();
-    }
-};
-
-std::shared_ptr<MonitorSlot> loopingSlot (LoopingGain*& processor, float gain)
-{
-    auto owned = std::make_unique<LoopingGain>();
-    owned->gain = gain;
-    processor = owned.get();
-    return std::make_shared<MonitorSlot> (std::move (owned), "Looping");
-}
-
 TEST_F (PlayingEngine, ASetPublishedWhileADeviceOfAnEarlierOnePreparesStands)
 {
     start ([] (int, juce::int64) { return 0.4f; });
@@ -456,6 +427,36 @@ TEST_F (PlayingEngine, ASetPublishedWhileADeviceIsPreparedForTheStartIsPreparedT
     EXPECT_GT (added.processor->blocks.load(), 0);
 }
 
+TEST_F (PlayingEngine, AStopAskedWhileADeviceIsPreparedForTheStartStands)
+{
+    start();
+    engine->stop();
+    LoopingGain* looping = nullptr;
+    engine->setLanes ({audioLane ({loopingSlot (looping, 1.0f)})});
+    looping->whilePreparing = [&] { engine->stop(); };
+
+    EXPECT_EQ (engine->start ({}), "");
+    EXPECT_FALSE (engine->isPlaying());
+    EXPECT_EQ (source->health(), 2) << "the source went on starting after the stop";
+}
+
+TEST_F (PlayingEngine, ASetWhoseDeviceStopsTheMonitorAsItPreparesOpensNoPlayStep)
+{
+    start();
+    RecordedCrashSteps steps;
+    LoopingGain* looping = nullptr;
+    const auto slot = loopingSlot (looping, 1.0f);
+    slot->key = "0000000000000000000000000000000a";
+    looping->whilePreparing = [&] { engine->stop(); };
+    const auto lane = audioLane ({slot});
+    engine->setLanes ({lane});
+
+    EXPECT_FALSE (engine->isPlaying());
+    EXPECT_EQ (engine->lanes(), (std::vector<std::shared_ptr<MonitorLane>>{lane}));
+    EXPECT_FALSE (lane->isLeaving());
+    EXPECT_EQ (steps.openCount(), 0) << "a step for a device that never plays would take the blame for a crash";
+}
+
 TEST_F (PlayingEngine, AStopDuringWhichADeviceResetPublishesAnewResetsEveryDeviceOnce)
 {
     start();
@@ -471,6 +472,33 @@ TEST_F (PlayingEngine, AStopDuringWhichADeviceResetPublishesAnewResetsEveryDevic
     engine->stop();
     EXPECT_EQ (second.processor->resetCalls.load(), resets + 1);
     EXPECT_EQ (engine->lanes(), (std::vector<std::shared_ptr<MonitorLane>>{secondLane}));
+}
+
+TEST_F (PlayingEngine, AStartAskedWhileAStopResetsADeviceEndsTheStopsWalk)
+{
+    start();
+    LoopingGain* looping = nullptr;
+    const auto firstLane = audioLane ({loopingSlot (looping, 1.0f)});
+    GainSlot second (1.0f);
+    engine->setLanes ({firstLane, audioLane ({second.slot})});
+    deliver (10);
+
+    // The start's prepare readies the second device; the stop must not reset it again under a
+    // running audio thread.
+    looping->whileResetting = [&] { EXPECT_EQ (engine->start ({}), ""); };
+    const int resets = second.processor->resetCalls.load();
+    engine->stop();
+    EXPECT_TRUE (engine->isPlaying());
+    EXPECT_EQ (second.processor->resetCalls.load(), resets + 1);
+    deliver (4);
+
+    // The same inside a start's own stop: the start asked there stands, and the outer one ends.
+    looping->whileResetting = [&] { EXPECT_EQ (engine->start ({}), ""); };
+    const int starts = source->startCalls();
+    EXPECT_EQ (engine->start ({}), "");
+    EXPECT_EQ (source->startCalls(), starts + 1);
+    EXPECT_TRUE (engine->isPlaying());
+    deliver (4);
 }
 
 TEST_F (PlayingEngine, ASoundComingBackTwiceWhileADeviceResetsKeepsTheAudioThreadOutUntilTheFirstEnds)

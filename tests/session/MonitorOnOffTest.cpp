@@ -1,3 +1,4 @@
+#include "tests/engine/EngineTestBench.h"
 #include "tests/session/SessionRig.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,22 @@ TEST_F (MonitorOnOffTest, StoppedByTheFollowerStaysClosedUntilTheArmedTracksChan
 
     rig.arm (*session, {vocal, audioLane ("Guitar")});
     EXPECT_TRUE (session->engine().isPlaying());
+}
+
+TEST_F (MonitorOnOffTest, AStopAskedWhileTheStartPreparesADeviceStands)
+{
+    auto session = make ({device ("Babyface")});
+    rig.arm (*session, {test::loadingLane ("Vocal")});
+
+    // The copy runs a loop of its own as the start prepares it, in which the monitor is stopped.
+    test::LoopingGain* looping = nullptr;
+    const auto copy = test::loopingSlot (looping, 1.0f);
+    looping->whilePreparing = [&] { session->stopMonitor(); };
+    rig.chains.load ("Vocal", {copy});
+    session->updateLaneChains();
+
+    EXPECT_FALSE (session->engine().isPlaying());
+    EXPECT_FALSE (session->isOpenForTracks());
 }
 
 TEST_F (MonitorOnOffTest, LargerBufferIsOfferedAfterDropoutsAndAppliedWhenPressed)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <random>
 
@@ -29,8 +30,13 @@ namespace
     public:
         void prepare (const SourceFormat& format) override
         {
-            const std::lock_guard<std::mutex> guard (lock);
-            prepared.push_back (format);
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                prepared.push_back (format);
+            }
+            // A device that runs a loop of its own as it prepares runs the calls posted meanwhile.
+            if (auto call = std::exchange (whilePreparing, {}))
+                call();
         }
 
         void audioBlock (const SourceBlock& block) override
@@ -53,6 +59,7 @@ namespace
             return prepared;
         }
 
+        std::function<void()> whilePreparing;
         std::atomic<int> blocks{0};
         std::atomic<int> formatChanges{0};
         std::atomic<int64_t> lastPosition{-1};
@@ -214,6 +221,33 @@ TEST_F (DriverAudioSourceTest, stopGivesTheAppSideBackAndNoBlockFollows)
     driver.write (0);
     std::this_thread::sleep_for (30ms);
     EXPECT_EQ (engine.blocks.load(), 0);
+}
+
+TEST_F (DriverAudioSourceTest, aStopOrStartAskedWhileTheStartPreparesStands)
+{
+    driver.publish();
+
+    // Stopped while it prepares: nothing stays attached and no block reaches the engine.
+    engine.whilePreparing = [&] { source.stop(); };
+    EXPECT_EQ (startSource(), "");
+    EXPECT_EQ (source.health(), 2);
+    EXPECT_EQ (header().appAttached, 0);
+    EXPECT_EQ (header().appPid, 0);
+    driver.write (0);
+    driver.write (1);
+    std::this_thread::sleep_for (30ms);
+    EXPECT_EQ (engine.blocks.load(), 0);
+    EXPECT_FALSE (driver.answered (1, 0ms));
+
+    // Started again while it prepares: the later start plays, once.
+    engine.whilePreparing = [&] { EXPECT_EQ (startSource(), ""); };
+    EXPECT_EQ (startSource(), "");
+    EXPECT_EQ (engine.preparedFormats().size(), 3u);
+    EXPECT_EQ (header().appAttached, 1);
+    EXPECT_EQ (header().appGeneration, header().generation);
+    driver.write (2);
+    ASSERT_TRUE (driver.answered (2));
+    EXPECT_EQ (source.health(), 0);
 }
 
 TEST_F (DriverAudioSourceTest, aSecondHalverinIsRefusedWhileTheFirstLivesAndAnEndedOneIsReplaced)
