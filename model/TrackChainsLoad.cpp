@@ -587,6 +587,11 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
         {
             row.defaultsGiven = false; // it plays the newer save's settings, not a new copy's
             dropOwnDefaultsNotes (row, shownNameOf (device));
+
+            // What was turned here went with them: it has the DAW's values again. The watch is
+            // found again, as the plug-in's code may have let it go.
+            if (auto* watch = copyEditWatchOf (copy.get()))
+                watch->clearEdited();
         }
     }
 

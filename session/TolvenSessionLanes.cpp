@@ -8,6 +8,7 @@
 #include "app/base/OneShotTimer.h"
 #include "app/base/TolvenLog.h"
 #include "engine/MidiInputNames.h"
+#include "model/ChainKeys.h"
 #include "ui/sharedwords/DeviceListText.h"
 #include "ui/sharedwords/TrackGains.h"
 
@@ -830,15 +831,13 @@ juce::String TolvenSession::chainSourceKeyOf (const TrackRef& track) const
 
 ChainOrigin TolvenSession::chainSourceOf (const TrackRef& track, std::optional<int> deviceCount) const
 {
-    static const juce::String presetEditPrefix ("preset-edit:");
-
     // A preset being made copies the track's own plug-ins.
-    if (track.id.startsWith ("make-preset:"))
+    if (track.id.startsWith (makePresetPrefix))
         return {ChainOrigin::ownPlugins, {}, {}};
 
     if (track.id.startsWith (presetEditPrefix))
     {
-        if (const auto* preset = presetLibrary->find (track.id.substring (presetEditPrefix.length())))
+        if (const auto* preset = presetLibrary->find (presetNameOfEditRef (track)))
             return {ChainOrigin::chosen, preset->stem, preset->name};
 
         return {ChainOrigin::dry, {}, {}};

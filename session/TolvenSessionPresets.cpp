@@ -3,6 +3,7 @@
 // model keeps beside the armed tracks; the states of its loaded copies are written back into the
 // preset when the user changed them.
 
+#include "model/ChainKeys.h"
 #include "model/TrackChainJob.h"
 #include "session/TolvenSession.h"
 
@@ -92,18 +93,12 @@ namespace
 
 TrackRef TolvenSession::makePresetRef (const TrackRef& track)
 {
-    auto ref = track;
-    ref.id = "make-preset:" + track.id;
-    return ref;
+    return quorlin::tolven::makePresetRef (track);
 }
 
 TrackRef TolvenSession::presetEditRef (const Preset& preset)
 {
-    TrackRef ref;
-    ref.name = preset.name;
-    ref.index = -1;
-    ref.id = "preset-edit:" + preset.stem;
-    return ref;
+    return quorlin::tolven::presetEditRef (preset.stem, preset.name);
 }
 
 //==============================================================================
@@ -353,9 +348,7 @@ void TolvenSession::setEditedPreset (const juce::String& wanted)
 
         const auto old = editedPreset;
         editedPreset.clear();
-        TrackRef oldRef;
-        oldRef.index = -1;
-        oldRef.id = "preset-edit:" + old;
+        auto oldRef = quorlin::tolven::presetEditRef (old, {});
 
         for (const auto& entry : trackChainModel->getEntries())
             if (entry->ref.id == oldRef.id)

@@ -393,8 +393,7 @@ juce::StringArray TolvenSession::keptDawTrackIds() const
     {
         const auto& ref = entry->ref;
 
-        if (ref.id.isNotEmpty() && !ref.isReturn && !ref.id.startsWith ("preset-edit:") &&
-            !ref.id.startsWith ("make-preset:"))
+        if (ref.id.isNotEmpty() && !ref.isReturn && !isPresetEditRef (*entry) && !isMakePresetRef (*entry))
             ids.add (ref.id);
     }
 

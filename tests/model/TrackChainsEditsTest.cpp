@@ -1083,3 +1083,50 @@ TEST_F (TrackChainsLoadTest, AChoiceMadeForThePlaceWhileAnEarlierChosenPlugInOpe
         EXPECT_EQ (findStandIn (table, project, key).has_value(), !c.takeAway);
     }
 }
+
+// A copy whose knob was turned here plays the DAW's values again once a newer save's settings
+// reach it on a reload: the row no longer says it was changed here. A save that leaves that
+// plug-in as it was, or settings the copy refuses, leave the edit standing.
+TEST_F (TrackChainsLoadTest, AnEditedCopyThatTakesANewerSaveHasTheDawsValuesAgain)
+{
+    struct Case
+    {
+        const char* name;
+        float savedGain;
+        bool refuses;
+        float plays;
+        bool edited;
+    };
+
+    const Case cases[] = {
+        {"saved with other settings for it", 0.25f, false, 0.25f, false},
+        {"saved with that plug-in as it was", 0.5f, false, 0.8f, true},
+        {"saved with other settings it refuses", 0.25f, true, 0.8f, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto refusing = std::make_shared<bool> (false);
+        setup.replacementStateGiver = [refusing] (juce::AudioPluginInstance& plugin, const ChainDevice& device)
+        { return !*refusing && giveDeviceState (plugin, device); };
+        readsAs ({gainDevice (0.5f), liveDevice ("Utility")});
+        make();
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        const auto copy = entry->rows[0].slot;
+        ASSERT_NE (copy, nullptr);
+        auto* watch = chains->copyEditWatchOf (copy.get());
+        ASSERT_NE (watch, nullptr);
+        copy->getProcessor().getParameters()[0]->setValue (0.8f);
+        watch->markEdited();
+
+        *refusing = c.refuses;
+        saveAgain ({gainDevice (c.savedGain), liveDevice ("Utility"), liveDevice ("Saturator")});
+        entry = chains->findEntry (vocals());
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows[0].slot, copy) << "the reload keeps the copy";
+        EXPECT_NEAR (test::gainOf (copy), c.plays, 1e-4f);
+        EXPECT_EQ (chains->wasCopyEdited (copy), c.edited);
+    }
+}
