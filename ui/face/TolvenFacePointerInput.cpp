@@ -188,7 +188,10 @@ juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
         if (index < 0 || index >= (int)steps.size())
             return {};
         const auto& step = steps[(size_t)index];
-        const auto subject = "step " + (step.key.isNotEmpty() ? step.key : juce::String ((int)step.id));
+        // Another DAW's walk has steps of the same key and word ("install", "Install again"): a
+        // press goes to the DAW it went down for, not to one followed since.
+        const auto subject = "step " + face.state.dawName + "|" +
+                             (step.key.isNotEmpty() ? step.key : juce::String ((int)step.id));
         // The button's word is what it does ("Unmute", "Play anyway", "Done"): a word that changed
         // under the press is another button.
         return zone.kind == zoneKind::stepButton ? subject + "|" + step.button : subject;

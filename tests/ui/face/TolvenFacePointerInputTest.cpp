@@ -657,12 +657,17 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
     otherWord.notice.button = "Show them";
 
     auto walk = faceStateFile ("walk.json");
+    walk.dawName = "REAPER";
     auto otherStep = walk;
     otherStep.steps[1].key = "other";
     otherStep.steps[1].id = SetUpStep::Id::Interface;
     // The same step whose button now says another thing, as "Try it" turns from "Done" to "Unmute".
     auto otherButton = walk;
     otherButton.steps[1].button = "Show where";
+    // The same step and word in the walk of a DAW followed since, as HALVERIN follows the DAW that
+    // holds its driver by itself: its install button would install that DAW's script.
+    auto otherDaw = walk;
+    otherDaw.dawName = "Bitwig Studio";
 
     struct Case
     {
@@ -672,7 +677,7 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
     };
     for (const auto& c : {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next},
                           Case{"notice", &first, &otherWord}, Case{"stepbutton:1", &walk, &otherStep},
-                          Case{"stepbutton:1", &walk, &otherButton}})
+                          Case{"stepbutton:1", &walk, &otherButton}, Case{"stepbutton:1", &walk, &otherDaw}})
     {
         SCOPED_TRACE (c.key);
         face->showState (*c.before);
