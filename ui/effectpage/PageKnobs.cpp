@@ -91,6 +91,7 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
         page.settingChanged (id);
         if (!gestureEnded || !keepBandRowShown (id))
             page.layOut();
+        refreshHover();
         page.repaint();
         if (const auto* row = settingById (id))
             value = row->value;
@@ -355,23 +356,39 @@ void TolvenEffectPage::PageKnobs::setHoverKey (const juce::String& key)
     hoverKey = key;
     hoverFade.snapTo (0.0f);
     hoverFade.set (1.0f);
-    auto cursor = juce::MouseCursor::NormalCursor;
-    if (key.startsWith ("value:"))
-        cursor = juce::MouseCursor::UpDownResizeCursor;
-    else if (key.startsWith ("point:"))
-        cursor = juce::MouseCursor::DraggingHandCursor;
-    else if (key.startsWith ("handle:"))
-    {
-        if (const auto* h = page.graph().handleByKey (keyId (key)))
-            cursor = h->xParam.isNotEmpty() && h->yParam.isNotEmpty() ? juce::MouseCursor::DraggingHandCursor
-                     : h->relative || h->xParam.isEmpty()             ? juce::MouseCursor::UpDownResizeCursor
-                                                                      : juce::MouseCursor::LeftRightResizeCursor;
-    }
-    else if (isActionKey (key) || key == "follow" || key.startsWith ("fold:"))
-        cursor = juce::MouseCursor::PointingHandCursor;
-    page.setMouseCursor (cursor);
+    page.setMouseCursor (cursorFor (key));
     page.sendHint (mouseHelp (key));
     page.repaint();
+}
+
+juce::MouseCursor::StandardCursorType TolvenEffectPage::PageKnobs::cursorFor (const juce::String& key) const
+{
+    if (key.startsWith ("value:"))
+        return juce::MouseCursor::UpDownResizeCursor;
+    if (key.startsWith ("point:"))
+        return juce::MouseCursor::DraggingHandCursor;
+    if (key.startsWith ("handle:"))
+    {
+        if (const auto* h = page.graph().handleByKey (keyId (key)))
+            return h->xParam.isNotEmpty() && h->yParam.isNotEmpty() ? juce::MouseCursor::DraggingHandCursor
+                   : h->relative || h->xParam.isEmpty()             ? juce::MouseCursor::UpDownResizeCursor
+                                                                    : juce::MouseCursor::LeftRightResizeCursor;
+        return juce::MouseCursor::NormalCursor;
+    }
+    if (isActionKey (key) || key == "follow" || key.startsWith ("fold:"))
+        return juce::MouseCursor::PointingHandCursor;
+    return juce::MouseCursor::NormalCursor;
+}
+
+void TolvenEffectPage::PageKnobs::refreshHover()
+{
+    // The DAW or a change here can alter the control under a still pointer: a handle that moves
+    // other settings, a band of another type, a control gone. Its words and shape follow.
+    if (hoverKey.isEmpty())
+        return;
+    page.setMouseCursor (cursorFor (hoverKey));
+    if (const auto help = mouseHelp (hoverKey); page.hoverHintOutdated (help))
+        page.sendHint (help);
 }
 
 void TolvenEffectPage::PageKnobs::setPressedKey (const juce::String& key)

@@ -20,6 +20,8 @@ public:
         const std::function<void (const juce::String&, juce::Point<int>)>& onActionMenu;
         std::function<void()> repaint;
         std::function<void (const juce::String&)> sendHint;
+        /** True when the face holds the hovered control's hint and this text is another. */
+        std::function<bool (const juce::String&)> hoverHintOutdated;
         std::function<void (const juce::MouseCursor&)> setMouseCursor;
         /** The wheel gesture's end timer. */
         std::function<void (int)> startWheelTimer;
@@ -68,6 +70,8 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& event);
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel);
     void setHoverKey (const juce::String& key);
+    /** Tells the hovered control's help and shape again after the content under the pointer changed. */
+    void refreshHover();
     const OwnSetting* settingById (const juce::String& id) const;
     void endDrag (bool report);
     /** Ends a drag or wheel gesture still under way, reported as ended. */
@@ -98,6 +102,7 @@ private:
     juce::String wheelParamId, wheelKey, dragKey;
 
     void setPressedKey (const juce::String& key);
+    juce::MouseCursor::StandardCursorType cursorFor (const juce::String& key) const;
     void clearDragState();
     void resendValue (const juce::String& id);
     /** Opens the fold a band set off would go to; true when it did (and laid the page out). */

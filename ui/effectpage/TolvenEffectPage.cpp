@@ -223,6 +223,7 @@ bool TolvenEffectPage::changeOwnParameter (const juce::String& id, double value)
 
 void TolvenEffectPage::sendHint (const juce::String& text)
 {
+    shownHint = text;
     if (onHint)
         onHint (text);
 }
@@ -252,6 +253,7 @@ void TolvenEffectPage::commonShowTail (bool samePage)
     pageLayout->layOut();
     pageKeys->dropGoneFocus (samePage);
     pageGraph->updateAnimation();
+    pageKnobs->refreshHover();
     repaint();
 }
 
@@ -314,6 +316,7 @@ void TolvenEffectPage::setFlag (bool& flag, bool value)
         return;
     flag = value;
     pageLayout->layOut();
+    pageKnobs->refreshHover();
     repaint();
 }
 

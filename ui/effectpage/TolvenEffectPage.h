@@ -347,6 +347,9 @@ private:
     std::unique_ptr<PageAccessibility> makeAccessibility();
 
     juce::String pageKey;
+    // The hint the face holds from the page, and whether the pointer's control sent it last.
+    juce::String shownHint;
+    bool hintOfHover = false;
     bool explainerOpen = false, showsSentence = false, roomForHeader = false;
     std::optional<PageIdentity> identity;
     std::optional<int> builtInReverb;

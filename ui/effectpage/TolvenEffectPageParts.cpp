@@ -36,7 +36,12 @@ auto TolvenEffectPage::makeKnobs() -> std::unique_ptr<PageKnobs>
         onFollow,
         onActionMenu,
         [this] { repaint(); },
-        [this] (const juce::String& text) { sendHint (text); },
+        [this] (const juce::String& text)
+        {
+            hintOfHover = true;
+            sendHint (text);
+        },
+        [this] (const juce::String& text) { return hintOfHover && isVisible() && text != shownHint; },
         [this] (const juce::MouseCursor& cursor) { setMouseCursor (cursor); },
         [this] (int ms) { startTimer (ms); },
         [this] { stopTimer(); },
@@ -75,7 +80,11 @@ auto TolvenEffectPage::makeKeys() -> std::unique_ptr<PageKeys>
         onFollow,
         onActionMenu,
         [this] { repaint(); },
-        [this] (const juce::String& text) { sendHint (text); },
+        [this] (const juce::String& text)
+        {
+            hintOfHover = false;
+            sendHint (text);
+        },
         [this] { toggleExplainer(); },
         [this] (const juce::String& key, bool animate) { pageLayout->toggleFold (key, animate); },
         [this] (float delta) { pageLayout->scrollBy (delta); },

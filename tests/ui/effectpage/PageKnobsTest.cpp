@@ -391,5 +391,52 @@ namespace
         EXPECT_TRUE (hints[1].isEmpty());
     }
 
+    // The content under a still pointer changes: the DAW syncs the tremolo, or a double-click fills
+    // the last free band. The hovered control's words and shape follow without a pointer move.
+    void hoverAt (ui::TolvenEffectPage& page, juce::Point<float> at)
+    {
+        page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                          juce::Time::getCurrentTime(), 0, false));
+    }
+
+    TEST_F (PageHelp, AHoveredHandleTellsItsNewHelpWhenTheDawChangesWhatItMoves)
+    {
+        page.setVisible (true);
+        auto tremolo = factsOfKind (OwnEffectKind::tremolo);
+        tremolo.standIn.tremolo.sync = 0.0f;
+        show (tremolo);
+        hoverAt (page, page.handlePosition ("lfo"));
+        ASSERT_EQ (page.keyAt (page.handlePosition ("lfo")), "handle:lfo");
+        ASSERT_EQ (hints.size(), 1);
+        EXPECT_TRUE (hints[0].startsWith ("Drag sideways for the rate"));
+        EXPECT_EQ (page.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+
+        show (tremolo); // nothing changed: no second hint
+        EXPECT_EQ (hints.size(), 1);
+
+        tremolo.standIn.tremolo.sync = 1.0f;
+        show (tremolo);
+        EXPECT_EQ (hints[hints.size() - 1], "Drag up for more depth, down for less, with Shift for small steps. "
+                                            "Double-click for the default.");
+        EXPECT_EQ (page.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+    }
+
+    TEST_F (PageHelp, ThePlotStopsOfferingABandOnceADoubleClickTookTheLastOne)
+    {
+        page.setVisible (true);
+        show (eqFacts ({0, 1}, 3));
+        const auto g = page.graphBounds();
+        const juce::Point<float> empty (page.xForFrequency (15000.0), g.getY() + 10.0f);
+        hoverAt (page, empty);
+        ASSERT_EQ (page.keyAt (empty), "plot");
+        ASSERT_EQ (hints.size(), 1);
+        EXPECT_EQ (hints[0], "Double-click to add a band here.");
+        Pointer (page).doubleClick (empty);
+        ASSERT_FALSE (reports.empty());
+        EXPECT_EQ (hints.size(), 2);
+        EXPECT_TRUE (hints[hints.size() - 1].isEmpty());
+    }
+
 } // namespace
 } // namespace quorlin::tolven::test
