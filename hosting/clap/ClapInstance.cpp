@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace quorlin::tolven
 {
@@ -227,8 +228,39 @@ ClapInstance::~ClapInstance()
     cancelPendingUpdate();
     hostData->owner.store (nullptr, std::memory_order_release);
 
+    // Gone inside the plug-in's own call: it is destroyed once that call has returned.
+    if (ownCalls->depth > 0)
+    {
+        ownCalls->instanceGone = true;
+        ownCalls->plugin = plugin;
+        ownCalls->hostData = std::move (hostData);
+        ownCalls->host = std::move (host);
+        ownCalls->module = std::move (module);
+        return;
+    }
+
     if (plugin->destroy != nullptr)
         plugin->destroy (plugin);
+}
+
+ClapInstance::OwnCall::OwnCall (const std::shared_ptr<OwnCalls>& ownCalls) : calls (ownCalls)
+{
+    ++calls->depth;
+}
+
+ClapInstance::OwnCall::~OwnCall()
+{
+    if (--calls->depth > 0 || !calls->instanceGone || calls->plugin == nullptr)
+        return;
+
+    const auto* plugin = std::exchange (calls->plugin, nullptr);
+
+    if (plugin->destroy != nullptr)
+        plugin->destroy (plugin);
+
+    calls->host.reset();
+    calls->hostData.reset();
+    calls->module.reset();
 }
 
 void ClapInstance::buildParameters()
@@ -272,8 +304,12 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
 
     hostSampleRate = sampleRate;
     hostBlockSize = blockSize;
+    const OwnCall call (ownCalls);
 
     deactivate();
+
+    if (call.instanceGone())
+        return;
 
     const auto frames = std::max (blockSize, 1);
     const auto inputCount = std::max (getTotalNumInputChannels(), 1);
@@ -288,6 +324,9 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
     outputBuffers.assign ((size_t)getBusCount (false), clap_audio_buffer_t{});
 
     const bool started = plugin->activate == nullptr || plugin->activate (plugin, sampleRate, 1, (uint32_t)frames);
+
+    if (call.instanceGone())
+        return;
 
     if (!started)
     {
@@ -316,6 +355,8 @@ void ClapInstance::releaseResources()
 
 void ClapInstance::deactivate()
 {
+    const OwnCall call (ownCalls);
+
     if (processing.load (std::memory_order_acquire))
     {
         const AudioThreadScope audioThread;
@@ -323,11 +364,17 @@ void ClapInstance::deactivate()
         if (plugin->stop_processing != nullptr)
             plugin->stop_processing (plugin);
 
+        if (call.instanceGone())
+            return;
+
         processing.store (false, std::memory_order_release);
     }
 
     if (active.exchange (false, std::memory_order_acq_rel) && plugin->deactivate != nullptr)
         plugin->deactivate (plugin);
+
+    if (call.instanceGone())
+        return;
 
     // The plug-in's own loop may have run a posted prepare meanwhile: its activation keeps the timer.
     if (!active.load (std::memory_order_acquire))
@@ -593,6 +640,9 @@ void ClapInstance::wake()
 
 void ClapInstance::mainThreadWork()
 {
+    // Nobody else holds the instance here: what the plug-in's code runs may let it go.
+    const OwnCall call (ownCalls);
+
     if (restartPending.exchange (false, std::memory_order_acq_rel))
     {
         restarting.store (true, std::memory_order_release);
@@ -603,12 +653,21 @@ void ClapInstance::mainThreadWork()
             if (auto& hook = restartHook())
                 hook();
 
+            if (call.instanceGone())
+                return;
+
             deactivate();
+
+            if (call.instanceGone())
+                return;
 
             // Posted calls run in the plug-in's own loop may have prepared or released it
             // meanwhile: the host's last word stands.
             if (hostPrepared)
                 prepareToPlay (hostSampleRate, hostBlockSize);
+
+            if (call.instanceGone())
+                return;
         }
 
         restarting.store (false, std::memory_order_release);
@@ -617,15 +676,29 @@ void ClapInstance::mainThreadWork()
     if (flushRequested.exchange (false, std::memory_order_acq_rel))
         flushParameters();
 
+    if (call.instanceGone())
+        return;
+
     if (callbackRequested.exchange (false, std::memory_order_acq_rel) && plugin->on_main_thread != nullptr)
         plugin->on_main_thread (plugin);
+
+    if (call.instanceGone())
+        return;
 
     if (resizeRequested.exchange (false, std::memory_order_acq_rel) && editor != nullptr)
         editor->resizeFromPlugin (requestedWidth.load (std::memory_order_acquire),
                                   requestedHeight.load (std::memory_order_acquire));
 
+    if (call.instanceGone())
+        return;
+
     for (auto& entry : parametersById)
+    {
         entry.second->sendPendingChange();
+
+        if (call.instanceGone())
+            return;
+    }
 }
 
 void ClapInstance::requestRestart()

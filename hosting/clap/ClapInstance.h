@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -169,6 +170,33 @@ private:
     // The queue has one reader, the audio thread, which never takes this: it keeps the writers
     // (the message thread and any other thread that sets a parameter) one at a time.
     std::mutex parameterWriters;
+
+    /** What a call of the plug-in's own code made from here outlives the instance with: a posted
+        call run in the plug-in's own loop may drop the instance's last owner. The plug-in is then
+        destroyed once its call has returned, and the work that made the call goes no further. */
+    struct OwnCalls
+    {
+        int depth = 0;
+        bool instanceGone = false;
+        const clap_plugin_t* plugin = nullptr;
+        std::unique_ptr<ClapHostData> hostData;
+        std::unique_ptr<clap_host_t> host;
+        std::shared_ptr<ClapModule> module;
+    };
+
+    class OwnCall
+    {
+    public:
+        explicit OwnCall (const std::shared_ptr<OwnCalls>& calls);
+        ~OwnCall();
+        bool instanceGone() const noexcept { return calls->instanceGone; }
+
+    private:
+        std::shared_ptr<OwnCalls> calls;
+        JUCE_DECLARE_NON_COPYABLE (OwnCall)
+    };
+
+    std::shared_ptr<OwnCalls> ownCalls = std::make_shared<OwnCalls>();
 
     void deactivate();
     void wake();

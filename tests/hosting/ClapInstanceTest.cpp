@@ -275,6 +275,69 @@ TEST_F (ClapInstanceTest, ARestartEndsAsTheHostLastPreparedOrReleasedThePlugIn)
     }
 }
 
+// A plug-in whose own call runs a message loop in which a posted call drops the instance's last
+// owner (a copy closed on a disarm): the plug-in goes only once its call has returned.
+TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceThatCallReturned)
+{
+    struct Case
+    {
+        const char* what;
+        int action;
+        bool inDeactivate;
+    };
+
+    const Case cases[] = {
+        {"its main-thread callback", HALVERIN_TEST_CLAP_REQUEST_CALLBACK, false},
+        {"its deactivate in a restart", HALVERIN_TEST_CLAP_REQUEST_RESTART, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        control = halverin_test_clap{};
+        auto instance = make();
+        instance->prepareToPlay (48000.0, 64);
+
+        struct Meanwhile
+        {
+            std::unique_ptr<juce::AudioPluginInstance>* owner;
+            bool ran = false;
+        } meanwhile{&instance};
+
+        const auto letGo = [] (void* context)
+        {
+            auto& m = *static_cast<Meanwhile*> (context);
+
+            if (std::exchange (m.ran, true))
+                return;
+
+            juce::MessageManager::callAsync ([owner = m.owner] { owner->reset(); });
+            test::runMessageLoopUntil ([owner = m.owner] { return *owner == nullptr; }, 5000);
+        };
+
+        if (c.inDeactivate)
+        {
+            control.in_deactivate = letGo;
+            control.in_deactivate_context = &meanwhile;
+        }
+        else
+        {
+            control.in_on_main_thread = letGo;
+            control.in_on_main_thread_context = &meanwhile;
+        }
+
+        ClapTree::act (file, c.action, 0, 0);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return meanwhile.ran && instance == nullptr; }, 5000));
+        test::runMessageLoopFor (80);
+
+        EXPECT_EQ (control.destroys, 1);
+        EXPECT_EQ (control.destroys_inside_own_call, 0);
+        EXPECT_EQ (control.deinits, control.inits); // the module went after its plug-in
+        control.in_deactivate = nullptr;
+        control.in_on_main_thread = nullptr;
+    }
+}
+
 TEST_F (ClapInstanceTest, MidiReachesThePlugInAsNotesAndShortMessagesOnly)
 {
     auto instance = make();

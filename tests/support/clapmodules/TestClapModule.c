@@ -583,10 +583,16 @@ static bool pluginInit (const clap_plugin_t* plugin)
     return true;
 }
 
+/* How many of the plug-in's own calls are running that run a test's code inside them. */
+static int ownCallsRunning = 0;
+
 static void pluginDestroy (const clap_plugin_t* plugin)
 {
     test_plugin* p = self (plugin);
     ++control.destroys;
+
+    if (ownCallsRunning > 0)
+        ++control.destroys_inside_own_call;
 
     if (lastPlugin == p)
         lastPlugin = NULL;
@@ -614,7 +620,11 @@ static void pluginDeactivate (const clap_plugin_t* plugin)
     ++control.deactivations;
 
     if (control.in_deactivate != NULL)
+    {
+        ++ownCallsRunning;
         control.in_deactivate (control.in_deactivate_context);
+        --ownCallsRunning;
+    }
 }
 
 static bool pluginStartProcessing (const clap_plugin_t* plugin)
@@ -731,6 +741,13 @@ static void pluginOnMainThread (const clap_plugin_t* plugin)
 {
     (void)plugin;
     ++control.on_main_thread_calls;
+
+    if (control.in_on_main_thread != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_on_main_thread (control.in_on_main_thread_context);
+        --ownCallsRunning;
+    }
 }
 
 EXPORTED void halverin_clap_test_act (int action, uint32_t width, uint32_t height)
