@@ -304,11 +304,18 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
 
     hostSampleRate = sampleRate;
     hostBlockSize = blockSize;
+
+    // Asked while the plug-in's activate runs its own loop: that activation ends on this word.
+    if (activating)
+        return;
+
     const OwnCall call (ownCalls);
 
     deactivate();
 
-    if (call.instanceGone())
+    // The plug-in's deactivate may have run the host's later prepare or release meanwhile.
+    if (call.instanceGone() || !hostPrepared || active.load (std::memory_order_acquire) ||
+        hostSampleRate != sampleRate || hostBlockSize != blockSize)
         return;
 
     const auto frames = std::max (blockSize, 1);
@@ -323,34 +330,55 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
     inputBuffers.assign ((size_t)getBusCount (true), clap_audio_buffer_t{});
     outputBuffers.assign ((size_t)getBusCount (false), clap_audio_buffer_t{});
 
+    activating = true;
     const bool started = plugin->activate == nullptr || plugin->activate (plugin, sampleRate, 1, (uint32_t)frames);
 
     if (call.instanceGone())
         return;
 
+    activating = false;
+
     if (!started)
     {
         juce::Logger::writeToLog ("TOLVEN: CLAP " + getName() + " didn't start playing at " +
                                   juce::String (sampleRate) + " Hz, " + juce::String (blockSize) + " samples.");
-        return;
+    }
+    else
+    {
+        activeSampleRate = sampleRate;
+        activeBlockSize = blockSize;
+        // A restart asked for before this activation is done by it.
+        restartRequested.store (false, std::memory_order_release);
+        restartPending.store (false, std::memory_order_release);
+        active.store (true, std::memory_order_release);
+        startTimer (workPeriodMs);
+
+        if (latency != nullptr && latency->get != nullptr)
+            setLatencySamples ((int)latency->get (plugin));
+
+        if (call.instanceGone())
+            return;
     }
 
-    activeSampleRate = sampleRate;
-    activeBlockSize = blockSize;
-    // A restart asked for before this activation is done by it.
-    restartRequested.store (false, std::memory_order_release);
-    restartPending.store (false, std::memory_order_release);
-    active.store (true, std::memory_order_release);
-    startTimer (workPeriodMs);
-
-    if (latency != nullptr && latency->get != nullptr && active.load (std::memory_order_acquire))
-        setLatencySamples ((int)latency->get (plugin));
+    // A prepare or release the host asked while the plug-in's activate ran its own loop stands.
+    if (!hostPrepared)
+    {
+        if (started)
+            deactivate();
+    }
+    else if (hostSampleRate != sampleRate || hostBlockSize != blockSize)
+    {
+        prepareToPlay (hostSampleRate, hostBlockSize);
+    }
 }
 
 void ClapInstance::releaseResources()
 {
     hostPrepared = false;
-    deactivate();
+
+    // The activation under way ends on this word once the plug-in's activate returned.
+    if (!activating)
+        deactivate();
 }
 
 void ClapInstance::deactivate()

@@ -148,6 +148,7 @@ private:
     juce::int32 activeBlockSize = 0;
     // What the host last asked for: a restart comes back to it, whatever ran meanwhile.
     bool hostPrepared = false;
+    bool activating = false; // the plug-in's activate is running (it may run its own loop)
     double hostSampleRate = 0.0;
     juce::int32 hostBlockSize = 0;
     juce::int64 steadyTime = 0;

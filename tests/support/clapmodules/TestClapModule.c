@@ -43,6 +43,7 @@ typedef struct test_plugin
     Display* display;
     Window window;
     uint32_t width, height;
+    int active;
 } test_plugin;
 
 static test_plugin* lastPlugin = NULL;
@@ -602,8 +603,20 @@ static void pluginDestroy (const clap_plugin_t* plugin)
 
 static bool pluginActivate (const clap_plugin_t* plugin, double rate, uint32_t minFrames, uint32_t maxFrames)
 {
-    (void)plugin;
+    test_plugin* p = self (plugin);
     (void)minFrames;
+
+    if (p->active || control.activating)
+        ++control.activations_out_of_turn;
+
+    if (control.in_activate != NULL)
+    {
+        ++control.activating;
+        ++ownCallsRunning;
+        control.in_activate (control.in_activate_context);
+        --ownCallsRunning;
+        --control.activating;
+    }
 
     if (control.fail_activate)
         return false;
@@ -611,12 +624,13 @@ static bool pluginActivate (const clap_plugin_t* plugin, double rate, uint32_t m
     ++control.activations;
     control.activated_rate = rate;
     control.activated_max_frames = maxFrames;
+    p->active = 1;
     return true;
 }
 
 static void pluginDeactivate (const clap_plugin_t* plugin)
 {
-    (void)plugin;
+    self (plugin)->active = 0;
     ++control.deactivations;
 
     if (control.in_deactivate != NULL)
