@@ -331,10 +331,17 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
     outputBuffers.assign ((size_t)getBusCount (false), clap_audio_buffer_t{});
 
     activating = true;
+    const auto* const activated = plugin;
     const bool started = plugin->activate == nullptr || plugin->activate (plugin, sampleRate, 1, (uint32_t)frames);
 
+    // Let go meanwhile: the plug-in, destroyed once this call ends, is deactivated first.
     if (call.instanceGone())
+    {
+        if (started && activated->deactivate != nullptr)
+            activated->deactivate (activated);
+
         return;
+    }
 
     activating = false;
 
@@ -353,7 +360,7 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
         active.store (true, std::memory_order_release);
         startTimer (workPeriodMs);
 
-        if (latency != nullptr && latency->get != nullptr)
+        if (latency != nullptr && latency->get != nullptr && active.load (std::memory_order_acquire))
             setLatencySamples ((int)latency->get (plugin));
 
         if (call.instanceGone())

@@ -339,16 +339,23 @@ TEST_F (ClapInstanceTest, AnActivationEndsAsTheHostLastPreparedOrReleasedThePlug
 // owner (a copy closed on a disarm): the plug-in goes only once its call has returned.
 TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceThatCallReturned)
 {
+    enum class During
+    {
+        mainThreadCallback,
+        deactivate,
+        activate
+    };
+
     struct Case
     {
         const char* what;
-        int action;
-        bool inDeactivate;
+        During during;
     };
 
     const Case cases[] = {
-        {"its main-thread callback", HALVERIN_TEST_CLAP_REQUEST_CALLBACK, false},
-        {"its deactivate in a restart", HALVERIN_TEST_CLAP_REQUEST_RESTART, true},
+        {"its main-thread callback", During::mainThreadCallback},
+        {"its deactivate in a restart", During::deactivate},
+        {"its activate", During::activate},
     };
 
     for (const auto& c : cases)
@@ -356,7 +363,9 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         SCOPED_TRACE (c.what);
         control = halverin_test_clap{};
         auto instance = make();
-        instance->prepareToPlay (48000.0, 64);
+
+        if (c.during != During::activate)
+            instance->prepareToPlay (48000.0, 64);
 
         struct Meanwhile
         {
@@ -375,26 +384,35 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
             test::runMessageLoopUntil ([owner = m.owner] { return *owner == nullptr; }, 5000);
         };
 
-        if (c.inDeactivate)
+        switch (c.during)
         {
-            control.in_deactivate = letGo;
-            control.in_deactivate_context = &meanwhile;
-        }
-        else
-        {
+        case During::mainThreadCallback:
             control.in_on_main_thread = letGo;
             control.in_on_main_thread_context = &meanwhile;
+            ClapTree::act (file, HALVERIN_TEST_CLAP_REQUEST_CALLBACK, 0, 0);
+            break;
+        case During::deactivate:
+            control.in_deactivate = letGo;
+            control.in_deactivate_context = &meanwhile;
+            ClapTree::act (file, HALVERIN_TEST_CLAP_REQUEST_RESTART, 0, 0);
+            break;
+        case During::activate:
+            control.in_activate = letGo;
+            control.in_activate_context = &meanwhile;
+            instance->prepareToPlay (48000.0, 64);
+            break;
         }
 
-        ClapTree::act (file, c.action, 0, 0);
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return meanwhile.ran && instance == nullptr; }, 5000));
         test::runMessageLoopFor (80);
 
         EXPECT_EQ (control.destroys, 1);
         EXPECT_EQ (control.destroys_inside_own_call, 0);
+        EXPECT_EQ (control.deactivations, control.activations);
         EXPECT_EQ (control.deinits, control.inits); // the module went after its plug-in
         control.in_deactivate = nullptr;
         control.in_on_main_thread = nullptr;
+        control.in_activate = nullptr;
     }
 }
 
