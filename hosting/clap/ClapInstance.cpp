@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace quorlin::tolven
 {
@@ -227,8 +228,39 @@ ClapInstance::~ClapInstance()
     cancelPendingUpdate();
     hostData->owner.store (nullptr, std::memory_order_release);
 
+    // Gone inside the plug-in's own call: it is destroyed once that call has returned.
+    if (ownCalls->depth > 0)
+    {
+        ownCalls->instanceGone = true;
+        ownCalls->plugin = plugin;
+        ownCalls->hostData = std::move (hostData);
+        ownCalls->host = std::move (host);
+        ownCalls->module = std::move (module);
+        return;
+    }
+
     if (plugin->destroy != nullptr)
         plugin->destroy (plugin);
+}
+
+ClapInstance::OwnCall::OwnCall (const std::shared_ptr<OwnCalls>& ownCalls) : calls (ownCalls)
+{
+    ++calls->depth;
+}
+
+ClapInstance::OwnCall::~OwnCall()
+{
+    if (--calls->depth > 0 || !calls->instanceGone || calls->plugin == nullptr)
+        return;
+
+    const auto* plugin = std::exchange (calls->plugin, nullptr);
+
+    if (plugin->destroy != nullptr)
+        plugin->destroy (plugin);
+
+    calls->host.reset();
+    calls->hostData.reset();
+    calls->module.reset();
 }
 
 void ClapInstance::buildParameters()
@@ -273,7 +305,18 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
     hostSampleRate = sampleRate;
     hostBlockSize = blockSize;
 
+    // Asked while the plug-in's activate runs its own loop: that activation ends on this word.
+    if (activating)
+        return;
+
+    const OwnCall call (ownCalls);
+
     deactivate();
+
+    // The plug-in's deactivate may have run the host's later prepare or release meanwhile.
+    if (call.instanceGone() || !hostPrepared || active.load (std::memory_order_acquire) ||
+        hostSampleRate != sampleRate || hostBlockSize != blockSize)
+        return;
 
     const auto frames = std::max (blockSize, 1);
     const auto inputCount = std::max (getTotalNumInputChannels(), 1);
@@ -287,35 +330,68 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
     inputBuffers.assign ((size_t)getBusCount (true), clap_audio_buffer_t{});
     outputBuffers.assign ((size_t)getBusCount (false), clap_audio_buffer_t{});
 
+    activating = true;
+    const auto* const activated = plugin;
     const bool started = plugin->activate == nullptr || plugin->activate (plugin, sampleRate, 1, (uint32_t)frames);
+
+    // Let go meanwhile: the plug-in, destroyed once this call ends, is deactivated first.
+    if (call.instanceGone())
+    {
+        if (started && activated->deactivate != nullptr)
+            activated->deactivate (activated);
+
+        return;
+    }
+
+    activating = false;
 
     if (!started)
     {
         juce::Logger::writeToLog ("TOLVEN: CLAP " + getName() + " didn't start playing at " +
                                   juce::String (sampleRate) + " Hz, " + juce::String (blockSize) + " samples.");
-        return;
+    }
+    else
+    {
+        activeSampleRate = sampleRate;
+        activeBlockSize = blockSize;
+        // A restart asked for before this activation is done by it.
+        restartRequested.store (false, std::memory_order_release);
+        restartPending.store (false, std::memory_order_release);
+        active.store (true, std::memory_order_release);
+        startTimer (workPeriodMs);
+
+        if (latency != nullptr && latency->get != nullptr && active.load (std::memory_order_acquire))
+            setLatencySamples ((int)latency->get (plugin));
+
+        if (call.instanceGone())
+            return;
     }
 
-    activeSampleRate = sampleRate;
-    activeBlockSize = blockSize;
-    // A restart asked for before this activation is done by it.
-    restartRequested.store (false, std::memory_order_release);
-    restartPending.store (false, std::memory_order_release);
-    active.store (true, std::memory_order_release);
-    startTimer (workPeriodMs);
-
-    if (latency != nullptr && latency->get != nullptr && active.load (std::memory_order_acquire))
-        setLatencySamples ((int)latency->get (plugin));
+    // A prepare or release the host asked while the plug-in's activate ran its own loop stands.
+    if (!hostPrepared)
+    {
+        if (started)
+            deactivate();
+    }
+    else if (hostSampleRate != sampleRate || hostBlockSize != blockSize)
+    {
+        prepareToPlay (hostSampleRate, hostBlockSize);
+    }
 }
 
 void ClapInstance::releaseResources()
 {
     hostPrepared = false;
-    deactivate();
+
+    // The activation under way ends on this word once the plug-in's activate returned.
+    if (!activating)
+        deactivate();
 }
 
 void ClapInstance::deactivate()
 {
+    const OwnCall call (ownCalls);
+
     if (processing.load (std::memory_order_acquire))
     {
         const AudioThreadScope audioThread;
@@ -323,11 +399,17 @@ void ClapInstance::deactivate()
         if (plugin->stop_processing != nullptr)
             plugin->stop_processing (plugin);
 
+        if (call.instanceGone())
+            return;
+
         processing.store (false, std::memory_order_release);
     }
 
     if (active.exchange (false, std::memory_order_acq_rel) && plugin->deactivate != nullptr)
         plugin->deactivate (plugin);
+
+    if (call.instanceGone())
+        return;
 
     // The plug-in's own loop may have run a posted prepare meanwhile: its activation keeps the timer.
     if (!active.load (std::memory_order_acquire))
@@ -593,6 +675,9 @@ void ClapInstance::wake()
 
 void ClapInstance::mainThreadWork()
 {
+    // Nobody else holds the instance here: what the plug-in's code runs may let it go.
+    const OwnCall call (ownCalls);
+
     if (restartPending.exchange (false, std::memory_order_acq_rel))
     {
         restarting.store (true, std::memory_order_release);
@@ -603,12 +688,21 @@ void ClapInstance::mainThreadWork()
             if (auto& hook = restartHook())
                 hook();
 
+            if (call.instanceGone())
+                return;
+
             deactivate();
+
+            if (call.instanceGone())
+                return;
 
             // Posted calls run in the plug-in's own loop may have prepared or released it
             // meanwhile: the host's last word stands.
             if (hostPrepared)
                 prepareToPlay (hostSampleRate, hostBlockSize);
+
+            if (call.instanceGone())
+                return;
         }
 
         restarting.store (false, std::memory_order_release);
@@ -617,15 +711,29 @@ void ClapInstance::mainThreadWork()
     if (flushRequested.exchange (false, std::memory_order_acq_rel))
         flushParameters();
 
+    if (call.instanceGone())
+        return;
+
     if (callbackRequested.exchange (false, std::memory_order_acq_rel) && plugin->on_main_thread != nullptr)
         plugin->on_main_thread (plugin);
+
+    if (call.instanceGone())
+        return;
 
     if (resizeRequested.exchange (false, std::memory_order_acq_rel) && editor != nullptr)
         editor->resizeFromPlugin (requestedWidth.load (std::memory_order_acquire),
                                   requestedHeight.load (std::memory_order_acquire));
 
+    if (call.instanceGone())
+        return;
+
     for (auto& entry : parametersById)
+    {
         entry.second->sendPendingChange();
+
+        if (call.instanceGone())
+            return;
+    }
 }
 
 void ClapInstance::requestRestart()

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -147,6 +148,7 @@ private:
     juce::int32 activeBlockSize = 0;
     // What the host last asked for: a restart comes back to it, whatever ran meanwhile.
     bool hostPrepared = false;
+    bool activating = false; // the plug-in's activate is running (it may run its own loop)
     double hostSampleRate = 0.0;
     juce::int32 hostBlockSize = 0;
     juce::int64 steadyTime = 0;
@@ -169,6 +171,33 @@ private:
     // The queue has one reader, the audio thread, which never takes this: it keeps the writers
     // (the message thread and any other thread that sets a parameter) one at a time.
     std::mutex parameterWriters;
+
+    /** What a call of the plug-in's own code made from here outlives the instance with: a posted
+        call run in the plug-in's own loop may drop the instance's last owner. The plug-in is then
+        destroyed once its call has returned, and the work that made the call goes no further. */
+    struct OwnCalls
+    {
+        int depth = 0;
+        bool instanceGone = false;
+        const clap_plugin_t* plugin = nullptr;
+        std::unique_ptr<ClapHostData> hostData;
+        std::unique_ptr<clap_host_t> host;
+        std::shared_ptr<ClapModule> module;
+    };
+
+    class OwnCall
+    {
+    public:
+        explicit OwnCall (const std::shared_ptr<OwnCalls>& calls);
+        ~OwnCall();
+        bool instanceGone() const noexcept { return calls->instanceGone; }
+
+    private:
+        std::shared_ptr<OwnCalls> calls;
+        JUCE_DECLARE_NON_COPYABLE (OwnCall)
+    };
+
+    std::shared_ptr<OwnCalls> ownCalls = std::make_shared<OwnCalls>();
 
     void deactivate();
     void wake();

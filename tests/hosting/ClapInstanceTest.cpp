@@ -275,6 +275,147 @@ TEST_F (ClapInstanceTest, ARestartEndsAsTheHostLastPreparedOrReleasedThePlugIn)
     }
 }
 
+// A plug-in whose activate runs a message loop of its own, in which the host's posted calls
+// prepare or release it before that activation has returned.
+TEST_F (ClapInstanceTest, AnActivationEndsAsTheHostLastPreparedOrReleasedThePlugIn)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::AudioProcessor&)> meanwhile;
+        int activations;
+        double rate;
+        bool plays;
+    };
+
+    const Case cases[] = {
+        {"prepared at another rate", [] (auto& p) { p.prepareToPlay (96000.0, 64); }, 2, 96000.0, true},
+        {"prepared with a longer block", [] (auto& p) { p.prepareToPlay (48000.0, 128); }, 2, 48000.0, true},
+        {"released", [] (auto& p) { p.releaseResources(); }, 1, 48000.0, false},
+        {"prepared again, then released",
+         [] (auto& p)
+         {
+             p.prepareToPlay (96000.0, 64);
+             p.releaseResources();
+         },
+         1, 48000.0, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        control = halverin_test_clap{};
+        auto instance = make();
+
+        struct Meanwhile
+        {
+            std::function<void()> run;
+            bool ran = false;
+        } meanwhile{[&] { c.meanwhile (*instance); }};
+        control.in_activate = [] (void* context)
+        {
+            auto& m = *static_cast<Meanwhile*> (context);
+            if (!std::exchange (m.ran, true))
+                m.run();
+        };
+        control.in_activate_context = &meanwhile;
+
+        instance->prepareToPlay (48000.0, 64);
+        test::runMessageLoopFor (80);
+
+        EXPECT_TRUE (meanwhile.ran);
+        EXPECT_EQ (control.activations_out_of_turn, 0);
+        EXPECT_EQ (control.activations, c.activations);
+        EXPECT_EQ (control.deactivations, c.plays ? c.activations - 1 : c.activations);
+        EXPECT_EQ (control.activated_rate, c.rate);
+        auto played = block (64);
+        play (*instance, played);
+        EXPECT_EQ (control.process_calls, c.plays ? 1 : 0);
+        control.in_activate = nullptr;
+    }
+}
+
+// A plug-in whose own call runs a message loop in which a posted call drops the instance's last
+// owner (a copy closed on a disarm): the plug-in goes only once its call has returned.
+TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceThatCallReturned)
+{
+    enum class During
+    {
+        mainThreadCallback,
+        deactivate,
+        activate
+    };
+
+    struct Case
+    {
+        const char* what;
+        During during;
+    };
+
+    const Case cases[] = {
+        {"its main-thread callback", During::mainThreadCallback},
+        {"its deactivate in a restart", During::deactivate},
+        {"its activate", During::activate},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        control = halverin_test_clap{};
+        auto instance = make();
+
+        if (c.during != During::activate)
+            instance->prepareToPlay (48000.0, 64);
+
+        struct Meanwhile
+        {
+            std::unique_ptr<juce::AudioPluginInstance>* owner;
+            bool ran = false;
+        } meanwhile{&instance};
+
+        const auto letGo = [] (void* context)
+        {
+            auto& m = *static_cast<Meanwhile*> (context);
+
+            if (std::exchange (m.ran, true))
+                return;
+
+            juce::MessageManager::callAsync ([owner = m.owner] { owner->reset(); });
+            test::runMessageLoopUntil ([owner = m.owner] { return *owner == nullptr; }, 5000);
+        };
+
+        switch (c.during)
+        {
+        case During::mainThreadCallback:
+            control.in_on_main_thread = letGo;
+            control.in_on_main_thread_context = &meanwhile;
+            ClapTree::act (file, HALVERIN_TEST_CLAP_REQUEST_CALLBACK, 0, 0);
+            break;
+        case During::deactivate:
+            control.in_deactivate = letGo;
+            control.in_deactivate_context = &meanwhile;
+            ClapTree::act (file, HALVERIN_TEST_CLAP_REQUEST_RESTART, 0, 0);
+            break;
+        case During::activate:
+            control.in_activate = letGo;
+            control.in_activate_context = &meanwhile;
+            instance->prepareToPlay (48000.0, 64);
+            break;
+        }
+
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return meanwhile.ran && instance == nullptr; }, 5000));
+        test::runMessageLoopFor (80);
+
+        EXPECT_EQ (control.destroys, 1);
+        EXPECT_EQ (control.destroys_inside_own_call, 0);
+        EXPECT_EQ (control.deactivations, control.activations);
+        EXPECT_EQ (control.deinits, control.inits); // the module went after its plug-in
+        control.in_deactivate = nullptr;
+        control.in_on_main_thread = nullptr;
+        control.in_activate = nullptr;
+    }
+}
+
 TEST_F (ClapInstanceTest, MidiReachesThePlugInAsNotesAndShortMessagesOnly)
 {
     auto instance = make();

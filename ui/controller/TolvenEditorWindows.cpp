@@ -219,7 +219,7 @@ void TolvenEditorWindows::closedByUser (const MonitorSlot* slot, uint64_t serial
 
     // Opened again before this message came: the user wants it open.
     if (self != nullptr && holdsIt() && !windows[slot].window->isVisible())
-        windows.erase (slot);
+        closeWindowOf (slot);
 }
 
 void TolvenEditorWindows::rowRemoving (int index)
@@ -244,14 +244,22 @@ void TolvenEditorWindows::rowRemoving (int index)
 
     for (const auto& s : {slot, ownEffect})
         if (s != nullptr)
-            windows.erase (s.get());
+            closeWindowOf (s.get());
 }
 
 void TolvenEditorWindows::slotsClosing (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
 {
     for (const auto& slot : slots)
         if (slot != nullptr)
-            windows.erase (slot.get());
+            closeWindowOf (slot.get());
+}
+
+void TolvenEditorWindows::closeWindowOf (const MonitorSlot* slot)
+{
+    // Out of the map before it goes: a plug-in going with its window runs its own code, in which
+    // posted calls may look the windows up or open another (erasing the last entry in place
+    // empties the whole tree while it is walked).
+    const auto leaving = windows.extract (slot);
 }
 
 } // namespace quorlin::tolven::ui

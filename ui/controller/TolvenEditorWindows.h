@@ -90,6 +90,7 @@ private:
     void closedByUser (const MonitorSlot* slot, uint64_t serial);
     void rowRemoving (int index);
     void slotsClosing (const std::vector<std::shared_ptr<MonitorSlot>>& slots);
+    void closeWindowOf (const MonitorSlot* slot);
 
     TolvenSession& owner;
     std::map<const MonitorSlot*, Entry> windows;

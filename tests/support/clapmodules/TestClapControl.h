@@ -52,11 +52,20 @@ typedef struct halverin_test_clap
     /* run inside the plug-in's deactivate, as a plug-in's own message loop runs posted calls */
     void (*in_deactivate) (void* context);
     void* in_deactivate_context;
+    /* run inside the plug-in's activate, the same way */
+    void (*in_activate) (void* context);
+    void* in_activate_context;
+    /* run inside the plug-in's on_main_thread, the same way */
+    void (*in_on_main_thread) (void* context);
+    void* in_on_main_thread_context;
 
     /* seen by the module */
     int inits, deinits;
     int plugin_inits, destroys;
+    int destroys_inside_own_call; /* destroyed while its deactivate or on_main_thread ran */
     int activations, deactivations;
+    int activating;               /* an activate is running */
+    int activations_out_of_turn;  /* activate while active, or inside another activate */
     int start_processings, stop_processings;
     int process_calls;
     double activated_rate;

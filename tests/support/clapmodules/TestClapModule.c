@@ -43,6 +43,7 @@ typedef struct test_plugin
     Display* display;
     Window window;
     uint32_t width, height;
+    int active;
 } test_plugin;
 
 static test_plugin* lastPlugin = NULL;
@@ -583,10 +584,16 @@ static bool pluginInit (const clap_plugin_t* plugin)
     return true;
 }
 
+/* How many of the plug-in's own calls are running that run a test's code inside them. */
+static int ownCallsRunning = 0;
+
 static void pluginDestroy (const clap_plugin_t* plugin)
 {
     test_plugin* p = self (plugin);
     ++control.destroys;
+
+    if (ownCallsRunning > 0)
+        ++control.destroys_inside_own_call;
 
     if (lastPlugin == p)
         lastPlugin = NULL;
@@ -596,8 +603,20 @@ static void pluginDestroy (const clap_plugin_t* plugin)
 
 static bool pluginActivate (const clap_plugin_t* plugin, double rate, uint32_t minFrames, uint32_t maxFrames)
 {
-    (void)plugin;
+    test_plugin* p = self (plugin);
     (void)minFrames;
+
+    if (p->active || control.activating)
+        ++control.activations_out_of_turn;
+
+    if (control.in_activate != NULL)
+    {
+        ++control.activating;
+        ++ownCallsRunning;
+        control.in_activate (control.in_activate_context);
+        --ownCallsRunning;
+        --control.activating;
+    }
 
     if (control.fail_activate)
         return false;
@@ -605,16 +624,21 @@ static bool pluginActivate (const clap_plugin_t* plugin, double rate, uint32_t m
     ++control.activations;
     control.activated_rate = rate;
     control.activated_max_frames = maxFrames;
+    p->active = 1;
     return true;
 }
 
 static void pluginDeactivate (const clap_plugin_t* plugin)
 {
-    (void)plugin;
+    self (plugin)->active = 0;
     ++control.deactivations;
 
     if (control.in_deactivate != NULL)
+    {
+        ++ownCallsRunning;
         control.in_deactivate (control.in_deactivate_context);
+        --ownCallsRunning;
+    }
 }
 
 static bool pluginStartProcessing (const clap_plugin_t* plugin)
@@ -731,6 +755,13 @@ static void pluginOnMainThread (const clap_plugin_t* plugin)
 {
     (void)plugin;
     ++control.on_main_thread_calls;
+
+    if (control.in_on_main_thread != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_on_main_thread (control.in_on_main_thread_context);
+        --ownCallsRunning;
+    }
 }
 
 EXPORTED void halverin_clap_test_act (int action, uint32_t width, uint32_t height)

@@ -310,6 +310,50 @@ TEST_F (TolvenEditorWindowsTest, ACloseRunWhileTheWindowsGoFindsNothing)
         EXPECT_EQ (windowTitled ("Going " + juce::String (i)), nullptr);
 }
 
+// The last window going: its plug-in runs a loop of its own there, in which a close the user
+// pressed before finds nothing and a window opened meanwhile stays open.
+TEST_F (TolvenEditorWindowsTest, CallsRunWhileTheLastWindowGoesFindTheWindowsSound)
+{
+    struct Case
+    {
+        const char* what;
+        bool withItsSlot; // else closed by the user
+        const char* told;
+    };
+
+    const Case cases[] = {
+        {"with its slot", true, "opened Opened meanwhile"},
+        {"by the user", false, "closed, slot Device, opened Opened meanwhile"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto windows = makeWindows();
+        EditorProcessor* processor = nullptr;
+        const auto going = slotWith (200, 80, &processor);
+        const auto other = slotWith (200, 80);
+        processor->whileEditorGoes = [&]
+        {
+            juce::MessageManager::callAsync ([&] { windows->open (other, "Opened meanwhile"); });
+            test::runMessageLoopFor (20);
+        };
+        windows->open (going, "Going");
+        told.clear();
+        dynamic_cast<juce::DocumentWindow*> (windowTitled ("Going"))->closeButtonPressed();
+
+        if (c.withItsSlot)
+            session.onSlotsClosing ({going});
+
+        test::runMessageLoopFor (50);
+
+        EXPECT_EQ (told.joinIntoString (", "), c.told);
+        EXPECT_EQ (windowTitled ("Going"), nullptr);
+        EXPECT_NE (windowTitled ("Opened meanwhile"), nullptr);
+        EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({other.get()}));
+    }
+}
+
 TEST_F (TolvenEditorWindowsTest, AnOpenWindowKeepsItsProcessorAlive)
 {
     auto windows = makeWindows();
