@@ -13,6 +13,7 @@ ControllerDawFollowed::ControllerDawFollowed (Context c) : context (std::move (c
 
 void ControllerDawFollowed::followDaw (const juce::String& dawId)
 {
+    const int pick = ++picks;
     const bool byItself = context.switchingByItself();
     if (!byItself)
         context.collector.setFollowsNowName ({});
@@ -29,6 +30,10 @@ void ControllerDawFollowed::followDaw (const juce::String& dawId)
     {
         if (context.storeEditorStates)
             context.storeEditorStates();
+        // A copy told its state in a loop of its own, in which the user picked a DAW again: that
+        // later pick stands, and it has refreshed.
+        if (pick != picks)
+            return;
         context.follow.useDaw (dawId);
     }
 

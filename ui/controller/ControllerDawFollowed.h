@@ -52,10 +52,13 @@ public:
     /** At each refresh: the waiting window shows once the link is connected or a program holds
         one of the interfaces. */
     void showWhenFollowed();
+    /** Counts the DAWs asked for, so that a switch under way can tell that a later one came. */
+    int dawPicks() const noexcept { return picks; }
 
 private:
     Context context;
     bool waitsForDaw = false;
+    int picks = 0;
 };
 
 } // namespace quorlin::tolven::ui

@@ -232,6 +232,11 @@ void ControllerPresets::requestPresetFrom (const TrackRef& track, bool playIt)
 {
     presetRequestPlays = playIt;
 
+    // A request for another track whose chain is still read gives way, and its read ends with
+    // it: nothing else would close the copies that read opens.
+    if (presetRequest.has_value() && !isSameTrack (*presetRequest, track))
+        context.session.endMakePreset (*std::exchange (presetRequest, std::nullopt));
+
     if (context.session.makePresetStatus (track).ready)
     {
         presetRequest.reset();

@@ -46,14 +46,20 @@ void ControllerProcessLook::look()
 
     if (found.followByItself.isNotEmpty())
     {
-        switching = true;
-
         if (found.followByItself != context.follow.activeLink().dawId())
         {
+            // The copies' code may turn the message loop while they tell their states, and the
+            // user pick a DAW there: that pick is the user's own, and it stands over the look's.
+            const auto picksBefore = context.dawPicks ? context.dawPicks() : 0;
             if (context.storeEditorStates)
                 context.storeEditorStates();
-            context.follow.useDaw (found.followByItself);
+            if (context.dawPicks && context.dawPicks() != picksBefore)
+                return;
         }
+
+        switching = true;
+        if (found.followByItself != context.follow.activeLink().dawId())
+            context.follow.useDaw (found.followByItself);
 
         context.refresh();
         switching = false;

@@ -37,6 +37,8 @@ public:
         std::function<void()> refresh;
         // What open plug-in windows changed goes into their presets before a switch lets them go.
         std::function<void()> storeEditorStates;
+        // How many DAWs the user asked for so far: one asked while the look switches stands.
+        std::function<int()> dawPicks;
     };
 
     explicit ControllerProcessLook (Context context);

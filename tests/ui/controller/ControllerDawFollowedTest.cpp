@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -88,6 +90,25 @@ namespace
         followed->openWhenFollowed();
         followed->showWhenFollowed();
         EXPECT_EQ (shows, 0) << "no link answers and no program holds an interface";
+    }
+
+    // Before a switch the open plug-in windows' copies tell their states; a copy whose code turns
+    // the message loop lets the user's next pick through meanwhile. That later pick stands.
+    TEST_F (ControllerDawFollowedTest, ADawPickedWhileTheCopiesTellTheirStatesStands)
+    {
+        std::function<void()> inCopysLoop;
+        ControllerDawFollowed looping ({*session, *follow, extras, collector, holder, [this] { return byItself; },
+                                        [this] (bool) { ++shows; }, [this] { ++refreshes; },
+                                        [&inCopysLoop]
+                                        {
+                                            if (auto call = std::exchange (inCopysLoop, {}))
+                                                call();
+                                        }});
+        inCopysLoop = [&looping] { looping.followDaw ("bitwig"); };
+
+        looping.followDaw ("reaper");
+        EXPECT_EQ (follow->activeLink().dawId(), "bitwig") << "the pick asked first covered the later one";
+        EXPECT_EQ (looping.dawPicks(), 2);
     }
 } // namespace
 } // namespace quorlin::tolven::ui

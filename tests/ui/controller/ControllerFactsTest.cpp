@@ -630,4 +630,46 @@ TEST (DawNameMoves, ALinkedDawSetUpUnderTheNewNameIsNoLongerTold)
     setOnWindowsFlag (true);
 }
 
+// The notice that the other DAWs know the product by its new name, put away before the old
+// scripts were moved: the move tells it again, in this run and at the next start.
+TEST (DawNameMoves, AMoveOfTheOldScriptsTellsTheOtherDawsAgain)
+{
+    TemporaryHome home;
+    ASSERT_TRUE (home.dataFolder().createDirectory());
+    const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    windowFile.replaceWithText (R"({"setUpDone": true, "dawNamesToTell": ["cubase", "fl-studio"]})");
+    setOnWindowsFlag (false);
+
+    TolvenSession::Setup sessionSetup;
+    sessionSetup.dataFolder = home.dataFolder();
+    TolvenSession session (std::move (sessionSetup));
+    TolvenFollow follow (session, TolvenFollow::Options{});
+    ui::TolvenController::Setup controllerSetup;
+    controllerSetup.windowSettingsFile = windowFile;
+    controllerSetup.realProgram = false;
+    controllerSetup.tryItWithoutWindow = true;
+
+    {
+        ui::TolvenController controller (session, follow, controllerSetup);
+        controller.refresh();
+        ASSERT_FALSE (controller.windowFacts().otherDawsToTell.isEmpty());
+
+        Notice putAway;
+        putAway.id = 57;
+        putAway.action = 6;
+        controller.buttons().noticeButton (putAway);
+        ASSERT_TRUE (controller.windowFacts().otherDawsToTell.isEmpty());
+
+        controller.scriptFolders().moveOldScripts ({{"cubase", "fl-studio"}, {"cubase", "fl-studio"}, {}});
+        controller.refresh();
+        EXPECT_FALSE (controller.windowFacts().otherDawsToTell.isEmpty());
+        EXPECT_FALSE (ui::readWindowSettings (windowFile).otherDawNamesSaid) << "saved as not said";
+    }
+
+    ui::TolvenController again (session, follow, controllerSetup);
+    again.refresh();
+    EXPECT_FALSE (again.windowFacts().otherDawsToTell.isEmpty()) << "told at the next start too";
+    setOnWindowsFlag (true);
+}
+
 } // namespace quorlin::tolven::test

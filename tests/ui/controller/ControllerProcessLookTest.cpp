@@ -93,6 +93,47 @@ namespace
         EXPECT_EQ (notes, 2) << "the next tick looks again";
     }
 
+    // REAPER is the one DAW open and the followed one isn't: the look follows REAPER by itself,
+    // once the open plug-in windows' copies have told their states. A copy whose code turns the
+    // message loop lets the user pick a DAW meanwhile; that pick is the user's, and it stands.
+    TEST_F (ControllerProcessLookTest, ADawPickedWhileTheCopiesTellTheirStatesStandsOverTheLooksOwn)
+    {
+        for (const bool pickedInLoop : {false, true})
+        {
+            SCOPED_TRACE (pickedInLoop ? "a pick in the copy's loop" : "no pick");
+            // Each case over a session and a follower of its own, following the armed track.
+            follow.reset();
+            home.dataFolder().createDirectory();
+            home.dataFolder()
+                .getChildFile (TolvenSession::settingsFileName)
+                .replaceWithText (R"({"followArmedTrack": true})");
+            SetUp();
+            ProcessWatch::Sources sources;
+            sources.runningProcesses = [] { return juce::StringArray ("C:\\Program Files\\REAPER (x64)\\reaper.exe"); };
+            FactsCollector facts;
+            ProcessWatch watch (sources, facts);
+            int picks = 0, stored = 0;
+            auto context = contextOf (watch);
+            context.storeEditorStates = [&]
+            {
+                ++stored;
+                if (pickedInLoop)
+                {
+                    ++picks;
+                    follow->useDaw ("bitwig");
+                }
+            };
+            context.dawPicks = [&] { return picks; };
+            ControllerProcessLook look (std::move (context));
+            ASSERT_NE (follow->activeLink().dawId(), "reaper");
+
+            look.look();
+            EXPECT_EQ (stored, 1);
+            EXPECT_EQ (follow->activeLink().dawId(), pickedInLoop ? "bitwig" : "reaper");
+            EXPECT_FALSE (look.switchingByItself());
+        }
+    }
+
     TEST_F (ControllerProcessLookTest, TheTimeTheDawLetGoIsKeptOnceUntilItHoldsTheDriverAgain)
     {
         ProcessWatch watch ({}, collector);

@@ -402,6 +402,31 @@ TEST_F (Presets, APresetRequestWaitsForItsChainOrSaysWhyNoPresetWasMade)
     EXPECT_TRUE (library().presets().empty());
 }
 
+// A request for a track whose chain is still read, then one for a track that is ready: the name
+// is asked for the second, and the first one's read ends with its request instead of keeping its
+// copies for the rest of the run.
+TEST_F (Presets, ARequestForAnotherTrackEndsTheReadOfTheOneBefore)
+{
+    auto bass = test::armedTrack ("Bass");
+    controller->presets().requestPresetFrom (bass.track, false);
+    ASSERT_NE (session->trackChains().findEntry (TolvenSession::makePresetRef (bass.track)), nullptr);
+
+    controller->presets().requestPresetFrom (vocal.track, false);
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked.front().title, "New preset");
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return session->trackChains().findEntry (TolvenSession::makePresetRef (bass.track)) == nullptr;
+        },
+        5000))
+        << "Bass's read stays open with nobody waiting for it";
+    EXPECT_TRUE (controller->windowFacts().standInProblemText.isEmpty()) << "nothing to say of a request given up";
+
+    answer (false, {});
+}
+
 TEST_F (Presets, ThePresetMenuRenamesDuplicatesSetsTheDefaultAndDeletes)
 {
     const auto a = library().add ("Alpha", {}, {});

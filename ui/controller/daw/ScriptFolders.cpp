@@ -302,7 +302,8 @@ void ScriptFolders::moveOldScripts (const DawNameMove& move)
 
     context.extras.dawNamesToTell = context.settings.dawNamesToTell = toTell;
     context.extras.dawNamesWereFenwix = context.settings.dawNamesWereFenwix = knewOther;
-    context.extras.otherDawNamesSaid = false;
+    // The other DAWs are told of the new name again, also at the next start: the flag is kept.
+    context.extras.otherDawNamesSaid = context.settings.otherDawNamesSaid = false;
     context.settings.dawNamesMoved = true;
 
     juce::Logger::writeToLog ("TOLVEN: DAW names: old scripts found " + move.found.joinIntoString (",") + ", moved " +
