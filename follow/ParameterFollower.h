@@ -124,6 +124,7 @@ public:
         std::vector<DawDeviceState> devices;
         bool complete = false;
         bool presenceOnly = false;
+        int told = 0; // which telling stored it; a reapply keeps it
     };
 
     /** A timer that calls one function. */
@@ -219,6 +220,8 @@ public:
     static constexpr size_t maxEarlyRows = 4096;
 
 private:
+    /** `toldAnew`: the DAW told the list now; else a kept list is put on the rows again. */
+    void applyDeviceStates (const TrackDeviceStates& list, bool toldAnew);
     struct FollowedLine
     {
         juce::String dawName, device;
@@ -377,6 +380,7 @@ private:
     int toldWindowCount = 0;
     std::map<juce::String, StockIdentity> bitwigDevices;
     std::vector<TrackDeviceStates> deviceLists;
+    int deviceListsTold = 0;
     bool reapplying = false;
     std::map<juce::String, bool> cubaseStrips;
     bool fileDawAsking = false;
