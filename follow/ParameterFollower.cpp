@@ -1203,6 +1203,29 @@ NativeParamResult ParameterFollower::applyNativeValues (const TrackChainEntry& e
 
 void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& changes)
 {
+    // A copy's code may run a loop of its own that brings the DAW's next changes: they wait
+    // their turn, so an older value is never set after a newer one.
+    if (takingChanges)
+    {
+        changesWaiting.push_back (changes);
+        return;
+    }
+
+    takingChanges = true;
+    takeParamChangesNow (changes);
+
+    while (!changesWaiting.empty())
+    {
+        const auto next = std::move (changesWaiting.front());
+        changesWaiting.pop_front();
+        takeParamChangesNow (next);
+    }
+
+    takingChanges = false;
+}
+
+void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>& changes)
+{
     for (const auto& change : changes)
     {
         for (const auto& device : change.devices)

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -220,6 +221,7 @@ public:
     static constexpr size_t maxEarlyRows = 4096;
 
 private:
+    void takeParamChangesNow (const std::vector<LiveParamChange>& changes);
     /** `toldAnew`: the DAW told the list now; else a kept list is put on the rows again. */
     void applyDeviceStates (const TrackDeviceStates& list, bool toldAnew);
     struct FollowedLine
@@ -379,6 +381,8 @@ private:
     juce::uint32 toldWindowStart = 0;
     int toldWindowCount = 0;
     std::map<juce::String, StockIdentity> bitwigDevices;
+    bool takingChanges = false;
+    std::deque<std::vector<LiveParamChange>> changesWaiting;
     std::vector<TrackDeviceStates> deviceLists;
     int deviceListsTold = 0;
     bool reapplying = false;
