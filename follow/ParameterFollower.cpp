@@ -1073,7 +1073,7 @@ std::optional<ParameterFollower::FoundRow> ParameterFollower::findNativeRow (con
     return std::nullopt;
 }
 
-void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
+void ParameterFollower::takeParamAnswerNow (const LiveParamAnswer& answer)
 {
     if (!answer.valid)
         return;
@@ -1203,25 +1203,42 @@ NativeParamResult ParameterFollower::applyNativeValues (const TrackChainEntry& e
 
 void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& changes)
 {
-    // A copy's code may run a loop of its own that brings the DAW's next changes: they wait
-    // their turn, so an older value is never set after a newer one.
-    if (takingChanges)
+    if (takingTold)
     {
-        changesWaiting.push_back (changes);
+        toldWaiting.push_back ([this, changes] { takeParamChangesNow (changes); });
         return;
     }
 
-    takingChanges = true;
+    takingTold = true;
     takeParamChangesNow (changes);
+    takeWaitingTold();
+}
 
-    while (!changesWaiting.empty())
+void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
+{
+    if (takingTold)
     {
-        const auto next = std::move (changesWaiting.front());
-        changesWaiting.pop_front();
-        takeParamChangesNow (next);
+        toldWaiting.push_back ([this, answer] { takeParamAnswerNow (answer); });
+        return;
     }
 
-    takingChanges = false;
+    takingTold = true;
+    takeParamAnswerNow (answer);
+    takeWaitingTold();
+}
+
+void ParameterFollower::takeWaitingTold()
+{
+    // A copy's code may run a loop of its own that brings what the DAW told next: it waits its
+    // turn, so an older value is never set after a newer one.
+    while (!toldWaiting.empty())
+    {
+        const auto next = std::move (toldWaiting.front());
+        toldWaiting.pop_front();
+        next();
+    }
+
+    takingTold = false;
 }
 
 void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>& changes)

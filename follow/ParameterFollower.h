@@ -222,6 +222,8 @@ public:
 
 private:
     void takeParamChangesNow (const std::vector<LiveParamChange>& changes);
+    void takeParamAnswerNow (const LiveParamAnswer& answer);
+    void takeWaitingTold();
     /** `toldAnew`: the DAW told the list now; else a kept list is put on the rows again. */
     void applyDeviceStates (const TrackDeviceStates& list, bool toldAnew);
     struct FollowedLine
@@ -381,8 +383,8 @@ private:
     juce::uint32 toldWindowStart = 0;
     int toldWindowCount = 0;
     std::map<juce::String, StockIdentity> bitwigDevices;
-    bool takingChanges = false;
-    std::deque<std::vector<LiveParamChange>> changesWaiting;
+    bool takingTold = false;
+    std::deque<std::function<void()>> toldWaiting; // told while earlier values were being set
     std::vector<TrackDeviceStates> deviceLists;
     int deviceListsTold = 0;
     bool reapplying = false;
