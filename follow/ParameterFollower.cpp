@@ -1073,7 +1073,7 @@ std::optional<ParameterFollower::FoundRow> ParameterFollower::findNativeRow (con
     return std::nullopt;
 }
 
-void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
+void ParameterFollower::takeParamAnswerNow (const LiveParamAnswer& answer)
 {
     if (!answer.valid)
         return;
@@ -1202,6 +1202,46 @@ NativeParamResult ParameterFollower::applyNativeValues (const TrackChainEntry& e
 // Told changes
 
 void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& changes)
+{
+    if (takingTold)
+    {
+        toldWaiting.push_back ([this, changes] { takeParamChangesNow (changes); });
+        return;
+    }
+
+    takingTold = true;
+    takeParamChangesNow (changes);
+    takeWaitingTold();
+}
+
+void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
+{
+    if (takingTold)
+    {
+        toldWaiting.push_back ([this, answer] { takeParamAnswerNow (answer); });
+        return;
+    }
+
+    takingTold = true;
+    takeParamAnswerNow (answer);
+    takeWaitingTold();
+}
+
+void ParameterFollower::takeWaitingTold()
+{
+    // A copy's code may run a loop of its own that brings what the DAW told next: it waits its
+    // turn, so an older value is never set after a newer one.
+    while (!toldWaiting.empty())
+    {
+        const auto next = std::move (toldWaiting.front());
+        toldWaiting.pop_front();
+        next();
+    }
+
+    takingTold = false;
+}
+
+void ParameterFollower::takeParamChangesNow (const std::vector<LiveParamChange>& changes)
 {
     for (const auto& change : changes)
     {

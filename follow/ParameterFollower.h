@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,6 +125,7 @@ public:
         std::vector<DawDeviceState> devices;
         bool complete = false;
         bool presenceOnly = false;
+        int told = 0; // which telling stored it; a reapply keeps it
     };
 
     /** A timer that calls one function. */
@@ -219,6 +221,11 @@ public:
     static constexpr size_t maxEarlyRows = 4096;
 
 private:
+    void takeParamChangesNow (const std::vector<LiveParamChange>& changes);
+    void takeParamAnswerNow (const LiveParamAnswer& answer);
+    void takeWaitingTold();
+    /** `toldAnew`: the DAW told the list now; else a kept list is put on the rows again. */
+    void applyDeviceStates (const TrackDeviceStates& list, bool toldAnew);
     struct FollowedLine
     {
         juce::String dawName, device;
@@ -376,7 +383,10 @@ private:
     juce::uint32 toldWindowStart = 0;
     int toldWindowCount = 0;
     std::map<juce::String, StockIdentity> bitwigDevices;
+    bool takingTold = false;
+    std::deque<std::function<void()>> toldWaiting; // told while earlier values were being set
     std::vector<TrackDeviceStates> deviceLists;
+    int deviceListsTold = 0;
     bool reapplying = false;
     std::map<juce::String, bool> cubaseStrips;
     bool fileDawAsking = false;

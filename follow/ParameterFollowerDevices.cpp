@@ -7,6 +7,7 @@
 #include "stockdevices/live/LiveSetTranslation.h"
 #include "stockdevices/live/ReportedDevices.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorlin::tolven
@@ -46,9 +47,20 @@ namespace
 void ParameterFollower::takeDeviceStates (const juce::String& trackId, int index, bool isReturn,
                                           const std::vector<DawDeviceState>& devices, bool complete, bool presenceOnly)
 {
+    applyDeviceStates ({trackId, index, isReturn, devices, complete, presenceOnly}, true);
+}
+
+void ParameterFollower::applyDeviceStates (const TrackDeviceStates& list, bool toldAnew)
+{
+    const auto& trackId = list.trackId;
+    const auto index = list.index;
+    const auto isReturn = list.isReturn;
+    const auto& devices = list.devices;
+    const auto complete = list.complete;
+    const auto presenceOnly = list.presenceOnly;
     auto kept = std::find_if (deviceLists.begin(), deviceLists.end(),
-                              [&] (const TrackDeviceStates& list)
-                              { return list.isReturn == isReturn && list.trackId == trackId && list.index == index; });
+                              [&] (const TrackDeviceStates& stored)
+                              { return stored.isReturn == isReturn && stored.trackId == trackId && stored.index == index; });
 
     if (kept == deviceLists.end())
     {
@@ -59,6 +71,22 @@ void ParameterFollower::takeDeviceStates (const juce::String& trackId, int index
     kept->devices = devices;
     kept->complete = complete;
     kept->presenceOnly = presenceOnly;
+
+    if (toldAnew)
+        kept->told = ++deviceListsTold;
+
+    // A list told again while this walk ran plug-in code was walked in full: what is left of
+    // this one is older.
+    const auto toldAs = kept->told;
+    const auto stillTold = [this, toldAs, &trackId, index, isReturn]
+    {
+        return std::any_of (deviceLists.begin(), deviceLists.end(),
+                            [&] (const TrackDeviceStates& stored)
+                            {
+                                return stored.isReturn == isReturn && stored.trackId == trackId &&
+                                       stored.index == index && stored.told == toldAs;
+                            });
+    };
 
     bool bitwigChanged = false;
     // A row's switch tells the chains' change, whose work may run a plug-in's code and its
@@ -71,6 +99,9 @@ void ParameterFollower::takeDeviceStates (const juce::String& trackId, int index
 
     for (const auto& ref : named)
     {
+        if (!stillTold())
+            break;
+
         const auto* entry = chains.findEntry (ref);
 
         if (entry == nullptr || !entryUsable (*entry))
@@ -81,6 +112,9 @@ void ParameterFollower::takeDeviceStates (const juce::String& trackId, int index
 
         for (size_t row = 0; row < count; ++row)
         {
+            if (!stillTold())
+                break;
+
             // The entry may be replaced by a row operation's owner, so it is looked up each time.
             const auto* current = chains.findEntry (ref);
 
@@ -230,7 +264,7 @@ void ParameterFollower::setCubaseStripDry (const juce::String& trackId, int inde
         const auto copy = list;
         const auto wasReapplying = reapplying;
         reapplying = true;
-        takeDeviceStates (copy.trackId, copy.index, false, copy.devices, copy.complete, copy.presenceOnly);
+        applyDeviceStates (copy, false);
         reapplying = wasReapplying;
         break;
     }
@@ -379,7 +413,20 @@ void ParameterFollower::chainsChangedOnce()
         reapplying = true;
 
         for (const auto& list : collected)
-            takeDeviceStates (list.trackId, list.index, list.isReturn, list.devices, list.complete, list.presenceOnly);
+        {
+            // A list told anew (or forgotten) while an earlier one's switches ran plug-in code is
+            // no longer this copy.
+            const bool current = std::any_of (deviceLists.begin(), deviceLists.end(),
+                                              [&] (const TrackDeviceStates& stored)
+                                              {
+                                                  return stored.isReturn == list.isReturn &&
+                                                         stored.trackId == list.trackId &&
+                                                         stored.index == list.index && stored.told == list.told;
+                                              });
+
+            if (current)
+                applyDeviceStates (list, false);
+        }
 
         reapplying = false;
     }

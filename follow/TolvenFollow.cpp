@@ -690,6 +690,7 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
     lookForFlProject (false);
     lookWhenArmedNamesChange (report);
 
+    ++armReportsTaken;
     lastReport = report;
     lastReportTicks = juce::Time::getHighResolutionTicks();
     markInstrumentTracks (lastReport.tracks, lastReport.project);
@@ -716,7 +717,9 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         trackListText = text;
     }
 
-    tellParameterFollower (report);
+    // The later report, or the other link, has done the rest.
+    if (!tellParameterFollower (report))
+        return;
 
     if (controllerLink != nullptr && controllerLink->projectFile() != juce::File())
     {
@@ -1063,9 +1066,13 @@ void TolvenFollow::syncParameterAsker()
     link->setParameterFollow (false);
 }
 
-void TolvenFollow::tellParameterFollower (const LiveArmReport& report)
+bool TolvenFollow::tellParameterFollower (const LiveArmReport& report)
 {
     auto& parameters = session.parameterFollower();
+    const auto taken = armReportsTaken;
+    const auto links = linksTaken;
+    // A row's switch may run a plug-in's code and its message loop.
+    const auto outdated = [&] { return armReportsTaken != taken || linksTaken != links; };
     std::vector<LinkTrack> followed;
 
     for (const auto& track : report.tracks)
@@ -1082,11 +1089,19 @@ void TolvenFollow::tellParameterFollower (const LiveArmReport& report)
         else if (track.insertsTold)
             parameters.takeDeviceStates (track.id, track.index, false, cubaseInsertsOf (track),
                                          track.insertsFromSelected, !track.insertsFromSelected);
+
+        if (outdated())
+            return false;
     }
 
     for (const auto& back : report.returns)
+    {
         if (back.devicesTold && !back.devicesCut)
             parameters.takeDeviceStates (back.id, back.index, true, back.devices, false, false);
+
+        if (outdated())
+            return false;
+    }
 
     juce::StringArray keys;
     juce::String selectedKey;
@@ -1116,6 +1131,7 @@ void TolvenFollow::tellParameterFollower (const LiveArmReport& report)
         followKeys = keys;
 
     followSelectedKey = selectedKey;
+    return true;
 }
 
 //==============================================================================

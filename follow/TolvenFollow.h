@@ -273,6 +273,7 @@ private:
     juce::uint32 notConnectedSince = 0;
     bool connectedBefore = false;
     int reportCount = 0;
+    int armReportsTaken = 0; // a report taken in a plug-in's own loop outdates the one being taken
     std::vector<LiveTrack> keptTracks;
     juce::String trackListText;
     juce::String dawTrackNamesText;
@@ -452,7 +453,8 @@ private:
 
     // The parameter follower
     void syncParameterAsker();
-    void tellParameterFollower (const LiveArmReport& report);
+    /** False when a later report, or another link, was taken while its switches ran plug-in code. */
+    bool tellParameterFollower (const LiveArmReport& report);
 
     void update();
     void apply (const FollowPlan& plan);

@@ -173,6 +173,59 @@ TEST_F (DeviceSwitches, AStockRowWithoutASlotIsOnlySwitchedByTheCubaseStripAnswe
     EXPECT_EQ (entry->rows[0].dawDeviceOn, false);
 }
 
+TEST_F (DeviceSwitches, ALaterListToldWhileARowSwitchesIsNotUndoneByTheRestOfTheEarlierOne)
+{
+    // A row's switch tells the chains' change, whose work may run a plug-in's code and its
+    // message loop, where the DAW's next report comes in.
+    std::vector<ChainRow> rows;
+    rows.push_back (gainCopy());
+    rows.push_back (gainCopy());
+    put (track(), {slotted (plugInDevice(), 0), slotted (plugInDevice(), 1)}, std::move (rows));
+    const auto bothOn = std::vector<DawDeviceState>{told ("Halverin Test Gain", true), told ("Halverin Test Gain", true)};
+
+    std::function<void()> next = [&] { follower->takeDeviceStates ({}, 1, false, bothOn, false, false); };
+    chains->onChanged = [&]
+    {
+        if (auto call = std::exchange (next, {}))
+            call();
+    };
+    follower->takeDeviceStates (
+        {}, 1, false, {told ("Halverin Test Gain", false), told ("Halverin Test Gain", false)}, false, false);
+    chains->onChanged = nullptr;
+
+    ASSERT_TRUE (next == nullptr);
+    const auto* entry = chains->entryFor (track());
+    EXPECT_EQ (entry->rows[0].dawDeviceOn, true);
+    EXPECT_EQ (entry->rows[1].dawDeviceOn, true) << "the earlier list's rest came after the later list";
+    ASSERT_EQ (follower->keptDeviceLists().size(), 1u);
+    EXPECT_TRUE (follower->keptDeviceLists()[0].devices[1].on);
+}
+
+TEST_F (DeviceSwitches, AChainChangeReappliesNoKeptListThatWasToldAnewMeanwhile)
+{
+    // The first track's list came before its chain loaded; the second's stands.
+    follower->takeDeviceStates ("4", 1, false, {told ("Halverin Test Gain", false)}, false, false);
+    putGain (track ("Vocals", 1, "4"));
+    putGain (track ("Bass", 2, "5"));
+    follower->takeDeviceStates ("5", 2, false, {told ("Halverin Test Gain", true)}, false, false);
+
+    // Reapplying the first list switches its row, whose code tells the second track anew.
+    std::function<void()> next = [&]
+    { follower->takeDeviceStates ("5", 2, false, {told ("Halverin Test Gain", false)}, false, false); };
+    chains->onChanged = [&]
+    {
+        if (auto call = std::exchange (next, {}))
+            call();
+    };
+    follower->chainsChanged();
+    chains->onChanged = nullptr;
+
+    ASSERT_TRUE (next == nullptr);
+    EXPECT_EQ (chains->entryFor (track ("Vocals", 1, "4"))->rows[0].dawDeviceOn, false);
+    EXPECT_EQ (chains->entryFor (track ("Bass", 2, "5"))->rows[0].dawDeviceOn, false)
+        << "the copy taken before the change switched the row back";
+}
+
 TEST_F (CubaseStrip, TheSameAnswerAgainWritesNoLineAndReappliesNothing)
 {
     EXPECT_EQ (follower->cubaseStripDry ("5", 1), std::nullopt);

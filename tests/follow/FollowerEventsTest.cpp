@@ -1,7 +1,10 @@
+#include "effects/OwnEffectProcessor.h"
+#include "engine/MonitorSlot.h"
 #include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
 #include "model/TrackChainJob.h"
+#include "stockdevices/DawParamApply.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
 
@@ -471,4 +474,79 @@ TEST_F (FollowerEventsTest, AChangedTrackCountRereadsTheChainsWithoutIdAndAChang
     tellList (4, "Keys");
     EXPECT_TRUE (rereads (byId));
     EXPECT_FALSE (rereads (byPlace));
+}
+
+TEST_F (FollowerEventsTest, AReportTakenWhileADeviceSwitchRunsPluginCodeIsNotUndoneByTheEarlierOne)
+{
+    // Cubase's side tells the stock devices it also saves.
+    link->given.followsParameters = true;
+    link->given.tellsStoredDeviceValues = true;
+    makeFollow();
+    connect();
+    auto& chains = session->trackChains();
+
+    const auto put = [&] (const juce::String& name, int index)
+    {
+        TrackRef ref;
+        ref.projectFile = juce::File ("/songs/take.rpp");
+        ref.name = name;
+        ref.index = index;
+        ref.id = "id:" + name;
+        ChainDevice device;
+        device.kind = kindDawDevice;
+        device.kindTag = "CubaseDevice";
+        device.name = "Compressor";
+        TrackChain chain;
+        chain.name = name;
+        chain.devices = {device};
+        const auto* mapping = findDawDeviceMapping ("CubaseDevice", "Compressor");
+        EXPECT_NE (mapping, nullptr);
+        ChainRow row;
+        row.deviceName = row.text = "Compressor";
+        row.ownEffect = std::make_shared<MonitorSlot> (std::make_unique<OwnEffectProcessor> (standInFromMapping (*mapping)),
+                                                       "Compressor");
+        std::vector<ChainRow> rows;
+        rows.push_back (std::move (row));
+        chains.putReadChain (ref, chain, std::move (rows), true);
+        return ref;
+    };
+    const auto vox = put ("Vox", 1);
+    const auto gtr = put ("Gtr", 2);
+
+    const auto told = [] (bool on)
+    {
+        LiveArmReport r;
+        r.valid = 1;
+        r.project = "/songs/take.rpp";
+        for (const auto* name : {"Vox", "Gtr"})
+        {
+            auto t = track (name, "1", false, juce::String (name) == "Vox" ? 1 : 2);
+            t.id = "id:" + juce::String (name);
+            DawDeviceState device;
+            device.name = "Compressor";
+            device.on = on;
+            t.devicesTold = true;
+            t.devices = {device};
+            r.tracks.push_back (t);
+        }
+        return r;
+    };
+
+    // The first row's switch runs a plug-in's code, whose own loop takes the DAW's next report.
+    const auto inner = chains.onChanged;
+    std::function<void()> next = [&] { link->armReport (told (true)); };
+    chains.onChanged = [&, inner]
+    {
+        if (inner)
+            inner();
+        if (auto call = std::exchange (next, {}))
+            call();
+    };
+    link->armReport (told (false));
+    chains.onChanged = inner;
+
+    ASSERT_TRUE (next == nullptr) << "a row switched";
+    EXPECT_EQ (chains.entryFor (vox)->rows[0].dawDeviceOn, true);
+    EXPECT_EQ (chains.entryFor (gtr)->rows[0].dawDeviceOn, true) << "the earlier report switched it back";
+    EXPECT_TRUE (follow->lastArmReport().tracks[1].devices[0].on);
 }

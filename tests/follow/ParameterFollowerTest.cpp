@@ -180,6 +180,39 @@ TEST_F (ApplyToldValues, ATrackThatClosesWhileTheCopyTakesAValueIsNamedAsItWas)
     }
 }
 
+TEST_F (ApplyToldValues, ValuesToldWhileACopyTakesAValueWaitForTheEarlierOnesToEnd)
+{
+    const auto vocals = track ("Vocals", 1, "7");
+    const auto bass = track ("Bass", 2, "8");
+
+    for (const bool asAnswer : {false, true})
+    {
+        auto& first = putGain (vocals);
+        putGain (bass);
+        const auto gainId = idOf (*parameterNamed (first.rows[0], "Gain"));
+
+        // The first copy's code runs a loop of its own, where the DAW's next message comes in.
+        test::RunsCodeOnChange copyCode;
+        copyCode.once = [&]
+        {
+            if (asAnswer)
+                follower->takeParamAnswer (answerOf (bass, "Halverin Test Gain", 0, 0, {byId (gainId, 0.9)}));
+            else
+                follower->takeParamChanges ({changeOf (bass, "Halverin Test Gain", {byId (gainId, 0.9)})});
+        };
+        parameterNamed (first.rows[0], "Gain")->addListener (&copyCode);
+
+        follower->takeParamChanges ({changeOf (vocals, "Halverin Test Gain", {byId (gainId, 0.7)}),
+                                     changeOf (bass, "Halverin Test Gain", {byId (gainId, 0.2)})});
+        parameterNamed (chains->entryFor (vocals)->rows[0], "Gain")->removeListener (&copyCode);
+
+        ASSERT_TRUE (copyCode.once == nullptr) << asAnswer;
+        EXPECT_NEAR (parameterNamed (chains->entryFor (vocals)->rows[0], "Gain")->getValue(), 0.7f, 1.0e-6f);
+        EXPECT_NEAR (parameterNamed (chains->entryFor (bass)->rows[0], "Gain")->getValue(), 0.9f, 1.0e-6f)
+            << "the earlier change came last, " << (asAnswer ? "after an answer" : "after a change");
+    }
+}
+
 TEST_F (ApplyToldValues, ADeviceByNameMatchesEvenRowsWithIdsOnlyByTheirExactName)
 {
     auto device = plugInDevice();
