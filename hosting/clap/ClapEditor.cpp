@@ -111,6 +111,10 @@ ClapEditor::ClapEditor (ClapInstance& instance) : juce::AudioProcessorEditor (in
 
 ClapEditor::~ClapEditor()
 {
+    // No longer the open editor: the plug-in's hide or destroy may run a loop of its own in which
+    // a resize it asked for is served.
+    owner.setEditor (nullptr);
+
     const auto* gui = owner.guiExtension();
     const auto* plugin = owner.clapPlugin();
 
@@ -130,7 +134,6 @@ ClapEditor::~ClapEditor()
         child.reset();
     }
 
-    owner.setEditor (nullptr);
     owner.editorBeingDeleted (this);
 }
 

@@ -151,3 +151,37 @@ TEST_F (ClapEditorTest, SizesThePlugInAsksForAreTakenAndConfirmedNotEchoed)
     EXPECT_EQ (control.gui_set_width, capped.x);
     EXPECT_LE (editor->getWidth(), 100000 / 2);
 }
+
+// A plug-in whose window's destroy runs a message loop of its own, in which a resize it asked for
+// is served: the editor going is no longer the one open, so nothing is sized or sent back.
+TEST_F (ClapEditorTest, AResizeServedWhileThePlugInsWindowIsDestroyedLeavesTheClosingEditorAlone)
+{
+    control.gui_can_resize = 1;
+    make();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    struct Meanwhile
+    {
+        juce::File file;
+        bool ran = false;
+    } meanwhile{file};
+
+    control.in_gui_destroy = [] (void* context)
+    {
+        auto& m = *static_cast<Meanwhile*> (context);
+        m.ran = true;
+        ClapTree::act (m.file, HALVERIN_TEST_CLAP_REQUEST_RESIZE, 900, 450);
+        test::runMessageLoopFor (80);
+    };
+    control.in_gui_destroy_context = &meanwhile;
+    control.gui_set_size_calls = 0;
+
+    editor.reset();
+    control.in_gui_destroy = nullptr;
+
+    EXPECT_TRUE (meanwhile.ran);
+    EXPECT_EQ (control.gui_destroys, 1);
+    EXPECT_EQ (control.gui_set_size_calls, 0);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}

@@ -58,6 +58,9 @@ typedef struct halverin_test_clap
     /* run inside the plug-in's on_main_thread, the same way */
     void (*in_on_main_thread) (void* context);
     void* in_on_main_thread_context;
+    /* run inside the plug-in's gui destroy, the same way */
+    void (*in_gui_destroy) (void* context);
+    void* in_gui_destroy_context;
 
     /* seen by the module */
     int inits, deinits;

@@ -48,6 +48,9 @@ typedef struct test_plugin
 
 static test_plugin* lastPlugin = NULL;
 
+/* How many of the plug-in's own calls are running that run a test's code inside them. */
+static int ownCallsRunning = 0;
+
 static test_plugin* self (const clap_plugin_t* plugin)
 {
     return (test_plugin*)plugin->plugin_data;
@@ -445,6 +448,13 @@ static void guiDestroy (const clap_plugin_t* plugin)
     test_plugin* p = self (plugin);
     ++control.gui_destroys;
 
+    if (control.in_gui_destroy != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_gui_destroy (control.in_gui_destroy_context);
+        --ownCallsRunning;
+    }
+
     if (p->display == NULL)
         return;
 
@@ -583,9 +593,6 @@ static bool pluginInit (const clap_plugin_t* plugin)
 
     return true;
 }
-
-/* How many of the plug-in's own calls are running that run a test's code inside them. */
-static int ownCallsRunning = 0;
 
 static void pluginDestroy (const clap_plugin_t* plugin)
 {
