@@ -211,6 +211,15 @@ juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
 
 void TolvenFace::PointerInput::endSliderOnLostRow()
 {
+    // The level is saved only once its gesture ends: a slider that went (the set-up walk or the
+    // strip's no-track face took its place) still ends it, or the level would be lost at quit.
+    if (levelHeld)
+    {
+        levelHeld = false;
+        if (face.calls.onLevel)
+            face.calls.onLevel (heldLevelDb, true);
+        return;
+    }
     const auto send = sliderSend;
     sliderSend = -2;
     if (send == -1 && face.calls.onReverb)
@@ -244,6 +253,7 @@ void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
     pressIndex = zone != nullptr ? zone->index : -1;
     pressSubject = zone != nullptr ? pressedSubject (*zone) : juce::String();
     sliderSend = -2;
+    levelHeld = false;
     if (face.page && (zone == nullptr || zone->kind != zoneKind::pageExplainer))
         face.effectPage.closeExplainer();
     gesture = {};
@@ -347,7 +357,7 @@ void TolvenFace::PointerInput::mouseDrag (const juce::MouseEvent& e)
     {
         if (const auto* zone = pressedZone())
             setSliderValue (*zone, p.x, false);
-        else if (sliderSend > -2)
+        else if (sliderSend > -2 || levelHeld)
         {
             gesture.sliderPressed = false;
             endSliderOnLostRow();
@@ -477,6 +487,8 @@ void TolvenFace::PointerInput::setSliderValue (const Zone& zone, float x, bool e
     if (zone.kind == zoneKind::level)
     {
         const auto dB = levelDbAt (zone.bounds, x);
+        levelHeld = !ended;
+        heldLevelDb = dB;
         face.showLevel (dB);
         face.actions.repaintFace();
         if (face.calls.onLevel)

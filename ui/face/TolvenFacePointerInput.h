@@ -173,7 +173,7 @@ public:
     /** Whose zone the press took: the row's or the setting's key, empty for other zones. */
     juce::String pressedSubject (const Zone& zone) const;
     void setSliderValue (const Zone& zone, float x, bool ended);
-    /** A slider whose row went from under the pointer: the last value it set is final there. */
+    /** A slider whose row or zone went from under the pointer: the last value it set is final there. */
     void endSliderOnLostRow();
     float hoverAmount (std::uint32_t kind) const noexcept;
     float pressAmount (std::uint32_t kind) const noexcept;
@@ -195,6 +195,9 @@ private:
     juce::String pressSubject;
     // The last value a row's slider set in this gesture, and for which send (-1 the reverb).
     int sliderSend = -2, sliderPercent = 0;
+    // The level slider's last whole dB in this gesture, while the gesture hasn't ended it.
+    bool levelHeld = false;
+    int heldLevelDb = 0;
     Context face;
 
     JUCE_DECLARE_NON_COPYABLE (PointerInput)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <limits>
 
 namespace quorlin::tolven::test
@@ -787,6 +788,37 @@ TEST_F (FacePointer, APressOnATakesButtonCountsWhileTheButtonKeepsItsWord)
             EXPECT_EQ (!controller.calls.isEmpty(), counts) << controller.calls.joinIntoString (",");
         }
     }
+}
+
+// The level is kept only once its gesture ends. A state that takes the slider away while it is
+// held (the set-up walk in the window, the strip's face for no track) still ends the gesture there,
+// on the last level, once; the release then does nothing more.
+TEST_F (FacePointer, ALevelSliderThatGoesWhileHeldEndsOnItsLastLevel)
+{
+    auto walk = faceStateFile ("walk.json");
+    auto noTrack = faceStateFile ("chain.json");
+    noTrack.trackCount = 0;
+    noTrack.sourceStep = -1;
+    const std::vector<std::tuple<const char*, bool, FaceState>> takeovers{
+        {"the walk", false, walk},
+        {"no track in the strip", true, noTrack},
+    };
+    for (const auto& [what, inStrip, takeover] : takeovers)
+    {
+        SCOPED_TRACE (what);
+        face->setStrip (inStrip);
+        face->showState (faceStateFile ("chain.json"));
+        controller.calls.clear();
+        const auto level = zone ("level").bounds;
+        press ({level.getX(), level.getCentreY()});
+        drag ({level.getRight() + 40.0f, level.getCentreY()});
+        face->showState (takeover);
+        ASSERT_FALSE (hasZone ("level"));
+        drag ({level.getX() + 40.0f, level.getCentreY()});
+        release ({level.getX() + 40.0f, level.getCentreY()});
+        EXPECT_EQ (controller.calls.joinIntoString (","), "onLevel -24 0,onLevel 12 0,onLevel 12 1");
+    }
+    face->setStrip (false);
 }
 
 } // namespace quorlin::tolven::test
