@@ -392,8 +392,10 @@ double deEsserGraphCurve (const DeEsserBlock& block, double hz, double sampleRat
         }
         else
         {
-            designEdge (s.bandLow, fs, lp1, hp1);
-            designEdge (s.bandHigh, fs, lp2, hp2);
+            // An edge that is not a number is drawn where the kernel plays it.
+            const float lower = numberOr (s.bandLow, 20.0f, 20000.0f, 20.0f);
+            designEdge (std::isnan (s.bandLow) ? lower : s.bandLow, fs, lp1, hp1);
+            designEdge (std::isnan (s.bandHigh) ? lower : s.bandHigh, fs, lp2, hp2);
             const auto LP1 = responseOf (lp1, hz, fs), NHP1 = responseOf (hp1, hz, fs);
             const auto LP2 = responseOf (lp2, hz, fs), NHP2 = responseOf (hp2, hz, fs);
             H = s.listen ? k * NHP1 * LP2 * G : (k * NHP1 * LP2 + LP1 + NHP1 * NHP2) * G;
