@@ -60,6 +60,21 @@ namespace
         negatedHighPass.setCoefficients (hp);
     }
 
+    // The two-edge model's edges as it plays them; with the split only the lower one, at hz. The graph
+    // draws these too, so what it shows is what plays.
+    struct TwoEdges
+    {
+        float lower, upper;
+    };
+
+    TwoEdges twoEdgesOf (const DeEsserBlock& s) noexcept
+    {
+        if (s.highTarget)
+            return {s.hz, -1.0f};
+        const float lower = numberOr (s.bandLow, 20.0f, 20000.0f, 20.0f);
+        return {lower, numberOr (s.bandHigh, lower, 20000.0f, lower)};
+    }
+
     bool finiteState (const BiquadSection& s) noexcept
     {
         return std::isfinite (s.s1[0] + s.s1[1] + s.s2[0] + s.s2[1]);
@@ -293,14 +308,7 @@ void OwnDeEsser::processTwoEdge (float* left, float* right, int numSamples) noex
 {
     const auto& s = settings;
     const bool split = s.highTarget;
-    float lower, upper = -1.0f;
-    if (split)
-        lower = s.hz;
-    else
-    {
-        lower = numberOr (s.bandLow, 20.0f, 20000.0f, 20.0f);
-        upper = numberOr (s.bandHigh, lower, 20000.0f, lower);
-    }
+    const auto [lower, upper] = twoEdgesOf (s);
     if (lower != designedLow || upper != designedHigh || split != designedSplit)
     {
         designedLow = lower;
@@ -392,8 +400,9 @@ double deEsserGraphCurve (const DeEsserBlock& block, double hz, double sampleRat
         }
         else
         {
-            designEdge (s.bandLow, fs, lp1, hp1);
-            designEdge (s.bandHigh, fs, lp2, hp2);
+            const auto edges = twoEdgesOf (s);
+            designEdge (edges.lower, fs, lp1, hp1);
+            designEdge (edges.upper, fs, lp2, hp2);
             const auto LP1 = responseOf (lp1, hz, fs), NHP1 = responseOf (hp1, hz, fs);
             const auto LP2 = responseOf (lp2, hz, fs), NHP2 = responseOf (hp2, hz, fs);
             H = s.listen ? k * NHP1 * LP2 * G : (k * NHP1 * LP2 + LP1 + NHP1 * NHP2) * G;

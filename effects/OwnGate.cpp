@@ -32,6 +32,12 @@ namespace
         return f <= -200.0f ? 0.0f : std::pow (10.0f, std::min (f, 0.0f) / 20.0f);
     }
 
+    // The sound and the graph choose the mode by this one ratio: above 1 the expander.
+    float ratioOf (const GateBlock& s) noexcept
+    {
+        return limitOr (s.ratio, 0.0f, 100.0f, 0.0f);
+    }
+
     double samplesOf (double ms, double rate) noexcept
     {
         return ms / 1000.0 * rate;
@@ -91,7 +97,7 @@ void OwnGate::derive() noexcept
     openRate = float (range / std::max (samplesOf (limitOr (s.attack, 0.05f, 10000.0f, 3.5f), fs), 1.0));
     closeRate = float (range / std::max (samplesOf (limitOr (s.release, 0.05f, 10000.0f, 15.0f), fs), 1.0));
 
-    ratio = limitOr (s.ratio, 0.0f, 100.0f, 0.0f);
+    ratio = ratioOf (s);
     detectScale = s.field48 > 0.0f ? std::min (s.field48, 8.0f) : 1.37f;
     peakBlend = limitOr (s.rmsShare, 0.0f, 1.0f, 0.0f);
 
@@ -242,7 +248,8 @@ void OwnGate::process (float* left, float* right, int numSamples) noexcept
 
 double gateGraphCurve (double x, const GateBlock& s, bool closed) noexcept
 {
-    if (s.ratio > 1.0f)
+    const double ratio = ratioOf (s);
+    if (ratio > 1.0)
     {
         const double t = thresholdDbOf (s);
         double fl = std::isnan (s.floor) ? -40.0 : std::min (double (s.floor), 0.0);
@@ -250,7 +257,7 @@ double gateGraphCurve (double x, const GateBlock& s, bool closed) noexcept
             fl = -400.0;
         if (t <= -200.0 || x >= t)
             return x;
-        return x + std::max ((double (limitOr (s.ratio, 0.0f, 100.0f, 0.0f)) - 1.0) * (x - t), fl);
+        return x + std::max ((ratio - 1.0) * (x - t), fl);
     }
     // Unity where the gate lets the signal through: open, or closed and flipped.
     const double gain = closed == s.flip ? 1.0 : double (floorGainOf (s));

@@ -24,6 +24,12 @@ namespace
         return limitOr (s.ceiling, -60.0f, 0.0f, 0.0f);
     }
 
+    // The sound and the graph read the soft clip by this one rule.
+    float softClipOf (const LimiterBlock& s) noexcept
+    {
+        return limitOr (s.softClip, 0.0f, 10.0f, 0.0f);
+    }
+
     float lowCutCoefficient (float hz, double rate) noexcept
     {
         return hz > 0.0f ? float (std::exp (-2.0 * std::numbers::pi * std::min (double (hz), 1000.0) / rate)) : 0.0f;
@@ -108,7 +114,7 @@ void OwnLimiter::process (float* left, float* right, int numSamples) noexcept
     const bool automatic = s.auto_;
     const bool logarithmic = s.logRelease && !automatic;
     const double multiplier = automatic ? 0.0 : releaseMultiplier;
-    const float softClip = limitOr (s.softClip, 0.0f, 10.0f, 0.0f);
+    const float softClip = softClipOf (s);
 
     // What it held before passing through belongs to sound no longer heard.
     if (restedThrough)
@@ -232,10 +238,11 @@ double limiterGraphCurve (double x, const LimiterBlock& s) noexcept
 {
     double b = x + inputGainDb (s);
     const double C = ceilingDb (s);
-    if (s.softClip > 0.0f && b > -200.0)
+    const double softClip = softClipOf (s);
+    if (softClip > 0.0 && b > -200.0)
     {
         const double f = std::pow (10.0, b / 20.0);
-        b = 20.0 * std::log10 (f / (std::min (double (s.softClip), 10.0) * f / std::pow (10.0, C / 20.0) + 1.0));
+        b = 20.0 * std::log10 (f / (softClip * f / std::pow (10.0, C / 20.0) + 1.0));
     }
     return std::min (C, b);
 }

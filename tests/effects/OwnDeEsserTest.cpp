@@ -292,6 +292,36 @@ TEST (OwnDeEsser, TwoEdgeModelPlaysItsGraph)
     EXPECT_NEAR (levelAtDb (left, 1000.0, 4800, 4800), 20.0 * std::log10 (0.4 * 0.5 * 0.5), 0.05);
 }
 
+// The graph draws the band between the edges the two-edge model plays: edges outside 20 .. 20000 Hz,
+// an upper edge below the lower one, or an edge that is no number.
+TEST (OwnDeEsser, TwoEdgeGraphDrawsTheEdgesThatPlay)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float low, high;
+    } cases[] = {{nan, 10000.0f}, {4000.0f, nan},   {nan, nan},        {12000.0f, 9000.0f},
+                 {inf, 9000.0f},  {3000.0f, -inf},  {5.0f, 30000.0f}};
+    for (const auto& c : cases)
+    {
+        DeEsserBlock block;
+        block.bandCompressor = true;
+        block.listen = true; // the band alone
+        block.ratioShare = 0.0f;
+        block.bandLow = c.low;
+        block.bandHigh = c.high;
+        for (const double hz : {50.0, 2000.0, 6000.0, 15000.0})
+        {
+            const double drawn = deEsserGraphCurve (block, hz, rate, 0.0);
+            ASSERT_TRUE (std::isfinite (drawn)) << c.low << " " << c.high << " " << hz;
+            DeEsserRun run (block);
+            const double heard = probes::measuredGainDb (run.deEsser, hz, rate);
+            if (heard > -90.0 || drawn > -90.0)
+                EXPECT_NEAR (heard, drawn, 0.05) << c.low << " " << c.high << " " << hz;
+        }
+    }
+}
+
 TEST (OwnDeEsser, GraphCurveAndReductionForTheirModels)
 {
     DeEsserBlock split;

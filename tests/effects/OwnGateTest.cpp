@@ -265,6 +265,21 @@ TEST (OwnGateGraph, CurveThresholdAndClose)
     EXPECT_DOUBLE_EQ (gateCloseDb (s), -200.0);
 }
 
+// A ratio that is no finite number plays the gate, so the graph draws the gate too.
+TEST (OwnGateGraph, DrawsTheModeThatPlays)
+{
+    for (const float ratio : {std::numeric_limits<float>::infinity(), gateNaN, 3.0f})
+    {
+        GateBlock s = peakGate();
+        s.threshold = -20.0f;
+        s.floor = -40.0f;
+        s.ratio = ratio;
+        GateRig rig (s);
+        const float heard = 20.0f * std::log10 (std::abs (rig.play (0.01f, 4800))); // -40 dB in
+        EXPECT_NEAR (gateGraphCurve (-40.0, s, true), double (heard), 0.05) << ratio;
+    }
+}
+
 TEST (OwnGateKernel, APeakBlendedInAgainStartsFromWhatItHearsNow)
 {
     GateBlock s = peakGate();

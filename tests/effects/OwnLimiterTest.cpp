@@ -205,6 +205,20 @@ TEST (OwnLimiterGraph, CurveAndCeiling)
     EXPECT_DOUBLE_EQ (limiterCeilingDb (s), -60.0);
 }
 
+// A soft-clip amount that is no finite number plays no soft clip, and the graph draws none either.
+TEST (OwnLimiterGraph, DrawsTheSoftClipThatPlays)
+{
+    for (const float amount : {std::numeric_limits<float>::infinity(), limiterNaN, 1.0f, 30.0f})
+    {
+        LimiterBlock s;
+        s.ceiling = 0.0f;
+        s.softClip = amount;
+        LimiterRig rig (s);
+        const double heard = 20.0 * std::log10 (double (rig.play (0.5f, 64).back()));
+        EXPECT_NEAR (limiterGraphCurve (20.0 * std::log10 (0.5), s), heard, 1e-4) << amount;
+    }
+}
+
 TEST (OwnLimiterKernel, ZerosKeepTheFactorUntilReleaseAndNoAllocation)
 {
     LimiterBlock s;
