@@ -1209,9 +1209,7 @@ void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& ch
         return;
     }
 
-    takingTold = true;
-    takeParamChangesNow (changes);
-    takeWaitingTold();
+    whileTakingTold ([this, &changes] { takeParamChangesNow (changes); });
 }
 
 void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
@@ -1222,8 +1220,19 @@ void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
         return;
     }
 
+    whileTakingTold ([this, &answer] { takeParamAnswerNow (answer); });
+}
+
+void ParameterFollower::whileTakingTold (const std::function<void()>& call)
+{
+    if (takingTold)
+    {
+        call();
+        return;
+    }
+
     takingTold = true;
-    takeParamAnswerNow (answer);
+    call();
     takeWaitingTold();
 }
 

@@ -224,6 +224,8 @@ private:
     void takeParamChangesNow (const std::vector<LiveParamChange>& changes);
     void takeParamAnswerNow (const LiveParamAnswer& answer);
     void takeWaitingTold();
+    /** Runs the call with what the DAW tells meanwhile (in a copy's own loop) waiting for its end. */
+    void whileTakingTold (const std::function<void()>& call);
     /** `toldAnew`: the DAW told the list now; else a kept list is put on the rows again. */
     void applyDeviceStates (const TrackDeviceStates& list, bool toldAnew);
     struct FollowedLine

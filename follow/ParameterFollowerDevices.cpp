@@ -196,7 +196,8 @@ void ParameterFollower::applyDeviceStates (const TrackDeviceStates& list, bool t
                     else
                         chains.setPluginRowDeviceOn (ref, row, match->on);
 
-                    if (wetKnown)
+                    // The switch may run the copy's code, in whose loop a later list sets the share.
+                    if (wetKnown && stillTold())
                         chains.setRowWet (ref, row, wet);
                 }
                 else if (hasSlot && (complete || presenceOnly))

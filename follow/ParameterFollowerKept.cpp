@@ -187,7 +187,8 @@ void ParameterFollower::applyEarlyValues()
             const auto device = kept.device;
             const auto key = std::make_tuple (kept.trackId, kept.trackIndex, kept.isReturn, kept.nth);
             const auto trackName = entry.ref.name;
-            apply (entry, found->row, rows, false, &changes, false);
+            // What the DAW tells in the copy's own loop is newer than these: it waits for them.
+            whileTakingTold ([&] { apply (entry, found->row, rows, false, &changes, false); });
             juce::Logger::writeToLog ("TOLVEN: " + device + " on " + trackName + " takes the " +
                                       juce::String ((int)rowCount) + valuesWord (rowCount) +
                                       " its DAW told after the project was saved" + setSummary (changes, (int)rowCount));
@@ -292,7 +293,7 @@ void ParameterFollower::resendTick()
         juce::StringArray changes;
         const auto& entry = *found->entry;
         const auto trackName = entry.ref.name;
-        apply (entry, found->row, rows, true, &changes, sendAgain);
+        whileTakingTold ([&] { apply (entry, found->row, rows, true, &changes, sendAgain); });
 
         // The copy's code may have run this tick again, which dropped watches.
         if (i >= resendWatch.size() || resendWatch[i].copy.lock() != copy)

@@ -673,12 +673,13 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
 
         if (state == LiveLinkState::silent && link->state)
         {
-            // What the connect changes may run plug-in code whose own loop picks another DAW:
-            // this report is then no report of the link followed now.
+            // What the connect changes may run plug-in code whose own loop picks another DAW,
+            // or takes the DAW's next report: this one is then outdated.
             const auto told = linksTaken;
+            const auto reports = armReportsTaken;
             link->state (LiveLinkState::connected);
 
-            if (linksTaken != told)
+            if (linksTaken != told || armReportsTaken != reports)
                 return;
         }
     }

@@ -201,6 +201,25 @@ TEST_F (DeviceSwitches, ALaterListToldWhileARowSwitchesIsNotUndoneByTheRestOfThe
     EXPECT_TRUE (follower->keptDeviceLists()[0].devices[1].on);
 }
 
+TEST_F (DeviceSwitches, AWetShareOfAnEarlierListIsNotSetAfterALaterListToldWhileItsRowSwitched)
+{
+    putGain (track());
+    std::function<void()> next = [&]
+    { follower->takeDeviceStates ({}, 1, false, {told ("Halverin Test Gain", true, 0.8)}, false, false); };
+    chains->onChanged = [&]
+    {
+        if (auto call = std::exchange (next, {}))
+            call();
+    };
+    follower->takeDeviceStates ({}, 1, false, {told ("Halverin Test Gain", false, 0.3)}, false, false);
+    chains->onChanged = nullptr;
+
+    ASSERT_TRUE (next == nullptr);
+    const auto& row = chains->entryFor (track())->rows[0];
+    EXPECT_EQ (row.dawDeviceOn, true);
+    EXPECT_NEAR (row.slot->getWet(), 0.8f, 1.0e-6f) << "the earlier list's share came after the later list";
+}
+
 TEST_F (DeviceSwitches, AChainChangeReappliesNoKeptListThatWasToldAnewMeanwhile)
 {
     // The first track's list came before its chain loaded; the second's stands.

@@ -322,6 +322,31 @@ TEST_F (FollowerEventsTest, AReportAfterAnEndedProgramConnectsFirst)
     EXPECT_EQ (laneNames().joinIntoString ("|"), "Vox");
 }
 
+TEST_F (FollowerEventsTest, AReportTakenWhileTheConnectOfAnEarlierOneRunsPluginCodeIsNotUndoneByIt)
+{
+    makeFollow();
+    follow->appStarted();
+    connect();
+    report ({track ("Vox", "1")});
+    follow->dawProgramEnded();
+
+    // What the connect changes runs a plug-in's code, whose own loop takes the DAW's next report.
+    std::function<void()> next = [&] { report ({track ("Bass", "2")}); };
+    follow->changeHook = [&]
+    {
+        ++changes;
+        if (auto call = std::exchange (next, {}))
+            call();
+    };
+    report ({track ("Vox", "1")});
+
+    ASSERT_TRUE (next == nullptr) << "the connect reached the change hook";
+    EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+    ASSERT_EQ (follow->lastArmReport().tracks.size(), 1u);
+    EXPECT_EQ (follow->lastArmReport().tracks[0].name, "Bass") << "the earlier report was stored last";
+    EXPECT_EQ (laneNames().joinIntoString ("|"), "Bass");
+}
+
 TEST_F (FollowerEventsTest, ConnectingStartsAProjectContextOnlyAfterTheFirstTenSeconds)
 {
     struct Case

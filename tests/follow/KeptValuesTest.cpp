@@ -214,3 +214,49 @@ TEST_F (ResendWatch, KeptValuesWithoutAnyVst3IdStartNoWatchAndAGoneCopyEndsOne)
     follower->resendTick();
     EXPECT_TRUE (follower->resendWatches().empty());
 }
+
+TEST_F (ResendWatch, ValuesToldWhileACopyTakesKeptOnesAreNotUndoneByTheRestOfThem)
+{
+    const auto frequencyId = idOf (*parameterNamed (gainCopy(), "Frequency"));
+
+    for (const bool resend : {false, true})
+    {
+        const auto vocals = track ("Vocals", 1, resend ? "8" : "7");
+        const std::vector<LiveParamRow> kept{gainRow (0.3), byId (frequencyId, 0.2, "Frequency")};
+        const ChainRow* row = nullptr;
+
+        if (resend)
+        {
+            row = &putGain (vocals).rows[0];
+            follower->takeParamChanges ({changeOf (vocals, "Halverin Test Gain", kept, true)});
+            run (*row);
+            follower->resendTick();
+            advance (250);
+        }
+        else
+        {
+            follower->takeParamChanges ({changeOf (vocals, "Halverin Test Gain", kept, true)});
+            savedAt (60000);
+            row = &putGain (vocals).rows[0];
+        }
+
+        // Setting the first kept value runs the copy's code, whose own loop brings the DAW's
+        // next change of the second.
+        test::RunsCodeOnChange copyCode;
+        copyCode.once = [&]
+        { follower->takeParamChanges ({changeOf (vocals, "Halverin Test Gain", {byId (frequencyId, 0.9, "Frequency")})}); };
+        auto* gain = parameterNamed (*row, "Gain");
+        gain->addListener (&copyCode);
+
+        if (resend)
+            follower->resendTick();
+        else
+            follower->chainsChanged();
+
+        gain->removeListener (&copyCode);
+        ASSERT_TRUE (copyCode.once == nullptr) << resend;
+        EXPECT_NEAR (gain->getValue(), 0.3f, 1.0e-6f);
+        EXPECT_NEAR (parameterNamed (*row, "Frequency")->getValue(), 0.9f, 1.0e-6f)
+            << (resend ? "sent again once it ran" : "given once loaded") << ": the older value came last";
+    }
+}
