@@ -279,7 +279,7 @@ void MonitorEngine::setChains (std::vector<std::shared_ptr<MonitorLane>> lanes,
     removeNulls (lanes);
     removeNulls (returns);
     dropoutWatch.quietFor2Seconds ((juce::int64)clock->highResolutionMs());
-    publish (std::move (lanes), std::move (returns), std::move (sends));
+    publishSlots (std::move (lanes), std::move (returns), std::move (sends));
 }
 
 void MonitorEngine::setLanes (std::vector<std::shared_ptr<MonitorLane>> lanes)
@@ -287,8 +287,8 @@ void MonitorEngine::setLanes (std::vector<std::shared_ptr<MonitorLane>> lanes)
     setChains (std::move (lanes), {}, {});
 }
 
-void MonitorEngine::publish (std::vector<std::shared_ptr<MonitorLane>> lanes,
-                             std::vector<std::shared_ptr<MonitorReturn>> returns, std::vector<LaneSend> sends)
+void MonitorEngine::publishSlots (std::vector<std::shared_ptr<MonitorLane>> lanes,
+                                  std::vector<std::shared_ptr<MonitorReturn>> returns, std::vector<LaneSend> sends)
 {
     sends.erase (std::remove_if (sends.begin(), sends.end(),
                                  [&] (const LaneSend& pair)

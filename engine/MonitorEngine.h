@@ -289,8 +289,8 @@ private:
     int blockSamples = 0;
 
     //==============================================================================
-    void publish (std::vector<std::shared_ptr<MonitorLane>> lanes, std::vector<std::shared_ptr<MonitorReturn>> returns,
-                  std::vector<LaneSend> sends);
+    void publishSlots (std::vector<std::shared_ptr<MonitorLane>> lanes,
+                       std::vector<std::shared_ptr<MonitorReturn>> returns, std::vector<LaneSend> sends);
     void resetChainsAfterSilence();
     void resetChainsForStop (bool wasPlaying);
 

@@ -42,8 +42,9 @@ void SlotHold::release() noexcept
 
 void SlotHold::reset() noexcept
 {
-    depth = 0;
-    holdRequest.store (false, std::memory_order_relaxed);
+    // The hold's owner is still working on the devices: the audio thread stays out until it ends.
+    if (depth == 0)
+        holdRequest.store (false, std::memory_order_relaxed);
     inSlots.store (false, std::memory_order_relaxed);
 }
 

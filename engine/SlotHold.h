@@ -29,7 +29,8 @@ public:
     /** Lets the audio thread back into the slots, once the first of nested holds ends. */
     void release() noexcept;
 
-    /** Neither held nor in the slots; only while no block runs. */
+    /** Out of the slots, and not held unless a hold runs now (a prepare inside a device's own
+        loop in the middle of a hold leaves that hold standing); only while no block runs. */
     void reset() noexcept;
 
     //==============================================================================

@@ -51,14 +51,15 @@ std::vector<InputEffectRow> InputEffects::rows (const InputKey& key) const
 
         const Entry* entry = first != nullptr && i < first->size() ? &(*first)[i] : nullptr;
 
-        row.waiting = plugin.on && (entry == nullptr || !entry->tried);
+        // A load still running (the plug-in's own loop runs the window's calls) has not failed.
+        row.waiting = plugin.on && (entry == nullptr || !entry->tried || entry->loading);
 
         if (entry != nullptr && entry->slot != nullptr)
         {
             row.latencySamples = latencySamplesOf (*entry->slot);
             row.note = entry->note;
         }
-        else if (entry != nullptr && entry->tried)
+        else if (entry != nullptr && entry->tried && !entry->loading)
         {
             row.failed = true;
             row.problem = entry->problem;

@@ -38,14 +38,18 @@ TEST (SlotHold, AHoldThatTheAudioThreadDoesNotMakeRoomForIsDropped)
     hold.leave();
 }
 
-TEST (SlotHold, ResetForgetsAHoldAndAnAudioThreadInside)
+TEST (SlotHold, ResetForgetsAnAudioThreadInsideButNotAHoldStillRunning)
 {
     SlotHold hold;
     ASSERT_TRUE (hold.enter());
     hold.reset();
     ASSERT_TRUE (hold.hold (0)); // not in the slots any more
     hold.reset();
-    EXPECT_TRUE (hold.enter()); // nor held
+    // A prepare in a device's own loop, inside the hold: its owner still works on the devices.
+    EXPECT_FALSE (hold.enter());
+    hold.release();
+    hold.reset();
+    EXPECT_TRUE (hold.enter()); // nor held once it ended
     hold.leave();
 }
 

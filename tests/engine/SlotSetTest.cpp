@@ -525,6 +525,40 @@ TEST_F (PlayingEngine, ASoundComingBackTwiceWhileADeviceResetsKeepsTheAudioThrea
     EXPECT_GT (looping->blocks.load(), blocksInside);
 }
 
+TEST_F (PlayingEngine, ANewFormatTakenWhileADeviceResetsForTheSoundComingBackKeepsTheAudioThreadOutUntilTheResetEnds)
+{
+    start();
+    LoopingGain* looping = nullptr;
+    engine->setLanes ({audioLane ({loopingSlot (looping, 1.0f)})});
+    deliver (10);
+    engine->setSilenced (true);
+    deliver (10);
+
+    int blocksBefore = -1, blocksInside = -1;
+    looping->whileResetting = [&]
+    {
+        // Posted calls run in the device's own loop: the sound comes back again, and the engine's
+        // timer takes the format the source offers.
+        engine->setSilenced (true);
+        engine->setSilenced (false);
+        source->offerFormat ({48000.0, 32, 2, 2, 0});
+        const auto until = juce::Time::getMillisecondCounter() + 2000;
+        while (engine->getBlockSize() != 32 && juce::Time::getMillisecondCounter() < until)
+        {
+            engine->takeOfferedFormat();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        blocksBefore = looping->blocks.load();
+        deliver (4);
+        blocksInside = looping->blocks.load();
+    };
+    engine->setSilenced (false);
+    EXPECT_EQ (engine->getBlockSize(), 32);
+    EXPECT_EQ (blocksInside, blocksBefore) << "the device played while it was being reset";
+    deliver (4);
+    EXPECT_GT (looping->blocks.load(), blocksInside);
+}
+
 // Everything the message thread does to a playing engine, while the audio thread runs flat out:
 // the audio thread neither allocates nor frees, and (under ThreadSanitizer) shares nothing
 // unguarded.

@@ -466,6 +466,20 @@ TEST_F (InputEffectsTest, TryAgainPressedWhileThePlugInStillLoadsLeavesThatLoadT
     EXPECT_TRUE (retired.empty());
 }
 
+TEST_F (InputEffectsTest, ARowReadWhileItsPlugInStillLoadsWaitsAndHasNotFailed)
+{
+    effects->add (stereo12, plugin ("A"), -1);
+    std::vector<InputEffectRow> inside;
+    whileLoading["A"] = [&] { inside = effects->rows (stereo12); };
+
+    loaded (stereo12, 0);
+    ASSERT_EQ (inside.size(), 1u);
+    EXPECT_TRUE (inside[0].waiting);
+    EXPECT_FALSE (inside[0].failed);
+    EXPECT_EQ (inside[0].problem, "");
+    EXPECT_FALSE (effects->rows (stereo12)[0].waiting);
+}
+
 TEST_F (InputEffectsTest, ARemovalWhoseRetiredCopiesRunCodeAsTheyCloseKeepsTheOtherCopiesInPlace)
 {
     // The retired copies' windows close as they go; a plug-in's own loop there may ask for the
