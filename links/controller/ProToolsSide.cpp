@@ -280,8 +280,13 @@ void ControllerDawLink::ProToolsSide::take (ProToolsSnapshot seen)
 
     forgetGivenBack();
     updateMutes();
+
+    // The report's callbacks may run plug-in code whose own loop ends the link.
+    const auto token = link.alive.watch();
     link.reviewStrips();
-    link.tellIfMuteFactsChanged (before);
+
+    if (token.isAlive())
+        link.tellIfMuteFactsChanged (before);
 }
 
 void ControllerDawLink::ProToolsSide::noteRefusals (bool keepOld)
@@ -447,7 +452,15 @@ void ControllerDawLink::ProToolsSide::review()
     if (link.currentState != LiveLinkState::connected)
     {
         link.hostWatch.connected (!link.theOptions.hostRuns || link.theOptions.hostRuns());
+
+        // What the connect changes may run plug-in code whose own loop ends or restarts the
+        // link: a report of the run that asked is then no report at all.
+        const auto token = link.alive.watch();
+        const int generation = workerGeneration;
         link.setState (LiveLinkState::connected);
+
+        if (!token.isAlive() || workerGeneration != generation)
+            return;
     }
 
     if (!link.running)

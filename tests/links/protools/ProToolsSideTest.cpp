@@ -225,6 +225,58 @@ namespace
         link->stop();
     }
 
+    // The connect's callback may run plug-in code whose own loop restarts the link or ends it:
+    // the report of the run that asked is then not sent, and nothing of the ended link is touched.
+    TEST_F (ProToolsSideFixture, aConnectWhoseCallbackRestartsTheLinkReportsOnlyTheNewRun)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        make (options (fake->port()));
+        bool restarted = false;
+        link->state = [&] (LiveLinkState s)
+        {
+            states.push_back (s);
+            if (s == LiveLinkState::connected && !restarted)
+            {
+                restarted = true;
+                link->stop();
+                link->start();
+            }
+        };
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+        passes();
+
+        ASSERT_TRUE (restarted);
+        // The first report is the new run's, with the session's armed track; none of an empty session.
+        EXPECT_EQ (reports.front().project, "/S/Song.ptx");
+        ASSERT_EQ (reports.front().tracks.size(), 1u);
+        EXPECT_EQ (reports.front().tracks[0].name, "Vocal");
+        EXPECT_EQ (reports.size(), 1u);
+    }
+
+    TEST_F (ProToolsSideFixture, aConnectWhoseCallbackEndsTheLinkTellsNothingMore)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        make (options (fake->port()));
+        int factsTold = 0;
+        bool ended = false;
+        link->muteFactsChanged = [&] { ++factsTold; };
+        link->state = [&] (LiveLinkState s)
+        {
+            if (s == LiveLinkState::connected && !ended)
+            {
+                ended = true;
+                link.reset();
+            }
+        };
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return ended; }, 20000));
+        test::runMessageLoopFor (200);
+
+        EXPECT_TRUE (reports.empty());
+        EXPECT_EQ (factsTold, 0);
+    }
+
     // While Pro Tools goes on answering, the log follows its session, whether or not the
     // follower listens for goodbyes.
     TEST_F (ProToolsSideFixture, theLogFollowsTheSession)
