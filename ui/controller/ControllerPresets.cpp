@@ -288,9 +288,12 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
         context.session.endMakePreset (*std::exchange (namedTrack, std::nullopt));
     namedTrack = track;
 
+    // Whether the new preset plays is the choice of this question's request: one made for another
+    // track while the name is asked is that track's.
     context.popups.askForText (
         "New preset", presetNamePrompt(), track.name,
-        [this, token = alive.watch(), track, question = ++nameQuestions] (bool ok, const juce::String& text)
+        [this, token = alive.watch(), track, question = ++nameQuestions,
+         plays = std::exchange (presetRequestPlays, false)] (bool ok, const juce::String& text)
         {
             if (!token)
                 return;
@@ -316,11 +319,8 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
                 return;
             }
 
-            if (presetRequestPlays)
-            {
-                presetRequestPlays = false;
+            if (plays)
                 context.session.setChainMode (2, stem);
-            }
             context.refresh();
 
             // Which tracks get it is asked after the refresh that shows it.

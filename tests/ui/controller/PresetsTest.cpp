@@ -427,6 +427,20 @@ TEST_F (Presets, ARequestForAnotherTrackEndsTheReadOfTheOneBefore)
     answer (false, {});
 }
 
+// "Make a preset and play it" for Vocal asks its name; before it is answered, a preset is asked
+// of Bass, whose chain is still read. Vocal's answer still makes its preset the chain that plays.
+TEST_F (Presets, APresetAskedToPlayStillPlaysWhenAnotherTracksRequestCameBeforeItsName)
+{
+    controller->presets().requestPresetFrom (vocal.track, true);
+    ASSERT_EQ (asked.size(), 1u);
+    controller->presets().requestPresetFrom (test::armedTrack ("Bass").track, false);
+
+    ASSERT_TRUE (answer (true, "Lead"));
+    ASSERT_EQ (library().presets().size(), 1u);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::preset) << "the later request took the choice to play it";
+    EXPECT_EQ (session->settings().chainPreset, library().presets().front().stem);
+}
+
 /** The same with the window's own prompt, which asks one thing at a time. */
 struct PresetsAskedInThePrompt : Presets
 {
