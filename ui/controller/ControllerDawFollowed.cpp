@@ -15,18 +15,22 @@ void ControllerDawFollowed::followDaw (const juce::String& dawId)
 {
     const int pick = ++picks;
     const bool byItself = context.switchingByItself();
-    if (!byItself)
-        context.collector.setFollowsNowName ({});
-    context.extras.otherDawIds.removeString (dawId);
-    // The holder's proposal was for the DAW left: the window mustn't name it until the next look.
-    context.extras.processNote.clear();
+    const auto takePick = [this, &dawId, byItself]
+    {
+        if (!byItself)
+            context.collector.setFollowsNowName ({});
+        context.extras.otherDawIds.removeString (dawId);
+        // The holder's proposal was for the DAW left: the window mustn't name it until the next look.
+        context.extras.processNote.clear();
 
-    if (byItself)
-        clearDriverHolder (context.driverHolder);
-    else
-        resetDriverHolder (context.driverHolder, dawId);
+        if (byItself)
+            clearDriverHolder (context.driverHolder);
+        else
+            resetDriverHolder (context.driverHolder, dawId);
+    };
+    takePick();
 
-    if (dawId != context.follow.activeLink().dawId())
+    if (const auto left = context.follow.activeLink().dawId(); dawId != left)
     {
         if (context.storeEditorStates)
             context.storeEditorStates();
@@ -34,6 +38,10 @@ void ControllerDawFollowed::followDaw (const juce::String& dawId)
         // later pick stands, and it has refreshed.
         if (pick != picks)
             return;
+        // The process look switched by itself in that loop: this pick is the user's and stands,
+        // and the look's words and holder memory go with its switch.
+        if (context.follow.activeLink().dawId() != left)
+            takePick();
         context.follow.useDaw (dawId);
     }
 

@@ -282,15 +282,29 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
         return;
     }
 
+    // The name still asked for another track gives way: its prompt goes without an answer, and
+    // nothing else would close the copies its read opened.
+    if (namedTrack.has_value() && !isSameTrack (*namedTrack, track))
+        context.session.endMakePreset (*std::exchange (namedTrack, std::nullopt));
+    namedTrack = track;
+
+    // Whether the new preset plays is the choice of this question's request: one made for another
+    // track while the name is asked is that track's.
     context.popups.askForText (
         "New preset", presetNamePrompt(), track.name,
-        [this, token = alive.watch(), track] (bool ok, const juce::String& text)
+        [this, token = alive.watch(), track, question = ++nameQuestions,
+         plays = std::exchange (presetRequestPlays, false)] (bool ok, const juce::String& text)
         {
             if (!token)
                 return;
+            const bool latest = question == nameQuestions;
+            if (latest)
+                namedTrack.reset();
             if (!ok)
             {
-                context.session.endMakePreset (track);
+                // An earlier question of the same track leaves the read to the one asked since.
+                if (latest || !namedTrack.has_value() || !isSameTrack (*namedTrack, track))
+                    context.session.endMakePreset (track);
                 return;
             }
 
@@ -305,11 +319,8 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
                 return;
             }
 
-            if (presetRequestPlays)
-            {
-                presetRequestPlays = false;
+            if (plays)
                 context.session.setChainMode (2, stem);
-            }
             context.refresh();
 
             // Which tracks get it is asked after the refresh that shows it.

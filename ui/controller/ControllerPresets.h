@@ -96,6 +96,10 @@ private:
     Context context;
     std::optional<TrackRef> presetRequest;
     bool presetRequestPlays = false;
+    // The track whose new preset's name is asked, and the last such question: the window asks
+    // one thing at a time, so a question for another track replaces that prompt unanswered.
+    std::optional<TrackRef> namedTrack;
+    int nameQuestions = 0;
     // Leaving a page leaves the edit's end pending; each end counts, so a late one does nothing.
     bool presetEditEndPending = false;
     int presetEditEnds = 0;

@@ -2,11 +2,14 @@
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
+#include "ui/controller/ControllerDawFollowed.h"
 #include "ui/controller/daw/ProcessWatch.h"
 
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace quorlin::tolven::ui
 {
@@ -132,6 +135,45 @@ namespace
             EXPECT_EQ (follow->activeLink().dawId(), pickedInLoop ? "bitwig" : "reaper");
             EXPECT_FALSE (look.switchingByItself());
         }
+    }
+
+    // The user picks Bitwig Studio; the open plug-in windows' copies tell their states first, and
+    // a copy's code turns the message loop, in which the look follows REAPER, the one DAW open, by
+    // itself. The user's pick stands, and the window no longer says it follows REAPER.
+    TEST_F (ControllerProcessLookTest, TheLooksSwitchInsideAUsersPickGivesWayToThePick)
+    {
+        follow.reset();
+        home.dataFolder().createDirectory();
+        home.dataFolder()
+            .getChildFile (TolvenSession::settingsFileName)
+            .replaceWithText (R"({"followArmedTrack": true})");
+        SetUp();
+        ProcessWatch::Sources sources;
+        sources.runningProcesses = [] { return juce::StringArray ("C:\\Program Files\\REAPER (x64)\\reaper.exe"); };
+        ProcessWatch watch (sources, collector);
+        std::unique_ptr<ControllerProcessLook> look;
+        std::unique_ptr<ControllerDawFollowed> followed;
+        bool inCopysLoop = false;
+
+        auto lookContext = contextOf (watch);
+        lookContext.dawPicks = [&] { return followed->dawPicks(); };
+        look = std::make_unique<ControllerProcessLook> (std::move (lookContext));
+        followed = std::make_unique<ControllerDawFollowed> (ControllerDawFollowed::Context{
+            *session, *follow, collector.extras(), collector, watch.driverHolder,
+            [&] { return look->switchingByItself(); }, [] (bool) {}, [this] { ++refreshes; },
+            [&]
+            {
+                if (!std::exchange (inCopysLoop, true))
+                    look->look();
+            }});
+        ASSERT_NE (follow->activeLink().dawId(), "reaper");
+
+        followed->followDaw ("bitwig");
+        ASSERT_TRUE (inCopysLoop);
+        EXPECT_EQ (follow->activeLink().dawId(), "bitwig");
+        EXPECT_TRUE (collector.extras().followsNowName.isEmpty()) << "the window still says it follows the look's DAW";
+        EXPECT_EQ (watch.driverHolder.keptDawId, "bitwig") << "the holder forgot the user's pick";
+        EXPECT_FALSE (look->switchingByItself());
     }
 
     TEST_F (ControllerProcessLookTest, TheTimeTheDawLetGoIsKeptOnceUntilItHoldsTheDriverAgain)

@@ -427,6 +427,60 @@ TEST_F (Presets, ARequestForAnotherTrackEndsTheReadOfTheOneBefore)
     answer (false, {});
 }
 
+// "Make a preset and play it" for Vocal asks its name; before it is answered, a preset is asked
+// of Bass, whose chain is still read. Vocal's answer still makes its preset the chain that plays.
+TEST_F (Presets, APresetAskedToPlayStillPlaysWhenAnotherTracksRequestCameBeforeItsName)
+{
+    controller->presets().requestPresetFrom (vocal.track, true);
+    ASSERT_EQ (asked.size(), 1u);
+    controller->presets().requestPresetFrom (test::armedTrack ("Bass").track, false);
+
+    ASSERT_TRUE (answer (true, "Lead"));
+    ASSERT_EQ (library().presets().size(), 1u);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::preset) << "the later request took the choice to play it";
+    EXPECT_EQ (session->settings().chainPreset, library().presets().front().stem);
+}
+
+/** The same with the window's own prompt, which asks one thing at a time. */
+struct PresetsAskedInThePrompt : Presets
+{
+    void adjustController (ui::TolvenController::Setup& setup) override { setup.askForText = nullptr; }
+};
+
+// Bass, not armed, has its chain read for a preset, and its name is asked; before it is answered,
+// a preset of Vocal is asked for, whose chain plays: Vocal's name takes the prompt's place, and
+// Bass's read ends with the question nobody can answer any more instead of keeping its copy for
+// the rest of the run.
+TEST_F (PresetsAskedInThePrompt, ANameAskedForAnotherTrackEndsTheReadOfTheOneItReplaces)
+{
+    const auto bass = test::armedTrack ("Bass");
+    const auto bassRef = TolvenSession::makePresetRef (bass.track);
+    const auto prompt = [&] { return controller->popUps().openPrompt(); };
+    // Bass's chain as its read ends: its Test Gain, with a copy.
+    TrackChain chain;
+    chain.name = "Bass";
+    chain.devices = {gainDevice (0.5f)};
+    ChainRow row;
+    row.text = row.deviceName = gain.name;
+    row.kind = kindVst3;
+    row.slot = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (row.slot, nullptr);
+    session->trackChains().putReadChain (bassRef, std::move (chain), {row}, true);
+
+    controller->presets().requestPresetFrom (bass.track, false);
+    ASSERT_NE (prompt(), nullptr);
+    ASSERT_EQ (prompt()->textField().getText(), "Bass");
+
+    controller->presets().requestPresetFrom (vocal.track, false);
+    ASSERT_NE (prompt(), nullptr);
+    EXPECT_EQ (prompt()->textField().getText(), "Vocal");
+    EXPECT_EQ (session->trackChains().findEntry (bassRef), nullptr) << "Bass's read stays open with its question gone";
+
+    prompt()->finish (true);
+    ASSERT_EQ (library().presets().size(), 1u);
+    EXPECT_EQ (library().presets().front().name, "Vocal");
+}
+
 TEST_F (Presets, ThePresetMenuRenamesDuplicatesSetsTheDefaultAndDeletes)
 {
     const auto a = library().add ("Alpha", {}, {});
