@@ -525,7 +525,8 @@ void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& ke
     const auto findRow = [&]
     {
         const auto& rows = face.rows.displayRows();
-        const auto same = [&] (int i) { return hasSlider (rows[(size_t)i]) && plainRowKey (rows[(size_t)i]) == rowKey; };
+        const auto same = [&] (int i)
+        { return hasSlider (rows[(size_t)i]) && plainRowKey (rows[(size_t)i]) == rowKey; };
         if (face.rows.validRow (copy.index) && same (copy.index))
             return copy.index;
         for (int i = 0; i < (int)rows.size(); ++i)

@@ -966,8 +966,7 @@ TEST_F (AccessibleTexts, ASendsValueSetByTheReaderStaysWithItsSendWhenARefreshMo
         bool plateStays;
         const char* heard;
     };
-    for (const auto& c : {Case{"moved below the other", true, "Plate 40"},
-                          Case{"gone", false, "Plate 45"}})
+    for (const auto& c : {Case{"moved below the other", true, "Plate 40"}, Case{"gone", false, "Plate 45"}})
     {
         SCOPED_TRACE (c.what);
         auto state = faceStateFile ("chain.json");
