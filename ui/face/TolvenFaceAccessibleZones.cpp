@@ -515,10 +515,25 @@ void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& ke
     const auto* zone = face.findAccessibleZone (key);
     if (zone == nullptr || !std::isfinite (value))
         return;
-    const Zone copy = *zone;
+    Zone copy = *zone;
     const bool level = copy.kind == zoneKind::level;
     if (!level && (copy.kind != zoneKind::reverb || !face.rows.validRow (copy.index)))
         return;
+    // A step's refresh can come in the middle (posted calls run in a plug-in's own loop): the
+    // send is found again by its row, and one that went is left, not the row in its place.
+    const auto rowKey = level ? juce::String() : plainRowKey (face.rows.displayRows()[(size_t)copy.index]);
+    const auto findRow = [&]
+    {
+        const auto& rows = face.rows.displayRows();
+        const auto same = [&] (int i)
+        { return hasSlider (rows[(size_t)i]) && plainRowKey (rows[(size_t)i]) == rowKey; };
+        if (face.rows.validRow (copy.index) && same (copy.index))
+            return copy.index;
+        for (int i = 0; i < (int)rows.size(); ++i)
+            if (same (i))
+                return i;
+        return -1;
+    };
     const auto current = [&]
     {
         return level ? levelDbOfPosition (face.state.levelPosition)
@@ -534,12 +549,16 @@ void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& ke
         const juce::ScopedValueSetter<bool> hold (holdAccessibleLayout, true);
         for (int step = 0; step < 36; ++step)
         {
+            if (!level && (copy.index = findRow()) < 0)
+                break;
             const int before = current();
             if (before == target)
                 break;
             const int direction = target > before ? 1 : -1;
             const bool fine = level || std::abs (target - before) < 5;
             stepped = face.stepSlider (copy, direction, fine) || stepped;
+            if (!level && (copy.index = findRow()) < 0)
+                break;
             if (current() == before)
                 break;
         }

@@ -215,7 +215,9 @@ bool TolvenFace::WalkCard::stepCountsOpen (int index) const
 
 void TolvenFace::WalkCard::walkChanged()
 {
+    // Back at the top, the open card is brought into view again, even on the same step.
     walkScroll = 0.0f;
+    walkLayoutRow = -1;
     face.fitSize();
 }
 

@@ -953,6 +953,60 @@ TEST_F (AccessibleTexts, EachSendsSliderIsAStandInOfItsOwnThatAScreenReaderSets)
     EXPECT_EQ (face->focusedZone()->index, 1);
 }
 
+// A value a screen reader sets goes on to the send it was set for. A step's refresh may come
+// while the stepping runs (a plug-in's own loop runs posted calls): a send that moved is found
+// again by its row, and one that went ends the stepping without touching the send in its place.
+TEST_F (AccessibleTexts, ASendsValueSetByTheReaderStaysWithItsSendWhenARefreshMovesIt)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    struct Case
+    {
+        const char* what;
+        bool plateStays;
+        const char* heard;
+    };
+    for (const auto& c : {Case{"moved below the other", true, "Plate 40"}, Case{"gone", false, "Plate 45"}})
+    {
+        SCOPED_TRACE (c.what);
+        auto state = faceStateFile ("chain.json");
+        const auto sendRow = [] (const char* name, int index, double level)
+        {
+            FaceRow send;
+            send.name = name;
+            send.ownSendIndex = index;
+            send.hasSwitch = send.on = true;
+            send.level = level;
+            return send;
+        };
+        state.sendRows = {sendRow ("Plate", 0, 0.5), sendRow ("Hall", 1, 0.8)};
+        face->showState (state);
+        face->setListTab (1);
+        fire ("send:0");
+
+        juce::StringArray heard;
+        bool refreshed = false;
+        face->onSendLevel = [&] (int send, int level, bool)
+        {
+            heard.add (juce::String (send == 0 ? "Plate " : "Hall ") + juce::String (level));
+            if (refreshed)
+                return;
+            refreshed = true;
+            auto moved = state;
+            moved.sendRows = {sendRow ("Hall", 1, 0.8)};
+            if (c.plateStays)
+                moved.sendRows.push_back (sendRow ("Plate", 0, level / 100.0));
+            face->showState (moved);
+        };
+        face->setAccessibleZoneValue ("reverb:0", 40.0);
+
+        EXPECT_FALSE (heard.joinIntoString (",").contains ("Hall")) << heard.joinIntoString (",");
+        EXPECT_EQ (heard[heard.size() - 1], juce::String (c.heard)) << heard.joinIntoString (",");
+        face->onSendLevel = nullptr;
+        face->setListTab (0);
+    }
+}
+
 // The stand-ins are the zones the keyboard visits; where they show, the zones it passes over for
 // their row read too: a name whose row shows a note as its words, a setting that offers nothing as
 // it is. The speaker beside the level, which takes no focus, has none.

@@ -144,6 +144,42 @@ TEST_F (WalkFace, AnotherDawsStepsOpenAtTheirFirstStepStillToDo)
     EXPECT_EQ (face->stepIndex(), 1);
 }
 
+// The open card comes into view whenever the face itself moves the walk's scroll back to the
+// top: "One step at a time, from the step you were on" shows that step, not the walk's top.
+TEST_F (WalkFace, BackToOneStepAtATimeTheStepYouWereOnShows)
+{
+    auto state = walkState();
+    state.steps.resize (1);
+    for (int i = 1; i < 14; ++i)
+    {
+        auto step = state.steps[0];
+        step.id = (SetUpStep::Id) (i + 5);
+        step.key = "k" + juce::String (i);
+        step.title = "Step " + juce::String (i);
+        step.done = false;
+        state.steps.push_back (step);
+    }
+    face->showState (state);
+    face->walkBy (ui::TolvenFace::WalkMove::dot, 12);
+    ASSERT_EQ (face->stepIndex(), 12);
+
+    const auto openCardShows = [this]
+    {
+        const auto view = face->walkViewport();
+        for (const auto& card : face->stepLayoutList())
+            if (card.step == 12 && !card.folded)
+                return card.top >= view.getY() - 0.5f && card.top + card.height <= view.getBottom() + 0.5f;
+        return false;
+    };
+    ASSERT_GT (face->walkMaxScroll(), 0.0f);
+    ASSERT_TRUE (openCardShows()) << face->walkScrollPosition();
+
+    face->setEveryStep (true);
+    fire ("walkone");
+    ASSERT_EQ (face->stepIndex(), 12);
+    EXPECT_TRUE (openCardShows()) << face->walkScrollPosition();
+}
+
 TEST_F (WalkFace, TheWalkStandsWhereTheRingWouldAndScrollsByTheWheel)
 {
     juce::StringArray layers;
