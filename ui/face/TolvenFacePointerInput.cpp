@@ -196,6 +196,10 @@ juce::String TolvenFace::PointerInput::pressedSubject (const Zone& zone) const
         // under the press is another button.
         return zone.kind == zoneKind::stepButton ? subject + "|" + step.button : subject;
     }
+    // Previous and Next move the walk they went down on: a page or a DAW's walk that took its place
+    // starts at its own step, which the release would skip.
+    if (zone.kind == zoneKind::walkPrevious || zone.kind == zoneKind::walkNext)
+        return face.page ? "walk page " + face.page->key() : "walk " + face.state.dawName;
     if (zone.kind == zoneKind::setting)
     {
         const auto& rows = face.settings.shownSettings();

@@ -170,7 +170,8 @@ public:
     /** The pressed zone among the zones now, while it still stands for what was pressed: a row's
         or a setting's zone whose index names another row since the press is none. */
     const Zone* pressedZone() const;
-    /** Whose zone the press took: the row's or the setting's key, empty for other zones. */
+    /** Whose zone the press took: the row's, notice's, step's or setting's key, or the walk's that
+        Previous and Next move; empty for other zones. */
     juce::String pressedSubject (const Zone& zone) const;
     void setSliderValue (const Zone& zone, float x, bool ended);
     /** A slider whose row or zone went from under the pointer: the last value it set is final there. */

@@ -669,6 +669,7 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
     // holds its driver by itself: its install button would install that DAW's script.
     auto otherDaw = walk;
     otherDaw.dawName = "Bitwig Studio";
+    // That DAW's walk starts at its own first step: a Next pressed on the last one's skips it.
 
     struct Case
     {
@@ -678,7 +679,8 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
     };
     for (const auto& c : {Case{"noticeclose", &first, &next}, Case{"notice", &first, &next},
                           Case{"notice", &first, &otherWord}, Case{"stepbutton:1", &walk, &otherStep},
-                          Case{"stepbutton:1", &walk, &otherButton}, Case{"stepbutton:1", &walk, &otherDaw}})
+                          Case{"stepbutton:1", &walk, &otherButton}, Case{"stepbutton:1", &walk, &otherDaw},
+                          Case{"walknext", &walk, &otherDaw}})
     {
         SCOPED_TRACE (c.key);
         face->showState (*c.before);
@@ -696,6 +698,43 @@ TEST_F (FacePointer, APressOnANoticeOrAStepActsOnlyOnTheOneItWentDownOn)
         face->showState (*c.before);
         release (at);
         EXPECT_FALSE (controller.calls.isEmpty());
+    }
+}
+
+// A page's walk answers Previous and Next for the page they went down on: another DAW's page that
+// opened under the press starts on its own step.
+TEST_F (FacePointer, APressOnAPageWalkMovesOnlyThePageItWentDownOn)
+{
+    const auto walk = faceStateFile ("walk.json");
+    const auto pageFor = [&] (const char* daw)
+    {
+        ui::FacePage page;
+        page.title = "Set up";
+        page.identity = daw;
+        page.hasList = true;
+        page.listId = "daw";
+        page.walkSteps = walk.steps;
+        page.walkStep = 0;
+        ListRow folder;
+        folder.kind = 9;
+        folder.title = "Script folder";
+        page.rows = {folder};
+        return page;
+    };
+    for (const bool otherPage : {true, false})
+    {
+        SCOPED_TRACE (otherPage ? "another page" : "the same page");
+        face->setPage (pageFor ("Live"));
+        ASSERT_TRUE (hasZone ("walknext"));
+        const auto at = zone ("walknext").bounds.getCentre();
+        controller.calls.clear();
+        press (at);
+        face->setPage (pageFor (otherPage ? "REAPER" : "Live"));
+        ASSERT_TRUE (zone ("walknext").bounds.contains (at));
+        release (at);
+        EXPECT_EQ (controller.calls.joinIntoString (",").contains ("onWalk 1 "), !otherPage)
+            << controller.calls.joinIntoString (",");
+        face->setPage (std::nullopt);
     }
 }
 
