@@ -110,6 +110,14 @@ void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& given, const
     const auto* key = slot.get();
     int opens = 1;
 
+    if (const auto going = closing.find (key); going != closing.end())
+    {
+        going->second.slot = slot;
+        going->second.title = title;
+        ++going->second.opens;
+        return;
+    }
+
     if (auto& entry = windows[key]; entry.window == nullptr)
     {
         // Opened again from inside the plug-in's own loop while its editor is made.
@@ -219,7 +227,7 @@ void TolvenEditorWindows::closedByUser (const MonitorSlot* slot, uint64_t serial
 
     // Opened again before this message came: the user wants it open.
     if (self != nullptr && holdsIt() && !windows[slot].window->isVisible())
-        closeWindowOf (slot);
+        closeWindowOf (slot, true);
 }
 
 void TolvenEditorWindows::rowRemoving (int index)
@@ -254,12 +262,28 @@ void TolvenEditorWindows::slotsClosing (const std::vector<std::shared_ptr<Monito
             closeWindowOf (slot.get());
 }
 
-void TolvenEditorWindows::closeWindowOf (const MonitorSlot* slot)
+void TolvenEditorWindows::closeWindowOf (const MonitorSlot* slot, bool openAskedMeanwhile)
 {
     // Out of the map before it goes: a plug-in going with its window runs its own code, in which
     // posted calls may look the windows up or open another (erasing the last entry in place
     // empties the whole tree while it is walked).
-    const auto leaving = windows.extract (slot);
+    auto leaving = windows.extract (slot);
+
+    if (leaving.empty() || closing.count (slot) > 0)
+        return;
+
+    closing[slot] = {};
+    const juce::WeakReference<TolvenEditorWindows> self (this);
+    leaving = {};
+
+    if (self == nullptr)
+        return;
+
+    // Asked again while it closed: the user's open stands (a slot that goes opens nothing).
+    const auto reopen = std::move (closing.extract (slot).mapped());
+
+    for (int i = 0; openAskedMeanwhile && i < reopen.opens && self != nullptr; ++i)
+        open (reopen.slot, reopen.title);
 }
 
 } // namespace quorlin::tolven::ui

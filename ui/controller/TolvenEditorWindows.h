@@ -87,13 +87,23 @@ private:
         int opensWhileMaking = 0;
     };
 
+    // Opens asked for a slot while its window goes: its editor is still the processor's active
+    // one until then, so they wait for it.
+    struct Reopen
+    {
+        std::shared_ptr<MonitorSlot> slot;
+        juce::String title;
+        int opens = 0;
+    };
+
     void closedByUser (const MonitorSlot* slot, uint64_t serial);
     void rowRemoving (int index);
     void slotsClosing (const std::vector<std::shared_ptr<MonitorSlot>>& slots);
-    void closeWindowOf (const MonitorSlot* slot);
+    void closeWindowOf (const MonitorSlot* slot, bool openAskedMeanwhile = false);
 
     TolvenSession& owner;
     std::map<const MonitorSlot*, Entry> windows;
+    std::map<const MonitorSlot*, Reopen> closing;
     uint64_t windowsMade = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TolvenEditorWindows)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace quorlin::tolven;
 using EditorWindow = ui::TolvenEditorWindows::EditorWindow;
@@ -351,6 +352,68 @@ TEST_F (TolvenEditorWindowsTest, CallsRunWhileTheLastWindowGoesFindTheWindowsSou
         EXPECT_EQ (windowTitled ("Going"), nullptr);
         EXPECT_NE (windowTitled ("Opened meanwhile"), nullptr);
         EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({other.get()}));
+    }
+}
+
+// The editor that goes is still its processor's active one while its plug-in's code runs: the
+// same device opened again meanwhile opens its editor once the old one has gone.
+TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceItWent)
+{
+    struct Case
+    {
+        const char* what;
+        bool withItsSlot; // else closed by the user
+        int opens;
+        const char* told;
+    };
+
+    const Case cases[] = {
+        {"closed by the user, opened once", false, 1, "closed, slot Device, opened Again"},
+        {"closed by the user, opened twice", false, 2, "closed, slot Device, opened Again, opened Again"},
+        {"gone with its slot", true, 1, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto windows = makeWindows();
+        EditorProcessor* processor = nullptr;
+        const auto going = slotWith (200, 80, &processor);
+        bool asked = false; // only the first editor's going asks again
+        processor->whileEditorGoes = [&]
+        {
+            if (std::exchange (asked, true))
+                return;
+
+            for (int i = 0; i < c.opens; ++i)
+                juce::MessageManager::callAsync ([&] { windows->open (going, "Again"); });
+            test::runMessageLoopFor (20);
+        };
+        windows->open (going, "Going");
+        told.clear();
+        dynamic_cast<juce::DocumentWindow*> (windowTitled ("Going"))->closeButtonPressed();
+
+        if (c.withItsSlot)
+            session.onSlotsClosing ({going});
+
+        test::runMessageLoopFor (50);
+
+        EXPECT_EQ (told.joinIntoString (", "), c.told);
+        EXPECT_EQ (windowTitled ("Going"), nullptr);
+
+        if (c.withItsSlot)
+        {
+            EXPECT_TRUE (windows->openSlots().empty());
+            EXPECT_EQ (windowTitled ("Again"), nullptr);
+            continue;
+        }
+
+        EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({going.get()}));
+        auto* again = dynamic_cast<juce::DocumentWindow*> (windowTitled ("Again"));
+        ASSERT_NE (again, nullptr);
+        EXPECT_NE (dynamic_cast<juce::AudioProcessorEditor*> (again->getContentComponent()), nullptr);
+        EXPECT_EQ (processor->getActiveEditor(), again->getContentComponent());
+        windows.reset();
     }
 }
 
