@@ -235,9 +235,22 @@ void TolvenEditorWindows::rowRemoving (int index)
     if (index < 0)
     {
         // A plug-in going with its window runs its own code, which may close windows meanwhile:
-        // they are out of the map before the first one goes.
-        auto closing = std::exchange (windows, {});
-        closing.clear();
+        // they are out of the map before the first one goes. Their slots go too: an open asked
+        // for one meanwhile opens nothing.
+        auto leaving = std::exchange (windows, {});
+        std::vector<const MonitorSlot*> marked;
+
+        for (const auto& [slot, entry] : leaving)
+            if (closing.emplace (slot, Reopen{}).second)
+                marked.push_back (slot);
+
+        const juce::WeakReference<TolvenEditorWindows> self (this);
+        leaving.clear();
+
+        if (self != nullptr)
+            for (const auto* slot : marked)
+                closing.erase (slot);
+
         return;
     }
 

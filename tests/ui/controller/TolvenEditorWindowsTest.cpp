@@ -362,15 +362,16 @@ TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceI
     struct Case
     {
         const char* what;
-        bool withItsSlot; // else closed by the user
+        int goes; // 0 closed by the user, 1 with its slot, 2 with every row
         int opens;
         const char* told;
     };
 
     const Case cases[] = {
-        {"closed by the user, opened once", false, 1, "closed, slot Device, opened Again"},
-        {"closed by the user, opened twice", false, 2, "closed, slot Device, opened Again, opened Again"},
-        {"gone with its slot", true, 1, ""},
+        {"closed by the user, opened once", 0, 1, "closed, slot Device, opened Again"},
+        {"closed by the user, opened twice", 0, 2, "closed, slot Device, opened Again, opened Again"},
+        {"gone with its slot", 1, 1, ""},
+        {"gone with every row", 2, 1, ""},
     };
 
     for (const auto& c : cases)
@@ -393,15 +394,17 @@ TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceI
         told.clear();
         dynamic_cast<juce::DocumentWindow*> (windowTitled ("Going"))->closeButtonPressed();
 
-        if (c.withItsSlot)
+        if (c.goes == 1)
             session.onSlotsClosing ({going});
+        else if (c.goes == 2)
+            session.onRowRemoving (-1);
 
         test::runMessageLoopFor (50);
 
         EXPECT_EQ (told.joinIntoString (", "), c.told);
         EXPECT_EQ (windowTitled ("Going"), nullptr);
 
-        if (c.withItsSlot)
+        if (c.goes != 0)
         {
             EXPECT_TRUE (windows->openSlots().empty());
             EXPECT_EQ (windowTitled ("Again"), nullptr);
