@@ -247,9 +247,14 @@ void TolvenEditorWindows::rowRemoving (int index)
         const juce::WeakReference<TolvenEditorWindows> self (this);
         leaving.clear();
 
-        if (self != nullptr)
-            for (const auto* slot : marked)
-                closing.erase (slot);
+        if (self == nullptr)
+            return;
+
+        for (auto& [slot, going] : closing)
+            going.opens = 0;
+
+        for (const auto* slot : marked)
+            closing.erase (slot);
 
         return;
     }
@@ -282,7 +287,16 @@ void TolvenEditorWindows::closeWindowOf (const MonitorSlot* slot, bool openAsked
     // empties the whole tree while it is walked).
     auto leaving = windows.extract (slot);
 
-    if (leaving.empty() || closing.count (slot) > 0)
+    // Already going: its slot going too opens nothing after.
+    if (const auto going = closing.find (slot); going != closing.end())
+    {
+        if (!openAskedMeanwhile)
+            going->second.opens = 0;
+
+        return;
+    }
+
+    if (leaving.empty())
         return;
 
     closing[slot] = {};

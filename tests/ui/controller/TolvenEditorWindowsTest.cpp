@@ -364,14 +364,17 @@ TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceI
         const char* what;
         int goes; // 0 closed by the user, 1 with its slot, 2 with every row
         int opens;
+        int thenGoes; // after the opens, in the same loop: 1 its slot goes, 2 every row goes
         const char* told;
     };
 
     const Case cases[] = {
-        {"closed by the user, opened once", 0, 1, "closed, slot Device, opened Again"},
-        {"closed by the user, opened twice", 0, 2, "closed, slot Device, opened Again, opened Again"},
-        {"gone with its slot", 1, 1, ""},
-        {"gone with every row", 2, 1, ""},
+        {"closed by the user, opened once", 0, 1, 0, "closed, slot Device, opened Again"},
+        {"closed by the user, opened twice", 0, 2, 0, "closed, slot Device, opened Again, opened Again"},
+        {"gone with its slot", 1, 1, 0, ""},
+        {"gone with every row", 2, 1, 0, ""},
+        {"closed by the user, opened, then its slot goes", 0, 1, 1, "closed, slot Device"},
+        {"closed by the user, opened, then every row goes", 0, 1, 2, "closed, slot Device"},
     };
 
     for (const auto& c : cases)
@@ -388,6 +391,12 @@ TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceI
 
             for (int i = 0; i < c.opens; ++i)
                 juce::MessageManager::callAsync ([&] { windows->open (going, "Again"); });
+
+            if (c.thenGoes == 1)
+                juce::MessageManager::callAsync ([&] { session.onSlotsClosing ({going}); });
+            else if (c.thenGoes == 2)
+                juce::MessageManager::callAsync ([&] { session.onRowRemoving (-1); });
+
             test::runMessageLoopFor (20);
         };
         windows->open (going, "Going");
@@ -404,7 +413,7 @@ TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceI
         EXPECT_EQ (told.joinIntoString (", "), c.told);
         EXPECT_EQ (windowTitled ("Going"), nullptr);
 
-        if (c.goes != 0)
+        if (c.goes != 0 || c.thenGoes != 0)
         {
             EXPECT_TRUE (windows->openSlots().empty());
             EXPECT_EQ (windowTitled ("Again"), nullptr);
