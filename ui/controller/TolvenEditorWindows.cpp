@@ -95,8 +95,8 @@ TolvenEditorWindows::~TolvenEditorWindows()
     owner.onSlotsClosing = nullptr;
     // A plug-in going with its window may run a close the user pressed before, in its own loop:
     // the windows are out of the map before the first one goes, so that close finds nothing.
-    auto closing = std::exchange (windows, {});
-    closing.clear();
+    auto leaving = std::exchange (windows, {});
+    leaving.clear();
     masterReference.clear();
 }
 

@@ -69,7 +69,8 @@ public:
     std::function<void (juce::Component&)> onOpened;
 
     /** Opens the slot's window, or brings the open one to the front (its title stays); a null
-        slot does nothing. */
+        slot does nothing. Asked while the slot's window goes, it opens once that window has
+        gone, unless the slot goes too. */
     void open (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title);
 
     /** The slots whose window is open, in the map's order. */
