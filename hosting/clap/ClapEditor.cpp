@@ -60,10 +60,12 @@ ClapEditor::ClapEditor (ClapInstance& instance) : juce::AudioProcessorEditor (in
 {
     const auto* gui = owner.guiExtension();
     const auto* plugin = owner.clapPlugin();
+    owner.editorMaking();
     created = gui->create (plugin, CLAP_WINDOW_API_X11, false);
 
     if (!created)
     {
+        owner.setEditor (nullptr);
         setSize (emptyWidth, emptyHeight);
         return;
     }

@@ -720,7 +720,9 @@ void ClapInstance::mainThreadWork()
     if (call.instanceGone())
         return;
 
-    if (resizeRequested.exchange (false, std::memory_order_acq_rel) && editor != nullptr)
+    // Served in the plug-in's own loop while its editor is made: the size waits for that editor.
+    if (!(editor == nullptr && editorBeingMade) && resizeRequested.exchange (false, std::memory_order_acq_rel) &&
+        editor != nullptr)
         editor->resizeFromPlugin (requestedWidth.load (std::memory_order_acquire),
                                   requestedHeight.load (std::memory_order_acquire));
 
@@ -908,6 +910,10 @@ juce::AudioProcessorEditor* ClapInstance::createEditor()
 void ClapInstance::setEditor (ClapEditor* openEditor)
 {
     editor = openEditor;
+
+    if (std::exchange (editorBeingMade, false) && openEditor != nullptr &&
+        resizeRequested.load (std::memory_order_acquire))
+        triggerAsyncUpdate();
 }
 
 void ClapInstance::getStateInformation (juce::MemoryBlock& destination)

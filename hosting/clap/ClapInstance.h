@@ -96,6 +96,9 @@ public:
 
     // For ClapEditor.
     const clap_plugin_gui_t* guiExtension() const noexcept { return gui; }
+    /** An editor is being made: a size the plug-in asks for meanwhile waits for it. */
+    void editorMaking() noexcept { editorBeingMade = true; }
+    /** The editor now open, or null; either ends the making. */
     void setEditor (ClapEditor* openEditor);
 
     const ClapPluginInfo& pluginInfo() const noexcept { return info; }
@@ -118,6 +121,7 @@ private:
     const clap_plugin_t* plugin = nullptr;
     const clap_plugin_gui_t* gui = nullptr;
     juce::Component::SafePointer<ClapEditor> editor;
+    bool editorBeingMade = false;
     ClapPluginInfo info;
     bool lastStateLoaded = false;
     std::shared_ptr<ClapModule> module;

@@ -185,3 +185,37 @@ TEST_F (ClapEditorTest, AResizeServedWhileThePlugInsWindowIsDestroyedLeavesTheCl
     EXPECT_EQ (control.gui_set_size_calls, 0);
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
 }
+
+// A plug-in that asks for its size while it shows its window, and runs a message loop of its own
+// there in which the request is served: the editor still being made takes the size once made.
+TEST_F (ClapEditorTest, ASizeAskedAndServedWhileTheEditorIsMadeIsTakenByIt)
+{
+    control.gui_can_resize = 1;
+    make();
+
+    struct Meanwhile
+    {
+        juce::File file;
+        bool ran = false;
+    } meanwhile{file};
+
+    control.in_gui_show = [] (void* context)
+    {
+        auto& m = *static_cast<Meanwhile*> (context);
+        m.ran = true;
+        ClapTree::act (m.file, HALVERIN_TEST_CLAP_REQUEST_RESIZE, 900, 450);
+        test::runMessageLoopFor (80);
+    };
+    control.in_gui_show_context = &meanwhile;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    control.in_gui_show = nullptr;
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (meanwhile.ran);
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor->getWidth() == 600; }));
+    EXPECT_EQ (editor->getHeight(), 300);
+    // Confirmed to the plug-in last, after the size the editor first gave it.
+    EXPECT_EQ (control.gui_set_width, 900u);
+    EXPECT_EQ (control.gui_set_height, 450u);
+}

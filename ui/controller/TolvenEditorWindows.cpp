@@ -95,8 +95,8 @@ TolvenEditorWindows::~TolvenEditorWindows()
     owner.onSlotsClosing = nullptr;
     // A plug-in going with its window may run a close the user pressed before, in its own loop:
     // the windows are out of the map before the first one goes, so that close finds nothing.
-    auto closing = std::exchange (windows, {});
-    closing.clear();
+    auto leaving = std::exchange (windows, {});
+    leaving.clear();
     masterReference.clear();
 }
 
@@ -109,6 +109,14 @@ void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& given, const
     const auto slot = given;
     const auto* key = slot.get();
     int opens = 1;
+
+    if (const auto going = closing.find (key); going != closing.end())
+    {
+        going->second.slot = slot;
+        going->second.title = title;
+        ++going->second.opens;
+        return;
+    }
 
     if (auto& entry = windows[key]; entry.window == nullptr)
     {
@@ -219,7 +227,7 @@ void TolvenEditorWindows::closedByUser (const MonitorSlot* slot, uint64_t serial
 
     // Opened again before this message came: the user wants it open.
     if (self != nullptr && holdsIt() && !windows[slot].window->isVisible())
-        closeWindowOf (slot);
+        closeWindowOf (slot, true);
 }
 
 void TolvenEditorWindows::rowRemoving (int index)
@@ -227,9 +235,27 @@ void TolvenEditorWindows::rowRemoving (int index)
     if (index < 0)
     {
         // A plug-in going with its window runs its own code, which may close windows meanwhile:
-        // they are out of the map before the first one goes.
-        auto closing = std::exchange (windows, {});
-        closing.clear();
+        // they are out of the map before the first one goes. Their slots go too: an open asked
+        // for one meanwhile opens nothing.
+        auto leaving = std::exchange (windows, {});
+        std::vector<const MonitorSlot*> marked;
+
+        for (const auto& [slot, entry] : leaving)
+            if (closing.emplace (slot, Reopen{}).second)
+                marked.push_back (slot);
+
+        const juce::WeakReference<TolvenEditorWindows> self (this);
+        leaving.clear();
+
+        if (self == nullptr)
+            return;
+
+        for (auto& [slot, going] : closing)
+            going.opens = 0;
+
+        for (const auto* slot : marked)
+            closing.erase (slot);
+
         return;
     }
 
@@ -254,12 +280,37 @@ void TolvenEditorWindows::slotsClosing (const std::vector<std::shared_ptr<Monito
             closeWindowOf (slot.get());
 }
 
-void TolvenEditorWindows::closeWindowOf (const MonitorSlot* slot)
+void TolvenEditorWindows::closeWindowOf (const MonitorSlot* slot, bool openAskedMeanwhile)
 {
     // Out of the map before it goes: a plug-in going with its window runs its own code, in which
     // posted calls may look the windows up or open another (erasing the last entry in place
     // empties the whole tree while it is walked).
-    const auto leaving = windows.extract (slot);
+    auto leaving = windows.extract (slot);
+
+    // Already going: its slot going too opens nothing after.
+    if (const auto going = closing.find (slot); going != closing.end())
+    {
+        if (!openAskedMeanwhile)
+            going->second.opens = 0;
+
+        return;
+    }
+
+    if (leaving.empty())
+        return;
+
+    closing[slot] = {};
+    const juce::WeakReference<TolvenEditorWindows> self (this);
+    leaving = {};
+
+    if (self == nullptr)
+        return;
+
+    // Asked again while it closed: the user's open stands (a slot that goes opens nothing).
+    const auto reopen = std::move (closing.extract (slot).mapped());
+
+    for (int i = 0; openAskedMeanwhile && i < reopen.opens && self != nullptr; ++i)
+        open (reopen.slot, reopen.title);
 }
 
 } // namespace quorlin::tolven::ui

@@ -69,7 +69,8 @@ public:
     std::function<void (juce::Component&)> onOpened;
 
     /** Opens the slot's window, or brings the open one to the front (its title stays); a null
-        slot does nothing. */
+        slot does nothing. Asked while the slot's window goes, it opens once that window has
+        gone, unless the slot goes too. */
     void open (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title);
 
     /** The slots whose window is open, in the map's order. */
@@ -87,13 +88,23 @@ private:
         int opensWhileMaking = 0;
     };
 
+    // Opens asked for a slot while its window goes: its editor is still the processor's active
+    // one until then, so they wait for it.
+    struct Reopen
+    {
+        std::shared_ptr<MonitorSlot> slot;
+        juce::String title;
+        int opens = 0;
+    };
+
     void closedByUser (const MonitorSlot* slot, uint64_t serial);
     void rowRemoving (int index);
     void slotsClosing (const std::vector<std::shared_ptr<MonitorSlot>>& slots);
-    void closeWindowOf (const MonitorSlot* slot);
+    void closeWindowOf (const MonitorSlot* slot, bool openAskedMeanwhile = false);
 
     TolvenSession& owner;
     std::map<const MonitorSlot*, Entry> windows;
+    std::map<const MonitorSlot*, Reopen> closing;
     uint64_t windowsMade = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TolvenEditorWindows)

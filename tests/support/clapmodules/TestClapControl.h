@@ -61,6 +61,9 @@ typedef struct halverin_test_clap
     /* run inside the plug-in's gui destroy, the same way */
     void (*in_gui_destroy) (void* context);
     void* in_gui_destroy_context;
+    /* run inside the plug-in's gui show, the same way */
+    void (*in_gui_show) (void* context);
+    void* in_gui_show_context;
 
     /* seen by the module */
     int inits, deinits;

@@ -551,6 +551,13 @@ static bool guiShow (const clap_plugin_t* plugin)
     if (p->display != NULL && p->window != 0)
         WITH_X_TRAP (p->display, XMapWindow (p->display, p->window));
 
+    if (control.in_gui_show != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_gui_show (control.in_gui_show_context);
+        --ownCallsRunning;
+    }
+
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace quorlin::tolven;
 using EditorWindow = ui::TolvenEditorWindows::EditorWindow;
@@ -351,6 +352,80 @@ TEST_F (TolvenEditorWindowsTest, CallsRunWhileTheLastWindowGoesFindTheWindowsSou
         EXPECT_EQ (windowTitled ("Going"), nullptr);
         EXPECT_NE (windowTitled ("Opened meanwhile"), nullptr);
         EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({other.get()}));
+    }
+}
+
+// The editor that goes is still its processor's active one while its plug-in's code runs: the
+// same device opened again meanwhile opens its editor once the old one has gone.
+TEST_F (TolvenEditorWindowsTest, TheSameDeviceOpenedWhileItsWindowGoesOpensOnceItWent)
+{
+    struct Case
+    {
+        const char* what;
+        int goes; // 0 closed by the user, 1 with its slot, 2 with every row
+        int opens;
+        int thenGoes; // after the opens, in the same loop: 1 its slot goes, 2 every row goes
+        const char* told;
+    };
+
+    const Case cases[] = {
+        {"closed by the user, opened once", 0, 1, 0, "closed, slot Device, opened Again"},
+        {"closed by the user, opened twice", 0, 2, 0, "closed, slot Device, opened Again, opened Again"},
+        {"gone with its slot", 1, 1, 0, ""},
+        {"gone with every row", 2, 1, 0, ""},
+        {"closed by the user, opened, then its slot goes", 0, 1, 1, "closed, slot Device"},
+        {"closed by the user, opened, then every row goes", 0, 1, 2, "closed, slot Device"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto windows = makeWindows();
+        EditorProcessor* processor = nullptr;
+        const auto going = slotWith (200, 80, &processor);
+        bool asked = false; // only the first editor's going asks again
+        processor->whileEditorGoes = [&]
+        {
+            if (std::exchange (asked, true))
+                return;
+
+            for (int i = 0; i < c.opens; ++i)
+                juce::MessageManager::callAsync ([&] { windows->open (going, "Again"); });
+
+            if (c.thenGoes == 1)
+                juce::MessageManager::callAsync ([&] { session.onSlotsClosing ({going}); });
+            else if (c.thenGoes == 2)
+                juce::MessageManager::callAsync ([&] { session.onRowRemoving (-1); });
+
+            test::runMessageLoopFor (20);
+        };
+        windows->open (going, "Going");
+        told.clear();
+        dynamic_cast<juce::DocumentWindow*> (windowTitled ("Going"))->closeButtonPressed();
+
+        if (c.goes == 1)
+            session.onSlotsClosing ({going});
+        else if (c.goes == 2)
+            session.onRowRemoving (-1);
+
+        test::runMessageLoopFor (50);
+
+        EXPECT_EQ (told.joinIntoString (", "), c.told);
+        EXPECT_EQ (windowTitled ("Going"), nullptr);
+
+        if (c.goes != 0 || c.thenGoes != 0)
+        {
+            EXPECT_TRUE (windows->openSlots().empty());
+            EXPECT_EQ (windowTitled ("Again"), nullptr);
+            continue;
+        }
+
+        EXPECT_EQ (windows->openSlots(), std::vector<const MonitorSlot*> ({going.get()}));
+        auto* again = dynamic_cast<juce::DocumentWindow*> (windowTitled ("Again"));
+        ASSERT_NE (again, nullptr);
+        EXPECT_NE (dynamic_cast<juce::AudioProcessorEditor*> (again->getContentComponent()), nullptr);
+        EXPECT_EQ (processor->getActiveEditor(), again->getContentComponent());
+        windows.reset();
     }
 }
 
