@@ -257,6 +257,41 @@ TEST_F (FollowerEventsTest, TheLastDisarmWaitsForTheTimerUnlessTheOptionIsZero)
     EXPECT_TRUE (laneNames().isEmpty());
 }
 
+TEST_F (FollowerEventsTest, ADisarmTakenWhileTheOldProjectsCopiesCloseStillWaitsForTheTimer)
+{
+    makeFollow (4, 60);
+    connect();
+    auto vox = track ("Vox", "1", false, 1);
+    vox.selected = true;
+    report ({vox}, "/songs/a.rpp");
+    clock.advance (300); // the selected track's chain is read
+    vox.armed = true;
+    report ({vox}, "/songs/a.rpp");
+    ASSERT_EQ (laneNames().joinIntoString ("|"), "Vox");
+
+    // The DAW saved the song as another file: closing the old file's copies runs their code,
+    // whose own loop takes the DAW's next report, with nothing armed.
+    std::function<void()> next = [&]
+    {
+        auto disarmed = vox;
+        disarmed.armed = false;
+        report ({disarmed}, "/songs/b.rpp");
+    };
+    session->onRowRemoving = [&] (int row)
+    {
+        if (auto call = row < 0 ? std::exchange (next, {}) : std::function<void()>())
+            call();
+    };
+    const int before = changes;
+    report ({vox}, "/songs/b.rpp");
+
+    ASSERT_TRUE (next == nullptr) << "the old project's windows closed";
+    EXPECT_EQ (follow->lastArmReport().armedCount, 0);
+    EXPECT_EQ (changes, before) << "the empty plan was applied at once";
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return changes > before; }, 30000));
+    EXPECT_TRUE (follow->followPlan().tracks.empty());
+}
+
 TEST_F (FollowerEventsTest, FollowingOffEmptiesTheSessionsListAndTellsTheLink)
 {
     makeFollow();
