@@ -886,6 +886,7 @@ void TolvenFollow::remarkInstrumentTracks()
 
 void TolvenFollow::takeState (LiveLinkState newState)
 {
+    ++statesTaken;
     const auto previous = state;
     const bool wasConnected = previous == LiveLinkState::connected || previous == LiveLinkState::followsOtherCopy;
     const bool isConnected = newState == LiveLinkState::connected || newState == LiveLinkState::followsOtherCopy;
@@ -950,6 +951,13 @@ void TolvenFollow::takeState (LiveLinkState newState)
 
 void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
 {
+    // A Return let go with its send closes its copies, whose code may take the DAW's next
+    // report, state or another DAW: what those bring is newer than these changes.
+    const auto reports = armReportsTaken;
+    const auto links = linksTaken;
+    const auto states = statesTaken;
+    const auto outdated = [&] { return armReportsTaken != reports || linksTaken != links || statesTaken != states; };
+
     for (const auto& change : changes)
     {
         if (change.isReturn)
@@ -991,9 +999,15 @@ void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
             }
         };
 
-        for (auto& track : lastReport.tracks)
-            if (matches (track))
-                take (track, true);
+        // By place: the tracks may be replaced while a send's plug-in runs its code.
+        for (size_t i = 0; i < lastReport.tracks.size(); ++i)
+            if (matches (lastReport.tracks[i]))
+            {
+                take (lastReport.tracks[i], true);
+
+                if (outdated())
+                    return;
+            }
 
         for (auto& track : keptTracks)
             if (matches (track))

@@ -462,6 +462,51 @@ TEST_F (FollowerEventsTest, AMixChangeWithoutIdMatchesTracksWithoutIdAtItsIndex)
     EXPECT_EQ (tracks[0].volumeText, "-inf dB");
 }
 
+TEST_F (FollowerEventsTest, AReportTakenWhileAMixChangeLetsAReturnGoKeepsItsVolume)
+{
+    makeFollow();
+    connect();
+    auto vox = track ("Vox", "1", true, 1);
+    vox.id = "t1";
+    vox.volumeKnown = true;
+    vox.volumeText = "0 dB";
+    LiveSend reverb;
+    reverb.returnIndex = 0;
+    reverb.returnName = "Reverb";
+    reverb.amountText = "-6 dB";
+    vox.sendsTold = true;
+    vox.sends = {reverb};
+    report ({vox});
+    ASSERT_EQ (laneNames().joinIntoString ("|"), "Vox");
+    const auto returnRef = returnTrackRef (juce::File ("/songs/take.rpp"), {0, "Reverb", -6.0});
+    rig.chains.load (returnRef, {test::SessionRig::testGainCopy (*session, 1.0f)});
+    ASSERT_NE (session->trackChains().findEntry (returnRef), nullptr);
+
+    // The send goes silent, which lets the Return go: its copy's code runs a loop of its own,
+    // in which the DAW's next report, with the track turned down, is taken.
+    auto quieter = vox;
+    quieter.volumeText = "-20 dB";
+    quieter.sends[0].amountText = "-inf dB";
+    session->onSlotsRetired = [&, done = false] (const auto&) mutable
+    {
+        if (!std::exchange (done, true))
+            report ({quieter});
+    };
+    LiveMixChange change;
+    change.id = "t1";
+    change.volumeText = "-6 dB";
+    change.sendsGiven = true;
+    auto silent = reverb;
+    silent.amountText = "-inf dB";
+    change.sends = {silent};
+    link->mixChanges ({change});
+
+    EXPECT_EQ (session->trackChains().findEntry (returnRef), nullptr) << "the Return stayed";
+    EXPECT_EQ (follow->lastArmReport().tracks[0].volumeText, "-20 dB");
+    ASSERT_EQ (follow->keptTrackList().size(), 1u);
+    EXPECT_EQ (follow->keptTrackList()[0].volumeText, "-20 dB") << "the older change was laid over the later report";
+}
+
 TEST_F (FollowerEventsTest, AGoodbyeLooksAgainAfterThirtyPointOneSeconds)
 {
     makeFollow();
