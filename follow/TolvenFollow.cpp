@@ -886,6 +886,7 @@ void TolvenFollow::remarkInstrumentTracks()
 
 void TolvenFollow::takeState (LiveLinkState newState)
 {
+    ++statesTaken;
     const auto previous = state;
     const bool wasConnected = previous == LiveLinkState::connected || previous == LiveLinkState::followsOtherCopy;
     const bool isConnected = newState == LiveLinkState::connected || newState == LiveLinkState::followsOtherCopy;
@@ -950,6 +951,13 @@ void TolvenFollow::takeState (LiveLinkState newState)
 
 void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
 {
+    // A Return let go with its send closes its copies, whose code may take the DAW's next
+    // report, state or another DAW: what those bring is newer than these changes.
+    const auto reports = armReportsTaken;
+    const auto links = linksTaken;
+    const auto states = statesTaken;
+    const auto outdated = [&] { return armReportsTaken != reports || linksTaken != links || statesTaken != states; };
+
     for (const auto& change : changes)
     {
         if (change.isReturn)
@@ -991,9 +999,15 @@ void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
             }
         };
 
-        for (auto& track : lastReport.tracks)
-            if (matches (track))
-                take (track, true);
+        // By place: the tracks may be replaced while a send's plug-in runs its code.
+        for (size_t i = 0; i < lastReport.tracks.size(); ++i)
+            if (matches (lastReport.tracks[i]))
+            {
+                take (lastReport.tracks[i], true);
+
+                if (outdated())
+                    return;
+            }
 
         for (auto& track : keptTracks)
             if (matches (track))
@@ -1006,133 +1020,6 @@ void TolvenFollow::takeScriptRestarted()
     session.parameterFollower().rearm();
     session.refreshLaneDevices();
     startProjectContext ("its script started again");
-}
-
-//==============================================================================
-void TolvenFollow::syncParameterAsker()
-{
-    auto& parameters = session.parameterFollower();
-    const auto abilities = link->abilities();
-
-    if (abilities.givesPluginStates)
-    {
-        std::weak_ptr<DawLink> weakLink = link;
-        session.setFollowCallback (
-            [weakLink] (const TrackRef& track, const juce::String& device, int nth)
-            {
-                if (auto held = weakLink.lock())
-                    held->askChunk (LinkTrack::of (track), device, nth);
-            });
-        // The DAW's answer: the state of a plug-in added since the save.
-        link->chunkAnswer =
-            [this] (const LinkTrack& track, const juce::String& device, int nth, const juce::String& state)
-        { session.applyDawPluginState (track.id, track.index, device, nth, state); };
-    }
-    else
-    {
-        session.setFollowCallback ({});
-        link->chunkAnswer = nullptr;
-    }
-
-    const bool on = state == LiveLinkState::connected && abilities.followsParameters;
-
-    if (on == parameterFollowOn)
-        return;
-
-    parameterFollowOn = on;
-
-    if (on)
-    {
-        std::weak_ptr<DawLink> weakLink = link;
-        parameters.setFileDawAsking (abilities.tellsStoredDeviceValues);
-        parameters.setAsker (
-            [weakLink] (const ParameterFollower::Ask& ask)
-            {
-                if (auto held = weakLink.lock())
-                    held->askParams (ask.track, ask.device, ask.nth, ask.from, ask.native);
-            });
-        parameters.setFollowSwitch (
-            [weakLink] (bool follow)
-            {
-                if (auto held = weakLink.lock())
-                    held->setParameterFollow (follow);
-            });
-        return;
-    }
-
-    followKeys.clear();
-    parameters.setAsker ({});
-    parameters.setFollowSwitch ({});
-    parameters.setFileDawAsking (false);
-    link->setParameterFollow (false);
-}
-
-bool TolvenFollow::tellParameterFollower (const LiveArmReport& report)
-{
-    auto& parameters = session.parameterFollower();
-    const auto taken = armReportsTaken;
-    const auto links = linksTaken;
-    // A row's switch may run a plug-in's code and its message loop.
-    const auto outdated = [&] { return armReportsTaken != taken || linksTaken != links; };
-    std::vector<LinkTrack> followed;
-
-    for (const auto& track : report.tracks)
-        if ((track.armed || track.selected) && !skipsInstrumentTrack (track))
-            followed.push_back ({track.index, track.name, track.id, false});
-
-    parameters.setFollowedTracks (std::move (followed));
-    parameters.setTempo (report.tempo);
-
-    for (const auto& track : report.tracks)
-    {
-        if (track.devicesTold && !track.devicesCut)
-            parameters.takeDeviceStates (track.id, track.index, false, track.devices, false, false);
-        else if (track.insertsTold)
-            parameters.takeDeviceStates (track.id, track.index, false, cubaseInsertsOf (track),
-                                         track.insertsFromSelected, !track.insertsFromSelected);
-
-        if (outdated())
-            return false;
-    }
-
-    for (const auto& back : report.returns)
-    {
-        if (back.devicesTold && !back.devicesCut)
-            parameters.takeDeviceStates (back.id, back.index, true, back.devices, false, false);
-
-        if (outdated())
-            return false;
-    }
-
-    juce::StringArray keys;
-    juce::String selectedKey;
-
-    for (const auto& track : report.tracks)
-    {
-        if (!(track.armed || track.selected) || skipsInstrumentTrack (track))
-            continue;
-
-        const auto key = trackKey (track);
-        keys.add (key);
-
-        if (parameterFollowOn)
-        {
-            if (!followKeys.contains (key))
-                parameters.askTrackAgain (track.id, track.index);
-            else if (track.selected && key != followSelectedKey)
-                parameters.forgetAskedOfTrack (track.id, track.index);
-        }
-    }
-
-    for (const auto& track : report.tracks)
-        if (track.selected)
-            selectedKey = trackKey (track);
-
-    if (parameterFollowOn)
-        followKeys = keys;
-
-    followSelectedKey = selectedKey;
-    return true;
 }
 
 //==============================================================================
@@ -1174,6 +1061,12 @@ void TolvenFollow::update()
     const bool anyArmed =
         std::any_of (lastReport.tracks.begin(), lastReport.tracks.end(), [] (const LiveTrack& t) { return t.armed; });
 
+    // Closing copies runs their code, whose own loop may take the DAW's next report or another
+    // DAW: the update that took it has done the rest.
+    const auto taken = armReportsTaken;
+    const auto links = linksTaken;
+    const auto outdated = [&] { return armReportsTaken != taken || linksTaken != links; };
+
     if (followCondition)
     {
         if (!abilities.tellsArmedTracks && plan.tracks.empty() && !anyArmed)
@@ -1181,6 +1074,9 @@ void TolvenFollow::update()
 
         if (lastReport.project.isNotEmpty() || !abilities.knowsProjectFile)
             session.setProject (projectFileOf (lastReport.project));
+
+        if (outdated())
+            return;
 
         // The report names the gone tracks; the session keeps chains by track id, which the
         // tracks last applied still carry.
@@ -1191,6 +1087,9 @@ void TolvenFollow::update()
 
         if (!goneIds.isEmpty())
             session.forgetTracks (goneIds);
+
+        if (outdated())
+            return;
 
         if (abilities.tellsAudioSettings && (link->dawId() != liveDawId || theOptions.liveNative))
         {
@@ -1209,10 +1108,16 @@ void TolvenFollow::update()
                     {back.index, back.name, left, right, back.muted, back.sendsOn, back.pre, back.preGiven});
             }
             session.setReturnTracks (std::move (rows));
+
+            if (outdated())
+                return;
         }
 
         if (link->dawId() != liveDawId || theOptions.liveNative)
             considerSelected();
+
+        if (outdated())
+            return;
     }
 
     // The last armed track went away: wait a moment before letting go, as a DAW that moves

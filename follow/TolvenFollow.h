@@ -274,6 +274,7 @@ private:
     bool connectedBefore = false;
     int reportCount = 0;
     int armReportsTaken = 0; // a report taken in a plug-in's own loop outdates the one being taken
+    int statesTaken = 0;     // so does a state change, which empties the report
     std::vector<LiveTrack> keptTracks;
     juce::String trackListText;
     juce::String dawTrackNamesText;

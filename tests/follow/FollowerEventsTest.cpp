@@ -257,6 +257,41 @@ TEST_F (FollowerEventsTest, TheLastDisarmWaitsForTheTimerUnlessTheOptionIsZero)
     EXPECT_TRUE (laneNames().isEmpty());
 }
 
+TEST_F (FollowerEventsTest, ADisarmTakenWhileTheOldProjectsCopiesCloseStillWaitsForTheTimer)
+{
+    makeFollow (4, 60);
+    connect();
+    auto vox = track ("Vox", "1", false, 1);
+    vox.selected = true;
+    report ({vox}, "/songs/a.rpp");
+    clock.advance (300); // the selected track's chain is read
+    vox.armed = true;
+    report ({vox}, "/songs/a.rpp");
+    ASSERT_EQ (laneNames().joinIntoString ("|"), "Vox");
+
+    // The DAW saved the song as another file: closing the old file's copies runs their code,
+    // whose own loop takes the DAW's next report, with nothing armed.
+    std::function<void()> next = [&]
+    {
+        auto disarmed = vox;
+        disarmed.armed = false;
+        report ({disarmed}, "/songs/b.rpp");
+    };
+    session->onRowRemoving = [&] (int row)
+    {
+        if (auto call = row < 0 ? std::exchange (next, {}) : std::function<void()>())
+            call();
+    };
+    const int before = changes;
+    report ({vox}, "/songs/b.rpp");
+
+    ASSERT_TRUE (next == nullptr) << "the old project's windows closed";
+    EXPECT_EQ (follow->lastArmReport().armedCount, 0);
+    EXPECT_EQ (changes, before) << "the empty plan was applied at once";
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return changes > before; }, 30000));
+    EXPECT_TRUE (follow->followPlan().tracks.empty());
+}
+
 TEST_F (FollowerEventsTest, FollowingOffEmptiesTheSessionsListAndTellsTheLink)
 {
     makeFollow();
@@ -425,6 +460,51 @@ TEST_F (FollowerEventsTest, AMixChangeWithoutIdMatchesTracksWithoutIdAtItsIndex)
     link->mixChanges ({change});
     EXPECT_EQ (tracks[1].volumeText, "-3 dB");
     EXPECT_EQ (tracks[0].volumeText, "-inf dB");
+}
+
+TEST_F (FollowerEventsTest, AReportTakenWhileAMixChangeLetsAReturnGoKeepsItsVolume)
+{
+    makeFollow();
+    connect();
+    auto vox = track ("Vox", "1", true, 1);
+    vox.id = "t1";
+    vox.volumeKnown = true;
+    vox.volumeText = "0 dB";
+    LiveSend reverb;
+    reverb.returnIndex = 0;
+    reverb.returnName = "Reverb";
+    reverb.amountText = "-6 dB";
+    vox.sendsTold = true;
+    vox.sends = {reverb};
+    report ({vox});
+    ASSERT_EQ (laneNames().joinIntoString ("|"), "Vox");
+    const auto returnRef = returnTrackRef (juce::File ("/songs/take.rpp"), {0, "Reverb", -6.0});
+    rig.chains.load (returnRef, {test::SessionRig::testGainCopy (*session, 1.0f)});
+    ASSERT_NE (session->trackChains().findEntry (returnRef), nullptr);
+
+    // The send goes silent, which lets the Return go: its copy's code runs a loop of its own,
+    // in which the DAW's next report, with the track turned down, is taken.
+    auto quieter = vox;
+    quieter.volumeText = "-20 dB";
+    quieter.sends[0].amountText = "-inf dB";
+    session->onSlotsRetired = [&, done = false] (const auto&) mutable
+    {
+        if (!std::exchange (done, true))
+            report ({quieter});
+    };
+    LiveMixChange change;
+    change.id = "t1";
+    change.volumeText = "-6 dB";
+    change.sendsGiven = true;
+    auto silent = reverb;
+    silent.amountText = "-inf dB";
+    change.sends = {silent};
+    link->mixChanges ({change});
+
+    EXPECT_EQ (session->trackChains().findEntry (returnRef), nullptr) << "the Return stayed";
+    EXPECT_EQ (follow->lastArmReport().tracks[0].volumeText, "-20 dB");
+    ASSERT_EQ (follow->keptTrackList().size(), 1u);
+    EXPECT_EQ (follow->keptTrackList()[0].volumeText, "-20 dB") << "the older change was laid over the later report";
 }
 
 TEST_F (FollowerEventsTest, AGoodbyeLooksAgainAfterThirtyPointOneSeconds)
