@@ -856,6 +856,14 @@ void OwnModulation::processPhaserVoicing (float* left, float* right, int n) noex
     const bool solved = model == 9 || (model == 10 && d.solvedLoop);
     const bool split = model == 10 && crossLow[0].on;
     const bool loopFiltered = solved && model == 9 && loopHighPass.on;
+    // The two loop forms keep their stages apart: the one that doesn't play keeps no memory.
+    if (solved)
+    {
+        std::memset (allPassIn, 0, sizeof (allPassIn));
+        std::memset (allPassOut, 0, sizeof (allPassOut));
+    }
+    else
+        std::memset (allPassState, 0, sizeof (allPassState));
     float* channels[2] = {left, right};
     for (int i = 0; i < n; ++i)
     {

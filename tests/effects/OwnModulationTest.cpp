@@ -318,8 +318,17 @@ TEST (OwnModulationModels, APhaserTakingOverAgainStartsEmpty)
     ModulationBlock longChain = voicing, shortChain = voicing;
     setInt (longChain, 26, 32);
     setInt (shortChain, 26, 1);
+    ModulationBlock solvedLoop = phaser;
+    solvedLoop.variant = 10;
+    setByte (solvedLoop, 124, 1);
+    setByte (solvedLoop, 144, 1);
+    ModulationBlock delayedLoop = solvedLoop;
+    setByte (delayedLoop, 144, 0);
+    solvedLoop.feedback = delayedLoop.feedback = 0.0f; // the loop form left playing dies away meanwhile
     const Case cases[] = {
         {"phaser, then the chorus", phaser, chorus},
+        {"model 10's solved loop, then its delayed one", solvedLoop, delayedLoop},
+        {"model 10's delayed loop, then its solved one", delayedLoop, solvedLoop},
         {"six notch sections, then one", sixSections, oneSection},
         {"32 voicing stages, then one", longChain, shortChain},
         {"phaser, then a dry rest", phaser, resting (phaser)},
