@@ -169,6 +169,10 @@ void OwnDeEsser::emptyIdleStages() noexcept
             edgeLowPass[1].clearState();
             edgeHighPass[1].clearState();
         }
+        // The mono sum plays the left channel's states only.
+        if (settings.unlinked)
+            for (auto* s : {&edgeLowPass[0], &edgeLowPass[1], &edgeHighPass[0], &edgeHighPass[1]})
+                s->s1[1] = s->s2[1] = 0.0;
         return;
     }
     for (int e = 0; e < 2; ++e)

@@ -311,6 +311,15 @@ void OwnModulation::takeSettings() noexcept
         std::memset (wetPoleState, 0, sizeof (wetPoleState));
     if (!voiceLowPassWasOn && d.voiceLowPassOn)
         std::memset (voiceLowPassState, 0, sizeof (voiceLowPassState));
+    // Sections and stages past the counts in use don't play either.
+    for (int c = 0; c < 2; ++c)
+    {
+        std::fill (std::begin (notchS1[c]) + d.sections, std::end (notchS1[c]), 0.0);
+        std::fill (std::begin (notchS2[c]) + d.sections, std::end (notchS2[c]), 0.0);
+        std::fill (std::begin (allPassState[c]) + d.stages, std::end (allPassState[c]), 0.0f);
+        std::fill (std::begin (allPassIn[c]) + d.stages, std::end (allPassIn[c]), 0.0f);
+        std::fill (std::begin (allPassOut[c]) + d.stages, std::end (allPassOut[c]), 0.0f);
+    }
 
     const auto setSection = [fs] (Section& s, bool highPass, float hz, double q)
     {
@@ -847,6 +856,14 @@ void OwnModulation::processPhaserVoicing (float* left, float* right, int n) noex
     const bool solved = model == 9 || (model == 10 && d.solvedLoop);
     const bool split = model == 10 && crossLow[0].on;
     const bool loopFiltered = solved && model == 9 && loopHighPass.on;
+    // The two loop forms keep their stages apart: the one that doesn't play keeps no memory.
+    if (solved)
+    {
+        std::memset (allPassIn, 0, sizeof (allPassIn));
+        std::memset (allPassOut, 0, sizeof (allPassOut));
+    }
+    else
+        std::memset (allPassState, 0, sizeof (allPassState));
     float* channels[2] = {left, right};
     for (int i = 0; i < n; ++i)
     {

@@ -71,10 +71,11 @@ namespace
         return i == 0 ? s.low : (i == 1 ? s.mid : s.high);
     }
 
-    // The voicing amount warps the crossovers as the device's do.
+    // The voicing amount warps the crossovers as the device's do; 0 when it warps nothing.
     float warpOf (const MultibandBlock& s) noexcept
     {
-        return s.voicingAmount;
+        const float w = s.voicingAmount;
+        return (w > 0.05f && w < 1.0f) ? w : 0.0f;
     }
 } // namespace
 
@@ -199,6 +200,7 @@ void OwnMultiband::designCrossovers (double a, double b) noexcept
     }
     lowNow = float (a);
     highNow = float (b);
+    designedWarp = w;
 }
 
 void OwnMultiband::process (float* left, float* right, int numSamples) noexcept
@@ -213,6 +215,9 @@ void OwnMultiband::process (float* left, float* right, int numSamples) noexcept
         highTarget = float (high);
         if (!started && (lowTarget != lowNow || highTarget != highNow))
             designCrossovers (lowTarget, highTarget);
+        // A new warp alone moves no target, so no glide would design it.
+        else if (started && warpOf (settings) != designedWarp && lowNow > 0.0f && highNow > 0.0f)
+            designCrossovers (lowNow, highNow);
         if (settings.fourBands)
         {
             double f[3];

@@ -53,6 +53,7 @@ private:
     float fourBandDesigned[3]{};
     float outputGain = 1.0f, outputStep = 0.0f;
     float lowNow = 0.0f, highNow = 0.0f, lowTarget = 200.0f, highTarget = 2500.0f, glideCoef = 0.0f;
+    float designedWarp = 0.0f; // the warp the crossovers were designed with
     int bandsPlayed = 0; // 3 or 4 once a block played; 0 after a reset
     bool prepared = false, started = false;
 };

@@ -480,13 +480,16 @@ TEST (OwnDeEsser, ASavedTwoEdgeGainPlaysNoLouderThanTwentyFourDecibels)
 namespace
 {
 // Hands the settings over, then plays the sibilant (or silence) for a stretch and gives back the left side.
-std::vector<float> playWith (DeEsserRun& run, const DeEsserBlock& block, bool sibilant, int length)
+std::vector<float> playWith (DeEsserRun& run, const DeEsserBlock& block, bool sibilant, int length,
+                             std::vector<float>* rightOut = nullptr)
 {
     run.deEsser.applySettings (block);
     auto left = sibilant ? sibilantOverLowTone() : std::vector<float> (48000, 0.0f);
     left.resize (size_t (length));
     auto right = left;
     run.play (left, right);
+    if (rightOut != nullptr)
+        *rightOut = right;
     return left;
 }
 
@@ -530,6 +533,14 @@ TEST (OwnDeEsser, APathThatTakesOverAgainStartsEmpty)
              b.bandHigh = 10000.0f;
          },
          [] (DeEsserBlock& b) { b.bandCompressor = false; }, 48000, false},
+        {"the right side after the two-edge model's mono sum",
+         [] (DeEsserBlock& b)
+         {
+             b.bandCompressor = true;
+             b.bandLow = 4000.0f;
+             b.bandHigh = 10000.0f;
+         },
+         [] (DeEsserBlock& b) { b.unlinked = true; }, 48000, false},
     };
     for (const auto& c : cases)
     {
@@ -540,7 +551,9 @@ TEST (OwnDeEsser, APathThatTakesOverAgainStartsEmpty)
         playWith (run, block, true, 24000);
         c.between (block);
         playWith (run, block, c.betweenSibilant, c.betweenLength);
-        EXPECT_EQ (loudestOf (playWith (run, first, false, 256)), 0.0f) << c.what << ": silence in, silence out";
+        std::vector<float> right;
+        EXPECT_EQ (loudestOf (playWith (run, first, false, 256, &right)), 0.0f) << c.what << ": silence in, silence out";
+        EXPECT_EQ (loudestOf (right), 0.0f) << c.what << ": silence in, silence out on the right";
     }
 
     // An RMS detector switched off and on again hears no level from before.

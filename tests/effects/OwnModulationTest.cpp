@@ -311,8 +311,26 @@ TEST (OwnModulationModels, APhaserTakingOverAgainStartsEmpty)
         const char* name;
         ModulationBlock first, meanwhile;
     };
+    ModulationBlock sixSections = notch, oneSection = notch;
+    setInt (sixSections, 8, 6);
+    setInt (oneSection, 8, 1);
+    sixSections.feedback = oneSection.feedback = 0.0f; // the one section left playing dies away meanwhile
+    ModulationBlock longChain = voicing, shortChain = voicing;
+    setInt (longChain, 26, 32);
+    setInt (shortChain, 26, 1);
+    ModulationBlock solvedLoop = phaser;
+    solvedLoop.variant = 10;
+    setByte (solvedLoop, 124, 1);
+    setByte (solvedLoop, 144, 1);
+    ModulationBlock delayedLoop = solvedLoop;
+    setByte (delayedLoop, 144, 0);
+    solvedLoop.feedback = delayedLoop.feedback = 0.0f; // the loop form left playing dies away meanwhile
     const Case cases[] = {
         {"phaser, then the chorus", phaser, chorus},
+        {"model 10's solved loop, then its delayed one", solvedLoop, delayedLoop},
+        {"model 10's delayed loop, then its solved one", delayedLoop, solvedLoop},
+        {"six notch sections, then one", sixSections, oneSection},
+        {"32 voicing stages, then one", longChain, shortChain},
         {"phaser, then a dry rest", phaser, resting (phaser)},
         {"notch phaser, then the chorus", notch, chorus},
         {"four-stage phaser, then a dry rest", fourStage, resting (fourStage)},

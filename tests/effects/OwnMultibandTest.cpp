@@ -364,3 +364,65 @@ TEST (OwnMultiband, TheSplitTakingOverAgainStartsEmpty)
     playWith (run, block, quiet);
     EXPECT_GT (peakOf (quiet, 480, 480), 0.01 * 0.9) << "a quiet tone below the threshold passes at once";
 }
+
+namespace
+{
+// The processor of a multiband fed a tone of 11 kHz in blocks of 256 (the length a whole number of
+// blocks); the magnitude of its last 4800 samples.
+struct MultibandProcessorRun
+{
+    explicit MultibandProcessorRun (const MultibandBlock& block) : processor (standIn (block))
+    {
+        processor.prepareToPlay (rate, 256);
+    }
+
+    static LiveDeviceStandIn standIn (const MultibandBlock& block)
+    {
+        LiveDeviceStandIn s;
+        s.kind = OwnEffectKind::multiband;
+        s.multiband = block;
+        return s;
+    }
+
+    float play (int length)
+    {
+        const auto in = sine (11000.0, 0.01, length);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        float last = 0.0f;
+        for (int start = 0; start < length; start += 256)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, in.data() + start, 256);
+            processor.processBlock (buffer, midi);
+            if (start >= length - 4800)
+                last = std::max (last, buffer.getMagnitude (0, 0, 256));
+        }
+        return last;
+    }
+
+    OwnEffectProcessor processor;
+};
+} // namespace
+
+TEST (OwnMultiband, AChangedWarpAloneReachesTheSound)
+{
+    auto plain = transparent();
+    plain.highfreq = 12000.0f;
+    plain.mid.gain = 12.0f;
+    auto warped = plain;
+    warped.voicingAmount = 0.3f;
+    ASSERT_GT (std::abs (multibandGraphCurve (warped, 11000.0, rate) - multibandGraphCurve (plain, 11000.0, rate)), 1.0)
+        << "the warp must move the split at the probe";
+
+    for (const auto& [from, to] : {std::pair{plain, warped}, std::pair{warped, plain}})
+    {
+        MultibandProcessorRun fresh (to);
+        const float expected = fresh.play (24064);
+
+        MultibandProcessorRun moved (from);
+        moved.play (9728);
+        ASSERT_TRUE (moved.processor.applySettings (MultibandProcessorRun::standIn (to)));
+        EXPECT_NEAR (moved.play (24064), expected, 0.02f * expected) << "the crossovers play the new warp";
+    }
+}
