@@ -334,6 +334,16 @@ TEST_F (Undo, APresetDeletedWhileTheCopiesTellTheirStatesIsGoneOnceTheRemovalIsO
     EXPECT_EQ (library().find (doomed), nullptr) << "the deletion was answered by the next action";
     EXPECT_FALSE (presetFile (doomed).existsAsFile());
     EXPECT_FALSE (listed (doomed));
+
+    // The presets page the user goes to lists it no more.
+    controller->pages().openPresetsPage();
+    ASSERT_TRUE (face().shownPage().has_value());
+    juce::StringArray titles;
+    for (const auto& row : face().shownPage()->rows)
+        if (row.kind == 0 && row.number >= 0)
+            titles.add (row.title);
+    EXPECT_TRUE (titles.contains ("Pair")) << titles.joinIntoString (", ");
+    EXPECT_FALSE (titles.contains ("Doomed")) << titles.joinIntoString (", ");
 }
 
 TEST_F (Undo, ADeletedPresetIsHiddenAtOnceAndItsFileGoesOnlyWhenTheOfferEnds)
