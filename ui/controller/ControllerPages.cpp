@@ -266,11 +266,11 @@ void ControllerPages::showPresetPage()
         context.window().fitToScreen();
 }
 
-void ControllerPages::closePresetEdit()
+bool ControllerPages::closePresetEdit()
 {
     if (openPage == 0)
-        return;
-    closeUnlessPicked (true);
+        return true;
+    return closeUnlessPicked (true);
 }
 
 bool ControllerPages::closeUnlessPicked (bool asked)

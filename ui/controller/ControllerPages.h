@@ -108,8 +108,9 @@ public:
     /** Builds the open page again from the model; at every refresh. */
     void showOpenPage();
     void closePage();
-    /** Closes the open page at once and ends the session's preset edit. */
-    void closePresetEdit();
+    /** Closes the open page at once and ends the session's preset edit. False when a page the
+        user picked while the copies told their states stands instead. */
+    bool closePresetEdit();
     /** The page's Back: a preset's page from its device's, the list from a preset, else out. */
     void pageBack();
 

@@ -473,8 +473,10 @@ void ControllerSettingsActions::openAtRow (int type, bool scanDevices)
     context.showWindow (true);
     if (context.window().strip())
         context.unfold();
-    // Another page goes, and a preset edit with it.
-    thePages.closePresetEdit();
+    // Another page goes, and a preset edit with it. The copies asked for their states may turn
+    // the message loop, and a page the user picks there is the later choice: it stays in view.
+    if (!thePages.closePresetEdit())
+        return;
 
     // Opened afresh, the page starts at its top, wherever it was scrolled; then the row comes
     // into view.

@@ -23,6 +23,9 @@ UndoOffer::~UndoOffer()
 
 void UndoOffer::offer (Undoable action, const juce::String& text)
 {
+    // Its maker made the last offer final, but the copies it asked may have run the window's
+    // clicks in a loop of their own since: an offer made there is final now, not forgotten.
+    drop (false);
     kept = std::move (action);
     keptPageKey = context.pageKey();
     context.announce (text);

@@ -52,6 +52,7 @@ TEST_F (RowActions, APagePickedWhileTheLastEditsCopyTellsItsStateIsTheOneShown)
         {"a DAW's page", [] (ui::TolvenController& c) { c.pages().openDawPage ("reaper"); }},
         {"the main page", [] (ui::TolvenController& c) { c.pages().closePresetEdit(); }},
         {"an own send's page", [] (ui::TolvenController& c) { c.pages().openOwnSendPage (0); }},
+        {"the settings at a row", [] (ui::TolvenController& c) { c.openSettings(); }},
     };
 
     juce::String message;
@@ -90,6 +91,7 @@ TEST_F (RowActions, APagePickedWhileTheLastEditsCopyTellsItsStateIsTheOneShown)
         EXPECT_EQ (controller->pages().pagePreset(), second);
         const auto& page = face().shownPage();
         EXPECT_EQ (page.has_value() ? page->title : juce::String(), juce::String ("Second"));
+        EXPECT_FALSE (face().isSettingsOpen()) << "the settings covered the page picked since";
 
         // The next case starts on the main page with no preset edited.
         controller->pages().closePage();

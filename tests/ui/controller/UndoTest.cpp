@@ -301,6 +301,51 @@ TEST_F (Undo, ARemovalWhoseListChangesWhileTheCopiesTellTheirStatesTakesOnlyTheP
     }
 }
 
+// The copies asked for their states run a loop of their own, in which the user deletes another
+// preset: that deletion has its offer then, and the removal's offer makes it final, as a second
+// action does. Replaced unanswered, the deleted preset came back.
+TEST_F (Undo, APresetDeletedWhileTheCopiesTellTheirStatesIsGoneOnceTheRemovalIsOffered)
+{
+    start();
+    const auto pair = library().add ("Pair", {gainEffect (0.5f), gainEffect (0.25f)}, {});
+    const auto doomed = library().add ("Doomed", {}, {});
+    ASSERT_TRUE (pair.isNotEmpty() && doomed.isNotEmpty());
+    controller->pages().openPresetPage (pair);
+    const auto editRef = TolvenSession::presetEditRef (*library().find (pair));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (editRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 2 &&
+                   entry->rows[1].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    auto* entry = session->trackChains().entryFor (editRef);
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> (1, [this, doomed] { controller->undoOffer().deletePreset (doomed); }),
+        "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    controller->undoOffer().removePresetPlugin (pair, 0);
+
+    EXPECT_EQ (controller->undoOffer().offered().kind, 1);
+    EXPECT_EQ (library().find (pair)->plugins.size(), 1u);
+    EXPECT_EQ (library().find (doomed), nullptr) << "the deletion was answered by the next action";
+    EXPECT_FALSE (presetFile (doomed).existsAsFile());
+    EXPECT_FALSE (listed (doomed));
+
+    // The presets page the user goes to lists it no more.
+    controller->pages().openPresetsPage();
+    ASSERT_TRUE (face().shownPage().has_value());
+    juce::StringArray titles;
+    for (const auto& row : face().shownPage()->rows)
+        if (row.kind == 0 && row.number >= 0)
+            titles.add (row.title);
+    EXPECT_TRUE (titles.contains ("Pair")) << titles.joinIntoString (", ");
+    EXPECT_FALSE (titles.contains ("Doomed")) << titles.joinIntoString (", ");
+}
+
 TEST_F (Undo, ADeletedPresetIsHiddenAtOnceAndItsFileGoesOnlyWhenTheOfferEnds)
 {
     start();
