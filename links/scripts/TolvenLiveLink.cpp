@@ -121,6 +121,8 @@ void TolvenLiveLink::start()
     if (portBlocked (port.load()) || isThreadRunning())
         return;
 
+    // Taken here: a stop that comes before the thread's first step still ends this run.
+    thisRun = stops.load();
     startThread();
 }
 
@@ -218,8 +220,6 @@ void TolvenLiveLink::run()
 {
     platform::describeCurrentThread (getThreadName());
     quorlin::platform::keepCrashStackOnThisThread();
-
-    thisRun = stops.load();
 
     if (portBlocked (port.load()))
         return;

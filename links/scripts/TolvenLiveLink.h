@@ -134,7 +134,7 @@ private:
     LifetimeToken aliveToken;
     // Counts the stops; a run's callbacks still on their way when it stopped do nothing.
     std::atomic<int> stops{0};
-    int thisRun = 0; // link thread: the count its run began under
+    int thisRun = 0; // the count the running thread began under; set by start
 
     void run() override;
     void sendHello();

@@ -247,6 +247,13 @@ TEST (LiveLinkTest, StopEndsTheThreadWithoutItsWakeUpAndSaysGoodbye)
 TEST (LiveLinkTest, WhatAStoppedRunToldIsNotHandedOnAfterTheStop)
 {
     LinkFixture f;
+
+    // A stop that comes before the thread's first step.
+    f.link->start();
+    f.link->stop();
+    runMessageLoopFor (200);
+    EXPECT_TRUE (f.states.empty());
+
     ASSERT_TRUE (f.startBoth());
 
     // The script's answer is handled on the link's thread; its callbacks wait for the loop.
