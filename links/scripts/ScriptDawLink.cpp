@@ -22,7 +22,7 @@ namespace
 
     using Token = LifetimeToken::Watch;
 
-    /** The link as a piece of work found it: a callback may destroy the link (the token tells),
+    /** The link as a task found it: a callback may destroy the link (the token tells),
         stop it, or stop and start it again; any of them ends the work. */
     struct RunWatch
     {
