@@ -271,7 +271,7 @@ void ControllerDawLink::handleAsyncUpdate()
 
         if (dawSide != nullptr && dawSide->takeMessage (message.unit, bytes))
         {
-            if (!running)
+            if (!token.isAlive() || !running)
                 return;
 
             due = due || dawSide->reviewDue();

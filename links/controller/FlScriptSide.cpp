@@ -384,8 +384,13 @@ void ControllerDawLink::FlScriptSide::tick()
 
     if (!state.busy && readWindowTitle())
     {
+        const auto token = owner.alive.watch();
+
         if (owner.scriptNotice)
             owner.scriptNotice();
+
+        if (!token.isAlive() || !owner.running)
+            return;
 
         reviewMutes();
     }
@@ -455,7 +460,14 @@ bool ControllerDawLink::FlScriptSide::takeMessage (int unitIndex, const MidiByte
     const auto kind = readFlMessage (state, *object, owner.nowMs());
 
     if (owner.goodbye && state.bye != wasBye)
+    {
+        // The follower may stop or end the link here; the rest of the message is then nobody's.
+        const auto token = owner.alive.watch();
         owner.goodbye (state.bye ? DawGoodbye::closing : DawGoodbye::cancelled);
+
+        if (!token.isAlive() || !owner.running)
+            return true;
+    }
 
     switch (kind)
     {
@@ -509,7 +521,14 @@ bool ControllerDawLink::FlScriptSide::takeMessage (int unitIndex, const MidiByte
         readWindowTitle();
 
         if (!state.busy && owner.scriptNotice)
+        {
+            // What the follower does with the news may run plug-in code whose loop ends the link.
+            const auto token = owner.alive.watch();
             owner.scriptNotice();
+
+            if (!token.isAlive())
+                return true;
+        }
 
         reviewMutes();
         break;
@@ -540,8 +559,12 @@ void ControllerDawLink::FlScriptSide::review()
 
     if (owner.currentState != LiveLinkState::connected)
     {
+        const auto token = owner.alive.watch();
         owner.hostWatch.connected (!owner.theOptions.hostRuns || owner.theOptions.hostRuns());
         owner.setState (LiveLinkState::connected);
+
+        if (!token.isAlive())
+            return;
     }
 
     if (!owner.running || owner.currentState != LiveLinkState::connected)

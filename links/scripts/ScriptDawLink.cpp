@@ -22,10 +22,19 @@ namespace
 
     using Token = LifetimeToken::Watch;
 
-    // A callback may destroy the link (the token tells) or stop it: either ends the work.
-    bool gone (const Token& token, const bool& running)
+    /** The link as a task found it: a callback may destroy the link (the token tells),
+        stop it, or stop and start it again; any of them ends the work. */
+    struct RunWatch
     {
-        return !token.isAlive() || !running;
+        Token token;
+        const bool& running;
+        const int& runs;
+        int run;
+    };
+
+    bool gone (const RunWatch& watch)
+    {
+        return !watch.token.isAlive() || !watch.running || watch.runs != watch.run;
     }
 
     juce::String textOf (const juce::var& message, const char* key)
@@ -249,7 +258,8 @@ void ScriptDawLink::start()
         return;
     }
 
-    const Token token = aliveToken.watch();
+    ++runs;
+    const RunWatch token{aliveToken.watch(), running, runs, runs};
     running = true;
     channelOpen = false;
     lastOpenAttempt = 0;
@@ -267,13 +277,13 @@ void ScriptDawLink::start()
     linkState = LiveLinkState::off;
     setState (LiveLinkState::waiting);
 
-    if (gone (token, running))
+    if (gone (token))
         return;
 
     lastHeard = now();
     openChannel();
 
-    if (!gone (token, running))
+    if (!gone (token))
         applyInterval();
 }
 
@@ -282,6 +292,7 @@ void ScriptDawLink::stop()
     if (!running)
         return;
 
+    ++runs;
     stopTimer();
 
     if (channel != nullptr)
@@ -326,7 +337,7 @@ void ScriptDawLink::openChannel()
     if (channel == nullptr || channelOpen)
         return;
 
-    const Token token = aliveToken.watch();
+    const RunWatch token{aliveToken.watch(), running, runs, runs};
     lastOpenAttempt = now();
     juce::String error;
 
@@ -339,7 +350,7 @@ void ScriptDawLink::openChannel()
         {
             setState (LiveLinkState::waiting);
 
-            if (gone (token, running))
+            if (gone (token))
                 return;
         }
 
@@ -364,14 +375,14 @@ void ScriptDawLink::tick()
     if (!running || channel == nullptr)
         return;
 
-    const Token token = aliveToken.watch();
+    const RunWatch token{aliveToken.watch(), running, runs, runs};
 
     if (!channelOpen)
     {
         if (now() - lastOpenAttempt >= openRetryMs)
             openChannel();
 
-        if (gone (token, running) || !channelOpen)
+        if (gone (token) || !channelOpen)
             return;
     }
 
@@ -392,7 +403,7 @@ void ScriptDawLink::tick()
             handleMessage (message);
 
             // A stop has let go of the rest already.
-            if (gone (token, running))
+            if (gone (token))
                 return;
         }
 
@@ -633,7 +644,7 @@ void ScriptDawLink::handleMessage (const juce::var& message)
     if (message.getDynamicObject() == nullptr)
         return;
 
-    const Token token = aliveToken.watch();
+    const RunWatch token{aliveToken.watch(), running, runs, runs};
     const auto event = textOf (message, "event");
     const auto cmd = textOf (message, "cmd");
     const auto at = now();
@@ -755,13 +766,13 @@ void ScriptDawLink::handleMessage (const juce::var& message)
     lastBye = bye;
     readState (message);
 
-    if (!gone (token, running) && goodbye)
+    if (!gone (token) && goodbye)
         goodbye (bye ? DawGoodbye::closing : DawGoodbye::cancelled);
 }
 
 void ScriptDawLink::readState (const juce::var& received)
 {
-    const Token token = aliveToken.watch();
+    const RunWatch token{aliveToken.watch(), running, runs, runs};
     lastHeard = now();
     stateHeard = true;
 
@@ -815,7 +826,7 @@ void ScriptDawLink::readState (const juce::var& received)
             {
                 setState (LiveLinkState::waiting);
 
-                if (!gone (token, running))
+                if (!gone (token))
                     sendHello();
             }
 
@@ -849,7 +860,7 @@ void ScriptDawLink::readState (const juce::var& received)
         if (scriptRestarted)
             scriptRestarted();
 
-        if (gone (token, running))
+        if (gone (token))
             return;
     }
 
@@ -881,7 +892,7 @@ void ScriptDawLink::readState (const juce::var& received)
 
     setState (LiveLinkState::connected);
 
-    if (gone (token, running))
+    if (gone (token))
         return;
 
     // Beats, serials and versions change with every message; only the rest is news.
@@ -928,7 +939,7 @@ void ScriptDawLink::sayGoodbye (DawGoodbye kind)
 
 void ScriptDawLink::logScriptText (const juce::String& raw)
 {
-    const Token token = aliveToken.watch();
+    const RunWatch token{aliveToken.watch(), running, runs, runs};
     auto text = raw.replaceCharacters ("\r\n\t", "   ").trim();
 
     if (text.isEmpty())
@@ -945,7 +956,7 @@ void ScriptDawLink::logScriptText (const juce::String& raw)
     else if (said.startsWith ("follows HALVERIN again"))
         sayGoodbye (DawGoodbye::cancelled);
 
-    if (gone (token, running))
+    if (gone (token))
         return;
 
     if (text.length() > debugTextMost)

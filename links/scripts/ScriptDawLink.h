@@ -207,6 +207,8 @@ private:
     juce::String lastOpenError;
 
     bool running = false;
+    // Counts every start and stop: work begun in one run ends when a callback stops or restarts it.
+    int runs = 0;
     LiveLinkState linkState = LiveLinkState::off;
     juce::uint32 lastHeard = 0, lastHello = 0;
     bool stateHeard = false;

@@ -121,6 +121,8 @@ void TolvenLiveLink::start()
     if (portBlocked (port.load()) || isThreadRunning())
         return;
 
+    // Taken here: a stop that comes before the thread's first step still ends this run.
+    thisRun = stops.load();
     startThread();
 }
 
@@ -128,6 +130,8 @@ void TolvenLiveLink::stop()
 {
     if (isThreadRunning())
     {
+        // What the run told is old news once it stops, even where the message waits behind this.
+        stops.fetch_add (1);
         signalThreadShouldExit();
 
         {
@@ -831,8 +835,9 @@ void TolvenLiveLink::expireTakeCommands (bool all)
 
 void TolvenLiveLink::answerTake (std::function<void (const LiveTakeAnswer&)> done, const LiveTakeAnswer& answer)
 {
+    // Answered also after a stop: every command hears its end.
     if (done)
-        post ([done = std::move (done), answer] { done (answer); });
+        postWhileAlive ([done = std::move (done), answer] { done (answer); });
 }
 
 void TolvenLiveLink::takeAnswerArrived (const LiveTakeAnswer& answer)
@@ -871,6 +876,16 @@ void TolvenLiveLink::takeAnswerArrived (const LiveTakeAnswer& answer)
 }
 
 void TolvenLiveLink::post (std::function<void()> call)
+{
+    postWhileAlive (
+        [this, run = thisRun, call = std::move (call)]
+        {
+            if (stops.load() == run)
+                call();
+        });
+}
+
+void TolvenLiveLink::postWhileAlive (std::function<void()> call)
 {
     juce::MessageManager::callAsync (
         [token = aliveToken.watch(), call = std::move (call)]

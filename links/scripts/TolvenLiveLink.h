@@ -132,6 +132,9 @@ private:
     std::vector<PendingTake> pendingTakes;
 
     LifetimeToken aliveToken;
+    // Counts the stops; a run's callbacks still on their way when it stopped do nothing.
+    std::atomic<int> stops{0};
+    int thisRun = 0; // the count the running thread began under; set by start
 
     void run() override;
     void sendHello();
@@ -149,8 +152,11 @@ private:
     void answerTake (std::function<void (const LiveTakeAnswer&)> done, const LiveTakeAnswer& answer);
     void takeAnswerArrived (const LiveTakeAnswer& answer);
 
-    /** Runs the call on the message thread while the link lives. */
+    /** Runs the call on the message thread while the link lives and the run that posted it
+        has not stopped. Link thread. */
     void post (std::function<void()> call);
+    /** Runs the call on the message thread while the link lives. */
+    void postWhileAlive (std::function<void()> call);
 
     JUCE_DECLARE_NON_COPYABLE (TolvenLiveLink)
 };

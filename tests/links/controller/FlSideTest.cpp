@@ -456,6 +456,40 @@ TEST_F (FlSideFixture, ByeAndMessagesForAnotherRun)
     EXPECT_EQ (goodbyes[1], DawGoodbye::cancelled);
 }
 
+// The follower's goodbye may run plug-in code whose own loop stops the link or picks another DAW:
+// the rest of the script's message, and what came behind it, is then nobody's.
+TEST_F (FlSideFixture, AGoodbyeThatEndsTheLinkEndsWhatItCameWith)
+{
+    for (const bool destroys : {false, true})
+    {
+        SCOPED_TRACE (destroys ? "destroyed" : "stopped");
+        goodbyes.clear();
+        start (options());
+        connectWithVocal();
+        log.take();
+        link->goodbye = [&] (DawGoodbye g)
+        {
+            goodbyes.push_back (g);
+            if (destroys)
+                link.reset();
+            else
+                link->stop();
+        };
+
+        const auto run = link->scriptState()->runId;
+        for (const auto* json : {R"({"t":"bye"})", R"({"t":"hello","v":"tolven-fl-0.3.6"})"})
+            for (const auto& part : packJsonSysEx (parseJson (juce::String (json).replace ("{\"t\"", "{\"to\":\"" + run + "\",\"t\"")),
+                                                   ++scriptIds, flSysExUnit))
+                ASSERT_TRUE (midi.send ("HALVERIN link",
+                                        juce::MidiMessage::createSysExMessage (part.data() + 1, (int)part.size() - 2)));
+        link->takeQueuedMessages();
+
+        EXPECT_EQ (goodbyes, std::vector<DawGoodbye> ({DawGoodbye::closing}));
+        EXPECT_TRUE (log.starting ("HALVERIN: FL Studio's script said goodbye").isEmpty());
+        EXPECT_EQ (link == nullptr, destroys);
+    }
+}
+
 TEST_F (FlSideFixture, AskUsesTheScriptsOwnSlotName)
 {
     start (options());

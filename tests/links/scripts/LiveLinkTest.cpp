@@ -242,6 +242,38 @@ TEST (LiveLinkTest, StopEndsTheThreadWithoutItsWakeUpAndSaysGoodbye)
     EXPECT_FALSE (f.link->isRunning());
 }
 
+// The follower may stop the link while what its run told still waits in the message queue (a
+// plug-in's own loop, a busy message thread): none of it reaches the follower after the stop.
+TEST (LiveLinkTest, WhatAStoppedRunToldIsNotHandedOnAfterTheStop)
+{
+    LinkFixture f;
+
+    // A stop that comes before the thread's first step.
+    f.link->start();
+    f.link->stop();
+    runMessageLoopFor (200);
+    EXPECT_TRUE (f.states.empty());
+
+    ASSERT_TRUE (f.startBoth());
+
+    // The script's answer is handled on the link's thread; its callbacks wait for the loop.
+    for (int waited = 0; !f.link->scriptIsHalverin.load() && waited < longWaitMs; waited += 10)
+        juce::Thread::sleep (10);
+    ASSERT_TRUE (f.link->scriptIsHalverin.load());
+    juce::Thread::sleep (200);
+
+    f.link->stop();
+    runMessageLoopFor (300);
+    EXPECT_TRUE (f.states.empty());
+    EXPECT_TRUE (f.reports.empty());
+
+    // A later run is heard as ever.
+    f.link->start();
+    ASSERT_TRUE (f.waitForState (LiveLinkState::connected));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !f.reports.empty(); }, longWaitMs));
+    EXPECT_EQ (f.states.front(), LiveLinkState::waiting);
+}
+
 TEST (LiveLinkTest, SilenceByeAndReturn)
 {
     LinkFixture f;

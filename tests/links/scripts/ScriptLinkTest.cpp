@@ -766,6 +766,73 @@ TEST_F (ScriptLinkTest, ACallbackThatDestroysTheLinkEndsTheTick)
     EXPECT_TRUE (goodbyes.empty());
 }
 
+// A callback's plug-in code may run a loop of its own in which following goes off and on again:
+// the message being read belonged to the stopped run and tells the new one nothing.
+TEST_F (ScriptLinkTest, ACallbackThatRestartsTheLinkEndsTheMessageItCameFrom)
+{
+    struct Case
+    {
+        const char* what;
+        int restartIn; // 0 the restart callback, 1 the state callback, 2 the report callback
+        const char* extra;
+    };
+
+    for (const auto& c : {Case{"a restart told by the script", 0, R"("run":"b")"},
+                          Case{"the connect's state callback", 1, ""},
+                          Case{"the report of a state that says bye", 2, R"("bye":true)"}})
+    {
+        SCOPED_TRACE (c.what);
+        wire = std::make_shared<Wire>();
+        reports.clear();
+        states.clear();
+        goodbyes.clear();
+        make (0);
+        link->start();
+
+        if (c.restartIn == 0)
+        {
+            deliver (state (R"("run":"a")"));
+            ASSERT_EQ (reports.size(), 1u);
+        }
+
+        bool restarted = false;
+        const auto restart = [&]
+        {
+            if (!std::exchange (restarted, true))
+            {
+                link->stop();
+                link->start();
+            }
+        };
+
+        if (c.restartIn == 0)
+            link->scriptRestarted = restart;
+        else if (c.restartIn == 1)
+            link->state = [&] (LiveLinkState s)
+            {
+                states.push_back ((int)s);
+                if (s == LiveLinkState::connected)
+                    restart();
+            };
+        else
+            link->armReport = [&] (const LiveArmReport& r)
+            {
+                reports.push_back (r);
+                restart();
+            };
+
+        const auto reportsBefore = reports.size();
+        const auto oldRun = lastHello()["run"].toString();
+        deliver (state (c.extra));
+
+        ASSERT_TRUE (restarted);
+        EXPECT_NE (lastHello()["run"].toString(), oldRun);
+        EXPECT_EQ (states.back(), 1) << "the new run waits for its own script's state";
+        EXPECT_EQ (reports.size(), reportsBefore + (c.restartIn == 2 ? 1u : 0u));
+        EXPECT_TRUE (goodbyes.empty()) << "the bye belonged to the stopped run";
+    }
+}
+
 // A copy's code that takes a told value may run a message loop of its own, in which the link's
 // timer ticks again. What came first is still handed out first.
 TEST_F (ScriptLinkTest, ATickInsideACallbackHandsOutNothingBeforeWhatCameFirst)
