@@ -820,7 +820,9 @@ void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainV
         inputEvents.count = 0;
         queueParameterChanges();
         addParameterEvent (parameter, plainValue);
-        flushParameters();
+
+        if (!flushParameters())
+            return;
 
         const auto readBack = pluginParameterValue (parameter);
 
@@ -840,15 +842,21 @@ void ClapInstance::pushParameterChange (ClapParameter& parameter, double plainVa
     scope.forEach ([&] (int index) { parameterChanges[index] = {&parameter, plainValue}; });
 }
 
-void ClapInstance::flushParameters()
+bool ClapInstance::flushParameters()
 {
+    const OwnCall call (ownCalls);
+
     if (params != nullptr && params->flush != nullptr && !active.load (std::memory_order_acquire))
     {
         queueParameterChanges();
         params->flush (plugin, &inputEvents.events, &outputEvents);
+
+        if (call.instanceGone())
+            return false;
     }
 
     inputEvents.count = 0;
+    return true;
 }
 
 std::optional<float> ClapInstance::pluginParameterValue (const ClapParameter& parameter) const
@@ -944,7 +952,13 @@ void ClapInstance::setStateInformation (const void* data, int sizeInBytes)
 
     juce::MemoryInputStream stream (data, (size_t)sizeInBytes, false);
     const clap_istream_t input{&stream, readState};
-    lastStateLoaded = state->load (plugin, &input);
+    const OwnCall call (ownCalls);
+    const bool loaded = state->load (plugin, &input);
+
+    if (call.instanceGone())
+        return;
+
+    lastStateLoaded = loaded;
     refreshParameterValues();
 }
 

@@ -208,7 +208,8 @@ private:
     void mainThreadWork();
     void buildParameters();
     void refreshParameterValues();
-    void flushParameters();
+    /** False when the instance was let go inside the plug-in's flush. */
+    bool flushParameters();
     void pushParameterChange (ClapParameter& parameter, double plainValue);
     void queueParameterChanges() noexcept;
     void addParameterEvent (const ClapParameter& parameter, double plainValue) noexcept;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <malloc.h>
 #include <thread>
 
 using namespace quorlin::tolven;
@@ -343,7 +344,10 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
     {
         mainThreadCallback,
         deactivate,
-        activate
+        activate,
+        requestedFlush,
+        parameterFlush,
+        stateLoad
     };
 
     struct Case
@@ -356,7 +360,17 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         {"its main-thread callback", During::mainThreadCallback},
         {"its deactivate in a restart", During::deactivate},
         {"its activate", During::activate},
+        {"a flush it asked for", During::requestedFlush},
+        {"the flush of a parameter set while inactive", During::parameterFlush},
+        {"its state load", During::stateLoad},
     };
+
+    // Freed memory is overwritten, so that a read of the instance after it went fails plainly.
+    struct Perturbed
+    {
+        Perturbed() { mallopt (M_PERTURB, 0x5a); }
+        ~Perturbed() { mallopt (M_PERTURB, 0); }
+    } perturbed;
 
     for (const auto& c : cases)
     {
@@ -364,7 +378,7 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         control = halverin_test_clap{};
         auto instance = make();
 
-        if (c.during != During::activate)
+        if (c.during == During::mainThreadCallback || c.during == During::deactivate)
             instance->prepareToPlay (48000.0, 64);
 
         struct Meanwhile
@@ -401,6 +415,25 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
             control.in_activate_context = &meanwhile;
             instance->prepareToPlay (48000.0, 64);
             break;
+        case During::requestedFlush:
+            control.in_flush = letGo;
+            control.in_flush_context = &meanwhile;
+            ClapTree::act (file, HALVERIN_TEST_CLAP_REQUEST_FLUSH, 0, 0);
+            break;
+        case During::parameterFlush:
+            control.in_flush = letGo;
+            control.in_flush_context = &meanwhile;
+            instance->getParameters()[0]->setValue (0.25f);
+            break;
+        case During::stateLoad:
+        {
+            control.in_load = letGo;
+            control.in_load_context = &meanwhile;
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            instance->setStateInformation (saved.getData(), (int)saved.getSize());
+            break;
+        }
         }
 
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return meanwhile.ran && instance == nullptr; }, 5000));
@@ -413,6 +446,8 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         control.in_deactivate = nullptr;
         control.in_on_main_thread = nullptr;
         control.in_activate = nullptr;
+        control.in_flush = nullptr;
+        control.in_load = nullptr;
     }
 }
 

@@ -64,6 +64,12 @@ typedef struct halverin_test_clap
     /* run inside the plug-in's gui show, the same way */
     void (*in_gui_show) (void* context);
     void* in_gui_show_context;
+    /* run inside the plug-in's parameter flush, the same way */
+    void (*in_flush) (void* context);
+    void* in_flush_context;
+    /* run inside the plug-in's state load, the same way */
+    void (*in_load) (void* context);
+    void* in_load_context;
 
     /* seen by the module */
     int inits, deinits;

@@ -231,6 +231,13 @@ static void paramsFlush (const clap_plugin_t* plugin, const clap_input_events_t*
     (void)out;
     ++control.flush_calls;
     takeEvents (in);
+
+    if (control.in_flush != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_flush (control.in_flush_context);
+        --ownCallsRunning;
+    }
 }
 
 static const clap_plugin_params_t paramsExtension = {paramsCount,       paramsGetInfo,     paramsGetValue,
@@ -296,6 +303,13 @@ static bool stateLoad (const clap_plugin_t* plugin, const clap_istream_t* stream
 {
     (void)plugin;
     ++control.loads;
+
+    if (control.in_load != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_load (control.in_load_context);
+        --ownCallsRunning;
+    }
 
     unsigned char block[64];
     size_t size = 0;
