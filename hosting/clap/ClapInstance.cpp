@@ -931,6 +931,8 @@ void ClapInstance::getStateInformation (juce::MemoryBlock& destination)
     if (state == nullptr || state->save == nullptr)
         return;
 
+    // Held until the block is complete: the plug-in's save may run a loop of its own.
+    const OwnCall call (ownCalls);
     bool saved = false;
     {
         juce::MemoryOutputStream stream (destination, false);

@@ -347,7 +347,8 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         activate,
         requestedFlush,
         parameterFlush,
-        stateLoad
+        stateLoad,
+        stateSave
     };
 
     struct Case
@@ -363,6 +364,7 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         {"a flush it asked for", During::requestedFlush},
         {"the flush of a parameter set while inactive", During::parameterFlush},
         {"its state load", During::stateLoad},
+        {"its state save", During::stateSave},
     };
 
     // Freed memory is overwritten, so that a read of the instance after it went fails plainly.
@@ -434,6 +436,14 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
             instance->setStateInformation (saved.getData(), (int)saved.getSize());
             break;
         }
+        case During::stateSave:
+        {
+            control.in_save = letGo;
+            control.in_save_context = &meanwhile;
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            break;
+        }
         }
 
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return meanwhile.ran && instance == nullptr; }, 5000));
@@ -448,6 +458,7 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         control.in_activate = nullptr;
         control.in_flush = nullptr;
         control.in_load = nullptr;
+        control.in_save = nullptr;
     }
 }
 

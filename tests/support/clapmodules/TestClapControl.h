@@ -67,9 +67,11 @@ typedef struct halverin_test_clap
     /* run inside the plug-in's parameter flush, the same way */
     void (*in_flush) (void* context);
     void* in_flush_context;
-    /* run inside the plug-in's state load, the same way */
+    /* run inside the plug-in's state load or save, the same way */
     void (*in_load) (void* context);
     void* in_load_context;
+    void (*in_save) (void* context);
+    void* in_save_context;
 
     /* seen by the module */
     int inits, deinits;

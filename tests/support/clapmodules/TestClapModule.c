@@ -279,6 +279,13 @@ static bool stateSave (const clap_plugin_t* plugin, const clap_ostream_t* stream
     (void)plugin;
     ++control.saves;
 
+    if (control.in_save != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_save (control.in_save_context);
+        --ownCallsRunning;
+    }
+
     if (control.endless_state)
     {
         for (;;)
