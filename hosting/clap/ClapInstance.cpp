@@ -224,6 +224,7 @@ ClapInstance::ClapInstance (std::shared_ptr<ClapModule> theModule, std::unique_p
 
 ClapInstance::~ClapInstance()
 {
+    destroying = true;
     deactivate();
     cancelPendingUpdate();
     hostData->owner.store (nullptr, std::memory_order_release);
@@ -308,6 +309,13 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
     // Asked while the plug-in's activate runs its own loop: that activation ends on this word.
     if (activating)
         return;
+
+    // Asked while its deactivate runs its own loop: the plug-in is activated once that returned.
+    if (deactivating)
+    {
+        preparedWhileDeactivating = true;
+        return;
+    }
 
     const OwnCall call (ownCalls);
 
@@ -406,10 +414,16 @@ void ClapInstance::deactivate()
     }
 
     if (active.exchange (false, std::memory_order_acq_rel) && plugin->deactivate != nullptr)
+    {
+        const bool outer = !std::exchange (deactivating, true);
         plugin->deactivate (plugin);
 
-    if (call.instanceGone())
-        return;
+        if (call.instanceGone())
+            return;
+
+        if (outer)
+            deactivating = false;
+    }
 
     // The plug-in's own loop may have run a posted prepare meanwhile: its activation keeps the timer.
     if (!active.load (std::memory_order_acquire))
@@ -423,6 +437,10 @@ void ClapInstance::deactivate()
     if (restartPending.load (std::memory_order_acquire) || flushRequested.load (std::memory_order_acquire) ||
         callbackRequested.load (std::memory_order_acquire) || resizeRequested.load (std::memory_order_acquire))
         triggerAsyncUpdate();
+
+    // A prepare the host asked while the plug-in's deactivate ran its own loop is its last word.
+    if (!deactivating && std::exchange (preparedWhileDeactivating, false) && hostPrepared && !destroying)
+        prepareToPlay (hostSampleRate, hostBlockSize);
 }
 
 void ClapInstance::silence (juce::AudioBuffer<float>& buffer, int numSamples, juce::MidiBuffer& midi) noexcept

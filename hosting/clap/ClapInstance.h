@@ -153,6 +153,9 @@ private:
     // What the host last asked for: a restart comes back to it, whatever ran meanwhile.
     bool hostPrepared = false;
     bool activating = false; // the plug-in's activate is running (it may run its own loop)
+    bool deactivating = false; // the same for its deactivate
+    bool preparedWhileDeactivating = false;
+    bool destroying = false;
     double hostSampleRate = 0.0;
     juce::int32 hostBlockSize = 0;
     juce::int64 steadyTime = 0;

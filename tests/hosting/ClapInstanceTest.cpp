@@ -253,6 +253,7 @@ TEST_F (ClapInstanceTest, ARestartEndsAsTheHostLastPreparedOrReleasedThePlugIn)
         ASSERT_TRUE (test::runMessageLoopUntil ([&meanwhile] { return meanwhile.ran; }, 5000));
         test::runMessageLoopFor (80);
 
+        EXPECT_EQ (control.activations_out_of_turn, 0);
         EXPECT_EQ (control.activations, c.activations);
         EXPECT_EQ (control.activated_rate, c.rate);
         auto played = block (64);
@@ -272,6 +273,70 @@ TEST_F (ClapInstanceTest, ARestartEndsAsTheHostLastPreparedOrReleasedThePlugIn)
             EXPECT_EQ (control.activated_rate, c.rate);
         }
 
+        control.in_deactivate = nullptr;
+    }
+}
+
+// A plug-in whose deactivate runs a message loop of its own, in which the host's posted calls
+// prepare it again: it is activated only once its deactivate has returned.
+TEST_F (ClapInstanceTest, APrepareAskedWhileThePlugInsDeactivateRunsWaitsForIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::AudioProcessor&)> deactivating, meanwhile;
+        int activations;
+        double rate;
+        bool plays;
+    };
+
+    const Case cases[] = {
+        {"released, then prepared", [] (auto& p) { p.releaseResources(); },
+         [] (auto& p) { p.prepareToPlay (96000.0, 64); }, 2, 96000.0, true},
+        {"prepared at another rate, then at a third", [] (auto& p) { p.prepareToPlay (44100.0, 64); },
+         [] (auto& p) { p.prepareToPlay (96000.0, 64); }, 2, 96000.0, true},
+        {"prepared at another rate, then released", [] (auto& p) { p.prepareToPlay (44100.0, 64); },
+         [] (auto& p) { p.releaseResources(); }, 1, 48000.0, false},
+        {"released, then prepared and released", [] (auto& p) { p.releaseResources(); },
+         [] (auto& p)
+         {
+             p.prepareToPlay (96000.0, 64);
+             p.releaseResources();
+         },
+         1, 48000.0, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        control = halverin_test_clap{};
+        auto instance = make();
+        instance->prepareToPlay (48000.0, 64);
+
+        struct Meanwhile
+        {
+            std::function<void()> run;
+            bool ran = false;
+        } meanwhile{[&] { c.meanwhile (*instance); }};
+        control.in_deactivate = [] (void* context)
+        {
+            auto& m = *static_cast<Meanwhile*> (context);
+            if (!std::exchange (m.ran, true))
+                m.run();
+        };
+        control.in_deactivate_context = &meanwhile;
+
+        c.deactivating (*instance);
+        test::runMessageLoopFor (80);
+
+        EXPECT_TRUE (meanwhile.ran);
+        EXPECT_EQ (control.activations_out_of_turn, 0);
+        EXPECT_EQ (control.activations, c.activations);
+        EXPECT_EQ (control.deactivations, c.plays ? c.activations - 1 : c.activations);
+        EXPECT_EQ (control.activated_rate, c.rate);
+        auto played = block (64);
+        play (*instance, played);
+        EXPECT_EQ (control.process_calls, c.plays ? 1 : 0);
         control.in_deactivate = nullptr;
     }
 }

@@ -79,7 +79,8 @@ typedef struct halverin_test_clap
     int destroys_inside_own_call; /* destroyed while its deactivate or on_main_thread ran */
     int activations, deactivations;
     int activating;               /* an activate is running */
-    int activations_out_of_turn;  /* activate while active, or inside another activate */
+    int deactivating;             /* a deactivate is running the test's code */
+    int activations_out_of_turn;  /* activate while active, or inside another activate or a deactivate */
     int start_processings, stop_processings;
     int process_calls;
     double activated_rate;

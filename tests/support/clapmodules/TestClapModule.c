@@ -641,7 +641,7 @@ static bool pluginActivate (const clap_plugin_t* plugin, double rate, uint32_t m
     test_plugin* p = self (plugin);
     (void)minFrames;
 
-    if (p->active || control.activating)
+    if (p->active || control.activating || control.deactivating)
         ++control.activations_out_of_turn;
 
     if (control.in_activate != NULL)
@@ -670,9 +670,11 @@ static void pluginDeactivate (const clap_plugin_t* plugin)
 
     if (control.in_deactivate != NULL)
     {
+        ++control.deactivating;
         ++ownCallsRunning;
         control.in_deactivate (control.in_deactivate_context);
         --ownCallsRunning;
+        --control.deactivating;
     }
 }
 
