@@ -224,6 +224,7 @@ ClapInstance::ClapInstance (std::shared_ptr<ClapModule> theModule, std::unique_p
 
 ClapInstance::~ClapInstance()
 {
+    destroying = true;
     deactivate();
     cancelPendingUpdate();
     hostData->owner.store (nullptr, std::memory_order_release);
@@ -308,6 +309,13 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
     // Asked while the plug-in's activate runs its own loop: that activation ends on this word.
     if (activating)
         return;
+
+    // Asked while its deactivate runs its own loop: the plug-in is activated once that returned.
+    if (deactivating)
+    {
+        preparedWhileDeactivating = true;
+        return;
+    }
 
     const OwnCall call (ownCalls);
 
@@ -406,10 +414,16 @@ void ClapInstance::deactivate()
     }
 
     if (active.exchange (false, std::memory_order_acq_rel) && plugin->deactivate != nullptr)
+    {
+        const bool outer = !std::exchange (deactivating, true);
         plugin->deactivate (plugin);
 
-    if (call.instanceGone())
-        return;
+        if (call.instanceGone())
+            return;
+
+        if (outer)
+            deactivating = false;
+    }
 
     // The plug-in's own loop may have run a posted prepare meanwhile: its activation keeps the timer.
     if (!active.load (std::memory_order_acquire))
@@ -423,6 +437,10 @@ void ClapInstance::deactivate()
     if (restartPending.load (std::memory_order_acquire) || flushRequested.load (std::memory_order_acquire) ||
         callbackRequested.load (std::memory_order_acquire) || resizeRequested.load (std::memory_order_acquire))
         triggerAsyncUpdate();
+
+    // A prepare the host asked while the plug-in's deactivate ran its own loop is its last word.
+    if (!deactivating && std::exchange (preparedWhileDeactivating, false) && hostPrepared && !destroying)
+        prepareToPlay (hostSampleRate, hostBlockSize);
 }
 
 void ClapInstance::silence (juce::AudioBuffer<float>& buffer, int numSamples, juce::MidiBuffer& midi) noexcept
@@ -820,7 +838,9 @@ void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainV
         inputEvents.count = 0;
         queueParameterChanges();
         addParameterEvent (parameter, plainValue);
-        flushParameters();
+
+        if (!flushParameters())
+            return;
 
         const auto readBack = pluginParameterValue (parameter);
 
@@ -840,15 +860,21 @@ void ClapInstance::pushParameterChange (ClapParameter& parameter, double plainVa
     scope.forEach ([&] (int index) { parameterChanges[index] = {&parameter, plainValue}; });
 }
 
-void ClapInstance::flushParameters()
+bool ClapInstance::flushParameters()
 {
+    const OwnCall call (ownCalls);
+
     if (params != nullptr && params->flush != nullptr && !active.load (std::memory_order_acquire))
     {
         queueParameterChanges();
         params->flush (plugin, &inputEvents.events, &outputEvents);
+
+        if (call.instanceGone())
+            return false;
     }
 
     inputEvents.count = 0;
+    return true;
 }
 
 std::optional<float> ClapInstance::pluginParameterValue (const ClapParameter& parameter) const
@@ -923,6 +949,8 @@ void ClapInstance::getStateInformation (juce::MemoryBlock& destination)
     if (state == nullptr || state->save == nullptr)
         return;
 
+    // Held until the block is complete: the plug-in's save may run a loop of its own.
+    const OwnCall call (ownCalls);
     bool saved = false;
     {
         juce::MemoryOutputStream stream (destination, false);
@@ -944,7 +972,13 @@ void ClapInstance::setStateInformation (const void* data, int sizeInBytes)
 
     juce::MemoryInputStream stream (data, (size_t)sizeInBytes, false);
     const clap_istream_t input{&stream, readState};
-    lastStateLoaded = state->load (plugin, &input);
+    const OwnCall call (ownCalls);
+    const bool loaded = state->load (plugin, &input);
+
+    if (call.instanceGone())
+        return;
+
+    lastStateLoaded = loaded;
     refreshParameterValues();
 }
 

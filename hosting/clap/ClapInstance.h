@@ -153,6 +153,9 @@ private:
     // What the host last asked for: a restart comes back to it, whatever ran meanwhile.
     bool hostPrepared = false;
     bool activating = false; // the plug-in's activate is running (it may run its own loop)
+    bool deactivating = false; // the same for its deactivate
+    bool preparedWhileDeactivating = false;
+    bool destroying = false;
     double hostSampleRate = 0.0;
     juce::int32 hostBlockSize = 0;
     juce::int64 steadyTime = 0;
@@ -208,7 +211,8 @@ private:
     void mainThreadWork();
     void buildParameters();
     void refreshParameterValues();
-    void flushParameters();
+    /** False when the instance was let go inside the plug-in's flush. */
+    bool flushParameters();
     void pushParameterChange (ClapParameter& parameter, double plainValue);
     void queueParameterChanges() noexcept;
     void addParameterEvent (const ClapParameter& parameter, double plainValue) noexcept;

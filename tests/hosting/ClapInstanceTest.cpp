@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <malloc.h>
 #include <thread>
 
 using namespace quorlin::tolven;
@@ -252,6 +253,7 @@ TEST_F (ClapInstanceTest, ARestartEndsAsTheHostLastPreparedOrReleasedThePlugIn)
         ASSERT_TRUE (test::runMessageLoopUntil ([&meanwhile] { return meanwhile.ran; }, 5000));
         test::runMessageLoopFor (80);
 
+        EXPECT_EQ (control.activations_out_of_turn, 0);
         EXPECT_EQ (control.activations, c.activations);
         EXPECT_EQ (control.activated_rate, c.rate);
         auto played = block (64);
@@ -271,6 +273,70 @@ TEST_F (ClapInstanceTest, ARestartEndsAsTheHostLastPreparedOrReleasedThePlugIn)
             EXPECT_EQ (control.activated_rate, c.rate);
         }
 
+        control.in_deactivate = nullptr;
+    }
+}
+
+// A plug-in whose deactivate runs a message loop of its own, in which the host's posted calls
+// prepare it again: it is activated only once its deactivate has returned.
+TEST_F (ClapInstanceTest, APrepareAskedWhileThePlugInsDeactivateRunsWaitsForIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::AudioProcessor&)> deactivating, meanwhile;
+        int activations;
+        double rate;
+        bool plays;
+    };
+
+    const Case cases[] = {
+        {"released, then prepared", [] (auto& p) { p.releaseResources(); },
+         [] (auto& p) { p.prepareToPlay (96000.0, 64); }, 2, 96000.0, true},
+        {"prepared at another rate, then at a third", [] (auto& p) { p.prepareToPlay (44100.0, 64); },
+         [] (auto& p) { p.prepareToPlay (96000.0, 64); }, 2, 96000.0, true},
+        {"prepared at another rate, then released", [] (auto& p) { p.prepareToPlay (44100.0, 64); },
+         [] (auto& p) { p.releaseResources(); }, 1, 48000.0, false},
+        {"released, then prepared and released", [] (auto& p) { p.releaseResources(); },
+         [] (auto& p)
+         {
+             p.prepareToPlay (96000.0, 64);
+             p.releaseResources();
+         },
+         1, 48000.0, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        control = halverin_test_clap{};
+        auto instance = make();
+        instance->prepareToPlay (48000.0, 64);
+
+        struct Meanwhile
+        {
+            std::function<void()> run;
+            bool ran = false;
+        } meanwhile{[&] { c.meanwhile (*instance); }};
+        control.in_deactivate = [] (void* context)
+        {
+            auto& m = *static_cast<Meanwhile*> (context);
+            if (!std::exchange (m.ran, true))
+                m.run();
+        };
+        control.in_deactivate_context = &meanwhile;
+
+        c.deactivating (*instance);
+        test::runMessageLoopFor (80);
+
+        EXPECT_TRUE (meanwhile.ran);
+        EXPECT_EQ (control.activations_out_of_turn, 0);
+        EXPECT_EQ (control.activations, c.activations);
+        EXPECT_EQ (control.deactivations, c.plays ? c.activations - 1 : c.activations);
+        EXPECT_EQ (control.activated_rate, c.rate);
+        auto played = block (64);
+        play (*instance, played);
+        EXPECT_EQ (control.process_calls, c.plays ? 1 : 0);
         control.in_deactivate = nullptr;
     }
 }
@@ -343,7 +409,11 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
     {
         mainThreadCallback,
         deactivate,
-        activate
+        activate,
+        requestedFlush,
+        parameterFlush,
+        stateLoad,
+        stateSave
     };
 
     struct Case
@@ -356,7 +426,18 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         {"its main-thread callback", During::mainThreadCallback},
         {"its deactivate in a restart", During::deactivate},
         {"its activate", During::activate},
+        {"a flush it asked for", During::requestedFlush},
+        {"the flush of a parameter set while inactive", During::parameterFlush},
+        {"its state load", During::stateLoad},
+        {"its state save", During::stateSave},
     };
+
+    // Freed memory is overwritten, so that a read of the instance after it went fails plainly.
+    struct Perturbed
+    {
+        Perturbed() { mallopt (M_PERTURB, 0x5a); }
+        ~Perturbed() { mallopt (M_PERTURB, 0); }
+    } perturbed;
 
     for (const auto& c : cases)
     {
@@ -364,7 +445,7 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         control = halverin_test_clap{};
         auto instance = make();
 
-        if (c.during != During::activate)
+        if (c.during == During::mainThreadCallback || c.during == During::deactivate)
             instance->prepareToPlay (48000.0, 64);
 
         struct Meanwhile
@@ -401,6 +482,33 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
             control.in_activate_context = &meanwhile;
             instance->prepareToPlay (48000.0, 64);
             break;
+        case During::requestedFlush:
+            control.in_flush = letGo;
+            control.in_flush_context = &meanwhile;
+            ClapTree::act (file, HALVERIN_TEST_CLAP_REQUEST_FLUSH, 0, 0);
+            break;
+        case During::parameterFlush:
+            control.in_flush = letGo;
+            control.in_flush_context = &meanwhile;
+            instance->getParameters()[0]->setValue (0.25f);
+            break;
+        case During::stateLoad:
+        {
+            control.in_load = letGo;
+            control.in_load_context = &meanwhile;
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            instance->setStateInformation (saved.getData(), (int)saved.getSize());
+            break;
+        }
+        case During::stateSave:
+        {
+            control.in_save = letGo;
+            control.in_save_context = &meanwhile;
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            break;
+        }
         }
 
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return meanwhile.ran && instance == nullptr; }, 5000));
@@ -413,6 +521,9 @@ TEST_F (ClapInstanceTest, AnInstanceLetGoInsideThePlugInsOwnCallDestroysItOnceTh
         control.in_deactivate = nullptr;
         control.in_on_main_thread = nullptr;
         control.in_activate = nullptr;
+        control.in_flush = nullptr;
+        control.in_load = nullptr;
+        control.in_save = nullptr;
     }
 }
 

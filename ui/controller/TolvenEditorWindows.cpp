@@ -127,6 +127,14 @@ void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& given, const
             return;
         }
 
+        // Its window went with its slot while the editor is still being made: that editor is not
+        // the processor's active one yet, so a second would be made, for a slot that goes.
+        if (editorsBeingMade.count (key) != 0)
+        {
+            windows.erase (key);
+            return;
+        }
+
         entry.slot = slot;
         entry.serial = ++windowsMade;
         entry.making = true;
@@ -135,7 +143,16 @@ void TolvenEditorWindows::open (const std::shared_ptr<MonitorSlot>& given, const
 
         // The entry is looked up again after: the plug-in's code may run posted calls that close
         // the slot, its row or every window meanwhile.
-        auto made = std::make_unique<EditorWindow> (slot->getProcessor(), title, slot->key);
+        editorsBeingMade.insert (key);
+        auto made = [&]
+        {
+            const juce::ScopeGuard madeNow{[&self, key]
+                                           {
+                                               if (auto* windowsLeft = self.get())
+                                                   windowsLeft->editorsBeingMade.erase (key);
+                                           }};
+            return std::make_unique<EditorWindow> (slot->getProcessor(), title, slot->key);
+        }();
 
         if (self == nullptr)
             return; // the window goes here, while the slot still holds its processor

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace quorlin::tolven
@@ -105,6 +106,7 @@ private:
     TolvenSession& owner;
     std::map<const MonitorSlot*, Entry> windows;
     std::map<const MonitorSlot*, Reopen> closing;
+    std::set<const MonitorSlot*> editorsBeingMade; // also once their entry went
     uint64_t windowsMade = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TolvenEditorWindows)

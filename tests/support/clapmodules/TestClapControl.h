@@ -64,6 +64,14 @@ typedef struct halverin_test_clap
     /* run inside the plug-in's gui show, the same way */
     void (*in_gui_show) (void* context);
     void* in_gui_show_context;
+    /* run inside the plug-in's parameter flush, the same way */
+    void (*in_flush) (void* context);
+    void* in_flush_context;
+    /* run inside the plug-in's state load or save, the same way */
+    void (*in_load) (void* context);
+    void* in_load_context;
+    void (*in_save) (void* context);
+    void* in_save_context;
 
     /* seen by the module */
     int inits, deinits;
@@ -71,7 +79,8 @@ typedef struct halverin_test_clap
     int destroys_inside_own_call; /* destroyed while its deactivate or on_main_thread ran */
     int activations, deactivations;
     int activating;               /* an activate is running */
-    int activations_out_of_turn;  /* activate while active, or inside another activate */
+    int deactivating;             /* a deactivate is running the test's code */
+    int activations_out_of_turn;  /* activate while active, or inside another activate or a deactivate */
     int start_processings, stop_processings;
     int process_calls;
     double activated_rate;

@@ -231,6 +231,13 @@ static void paramsFlush (const clap_plugin_t* plugin, const clap_input_events_t*
     (void)out;
     ++control.flush_calls;
     takeEvents (in);
+
+    if (control.in_flush != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_flush (control.in_flush_context);
+        --ownCallsRunning;
+    }
 }
 
 static const clap_plugin_params_t paramsExtension = {paramsCount,       paramsGetInfo,     paramsGetValue,
@@ -272,6 +279,13 @@ static bool stateSave (const clap_plugin_t* plugin, const clap_ostream_t* stream
     (void)plugin;
     ++control.saves;
 
+    if (control.in_save != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_save (control.in_save_context);
+        --ownCallsRunning;
+    }
+
     if (control.endless_state)
     {
         for (;;)
@@ -296,6 +310,13 @@ static bool stateLoad (const clap_plugin_t* plugin, const clap_istream_t* stream
 {
     (void)plugin;
     ++control.loads;
+
+    if (control.in_load != NULL)
+    {
+        ++ownCallsRunning;
+        control.in_load (control.in_load_context);
+        --ownCallsRunning;
+    }
 
     unsigned char block[64];
     size_t size = 0;
@@ -620,7 +641,7 @@ static bool pluginActivate (const clap_plugin_t* plugin, double rate, uint32_t m
     test_plugin* p = self (plugin);
     (void)minFrames;
 
-    if (p->active || control.activating)
+    if (p->active || control.activating || control.deactivating)
         ++control.activations_out_of_turn;
 
     if (control.in_activate != NULL)
@@ -649,9 +670,11 @@ static void pluginDeactivate (const clap_plugin_t* plugin)
 
     if (control.in_deactivate != NULL)
     {
+        ++control.deactivating;
         ++ownCallsRunning;
         control.in_deactivate (control.in_deactivate_context);
         --ownCallsRunning;
+        --control.deactivating;
     }
 }
 

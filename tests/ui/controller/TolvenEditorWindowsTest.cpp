@@ -504,6 +504,20 @@ TEST_F (TolvenEditorWindowsTest, PostedCallsRunWhileAnEditorIsMadeLeaveTheWindow
     const Case cases[] = {
         {"its slot closes", [] (auto& t, auto&, auto& slot) { t.session.onSlotsClosing ({slot}); }, false, 0},
         {"every window closes", [] (auto& t, auto&, auto&) { t.session.onRowRemoving (-1); }, false, 0},
+        {"its slot closes and it is opened again",
+         [] (auto& t, auto& windows, auto& slot)
+         {
+             t.session.onSlotsClosing ({slot});
+             windows->open (slot, "Again");
+         },
+         false, 0},
+        {"every window closes and it is opened again",
+         [] (auto& t, auto& windows, auto& slot)
+         {
+             t.session.onRowRemoving (-1);
+             windows->open (slot, "Again");
+         },
+         false, 0},
         {"it is opened again", [] (auto&, auto& windows, auto& slot) { windows->open (slot, "Again"); }, true, 2},
         {"the caller lets its slot go", [] (auto&, auto&, auto& slot) { slot.reset(); }, true, 1},
         {"the windows go", [] (auto&, auto& windows, auto&) { windows.reset(); }, false, 0},
