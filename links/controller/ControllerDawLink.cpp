@@ -162,6 +162,7 @@ void ControllerDawLink::start()
         return;
 
     running = true;
+    ++runNumber;
     currentState = LiveLinkState::waiting;
     armedThisRun = false;
     reportSignature.forget();
@@ -257,13 +258,18 @@ void ControllerDawLink::handleAsyncUpdate()
     if (!running)
         return;
 
-    // A callback on the way may end the link; it then tells nothing.
+    // A callback on the way may end the link or start it again; the rest belonged to the run
+    // that ended.
     const auto token = alive.watch();
+    const auto run = watchRun();
 
     bool due = false;
 
     for (const auto& message : taken)
     {
+        if (!run.holds (*this))
+            return;
+
         if (message.unit < 0 || message.unit >= builtUnitCount())
             continue;
 
@@ -271,7 +277,7 @@ void ControllerDawLink::handleAsyncUpdate()
 
         if (dawSide != nullptr && dawSide->takeMessage (message.unit, bytes))
         {
-            if (!running)
+            if (!run.holds (*this))
                 return;
 
             due = due || dawSide->reviewDue();
@@ -295,6 +301,9 @@ void ControllerDawLink::handleAsyncUpdate()
 
         if (result.changed && dawSide != nullptr)
             dawSide->displaysShown();
+
+        if (!run.holds (*this))
+            return;
 
         if (result.changed || result.faderMoved)
             due = true;
@@ -410,7 +419,7 @@ void ControllerDawLink::timerCallback (int timerId)
             if (before.state != after.state || before.text != after.text)
                 reviewNow();
         }
-        if (theOptions.hostRuns)
+        if (token.isAlive() && theOptions.hostRuns)
             lookAtHost();
         break;
     case muteTimer:
@@ -570,8 +579,13 @@ void ControllerDawLink::reviewStrips()
         return;
     }
 
+    const auto run = watchRun();
+
     if (dawSide != nullptr)
         dawSide->stripsReport();
+
+    if (!run.holds (*this))
+        return;
 
     bool anyOnline = false;
 
@@ -608,6 +622,11 @@ void ControllerDawLink::reviewStrips()
         if (dawSide != nullptr)
             dawSide->connected();
         setState (LiveLinkState::connected);
+
+        // The follower's answer to the connect may end the link or start it again.
+        if (!run.holds (*this))
+            return;
+
         mutes.answersAgain();
         armWindowLook();
     }
@@ -618,6 +637,9 @@ void ControllerDawLink::reviewStrips()
     if (dawSide != nullptr)
         dawSide->stripsRead();
     reviewMutes();
+
+    if (!run.holds (*this) || currentState != LiveLinkState::connected)
+        return;
 
     auto report = stripsReport();
     checkLogicSetUp (report);
@@ -634,7 +656,13 @@ void ControllerDawLink::goSilent()
     faderMoved = false;
 
     if (currentState == LiveLinkState::connected)
+    {
+        const auto run = watchRun();
         setState (LiveLinkState::silent);
+
+        if (!run.holds (*this))
+            return;
+    }
 
     tracker.reset();
     if (dawSide != nullptr)
@@ -1181,7 +1209,12 @@ void ControllerDawLink::passAppState()
             muteLedger()->tripByGuard (gate.tripName());
 
         muteLedger()->takeStrips (letThrough);
+        const auto run = watchRun();
         reviewMutesSoon();
+
+        // The window's answer to the mute facts may end the link or start it again.
+        if (!run.holds (*this))
+            return;
     }
 
     if (dawSide != nullptr)
@@ -1278,6 +1311,9 @@ void ControllerDawLink::reviewMutes()
         mutes.review (read ? project.getFullPathName() : juce::String(),
                       read ? projectRead.getLastModificationTime().toMilliseconds() : 0, atLeastOne (nowMs()));
 
+    // The follower's answers may end the link or start it again: the rest was this run's.
+    const auto run = watchRun();
+
     if (review.compareTripped)
     {
         // Compare would leave nothing to hear: the DAW's track may stay muted, the monitor too.
@@ -1285,10 +1321,16 @@ void ControllerDawLink::reviewMutes()
 
         if (compareEnded)
             compareEnded();
+
+        if (!run.holds (*this))
+            return;
     }
 
     if (review.factsChanged && muteFactsChanged)
         muteFactsChanged();
+
+    if (!run.holds (*this))
+        return;
 
     if (review.trippedNow && dawSide != nullptr)
         dawSide->muteTripped();
@@ -1301,7 +1343,11 @@ void ControllerDawLink::reviewMutes()
 
 void ControllerDawLink::reviewMutesSoon()
 {
+    const auto run = watchRun();
     reviewMutes();
+
+    if (!run.holds (*this))
+        return;
 
     // The report tells of the ledger's presses: a strip review follows soon, once the calls
     // that brought this look have returned.

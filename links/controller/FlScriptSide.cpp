@@ -384,8 +384,14 @@ void ControllerDawLink::FlScriptSide::tick()
 
     if (!state.busy && readWindowTitle())
     {
+        // The follower's look may end the link or start it again.
+        const auto run = owner.watchRun();
+
         if (owner.scriptNotice)
             owner.scriptNotice();
+
+        if (!run.holds (owner))
+            return;
 
         reviewMutes();
     }
@@ -455,7 +461,14 @@ bool ControllerDawLink::FlScriptSide::takeMessage (int unitIndex, const MidiByte
     const auto kind = readFlMessage (state, *object, owner.nowMs());
 
     if (owner.goodbye && state.bye != wasBye)
+    {
+        // The follower may end the link or start it again at a goodbye: the message is used up.
+        const auto run = owner.watchRun();
         owner.goodbye (state.bye ? DawGoodbye::closing : DawGoodbye::cancelled);
+
+        if (!run.holds (owner))
+            return true;
+    }
 
     switch (kind)
     {
@@ -507,9 +520,13 @@ bool ControllerDawLink::FlScriptSide::takeMessage (int unitIndex, const MidiByte
         }
 
         readWindowTitle();
+        const auto run = owner.watchRun();
 
         if (!state.busy && owner.scriptNotice)
             owner.scriptNotice();
+
+        if (!run.holds (owner))
+            return true;
 
         reviewMutes();
         break;
@@ -541,7 +558,12 @@ void ControllerDawLink::FlScriptSide::review()
     if (owner.currentState != LiveLinkState::connected)
     {
         owner.hostWatch.connected (!owner.theOptions.hostRuns || owner.theOptions.hostRuns());
+        const auto run = owner.watchRun();
         owner.setState (LiveLinkState::connected);
+
+        // The follower's answer to the connect may end the link or start it again.
+        if (!run.holds (owner))
+            return;
     }
 
     if (!owner.running || owner.currentState != LiveLinkState::connected)
