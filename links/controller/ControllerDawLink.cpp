@@ -1141,8 +1141,12 @@ void ControllerDawLink::dawProgramEnded()
 
     if (tracker.changed() && running)
     {
+        const auto run = watchRun();
         tracker.clearChanged();
         reviewNow();
+
+        if (!run.holds (*this))
+            return;
     }
 
     if (dawSide != nullptr)
