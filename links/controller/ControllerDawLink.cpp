@@ -296,6 +296,9 @@ void ControllerDawLink::handleAsyncUpdate()
         if (result.changed && dawSide != nullptr)
             dawSide->unitChanged();
 
+        if (!run.holds (*this))
+            return;
+
         for (const auto& answer : answers)
             sendToUnit (message.unit, answer);
 
@@ -476,7 +479,13 @@ void ControllerDawLink::timerCallback (int timerId)
 
         // A blink that ends leaves its lamp as it is: this tick is the lamps' change.
         if (changed && dawSide != nullptr)
+        {
+            const auto run = watchRun();
             dawSide->unitChanged();
+
+            if (!run.holds (*this))
+                break;
+        }
 
         if (!busy)
             stopTimer (blinkTimer);
