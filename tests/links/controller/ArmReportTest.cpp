@@ -721,7 +721,9 @@ TEST_F (StripReview, AConnectWhoseCallbackStopsOrRestartsTheLinkReportsNothingMo
         const char* daw;
         const std::vector<MidiBytes>& messages;
         bool startsAgain;
-    } cases[] = {{"pro-tools", hui, false}, {"pro-tools", hui, true}, {"studio-one", mackie, false},
+    } cases[] = {{"pro-tools", hui, false},
+                 {"pro-tools", hui, true},
+                 {"studio-one", mackie, false},
                  {"studio-one", mackie, true}};
 
     for (const auto& c : cases)
@@ -748,8 +750,7 @@ TEST_F (StripReview, AConnectWhoseCallbackStopsOrRestartsTheLinkReportsNothingMo
         ASSERT_TRUE (stopped);
         EXPECT_TRUE (reports.empty()) << "the ended run's review went on";
         EXPECT_EQ (link->isRunning(), c.startsAgain);
-        if (c.startsAgain)
-            EXPECT_EQ (link->linkState(), LiveLinkState::waiting);
+        EXPECT_EQ (link->linkState(), c.startsAgain ? LiveLinkState::waiting : LiveLinkState::off);
         link.reset();
     }
 }
