@@ -162,6 +162,7 @@ void ControllerDawLink::start()
         return;
 
     running = true;
+    ++runNumber;
     currentState = LiveLinkState::waiting;
     armedThisRun = false;
     reportSignature.forget();
@@ -257,13 +258,18 @@ void ControllerDawLink::handleAsyncUpdate()
     if (!running)
         return;
 
-    // A callback on the way may end the link; it then tells nothing.
+    // A callback on the way may end the link or start it again; the rest belonged to the run
+    // that ended.
     const auto token = alive.watch();
+    const auto run = watchRun();
 
     bool due = false;
 
     for (const auto& message : taken)
     {
+        if (!run.holds (*this))
+            return;
+
         if (message.unit < 0 || message.unit >= builtUnitCount())
             continue;
 
@@ -271,7 +277,7 @@ void ControllerDawLink::handleAsyncUpdate()
 
         if (dawSide != nullptr && dawSide->takeMessage (message.unit, bytes))
         {
-            if (!token.isAlive() || !running)
+            if (!run.holds (*this))
                 return;
 
             due = due || dawSide->reviewDue();
@@ -290,11 +296,17 @@ void ControllerDawLink::handleAsyncUpdate()
         if (result.changed && dawSide != nullptr)
             dawSide->unitChanged();
 
+        if (!run.holds (*this))
+            return;
+
         for (const auto& answer : answers)
             sendToUnit (message.unit, answer);
 
         if (result.changed && dawSide != nullptr)
             dawSide->displaysShown();
+
+        if (!run.holds (*this))
+            return;
 
         if (result.changed || result.faderMoved)
             due = true;
@@ -410,7 +422,7 @@ void ControllerDawLink::timerCallback (int timerId)
             if (before.state != after.state || before.text != after.text)
                 reviewNow();
         }
-        if (theOptions.hostRuns)
+        if (token.isAlive() && theOptions.hostRuns)
             lookAtHost();
         break;
     case muteTimer:
@@ -467,7 +479,13 @@ void ControllerDawLink::timerCallback (int timerId)
 
         // A blink that ends leaves its lamp as it is: this tick is the lamps' change.
         if (changed && dawSide != nullptr)
+        {
+            const auto run = watchRun();
             dawSide->unitChanged();
+
+            if (!run.holds (*this))
+                break;
+        }
 
         if (!busy)
             stopTimer (blinkTimer);
@@ -570,8 +588,13 @@ void ControllerDawLink::reviewStrips()
         return;
     }
 
+    const auto run = watchRun();
+
     if (dawSide != nullptr)
         dawSide->stripsReport();
+
+    if (!run.holds (*this))
+        return;
 
     bool anyOnline = false;
 
@@ -608,6 +631,11 @@ void ControllerDawLink::reviewStrips()
         if (dawSide != nullptr)
             dawSide->connected();
         setState (LiveLinkState::connected);
+
+        // The follower's answer to the connect may end the link or start it again.
+        if (!run.holds (*this))
+            return;
+
         mutes.answersAgain();
         armWindowLook();
     }
@@ -618,6 +646,9 @@ void ControllerDawLink::reviewStrips()
     if (dawSide != nullptr)
         dawSide->stripsRead();
     reviewMutes();
+
+    if (!run.holds (*this) || currentState != LiveLinkState::connected)
+        return;
 
     auto report = stripsReport();
     checkLogicSetUp (report);
@@ -634,7 +665,13 @@ void ControllerDawLink::goSilent()
     faderMoved = false;
 
     if (currentState == LiveLinkState::connected)
+    {
+        const auto run = watchRun();
         setState (LiveLinkState::silent);
+
+        if (!run.holds (*this))
+            return;
+    }
 
     tracker.reset();
     if (dawSide != nullptr)
@@ -1113,8 +1150,12 @@ void ControllerDawLink::dawProgramEnded()
 
     if (tracker.changed() && running)
     {
+        const auto run = watchRun();
         tracker.clearChanged();
         reviewNow();
+
+        if (!run.holds (*this))
+            return;
     }
 
     if (dawSide != nullptr)
@@ -1181,7 +1222,12 @@ void ControllerDawLink::passAppState()
             muteLedger()->tripByGuard (gate.tripName());
 
         muteLedger()->takeStrips (letThrough);
+        const auto run = watchRun();
         reviewMutesSoon();
+
+        // The window's answer to the mute facts may end the link or start it again.
+        if (!run.holds (*this))
+            return;
     }
 
     if (dawSide != nullptr)
@@ -1258,57 +1304,6 @@ void ControllerDawLink::acknowledgeSavedMutes()
         dawSide->acknowledgeSavedMutes();
 
     tellIfMuteFactsChanged (before);
-}
-
-void ControllerDawLink::reviewMutes()
-{
-    if (muteLedger() == nullptr || !running || currentState != LiveLinkState::connected || ports == nullptr)
-        return;
-
-    stripNames.noteNameRows();
-
-    if (portSharing().state != PortSharing::confirmed)
-    {
-        stopTimer (muteTimer);
-        return;
-    }
-
-    const bool read = projectRead.existsAsFile();
-    const auto review =
-        mutes.review (read ? project.getFullPathName() : juce::String(),
-                      read ? projectRead.getLastModificationTime().toMilliseconds() : 0, atLeastOne (nowMs()));
-
-    if (review.compareTripped)
-    {
-        // Compare would leave nothing to hear: the DAW's track may stay muted, the monitor too.
-        muteLedger()->compare = false;
-
-        if (compareEnded)
-            compareEnded();
-    }
-
-    if (review.factsChanged && muteFactsChanged)
-        muteFactsChanged();
-
-    if (review.trippedNow && dawSide != nullptr)
-        dawSide->muteTripped();
-
-    if (!muteLedger()->busy())
-        stopTimer (muteTimer);
-    else if (theOptions.muteReviewMs > 0 && !isTimerRunning (muteTimer))
-        startTimer (muteTimer, theOptions.muteReviewMs);
-}
-
-void ControllerDawLink::reviewMutesSoon()
-{
-    reviewMutes();
-
-    // The report tells of the ledger's presses: a strip review follows soon, once the calls
-    // that brought this look have returned.
-    reviewPending = true;
-
-    if (running && !isTimerRunning (reviewTimer))
-        startTimer (reviewTimer, 1);
 }
 
 void ControllerDawLink::saveHeldMutes()

@@ -420,6 +420,22 @@ private:
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     StripProjectNames projectNames{shared};
     LifetimeToken alive;
+    int runNumber = 0; // grows at each start
+
+    /** What code that calls out keeps of the run it works for: the follower's callbacks may run
+        plug-in code whose own loop ends, stops or starts the link again. */
+    struct RunWatch
+    {
+        LifetimeToken::Watch token;
+        int run = 0;
+
+        /** The link lives and still runs the run watched; touches the link only while it lives. */
+        bool holds (const ControllerDawLink& link) const
+        {
+            return token.isAlive() && link.running && link.runNumber == run;
+        }
+    };
+    RunWatch watchRun() const { return {alive.watch(), runNumber}; }
     ArmedStripTracker tracker;
     FlScriptSide* fl = nullptr; // the side, when it is FL Studio's
     /** Calls the mute-facts callback when the facts differ from those taken before. */

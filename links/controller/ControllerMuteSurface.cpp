@@ -1,4 +1,5 @@
-// The link as its MUTE presses see it, apart from its frame: a press, its record and the name settle after it.
+// The link as its MUTE presses see it, apart from its frame: a press, its record, the name settle
+// after it and the ledger's look over the strips.
 
 #include "links/controller/ControllerDawLink.h"
 #include "links/controller/ControllerSide.h"
@@ -178,6 +179,70 @@ bool ControllerDawLink::muteLampShows (int unit, int strip, bool mute) const
         return false;
 
     return (units[(size_t)unit].lamps[(size_t)(16 + strip)] != 0) == mute;
+}
+
+void ControllerDawLink::reviewMutes()
+{
+    if (muteLedger() == nullptr || !running || currentState != LiveLinkState::connected || ports == nullptr)
+        return;
+
+    stripNames.noteNameRows();
+
+    if (portSharing().state != PortSharing::confirmed)
+    {
+        stopTimer (muteTimer);
+        return;
+    }
+
+    const bool read = projectRead.existsAsFile();
+    const auto review =
+        mutes.review (read ? project.getFullPathName() : juce::String(),
+                      read ? projectRead.getLastModificationTime().toMilliseconds() : 0, atLeastOne (nowMs()));
+
+    // The follower's answers may end the link or start it again: the rest was this run's.
+    const auto run = watchRun();
+
+    if (review.compareTripped)
+    {
+        // Compare would leave nothing to hear: the DAW's track may stay muted, the monitor too.
+        muteLedger()->compare = false;
+
+        if (compareEnded)
+            compareEnded();
+
+        if (!run.holds (*this))
+            return;
+    }
+
+    if (review.factsChanged && muteFactsChanged)
+        muteFactsChanged();
+
+    if (!run.holds (*this))
+        return;
+
+    if (review.trippedNow && dawSide != nullptr)
+        dawSide->muteTripped();
+
+    if (!muteLedger()->busy())
+        stopTimer (muteTimer);
+    else if (theOptions.muteReviewMs > 0 && !isTimerRunning (muteTimer))
+        startTimer (muteTimer, theOptions.muteReviewMs);
+}
+
+void ControllerDawLink::reviewMutesSoon()
+{
+    const auto run = watchRun();
+    reviewMutes();
+
+    if (!run.holds (*this))
+        return;
+
+    // The report tells of the ledger's presses: a strip review follows soon, once the calls
+    // that brought this look have returned.
+    reviewPending = true;
+
+    if (running && !isTimerRunning (reviewTimer))
+        startTimer (reviewTimer, 1);
 }
 
 } // namespace quorlin::tolven

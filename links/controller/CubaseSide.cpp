@@ -229,7 +229,12 @@ void ControllerDawLink::CubaseSide::review()
     if (owner.currentState != LiveLinkState::connected)
     {
         owner.hostWatch.connected (owner.theOptions.hostRuns && owner.theOptions.hostRuns());
+        const auto run = owner.watchRun();
         owner.setState (LiveLinkState::connected);
+
+        // The follower's answer to the connect may end the link or start it again.
+        if (!run.holds (owner))
+            return;
     }
 
     if (!owner.running || owner.currentState != LiveLinkState::connected)

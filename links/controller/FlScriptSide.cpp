@@ -384,12 +384,13 @@ void ControllerDawLink::FlScriptSide::tick()
 
     if (!state.busy && readWindowTitle())
     {
-        const auto token = owner.alive.watch();
+        // The follower's look may end the link or start it again.
+        const auto run = owner.watchRun();
 
         if (owner.scriptNotice)
             owner.scriptNotice();
 
-        if (!token.isAlive() || !owner.running)
+        if (!run.holds (owner))
             return;
 
         reviewMutes();
@@ -461,11 +462,11 @@ bool ControllerDawLink::FlScriptSide::takeMessage (int unitIndex, const MidiByte
 
     if (owner.goodbye && state.bye != wasBye)
     {
-        // The follower may stop or end the link here; the rest of the message is then nobody's.
-        const auto token = owner.alive.watch();
+        // The follower may end the link or start it again at a goodbye: the message is used up.
+        const auto run = owner.watchRun();
         owner.goodbye (state.bye ? DawGoodbye::closing : DawGoodbye::cancelled);
 
-        if (!token.isAlive() || !owner.running)
+        if (!run.holds (owner))
             return true;
     }
 
@@ -519,16 +520,13 @@ bool ControllerDawLink::FlScriptSide::takeMessage (int unitIndex, const MidiByte
         }
 
         readWindowTitle();
+        const auto run = owner.watchRun();
 
         if (!state.busy && owner.scriptNotice)
-        {
-            // What the follower does with the news may run plug-in code whose loop ends the link.
-            const auto token = owner.alive.watch();
             owner.scriptNotice();
 
-            if (!token.isAlive())
-                return true;
-        }
+        if (!run.holds (owner))
+            return true;
 
         reviewMutes();
         break;
@@ -559,11 +557,12 @@ void ControllerDawLink::FlScriptSide::review()
 
     if (owner.currentState != LiveLinkState::connected)
     {
-        const auto token = owner.alive.watch();
         owner.hostWatch.connected (!owner.theOptions.hostRuns || owner.theOptions.hostRuns());
+        const auto run = owner.watchRun();
         owner.setState (LiveLinkState::connected);
 
-        if (!token.isAlive())
+        // The follower's answer to the connect may end the link or start it again.
+        if (!run.holds (owner))
             return;
     }
 

@@ -400,8 +400,12 @@ bool ControllerDawLink::LogicSide::takeTimer (int timerId)
 
         if (owner.tracker.changed())
         {
+            const auto run = owner.watchRun();
             owner.tracker.clearChanged();
             owner.reviewNow();
+
+            if (!run.holds (owner))
+                return true;
         }
 
         noteKeptArmed();
@@ -572,6 +576,8 @@ void ControllerDawLink::LogicSide::checkNameValue()
         return;
 
     const bool valuesOnly = owner.stripNames.displaysShowValuesOnly();
+    // A review's callbacks may end the link or start it again: the rest was this run's.
+    const auto run = owner.watchRun();
 
     if (!valuesOnly)
     {
@@ -585,6 +591,9 @@ void ControllerDawLink::LogicSide::checkNameValue()
                                       "said in the window once");
             if (owner.currentState == LiveLinkState::connected)
                 owner.reviewNow();
+
+            if (!run.holds (owner))
+                return;
         }
 
         if (stillValuesSaid)
@@ -594,6 +603,9 @@ void ControllerDawLink::LogicSide::checkNameValue()
                                       " shows track names on HALVERIN's displays again");
             if (owner.currentState == LiveLinkState::connected)
                 owner.reviewNow();
+
+            if (!run.holds (owner))
+                return;
         }
 
         owner.stopTimer (nameValueTimer);
@@ -796,8 +808,12 @@ void ControllerDawLink::LogicSide::interruption()
 
     if (owner.tracker.changed())
     {
+        const auto run = owner.watchRun();
         owner.tracker.clearChanged();
         owner.reviewNow();
+
+        if (!run.holds (owner))
+            return;
     }
 
     noteKeptArmed();

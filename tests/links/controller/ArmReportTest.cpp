@@ -704,3 +704,53 @@ TEST_F (SurfaceStrips, LogicPressesNameValueWhenTheSharingIsConfirmedOverStillVa
     link->recheckStrips();
     EXPECT_EQ (record->sentTo (0).size(), 2u) << "once a run";
 }
+
+// The follower's answer to the connect may run plug-in code whose own loop stops the link, or
+// stops it and starts it again: the review that connected then tells nothing more, and the run
+// started since waits for its own connect.
+TEST_F (StripReview, AConnectWhoseCallbackStopsOrRestartsTheLinkReportsNothingMore)
+{
+    const std::vector<MidiBytes> hui{{0x90, 0x00, 0x00},
+                                     {0xf0, 0, 0, 0x66, 0x05, 0x00, 0x10, 0x02, 'V', 'o', 'x', ' ', 0xf7},
+                                     {0xb0, 0x0c, 0x02, 0x2c, 0x47, 0x2c, 0x42},
+                                     {0xb0, 0x02, 0x7f, 0x22, 0x7f}};
+    const std::vector<MidiBytes> mackie{names (eight), lamp (0x02, 0x7f)};
+
+    const struct
+    {
+        const char* daw;
+        const std::vector<MidiBytes>& messages;
+        bool startsAgain;
+    } cases[] = {{"pro-tools", hui, false},
+                 {"pro-tools", hui, true},
+                 {"studio-one", mackie, false},
+                 {"studio-one", mackie, true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.daw) + (c.startsAgain ? ", started again" : ", stopped"));
+        reports.clear();
+        connect (c.daw);
+        bool stopped = false;
+        link->state = [&] (LiveLinkState s)
+        {
+            if (s != LiveLinkState::connected || stopped)
+                return;
+
+            stopped = true;
+            link->stop();
+            if (c.startsAgain)
+                link->start();
+        };
+
+        for (const auto& m : c.messages)
+            EXPECT_TRUE (record->receive (0, m));
+        link->takeQueuedMessages();
+
+        ASSERT_TRUE (stopped);
+        EXPECT_TRUE (reports.empty()) << "the ended run's review went on";
+        EXPECT_EQ (link->isRunning(), c.startsAgain);
+        EXPECT_EQ (link->linkState(), c.startsAgain ? LiveLinkState::waiting : LiveLinkState::off);
+        link.reset();
+    }
+}
