@@ -197,7 +197,7 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     state = LiveLinkState::off;
 
     makeLink (dawId);
-    const auto* made = link.get();
+    const auto made = linksTaken;
 
     // Handed over before anything runs plug-in code: a pick made in a copy's own loop looks at
     // this link's held mutes and must find the presses there.
@@ -211,12 +211,12 @@ void TolvenFollow::useDaw (const juce::String& dawId)
 
     session.setDawLink (dawId);
 
-    if (link.get() != made)
+    if (linksTaken != made)
         return;
 
     attach();
 
-    if (link.get() != made)
+    if (linksTaken != made)
         return;
 
     state = LiveLinkState::off;
@@ -477,12 +477,12 @@ void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
 void TolvenFollow::attach()
 {
     // The session reads the armed tracks' chains through the link it follows.
-    const auto* attaching = link.get();
+    const auto attaching = linksTaken;
     session.setProjectContext (link->abilities(), link->chainReader(), link->dawName());
 
     // The rechecked chains ran plug-in code, whose own loop picked another DAW: that link is
     // attached already.
-    if (link.get() != attaching)
+    if (linksTaken != attaching)
         return;
 
     abilitiesKey = link->abilities().text();
