@@ -197,17 +197,30 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     state = LiveLinkState::off;
 
     makeLink (dawId);
-    session.setDawLink (dawId);
-    attach();
-    state = LiveLinkState::off;
-    connectedAt = 0;
+    const auto made = linksTaken;
 
-    if (auto held = heldMutes.find (dawId); held != heldMutes.end() && controllerLink != nullptr)
+    // Handed over before anything runs plug-in code: a pick made in a copy's own loop looks at
+    // this link's held mutes and must find the presses there.
+    if (auto held = heldMutes.find (dawId);
+        held != heldMutes.end() && controllerLink != nullptr && controllerLink->dawId() == dawId)
     {
         controllerLink->takeHeldPresses (held->second.presses);
         heldMutes.erase (held);
         remakeHeldSummary();
     }
+
+    session.setDawLink (dawId);
+
+    if (linksTaken != made)
+        return;
+
+    attach();
+
+    if (linksTaken != made)
+        return;
+
+    state = LiveLinkState::off;
+    connectedAt = 0;
 
     startProjectContext ("HALVERIN follows " + link->dawName() + " now");
     session.clearInterruptionTimes();
@@ -464,7 +477,14 @@ void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
 void TolvenFollow::attach()
 {
     // The session reads the armed tracks' chains through the link it follows.
+    const auto attaching = linksTaken;
     session.setProjectContext (link->abilities(), link->chainReader(), link->dawName());
+
+    // The rechecked chains ran plug-in code, whose own loop picked another DAW: that link is
+    // attached already.
+    if (linksTaken != attaching)
+        return;
+
     abilitiesKey = link->abilities().text();
 
     if (controllerLink != nullptr)

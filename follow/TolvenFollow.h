@@ -148,6 +148,9 @@ public:
     bool recentlyConnected() const;
     /** FL Studio's notice for a selected track that stopped showing armed; else empty. */
     juce::String flNoArmedTrackText() const;
+    /** Where the DAW last reported the lane's track, counted from 0 as the DAW places its tracks;
+        -1 when the last report doesn't hold it. */
+    int lookUpTrackNumber (const LaneRow& lane) const;
 
     /** Asks the DAW to show a device of the track. */
     void showDevice (const TrackRef& track, const juce::String& device, int nth);

@@ -562,6 +562,35 @@ void TolvenFollow::after (int delayMs, std::function<void()> call)
         OneShotTimer::callAfter (delayMs, std::move (guarded));
 }
 
+int TolvenFollow::lookUpTrackNumber (const LaneRow& lane) const
+{
+    const auto& ref = lane.track;
+    const LiveTrack* onlyOfName = nullptr;
+    int ofName = 0;
+
+    for (const auto& track : lastReport.tracks)
+    {
+        // An id names one track wherever it moved; without ids the name does, at its place first.
+        if (ref.id.isNotEmpty() && track.id.isNotEmpty())
+        {
+            if (track.id == ref.id)
+                return track.index;
+            continue;
+        }
+
+        if (track.name != ref.name)
+            continue;
+
+        if (track.index == ref.index)
+            return track.index;
+
+        onlyOfName = &track;
+        ++ofName;
+    }
+
+    return ofName == 1 ? onlyOfName->index : -1;
+}
+
 juce::uint32 TolvenFollow::nowMs() const
 {
     // 0 means "not set" in the stored times.

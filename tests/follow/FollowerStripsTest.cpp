@@ -407,3 +407,36 @@ TEST_F (FollowerEventsOfLogic, AnInterruptionTooLateKeepsNothingAndANewDawClears
     follow->useDaw ("studio-one");
     EXPECT_EQ (session->interruptionTimes().later(), 0.0);
 }
+
+TEST_F (StripFollower, HeldPressesSurviveADawPickedWhileTheirDawsLinkIsMade)
+{
+    // Storing the DAW and rechecking the chains run plug-in code, whose own loop picks Studio
+    // One: at the first change (the stored DAW) or the second (the chains' new reader).
+    for (const int nth : {1, 2})
+    {
+        makeFollow ("cubase", rig.baseSetup());
+        const juce::StringArray presses{"Vocal's press"};
+        link().takeHeldPresses (presses);
+        follow->useDaw ("none");
+        ASSERT_EQ (follow->heldMuteSummary().presses, presses);
+
+        int changes = 0;
+        session->onSessionChange = [&]
+        {
+            if (session->dawLink() == "cubase" && ++changes == nth)
+                follow->useDaw ("studio-one");
+        };
+        follow->useDaw ("cubase");
+        session->onSessionChange = nullptr;
+        ASSERT_GE (changes, nth);
+        ASSERT_NE (follow->controllerDawLink(), nullptr) << nth;
+        EXPECT_EQ (follow->activeLink().dawId(), "studio-one") << nth;
+        EXPECT_TRUE (link().heldPresses().isEmpty()) << "Cubase's presses reach no other DAW: " << nth;
+        EXPECT_EQ (follow->heldMuteSummary().presses, presses) << nth;
+
+        follow->useDaw ("cubase");
+        EXPECT_EQ (link().heldPresses(), presses) << nth;
+        EXPECT_TRUE (follow->heldMuteSummary().presses.isEmpty()) << nth;
+        TearDown();
+    }
+}

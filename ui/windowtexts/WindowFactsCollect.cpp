@@ -1162,6 +1162,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         facts.laneFlag3 = laneRow.instrumentReady;
         facts.monitorStillOn = follow.monitorOffTrackList().contains (laneRow.track.name) &&
                                (!facts.midiInput || facts.laneFlag3);
+        facts.trackNumber = follow.lookUpTrackNumber (laneRow);
 
         if (auto* entry = chains.entryFor (laneRow.track))
         {

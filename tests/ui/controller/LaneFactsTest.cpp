@@ -583,4 +583,22 @@ TEST_F (OwnEffectPageFacts, AnOwnEffectAddedToThePlayingPresetIsPartOfIt)
                                      "What you set here is kept in the preset. Nothing changes in Live or in your "
                                      "takes.");
 }
+
+// Live tells where Vocal stands among its tracks; the lane's number follows the track when it
+// moves, found by its id.
+TEST_F (LaneFactsFromTheLink, TheLanesTrackNumberIsWhereTheDawLastToldTheTrack)
+{
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedGain ("Comp")}));
+    auto vocal = vocalTrack();
+    vocal.index = 2;
+    link->report (vocal);
+    ASSERT_TRUE (vocalPlays()) << notices();
+    EXPECT_EQ (vocalLane()->trackNumber, 2);
+
+    vocal.index = 5;
+    link->report (vocal);
+    ASSERT_TRUE (refreshUntil ([&] { return vocalLane() != nullptr && vocalLane()->trackNumber == 5; }))
+        << (vocalLane() != nullptr ? vocalLane()->trackNumber : -2);
+}
 } // namespace quorlin::tolven::test

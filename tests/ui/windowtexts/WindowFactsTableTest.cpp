@@ -290,7 +290,7 @@ const FieldSource fieldSources[] = {
     {"LaneFacts", "goneNotHeard", shownBy, "LaneFactsFromTheLink.DevicesGoneAddedAndMovedSinceTheSave"},
     {"LaneFacts", "orderChanged", shownBy, "LaneFactsFromTheLink.DevicesGoneAddedAndMovedSinceTheSave"},
     {"LaneFacts", "monitorStillOn", shownBy, "LaneFactsFromTheLink.AMonitorLeftOnInTheDawIsToldUntilTheLinkHoldsIt"},
-    {"LaneFacts", "trackNumber", noCause, "its source is a look-up of the lane track's number in the DAW, which the follower doesn't have, and no notice, pill or row reads it"},
+    {"LaneFacts", "trackNumber", shownBy, "LaneFactsFromTheLink.TheLanesTrackNumberIsWhereTheDawLastToldTheTrack"},
     {"LaneFacts", "sends", shownBy, "LaneFactsFromTheLink.TheToldSendsAreThePills"},
     {"LaneFacts", "laneDevices", noCause, "its source is a session list of the lane's devices by name and kind, which the session doesn't keep (laneDevicesText writes them only into the log), and no notice, pill or row reads laneDevices or a send's fromDeviceList"},
     {"LaneFacts", "presetKind", shownBy, "OwnEffectPageFacts.AnOwnEffectAddedToThePlayingPresetIsPartOfIt"},
