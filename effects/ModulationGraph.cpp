@@ -16,9 +16,16 @@ namespace
     constexpr double twoPi = 2.0 * std::numbers::pi;
     constexpr double butterworthQ = 0.7071067811865476;
 
-    bool isVoicing (int model) noexcept
+    // Models 5 to 10 play their voicing only with its byte set; without it they play, and so are
+    // drawn, as the plain effect.
+    bool isVoicing (const ModulationControls& c) noexcept
     {
-        return model >= 5 && model <= 10;
+        return c.model >= 5 && c.model <= 10 && c.voiced;
+    }
+
+    int drawnModel (const ModulationControls& c) noexcept
+    {
+        return (c.model >= 5 && c.model <= 10 && !c.voiced) ? 0 : c.model;
     }
 
     // The unit delay and its powers at one frequency.
@@ -168,7 +175,7 @@ double modulationGraphCurve (const ModulationBlock& settings, double seconds, bo
 {
     const auto c = modulationControls (settings, 48000.0);
     double e = seconds * double (c.rate) + double (c.lfoStart);
-    if (isVoicing (c.model))
+    if (isVoicing (c))
     {
         if (rightChannel)
             e += double (c.rightOffset);
@@ -187,7 +194,7 @@ double modulationSweepValue (const ModulationBlock& settings, double x) noexcept
 {
     const auto c = modulationControls (settings, 48000.0);
     const double a = c.amount;
-    switch (c.model)
+    switch (drawnModel (c))
     {
     case 1:
         if (c.mode == 0)
@@ -273,7 +280,7 @@ double modulationResponseDb (const ModulationBlock& settings, double hz, double 
                 w = double (c.wetGain) * tap + double (c.dryGain);
             }
         }
-        else if (isVoicing (c.model))
+        else if (isVoicing (c))
         {
             w = c.model <= 7 ? delayVoicingResult (c, z, x, rate) : phaserVoicingResult (c, z, x, rate, sweep);
         }

@@ -75,6 +75,12 @@ namespace
         return {lower, numberOr (s.bandHigh, lower, 20000.0f, lower)};
     }
 
+    // The two-edge model's depth as it plays; the page's reduction reads it by the same rule.
+    float twoEdgeAmountOf (const DeEsserBlock& s) noexcept
+    {
+        return numberOr (s.ratioShare, 0.0f, 1.0f, 0.0f);
+    }
+
     bool finiteState (const BiquadSection& s) noexcept
     {
         return std::isfinite (s.s1[0] + s.s1[1] + s.s2[0] + s.s2[1]);
@@ -325,7 +331,7 @@ void OwnDeEsser::processTwoEdge (float* left, float* right, int numSamples) noex
 
     const float attack = numberOr (s.attackCoefficient, 0.0f, 1.0f, 0.0f);
     const float release = numberOr (s.releaseCoefficient, 0.0f, 1.0f, 0.0f);
-    const float amount = numberOr (s.ratioShare, 0.0f, 1.0f, 0.0f);
+    const float amount = twoEdgeAmountOf (s);
     const float outputGain = s.wetGain;
     const float H = float (decibelsToGain (s.threshold));
     const bool mono = s.unlinked;
@@ -448,7 +454,7 @@ double deEsserReductionDb (const DeEsserBlock& block, double inputDb) noexcept
     if (s.bandCompressor)
     {
         const double ratio = decibelsToGain (inputDb) / decibelsToGain (s.threshold);
-        return ratio > 1.0 ? 20.0 * std::log10 ((ratio - 1.0) * s.ratioShare + 1.0) : 0.0;
+        return ratio > 1.0 ? 20.0 * std::log10 ((ratio - 1.0) * twoEdgeAmountOf (s) + 1.0) : 0.0;
     }
     return std::clamp ((inputDb - s.threshold) * s.reductionCurve, 0.0, double (s.range));
 }

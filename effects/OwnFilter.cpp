@@ -46,7 +46,8 @@ namespace
 
     float outputGainOf (const FilterBlock& s) noexcept
     {
-        const float db = finiteOr (s.output, 0.0f);
+        // Only a NaN is no level: minus infinity is silence and plus infinity the top gain.
+        const float db = std::isnan (s.output) ? 0.0f : s.output;
         return db <= -100.0f ? 0.0f : std::pow (10.0f, std::min (db, 24.0f) / 20.0f);
     }
 

@@ -22,7 +22,8 @@ int extraGraphHeight (const LiveDeviceStandIn& settings)
     case OwnEffectKind::multiband:
         return 102;
     case OwnEffectKind::modulation:
-        return settings.modulation.mode != 0 ? 102 : 0;
+        // The mode as the effect plays it: a word below 0 is the chorus, which has no second plot.
+        return std::clamp (int (settings.modulation.mode), 0, 2) != 0 ? 102 : 0;
     default:
         return 0;
     }

@@ -64,11 +64,17 @@ TEST (ModulationGraph, CurveStartsWhereTheEffectsLfoDoes)
     EXPECT_NEAR (modulationGraphCurve (triangle, 0.0, false), -1.0, 1e-12);
     EXPECT_NEAR (modulationGraphCurve (triangle, 0.0, true), 1.0, 1e-12);
 
-    ModulationBlock voicing; // drawn as voiced without its flag; the right channel takes word 19
+    ModulationBlock voicing; // the right channel takes word 19
     voicing.variant = 6;
+    voicing.modelVoicing = true;
     setGraphWord (voicing, 19, 1.25f);
     EXPECT_NEAR (modulationGraphCurve (voicing, 0.0, true), 1.0, 1e-12);
     EXPECT_NEAR (modulationGraphCurve (voicing, 0.0, false), 0.0, 1e-12);
+
+    // Without its flag the voicing plays as the plain effect, and is drawn so: a cosine on the right.
+    voicing.modelVoicing = false;
+    EXPECT_NEAR (modulationGraphCurve (voicing, 0.0, true), 1.0, 1e-12);
+    EXPECT_NEAR (modulationGraphCurve (voicing, 0.125, true), std::cos (std::numbers::pi * 0.25 * 0.8), 1e-6);
 }
 
 TEST (ModulationGraph, VoicingsDrawTheWaveTheyPlay)
@@ -104,8 +110,11 @@ TEST (ModulationGraph, SweepValuesOfTheModels)
         s.variant = model;
         s.mode = mode;
         s.amount = amount;
+        s.modelVoicing = true;
         return s;
     };
+    ModulationBlock unvoiced = block (8, 2, 1.0f); // plays, and sweeps, as the plain phaser
+    unvoiced.modelVoicing = false;
     ModulationBlock allPass = block (8, 2, 0.5f);
     setGraphWord (allPass, 24, 0.1f);
     setGraphWord (allPass, 25, 0.8f);
@@ -133,6 +142,7 @@ TEST (ModulationGraph, SweepValuesOfTheModels)
         {"centred sweep", centred, 1.0, 2000.0},
         {"exponential sweep", exponential, -1.0, 87.24},
         {"exponential sweep top", exponential, 1.0, 2326.61},
+        {"voicing without its flag", unvoiced, 1.0, 1600.0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR (modulationSweepValue (c.settings, c.x), c.value, 1e-3 * c.value) << c.what;
@@ -233,6 +243,17 @@ std::vector<FrozenCase> frozenCases()
     ModulationBlock triangle = frozen (3, 0, 0.0f, 0.4f);
     triangle.delayTime = 2.5f;
     cases.push_back ({"triangle chorus", triangle});
+
+    // Without their flag the voicings play as the plain effect of their mode; the graph says so.
+    for (const int model : {5, 8, 10})
+    {
+        ModulationBlock unvoiced = frozen (model, model == 5 ? 1 : 2, 0.5f, 0.7f);
+        unvoiced.modelVoicing = false;
+        setGraphWord (unvoiced, 7, 1500.0f);
+        setGraphWord (unvoiced, 24, 0.4f);
+        setGraphWord (unvoiced, 25, 0.4f);
+        cases.push_back ({model == 5 ? "delay voicing without its flag" : "phaser voicing without its flag", unvoiced});
+    }
     return cases;
 }
 

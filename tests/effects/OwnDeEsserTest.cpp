@@ -569,3 +569,37 @@ TEST (OwnDeEsser, APathThatTakesOverAgainStartsEmpty)
     playWith (run, block, false, 256);
     EXPECT_EQ (run.deEsser.currentGain(), 1.0f);
 }
+
+// The page's reduction of the two-edge model reads its depth as the kernel plays it: a saved depth
+// past 1 plays as 1 and one that is no number as none, and the reduction drawn says the same.
+TEST (OwnDeEsser, TwoEdgeReductionDrawsTheDepthThatPlays)
+{
+    DeEsserBlock block;
+    block.bandCompressor = true;
+    block.bandLow = 4000.0f;
+    block.bandHigh = 10000.0f;
+    block.threshold = -20.0f;
+    block.attackCoefficient = 1.0f;
+    block.releaseCoefficient = 0.00001f;
+
+    const auto gainPlayed = [] (const DeEsserBlock& b)
+    {
+        DeEsserRun run (b);
+        auto left = sine (6000.0, 0.9, 9600), right = left;
+        run.play (left, right);
+        return double (run.deEsser.currentGain());
+    };
+
+    struct Case
+    {
+        float stored, plays;
+    };
+    for (const Case c : {Case{5.0f, 1.0f}, Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}, Case{-2.0f, 0.0f}})
+    {
+        auto stored = block, played = block;
+        stored.ratioShare = c.stored;
+        played.ratioShare = c.plays;
+        EXPECT_NEAR (gainPlayed (stored), gainPlayed (played), 1e-6) << c.stored;
+        EXPECT_NEAR (deEsserReductionDb (stored, 0.0), deEsserReductionDb (played, 0.0), 1e-9) << c.stored;
+    }
+}

@@ -236,3 +236,28 @@ TEST (OwnFilterKernel, TheSecondStageComesBackEmptyAfterTheGentlerSlope)
     EXPECT_EQ (rig.play (0.0f, 1, 1), 0.0f);
     EXPECT_EQ (rig.play (0.0f, 64), 0.0f);
 }
+
+// An output level of minus infinity dB is silence and plus infinity the top gain, in the sound and
+// the graph alike; only a NaN counts as no level.
+TEST (OwnFilterKernel, AnInfiniteOutputLevelIsSilenceOrTheTopGain)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float outputDb;
+        float gain;
+    };
+    for (const Case c : {Case{-inf, 0.0f}, Case{inf, std::pow (10.0f, 24.0f / 20.0f)}, Case{filterNaN, 1.0f}})
+    {
+        FilterBlock s;
+        s.type = 4;
+        s.output = c.outputDb;
+        FilterRig rig (s);
+        EXPECT_NEAR (rig.play (0.01f, 64), 0.01f * c.gain, 1e-6f) << c.outputDb;
+        const double graph = filterGraphResponse (s, 1000.0, filterRate);
+        if (c.gain == 0.0f)
+            EXPECT_LE (graph, -299.0) << c.outputDb;
+        else
+            EXPECT_NEAR (graph, 20.0 * std::log10 (double (c.gain)), 1e-3) << c.outputDb;
+    }
+}

@@ -30,6 +30,9 @@ namespace
             {2, 0, 0, true, 0},  {4, 0, 0, true, 0},   {5, 0, 0, false, 0},  {6, 0, 0, true, 102},
             {7, 0, 0, true, 0},  {7, 0, 1, true, 102}, {7, 0, 2, true, 102}, {16, 0, 0, true, 102},
             {15, 0, 0, true, 0}, {17, 0, 0, false, 0},
+            // A mode word past the three plays as the nearest mode: below 0 a chorus with no
+            // second plot, above 2 a phaser with one.
+            {7, 0, -1, true, 0}, {7, 0, 5, true, 102},
         };
         for (const auto& c : cases)
         {
