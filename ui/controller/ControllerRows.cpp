@@ -249,14 +249,17 @@ void ControllerRows::onRowSwitch (const FaceRow& row)
     if (row.isReverb)
     {
         keepReverbRow();
+        // The amount as it is now: no refresh follows the switch, so a second press before the
+        // next one would find the last refresh's amount and turn it on again.
+        const int amount = session.settings().reverbPercent;
         // Turning it off keeps the amount to come back to.
-        if (facts.reverbPercent < 1)
+        if (amount < 1)
         {
             session.setReverbPercent (reverbMemory < 1 ? 30 : reverbMemory, true);
         }
         else
         {
-            reverbMemory = facts.reverbPercent;
+            reverbMemory = amount;
             session.setReverbPercent (0, true);
         }
         return;

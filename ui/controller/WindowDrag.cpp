@@ -62,6 +62,9 @@ double WindowDrag::scaleDragTo()
     if (std::abs (scale - context.window().chosenScale()) < 0.005)
         return scale;
 
+    // A pop-up that opened while the grip is held stands at the old size; it goes.
+    if (context.closePopups)
+        context.closePopups();
     context.window().setScale (scale);
     return 0.0;
 }

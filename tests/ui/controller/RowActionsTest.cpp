@@ -75,6 +75,29 @@ TEST_F (RowActions, TheReverbSwitchKeepsItsAmountToComeBackTo)
     }
 }
 
+// The switch refreshes nothing: presses that come before the next refresh each act on the
+// amount as it is, and the amount set elsewhere since the last refresh is the one kept.
+TEST_F (RowActions, TheReverbSwitchPressedAgainBeforeARefreshTurnsItBackOff)
+{
+    FaceRow reverb;
+    reverb.isReverb = true;
+    reverb.hasSwitch = true;
+
+    session->setReverbPercent (0, true);
+    controller->refresh();
+    face().onRowSwitch (reverb);
+    ASSERT_EQ (session->settings().reverbPercent, 30);
+    face().onRowSwitch (reverb);
+    EXPECT_EQ (session->settings().reverbPercent, 0) << "the second press turned it on again";
+
+    // Turned up to 55 on its slider, with no refresh since: off keeps 55, not the shown 0.
+    session->setReverbPercent (55, true);
+    face().onRowSwitch (reverb);
+    EXPECT_EQ (session->settings().reverbPercent, 0);
+    face().onRowSwitch (reverb);
+    EXPECT_EQ (session->settings().reverbPercent, 55);
+}
+
 TEST_F (RowActions, TheReverbSwitchedOffOnItsRowKeepsTheRowToTurnItOnAgain)
 {
     const auto reverbRow = [this]() -> std::optional<FaceRow>

@@ -25,9 +25,10 @@ struct WindowDragTest : ::testing::Test
                                     hooks.displayScale = [] { return 1.0; };
                                     return hooks;
                                 }()};
-    int saves = 0;
+    int saves = 0, popupCloses = 0;
     ui::WindowDrag drag{{[this]() -> ui::ControllerWindow& { return window; },
-                         [this]() -> ui::TolvenFace& { return face; }, [this] { ++saves; }}};
+                         [this]() -> ui::TolvenFace& { return face; }, [this] { ++saves; },
+                         [this] { ++popupCloses; }}};
 
     void SetUp() override
     {
@@ -103,6 +104,9 @@ TEST_F (WindowDragTest, TheGripScalesByThePointersShareOfTheFaceAndSavesOnlyWhen
         EXPECT_NEAR (window.chosenScale(), c.scale, 1e-9);
         EXPECT_NEAR (host->bounds.getHeight(), height * c.scale, 1.0);
         EXPECT_EQ (saves, savesBefore) << "nothing saved while the grip is held";
+        // A pop-up that came while the grip was held would stand at the old size.
+        EXPECT_EQ (popupCloses, 1) << "the pop-ups stayed through the scale's change";
+        popupCloses = 0;
 
         drag.endScaleDrag();
         EXPECT_FALSE (window.scaleDragging());
@@ -114,6 +118,7 @@ TEST_F (WindowDragTest, TheGripScalesByThePointersShareOfTheFaceAndSavesOnlyWhen
     host->cursor += {0.002 * width, 0.0};
     EXPECT_NEAR (drag.scaleDragTo(), 0.8, 0.005);
     EXPECT_NEAR (window.chosenScale(), 0.8, 1e-9);
+    EXPECT_EQ (popupCloses, 0) << "a scale that stays closes nothing";
     drag.endScaleDrag();
 
     // With no grip held a move scales nothing and a let-go saves nothing.
