@@ -289,7 +289,8 @@ ModulationControls modulationControls (const ModulationBlock& block, double samp
     d.tapLowPassHz = corner (w (29));
     d.tapLowPassQ = qOr (w (32));
     d.wetLowPassHz = corner (w (39));
-    d.wetLowPassQ = qOr (w (40));
+    // Word 40 is a Q in its own right (0.7071 by default): a value past its ends is held at them.
+    d.wetLowPassQ = limitOr (double (w (40)), 0.1, 20.0, butterworthQ);
     d.dryLowPassHz = corner (w (34));
     d.crossoverHz = corner (w (30));
     d.chainHighPassHz = corner (w (37));

@@ -1,3 +1,4 @@
+#include "effects/ModulationGraph.h"
 #include "effects/OwnModulation.h"
 #include "effects/OwnEffectProcessor.h"
 #include "tests/effects/SineProbe.h"
@@ -506,6 +507,43 @@ TEST (OwnModulationVoicings, FlangerVoicingNegatesAndCrossesTheChannels)
     out = modulationImpulse (s, 1000, 1.0f, 0.5f);
     EXPECT_NEAR (out.left[480], 1.5f, 1e-5f);
     EXPECT_NEAR (out.right[480], 1.5f, 1e-5f);
+}
+
+TEST (OwnModulationVoicings, WetLowPassQPastItsEndsIsHeldAtThem)
+{
+    // Word 40 is held within 0.1 .. 20; only a value that is not a number falls back to 0.7071.
+    struct Case
+    {
+        float given, heldAt;
+    };
+    const Case cases[] = {{40.0f, 20.0f}, {0.05f, 0.1f}, {-3.0f, 0.1f}, {notANumber, 0.70710677f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.given);
+        ModulationBlock s = delayVoicing (5, 5.0f);
+        setFloat (s, 39, 3000.0f);
+        setFloat (s, 40, c.given);
+        ModulationBlock held = s;
+        setFloat (held, 40, c.heldAt);
+        ModulationBlock butterworth = s;
+        setFloat (butterworth, 40, 0.70710677f);
+
+        const auto out = modulationImpulse (s, 1200), expected = modulationImpulse (held, 1200);
+        const auto plain = modulationImpulse (butterworth, 1200);
+        float difference = 0.0f, fromButterworth = 0.0f;
+        for (size_t i = 0; i < out.left.size(); ++i)
+        {
+            difference = std::max (difference, std::abs (out.left[i] - expected.left[i]));
+            fromButterworth = std::max (fromButterworth, std::abs (expected.left[i] - plain.left[i]));
+        }
+        EXPECT_LT (difference, 1e-6f);
+        if (!std::isnan (c.given))
+        {
+            EXPECT_GT (fromButterworth, 1e-3f) << "the held Q is heard";
+        }
+        EXPECT_NEAR (modulationResponseDb (s, 3000.0, rate, 0.0), modulationResponseDb (held, 3000.0, rate, 0.0), 1e-5)
+            << "the page draws the Q that plays";
+    }
 }
 
 TEST (OwnModulationVoicings, LongAllPassChainsWithStrongFeedbackStayFinite)
