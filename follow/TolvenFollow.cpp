@@ -133,11 +133,11 @@ void TolvenFollow::useDaw (const juce::String& dawId)
 
     switchCompareOff();
     stopTimer();
-    const auto* asked = link.get();
+    const auto asked = linksTaken;
     stopFollowingTracks (false);
 
     // A DAW picked in a plug-in's own loop while the copies closed has been switched to already.
-    if (link.get() != asked)
+    if (linksTaken != asked)
         return;
 
     const auto oldId = link->dawId();
@@ -191,7 +191,7 @@ void TolvenFollow::useDaw (const juce::String& dawId)
 
     // Letting the chains go closes their windows, whose plug-in code may have made another pick:
     // that one stands.
-    if (link.get() != asked)
+    if (linksTaken != asked)
         return;
 
     state = LiveLinkState::off;
