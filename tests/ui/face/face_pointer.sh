@@ -94,6 +94,9 @@ stopDemo $app
 cat "$out"
 
 # 3. A list longer than its room: two wheel steps down over it, each printing where it stands.
+# Each demo starts on an emptied file: the shell truncates it only once the child runs, and a
+# look before that would find the last demo's lines.
+: >"$out"
 "$demo" --state "$many" >"$out" 2>&1 &
 app=$!
 if waitFor '^zone name:0 '; then
@@ -108,6 +111,7 @@ grep '^scroll ' "$out"
 
 # 3b. The long list again: the first row held 10 px down while a wheel step scrolls the list on
 #     under it, then let go. Prints the move it reports as "held <line>".
+: >"$out"
 "$demo" --state "$many" >"$out" 2>&1 &
 app=$!
 if waitFor '^zone name:0 '; then
@@ -122,6 +126,7 @@ stopDemo $app
 grep '^onRowMoved' "$out" | sed 's/^/held /'
 
 # 4. The strip with the tuner.
+: >"$out"
 "$demo" --state "$state" --mode strip --level -12 --tuner A4:12 >"$out" 2>&1 &
 app=$!
 waitFor '^face ' && sleep 0.8
