@@ -253,6 +253,9 @@ void ControllerDawLink::ProToolsSide::take (ProToolsSnapshot seen)
         held.clear();
         givenBack.clear();
         givingBack.clear();
+        // A lost connection drops the commands after the one it broke, so their serials may never
+        // count as done; the held file queues the give-backs again at the next open.
+        pendingLoadGiveBacks.clear();
         heldFileLoaded = false;
     }
 

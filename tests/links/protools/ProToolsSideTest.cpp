@@ -620,6 +620,59 @@ namespace
         }
     }
 
+    // A connection lost in the middle of the give-backs at the open drops the later ones, so
+    // Pro Tools never carries them out. Once it answers again with the tracks changed since, a
+    // track the program then monitors is still quieted.
+    TEST_F (ProToolsSideFixture, giveBacksDroppedWithTheConnectionHoldNothingBack)
+    {
+        juce::StreamingSocket unused;
+        ASSERT_TRUE (unused.createListener (0, "127.0.0.1"));
+        auto o = options (unused.getBoundPort());
+        unused.close();
+        o.ptslTimes = {50, 50, 600000, 5000};
+        heldFile.getParentDirectory().createDirectory();
+        heldFile.replaceWithText (
+            R"({"sessions":{"/S/Song.ptx":[{"id":"t1","name":"Vocal","was":false,"set":true,"file_time":0},)"
+            R"({"id":"t2","name":"Bass","was":false,"set":true,"file_time":0}]},"quiet_by":"mute"})");
+        make (o);
+        link->start();
+        test::runMessageLoopFor (300);
+
+        const auto session = [] (bool muted, int lastCommand)
+        {
+            ProToolsSnapshot seen;
+            seen.answers = true;
+            seen.sessionOpen = true;
+            seen.sessionPath = "/S/Song.ptx";
+            seen.lastCommand = lastCommand;
+
+            for (const auto& [name, id] : {std::pair<const char*, const char*>{"Vocal", "t1"}, {"Bass", "t2"}})
+            {
+                ProToolsTrack track;
+                track.name = name;
+                track.id = id;
+                track.kind = ProToolsTrack::audioKind;
+                track.muted = muted;
+                seen.tracks.push_back (track);
+            }
+
+            return seen;
+        };
+
+        // Both held tracks are given back (commands 1 and 2); the connection breaks on the first.
+        link->takeProToolsSnapshot (session (true, 0));
+        ProToolsSnapshot lost;
+        lost.state = "the connection to Pro Tools was lost";
+        lost.lastCommand = 1;
+        link->takeProToolsSnapshot (lost);
+        link->takeProToolsSnapshot (session (false, 1));
+
+        link->tellAppState ({{0, "Bass", "pt:t2", false}}, {}, {});
+        EXPECT_TRUE (heldFile.loadFileAsString().contains ("\"Bass\"")) << heldFile.loadFileAsString();
+        EXPECT_TRUE (link->describe().joinIntoString ("\n").contains ("holds muted: Bass"));
+        link->stop();
+    }
+
     // The held file is shared by every session: what HALVERIN still has to give back elsewhere,
     // or to a track this session no longer shows, outlives every save of the open session.
     TEST_F (ProToolsSideFixture, theHeldFileKeepsWhatIsNotTheOpenSessions)
