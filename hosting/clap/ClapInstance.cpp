@@ -833,6 +833,18 @@ void ClapInstance::refreshParameterValues()
 
 void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainValue)
 {
+    // Set inside the plug-in's flush, from its own loop: that flush still reads the list, so the
+    // change waits in the queue for the flush after it.
+    if (flushing)
+    {
+        pushParameterChange (parameter, plainValue);
+
+        if (!active.load (std::memory_order_acquire))
+            flushRequested.store (true, std::memory_order_release);
+
+        return;
+    }
+
     if (!active.load (std::memory_order_acquire) && onMessageThread())
     {
         inputEvents.count = 0;
@@ -862,18 +874,32 @@ void ClapInstance::pushParameterChange (ClapParameter& parameter, double plainVa
 
 bool ClapInstance::flushParameters()
 {
+    // Asked again from the plug-in's own loop inside its flush: done once that flush returned.
+    if (flushing)
+    {
+        flushRequested.store (true, std::memory_order_release);
+        return true;
+    }
+
     const OwnCall call (ownCalls);
 
     if (params != nullptr && params->flush != nullptr && !active.load (std::memory_order_acquire))
     {
         queueParameterChanges();
+        flushing = true;
         params->flush (plugin, &inputEvents.events, &outputEvents);
 
         if (call.instanceGone())
             return false;
+
+        flushing = false;
     }
 
     inputEvents.count = 0;
+
+    if (flushRequested.load (std::memory_order_acquire))
+        triggerAsyncUpdate();
+
     return true;
 }
 

@@ -122,6 +122,7 @@ private:
     const clap_plugin_gui_t* gui = nullptr;
     juce::Component::SafePointer<ClapEditor> editor;
     bool editorBeingMade = false;
+    bool flushing = false; // the plug-in's flush is reading inputEvents
     ClapPluginInfo info;
     bool lastStateLoaded = false;
     std::shared_ptr<ClapModule> module;

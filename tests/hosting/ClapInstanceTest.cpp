@@ -643,6 +643,45 @@ TEST_F (ClapInstanceTest, ParameterChangesTravelWithTheNextBlockWhileActiveAndAr
     EXPECT_FLOAT_EQ (next.getSample (0, 10), 0.1f * 0.25f);
 }
 
+TEST_F (ClapInstanceTest, AParameterSetInsideThePlugInsFlushWaitsForTheFlushAfterIt)
+{
+    auto instance = make();
+    auto* gain = parameterNamed (*instance, "Gain");
+    ASSERT_NE (gain, nullptr);
+
+    // The plug-in's flush runs a loop of its own, in which a posted call sets the gain again.
+    struct Meanwhile
+    {
+        juce::AudioProcessorParameter* gain;
+        bool ran = false;
+    } meanwhile{gain};
+
+    control.in_flush = [] (void* context)
+    {
+        auto& m = *static_cast<Meanwhile*> (context);
+
+        if (std::exchange (m.ran, true))
+            return;
+
+        bool set = false;
+        juce::MessageManager::callAsync ([&m, &set] { m.gain->setValue (0.25f), set = true; });
+        test::runMessageLoopUntil ([&set] { return set; }, 5000);
+    };
+    control.in_flush_context = &meanwhile;
+
+    gain->setValue (0.5f);
+    ASSERT_TRUE (meanwhile.ran);
+    EXPECT_EQ (control.flushes_out_of_turn, 0); // it would reset the list the outer flush reads
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return control.flush_calls == 2; }, 5000));
+    test::runMessageLoopFor (50);
+    EXPECT_EQ (control.flush_calls, 2);
+    EXPECT_EQ (control.flushes_out_of_turn, 0);
+    EXPECT_DOUBLE_EQ (control.gain, 0.25);
+    EXPECT_EQ (clapParameterValue (instance.get(), 0), std::optional<float> (0.25f));
+    control.in_flush = nullptr;
+}
+
 TEST_F (ClapInstanceTest, ChangesSetOnSeveralThreadsAtOnceAllReachThePlugIn)
 {
     auto instance = make();
