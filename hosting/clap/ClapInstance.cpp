@@ -317,6 +317,14 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
         return;
     }
 
+    // Asked while its flush runs its own loop: active, the audio thread would fill the event list
+    // that flush still reads.
+    if (flushing)
+    {
+        preparedWhileFlushing = true;
+        return;
+    }
+
     const OwnCall call (ownCalls);
 
     deactivate();
@@ -896,6 +904,14 @@ bool ClapInstance::flushParameters()
     }
 
     inputEvents.count = 0;
+
+    if (std::exchange (preparedWhileFlushing, false) && hostPrepared && !destroying)
+    {
+        prepareToPlay (hostSampleRate, hostBlockSize);
+
+        if (call.instanceGone())
+            return false;
+    }
 
     if (flushRequested.load (std::memory_order_acquire))
         triggerAsyncUpdate();

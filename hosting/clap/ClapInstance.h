@@ -156,6 +156,7 @@ private:
     bool activating = false; // the plug-in's activate is running (it may run its own loop)
     bool deactivating = false; // the same for its deactivate
     bool preparedWhileDeactivating = false;
+    bool preparedWhileFlushing = false;
     bool destroying = false;
     double hostSampleRate = 0.0;
     juce::int32 hostBlockSize = 0;

@@ -682,6 +682,47 @@ TEST_F (ClapInstanceTest, AParameterSetInsideThePlugInsFlushWaitsForTheFlushAfte
     control.in_flush = nullptr;
 }
 
+TEST_F (ClapInstanceTest, APrepareAskedInsideThePlugInsFlushActivatesItOnceThatFlushReturned)
+{
+    auto instance = make();
+    auto* gain = parameterNamed (*instance, "Gain");
+    ASSERT_NE (gain, nullptr);
+
+    struct Meanwhile
+    {
+        juce::AudioPluginInstance* instance;
+        halverin_test_clap* control;
+        bool ran = false;
+        int activationsInsideFlush = -1;
+    } meanwhile{instance.get(), &control};
+
+    control.in_flush = [] (void* context)
+    {
+        auto& m = *static_cast<Meanwhile*> (context);
+
+        if (std::exchange (m.ran, true))
+            return;
+
+        bool prepared = false;
+        juce::MessageManager::callAsync ([&m, &prepared] { m.instance->prepareToPlay (48000.0, 64), prepared = true; });
+        test::runMessageLoopUntil ([&prepared] { return prepared; }, 5000);
+        m.activationsInsideFlush = m.control->activations;
+    };
+    control.in_flush_context = &meanwhile;
+
+    gain->setValue (0.5f);
+    control.in_flush = nullptr;
+    ASSERT_TRUE (meanwhile.ran);
+    EXPECT_EQ (meanwhile.activationsInsideFlush, 0);
+    EXPECT_EQ (control.activations, 1);
+    EXPECT_DOUBLE_EQ (control.activated_rate, 48000.0);
+    EXPECT_DOUBLE_EQ (control.gain, 0.5);
+
+    auto buffer = block (64);
+    play (*instance, buffer);
+    EXPECT_FLOAT_EQ (buffer.getSample (1, 10), 0.2f * 0.5f);
+}
+
 TEST_F (ClapInstanceTest, ChangesSetOnSeveralThreadsAtOnceAllReachThePlugIn)
 {
     auto instance = make();
