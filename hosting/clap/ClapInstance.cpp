@@ -361,6 +361,9 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
 
     activating = false;
 
+    if (flushRequested.load (std::memory_order_acquire))
+        triggerAsyncUpdate();
+
     if (!started)
     {
         juce::Logger::writeToLog ("TOLVEN: CLAP " + getName() + " didn't start playing at " +
@@ -841,9 +844,10 @@ void ClapInstance::refreshParameterValues()
 
 void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainValue)
 {
-    // Set inside the plug-in's flush, from its own loop: that flush still reads the list, so the
-    // change waits in the queue for the flush after it.
-    if (flushing)
+    // Set from the plug-in's own loop inside its flush, activate or deactivate: no flush is made
+    // inside those (a flush still reads the list), so the change waits in the queue for the next
+    // flush or block.
+    if (flushing || activating || deactivating)
     {
         pushParameterChange (parameter, plainValue);
 
@@ -882,8 +886,9 @@ void ClapInstance::pushParameterChange (ClapParameter& parameter, double plainVa
 
 bool ClapInstance::flushParameters()
 {
-    // Asked again from the plug-in's own loop inside its flush: done once that flush returned.
-    if (flushing)
+    // Asked from the plug-in's own loop inside its flush, activate or deactivate: done once that
+    // call returned.
+    if (flushing || activating || deactivating)
     {
         flushRequested.store (true, std::memory_order_release);
         return true;
@@ -903,7 +908,9 @@ bool ClapInstance::flushParameters()
         flushing = false;
     }
 
-    inputEvents.count = 0;
+    // While active the list is the audio thread's.
+    if (!active.load (std::memory_order_acquire))
+        inputEvents.count = 0;
 
     if (std::exchange (preparedWhileFlushing, false) && hostPrepared && !destroying)
     {
