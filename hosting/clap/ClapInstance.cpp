@@ -846,8 +846,10 @@ void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainV
 {
     // Set from the plug-in's own loop inside its flush, activate or deactivate: no flush is made
     // inside those (a flush still reads the list), so the change waits in the queue for the next
-    // flush or block.
-    if (flushing || activating || deactivating)
+    // flush or block. Those marks are the message thread's own.
+    const bool messageThread = onMessageThread();
+
+    if (messageThread && (flushing || activating || deactivating))
     {
         pushParameterChange (parameter, plainValue);
 
@@ -857,7 +859,7 @@ void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainV
         return;
     }
 
-    if (!active.load (std::memory_order_acquire) && onMessageThread())
+    if (!active.load (std::memory_order_acquire) && messageThread)
     {
         inputEvents.count = 0;
         queueParameterChanges();
