@@ -317,6 +317,14 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
         return;
     }
 
+    // Asked while its flush runs its own loop: active, the audio thread would fill the event list
+    // that flush still reads.
+    if (flushing)
+    {
+        preparedWhileFlushing = true;
+        return;
+    }
+
     const OwnCall call (ownCalls);
 
     deactivate();
@@ -352,6 +360,9 @@ void ClapInstance::prepareToPlay (double sampleRate, int blockSize)
     }
 
     activating = false;
+
+    if (flushRequested.load (std::memory_order_acquire))
+        triggerAsyncUpdate();
 
     if (!started)
     {
@@ -833,7 +844,22 @@ void ClapInstance::refreshParameterValues()
 
 void ClapInstance::setParameterFromHost (ClapParameter& parameter, double plainValue)
 {
-    if (!active.load (std::memory_order_acquire) && onMessageThread())
+    // Set from the plug-in's own loop inside its flush, activate or deactivate: no flush is made
+    // inside those (a flush still reads the list), so the change waits in the queue for the next
+    // flush or block. Those marks are the message thread's own.
+    const bool messageThread = onMessageThread();
+
+    if (messageThread && (flushing || activating || deactivating))
+    {
+        pushParameterChange (parameter, plainValue);
+
+        if (!active.load (std::memory_order_acquire))
+            flushRequested.store (true, std::memory_order_release);
+
+        return;
+    }
+
+    if (!active.load (std::memory_order_acquire) && messageThread)
     {
         inputEvents.count = 0;
         queueParameterChanges();
@@ -862,18 +888,43 @@ void ClapInstance::pushParameterChange (ClapParameter& parameter, double plainVa
 
 bool ClapInstance::flushParameters()
 {
+    // Asked from the plug-in's own loop inside its flush, activate or deactivate: done once that
+    // call returned.
+    if (flushing || activating || deactivating)
+    {
+        flushRequested.store (true, std::memory_order_release);
+        return true;
+    }
+
     const OwnCall call (ownCalls);
 
     if (params != nullptr && params->flush != nullptr && !active.load (std::memory_order_acquire))
     {
         queueParameterChanges();
+        flushing = true;
         params->flush (plugin, &inputEvents.events, &outputEvents);
+
+        if (call.instanceGone())
+            return false;
+
+        flushing = false;
+    }
+
+    // While active the list is the audio thread's.
+    if (!active.load (std::memory_order_acquire))
+        inputEvents.count = 0;
+
+    if (std::exchange (preparedWhileFlushing, false) && hostPrepared && !destroying)
+    {
+        prepareToPlay (hostSampleRate, hostBlockSize);
 
         if (call.instanceGone())
             return false;
     }
 
-    inputEvents.count = 0;
+    if (flushRequested.load (std::memory_order_acquire))
+        triggerAsyncUpdate();
+
     return true;
 }
 

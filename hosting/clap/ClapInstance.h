@@ -122,6 +122,7 @@ private:
     const clap_plugin_gui_t* gui = nullptr;
     juce::Component::SafePointer<ClapEditor> editor;
     bool editorBeingMade = false;
+    bool flushing = false; // the plug-in's flush is reading inputEvents
     ClapPluginInfo info;
     bool lastStateLoaded = false;
     std::shared_ptr<ClapModule> module;
@@ -155,6 +156,7 @@ private:
     bool activating = false; // the plug-in's activate is running (it may run its own loop)
     bool deactivating = false; // the same for its deactivate
     bool preparedWhileDeactivating = false;
+    bool preparedWhileFlushing = false;
     bool destroying = false;
     double hostSampleRate = 0.0;
     juce::int32 hostBlockSize = 0;

@@ -643,6 +643,151 @@ TEST_F (ClapInstanceTest, ParameterChangesTravelWithTheNextBlockWhileActiveAndAr
     EXPECT_FLOAT_EQ (next.getSample (0, 10), 0.1f * 0.25f);
 }
 
+TEST_F (ClapInstanceTest, AParameterSetInsideThePlugInsFlushWaitsForTheFlushAfterIt)
+{
+    auto instance = make();
+    auto* gain = parameterNamed (*instance, "Gain");
+    ASSERT_NE (gain, nullptr);
+
+    // The plug-in's flush runs a loop of its own, in which a posted call sets the gain again.
+    struct Meanwhile
+    {
+        juce::AudioProcessorParameter* gain;
+        bool ran = false;
+    } meanwhile{gain};
+
+    control.in_flush = [] (void* context)
+    {
+        auto& m = *static_cast<Meanwhile*> (context);
+
+        if (std::exchange (m.ran, true))
+            return;
+
+        bool set = false;
+        juce::MessageManager::callAsync ([&m, &set] { m.gain->setValue (0.25f), set = true; });
+        test::runMessageLoopUntil ([&set] { return set; }, 5000);
+    };
+    control.in_flush_context = &meanwhile;
+
+    gain->setValue (0.5f);
+    ASSERT_TRUE (meanwhile.ran);
+    EXPECT_EQ (control.flushes_out_of_turn, 0); // it would reset the list the outer flush reads
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return control.flush_calls == 2; }, 5000));
+    test::runMessageLoopFor (50);
+    EXPECT_EQ (control.flush_calls, 2);
+    EXPECT_EQ (control.flushes_out_of_turn, 0);
+    EXPECT_DOUBLE_EQ (control.gain, 0.25);
+    EXPECT_EQ (clapParameterValue (instance.get(), 0), std::optional<float> (0.25f));
+    control.in_flush = nullptr;
+}
+
+TEST_F (ClapInstanceTest, APrepareAskedInsideThePlugInsFlushActivatesItOnceThatFlushReturned)
+{
+    auto instance = make();
+    auto* gain = parameterNamed (*instance, "Gain");
+    ASSERT_NE (gain, nullptr);
+
+    struct Meanwhile
+    {
+        juce::AudioPluginInstance* instance;
+        halverin_test_clap* control;
+        bool ran = false;
+        int activationsInsideFlush = -1;
+    } meanwhile{instance.get(), &control};
+
+    control.in_flush = [] (void* context)
+    {
+        auto& m = *static_cast<Meanwhile*> (context);
+
+        if (std::exchange (m.ran, true))
+            return;
+
+        bool prepared = false;
+        juce::MessageManager::callAsync ([&m, &prepared] { m.instance->prepareToPlay (48000.0, 64), prepared = true; });
+        test::runMessageLoopUntil ([&prepared] { return prepared; }, 5000);
+        m.activationsInsideFlush = m.control->activations;
+    };
+    control.in_flush_context = &meanwhile;
+
+    gain->setValue (0.5f);
+    control.in_flush = nullptr;
+    ASSERT_TRUE (meanwhile.ran);
+    EXPECT_EQ (meanwhile.activationsInsideFlush, 0);
+    EXPECT_EQ (control.activations, 1);
+    EXPECT_DOUBLE_EQ (control.activated_rate, 48000.0);
+    EXPECT_DOUBLE_EQ (control.gain, 0.5);
+
+    auto buffer = block (64);
+    play (*instance, buffer);
+    EXPECT_FLOAT_EQ (buffer.getSample (1, 10), 0.2f * 0.5f);
+}
+
+TEST_F (ClapInstanceTest, AParameterSetInsideThePlugInsActivateOrDeactivateIsNotFlushedThere)
+{
+    for (const bool inActivate : {true, false})
+    {
+        SCOPED_TRACE (inActivate ? "activate" : "deactivate");
+        control = halverin_test_clap{};
+        auto instance = make();
+        auto* gain = parameterNamed (*instance, "Gain");
+        ASSERT_NE (gain, nullptr);
+
+        struct Meanwhile
+        {
+            juce::AudioProcessorParameter* gain;
+            halverin_test_clap* control;
+            bool ran = false;
+            int flushesInside = -1;
+        } meanwhile{gain, &control};
+
+        const auto setGain = [] (void* context)
+        {
+            auto& m = *static_cast<Meanwhile*> (context);
+
+            if (std::exchange (m.ran, true))
+                return;
+
+            bool set = false;
+            juce::MessageManager::callAsync ([&m, &set] { m.gain->setValue (0.25f), set = true; });
+            test::runMessageLoopUntil ([&set] { return set; }, 5000);
+            m.flushesInside = m.control->flush_calls;
+        };
+
+        if (inActivate)
+        {
+            control.in_activate = setGain;
+            control.in_activate_context = &meanwhile;
+            instance->prepareToPlay (48000.0, 64);
+            control.in_activate = nullptr;
+            ASSERT_TRUE (meanwhile.ran);
+            EXPECT_EQ (meanwhile.flushesInside, 0);
+
+            // Active now: the change travels with the next block.
+            auto buffer = block (64);
+            play (*instance, buffer);
+            EXPECT_FLOAT_EQ (buffer.getSample (1, 10), 0.2f * 0.25f);
+        }
+        else
+        {
+            instance->prepareToPlay (48000.0, 64);
+            control.in_deactivate = setGain;
+            control.in_deactivate_context = &meanwhile;
+            instance->releaseResources();
+            control.in_deactivate = nullptr;
+            ASSERT_TRUE (meanwhile.ran);
+            EXPECT_EQ (meanwhile.flushesInside, 0);
+
+            // Inactive now: flushed once the deactivate returned.
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return control.flush_calls == 1; }, 5000));
+        }
+
+        EXPECT_EQ (control.flushes_out_of_turn, 0);
+        EXPECT_DOUBLE_EQ (control.gain, 0.25);
+        EXPECT_EQ (clapParameterValue (instance.get(), 0), std::optional<float> (0.25f));
+    }
+}
+
 TEST_F (ClapInstanceTest, ChangesSetOnSeveralThreadsAtOnceAllReachThePlugIn)
 {
     auto instance = make();

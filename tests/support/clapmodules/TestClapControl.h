@@ -92,6 +92,7 @@ typedef struct halverin_test_clap
     uint32_t events_seen;
     halverin_test_clap_event events[HALVERIN_TEST_CLAP_EVENTS_KEPT];
     int flush_calls;
+    int flushes_out_of_turn;  /* a flush inside another flush */
     int loads, saves;
     double gain, bypass, mode;
 

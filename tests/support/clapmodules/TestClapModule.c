@@ -229,14 +229,21 @@ static void paramsFlush (const clap_plugin_t* plugin, const clap_input_events_t*
 {
     (void)plugin;
     (void)out;
+    static int flushing = 0;
+
+    if (flushing > 0)
+        ++control.flushes_out_of_turn;
+
     ++control.flush_calls;
     takeEvents (in);
 
     if (control.in_flush != NULL)
     {
+        ++flushing;
         ++ownCallsRunning;
         control.in_flush (control.in_flush_context);
         --ownCallsRunning;
+        --flushing;
     }
 }
 
