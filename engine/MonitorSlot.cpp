@@ -71,9 +71,34 @@ void MonitorSlot::prepare (double rate, int newBlockSize)
 {
     if (!(rate >= 8000.0 && newBlockSize > 7))
         return;
+    if (preparing)
+    {
+        askedRate = rate;
+        askedBlockSize = newBlockSize;
+        return;
+    }
+
     if (prepared && std::abs (rate - sampleRate) < 0.5 && newBlockSize == blockSize)
         return;
 
+    preparing = true;
+    askedRate = rate;
+    askedBlockSize = newBlockSize;
+    bool done = prepareOnce (rate, newBlockSize);
+    while (done && (std::abs (askedRate - sampleRate) >= 0.5 || askedBlockSize != blockSize))
+    {
+        // The format that was asked meanwhile may already play: the audio thread is kept out.
+        const double laterRate = askedRate;
+        const int laterSize = askedBlockSize;
+        done = false;
+        if (!withDevice ([&] (juce::AudioProcessor&) { done = prepareOnce (laterRate, laterSize); }, true))
+            break;
+    }
+    preparing = false;
+}
+
+bool MonitorSlot::prepareOnce (double rate, int newBlockSize)
+{
     const int step = beginEngineCrashStep (key, name, EngineCrashSteps::prepare);
     try
     {
@@ -89,7 +114,7 @@ void MonitorSlot::prepare (double rate, int newBlockSize)
     catch (...)
     {
         endEngineCrashStep (step);
-        return;
+        return false;
     }
 
     mainInputChannels = processor->getMainBusNumInputChannels();
@@ -107,6 +132,7 @@ void MonitorSlot::prepare (double rate, int newBlockSize)
     blockSize = newBlockSize;
     prepared = true;
     endEngineCrashStep (step);
+    return true;
 }
 
 void MonitorSlot::process (float* left, float* right, int n, juce::MidiBuffer& midi, bool carriesMidi) noexcept

@@ -89,6 +89,13 @@ private:
     std::atomic<bool> quiet{false};
     std::atomic<juce::uint32> lastBlockMs{0};
     int holdDepth = 0; // message thread: withDevice calls running now
+    // Message thread: a prepare asked while the processor prepares (its own loop) is kept here
+    // and done once that prepare returns, so the processor ends on the last format asked.
+    bool preparing = false;
+    double askedRate = 0.0;
+    int askedBlockSize = 0;
+
+    bool prepareOnce (double rate, int blockSize);
 
     // Written by prepare only while the slot does not play; read by the audio thread.
     bool prepared = false;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace quorlin::tolven;
@@ -66,6 +68,36 @@ TEST (MonitorSlot, PreparesOnlyForUsableFormatsAndOnlyWhenTheyChange)
     EXPECT_EQ (slot->preparedBlockSize(), 128);
     EXPECT_EQ (processor->getSampleRate(), 48001.0);
     EXPECT_FALSE (processor->isNonRealtime());
+}
+
+TEST (MonitorSlot, APrepareAskedWhileTheDevicePreparesIsDoneAfterItAndStands)
+{
+    // A plug-in running a message loop of its own as it prepares, in which a new format comes.
+    struct Nesting final : GainProcessor
+    {
+        std::function<void()> whilePreparing;
+        std::vector<std::pair<double, int>> finished;
+
+        void prepareToPlay (double rate, int size) override
+        {
+            GainProcessor::prepareToPlay (rate, size);
+            if (auto call = std::exchange (whilePreparing, {}))
+                call();
+            finished.emplace_back (rate, size);
+        }
+    };
+
+    Nesting* processor = nullptr;
+    const auto slot = makeSlot (processor);
+    processor->whilePreparing = [&] { slot->prepare (96000.0, 256); };
+    slot->prepare (48000.0, 64);
+
+    EXPECT_EQ (processor->finished, (std::vector<std::pair<double, int>>{{48000.0, 64}, {96000.0, 256}}))
+        << "the plug-in was prepared inside its own prepare, or not for the later format";
+    EXPECT_TRUE (slot->isPrepared());
+    EXPECT_EQ (slot->preparedRate(), 96000.0);
+    EXPECT_EQ (slot->preparedBlockSize(), 256);
+    EXPECT_EQ (processor->releaseCalls.load(), 1);
 }
 
 TEST (MonitorSlot, AsksForStereoAndKeepsMonoWhereThatIsAllTheDeviceDoes)

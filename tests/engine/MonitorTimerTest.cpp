@@ -360,6 +360,41 @@ TEST_F (EngineTimer, AStopAskedWhileANewFormatIsPreparedEndsTheTick)
     EXPECT_NE (engine->getProblemCode(), codeOf (SourceProblem::stoppedPlaying));
 }
 
+TEST_F (EngineTimer, AFormatTakenWhileADeviceIsPreparedForAnEarlierOneIsTheOneItEndsPreparedFor)
+{
+    start();
+    LoopingGain* looping = nullptr;
+    const auto slot = loopingSlot (looping, 0.5f);
+    engine->setLanes ({audioLane ({slot})});
+    ASSERT_TRUE (source->deliverAndWait (1));
+
+    // In the device's own loop the driver publishes yet another format, and the timer takes it.
+    const auto tickUntilBlock = [this] (int size)
+    {
+        const auto until = juce::Time::getMillisecondCounter() + 3000;
+        while (engine->getBlockSize() != size && juce::Time::getMillisecondCounter() < until)
+        {
+            ticks (1);
+            juce::Thread::sleep (1);
+        }
+    };
+    looping->whilePreparing = [&]
+    {
+        source->offerFormat ({48000.0, 256, 2, 2, 0});
+        engine->formatChanged(); // the driver tells of each format it publishes
+        tickUntilBlock (256);
+    };
+    source->offerFormat ({48000.0, 128, 2, 2, 0});
+    tickUntilBlock (256);
+
+    ASSERT_EQ (engine->getBlockSize(), 256);
+    EXPECT_TRUE (slot->isPrepared());
+    EXPECT_EQ (slot->preparedBlockSize(), 256) << "the device stayed prepared for the format before";
+    const int before = looping->blocks.load();
+    ASSERT_TRUE (source->deliverAndWait (4));
+    EXPECT_GT (looping->blocks.load(), before) << "the device was passed by";
+}
+
 TEST_F (EngineTimer, AsksForTheLanesCommonInputAtTheMonitorLevel)
 {
     struct Case
