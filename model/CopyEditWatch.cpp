@@ -53,6 +53,10 @@ void CopyEditWatch::audioProcessorParameterChanged (juce::AudioProcessor* change
 
 void CopyEditWatch::handleAsyncUpdate()
 {
+    // An edit the copy lost again before it was told (it got the DAW's values back) is no edit.
+    if (!isEdited())
+        return;
+
     // The call may drop this watch; nothing of it is touched afterwards.
     if (auto call = onEdited)
         call();

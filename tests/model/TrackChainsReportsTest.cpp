@@ -10,6 +10,7 @@
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/model/TrackChainsRefs.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
 
@@ -632,4 +633,24 @@ TEST_F (TrackChainsReportsTest, AnEditedCopyGetsTheDawsValuesBackOnce)
                1);
     EXPECT_EQ (changes, 1);
     EXPECT_FALSE (chains->copyBackToDaw (vocals(), 0));
+
+    // Turned again and given the DAW's values back before the turn was told: nothing says it
+    // was changed here, as it no longer is.
+    log.take();
+    float value = 0.1f;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            value = value > 0.5f ? 0.1f : 0.9f;
+            parameter.setValueNotifyingHost (value);
+            return watch->isEdited();
+        }));
+    EXPECT_TRUE (chains->copyBackToDaw (vocals(), 0));
+    bool drained = false;
+    juce::MessageManager::callAsync ([&drained] { drained = true; });
+    ASSERT_TRUE (test::runMessageLoopUntil ([&drained] { return drained; }));
+    EXPECT_FALSE (watch->isEdited());
+    EXPECT_TRUE (log.starting ("HALVERIN: Halverin Test Gain was changed in HALVERIN").isEmpty())
+        << log.take().joinIntoString ("\n");
+    EXPECT_EQ (changes, 2);
 }
