@@ -281,6 +281,39 @@ namespace
         }
     }
 
+    TEST_F (PageGesture, AHandleTheDawGivesOtherParametersWhileHeldEndsWhatItMoved)
+    {
+        auto tremolo = factsOfKind (OwnEffectKind::tremolo);
+        tremolo.standIn.tremolo.sync = 0.0f;
+        show (tremolo);
+        const auto at = page.handlePosition ("lfo");
+        ASSERT_EQ (page.keyAt (at), "handle:lfo");
+        const auto lfoOf = [this]
+        {
+            for (const auto& h : page.shownGraph().handles)
+                if (h.key == "lfo")
+                    return h;
+            return ui::GraphHandle {};
+        };
+        const auto sideways = lfoOf().xParam;
+        ASSERT_TRUE (sideways.isNotEmpty());
+        Pointer pointer (page);
+        pointer.press (at);
+        pointer.dragTo (at.translated (3.0f, 0.0f));
+        pointer.dragTo (at.translated (40.0f, 0.0f));
+        ASSERT_FALSE (reports.empty());
+        EXPECT_EQ (reports.back().id, sideways);
+        EXPECT_FALSE (reports.back().ended);
+
+        // The DAW switches the rate to sync while the handle is held: it no longer moves that rate.
+        tremolo.standIn.tremolo.sync = 1.0f;
+        show (tremolo);
+        ASSERT_NE (lfoOf().xParam, sideways);
+        reports.clear();
+        pointer.release (at.translated (40.0f, 0.0f));
+        EXPECT_EQ (Recorder().ends (sideways, reports), 1) << "the rate it moved ends";
+    }
+
     TEST_F (PageGesture, ThreeBandEqHasNoWheelTargetSoThePageScrolls)
     {
         page.setSize (408, 200);
