@@ -746,6 +746,7 @@ void TolvenEffectPage::PageGraph::clearHandleDrag()
     handleXDrag.reset();
     handleYDrag.reset();
     dragHandleKey.clear();
+    handleMovedIds.clear();
     eqDragPoint = -1;
 }
 
@@ -806,7 +807,13 @@ juce::String TolvenEffectPage::PageGraph::draggedQId() const
 
 juce::StringArray TolvenEffectPage::PageGraph::draggedHandleParams() const
 {
-    return dragHandleKey.isNotEmpty() ? paramsOfKey ("handle:" + dragHandleKey) : juce::StringArray();
+    if (dragHandleKey.isEmpty())
+        return {};
+    // The handle's parameters now, and any it moved before the DAW gave it others.
+    auto ids = paramsOfKey ("handle:" + dragHandleKey);
+    for (const auto& id : handleMovedIds)
+        ids.addIfNotAlreadyThere (id);
+    return ids;
 }
 
 bool TolvenEffectPage::PageGraph::releaseTimeLength()
@@ -939,6 +946,11 @@ void TolvenEffectPage::PageGraph::dragHandle (float dx, float dy, bool fine)
         return;
     const auto handle = *found;
     const float scale = fine ? 0.1f : 1.0f;
+    const auto set = [this] (const juce::String& id, double value)
+    {
+        handleMovedIds.addIfNotAlreadyThere (id);
+        page.setValue (id, value, false);
+    };
     handleDragStart += juce::Point<float> (dx, dy) * scale;
 
     if (!handle.relative)
@@ -949,7 +961,7 @@ void TolvenEffectPage::PageGraph::dragHandle (float dx, float dy, bool fine)
             if (!value && handleXDrag)
                 value = dragValue (*handleXDrag, dx, fine);
             if (value)
-                page.setValue (handle.xParam, *value, false);
+                set (handle.xParam, *value);
         }
         if (handle.yParam.isNotEmpty() && dy != 0.0f)
         {
@@ -957,7 +969,7 @@ void TolvenEffectPage::PageGraph::dragHandle (float dx, float dy, bool fine)
             if (!value && handleYDrag)
                 value = dragValue (*handleYDrag, -dy, fine);
             if (value)
-                page.setValue (handle.yParam, *value, false);
+                set (handle.yParam, *value);
         }
         return;
     }
@@ -971,7 +983,7 @@ void TolvenEffectPage::PageGraph::dragHandle (float dx, float dy, bool fine)
         double value = dragValue (*drag, movement, fine);
         if (!fine)
             value = snapToRelativeDetents (drag->row, value, detents);
-        page.setValue (param, value, false);
+        set (param, value);
     };
     relative (handle.xParam, handleXDrag, handle.xDetents, single ? dx - dy : dx);
     relative (handle.yParam, handleYDrag, handle.yDetents, single ? dx - dy : -dy);

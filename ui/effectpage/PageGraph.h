@@ -111,6 +111,7 @@ private:
     int eqDragPoint = -1;
     double eqDragX = 0.0, eqDragGain = 0.0;
     juce::String dragHandleKey;
+    juce::StringArray handleMovedIds; // what the handle drag set, should the DAW change what it moves
     juce::Point<float> handleDragStart;
     double dragTimeLength = 0.0;
     bool holdsTimeLength = false;

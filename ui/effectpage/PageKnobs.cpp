@@ -19,6 +19,7 @@
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -46,12 +47,18 @@ void TolvenEffectPage::PageKnobs::endPendingGesture()
 
 void TolvenEffectPage::PageKnobs::endDragOfGoneRow (const std::vector<OwnSetting>& settings)
 {
-    if (dragSettingId.isEmpty() || dragKey.startsWith ("point:"))
+    // A gesture whose row the new content drops ends now, on the row's last value: once the row
+    // is gone its end could no longer be told.
+    const auto gone = [&settings] (const juce::String& id)
+    { return std::none_of (settings.begin(), settings.end(), [&id] (const OwnSetting& row) { return row.id == id; }); };
+    if (wheelParamId.isNotEmpty() && gone (wheelParamId))
+        endWheelGesture();
+    if (dragKey.isEmpty() || dragKey.startsWith ("point:"))
         return;
-    bool kept = false;
-    for (const auto& row : settings)
-        kept = kept || row.id == dragSettingId;
-    if (!kept)
+    bool dropped = dragSettingId.isNotEmpty() && gone (dragSettingId);
+    for (const auto& id : page.graph().draggedHandleParams())
+        dropped = dropped || gone (id);
+    if (dropped)
         endDrag (true);
 }
 

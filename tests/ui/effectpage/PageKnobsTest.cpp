@@ -240,6 +240,80 @@ namespace
         EXPECT_EQ (Recorder().ends ("band1.q", reports), 1);
     }
 
+    TEST_F (PageGesture, AWheelOrHandleGestureWhoseRowGoesEndsOnItsLastValue)
+    {
+        auto tremolo = factsOfKind (OwnEffectKind::tremolo);
+        tremolo.standIn.tremolo.sync = 0.0f;
+        for (const bool wheel : {true, false})
+        {
+            SCOPED_TRACE (wheel ? "wheel" : "handle drag");
+            show (tremolo);
+            const auto at = page.handlePosition ("lfo");
+            ASSERT_EQ (page.keyAt (at), "handle:lfo");
+            Pointer pointer (page);
+            if (wheel)
+                pointer.wheel (at, 0.2f);
+            else
+            {
+                pointer.press (at);
+                pointer.dragTo (at.translated (0.0f, -3.0f));
+                pointer.dragTo (at.translated (0.0f, -30.0f));
+            }
+            ASSERT_FALSE (reports.empty());
+            const auto id = reports.back().id;
+            const double last = setting (id)->value;
+            reports.clear();
+
+            // The same page told again without the row the gesture moves.
+            auto without = page.shownFacts();
+            std::erase_if (without.settings, [&] (const OwnSetting& row) { return row.id == id; });
+            show (without);
+            EXPECT_EQ (Recorder().ends (id, reports), 1);
+            const auto end = std::find_if (reports.begin(), reports.end(), [&] (const ValueReport& r) { return r.id == id; });
+            ASSERT_NE (end, reports.end());
+            EXPECT_DOUBLE_EQ (end->value, last);
+            EXPECT_TRUE (end->ended);
+            if (!wheel)
+                pointer.release (at.translated (0.0f, -30.0f));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+            EXPECT_EQ (Recorder().ends (id, reports), 1) << "one end only";
+            reports.clear();
+        }
+    }
+
+    TEST_F (PageGesture, AHandleTheDawGivesOtherParametersWhileHeldEndsWhatItMoved)
+    {
+        auto tremolo = factsOfKind (OwnEffectKind::tremolo);
+        tremolo.standIn.tremolo.sync = 0.0f;
+        show (tremolo);
+        const auto at = page.handlePosition ("lfo");
+        ASSERT_EQ (page.keyAt (at), "handle:lfo");
+        const auto lfoOf = [this]
+        {
+            for (const auto& h : page.shownGraph().handles)
+                if (h.key == "lfo")
+                    return h;
+            return ui::GraphHandle {};
+        };
+        const auto sideways = lfoOf().xParam;
+        ASSERT_TRUE (sideways.isNotEmpty());
+        Pointer pointer (page);
+        pointer.press (at);
+        pointer.dragTo (at.translated (3.0f, 0.0f));
+        pointer.dragTo (at.translated (40.0f, 0.0f));
+        ASSERT_FALSE (reports.empty());
+        EXPECT_EQ (reports.back().id, sideways);
+        EXPECT_FALSE (reports.back().ended);
+
+        // The DAW switches the rate to sync while the handle is held: it no longer moves that rate.
+        tremolo.standIn.tremolo.sync = 1.0f;
+        show (tremolo);
+        ASSERT_NE (lfoOf().xParam, sideways);
+        reports.clear();
+        pointer.release (at.translated (40.0f, 0.0f));
+        EXPECT_EQ (Recorder().ends (sideways, reports), 1) << "the rate it moved ends";
+    }
+
     TEST_F (PageGesture, ThreeBandEqHasNoWheelTargetSoThePageScrolls)
     {
         page.setSize (408, 200);
