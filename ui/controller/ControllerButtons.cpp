@@ -231,7 +231,10 @@ void ControllerButtons::putNoticeAwayByKind (const Notice& notice)
             context.saveWindowSettings();
         return;
     case 66:
-        session.dismissNotice();
+        // The card may still name headphones that others plugged in since replaced: their
+        // notice is not read yet.
+        if (session.headphonesNotice() == facts.headphonesFound)
+            session.dismissNotice();
         return;
     case 67:
         if (auto* link = follow.controllerDawLink())

@@ -886,6 +886,39 @@ TEST_F (ActionsRig, NoticeButtonsPutAwayWhatTheySay)
     EXPECT_TRUE (setAsideFiles().isEmpty());
 }
 
+// "Got it" on headphones the card still names puts away only their notice: a second pair
+// plugged in before the window refreshed keeps its own.
+TEST_F (ActionsRig, GotItOnHeadphonesLeavesASecondPairsNotice)
+{
+    const auto headphones = [] (const juce::String& name)
+    {
+        auto info = device (name, 0, 2);
+        info.kind = 1;
+        return info;
+    };
+    auto speakers = headphones ("MacBook Speakers");
+    speakers.inputNames = {"In 1"};
+    start ({speakers});
+    session->chooseInterface ("MacBook Speakers", "MacBook Speakers");
+    session->setInterfaces ({speakers, headphones ("Headphones A")});
+    controller->refresh();
+    ASSERT_EQ (controller->windowFacts().headphonesFound, "Headphones A");
+
+    Notice gotIt;
+    gotIt.id = 66;
+    gotIt.action = 6;
+    gotIt.text = "HALVERIN plays through Headphones A now that they're plugged in.";
+    session->setInterfaces ({speakers, headphones ("Headphones A"), headphones ("Headphones B")});
+    ASSERT_EQ (session->headphonesNotice(), "Headphones B");
+    controller->windowFace().onNotice (gotIt);
+    EXPECT_EQ (session->headphonesNotice(), "Headphones B");
+
+    controller->refresh();
+    gotIt.text = "HALVERIN plays through Headphones B now that they're plugged in.";
+    controller->windowFace().onNotice (gotIt);
+    EXPECT_TRUE (session->headphonesNotice().isEmpty());
+}
+
 TEST_F (ActionsRig, CompareThatCantSwitchLeavesTheWindowUnrefreshed)
 {
     start();
