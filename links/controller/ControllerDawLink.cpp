@@ -267,7 +267,7 @@ void ControllerDawLink::handleAsyncUpdate()
 
     for (const auto& message : taken)
     {
-        if (!run.holds (*this))
+        if (!run.holds())
             return;
 
         if (message.unit < 0 || message.unit >= builtUnitCount())
@@ -277,7 +277,7 @@ void ControllerDawLink::handleAsyncUpdate()
 
         if (dawSide != nullptr && dawSide->takeMessage (message.unit, bytes))
         {
-            if (!run.holds (*this))
+            if (!run.holds())
                 return;
 
             due = due || dawSide->reviewDue();
@@ -296,7 +296,7 @@ void ControllerDawLink::handleAsyncUpdate()
         if (result.changed && dawSide != nullptr)
             dawSide->unitChanged();
 
-        if (!run.holds (*this))
+        if (!run.holds())
             return;
 
         for (const auto& answer : answers)
@@ -305,7 +305,7 @@ void ControllerDawLink::handleAsyncUpdate()
         if (result.changed && dawSide != nullptr)
             dawSide->displaysShown();
 
-        if (!run.holds (*this))
+        if (!run.holds())
             return;
 
         if (result.changed || result.faderMoved)
@@ -483,7 +483,7 @@ void ControllerDawLink::timerCallback (int timerId)
             const auto run = watchRun();
             dawSide->unitChanged();
 
-            if (!run.holds (*this))
+            if (!run.holds())
                 break;
         }
 
@@ -593,7 +593,7 @@ void ControllerDawLink::reviewStrips()
     if (dawSide != nullptr)
         dawSide->stripsReport();
 
-    if (!run.holds (*this))
+    if (!run.holds())
         return;
 
     bool anyOnline = false;
@@ -633,7 +633,7 @@ void ControllerDawLink::reviewStrips()
         setState (LiveLinkState::connected);
 
         // The follower's answer to the connect may end the link or start it again.
-        if (!run.holds (*this))
+        if (!run.holds())
             return;
 
         mutes.answersAgain();
@@ -647,7 +647,7 @@ void ControllerDawLink::reviewStrips()
         dawSide->stripsRead();
     reviewMutes();
 
-    if (!run.holds (*this) || currentState != LiveLinkState::connected)
+    if (!run.holds() || currentState != LiveLinkState::connected)
         return;
 
     auto report = stripsReport();
@@ -669,7 +669,7 @@ void ControllerDawLink::goSilent()
         const auto run = watchRun();
         setState (LiveLinkState::silent);
 
-        if (!run.holds (*this))
+        if (!run.holds())
             return;
     }
 
@@ -1154,7 +1154,7 @@ void ControllerDawLink::dawProgramEnded()
         tracker.clearChanged();
         reviewNow();
 
-        if (!run.holds (*this))
+        if (!run.holds())
             return;
     }
 
@@ -1226,7 +1226,7 @@ void ControllerDawLink::passAppState()
         reviewMutesSoon();
 
         // The window's answer to the mute facts may end the link or start it again.
-        if (!run.holds (*this))
+        if (!run.holds())
             return;
     }
 

@@ -427,15 +427,15 @@ private:
     struct RunWatch
     {
         LifetimeToken::Watch token;
+        const ControllerDawLink* link = nullptr;
         int run = 0;
 
-        /** The link lives and still runs the run watched; touches the link only while it lives. */
-        bool holds (const ControllerDawLink& link) const
-        {
-            return token.isAlive() && link.running && link.runNumber == run;
-        }
+        /** The link lives and still runs the run watched. It keeps the link's address itself, so
+            a side that went with the link is not read to find it, and touches the link only
+            while it lives. */
+        bool holds() const { return token.isAlive() && link->running && link->runNumber == run; }
     };
-    RunWatch watchRun() const { return {alive.watch(), runNumber}; }
+    RunWatch watchRun() const { return {alive.watch(), this, runNumber}; }
     ArmedStripTracker tracker;
     FlScriptSide* fl = nullptr; // the side, when it is FL Studio's
     /** Calls the mute-facts callback when the facts differ from those taken before. */

@@ -210,14 +210,14 @@ void ControllerDawLink::reviewMutes()
         if (compareEnded)
             compareEnded();
 
-        if (!run.holds (*this))
+        if (!run.holds())
             return;
     }
 
     if (review.factsChanged && muteFactsChanged)
         muteFactsChanged();
 
-    if (!run.holds (*this))
+    if (!run.holds())
         return;
 
     if (review.trippedNow && dawSide != nullptr)
@@ -234,7 +234,7 @@ void ControllerDawLink::reviewMutesSoon()
     const auto run = watchRun();
     reviewMutes();
 
-    if (!run.holds (*this))
+    if (!run.holds())
         return;
 
     // The report tells of the ledger's presses: a strip review follows soon, once the calls

@@ -233,7 +233,7 @@ void ControllerDawLink::CubaseSide::review()
         owner.setState (LiveLinkState::connected);
 
         // The follower's answer to the connect may end the link or start it again.
-        if (!run.holds (owner))
+        if (!run.holds())
             return;
     }
 

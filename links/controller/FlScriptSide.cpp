@@ -390,7 +390,7 @@ void ControllerDawLink::FlScriptSide::tick()
         if (owner.scriptNotice)
             owner.scriptNotice();
 
-        if (!run.holds (owner))
+        if (!run.holds())
             return;
 
         reviewMutes();
@@ -466,7 +466,7 @@ bool ControllerDawLink::FlScriptSide::takeMessage (int unitIndex, const MidiByte
         const auto run = owner.watchRun();
         owner.goodbye (state.bye ? DawGoodbye::closing : DawGoodbye::cancelled);
 
-        if (!run.holds (owner))
+        if (!run.holds())
             return true;
     }
 
@@ -525,7 +525,7 @@ bool ControllerDawLink::FlScriptSide::takeMessage (int unitIndex, const MidiByte
         if (!state.busy && owner.scriptNotice)
             owner.scriptNotice();
 
-        if (!run.holds (owner))
+        if (!run.holds())
             return true;
 
         reviewMutes();
@@ -562,7 +562,7 @@ void ControllerDawLink::FlScriptSide::review()
         owner.setState (LiveLinkState::connected);
 
         // The follower's answer to the connect may end the link or start it again.
-        if (!run.holds (owner))
+        if (!run.holds())
             return;
     }
 

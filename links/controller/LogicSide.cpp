@@ -404,7 +404,7 @@ bool ControllerDawLink::LogicSide::takeTimer (int timerId)
             owner.tracker.clearChanged();
             owner.reviewNow();
 
-            if (!run.holds (owner))
+            if (!run.holds())
                 return true;
         }
 
@@ -592,7 +592,7 @@ void ControllerDawLink::LogicSide::checkNameValue()
             if (owner.currentState == LiveLinkState::connected)
                 owner.reviewNow();
 
-            if (!run.holds (owner))
+            if (!run.holds())
                 return;
         }
 
@@ -604,7 +604,7 @@ void ControllerDawLink::LogicSide::checkNameValue()
             if (owner.currentState == LiveLinkState::connected)
                 owner.reviewNow();
 
-            if (!run.holds (owner))
+            if (!run.holds())
                 return;
         }
 
@@ -812,7 +812,7 @@ void ControllerDawLink::LogicSide::interruption()
         owner.tracker.clearChanged();
         owner.reviewNow();
 
-        if (!run.holds (owner))
+        if (!run.holds())
             return;
     }
 
