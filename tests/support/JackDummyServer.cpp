@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,17 +34,6 @@ namespace
     }
 
     void ignoreJackErrors (const char*) {}
-
-    // A short word for the build folder these tests were built into (FNV-1a of its path).
-    std::string buildFolderWord()
-    {
-        std::uint32_t hash = 2166136261u;
-        for (const char* c = HALVERIN_TEST_BUILD_FOLDER; *c != 0; ++c)
-            hash = (hash ^ (std::uint8_t)*c) * 16777619u;
-        char word[9];
-        std::snprintf (word, sizeof (word), "%08x", hash);
-        return word;
-    }
 
     // What a server leaves in /dev/shm once it has gone, SIGKILL or not: its socket
     // ("jack_<server>_<uid>_<n>") and one semaphore for each client it had
@@ -73,6 +63,71 @@ namespace
                 && (S_ISREG (info.st_mode) || S_ISSOCK (info.st_mode)))
                 unlink (path.c_str());
         }
+    }
+
+    bool anyJackServerRuns()
+    {
+        DIR* processes = opendir ("/proc");
+        if (processes == nullptr)
+            return true;
+        bool runs = false;
+        while (const auto* entry = readdir (processes))
+        {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+                continue;
+            char name[32]{};
+            const auto path = std::string ("/proc/") + entry->d_name + "/comm";
+            if (auto* comm = std::fopen (path.c_str(), "r"))
+            {
+                if (std::fgets (name, sizeof (name), comm) != nullptr)
+                {
+                    const std::string word (name, strcspn (name, "\n"));
+                    runs = runs || word == "jackd" || word == "jackdbus";
+                }
+                std::fclose (comm);
+            }
+        }
+        closedir (processes);
+        return runs;
+    }
+
+    // JACK's registry of servers holds eight. An entry goes only when a server of its name starts
+    // again, so servers killed under names no one starts again (earlier checkouts' builds) fill it,
+    // and every server after ends at once. With no JACK server on the machine it holds nothing
+    // alive: it goes, with this user's servers' memory, and the next server makes them anew.
+    void removeDeadRegistry()
+    {
+        if (anyJackServerRuns())
+            return;
+        const std::string folder = "/dev/shm", segmentStart = "jack-" + std::to_string (getuid()) + "-";
+        std::vector<std::string> gone{folder + "/jack-shm-registry"};
+        if (DIR* directory = opendir (folder.c_str()))
+        {
+            while (const auto* entry = readdir (directory))
+                if (std::string (entry->d_name).rfind (segmentStart, 0) == 0)
+                    gone.push_back (folder + "/" + entry->d_name);
+            closedir (directory);
+        }
+        for (const auto& path : gone)
+        {
+            struct stat info
+            {
+            };
+            if (lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode)
+                && (info.st_uid == getuid() || path == gone.front()))
+                unlink (path.c_str());
+        }
+    }
+
+    // What a server printed before it ended, kept in memory that goes with its last descriptor.
+    std::string readAll (int file)
+    {
+        std::string text;
+        char block[512];
+        lseek (file, 0, SEEK_SET);
+        for (ssize_t got; (got = read (file, block, sizeof (block))) > 0;)
+            text.append (block, (size_t)got);
+        return text;
     }
 } // namespace
 
@@ -114,20 +169,23 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
 
     // A loaded machine may take a while to start it. The name's last holder may have been
     // killed, its server still on the way out: a server that ends at once is started again.
+    // What it printed says why it ended.
     const auto until = juce::Time::getMillisecondCounter() + 60000;
+    bool registryCleared = false;
     for (;;)
     {
+        const int said = memfd_create ("halverin-jackd-output", MFD_CLOEXEC);
         pid = fork();
         if (pid == 0)
         {
             // Only async-signal-safe calls until exec. A test program that dies takes its server
             // along, ended as the destructor ends it, so that it removes its shared memory.
             prctl (PR_SET_PDEATHSIG, SIGTERM);
-            const int quiet = open ("/dev/null", O_WRONLY);
-            if (quiet >= 0)
+            const int output = said >= 0 ? said : open ("/dev/null", O_WRONLY);
+            if (output >= 0)
             {
-                dup2 (quiet, 1);
-                dup2 (quiet, 2);
+                dup2 (output, 1);
+                dup2 (output, 2);
             }
             execvpe ("jackd", argv.data(), envp.data());
             _exit (127);
@@ -135,33 +193,53 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
         if (pid < 0)
         {
             pid = -1;
+            if (said >= 0)
+                close (said);
             whyNot = "jackd could not be started";
             return;
         }
 
+        std::string printed;
         while (!clientCanConnect())
         {
             int status = 0;
             if (waitpid (pid, &status, WNOHANG) == pid)
             {
                 pid = -1;
+                printed = said >= 0 ? readAll (said) : std::string();
                 whyNot = WIFEXITED (status) && WEXITSTATUS (status) == 127
                              ? juce::String ("jackd could not be started (is jackd2 installed?)")
-                             : "jackd exited at once (status " + juce::String (status) + ")";
+                             : "jackd exited at once (status " + juce::String (status) + "): "
+                                   + juce::String (printed).trim().upToFirstOccurrenceOf ("\n", false, false);
                 break;
             }
             if (juce::Time::getMillisecondCounter() > until)
             {
-                whyNot = "jackd did not accept clients within a minute";
                 reap (SIGKILL);
+                whyNot = "jackd did not accept clients within a minute";
+                if (said >= 0)
+                {
+                    const auto last = juce::String (readAll (said)).trim();
+                    if (last.isNotEmpty())
+                        whyNot << ": " << last.fromLastOccurrenceOf ("\n", false, false);
+                    close (said);
+                }
                 return;
             }
             juce::Thread::sleep (50);
         }
+        if (said >= 0)
+            close (said);
         if (pid > 0)
         {
             whyNot.clear();
             return;
+        }
+        if (!registryCleared && printed.find ("Too many servers already active") != std::string::npos)
+        {
+            registryCleared = true;
+            removeDeadRegistry();
+            continue;
         }
         if (whyNot.contains ("jackd2 installed") || juce::Time::getMillisecondCounter() > until)
             return;
@@ -187,9 +265,9 @@ bool JackDummyServer::takeTurn()
 {
     // Dummy servers side by side drop their clients (a client of one fails to open or to connect
     // its ports, or loses its MIDI, while another starts), whichever suite started them: every
-    // test program of this user on the machine, in any checkout, takes its turn. The server's
-    // name stays one per user and build folder: JACK frees a crashed server's registry entry only
-    // for one that starts again under the same name.
+    // test program of this user on the machine, in any checkout, takes its turn, and all start
+    // their server under the one name: JACK frees a crashed server's registry entry only for one
+    // that starts again under the same name.
     turn = std::make_unique<MachineTurn> ("halverin-jack-turn");
     if (!turn->taken())
     {
@@ -197,7 +275,7 @@ bool JackDummyServer::takeTurn()
         whyNot = "the turn that lets test programs take turns with JACK can't be taken";
         return false;
     }
-    serverName = "halverin-test-" + juce::String (std::to_string (getuid()) + "-" + buildFolderWord());
+    serverName = "halverin-test-" + juce::String (std::to_string (getuid()));
     return true;
 }
 
