@@ -208,10 +208,10 @@ juce::File sessionFileOf (const juce::String& path)
     if (drivePath || text.startsWithChar ('/') || !text.containsChar (':') || text.containsChar ('/'))
         return platform::fileOfWindowsPath (text);
 
+    // Blank pieces go; the others keep their blanks, which folder names may have.
     juce::StringArray pieces;
     pieces.addTokens (text, ":", {});
-    pieces.trim();
-    pieces.removeEmptyStrings();
+    pieces.removeEmptyStrings (true);
 
     if (pieces.size() < 2)
         return {};

@@ -56,6 +56,10 @@ namespace
         EXPECT_EQ (sessionFileOf ("Disk HD:NoSuchFolderHere:Song.ptx"),
                    juce::File ("/Volumes/Disk HD/NoSuchFolderHere/Song.ptx"));
         EXPECT_EQ (sessionFileOf ("Disk:"), juce::File());
+        EXPECT_EQ (sessionFileOf ("Disk: :"), juce::File());
+        // A blank piece is dropped; a folder whose name ends in a blank keeps it.
+        EXPECT_EQ (sessionFileOf ("Disk HD:: :My Takes :Song.ptx"),
+                   juce::File ("/Volumes/Disk HD/My Takes /Song.ptx"));
         EXPECT_EQ (sessionFileOf ("  "), juce::File());
 
         ::unsetenv ("HALVERIN_DRIVE_MAP");
