@@ -634,6 +634,9 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
     const bool threeBand = page.isThreeBand();
     const auto set = [this] (const juce::String& id, double value)
     {
+        // A band switched off while its point is held keeps its settings as they were.
+        if (page.knobs().settingById (id) == nullptr)
+            return;
         handleMovedIds.addIfNotAlreadyThere (id);
         page.setValue (id, value, false);
     };

@@ -362,7 +362,13 @@ namespace
             pointer.dragTo (at.translated (40.0f, -40.0f));
             pointer.release (at.translated (40.0f, -40.0f));
             for (const auto& id : c.goneIds)
+            {
                 EXPECT_EQ (Recorder().ends (id, reports), 1) << id << ": one end only";
+                EXPECT_EQ (std::count_if (reports.begin(), reports.end(),
+                                          [&id] (const ValueReport& r) { return r.id == id; }),
+                           1)
+                    << id << ": a setting with no row is not moved";
+            }
             reports.clear();
         }
     }
