@@ -632,6 +632,14 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
 {
     const double s = fine ? 0.1 : 1.0;
     const bool threeBand = page.isThreeBand();
+    const auto set = [this] (const juce::String& id, double value)
+    {
+        // A band switched off while its point is held keeps its settings as they were.
+        if (page.knobs().settingById (id) == nullptr)
+            return;
+        handleMovedIds.addIfNotAlreadyThere (id);
+        page.setValue (id, value, false);
+    };
     if (qOnly || (!threeBand && !bandHasGain (point)))
     {
         if (!threeBand)
@@ -643,7 +651,7 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
                     qDrag.emplace (*row);
                 }
             if (eqQDrag && qDrag && dy != 0.0)
-                page.setValue (eqQDrag->id, dragValue (*qDrag, -dy, fine), false);
+                set (eqQDrag->id, dragValue (*qDrag, -dy, fine));
         }
         if (qOnly)
             return;
@@ -656,7 +664,7 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
         double value = eqDragGain;
         if (!fine && std::abs (yForGain (eqDragGain) - yForGain (0.0)) <= 4.0f)
             value = 0.0;
-        page.setValue (eqParamId (point, "gain"), value, false);
+        set (eqParamId (point, "gain"), value);
     }
     const auto hzId = eqParamId (point, "hz");
     if (dx != 0.0 && hzId.isNotEmpty())
@@ -665,7 +673,7 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
         eqDragX += s * dx;
         eqDragX = juce::jlimit ((double)g.getX() + 36.0,
                                 (double)g.getX() + 36.0 + juce::jmax (0.0, (double)g.getWidth() - 36.0), eqDragX);
-        page.setValue (hzId, frequencyForX ((float)eqDragX), false);
+        set (hzId, frequencyForX ((float)eqDragX));
     }
 }
 

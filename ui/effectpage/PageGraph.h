@@ -78,6 +78,8 @@ public:
     int draggedPoint() const;
     juce::String draggedQId() const;
     juce::StringArray draggedHandleParams() const;
+    /** What the EQ point drag under way has set so far. */
+    const juce::StringArray& draggedPointParams() const noexcept { return handleMovedIds; }
     /** Lets go of the time length a handle drag held; true when one was held. */
     bool releaseTimeLength();
 
@@ -111,7 +113,7 @@ private:
     int eqDragPoint = -1;
     double eqDragX = 0.0, eqDragGain = 0.0;
     juce::String dragHandleKey;
-    juce::StringArray handleMovedIds; // what the handle drag set, should the DAW change what it moves
+    juce::StringArray handleMovedIds; // what the handle or point drag set, should the DAW change what it moves
     juce::Point<float> handleDragStart;
     double dragTimeLength = 0.0;
     bool holdsTimeLength = false;

@@ -53,8 +53,17 @@ void TolvenEffectPage::PageKnobs::endDragOfGoneRow (const std::vector<OwnSetting
     { return std::none_of (settings.begin(), settings.end(), [&id] (const OwnSetting& row) { return row.id == id; }); };
     if (wheelParamId.isNotEmpty() && gone (wheelParamId))
         endWheelGesture();
-    if (dragKey.isEmpty() || dragKey.startsWith ("point:"))
+    if (dragKey.isEmpty())
         return;
+    if (dragKey.startsWith ("point:"))
+    {
+        // The point goes on (a band of another type keeps its point), but a row of it that goes,
+        // its gain or the whole band switched off, ends here on the value the drag gave it.
+        for (const auto& id : page.graph().draggedPointParams())
+            if (gone (id))
+                resendValue (id);
+        return;
+    }
     bool dropped = dragSettingId.isNotEmpty() && gone (dragSettingId);
     for (const auto& id : page.graph().draggedHandleParams())
         dropped = dropped || gone (id);

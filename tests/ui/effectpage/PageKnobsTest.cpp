@@ -4,6 +4,8 @@
 #include "tests/ui/effectpage/PagePointer.h"
 #include "ui/graphs/ResponseGraphs.h"
 
+#include <map>
+
 namespace quorlin::tolven::test
 {
 namespace
@@ -312,6 +314,63 @@ namespace
         reports.clear();
         pointer.release (at.translated (40.0f, 0.0f));
         EXPECT_EQ (Recorder().ends (sideways, reports), 1) << "the rate it moved ends";
+    }
+
+    TEST_F (PageGesture, AnEqPointWhoseRowsGoWhileHeldEndsThemOnTheirLastValues)
+    {
+        // The DAW gives the held band another type without a gain, or switches it off.
+        struct Case
+        {
+            const char* name;
+            bool on;
+            int type;
+            juce::StringArray goneIds;
+        };
+        for (const auto& c : {Case{"a cut without gain", true, 0, {"band1.gain"}},
+                              Case{"switched off", false, 3, {"band1.gain", "band1.hz"}}})
+        {
+            SCOPED_TRACE (c.name);
+            show (eqFacts ({0}));
+            const auto p = page.eqPoints()[0];
+            const juce::Point<float> at{p.x, p.y};
+            Pointer pointer (page);
+            pointer.press (at);
+            pointer.dragTo (at.translated (3.0f, -3.0f));
+            pointer.dragTo (at.translated (30.0f, -30.0f));
+            std::map<juce::String, double> last;
+            for (const auto& id : c.goneIds)
+            {
+                ASSERT_NE (setting (id), nullptr);
+                last[id] = setting (id)->value;
+            }
+            reports.clear();
+
+            auto standIn = page.shownFacts().standIn;
+            standIn.eq.bands[0].on = c.on;
+            standIn.eq.bands[0].type = c.type;
+            show (effectPageFacts (standIn, "Own", "Live", false, 48000.0));
+            for (const auto& id : c.goneIds)
+            {
+                ASSERT_EQ (setting (id), nullptr);
+                EXPECT_EQ (Recorder().ends (id, reports), 1) << id;
+                for (const auto& r : reports)
+                    if (r.id == id)
+                    {
+                        EXPECT_DOUBLE_EQ (r.value, last[id]) << id;
+                    }
+            }
+            pointer.dragTo (at.translated (40.0f, -40.0f));
+            pointer.release (at.translated (40.0f, -40.0f));
+            for (const auto& id : c.goneIds)
+            {
+                EXPECT_EQ (Recorder().ends (id, reports), 1) << id << ": one end only";
+                EXPECT_EQ (std::count_if (reports.begin(), reports.end(),
+                                          [&id] (const ValueReport& r) { return r.id == id; }),
+                           1)
+                    << id << ": a setting with no row is not moved";
+            }
+            reports.clear();
+        }
     }
 
     TEST_F (PageGesture, ThreeBandEqHasNoWheelTargetSoThePageScrolls)
