@@ -232,8 +232,13 @@ void MonitorEngine::setShare (float share)
 
 void MonitorEngine::setSilenced (bool shouldBeSilenced)
 {
+    const int ask = ++silenceAsks;
     if (!shouldBeSilenced && silenced.load (std::memory_order_relaxed))
         resetChainsAfterSilence();
+    // A device's reset may run a loop of its own, in which the output was silenced or let go
+    // again: that later ask stands.
+    if (ask != silenceAsks)
+        return;
     silenced.store (shouldBeSilenced, std::memory_order_relaxed);
     updateDryInputs (false);
 }

@@ -249,6 +249,7 @@ private:
     std::atomic<float> level{1.0f};
     std::atomic<float> reverbShare{0.0f};
     std::atomic<bool> silenced{false};
+    int silenceAsks = 0; // message thread: setSilenced calls so far
     float appliedMoreMe = 1.0f;
     float appliedLevel = 1.0f;
     float silenceGain = 1.0f;

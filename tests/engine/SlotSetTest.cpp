@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -523,6 +524,28 @@ TEST_F (PlayingEngine, ASoundComingBackTwiceWhileADeviceResetsKeepsTheAudioThrea
     EXPECT_EQ (blocksInside, blocksBefore);
     deliver (4);
     EXPECT_GT (looping->blocks.load(), blocksInside);
+}
+
+TEST_F (PlayingEngine, SilenceAskedWhileADeviceResetsForTheSoundComingBackStands)
+{
+    start();
+    LoopingGain* looping = nullptr;
+    engine->setLanes ({audioLane ({loopingSlot (looping, 1.0f)})});
+    deliver (10);
+    engine->setSilenced (true);
+    deliver (10);
+
+    // A posted call runs in the device's own loop: the output is silenced again (the DAW plays
+    // the track back, say) before the call that brought the sound back has finished.
+    looping->whileResetting = [&] { engine->setSilenced (true); };
+    engine->setSilenced (false);
+    EXPECT_TRUE (engine->isSilenced());
+
+    deliver (10);
+    const auto out = source->recorded (0);
+    ASSERT_GE (out.size(), (size_t)64);
+    EXPECT_TRUE (std::all_of (out.end() - 64, out.end(), [] (float s) { return s == 0.0f; }))
+        << "the output played although silence was asked last";
 }
 
 TEST_F (PlayingEngine, ANewFormatTakenWhileADeviceResetsForTheSoundComingBackKeepsTheAudioThreadOutUntilTheResetEnds)
