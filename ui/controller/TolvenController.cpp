@@ -707,6 +707,9 @@ void TolvenController::noteFirstSeen()
 
 void TolvenController::openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
 {
+    // A controller that shows no window of its own opens none for a plug-in either.
+    if (!theSetup.realProgram)
+        return;
     editors.open (slot, title);
 }
 

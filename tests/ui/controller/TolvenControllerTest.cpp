@@ -281,6 +281,34 @@ TEST_F (TolvenControllerTest, APluginWindowOpensOnceAndStaysOnTopOnlyWhileTheMai
     }
 }
 
+// A controller made only to report has no windows of its own: a plug-in's window stays shut too.
+TEST_F (TolvenControllerTest, APluginWindowOpensOnlyWhereTheControllerMayShowWindows)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    const auto windowsNamed = [] (const juce::String& name)
+    {
+        int found = 0;
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (juce::TopLevelWindow::getTopLevelWindow (i)->getName() == name)
+                ++found;
+        return found;
+    };
+
+    TolvenSession session (sessionSetup());
+    TolvenFollow follow (session, {});
+    const auto slot = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Gain");
+    auto setup = controllerSetup();
+    setup.realProgram = false;
+    ui::TolvenController controller (session, follow, setup);
+
+    controller.openEditor (slot, "Reported gain");
+    test::runMessageLoopFor (20);
+    EXPECT_EQ (windowsNamed ("Reported gain"), 0);
+    EXPECT_TRUE (session.onRowRemoving == nullptr) << "no editor windows were made";
+}
+
 TEST_F (TolvenControllerTest, EmptyInputEffectHooksGetTheSessionsAndABroughtOneStays)
 {
     TolvenSession session (sessionSetup());
