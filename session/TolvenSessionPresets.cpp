@@ -201,7 +201,8 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
                 continue;
             }
 
-            const auto key = row.addedKey.isNotEmpty() ? row.addedKey : row.rowKey;
+            // The table keeps a chosen plug-in under the key it was put in place by.
+            const auto key = row.addedKey.isNotEmpty() ? row.addedKey : row.standInKey;
             const auto kept = findStandIn (trackChainModel->deviceStandInTable(), entry->ref.projectFile, key);
             const auto classId = kept.has_value() ? classIdFromHex (kept->pluginClass) : std::nullopt;
 
@@ -223,7 +224,12 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
             auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&row.slot->getProcessor());
 
             if (instance == nullptr || !readState (i, *instance, kindVst3, plugin))
+            {
+                // A read that failed may have left the copy's editor part: it doesn't belong
+                // with the kept state.
                 plugin.state = kept->state;
+                plugin.controllerState.reset();
+            }
 
             if (entry == nullptr)
                 return {};

@@ -1,6 +1,7 @@
 #include "tests/session/TestGainSession.h"
 
 #include "engine/MonitorSlot.h"
+#include "model/StandInTable.h"
 #include "model/TrackChainJob.h"
 #include "model/records/ClassIdConversion.h"
 #include "tests/support/QuietPluginInstance.h"
@@ -386,6 +387,77 @@ TEST_F (PresetEditingTest, APresetMadeFromATrackLeavesOutAPlugInTheDawReportsGon
     const auto plugins = session->presetPluginsOf (vocal.track);
     ASSERT_EQ (plugins.size(), 1u) << "the copy of the gone plug-in is silent; a preset holds it no more";
     EXPECT_NEAR (gainInState (*session, plugins[0]), 0.5f, 1e-6);
+}
+
+// The user put Test Gain in place of the track's device: a preset made from the track holds it,
+// as it plays now.
+TEST_F (PresetEditingTest, APresetMadeFromATrackHoldsThePlugInChosenInARowsPlace)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    ASSERT_NO_FATAL_FAILURE (armAndLoadEveryRow (vocal, 1));
+    juce::String message;
+    ASSERT_TRUE (session->replaceDevice (vocal.track, 0, gain, message)) << message;
+
+    const auto* entry = session->trackChains().findEntry (vocal.track);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (entry->rows[0].standInName.isNotEmpty());
+    ASSERT_NE (entry->rows[0].slot, nullptr);
+    entry->rows[0].slot->getProcessor().getParameters()[0]->setValue (0.25f);
+
+    const auto plugins = session->presetPluginsOf (vocal.track);
+    ASSERT_EQ (plugins.size(), 1u);
+    EXPECT_EQ (plugins[0].kind, kindVst3);
+    EXPECT_EQ (plugins[0].id, classIdToHex (gain.classId));
+    EXPECT_NEAR (gainInState (*session, plugins[0]), 0.25f, 1e-6);
+
+    const auto key = session->addPreset (vocal.track, "Chosen", {});
+    ASSERT_NE (session->presets().find (key), nullptr);
+    EXPECT_EQ (session->presets().find (key)->plugins.size(), 1u);
+}
+
+namespace
+{
+// A copy whose processor part of its state is empty: only its editor's part comes back.
+class ControllerOnlyCopy final : public test::QuietPluginInstance
+{
+public:
+    ControllerOnlyCopy() : test::QuietPluginInstance ("Controller only") {}
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        state = vst3StateBlock ({}, juce::MemoryBlock ("editor", 6));
+    }
+};
+} // namespace
+
+// The plug-in chosen in a row's place gives no state of its own: the preset takes the one the
+// stand-ins keep for the row, without the editor part of another moment beside it.
+TEST_F (PresetEditingTest, AChosenPlugInWhoseStateCantBeReadGoesIntoAPresetWithTheKeptStateAlone)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    ASSERT_NO_FATAL_FAILURE (armAndLoadEveryRow (vocal, 1));
+    juce::String message;
+    ASSERT_TRUE (session->replaceDevice (vocal.track, 0, gain, message)) << message;
+
+    auto* entry = session->trackChains().entryFor (vocal.track);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_TRUE (entry->rows[0].standInName.isNotEmpty());
+    const auto kept =
+        findStandIn (session->trackChains().deviceStandInTable(), entry->ref.projectFile, entry->rows[0].standInKey);
+    ASSERT_TRUE (kept.has_value());
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<ControllerOnlyCopy>(), "Controller only");
+
+    const auto plugins = session->presetPluginsOf (vocal.track);
+    ASSERT_EQ (plugins.size(), 1u);
+    EXPECT_EQ (plugins[0].id, classIdToHex (gain.classId));
+    EXPECT_EQ (plugins[0].state, kept->state);
+    EXPECT_TRUE (plugins[0].controllerState.isEmpty());
 }
 
 TEST_F (PresetEditingTest, CopiesWaitingToBeReadAgainAfterAMoveStoreNothingIntoThePreset)
