@@ -2,6 +2,7 @@
 
 #include "tests/model/TrackChainsLoadFixture.h"
 
+#include "model/TrackChainJob.h"
 #include "tests/hosting/StateInstance.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +76,81 @@ TEST_F (TrackChainsLoadTest, ACopyThatRefusedItsSettingsIsNotReadBackAndKeepsIts
 
         chains.reset();
     }
+}
+
+// The owner's hook runs plug-in code, whose own loop may close the loading track so that the next
+// track's read starts at once: that read's chain is loaded from its own answer, not finished empty
+// by the closed load's next step.
+TEST_F (TrackChainsLoadTest, ATrackClosedAsItsRowIsToldLeavesTheNextTracksReadToItsAnswer)
+{
+    readsAs ({gainDevice (0.5f), gainDevice (0.25f)});
+    make();
+    auto bass = vocals();
+    bass.name = "Bass";
+    bass.index = 1;
+
+    bool closed = false;
+    chains->onChanged = [this, &closed]
+    {
+        const auto* job = chains->currentJob();
+
+        if (!closed && job != nullptr && job->ref.name == "Vocals" && job->rows.size() == 1)
+        {
+            closed = true;
+            chains->closeTrack (vocals());
+        }
+    };
+    chains->ensureEntry (vocals(), true);
+    chains->ensureEntry (bass, true);
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, &bass]
+        {
+            const auto* entry = chains->findEntry (bass);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000));
+    ASSERT_TRUE (closed);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    const auto* entry = chains->findEntry (bass);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_NE (entry->rows[0].slot, nullptr);
+    EXPECT_NE (entry->rows[1].slot, nullptr);
+}
+
+// Closed by the hook that tells its read has started, the track's read never starts: the next
+// track's read goes on.
+TEST_F (TrackChainsLoadTest, ATrackClosedAsItsReadIsToldStartsNoRead)
+{
+    readsAs ({gainDevice (0.5f)});
+    make();
+    auto bass = vocals();
+    bass.name = "Bass";
+    bass.index = 1;
+
+    bool closed = false;
+    chains->onChanged = [this, &closed]
+    {
+        const auto* job = chains->currentJob();
+
+        if (!closed && job != nullptr && job->ref.name == "Vocals")
+        {
+            closed = true;
+            chains->closeTrack (vocals());
+        }
+    };
+    chains->ensureEntry (bass, true);
+    chains->ensureEntry (vocals(), true);
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, &bass]
+        {
+            const auto* entry = chains->findEntry (bass);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000));
+    ASSERT_TRUE (closed);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    ASSERT_EQ (chains->findEntry (bass)->rows.size(), 1u);
+    EXPECT_NE (chains->findEntry (bass)->rows[0].slot, nullptr);
 }
