@@ -154,3 +154,57 @@ TEST_F (TrackChainsLoadTest, ATrackClosedAsItsReadIsToldStartsNoRead)
     ASSERT_EQ (chains->findEntry (bass)->rows.size(), 1u);
     EXPECT_NE (chains->findEntry (bass)->rows[0].slot, nullptr);
 }
+
+// Told that it plays dry for want of a device list, a track closed by that hook starts no second
+// read of its own.
+TEST_F (TrackChainsLoadTest, ATrackClosedAsItGoesDryStartsNoRead)
+{
+    readsAs ({gainDevice (0.5f)});
+    setup.chainOrigin = [] (const TrackRef&, std::optional<int>) { return ChainOrigin{ChainOrigin::ownPlugins, {}, {}}; };
+    setup.chainReader = [chain = readChain, time = savedAt] (const TrackRef& ref)
+    {
+        ChainHandOver handOver;
+        handOver.fileTime = *time;
+
+        if (ref.name == "Vocals")
+        {
+            handOver.message = "The DAW hasn't told the track's plug-ins yet.";
+            handOver.noDeviceList = true;
+        }
+        else
+        {
+            handOver.chain = *chain;
+        }
+
+        return handOver;
+    };
+    make();
+    auto bass = vocals();
+    bass.name = "Bass";
+    bass.index = 1;
+
+    bool closed = false;
+    chains->onChanged = [this, &closed]
+    {
+        const auto* job = chains->currentJob();
+
+        if (!closed && job != nullptr && job->ref.name == "Vocals" && job->origin.kind == ChainOrigin::dry)
+        {
+            closed = true;
+            chains->closeTrack (vocals());
+        }
+    };
+    chains->ensureEntry (vocals(), true);
+    chains->ensureEntry (bass, true);
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, &bass]
+        {
+            const auto* entry = chains->findEntry (bass);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000));
+    ASSERT_TRUE (closed);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    ASSERT_EQ (chains->findEntry (bass)->rows.size(), 1u);
+}
