@@ -1092,11 +1092,13 @@ void TrackChains::takeReadChain (TrackChainEntry& entry, ReadAnswer& answer)
             ++entry.toLoadCount;
 
     const auto ref = entry.ref;
+    const auto jobId = job->id;
 
     if (holdUnarmedPlugins (entry))
     {
-        // Closed as its copies went: its job ended with it.
-        if (job == nullptr)
+        // Closed as its copies went: its job ended with it, and the hook that told it may have
+        // started the next track's read.
+        if (job == nullptr || job->id != jobId)
             return;
 
         endJob();

@@ -208,3 +208,50 @@ TEST_F (TrackChainsLoadTest, ATrackClosedAsItGoesDryStartsNoRead)
     EXPECT_EQ (chains->findEntry (vocals()), nullptr);
     ASSERT_EQ (chains->findEntry (bass)->rows.size(), 1u);
 }
+
+// A reload that holds the plug-ins of a track no longer armed lets its copies go; their code may
+// close the track, and the hook that tells it may start the next track's read. That read goes on.
+TEST_F (TrackChainsLoadTest, AHeldTrackClosedAsItsCopiesGoLeavesTheNextTracksReadToItsAnswer)
+{
+    readsAs ({gainDevice (0.5f)});
+    make();
+    ASSERT_NE (loadVocals(), nullptr);
+    auto bass = vocals();
+    bass.name = "Bass";
+    bass.index = 1;
+
+    bool closed = false, bassAsked = false;
+    chains->onCopiesGone = [this, &closed] (const auto&)
+    {
+        if (!closed)
+        {
+            closed = true;
+            chains->closeTrack (vocals());
+        }
+    };
+    chains->onChanged = [this, &closed, &bassAsked, &bass]
+    {
+        if (closed && !bassAsked && chains->findEntry (vocals()) == nullptr && chains->currentJob() == nullptr)
+        {
+            bassAsked = true;
+            chains->ensureEntry (bass, true);
+        }
+    };
+
+    // Saved again with a second plug-in to load while the track isn't armed: its copies are held.
+    readsAs ({gainDevice (0.5f), gainDevice (0.25f)});
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, &bass]
+        {
+            const auto* entry = chains->findEntry (bass);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000))
+        << "Bass stays in state " << (chains->findEntry (bass) != nullptr ? chains->findEntry (bass)->state : -1);
+    EXPECT_TRUE (closed);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_EQ (chains->findEntry (bass)->rows.size(), 2u);
+}
