@@ -160,7 +160,8 @@ TEST_F (TrackChainsLoadTest, ATrackClosedAsItsReadIsToldStartsNoRead)
 TEST_F (TrackChainsLoadTest, ATrackClosedAsItGoesDryStartsNoRead)
 {
     readsAs ({gainDevice (0.5f)});
-    setup.chainOrigin = [] (const TrackRef&, std::optional<int>) { return ChainOrigin{ChainOrigin::ownPlugins, {}, {}}; };
+    const ChainOrigin ownPlugins{ChainOrigin::ownPlugins, {}, {}};
+    setup.chainOrigin = [ownPlugins] (const TrackRef&, std::optional<int>) { return ownPlugins; };
     setup.chainReader = [chain = readChain, time = savedAt] (const TrackRef& ref)
     {
         ChainHandOver handOver;
