@@ -806,8 +806,10 @@ void TrackChains::startJob (TrackChainEntry& entry, bool reload)
         job->fileTime = entry.fileTime;
         job->reading = false;
         job->chain = chain;
-        tellChanged();
-        runWorker (job->id, job->ref, std::move (chain), false);
+
+        if (tellChangedKeepsJob())
+            runWorker (job->id, job->ref, std::move (chain), false);
+
         return;
     }
 
@@ -822,7 +824,9 @@ void TrackChains::startJob (TrackChainEntry& entry, bool reload)
 
     job->origin =
         entry.ref.isReturn ? ChainOrigin{ChainOrigin::ownPlugins, {}, {}} : chainOriginOf (entry, std::nullopt);
-    tellChanged();
+
+    if (!tellChangedKeepsJob())
+        return;
 
     if (job->origin.kind == ChainOrigin::ownPlugins)
     {
@@ -1005,8 +1009,10 @@ bool TrackChains::takeChainOrigin (TrackChainEntry& entry, ReadAnswer& answer)
         job->fileTime = answer.fileTime;
         job->chain = presetChain;
         job->reading = false;
-        tellChanged();
-        runWorker (job->id, job->ref, std::move (presetChain), false);
+
+        if (tellChangedKeepsJob())
+            runWorker (job->id, job->ref, std::move (presetChain), false);
+
         return true;
     }
 
@@ -1018,8 +1024,10 @@ bool TrackChains::takeChainOrigin (TrackChainEntry& entry, ReadAnswer& answer)
         job->chain = dryChain;
         job->fileTime = answer.fileTime;
         job->reading = false;
-        tellChanged();
-        runWorker (job->id, job->ref, std::move (dryChain), false);
+
+        if (tellChangedKeepsJob())
+            runWorker (job->id, job->ref, std::move (dryChain), false);
+
         return true;
     }
 
@@ -1084,11 +1092,13 @@ void TrackChains::takeReadChain (TrackChainEntry& entry, ReadAnswer& answer)
             ++entry.toLoadCount;
 
     const auto ref = entry.ref;
+    const auto jobId = job->id;
 
     if (holdUnarmedPlugins (entry))
     {
-        // Closed as its copies went: its job ended with it.
-        if (job == nullptr)
+        // Closed as its copies went: its job ended with it, and the hook that told it may have
+        // started the next track's read.
+        if (job == nullptr || job->id != jobId)
             return;
 
         endJob();
@@ -1099,8 +1109,7 @@ void TrackChains::takeReadChain (TrackChainEntry& entry, ReadAnswer& answer)
         return;
     }
 
-    tellChanged();
-    loadNext();
+    tellChangedThenLoadNext();
 }
 
 bool TrackChains::countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const

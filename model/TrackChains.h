@@ -539,6 +539,10 @@ private:
     bool holdUnarmedPlugins (TrackChainEntry& entry);
     bool countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const;
     void loadNext();
+    // Tells the owner; true while the job is still the one it was. The owner's hook may run
+    // plug-in code whose own loop ended it and started the next job's read.
+    bool tellChangedKeepsJob();
+    void tellChangedThenLoadNext();
     void matchOldRows (const TrackChainEntry& entry);
     void loadNextStep (int jobId, size_t deviceIndex);
     void readBackStep (int jobId, size_t deviceIndex, std::shared_ptr<ChainRow> row);

@@ -495,8 +495,7 @@ void TrackChains::loadNextStep (int jobId, size_t deviceIndex)
 
         job->rows.push_back (std::move (row));
         ++job->nextDevice;
-        tellChanged();
-        loadNext();
+        tellChangedThenLoadNext();
         return;
     }
 
@@ -664,8 +663,20 @@ void TrackChains::appendLoadedRow (ChainRow row, size_t deviceIndex)
         ++entry->loadedCount;
 
     ++job->nextDevice;
+    tellChangedThenLoadNext();
+}
+
+bool TrackChains::tellChangedKeepsJob()
+{
+    const auto id = job != nullptr ? job->id : 0;
     tellChanged();
-    loadNext();
+    return job != nullptr && job->id == id;
+}
+
+void TrackChains::tellChangedThenLoadNext()
+{
+    if (tellChangedKeepsJob())
+        loadNext();
 }
 
 void TrackChains::finishJob()

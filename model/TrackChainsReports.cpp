@@ -500,22 +500,9 @@ bool TrackChains::giveSavedState (const std::shared_ptr<MonitorSlot>& copy, cons
     const bool playing = setup.slotIsPlaying && setup.slotIsPlaying (copy.get());
 
     // The plug-in may run a message loop of its own while it takes them, in which the copy's
-    // entry closes and its watch goes: the change ends on the watch only while it is there.
-    struct OwnChangeWhileWatched
-    {
-        const TrackChains& chains;
-        const MonitorSlot* copy;
-        CopyEditWatch* watch;
-
-        ~OwnChangeWhileWatched()
-        {
-            if (watch != nullptr && chains.copyEditWatchOf (copy) == watch)
-                watch->endOwnChange();
-        }
-    } const ownChange{*this, copy.get(), copyEditWatchOf (copy.get())};
-
-    if (ownChange.watch != nullptr)
-        ownChange.watch->beginOwnChange();
+    // entry closes and its watch goes, or a new watch takes its place (maybe at its address):
+    // the change ends on the watch it began on, and only while that one is there.
+    const CopyEditWatch::OwnChange ownChange (copyEditWatchOf (copy.get()));
 
     return giveSettingsThroughSlot (
         *copy,

@@ -2,6 +2,7 @@
 
 #include "tests/model/TrackChainsLoadFixture.h"
 
+#include "model/TrackChainJob.h"
 #include "tests/hosting/StateInstance.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +76,183 @@ TEST_F (TrackChainsLoadTest, ACopyThatRefusedItsSettingsIsNotReadBackAndKeepsIts
 
         chains.reset();
     }
+}
+
+// The owner's hook runs plug-in code, whose own loop may close the loading track so that the next
+// track's read starts at once: that read's chain is loaded from its own answer, not finished empty
+// by the closed load's next step.
+TEST_F (TrackChainsLoadTest, ATrackClosedAsItsRowIsToldLeavesTheNextTracksReadToItsAnswer)
+{
+    readsAs ({gainDevice (0.5f), gainDevice (0.25f)});
+    make();
+    auto bass = vocals();
+    bass.name = "Bass";
+    bass.index = 1;
+
+    bool closed = false;
+    chains->onChanged = [this, &closed]
+    {
+        const auto* job = chains->currentJob();
+
+        if (!closed && job != nullptr && job->ref.name == "Vocals" && job->rows.size() == 1)
+        {
+            closed = true;
+            chains->closeTrack (vocals());
+        }
+    };
+    chains->ensureEntry (vocals(), true);
+    chains->ensureEntry (bass, true);
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, &bass]
+        {
+            const auto* entry = chains->findEntry (bass);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000));
+    ASSERT_TRUE (closed);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    const auto* entry = chains->findEntry (bass);
+    ASSERT_EQ (entry->rows.size(), 2u);
+    EXPECT_NE (entry->rows[0].slot, nullptr);
+    EXPECT_NE (entry->rows[1].slot, nullptr);
+}
+
+// Closed by the hook that tells its read has started, the track's read never starts: the next
+// track's read goes on.
+TEST_F (TrackChainsLoadTest, ATrackClosedAsItsReadIsToldStartsNoRead)
+{
+    readsAs ({gainDevice (0.5f)});
+    make();
+    auto bass = vocals();
+    bass.name = "Bass";
+    bass.index = 1;
+
+    bool closed = false;
+    chains->onChanged = [this, &closed]
+    {
+        const auto* job = chains->currentJob();
+
+        if (!closed && job != nullptr && job->ref.name == "Vocals")
+        {
+            closed = true;
+            chains->closeTrack (vocals());
+        }
+    };
+    chains->ensureEntry (bass, true);
+    chains->ensureEntry (vocals(), true);
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, &bass]
+        {
+            const auto* entry = chains->findEntry (bass);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000));
+    ASSERT_TRUE (closed);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    ASSERT_EQ (chains->findEntry (bass)->rows.size(), 1u);
+    EXPECT_NE (chains->findEntry (bass)->rows[0].slot, nullptr);
+}
+
+// Told that it plays dry for want of a device list, a track closed by that hook starts no second
+// read of its own.
+TEST_F (TrackChainsLoadTest, ATrackClosedAsItGoesDryStartsNoRead)
+{
+    readsAs ({gainDevice (0.5f)});
+    const ChainOrigin ownPlugins{ChainOrigin::ownPlugins, {}, {}};
+    setup.chainOrigin = [ownPlugins] (const TrackRef&, std::optional<int>) { return ownPlugins; };
+    setup.chainReader = [chain = readChain, time = savedAt] (const TrackRef& ref)
+    {
+        ChainHandOver handOver;
+        handOver.fileTime = *time;
+
+        if (ref.name == "Vocals")
+        {
+            handOver.message = "The DAW hasn't told the track's plug-ins yet.";
+            handOver.noDeviceList = true;
+        }
+        else
+        {
+            handOver.chain = *chain;
+        }
+
+        return handOver;
+    };
+    make();
+    auto bass = vocals();
+    bass.name = "Bass";
+    bass.index = 1;
+
+    bool closed = false;
+    chains->onChanged = [this, &closed]
+    {
+        const auto* job = chains->currentJob();
+
+        if (!closed && job != nullptr && job->ref.name == "Vocals" && job->origin.kind == ChainOrigin::dry)
+        {
+            closed = true;
+            chains->closeTrack (vocals());
+        }
+    };
+    chains->ensureEntry (vocals(), true);
+    chains->ensureEntry (bass, true);
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, &bass]
+        {
+            const auto* entry = chains->findEntry (bass);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000));
+    ASSERT_TRUE (closed);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    ASSERT_EQ (chains->findEntry (bass)->rows.size(), 1u);
+}
+
+// A reload that holds the plug-ins of a track no longer armed lets its copies go; their code may
+// close the track, and the hook that tells it may start the next track's read. That read goes on.
+TEST_F (TrackChainsLoadTest, AHeldTrackClosedAsItsCopiesGoLeavesTheNextTracksReadToItsAnswer)
+{
+    readsAs ({gainDevice (0.5f)});
+    make();
+    ASSERT_NE (loadVocals(), nullptr);
+    auto bass = vocals();
+    bass.name = "Bass";
+    bass.index = 1;
+
+    bool closed = false, bassAsked = false;
+    chains->onCopiesGone = [this, &closed] (const auto&)
+    {
+        if (!closed)
+        {
+            closed = true;
+            chains->closeTrack (vocals());
+        }
+    };
+    chains->onChanged = [this, &closed, &bassAsked, &bass]
+    {
+        if (closed && !bassAsked && chains->findEntry (vocals()) == nullptr && chains->currentJob() == nullptr)
+        {
+            bassAsked = true;
+            chains->ensureEntry (bass, true);
+        }
+    };
+
+    // Saved again with a second plug-in to load while the track isn't armed: its copies are held.
+    readsAs ({gainDevice (0.5f), gainDevice (0.25f)});
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [this, &bass]
+        {
+            const auto* entry = chains->findEntry (bass);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && chains->currentJob() == nullptr;
+        },
+        30000))
+        << "Bass stays in state " << (chains->findEntry (bass) != nullptr ? chains->findEntry (bass)->state : -1);
+    EXPECT_TRUE (closed);
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_EQ (chains->findEntry (bass)->rows.size(), 2u);
 }

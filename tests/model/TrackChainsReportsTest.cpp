@@ -654,3 +654,63 @@ TEST_F (TrackChainsReportsTest, AnEditedCopyGetsTheDawsValuesBackOnce)
         << log.take().joinIntoString ("\n");
     EXPECT_EQ (changes, 2);
 }
+
+// The plug-in's code, while it takes the DAW's values back, may have its copy's watch let go and
+// made anew: the new watch then holds no own change of the program's, so the follower's values
+// set later are still the program's and the user's turn is still the user's.
+TEST_F (TrackChainsReportsTest, AWatchMadeAnewWhileTheCopyTakesItsValuesStillTellsTheProgramsChanges)
+{
+    auto giving = std::make_shared<std::function<bool (juce::AudioPluginInstance&, const ChainDevice&)>>();
+    stateGiver = [giving] (juce::AudioPluginInstance& plugin, const ChainDevice& device)
+    { return *giving ? (*giving) (plugin, device) : giveDeviceState (plugin, device); };
+    make();
+    const auto bundle = juce::File (HALVERIN_TEST_GAIN_CODE_FOLDER).getParentDirectory().getParentDirectory();
+    std::vector<InstalledVst3Class> classes;
+    juce::String error;
+    ASSERT_TRUE (listModuleClasses (bundle, classes, error)) << error;
+    ASSERT_EQ (classes.size(), 1u);
+    auto copy = chains->openCopy (
+        {{}, "Halverin Test Gain", classIdToHex (classes.front().classId), bundle.getFullPathName(), {}});
+    ASSERT_NE (copy.slot, nullptr);
+    copy.userPlugin = false;
+    copy.text = "Halverin Test Gain";
+    auto& parameter = *copy.slot->getProcessor().getParameters()[0];
+    parameter.setValue (0.5f);
+    ChainDevice saved;
+    saved.kind = kindVst3;
+    saved.name = "Halverin Test Gain";
+    saved.classId = classes.front().classId;
+    saved.hasStates = true;
+    auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&copy.slot->getProcessor());
+    ASSERT_TRUE (readPluginStates (*instance, kindVst3, saved.processorState, saved.controllerState));
+    TrackChain chain;
+    chain.name = "Vocals";
+    chain.devices.push_back (saved);
+    const auto slot = copy.slot;
+    loadRows (chain, {std::move (copy)});
+    chains->copyEditWatchOf (slot.get())->markEdited();
+
+    // The row leaves the watched copies and comes back while the plug-in takes the values.
+    *giving = [this] (juce::AudioPluginInstance& plugin, const ChainDevice& device)
+    {
+        auto& row = chains->entryFor (vocals())->rows[0];
+        row.leftOut = true;
+        chains->watchCopies();
+        row.leftOut = false;
+        chains->watchCopies();
+        return giveDeviceState (plugin, device);
+    };
+    ASSERT_TRUE (chains->copyBackToDaw (vocals(), 0));
+    *giving = nullptr;
+    auto* watch = chains->copyEditWatchOf (slot.get());
+    ASSERT_NE (watch, nullptr);
+    EXPECT_FALSE (watch->isEdited());
+
+    // Past the new watch's quiet start, the follower sets a value: it is the program's.
+    test::runMessageLoopFor ((int)(CopyEditWatch::startQuietMs + CopyEditWatch::afterOwnChangeQuietMs) + 100);
+    {
+        const CopyEditWatch::OwnChange followerSets (watch);
+        parameter.setValueNotifyingHost (0.25f);
+    }
+    EXPECT_FALSE (watch->isEdited());
+}
