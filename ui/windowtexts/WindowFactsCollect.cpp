@@ -1178,9 +1178,11 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                     if (const auto* preset = session.presets().find (entry->origin.presetStem))
                         facts.presetName = preset->name;
                 facts.canAddPlugin = entry->canAddPlugin();
-                if ((sources.dawId == "logic" || sources.dawId == "studio-one") &&
-                    entry->projectTrackName.trim().isNotEmpty())
-                    facts.label = entry->projectTrackName.trim();
+                // Each lane by its own saved chain's name: tracks the surface shows under one cut
+                // name keep theirs apart, and a preset names nothing of the project.
+                if (sources.dawId == "logic" || sources.dawId == "studio-one")
+                    if (const auto saved = chains.savedNameOfEntry (*entry); saved.isNotEmpty())
+                        facts.label = saved;
                 // A loaded chain has every row in its copy: its loaded count counts only the
                 // plug-ins it opened, not the own effects that play the DAW's devices.
                 for (size_t i = 0; i < entry->rows.size(); ++i)

@@ -131,3 +131,52 @@ TEST (SurfaceLinkFacts, LogicShowingValuesIsToldUntilItShowsNames)
     EXPECT_EQ (notice (67), "Logic Pro showed HALVERIN values instead of track names, so HALVERIN set its Display Mode "
                             "to Name. Nothing else in Logic Pro changed.");
 }
+
+// Logic Pro cuts track names to six letters, so Lead Vocal and Lead Voice both show as Lead V.
+// Each lane is named as its own saved chain names the track, not by the name they share; a
+// preset playing on a track names nothing of the project.
+TEST (SurfaceLinkFacts, TracksOfOneShownNameAreNamedAsTheProjectNamesEach)
+{
+    test::SessionRig rig;
+    *rig.list = {test::device ("Babyface")};
+    TolvenSession session (rig.sourceSetup());
+    session.setDawLink ("logic");
+    session.setFollowArmedTrack (true);
+    rig.chains.attach (session);
+
+    auto ports = std::make_shared<test::FakePorts::Record>();
+    TolvenFollow::Options options;
+    options.useStoredDaw = true;
+    options.portMaker = test::FakePorts::maker (ports);
+    TolvenFollow follow (session, options);
+    follow.appStarted();
+    ASSERT_EQ (follow.activeLink().dawId(), "logic");
+
+    std::vector<ArmedTrack> armed;
+    const juce::StringArray saved{"Lead Vocal", "Lead Voice", "Lead Vibes"};
+    for (int i = 0; i < saved.size(); ++i)
+    {
+        auto track = test::armedTrack ("Lead V");
+        track.track.id = juce::String (i + 1);
+        track.track.index = i;
+        track.inputChannel = i;
+        TrackChain chain;
+        chain.name = saved[i];
+        session.trackChains().putReadChain (track.track, std::move (chain), {}, true);
+        armed.push_back (track);
+    }
+
+    auto* third = session.trackChains().entryFor (armed[2].track);
+    ASSERT_NE (third, nullptr);
+    third->origin.kind = ChainOrigin::chosen;
+    third->origin.presetName = "Bright";
+    // The reader found it by the name its strip showed earlier.
+    third->projectTrackName = "Lead Vibes";
+    session.setArmedTracks (armed);
+
+    const auto facts = collectTolvenWindowFacts (session, follow, {});
+    ASSERT_EQ (facts.lanes.size(), 3u);
+    EXPECT_EQ (facts.lanes[0].label, "Lead Vocal");
+    EXPECT_EQ (facts.lanes[1].label, "Lead Voice");
+    EXPECT_EQ (facts.lanes[2].label, "Lead V") << "a preset plays there";
+}
