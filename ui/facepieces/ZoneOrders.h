@@ -108,9 +108,10 @@ struct ReadingOrder
         strict weak order and one stable sort gives the same in n log n; else the insertion sort runs. */
     static std::vector<size_t> orderOf (const std::vector<Place>& places);
 
-    /** Cuts every clipped descriptor to the band, then sorts them. The places are worked out once
-        and sorted with their indexes: the same comparisons as `before`, without a text's cost in
-        each of them (hundreds of rows make tens of thousands). */
+    /** Sorts the descriptors by where they are laid out, then cuts every clipped one to the band
+        (cut first, rows past the band would all stand on its edge and read by their left edges).
+        The places are worked out once and sorted with their indexes: the same comparisons as
+        `before`, without a text's cost in each of them (hundreds of rows make tens of thousands). */
     template <typename Descriptor>
     void sort (std::vector<Descriptor>& descriptors) const
     {
@@ -118,9 +119,9 @@ struct ReadingOrder
         places.reserve (descriptors.size());
         for (auto& d : descriptors)
         {
+            places.push_back (placeOf (ReadingPlace{d.key, d.bounds, d.clipped}));
             if (d.clipped)
                 d.bounds = cutToBand (d.bounds);
-            places.push_back (placeOf (ReadingPlace{d.key, d.bounds, d.clipped}));
         }
         // The two lists trade places, so neither is made afresh at every layout.
         thread_local std::vector<Descriptor> sorted;

@@ -579,6 +579,33 @@ TEST_F (AccessibleTexts, ThePanelsRowsStandWhereTheyShowCutToItsOwnBand)
         }
 }
 
+// Rows scrolled out of the list are read row by row, each row's switch then its name, as they
+// are laid out: all of them stand on the band's edge, which gives no order of its own.
+TEST_F (AccessibleTexts, RowsBelowTheListAreReadInRowOrder)
+{
+    auto state = faceStateFile ("chain.json");
+    for (int i = 0; i < 30; ++i)
+    {
+        auto row = state.rows[0];
+        row.name = "Gate " + juce::String (i);
+        state.rows.push_back (row);
+    }
+    face->showState (state);
+    const auto last = (int)state.rows.size() - 1;
+    ASSERT_TRUE (zone ("switch:" + juce::String (last - 1)).offView);
+
+    juce::StringArray read;
+    for (const auto& standIn : face->accessibleZones())
+    {
+        const auto& key = standIn->descriptor().key;
+        if (key == "switch:" + juce::String (last - 1) || key == "name:" + juce::String (last - 1) ||
+            key == "switch:" + juce::String (last))
+            read.add (key);
+    }
+    EXPECT_EQ (read.joinIntoString (" "), "switch:" + juce::String (last - 1) + " name:" +
+                                              juce::String (last - 1) + " switch:" + juce::String (last));
+}
+
 // On the settings page Back and the title come first, then the headings and rows in page order,
 // each cut to the page's band under its header; none is read first from the window's top.
 TEST_F (AccessibleTexts, TheSettingsPageReadsBackThenItsRowsCutToItsBand)
