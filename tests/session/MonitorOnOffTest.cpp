@@ -304,6 +304,28 @@ TEST_F (MonitorOnOffTest, AStopAskedWhileTheStartPreparesADeviceStands)
     EXPECT_FALSE (session->isOpenForTracks());
 }
 
+TEST_F (MonitorOnOffTest, AFailedStartAskedWhileTheStartPreparesADeviceKeepsItsSentence)
+{
+    auto session = make ({device ("Babyface")});
+    rig.arm (*session, {test::loadingLane ("Vocal")});
+
+    // In the copy's own loop another track is armed, and that start finds the interface gone.
+    test::LoopingGain* looping = nullptr;
+    const auto copy = test::loopingSlot (looping, 1.0f);
+    looping->whilePreparing = [&]
+    {
+        rig.source->failStart ("Babyface can't open.", 2);
+        rig.arm (*session, {test::loadingLane ("Vocal"), audioLane ("Guitar")});
+    };
+    rig.chains.load ("Vocal", {copy});
+    session->updateLaneChains();
+
+    EXPECT_FALSE (session->engine().isPlaying());
+    EXPECT_FALSE (session->isOpenForTracks());
+    EXPECT_TRUE (session->isReopenBlocked());
+    EXPECT_EQ (session->lastError(), "Babyface can't open.") << "the later start's word stands";
+}
+
 TEST_F (MonitorOnOffTest, LargerBufferIsOfferedAfterDropoutsAndAppliedWhenPressed)
 {
     auto session = make ({device ("Babyface")});
