@@ -631,6 +631,13 @@ std::optional<juce::String> TolvenSession::startEngine (const AudioSetup& setup)
     return text;
 }
 
+bool TolvenSession::stopEngine()
+{
+    const int before = monitorEngine.startsAndStops();
+    monitorEngine.stop();
+    return monitorEngine.startsAndStops() == before + 1;
+}
+
 void TolvenSession::engineStopped (const juce::String& text)
 {
     interruptions.stoppedAt = juce::Time::getMillisecondCounterHiRes();

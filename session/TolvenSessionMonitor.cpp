@@ -745,10 +745,13 @@ void TolvenSession::stopMonitor()
     ++generation;
     asleepOrLost = false;
     stoppedSaid = false;
-    monitorEngine.stop();
-    openForTracks = false;
-    stoppedWithArmedTracks = !lanes.empty();
-    dropMonitorLanes();
+    // A track armed as the stop reset a device came after the press, and opens again.
+    if (stopEngine())
+    {
+        openForTracks = false;
+        stoppedWithArmedTracks = !lanes.empty();
+        dropMonitorLanes();
+    }
     changed();
 }
 

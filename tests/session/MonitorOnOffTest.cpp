@@ -324,6 +324,26 @@ TEST_F (MonitorOnOffTest, AFailedStartAskedWhileTheStartPreparesADeviceKeepsItsS
     EXPECT_FALSE (session->isOpenForTracks());
     EXPECT_TRUE (session->isReopenBlocked());
     EXPECT_EQ (session->lastError(), "Babyface can't open.") << "the later start's word stands";
+    EXPECT_EQ (session->problemKind(), 3);
+}
+
+TEST_F (MonitorOnOffTest, ATrackArmedWhileTheStopResetsADeviceOpensTheMonitorAgain)
+{
+    auto session = make ({device ("Babyface")});
+    test::LoopingGain* looping = nullptr;
+    const auto copy = test::loopingSlot (looping, 1.0f);
+    rig.arm (*session, {test::loadingLane ("Vocal")});
+    rig.chains.load ("Vocal", {copy});
+    session->updateLaneChains();
+    ASSERT_TRUE (session->isOpenForTracks());
+
+    // The stop resets the copy, which runs a loop of its own in which another track is armed.
+    looping->whileResetting = [&] { rig.arm (*session, {test::loadingLane ("Vocal"), audioLane ("Guitar")}); };
+    session->stopMonitor();
+
+    EXPECT_EQ (session->engine().isPlaying(), session->isOpenForTracks());
+    EXPECT_TRUE (session->isOpenForTracks()) << "the arm came after the stop: it stands";
+    EXPECT_FALSE (session->engine().lanes().empty());
 }
 
 TEST_F (MonitorOnOffTest, LargerBufferIsOfferedAfterDropoutsAndAppliedWhenPressed)
