@@ -833,8 +833,12 @@ private:
     juce::StringArray playAnywayOutputs;
     juce::String lastErrorText;
     InterruptionTimes interruptions;
-    /** Starts the engine on the setup, noting the time when the source refuses. */
-    juce::String startEngine (const AudioSetup& setup);
+    /** Starts the engine on the setup, noting the time when the source refuses. Gives the start's
+        words, or nothing when a start or stop asked in a device's own loop overtook it. */
+    std::optional<juce::String> startEngine (const AudioSetup& setup);
+    /** Stops the engine. False when a start or stop asked in a device's own loop as it stopped
+        overtook it: that later word stands. */
+    bool stopEngine();
     int generation = 0;
     bool releasePending = false;
     int releaseGeneration = 0;

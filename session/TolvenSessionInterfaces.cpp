@@ -353,7 +353,12 @@ void TolvenSession::restartEngineForChoice()
     copy.allInputs = openForTracks;
     copy.outputOnly = openForTracks && allLanesFedByMidi();
     micRefused = false;
-    lastErrorText = startEngine (copy);
+    const auto text = startEngine (copy);
+
+    if (!text)
+        return;
+
+    lastErrorText = *text;
 
     if (lastErrorText.isNotEmpty() && openForTracks)
     {
@@ -611,14 +616,26 @@ void TolvenSession::showInterfaceBack (const juce::String& name)
                              });
 }
 
-juce::String TolvenSession::startEngine (const AudioSetup& setup)
+std::optional<juce::String> TolvenSession::startEngine (const AudioSetup& setup)
 {
+    // The start stops the engine once; any further start or stop came from a device's own loop.
+    const int before = monitorEngine.startsAndStops();
     auto text = monitorEngine.start (setup);
+
+    if (monitorEngine.startsAndStops() != before + 1)
+        return std::nullopt;
 
     if (text.isNotEmpty())
         interruptions.refusedAt = juce::Time::getMillisecondCounterHiRes();
 
     return text;
+}
+
+bool TolvenSession::stopEngine()
+{
+    const int before = monitorEngine.startsAndStops();
+    monitorEngine.stop();
+    return monitorEngine.startsAndStops() == before + 1;
 }
 
 void TolvenSession::engineStopped (const juce::String& text)

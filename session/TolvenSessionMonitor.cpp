@@ -625,17 +625,17 @@ void TolvenSession::openNow()
     copy.allInputs = true;
     copy.outputOnly = allLanesFedByMidi();
     micRefused = false;
-    lastErrorText = startEngine (copy);
+    const auto text = startEngine (copy);
 
-    if (lastErrorText.isNotEmpty())
+    if (!text)
+    {
+        // A copy ran a loop of its own as the start prepared it, in which the monitor was
+        // stopped or started again: that stands, with its words.
+    }
+    else if (lastErrorText = *text; lastErrorText.isNotEmpty())
     {
         reopenBlocked = true;
         openForTracks = false;
-    }
-    else if (!monitorEngine.isPlaying())
-    {
-        // A copy ran a loop of its own as the start prepared it, in which the monitor was
-        // stopped: that stands.
     }
     else
     {
@@ -745,10 +745,13 @@ void TolvenSession::stopMonitor()
     ++generation;
     asleepOrLost = false;
     stoppedSaid = false;
-    monitorEngine.stop();
-    openForTracks = false;
-    stoppedWithArmedTracks = !lanes.empty();
-    dropMonitorLanes();
+    // A track armed as the stop reset a device came after the press, and opens again.
+    if (stopEngine())
+    {
+        openForTracks = false;
+        stoppedWithArmedTracks = !lanes.empty();
+        dropMonitorLanes();
+    }
     changed();
 }
 

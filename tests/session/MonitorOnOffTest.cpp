@@ -304,6 +304,74 @@ TEST_F (MonitorOnOffTest, AStopAskedWhileTheStartPreparesADeviceStands)
     EXPECT_FALSE (session->isOpenForTracks());
 }
 
+TEST_F (MonitorOnOffTest, AFailedStartAskedWhileTheStartPreparesADeviceKeepsItsSentence)
+{
+    auto session = make ({device ("Babyface")});
+    rig.arm (*session, {test::loadingLane ("Vocal")});
+
+    // In the copy's own loop another track is armed, and that start finds the interface gone.
+    test::LoopingGain* looping = nullptr;
+    const auto copy = test::loopingSlot (looping, 1.0f);
+    looping->whilePreparing = [&]
+    {
+        rig.source->failStart ("Babyface can't open.", 2);
+        rig.arm (*session, {test::loadingLane ("Vocal"), audioLane ("Guitar")});
+    };
+    rig.chains.load ("Vocal", {copy});
+    session->updateLaneChains();
+
+    EXPECT_FALSE (session->engine().isPlaying());
+    EXPECT_FALSE (session->isOpenForTracks());
+    EXPECT_TRUE (session->isReopenBlocked());
+    EXPECT_EQ (session->lastError(), "Babyface can't open.") << "the later start's word stands";
+    EXPECT_EQ (session->problemKind(), 3);
+}
+
+TEST_F (MonitorOnOffTest, AFailedStartAskedWhileARestartResetsADeviceKeepsItsSentence)
+{
+    auto session = make ({device ("Babyface")});
+    test::LoopingGain* looping = nullptr;
+    const auto copy = test::loopingSlot (looping, 1.0f);
+    rig.arm (*session, {test::loadingLane ("Vocal")});
+    rig.chains.load ("Vocal", {copy});
+    session->updateLaneChains();
+    ASSERT_TRUE (session->isOpenForTracks());
+
+    // A new buffer restarts the engine; its stop resets the copy, which runs a loop of its own in
+    // which another track is armed, and that start finds the interface gone.
+    looping->whileResetting = [&]
+    {
+        rig.source->failStart ("Babyface can't open.", 2);
+        rig.arm (*session, {test::loadingLane ("Vocal"), audioLane ("Guitar")});
+    };
+    auto setup = session->settings().audio;
+    setup.buffer = 256;
+    session->applyInterfaceChoice (setup);
+
+    EXPECT_FALSE (session->engine().isPlaying());
+    EXPECT_FALSE (session->isOpenForTracks());
+    EXPECT_EQ (session->lastError(), "Babyface can't open.") << "the later start's word stands";
+}
+
+TEST_F (MonitorOnOffTest, ATrackArmedWhileTheStopResetsADeviceOpensTheMonitorAgain)
+{
+    auto session = make ({device ("Babyface")});
+    test::LoopingGain* looping = nullptr;
+    const auto copy = test::loopingSlot (looping, 1.0f);
+    rig.arm (*session, {test::loadingLane ("Vocal")});
+    rig.chains.load ("Vocal", {copy});
+    session->updateLaneChains();
+    ASSERT_TRUE (session->isOpenForTracks());
+
+    // The stop resets the copy, which runs a loop of its own in which another track is armed.
+    looping->whileResetting = [&] { rig.arm (*session, {test::loadingLane ("Vocal"), audioLane ("Guitar")}); };
+    session->stopMonitor();
+
+    EXPECT_EQ (session->engine().isPlaying(), session->isOpenForTracks());
+    EXPECT_TRUE (session->isOpenForTracks()) << "the arm came after the stop: it stands";
+    EXPECT_FALSE (session->engine().lanes().empty());
+}
+
 TEST_F (MonitorOnOffTest, LargerBufferIsOfferedAfterDropoutsAndAppliedWhenPressed)
 {
     auto session = make ({device ("Babyface")});
