@@ -25,6 +25,7 @@
 #include "updates/UpdateWords.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace quorlin::tolven::ui
 {
@@ -702,6 +703,16 @@ void TolvenController::noteFirstSeen()
         const auto seen = firstSeen.emplace (take.name, lastRefreshMs).first->second;
         if (i > 0 && lastRefreshMs - seen > printedTakeShownMs)
             take.shown = false;
+    }
+
+    // A take that left its printed state (restored, printed again, gone) starts afresh when it
+    // comes back printed: the earlier print's time would hide the new one at once.
+    for (auto seen = firstSeen.begin(); seen != firstSeen.end();)
+    {
+        const bool stillPrinted = std::any_of (facts.takes.begin(), facts.takes.end(),
+                                               [&seen] (const auto& take)
+                                               { return take.state == 4 && take.name == seen->first; });
+        seen = stillPrinted ? std::next (seen) : firstSeen.erase (seen);
     }
 }
 

@@ -965,6 +965,37 @@ TEST_F (ControllerRig, APrintedTakeBesideTheNewestGoesFromViewTwentySecondsAfter
     EXPECT_EQ (shown(), (std::vector<bool>{true, false, true}));
 }
 
+TEST_F (ControllerRig, ATakePrintedAgainStaysInViewTwentySecondsFromItsNewPrint)
+{
+    auto setup = rigSetup();
+    std::vector<TakeFact> takes (2);
+    takes[0].take = "Take 4";
+    takes[1].take = "Take 3";
+    takes[0].state = takes[1].state = 4;
+    setup.inputEffectsFacts = [&takes] (TolvenSession::InputEffectsFacts&, std::vector<TakeFact>& out) { out = takes; };
+    start (setup);
+    const auto olderShown = [this] { return controller->windowFacts().takes.at (1).shown; };
+
+    clockMs = 20001.0;
+    controller->refresh();
+    ASSERT_FALSE (olderShown());
+
+    // The user goes back to the dry take, then prints it again: the new print is news.
+    takes[1].state = 5;
+    clockMs = 30000.0;
+    controller->refresh();
+    takes[1].state = 4;
+    clockMs = 40000.0;
+    controller->refresh();
+    EXPECT_TRUE (olderShown()) << "the print asked again shows";
+    clockMs = 60000.0;
+    controller->refresh();
+    EXPECT_TRUE (olderShown());
+    clockMs = 60001.0;
+    controller->refresh();
+    EXPECT_FALSE (olderShown()) << "twenty seconds after the new print";
+}
+
 TEST_F (ControllerRig, TheLiveScriptIsLookedAtWhenTheLinkStateChangesOnly)
 {
     auto setup = rigSetup();
