@@ -26,6 +26,7 @@
 #include "ui/theme/TextStyles.h"
 #include "ui/windowtexts/FaceStatusRows.h"
 #include "ui/windowtexts/Notices.h"
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -484,10 +485,31 @@ void TolvenFace::NoticeCard::switchNoticeRows (const Notice& notice)
                 rows.push_back (row);
                 break;
             }
-    // Copies: each switch may refresh the face and replace its state before the next one.
+    switchRowsInTurn (rows);
+}
+
+void TolvenFace::NoticeCard::switchRowsInTurn (const std::vector<FaceRow>& rows)
+{
+    // A switch may run plug-in code whose posted calls refresh the face and move or drop the
+    // rows: each next row is taken from the state as it stands then. One gone, or switched
+    // meanwhile, is left alone (a second switch would undo it).
     const auto call = face.onRowSwitch;
+    std::vector<std::pair<juce::String, bool>> wanted;
     for (const auto& row : rows)
+        if (const auto key = plainRowKey (row);
+            std::none_of (wanted.begin(), wanted.end(), [&key] (const auto& w) { return w.first == key; }))
+            wanted.emplace_back (key, row.on);
+    for (const auto& [key, wasOn] : wanted)
+    {
+        const auto& now = face.state.rows;
+        const auto found =
+            std::find_if (now.begin(), now.end(),
+                          [&key = key] (const FaceRow& row) { return row.hasSwitch && plainRowKey (row) == key; });
+        if (found == now.end() || found->on != wasOn)
+            continue;
+        const auto row = *found;
         call (row);
+    }
 }
 
 void TolvenFace::NoticeCard::fillHitRules (ZoneHitRules& rules) const
@@ -560,11 +582,7 @@ void TolvenFace::switchCardRows()
     const auto note = noticeCard->shownTabNote();
     if (!note || !onRowSwitch)
         return;
-    // Copies: a switch may refresh the face and replace its state before the next one.
-    const auto rows = noticeCard->tabNoteRows (*note);
-    const auto call = onRowSwitch;
-    for (const auto& row : rows)
-        call (row);
+    noticeCard->switchRowsInTurn (noticeCard->tabNoteRows (*note));
 }
 
 auto TolvenFace::noticeLayout() const -> NoticeLayout

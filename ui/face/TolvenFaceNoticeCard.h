@@ -94,6 +94,9 @@ public:
     /** A row note's button: switches, through `onRowSwitch`, the switchable rows of the notice's
         lane whose numbers it lists, each once, in the list's order. */
     void switchNoticeRows (const Notice& notice) override;
+    /** Switches the rows one after the other through `onRowSwitch`, each as the face's state
+        holds it at its turn. */
+    void switchRowsInTurn (const std::vector<FaceRow>& rows);
     /** The card's text back at its top, as a fold, a new notice, another tab or window shape shows it. */
     void rewindText() { noticeScroll = 0.0f; }
     /** After another tab or a new state, the text's scroll stays in its range: a card that got

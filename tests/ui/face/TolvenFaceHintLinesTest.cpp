@@ -561,6 +561,24 @@ TEST_F (TabNoteFace, ItsButtonSwitchesTheRowsItNamesOnlyWhenAllAreThereElseItIsP
     EXPECT_EQ (switched().joinIntoString ("|"), "onNoticeLink offnote");
 }
 
+// A row switched while an earlier switch ran plug-in code is not switched back by the note.
+TEST_F (TabNoteFace, ARowSwitchedMeanwhileIsLeftAsItIs)
+{
+    auto state = noteState ({0, 1}, "Turn them on", "");
+    state.rows[0].on = state.rows[1].on = false;
+    face->showState (state);
+    juce::StringArray calls;
+    face->onRowSwitch = [&] (const FaceRow& row)
+    {
+        calls.add (row.name);
+        auto next = state;
+        next.rows[1].on = true;
+        face->showState (next);
+    };
+    face->switchCardRows();
+    EXPECT_EQ (calls.joinIntoString ("|"), juce::String ("Gate"));
+}
+
 // A tab without a note of its own shows the first note, and so does a face that follows no track.
 TEST_F (TabNoteFace, ATabWithoutItsOwnNoteShowsTheFirstNote)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace quorlin::tolven::test
 {
@@ -395,6 +396,73 @@ TEST_F (NoticeFace, ARowNotesTurnThemOnSwitchesTheRowsItNamesOnItsLane)
     controller.calls.clear();
     fire ("notice");
     EXPECT_EQ (controller.calls.joinIntoString (","), "onRowSwitch Gate");
+}
+
+// Switching a row may run plug-in code whose posted calls refresh the face: the next row is the
+// one the face shows then. A track that moved to another lane, or a row switched meanwhile, is
+// left alone; a row still there is switched as it stands now.
+TEST_F (NoticeFace, ARowNotesRowsAreSwitchedAsTheFaceShowsThemAtTheirTurn)
+{
+    auto state = faceStateFile ("chain.json");
+    ASSERT_EQ (state.rows.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        state.rows[(size_t)i].pill.laneIndex = i < 2 ? 0 : 1;
+        state.rows[(size_t)i].pill.row = i < 2 ? i : 0;
+        state.rows[(size_t)i].hasSwitch = true;
+        state.rows[(size_t)i].on = false;
+    }
+    state.noticeShown = true;
+    state.notice.id = 76;
+    state.notice.title = "Two plug-ins are left out";
+    state.notice.text = "Amp and Cab sit in a rack with several chains, so they are left out here.";
+    state.notice.action = 21;
+    state.notice.button = "Turn them on";
+    state.notice.track = 0;
+    state.notice.rows = {1, 0};
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (FaceState&)> meanwhile;
+        const char* calls;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] (FaceState&) {}, "Compressor 0:1 T,Gate 0:0 T"},
+        // The armed track now stands second: lane 0 holds another track's rows.
+        {"the track moved to another lane",
+         [] (FaceState& s)
+         {
+             for (auto& row : s.rows)
+                 row.pill.laneIndex = row.pill.laneIndex == 0 ? 1 : 0;
+         },
+         "Compressor 0:1 T"},
+        {"the other row was switched meanwhile", [] (FaceState& s) { s.rows[0].on = true; }, "Compressor 0:1 T"},
+        {"the other row is shown afresh", [] (FaceState& s) { s.rows[0].pill.title = "T2"; },
+         "Compressor 0:1 T,Gate 0:0 T2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto shown = state;
+        for (auto& row : shown.rows)
+            row.pill.title = "T";
+        face->showState (shown);
+        juce::StringArray calls;
+        face->onRowSwitch = [&] (const FaceRow& row)
+        {
+            calls.add (row.name + " " + juce::String (row.pill.laneIndex) + ":" + juce::String (row.pill.row) + " " +
+                       row.pill.title);
+            if (calls.size() == 1)
+            {
+                auto next = shown;
+                c.meanwhile (next);
+                face->showState (next);
+            }
+        };
+        fire ("notice");
+        EXPECT_EQ (calls.joinIntoString (","), c.calls);
+    }
 }
 
 namespace
