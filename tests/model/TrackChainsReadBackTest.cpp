@@ -329,8 +329,8 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileAProToolsCopyTellsItsStateGivesThe
     *savedAt = *savedAt + juce::RelativeTime::minutes (1);
     ASSERT_TRUE (project.setLastModificationTime (*savedAt));
 
-    ASSERT_TRUE (test::runMessageLoopUntil ([this, closing] { return !*closing && chains->currentJob() == nullptr; },
-                                            30000));
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([this, closing] { return !*closing && chains->currentJob() == nullptr; }, 30000));
     EXPECT_EQ (chains->findEntry (vocals()), nullptr);
     EXPECT_EQ (instances->size(), 1u) << "the closed track loaded nothing again";
     EXPECT_EQ (copy->given.size(), givenBefore) << "a copy that left with its track took the newer settings";
