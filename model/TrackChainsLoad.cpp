@@ -538,23 +538,33 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
     const bool aax = hasAaxState (device);
     const auto aaxKey = CrashGuard::aaxStatePrefix + row.pluginKey;
 
+    // Taken before any of the copy's code runs: its own message loop may close the entry or
+    // replace its chain (a preset saved meanwhile).
+    const bool statesDiffer = old == nullptr || !old->sameSavedStates (device);
+    std::optional<double> oldWetShare;
+
+    if (old != nullptr)
+        oldWetShare = old->wetShare;
+
     bool gateAllows = true;
 
     if (aax && guard.savedKeys().count (aaxKey) != 0)
     {
         gateAllows = false;
     }
-    else if (device.settingsForm == 2 && instance != nullptr)
+    else if (statesDiffer && device.settingsForm == 2 && instance != nullptr)
     {
         juce::MemoryBlock processor, controller;
         readPluginStates (*instance, device.kind, processor, controller);
+
+        // The entry closed while the copy told its state: the copy left with it.
+        if (endRequested)
+            return row;
+
         // The same test the loader puts a first Pro Tools state to.
         gateAllows = stateShapesAgree (device.processorState, processor);
     }
 
-    const bool statesDiffer = old == nullptr || !old->sameSavedStates (device);
-    // Taken now: a preset saved while the copy takes its settings replaces the entry's chain.
-    const auto oldWetShare = old != nullptr ? old->wetShare : std::optional<double>{};
     const bool addedWithoutState =
         device.addedByUser && device.processorState.isEmpty() && device.controllerState.isEmpty();
 

@@ -256,3 +256,82 @@ TEST_F (TrackChainsLoadTest, AHeldTrackClosedAsItsCopiesGoLeavesTheNextTracksRea
     EXPECT_EQ (chains->findEntry (vocals()), nullptr);
     EXPECT_EQ (chains->findEntry (bass)->rows.size(), 2u);
 }
+
+namespace
+{
+// A plug-in that runs a call of its own when it is asked for its state.
+class StateAskedInstance final : public test::StateInstance
+{
+public:
+    explicit StateAskedInstance (std::function<void()> onAsked) : asked (std::move (onAsked)) {}
+
+    void getStateInformation (juce::MemoryBlock& state) override
+    {
+        StateInstance::getStateInformation (state);
+        asked();
+    }
+
+private:
+    std::function<void()> asked;
+};
+} // namespace
+
+// A Pro Tools plug-in kept through a save is asked for its state before it takes the newer one;
+// its code may run a message loop of its own in which the track closes. The copy that left with
+// its track is given nothing more.
+TEST_F (TrackChainsLoadTest, ATrackClosedWhileAProToolsCopyTellsItsStateGivesTheCopyNothing)
+{
+    juce::MemoryBlock saved (32);
+    saved.fillWith (7);
+    std::memcpy (saved.getData(), "SQSHstat", 8);
+    auto closing = std::make_shared<bool> (false);
+    auto instances = std::make_shared<std::vector<StateAskedInstance*>>();
+    setup.pauseBeforeLoadMs = 0;
+    setup.replacementLoader = [this, closing, instances, saved] (const ChainDevice& device, const LoadOptions&)
+    {
+        LoadedPlugin loaded;
+        loaded.outcome = LoadedPlugin::loadedAndVerified;
+        loaded.pluginName = device.name;
+        auto instance = std::make_unique<StateAskedInstance> (
+            [this, closing]
+            {
+                if (std::exchange (*closing, false))
+                    chains->closeTrack (vocals());
+            });
+        instance->saved = saved;
+        instances->push_back (instance.get());
+        loaded.instance = std::move (instance);
+        return loaded;
+    };
+    ChainDevice squash;
+    squash.kind = kindVst3;
+    squash.name = "Squash";
+    squash.hasStates = true;
+    squash.settingsForm = 2;
+    squash.processorState = saved;
+    readsAs ({squash});
+    make();
+    chains->dawName = "Pro Tools";
+    const auto* entry = loadVocals();
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->loadedCopies().size(), 1u);
+    ASSERT_EQ (instances->size(), 1u);
+    // Held here, so what it was given can be read once it left with its track.
+    const auto held = entry->loadedCopies().front();
+    auto* copy = instances->front();
+    const auto givenBefore = copy->given.size();
+
+    // A later save with other settings of the same shape: the copy is kept and given them.
+    auto newer = squash;
+    static_cast<char*> (newer.processorState.getData())[20] = 3;
+    readsAs ({newer});
+    *closing = true;
+    *savedAt = *savedAt + juce::RelativeTime::minutes (1);
+    ASSERT_TRUE (project.setLastModificationTime (*savedAt));
+
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([this, closing] { return !*closing && chains->currentJob() == nullptr; }, 30000));
+    EXPECT_EQ (chains->findEntry (vocals()), nullptr);
+    EXPECT_EQ (instances->size(), 1u) << "the closed track loaded nothing again";
+    EXPECT_EQ (copy->given.size(), givenBefore) << "a copy that left with its track took the newer settings";
+}
