@@ -300,7 +300,7 @@ void ParameterFollower::resendTick()
         const auto trackName = entry.ref.name;
         whileTakingTold ([&] { apply (entry, found->row, rows, true, &changes, sendAgain); });
 
-        // The copy's code may have dropped watches (a chain change, a told list).
+        // Watches the copy's code added leave this one at its place; it is checked all the same.
         if (i >= resendWatch.size() || resendWatch[i].copy.lock() != copy)
             continue;
 
