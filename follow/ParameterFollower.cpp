@@ -283,15 +283,24 @@ void ParameterFollower::tickOnce()
     bool pending = false;
     const auto twoWindows = (juce::uint32)(2 * askWindowMs);
 
+    // A row's wait or note tells the chains' owner, whose work may run a plug-in's code and its
+    // message loop: entries may close or come meanwhile, so the walk goes by their refs.
+    std::vector<TrackRef> walked;
+
     for (const auto& owned : chains.getEntries())
+        if (entryAsked (*owned))
+            walked.push_back (owned->ref);
+
+    for (const auto& ref : walked)
     {
-        const auto& entry = *owned;
-
-        if (!entryAsked (entry))
-            continue;
-
-        for (size_t row = 0; row < entry.rows.size(); ++row)
+        for (size_t row = 0;; ++row)
         {
+            const auto* current = chains.findEntry (ref);
+
+            if (current == nullptr || !entryAsked (*current) || row >= current->rows.size())
+                break;
+
+            const auto& entry = *current;
             const auto kind = kindOfRow (entry, row);
 
             if (kind == RowKind::mappedEffect || kind == RowKind::liveEffect || kind == RowKind::plugin)
@@ -343,7 +352,7 @@ void ParameterFollower::tickOnce()
                     {
                         changedFlag = true;
                         state.answered = true;
-                        chains.waitForDawSettings (entry.ref, row, false);
+                        chains.waitForDawSettings (ref, row, false);
                     }
                     continue;
                 }
@@ -352,7 +361,7 @@ void ParameterFollower::tickOnce()
                 state.askedAt = time;
                 pending = true;
                 asks.push_back (askFor (entry, row, kind));
-                chains.waitForDawSettings (entry.ref, row, true);
+                chains.waitForDawSettings (ref, row, true);
             }
             else if (kind == RowKind::stockWaiting)
             {
@@ -376,8 +385,12 @@ void ParameterFollower::tickOnce()
                     {
                         changedFlag = true;
                         state.answered = true;
-                        chains.waitForDawSettings (entry.ref, row, false);
-                        giveUpAsking (entry, row, state);
+                        // What the chains' owner runs may drop the state and the entry.
+                        const auto given = state;
+                        chains.waitForDawSettings (ref, row, false);
+
+                        if (const auto* now = chains.findEntry (ref))
+                            giveUpAsking (*now, row, given);
                     }
                     else
                         pending = true;
@@ -393,10 +406,10 @@ void ParameterFollower::tickOnce()
 
                 state.asked = true;
                 state.askedAt = time;
-                chains.setRowAskNote (entry.ref, row, {}, {});
                 pending = true;
                 asks.push_back (askFor (entry, row, kind));
-                chains.waitForDawSettings (entry.ref, row, true);
+                chains.setRowAskNote (ref, row, {}, {});
+                chains.waitForDawSettings (ref, row, true);
             }
         }
     }

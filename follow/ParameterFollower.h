@@ -409,6 +409,8 @@ private:
     // once the outer one is done, never inside it.
     bool ticking = false, tickAgain = false;
     bool inChainsChanged = false, chainsChangedAgain = false;
+    // The re-send timer may fire in a copy's own loop: that pass is left to the next period.
+    bool resending = false;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterFollower)
 };

@@ -254,6 +254,11 @@ void ParameterFollower::watchResend (const EarlyValues& values, const std::share
 
 void ParameterFollower::resendTick()
 {
+    if (resending)
+        return;
+
+    const juce::ScopedValueSetter<bool> under (resending, true);
+
     for (size_t i = 0; i < resendWatch.size();)
     {
         auto& watch = resendWatch[i];
@@ -295,7 +300,7 @@ void ParameterFollower::resendTick()
         const auto trackName = entry.ref.name;
         whileTakingTold ([&] { apply (entry, found->row, rows, true, &changes, sendAgain); });
 
-        // The copy's code may have run this tick again, which dropped watches.
+        // Watches the copy's code added leave this one at its place; it is checked all the same.
         if (i >= resendWatch.size() || resendWatch[i].copy.lock() != copy)
             continue;
 

@@ -120,6 +120,10 @@ bool TolvenFollow::tellParameterFollower (const LiveArmReport& report)
                 parameters.askTrackAgain (track.id, track.index);
             else if (track.selected && key != followSelectedKey)
                 parameters.forgetAskedOfTrack (track.id, track.index);
+
+            // Asking tells the chains' owner, whose plug-in code may take the next report.
+            if (outdated())
+                return false;
         }
     }
 

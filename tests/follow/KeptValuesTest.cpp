@@ -260,3 +260,37 @@ TEST_F (ResendWatch, ValuesToldWhileACopyTakesKeptOnesAreNotUndoneByTheRestOfThe
             << (resend ? "sent again once it ran" : "given once loaded") << ": the older value came last";
     }
 }
+
+TEST_F (ResendWatch, APassRunInsideTheCopysOwnLoopSendsNothingMoreAndWritesNoSecondLine)
+{
+    auto& entry = putGain (track());
+    follower->takeParamChanges ({changeOf (track(), "Halverin Test Gain", {gainRow (0.25)}, true)});
+    run (entry.rows[0]);
+    follower->resendTick();
+    advance (250);
+
+    // Sending the value once more runs the copy's code, whose own loop lets the timer fire again.
+    test::RunsCodeOnChange copyCode;
+    int sends = 0;
+    copyCode.once = [&] { follower->resendTick(); };
+    auto* gain = parameterNamed (entry.rows[0], "Gain");
+    gain->addListener (&copyCode);
+    struct Counts : juce::AudioProcessorParameter::Listener
+    {
+        int& count;
+        explicit Counts (int& c) : count (c) {}
+        void parameterValueChanged (int, float) override { ++count; }
+        void parameterGestureChanged (int, bool) override {}
+    } counts (sends);
+    gain->addListener (&counts);
+    follower->resendTick();
+    gain->removeListener (&counts);
+    gain->removeListener (&copyCode);
+
+    ASSERT_TRUE (copyCode.once == nullptr);
+    EXPECT_EQ (sends, 1);
+    EXPECT_EQ (log.starting ("TOLVEN: Halverin Test Gain on Vocals runs now").size(), 1)
+        << log.lines.joinIntoString ("\n");
+    ASSERT_EQ (follower->resendWatches().size(), 1u);
+    EXPECT_TRUE (follower->resendWatches()[0].sentOnce);
+}

@@ -144,3 +144,123 @@ TEST_F (ParameterFollowerWiring, ARowThatWaitsForTheDawsValuesHoldsItsChainBack)
     link->state (LiveLinkState::silent);
     EXPECT_FALSE (session->parameterFollower().waitsForDaw (*session->trackChains().entryFor (ref)));
 }
+
+namespace
+{
+// Two REAPER tracks whose stock devices wait for REAPER's values; Vocal's was given up.
+struct AskedAgainWiring : ParameterFollowerWiring
+{
+    static TrackRef trackRef (const juce::String& name)
+    {
+        TrackRef ref;
+        ref.projectFile = juce::File ("/songs/take.rpp");
+        ref.name = name;
+        ref.index = name == "Vocal" ? 1 : 2;
+        ref.id = "id:" + name;
+        return ref;
+    }
+
+    void putWaiting (const juce::String& name)
+    {
+        TrackChain chain;
+        chain.name = name;
+        ChainDevice stock;
+        stock.kind = kindDawDevice;
+        stock.kindTag = "FlEffect";
+        stock.name = "Fruity Compressor";
+        chain.devices = {stock};
+        session->trackChains().putReadChain (trackRef (name), chain, std::vector<ChainRow> (1), true);
+        session->trackChains().tellChanged();
+    }
+
+    void refuse (const juce::String& name)
+    {
+        LiveParamAnswer a;
+        a.valid = true;
+        a.trackId = "id:" + name;
+        a.trackIndex = trackRef (name).index;
+        a.device = "Fruity Compressor";
+        a.error = "not_selected";
+        session->parameterFollower().takeParamAnswer (a);
+    }
+
+    void SetUp() override
+    {
+        ParameterFollowerWiring::SetUp();
+        link->state (LiveLinkState::connected);
+        putWaiting ("Vocal");
+        putWaiting ("Gtr");
+
+        for (int i = 0; i < 4; ++i)
+            refuse ("Vocal");
+
+        ASSERT_FALSE (session->trackChains().entryFor (trackRef ("Vocal"))->rows[0].waitingForSettings);
+    }
+
+    static LiveArmReport report (bool vocalArmed, bool gtrSelected, const juce::String& project = "/songs/take.rpp")
+    {
+        LiveArmReport r;
+        r.valid = 1;
+        r.project = project;
+        for (const auto* name : {"Vocal", "Gtr"})
+        {
+            LiveTrack t;
+            t.name = name;
+            t.id = "id:" + juce::String (name);
+            t.index = trackRef (name).index;
+            t.armed = vocalArmed || t.name == "Gtr";
+            t.selected = gtrSelected && t.name == "Gtr";
+            t.inputCategory = "external";
+            t.inputType = "Ext. In";
+            t.inputChannel = "1";
+            r.tracks.push_back (t);
+        }
+        r.armedCount = vocalArmed ? 2 : 1;
+        r.audioTrackCount = 2;
+        return r;
+    }
+
+    // Arming Vocal asks it again; what the chains' change runs meets plug-in code whose own
+    // loop takes REAPER's next report.
+    void armVocalTaking (const LiveArmReport& next)
+    {
+        auto& chains = session->trackChains();
+        const auto inner = chains.onChanged;
+        std::function<void()> pending = [&] { link->armReport (next); };
+        chains.onChanged = [&, inner]
+        {
+            if (inner)
+                inner();
+            if (auto call = std::exchange (pending, {}))
+                call();
+        };
+        link->armReport (report (true, false));
+        chains.onChanged = inner;
+        ASSERT_TRUE (pending == nullptr) << "the ask changed the chains";
+    }
+
+    long asksOf (const juce::String& trackId) const
+    {
+        return std::count_if (link->asks.begin(), link->asks.end(),
+                              [&] (const ParameterFollower::Ask& ask) { return ask.track.id == trackId; });
+    }
+};
+} // namespace
+
+TEST_F (AskedAgainWiring, ATrackClosedByAReportTakenWhileTheAsksAreMadeEndsTheirWalk)
+{
+    // REAPER opened another project meanwhile: the chains of this one close.
+    armVocalTaking (report (false, false, "/songs/other.rpp"));
+    EXPECT_EQ (session->trackChains().entryFor (trackRef ("Vocal")), nullptr) << "the later report closed it";
+    EXPECT_EQ (follow->lastArmReport().project, "/songs/other.rpp");
+}
+
+TEST_F (AskedAgainWiring, AReportTakenWhileATrackIsAskedAgainStandsForTheTracksFollowed)
+{
+    armVocalTaking (report (true, true));
+
+    // Told again, Gtr is no newly selected track: its ask still out is not made again.
+    const auto before = asksOf ("id:Gtr");
+    link->armReport (report (true, true));
+    EXPECT_EQ (asksOf ("id:Gtr"), before) << "the older report's selection was kept as followed";
+}
