@@ -528,3 +528,41 @@ TEST_F (MonitorOnOffTest, AWordGivenWhileTheSleepsStopResetsADeviceStands)
         EXPECT_FALSE (session->reconnectWatch().active) << "the later word stands: nothing waits for a wake";
     }
 }
+
+TEST_F (MonitorOnOffTest, AnotherInterfaceChosenAsTheWakesReopenResetsAnInstrumentIsNoComeback)
+{
+    std::function<void()> willSleep, didWake;
+    auto s = rig.sourceSetup();
+    s.makePowerWatch = [&] (std::function<void()> sleep, std::function<void()> wake)
+    {
+        willSleep = std::move (sleep);
+        didWake = std::move (wake);
+        return std::make_unique<PowerWatch>();
+    };
+    auto session = make ({device ("Babyface"), device ("Scarlett")}, std::move (s));
+    session->chooseInterface ("Babyface", "Babyface");
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    test::LoopingGain* looping = nullptr;
+    const auto keys = test::armedTrack ("Keys", true);
+    rig.arm (*session, {});
+    session->setArmedTracks ({keys});
+    rig.chains.load (keys.track, {test::loopingSlot (looping, 1.0f)}, true);
+    session->updateLaneChains();
+    ASSERT_TRUE (session->isOpenForTracks());
+    willSleep();
+    didWake();
+
+    // The reopen's start resets the instrument, which runs a loop of its own in which the user
+    // picks Scarlett; that choice opens the monitor.
+    looping->whileResetting = [&] { session->chooseInterface ("Scarlett", "Scarlett"); };
+    rig.advance (1000);
+    session->reconnectTick();
+    rig.advance (1000);
+    session->reconnectTick();
+    ASSERT_EQ (looping->whileResetting, nullptr) << "the reopen reset the instrument";
+
+    EXPECT_TRUE (session->engine().isPlaying());
+    EXPECT_EQ (session->settings().audio.interface, "Scarlett");
+    EXPECT_EQ (session->interfaceBack(), "") << "Babyface did not come back: Scarlett was chosen";
+    EXPECT_FALSE (session->reconnectWatch().active);
+}
