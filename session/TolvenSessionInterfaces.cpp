@@ -511,14 +511,20 @@ void TolvenSession::reconnectTick()
 
     // Another interface chosen meanwhile ends the wait first: whether it opened or not, the lost
     // one has not come back.
-    if (values.audio.interface != retry.name)
+    const auto otherChosen = [this]
     {
+        if (values.audio.interface == retry.name)
+            return false;
+
         endReconnectWatch();
         asleepOrLost = false;
         stoppedSaid = false;
         changed();
+        return true;
+    };
+
+    if (otherChosen())
         return;
-    }
 
     if (monitorEngine.isPlaying() && openForTracks)
     {
@@ -574,6 +580,10 @@ void TolvenSession::reconnectTick()
         lastErrorText = {};
         stoppedSaid = false;
         updateLaneChains();
+
+        // The opening runs the copies' code, whose loop may have chosen another interface.
+        if (otherChosen())
+            return;
 
         if (monitorEngine.isPlaying() && openForTracks)
         {

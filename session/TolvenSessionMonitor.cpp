@@ -203,8 +203,9 @@ void TolvenSession::applyChainsToEngine (const std::vector<std::shared_ptr<Monit
     {
         if (auto* source = monitorEngine.getSource(); source != nullptr && source->opensInterface())
         {
-            monitorEngine.stop();
-            openForArmedTracks();
+            // A start or stop asked as the stop reset a device (in a loop of its own) stands.
+            if (stopEngine())
+                openForArmedTracks();
             return;
         }
 
@@ -764,7 +765,14 @@ void TolvenSession::systemWillSleep()
     juce::Logger::writeToLog ("TOLVEN: the computer goes to sleep: " + audio.interface +
                               " closed, the armed tracks kept (1.0.1 g1 U7)");
     ++generation;
-    monitorEngine.stop();
+
+    // Monitor started or stopped as the stop reset a device (in a loop of its own): that stands.
+    if (!stopEngine())
+    {
+        changed();
+        return;
+    }
+
     openForTracks = false;
     reopenBlocked = true;
     dropMonitorLanes();

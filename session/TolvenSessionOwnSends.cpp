@@ -298,6 +298,10 @@ bool TolvenSession::setOwnSendEffect (int index, const juce::String& word, juce:
 
 void TolvenSession::replaceOwnSend (OwnSend& current, OwnSend replacement)
 {
+    // The replacement opened running its code, in whose loop the user may have moved the level
+    // or the switch: the send keeps what they show now.
+    replacement.stored.amount = current.stored.amount;
+    replacement.stored.on = current.stored.on;
     const auto old = current.slot;
     current = std::move (replacement);
     current.serial = nextOwnSendSerial++;

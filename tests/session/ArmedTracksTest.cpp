@@ -1,3 +1,4 @@
+#include "tests/engine/EngineTestBench.h"
 #include "tests/session/SessionRig.h"
 
 #include "app/base/JsonWriter.h"
@@ -746,4 +747,30 @@ TEST_F (ArmedTracksTest, TheWatchListensToThePlayingAudioLanes)
     ASSERT_EQ (refs.size(), 1u) << "the instrument track's chain does not begin with its instrument";
     EXPECT_EQ (refs[0].name, "Vocal");
     EXPECT_EQ (session->playingTrackRefs().size(), 2u);
+}
+
+TEST_F (ArmedTracksTest, ATrackArmedWhileTheStopForAudioInputsResetsADeviceOpensOnce)
+{
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    test::LoopingGain* looping = nullptr;
+    session->setArmedTracks ({armedTrack ("Keys", true)});
+    rig.chains.load ("Keys", {test::loopingSlot (looping, 1.0f)});
+    session->updateLaneChains();
+    ASSERT_TRUE (session->engine().getSetup().outputOnly);
+    const auto starts = rig.source->startCalls();
+
+    // Turned into an audio track, the interface opens again with its inputs; the stop resets the
+    // copy, which runs a loop of its own in which another track is armed: that opens it.
+    looping->whileResetting = [&]
+    {
+        rig.chains.load ("Guitar");
+        session->setArmedTracks ({armedTrack ("Keys"), armedTrack ("Guitar")});
+    };
+    session->setArmedTracks ({armedTrack ("Keys")});
+
+    EXPECT_EQ (rig.source->startCalls(), starts + 1) << "the later opening stands; nothing opens it again";
+    EXPECT_TRUE (session->engine().isPlaying());
+    EXPECT_TRUE (session->isOpenForTracks());
+    EXPECT_FALSE (session->engine().getSetup().outputOnly);
+    EXPECT_EQ (session->engine().lanes().size(), 2u);
 }

@@ -489,3 +489,80 @@ TEST_F (MonitorOnOffTest, InterfaceMissingFiveSecondsAfterWakingIsReportedStoppe
     EXPECT_TRUE (session->engine().isPlaying());
     EXPECT_EQ (session->problemKind(), 0);
 }
+
+TEST_F (MonitorOnOffTest, AWordGivenWhileTheSleepsStopResetsADeviceStands)
+{
+    // The stop for the sleep resets the copy, which runs a loop of its own: in it another track is
+    // armed (the monitor opens again), or the DAW following stops Monitor.
+    for (const bool armed : {true, false})
+    {
+        SCOPED_TRACE (armed ? "a track armed" : "Monitor stopped");
+        std::function<void()> willSleep;
+        auto s = rig.sourceSetup();
+        s.makePowerWatch = [&] (std::function<void()> sleep, std::function<void()>)
+        {
+            willSleep = std::move (sleep);
+            return std::make_unique<PowerWatch>();
+        };
+        auto session = make ({device ("Babyface")}, std::move (s));
+        test::LoopingGain* looping = nullptr;
+        rig.arm (*session, {test::loadingLane ("Vocal")});
+        rig.chains.load ("Vocal", {test::loopingSlot (looping, 1.0f)});
+        session->updateLaneChains();
+        ASSERT_TRUE (session->isOpenForTracks());
+
+        looping->whileResetting = [&]
+        {
+            if (!armed)
+                session->stopMonitor();
+            else
+            {
+                rig.chains.load ("Guitar");
+                session->setArmedTracks ({test::armedTrack ("Vocal"), test::armedTrack ("Guitar")});
+            }
+        };
+        willSleep();
+
+        EXPECT_EQ (session->engine().isPlaying(), armed);
+        EXPECT_EQ (session->isOpenForTracks(), armed);
+        EXPECT_FALSE (session->reconnectWatch().active) << "the later word stands: nothing waits for a wake";
+    }
+}
+
+TEST_F (MonitorOnOffTest, AnotherInterfaceChosenAsTheWakesReopenResetsAnInstrumentIsNoComeback)
+{
+    std::function<void()> willSleep, didWake;
+    auto s = rig.sourceSetup();
+    s.makePowerWatch = [&] (std::function<void()> sleep, std::function<void()> wake)
+    {
+        willSleep = std::move (sleep);
+        didWake = std::move (wake);
+        return std::make_unique<PowerWatch>();
+    };
+    auto session = make ({device ("Babyface"), device ("Scarlett")}, std::move (s));
+    session->chooseInterface ("Babyface", "Babyface");
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    test::LoopingGain* looping = nullptr;
+    const auto keys = test::armedTrack ("Keys", true);
+    rig.arm (*session, {});
+    session->setArmedTracks ({keys});
+    rig.chains.load (keys.track, {test::loopingSlot (looping, 1.0f)}, true);
+    session->updateLaneChains();
+    ASSERT_TRUE (session->isOpenForTracks());
+    willSleep();
+    didWake();
+
+    // The reopen's start resets the instrument, which runs a loop of its own in which the user
+    // picks Scarlett; that choice opens the monitor.
+    looping->whileResetting = [&] { session->chooseInterface ("Scarlett", "Scarlett"); };
+    rig.advance (1000);
+    session->reconnectTick();
+    rig.advance (1000);
+    session->reconnectTick();
+    ASSERT_EQ (looping->whileResetting, nullptr) << "the reopen reset the instrument";
+
+    EXPECT_TRUE (session->engine().isPlaying());
+    EXPECT_EQ (session->settings().audio.interface, "Scarlett");
+    EXPECT_EQ (session->interfaceBack(), "") << "Babyface did not come back: Scarlett was chosen";
+    EXPECT_FALSE (session->reconnectWatch().active);
+}

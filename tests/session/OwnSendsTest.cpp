@@ -391,3 +391,26 @@ TEST_F (OwnSendsTest, ATrackArmedWhileTheIdleReleaseClosesCopiesKeepsTheSendOpen
     EXPECT_EQ (rig.linesContaining (sendClosed), 0) << "a track is armed";
     EXPECT_EQ (session->ownSendEditor (0, name).get(), sendCopy.get()) << "its window's copy stays open";
 }
+
+TEST_F (OwnSendsTest, ALevelAndSwitchSetWhileAReplacementOpensStay)
+{
+    juce::String message;
+    ASSERT_TRUE (session->addOwnEffectSend ("reverb", message));
+    session->setOwnSendLevel (0, 42, true);
+
+    // The user drags the send and switches it off while the plug-in that replaces its effect opens.
+    {
+        const CallOnLogLine turn (gainOpens,
+                                  [this]
+                                  {
+                                      session->setOwnSendLevel (0, 64, true);
+                                      session->setOwnSendOn (0, false);
+                                  });
+        EXPECT_TRUE (session->replaceOwnSendPlugin (0, gain, message)) << message;
+    }
+
+    ASSERT_EQ (session->ownSends().size(), 1u);
+    EXPECT_EQ (session->ownSends()[0].name, "Halverin Test Gain");
+    EXPECT_EQ (session->ownSends()[0].level, 64);
+    EXPECT_FALSE (session->ownSends()[0].on);
+}
