@@ -266,7 +266,13 @@ bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, cons
         return false;
 
     context.rememberSwap (kind, plugin);
-    context.rowReplaced (track, row);
+    // Telling of it ran plug-in code, whose loop may have moved the device: the page that closes
+    // is the one on the device replaced, wherever it stands now.
+    entry = context.session.trackChains().findEntry (track);
+    const int replaced =
+        entry == nullptr ? -1 : entry->state == TrackChainEntry::loaded ? rowOfDevice (*entry, shownDevice) : (int)row;
+    if (replaced >= 0)
+        context.rowReplaced (track, (size_t)replaced);
     return true;
 }
 
