@@ -793,9 +793,12 @@ void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, co
                                            const InstalledVst3Class& plugin)
 {
     juce::String message;
+    // The plug-in's code may run a loop that tells a newer problem: that one stays.
+    const int told = standInChoices.problemsTold();
     if (standInChoices.putPluginInRow (track, row, shownDevice, plugin, message))
     {
-        context.collector.setStandInProblem ({});
+        if (standInChoices.problemsTold() == told)
+            context.collector.setStandInProblem ({});
         context.refresh();
         return;
     }

@@ -215,6 +215,8 @@ void ControllerStandIns::askForStandIn (std::function<bool (const InstalledVst3C
 
         juce::String reason;
         bool done = false;
+        // The choice runs plug-in code, whose loop may tell a newer problem: that one stays.
+        const int told = problemCount;
         if (const auto word = ownEffectWordOf (id); word.isNotEmpty() && acceptOwn)
             done = acceptOwn (word, reason);
         else if (id <= (int)classes.size() && accept)
@@ -224,7 +226,8 @@ void ControllerStandIns::askForStandIn (std::function<bool (const InstalledVst3C
 
         if (done || reason.isEmpty())
         {
-            context.collector.setStandInProblem ({});
+            if (problemCount == told)
+                context.collector.setStandInProblem ({});
             context.refresh();
             return;
         }
