@@ -344,8 +344,9 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
 
 void ControllerPresets::requestPresetFromFace (bool playIt)
 {
+    // A copy: an earlier request's end closes copies, whose loop may refresh the facts.
     if (const auto* lane = context.openChainFacts())
-        requestPresetFrom (lane->trackRef, playIt);
+        requestPresetFrom (TrackRef (lane->trackRef), playIt);
 }
 
 void ControllerPresets::openDefaultPreset()
