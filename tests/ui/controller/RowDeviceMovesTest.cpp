@@ -210,3 +210,45 @@ TEST_F (RowMenus, APageOpenedMeanwhileAtAReplacedDevicesOldPlaceStays)
     EXPECT_EQ (controller->pages().openPageNumber(), 5) << "the replacement closed the newcomer's page";
     EXPECT_EQ (controller->pages().row(), 0u);
 }
+
+// A replacement chosen from a row's swap menu runs plug-in code, in whose loop another choice may
+// be refused: that refusal's sentence stays in the window after the replacement went through.
+TEST_F (RowMenus, ARefusalToldWhileAReplacementRanStaysAfterIt)
+{
+    const auto track = test::armedTrack ("Vocal").track;
+    ASSERT_TRUE (switchableRow().has_value());
+    auto* entry = session->trackChains().entryFor (track);
+    LiveDeviceStandIn compressor;
+    compressor.kind = OwnEffectKind::compressor;
+    compressor.name = "Compressor";
+    entry->rows[0].playOwnEffect (entry->chain, entry->deviceOfRow (0), "Live", compressor, false);
+    ASSERT_TRUE (entry->canReplaceRow (0));
+    const auto row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+    face().onRowMenu (*row, {20, 20});
+    ASSERT_EQ (menus, 1);
+
+    const auto installed = session->installedPlugins (false);
+    int place = -1;
+    for (int i = 0; i < (int)installed.size(); ++i)
+        if (installed[(size_t)i].name == gain.name)
+            place = i;
+    ASSERT_GE (place, 0);
+
+    const juce::String later ("Squash didn't open in HALVERIN, so Bass plays as it did. Choose another plug-in.");
+    const auto told = session->onSessionChange;
+    bool refused = false;
+    session->onSessionChange = [&]
+    {
+        if (!std::exchange (refused, true))
+            controller->standIns().tellStandInProblem (later);
+        if (told)
+            told();
+    };
+    choose (200000 + place);
+    session->onSessionChange = told;
+
+    ASSERT_TRUE (refused);
+    EXPECT_EQ (vocalRow (0)->standInName, gain.name);
+    EXPECT_EQ (controller->windowFacts().standInProblemText, later) << "the replacement wiped the later refusal";
+}
