@@ -310,6 +310,10 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
 
             // A blank name gives the track's; the library makes the name unique.
             context.undo.drop (false);
+            // The copies asked for their states may run a loop of their own in which the user
+            // picks the source: that later pick stands over playing the new preset.
+            const auto modeBefore = context.session.settings().chainMode;
+            const auto presetBefore = context.session.settings().chainPreset;
             const auto stem = context.session.addPreset (track, text, {});
             if (stem.isEmpty())
             {
@@ -319,7 +323,8 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
                 return;
             }
 
-            if (plays)
+            if (plays && context.session.settings().chainMode == modeBefore &&
+                context.session.settings().chainPreset == presetBefore)
                 context.session.setChainMode (2, stem);
             context.refresh();
 
@@ -344,8 +349,9 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
 
 void ControllerPresets::requestPresetFromFace (bool playIt)
 {
+    // A copy: an earlier request's end closes copies, whose loop may refresh the facts.
     if (const auto* lane = context.openChainFacts())
-        requestPresetFrom (lane->trackRef, playIt);
+        requestPresetFrom (TrackRef (lane->trackRef), playIt);
 }
 
 void ControllerPresets::openDefaultPreset()

@@ -332,10 +332,11 @@ void ControllerRows::openOwnSend (int send)
 void ControllerRows::removeOrResetRow (const Pill& pill)
 {
     // A Return's own chain comes back in place of what stood in for it.
+    // The tracks go by copy: the session's calls run plug-in code, whose loop may refresh the facts.
     if (pill.isSend)
     {
         if (const auto* ret = returnFactsOf (pill))
-            session.removeReturnStandIn (ret->returnRef);
+            session.removeReturnStandIn (TrackRef (ret->returnRef));
         return;
     }
 
@@ -343,11 +344,12 @@ void ControllerRows::removeOrResetRow (const Pill& pill)
     if (lane == nullptr || pill.row < 0)
         return;
 
-    const auto* entry = session.trackChains().findEntry (lane->trackRef);
+    const auto track = lane->trackRef;
+    const auto* entry = session.trackChains().findEntry (track);
     if (entry != nullptr && pill.row < (int)entry->rows.size() && entry->rows[(size_t)pill.row].addedKey.isNotEmpty())
-        session.removeAddedPlugin (lane->trackRef, pill.row);
+        session.removeAddedPlugin (track, pill.row);
     else
-        session.resetRow (lane->trackRef, pill.row);
+        session.resetRow (track, pill.row);
 }
 
 void ControllerRows::rowButton (const FaceRow& row, juce::Point<int> point)
@@ -427,7 +429,7 @@ void ControllerRows::onRowSecond (const FaceRow& row, juce::Point<int>)
     case secondCopyBack:
         if (const auto* lane = chainFactsAt (row.pill.laneIndex);
             lane != nullptr && !row.pill.isSend && row.pill.row >= 0)
-            session.copyRowBackToDaw (lane->trackRef, row.pill.row);
+            session.copyRowBackToDaw (TrackRef (lane->trackRef), row.pill.row);
         context.refresh();
         break;
     case secondStandIn:
@@ -565,7 +567,8 @@ void ControllerRows::returnPillCommand (const Pill& pill, PillCommand command, j
     if (ret == nullptr || (int)command > 6)
         return;
 
-    const auto& track = ret->returnRef;
+    // A copy: what follows runs plug-in code, whose loop may refresh the facts.
+    const auto track = ret->returnRef;
     switch (command)
     {
     case PillCommand::showInDaw:
@@ -793,9 +796,12 @@ void ControllerRows::replaceRowWithPlugin (const TrackRef& track, size_t row, co
                                            const InstalledVst3Class& plugin)
 {
     juce::String message;
+    // The plug-in's code may run a loop that tells a newer problem: that one stays.
+    const int told = standInChoices.problemsTold();
     if (standInChoices.putPluginInRow (track, row, shownDevice, plugin, message))
     {
-        context.collector.setStandInProblem ({});
+        if (standInChoices.problemsTold() == told)
+            context.collector.setStandInProblem ({});
         context.refresh();
         return;
     }

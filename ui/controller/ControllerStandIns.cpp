@@ -215,6 +215,8 @@ void ControllerStandIns::askForStandIn (std::function<bool (const InstalledVst3C
 
         juce::String reason;
         bool done = false;
+        // The choice runs plug-in code, whose loop may tell a newer problem: that one stays.
+        const int told = problemCount;
         if (const auto word = ownEffectWordOf (id); word.isNotEmpty() && acceptOwn)
             done = acceptOwn (word, reason);
         else if (id <= (int)classes.size() && accept)
@@ -224,7 +226,8 @@ void ControllerStandIns::askForStandIn (std::function<bool (const InstalledVst3C
 
         if (done || reason.isEmpty())
         {
-            context.collector.setStandInProblem ({});
+            if (problemCount == told)
+                context.collector.setStandInProblem ({});
             context.refresh();
             return;
         }
@@ -266,7 +269,13 @@ bool ControllerStandIns::putPluginInRow (const TrackRef& track, size_t row, cons
         return false;
 
     context.rememberSwap (kind, plugin);
-    context.rowReplaced (track, row);
+    // Telling of it ran plug-in code, whose loop may have moved the device: the page that closes
+    // is the one on the device replaced, wherever it stands now.
+    entry = context.session.trackChains().findEntry (track);
+    const int replaced =
+        entry == nullptr ? -1 : entry->state == TrackChainEntry::loaded ? rowOfDevice (*entry, shownDevice) : (int)row;
+    if (replaced >= 0)
+        context.rowReplaced (track, (size_t)replaced);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/windowtexts/WindowTextsBuild.h"
 
 #include <cmath>
+#include <vector>
 
 namespace quorlin::tolven::ui
 {
@@ -293,8 +294,12 @@ void TolvenController::chooseSourceForEveryTrack (int mode, const juce::String& 
 {
     session.setChainMode (mode, preset);
     // The switch speaks for every armed track: a choice made in one track's menu gives way to it.
+    // The tracks as they stand now: each choice may run plug-in code whose loop refreshes the facts.
+    std::vector<TrackRef> tracks;
     for (const auto& lane : facts.lanes)
-        session.setChainSource (lane.trackRef, {ChainSource::automatic, {}});
+        tracks.push_back (lane.trackRef);
+    for (const auto& track : tracks)
+        session.setChainSource (track, {ChainSource::automatic, {}});
 }
 
 void TolvenController::onSourceStep (int step)

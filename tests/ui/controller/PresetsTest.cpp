@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <deque>
+#include <utility>
 
 using namespace quorlin::tolven;
 
@@ -439,6 +440,30 @@ TEST_F (Presets, APresetAskedToPlayStillPlaysWhenAnotherTracksRequestCameBeforeI
     ASSERT_EQ (library().presets().size(), 1u);
     EXPECT_EQ (session->settings().chainMode, ChainMode::preset) << "the later request took the choice to play it";
     EXPECT_EQ (session->settings().chainPreset, library().presets().front().stem);
+}
+
+// Making the preset asks the track's copies for their states, which may run a loop of their own
+// in which the user picks the source for every track: that later pick stands over "play it".
+TEST_F (Presets, ASourcePickedWhileTheNewPresetIsMadeStandsOverPlayingIt)
+{
+    controller->presets().requestPresetFrom (vocal.track, true);
+    ASSERT_EQ (asked.size(), 1u);
+
+    const auto told = session->onSessionChange;
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!std::exchange (picked, true))
+            controller->windowFace().onSource (ui::FaceSource::vadav);
+        if (told)
+            told();
+    };
+    ASSERT_TRUE (answer (true, "Lead"));
+    session->onSessionChange = told;
+
+    ASSERT_TRUE (picked);
+    ASSERT_EQ (library().presets().size(), 1u);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::smart) << "the new preset took the place of the later pick";
 }
 
 /** The same with the window's own prompt, which asks one thing at a time. */

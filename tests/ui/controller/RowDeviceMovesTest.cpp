@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace quorlin::tolven;
 using quorlin::tolven::test::RowActions;
 using quorlin::tolven::test::RowMenus;
@@ -152,4 +154,101 @@ TEST_F (RowActions, AnOwnEffectsPageFollowsItsDeviceWhenTheDawPutsAnotherBeforeI
     loadVocal ({squash});
     controller->refresh();
     EXPECT_EQ (controller->pages().openPageNumber(), 0) << "the page went on with Squash";
+}
+
+// Telling of a replacement runs plug-in code, in whose loop the window's posted calls may take a
+// DAW change that puts another device before the replaced one, and the user may open that
+// newcomer's page at the replaced device's old place: that page stays open.
+TEST_F (RowMenus, APageOpenedMeanwhileAtAReplacedDevicesOldPlaceStays)
+{
+    const auto track = test::armedTrack ("Vocal").track;
+    const auto playCompressor = [&] (size_t row)
+    {
+        auto* entry = session->trackChains().entryFor (track);
+        LiveDeviceStandIn compressor;
+        compressor.kind = OwnEffectKind::compressor;
+        compressor.name = "Compressor";
+        entry->rows[row].playOwnEffect (entry->chain, entry->deviceOfRow ((int)row), "Live", compressor, false);
+        return entry->canReplaceRow ((int)row);
+    };
+    ASSERT_TRUE (switchableRow().has_value());
+    ASSERT_TRUE (playCompressor (0));
+    controller->pages().openDevicePage (track, 0);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+    const auto row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+    face().onRowMenu (*row, {20, 20});
+    ASSERT_EQ (menus, 1);
+
+    const auto installed = session->installedPlugins (false);
+    int place = -1;
+    for (int i = 0; i < (int)installed.size(); ++i)
+        if (installed[(size_t)i].name == gain.name)
+            place = i;
+    ASSERT_GE (place, 0);
+
+    const auto squash = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash");
+    const auto told = session->onSessionChange;
+    bool moved = false;
+    session->onSessionChange = [&]
+    {
+        if (!std::exchange (moved, true))
+        {
+            loadVocal ({squash, copy});
+            playCompressor (0);
+            controller->refresh();
+            controller->pages().openDevicePage (track, 0);
+            EXPECT_EQ (controller->pages().openPageNumber(), 5);
+        }
+        if (told)
+            told();
+    };
+    choose (200000 + place);
+    session->onSessionChange = told;
+
+    ASSERT_TRUE (moved);
+    EXPECT_EQ (controller->pages().openPageNumber(), 5) << "the replacement closed the newcomer's page";
+    EXPECT_EQ (controller->pages().row(), 0u);
+}
+
+// A replacement chosen from a row's swap menu runs plug-in code, in whose loop another choice may
+// be refused: that refusal's sentence stays in the window after the replacement went through.
+TEST_F (RowMenus, ARefusalToldWhileAReplacementRanStaysAfterIt)
+{
+    const auto track = test::armedTrack ("Vocal").track;
+    ASSERT_TRUE (switchableRow().has_value());
+    auto* entry = session->trackChains().entryFor (track);
+    LiveDeviceStandIn compressor;
+    compressor.kind = OwnEffectKind::compressor;
+    compressor.name = "Compressor";
+    entry->rows[0].playOwnEffect (entry->chain, entry->deviceOfRow (0), "Live", compressor, false);
+    ASSERT_TRUE (entry->canReplaceRow (0));
+    const auto row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+    face().onRowMenu (*row, {20, 20});
+    ASSERT_EQ (menus, 1);
+
+    const auto installed = session->installedPlugins (false);
+    int place = -1;
+    for (int i = 0; i < (int)installed.size(); ++i)
+        if (installed[(size_t)i].name == gain.name)
+            place = i;
+    ASSERT_GE (place, 0);
+
+    const juce::String later ("Squash didn't open in HALVERIN, so Bass plays as it did. Choose another plug-in.");
+    const auto told = session->onSessionChange;
+    bool refused = false;
+    session->onSessionChange = [&]
+    {
+        if (!std::exchange (refused, true))
+            controller->standIns().tellStandInProblem (later);
+        if (told)
+            told();
+    };
+    choose (200000 + place);
+    session->onSessionChange = told;
+
+    ASSERT_TRUE (refused);
+    EXPECT_EQ (vocalRow (0)->standInName, gain.name);
+    EXPECT_EQ (controller->windowFacts().standInProblemText, later) << "the replacement wiped the later refusal";
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -219,6 +221,33 @@ TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
     row->look = 2;
     face().onRowButton (*row, {});
     EXPECT_EQ (choicesAsked, 1);
+}
+
+// A stand-in chosen runs plug-in code, in whose loop another choice may be refused: that
+// refusal's sentence stays in the window after the stand-in went in.
+TEST_F (StandIns, ARefusalToldWhileAStandInWentInStaysAfterIt)
+{
+    auto row = compressorRow();
+    ASSERT_TRUE (row.has_value());
+    controller->standIns().chooseDeviceStandIn (test::armedTrack ("Vocal").track, 0);
+    ASSERT_EQ (choicesAsked, 1);
+
+    const juce::String later ("Squash didn't open in HALVERIN, so Bass plays as it did. Choose another plug-in.");
+    const auto told = session->onSessionChange;
+    bool refused = false;
+    session->onSessionChange = [&]
+    {
+        if (!std::exchange (refused, true))
+            controller->standIns().tellStandInProblem (later);
+        if (told)
+            told();
+    };
+    chooseNamed (gain.name);
+    session->onSessionChange = told;
+
+    ASSERT_TRUE (refused);
+    EXPECT_EQ (vocalRow (0)->standInName, gain.name);
+    EXPECT_EQ (problem(), later) << "the stand-in wiped the later refusal";
 }
 
 // The choice stays open while the DAW changes the track's plug-ins. Answered after the DAW put

@@ -189,3 +189,30 @@ TEST_F (TrackSourceChoice, TheSwitchGivesEveryTrackItsSource)
 }
 
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// The switch's choice for each track may run plug-in code, in whose loop the window's posted
+// refreshes renew its facts: every track still gets the source, the later ones included.
+TEST_F (TrackSourceChoice, TheSwitchReachesEveryTrackWhileRefreshesRenewTheFacts)
+{
+    choose ("Vocal", "Quiet");
+    choose ("Dry", "Quiet");
+    ASSERT_TRUE (refreshUntil ([&] { return lane ("Dry")->sourceChosenForTrack && bothPlay(); })) << lanesSaid();
+
+    const auto told = session->onSessionChange;
+    session->onSessionChange = [&]
+    {
+        controller->refresh();
+        if (told)
+            told();
+    };
+    controller->windowFace().onSource (ui::FaceSource::track);
+    session->onSessionChange = told;
+
+    ASSERT_TRUE (refreshUntil ([&] { return lane ("Vocal")->presetKind == ChainOrigin::ownPlugins && bothPlay(); }))
+        << lanesSaid();
+    EXPECT_FALSE (lane ("Vocal")->sourceChosenForTrack);
+    EXPECT_FALSE (lane ("Dry")->sourceChosenForTrack);
+}
+} // namespace quorlin::tolven::test
