@@ -78,11 +78,16 @@ void ManualDawLink::deliver (int postedGeneration)
     if (!stateTold && state)
     {
         stateTold = true;
+        const auto token = alive.watch();
         state (LiveLinkState::connected);
+
+        // The follower's answer may run plug-in code whose own loop ends the link, stops it,
+        // starts it again or changes the input: the report posted since is the one to deliver.
+        if (!token.isAlive() || !running || generation != postedGeneration)
+            return;
     }
 
-    // The state callback may have stopped the link.
-    if (running && armReport)
+    if (armReport)
         armReport (makeReport());
 }
 

@@ -233,6 +233,11 @@ void ControllerDawLink::ProToolsSide::take (ProToolsSnapshot seen)
 
     if (link.goodbye)
     {
+        // The follower's answer may run plug-in code whose own loop ends the link or starts it
+        // again: the rest of this snapshot then belongs to a run that is over.
+        const auto token = link.alive.watch();
+        const int generation = workerGeneration;
+
         if (!answering && wasAnswering &&
             (snapshot.endedByProTools || snapshot.state.startsWith ("Pro Tools ended the connection")))
             link.goodbye (DawGoodbye::closing);
@@ -240,6 +245,9 @@ void ControllerDawLink::ProToolsSide::take (ProToolsSnapshot seen)
             link.goodbye (DawGoodbye::cancelled);
         else if (answering && wasAnswering && sessionChanged)
             proToolsLog ("Pro Tools: " + description);
+
+        if (!token.isAlive() || workerGeneration != generation || !link.running)
+            return;
     }
     else if (answering && wasAnswering && sessionChanged)
     {

@@ -181,3 +181,56 @@ TEST_F (ManualDawLinkTest, AReportQueuedWhenTheLinkGoesIsNotDelivered)
     EXPECT_TRUE (reports.empty());
     EXPECT_TRUE (states.empty());
 }
+
+// The follower's answer to connected may run plug-in code whose own loop ends the link, starts
+// it again or picks another input: the report of the delivery it interrupted is not sent.
+TEST_F (ManualDawLinkTest, AConnectedAnswerThatEndsRestartsOrRechoosesSendsOnlyTheNewestReport)
+{
+    enum class Answer { end, restart, otherInput };
+
+    for (const auto answer : {Answer::end, Answer::restart, Answer::otherInput})
+    {
+        SCOPED_TRACE ((int)answer);
+        link = std::make_unique<ManualDawLink>();
+        reports.clear();
+        states.clear();
+        link->armReport = [this] (const LiveArmReport& report) { reports.push_back (report); };
+        bool answered = false;
+        link->state = [&] (LiveLinkState state)
+        {
+            states.push_back (state);
+            if (answered)
+                return;
+            answered = true;
+            if (answer == Answer::end)
+            {
+                link.reset();
+            }
+            else if (answer == Answer::restart)
+            {
+                link->stop();
+                link->start();
+            }
+            else
+            {
+                link->chooseInput (3, false);
+            }
+        };
+
+        link->start();
+        settle();
+
+        if (answer == Answer::end)
+        {
+            EXPECT_EQ (link, nullptr);
+            EXPECT_TRUE (reports.empty());
+            continue;
+        }
+
+        const auto connectedCount = answer == Answer::restart ? 2u : 1u;
+        EXPECT_EQ (states, std::vector<LiveLinkState> (connectedCount, LiveLinkState::connected));
+        ASSERT_EQ (reports.size(), 1u);
+        ASSERT_EQ (reports[0].tracks.size(), 1u);
+        EXPECT_EQ (reports[0].tracks[0].name, answer == Answer::otherInput ? "Input 4" : "Input 1");
+    }
+}

@@ -225,6 +225,39 @@ namespace
         link->stop();
     }
 
+    // The follower's answer to a goodbye may run plug-in code whose own loop ends the link:
+    // nothing more of the snapshot that told it is taken, and nothing of the ended link touched.
+    TEST_F (ProToolsSideFixture, aGoodbyeWhoseCallbackEndsTheLinkTakesNoMoreOfTheSnapshot)
+    {
+        juce::StreamingSocket unused;
+        ASSERT_TRUE (unused.createListener (0, "127.0.0.1"));
+        auto o = options (unused.getBoundPort());
+        unused.close();
+        o.ptslTimes = {50, 50, 600000, 5000};
+        make (o);
+        int factsTold = 0;
+        link->muteFactsChanged = [&] { ++factsTold; };
+        link->goodbye = [&] (DawGoodbye g)
+        {
+            goodbyes.push_back (g);
+            link.reset();
+        };
+        link->start();
+        test::runMessageLoopFor (100);
+        reports.clear();
+
+        ProToolsSnapshot answering;
+        answering.answers = true;
+        answering.sessionOpen = true;
+        answering.sessionPath = "/S/Song.ptx";
+        link->takeProToolsSnapshot (answering);
+
+        EXPECT_EQ (link, nullptr);
+        EXPECT_EQ (goodbyes, std::vector<DawGoodbye>{DawGoodbye::cancelled});
+        EXPECT_TRUE (reports.empty());
+        EXPECT_EQ (factsTold, 0);
+    }
+
     // The connect's callback may run plug-in code whose own loop restarts the link or ends it:
     // the report of the run that asked is then not sent, and nothing of the ended link is touched.
     TEST_F (ProToolsSideFixture, aConnectWhoseCallbackRestartsTheLinkReportsOnlyTheNewRun)
