@@ -769,7 +769,11 @@ bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
         face.fire (copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt(), true);
         focusKind = (int)copy.kind;
         focusIndex = copy.index;
-        focusTip = copy.help;
+        // The choice's own call lays the zones out again: the help is the one the choice made
+        // (the own colour's says whether it had to be made readable).
+        const auto now = std::find_if (face.inViewZones.begin(), face.inViewZones.end(),
+                                       [&copy] (const Zone& z) { return z.kind == copy.kind && z.index == copy.index; });
+        focusTip = now != face.inViewZones.end() ? now->help : copy.help;
         face.tips.showFocusTip (focusTip);
         face.askScreenReaderFocus();
         face.actions.repaintFace();

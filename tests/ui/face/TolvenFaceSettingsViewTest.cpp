@@ -348,6 +348,35 @@ TEST_F (SettingsOnFace, ChoosingTheOwnColourTellsAtOnceThatItWasMadeReadable)
     EXPECT_TRUE (zone ("accent:6").help.endsWith ("so it shows on your background."));
 }
 
+// The arrow's step onto the own colour fires it: the controller puts the colour in force
+// inside that call, and the tip line says what the swatch says now, not what it said before.
+TEST_F (SettingsOnFace, AnArrowOntoTheOwnColourTellsItsHelpAsTheChoiceMadeIt)
+{
+    open (4);
+    face->setCustomAccentColour (face->faceColours().background);
+    face->onAccent = [this] (ui::FaceAccent accent) { face->setAccent (accent); };
+    // The swatch just left of the own colour's, on its line.
+    const auto own = zone ("accent:6").bounds;
+    juce::String before;
+    float nearest = 0.0f;
+    for (int id = 0; id < 6; ++id)
+        if (const auto key = "accent:" + juce::String (id); hasZone (key))
+            if (const auto b = zone (key).bounds; b.getCentreY() == own.getCentreY() && b.getX() < own.getX() &&
+                                                  b.getX() >= nearest)
+            {
+                nearest = b.getX();
+                before = key;
+            }
+    ASSERT_TRUE (face->focusZoneNamed (before));
+    ASSERT_EQ (zone ("accent:6").help, "Your own colour for the ring and the mark.");
+
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_EQ (face->currentZoneKey(), "accent:6");
+    ASSERT_NE (face->faceColours().accentShift, 0) << controller.calls.joinIntoString ("; ");
+    EXPECT_EQ (face->tipLineText(), zone ("accent:6").help);
+    EXPECT_TRUE (face->tipLineText().contains ("Made a little")) << face->tipLineText();
+}
+
 TEST_F (SettingsOnFace, ThePickerAndPromptsAnchorWhereThePageShowsTheirRows)
 {
     const CustomBackground custom (juce::Colour (0xff203040));
