@@ -85,6 +85,7 @@ TolvenEffectPage::TolvenEffectPage()
                                                      showsSentence,
                                                      roomForHeader,
                                                      explainerOpen,
+                                                     shownContent,
                                                      colours,
                                                      fontSource,
                                                      *this,
@@ -240,6 +241,7 @@ void TolvenEffectPage::resetInteraction()
 {
     // A gesture already played with its end unreported would never be kept: end it first.
     endPendingGesture();
+    ++shownContent;
     pageKnobs->dropGesture();
     pageGraph->dropHandleDrag();
     stopTimer();
@@ -265,7 +267,10 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
 
     // A gesture on the content going away ends on it, reported, before the new content comes in.
     if (otherPage)
+    {
         endPendingGesture();
+        ++shownContent;
+    }
     else
         pageKnobs->endDragOfGoneRow (newFacts.settings);
 

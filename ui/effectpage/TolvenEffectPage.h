@@ -308,6 +308,9 @@ private:
         const bool& showsSentence;
         const bool& roomForHeader;
         const bool& explainerOpen;
+        /** Counts the contents shown: a call out of the page that brought other content ends
+            what the page was doing for the old one. */
+        const unsigned& shownContent;
         const ChainListColours& colours;
         const FontSource& fontSource;
         const juce::Component& component;
@@ -351,6 +354,7 @@ private:
     juce::String shownHint;
     bool hintOfHover = false;
     bool explainerOpen = false, showsSentence = false, roomForHeader = false;
+    unsigned shownContent = 0;
     std::optional<PageIdentity> identity;
     std::optional<int> builtInReverb;
     bool plays = false, replace = false, removeShown = false, second = false, faceChild = false;
