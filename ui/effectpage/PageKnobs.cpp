@@ -643,7 +643,14 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
     if (const auto* row = param.isNotEmpty() ? settingById (param) : nullptr)
     {
         if (wheelParamId.isNotEmpty() && wheelParamId != param)
+        {
+            // The owner's answer to the old gesture's end may bring new rows, or another effect.
+            const auto shown = page.shownContent;
             endWheelGesture();
+            row = settingById (param);
+            if (page.shownContent != shown || row == nullptr)
+                return;
+        }
         if (wheelParamId != param)
         {
             wheelSetting = *row;

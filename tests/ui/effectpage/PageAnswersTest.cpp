@@ -1,3 +1,4 @@
+#include "effects/OwnParameterValues.h"
 #include "tests/ui/effectpage/PagePointer.h"
 
 #include <functional>
@@ -168,6 +169,54 @@ namespace
                 }
         pointer.release (at.translated (20.0f, -20.0f));
         page.onValueChanged = nullptr;
+    }
+
+    TEST_F (PageAnswers, ASecondWheelTargetStartsFromItsRowAsTheOldEndsAnswerLeftIt)
+    {
+        // The end of the first point's wheel gesture is answered with the first band switched
+        // off: its rows go, and the rows after them move up.
+        show (eqFacts ({0, 1}));
+        const auto points = page.eqPoints();
+        ASSERT_EQ (points.size(), 2u);
+        Pointer pointer (page);
+        pointer.wheel ({points[0].x, points[0].y}, 0.1f);
+        ASSERT_FALSE (reports.empty());
+        ASSERT_EQ (reports.back().id, "band1.q");
+        page.onValueChanged = [&] (const juce::String& id, double value, bool ended)
+        {
+            reports.push_back ({id, value, ended});
+            if (id == "band1.q" && ended)
+            {
+                auto standIn = page.shownFacts().standIn;
+                standIn.eq.bands[0].on = false;
+                show (effectPageFacts (standIn, "Own", "Live", false, 48000.0));
+            }
+        };
+        reports.clear();
+        pointer.wheel ({points[1].x, points[1].y}, 0.1f);
+        ASSERT_EQ (Recorder().ends ("band1.q", reports), 1);
+        ASSERT_NE (setting ("band2.q"), nullptr);
+        page.onValueChanged = nullptr;
+        std::vector<ValueReport> steps;
+        for (const auto& r : reports)
+            if (r.id == "band2.q")
+                steps.push_back (r);
+        ASSERT_EQ (steps.size(), 1u);
+        EXPECT_FALSE (steps[0].ended);
+
+        // The same step on the row as the answer left it.
+        auto answered = eqFacts ({0, 1}).standIn;
+        answered.eq.bands[0].on = false;
+        const auto rowOfQ = [] (const LiveDeviceStandIn& standIn)
+        {
+            for (const auto& row : ownSettingsOf (standIn))
+                if (row.id == "band2.q")
+                    return row;
+            return OwnSetting{};
+        };
+        OwnSettingDrag fresh (rowOfQ (answered));
+        answered.setOwnParameter ("band2.q", dragValue (fresh, 15.0, false));
+        EXPECT_DOUBLE_EQ (steps[0].value, rowOfQ (answered).value);
     }
 } // namespace
 } // namespace quorlin::tolven::test
