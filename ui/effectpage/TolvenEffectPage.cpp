@@ -237,10 +237,13 @@ void TolvenEffectPage::endPendingGesture()
     pageKnobs->endPendingGesture();
 }
 
-void TolvenEffectPage::resetInteraction()
+bool TolvenEffectPage::resetInteraction()
 {
     // A gesture already played with its end unreported would never be kept: end it first.
+    const auto call = shows;
     endPendingGesture();
+    if (shows != call)
+        return false;
     ++shownContent;
     pageKnobs->dropGesture();
     pageGraph->dropHandleDrag();
@@ -248,6 +251,7 @@ void TolvenEffectPage::resetInteraction()
     pageKey.clear();
     pageLayout->closeFolds();
     explainerOpen = false;
+    return true;
 }
 
 void TolvenEffectPage::commonShowTail (bool samePage)
@@ -264,15 +268,17 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
     const bool droppedOther = identity.has_value() || builtInReverb.has_value();
     const auto key = newFacts.deviceName + "|" + newFacts.ownName + "|" + newFacts.placeName + "|" + newFacts.dawName;
     const bool otherPage = key != pageKey || droppedOther;
+    const auto call = ++shows;
 
     // A gesture on the content going away ends on it, reported, before the new content comes in.
     if (otherPage)
-    {
         endPendingGesture();
-        ++shownContent;
-    }
     else
         pageKnobs->endDragOfGoneRow (newFacts.settings);
+    if (shows != call)
+        return; // the owner's answer to that end showed newer content
+    if (otherPage)
+        ++shownContent;
 
     identity.reset();
     builtInReverb.reset();
@@ -290,8 +296,10 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
 
 void TolvenEffectPage::showIdentity (const PageIdentity& newIdentity)
 {
+    ++shows;
     if (!identity || identity->title != newIdentity.title)
-        resetInteraction();
+        if (!resetInteraction())
+            return;
     builtInReverb.reset();
     identity = newIdentity;
     facts = defaultFacts();
@@ -304,8 +312,10 @@ void TolvenEffectPage::showIdentity (const PageIdentity& newIdentity)
 
 void TolvenEffectPage::showBuiltInReverb (int amount)
 {
+    ++shows;
     if (!builtInReverb)
-        resetInteraction();
+        if (!resetInteraction())
+            return;
     identity.reset();
     builtInReverb = juce::jlimit (0, 100, amount);
     facts = defaultFacts();

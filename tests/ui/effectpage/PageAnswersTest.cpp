@@ -218,5 +218,76 @@ namespace
         answered.setOwnParameter ("band2.q", dragValue (fresh, 15.0, false));
         EXPECT_DOUBLE_EQ (steps[0].value, rowOfQ (answered).value);
     }
+
+    TEST_F (PageAnswers, NewerContentShownInTheAnswerToAnEndStands)
+    {
+        // A show ends the held gesture and reports it; the owner answers with newer content.
+        struct Case
+        {
+            const char* name;
+            bool samePage;
+        };
+        for (const auto& c : {Case{"a row of the held point goes", true}, Case{"another effect comes", false}})
+        {
+            SCOPED_TRACE (c.name);
+            show (eqFacts ({0}));
+            const auto p = page.eqPoints()[0];
+            const juce::Point<float> at{p.x, p.y};
+            Pointer pointer (page);
+            pointer.press (at);
+            pointer.dragTo (at.translated (3.0f, -3.0f));
+            pointer.dragTo (at.translated (30.0f, -30.0f));
+
+            auto shown = page.shownFacts().standIn;
+            shown.eq.bands[0].type = 0; // a cut: no gain row
+            if (!c.samePage)
+                shown.name = "Another EQ";
+            auto newer = shown;
+            newer.eq.bands[0].hz = 5000.0f;
+            const auto newerFacts = effectPageFacts (newer, "Own", "Live", false, 48000.0);
+            bool answered = false;
+            page.onValueChanged = [&] (const juce::String& id, double value, bool ended)
+            {
+                reports.push_back ({id, value, ended});
+                if (ended && !answered)
+                {
+                    answered = true;
+                    page.showEffect (newerFacts);
+                }
+            };
+            show (effectPageFacts (shown, "Own", "Live", false, 48000.0));
+            page.onValueChanged = nullptr;
+            ASSERT_TRUE (answered);
+            EXPECT_EQ (page.shownFacts().standIn.eq.bands[0].hz, 5000.0f) << "the newer content stays";
+            pointer.release (at.translated (30.0f, -30.0f));
+            reports.clear();
+        }
+
+        // An identity or the built-in reverb that comes ends the gesture the same way.
+        for (const bool reverb : {false, true})
+        {
+            SCOPED_TRACE (reverb ? "the built-in reverb comes" : "a row without settings comes");
+            show (factsOfKind (OwnEffectKind::compressor));
+            const auto row = continuousRow (*this, page);
+            Pointer pointer (page);
+            pointer.press (row.at);
+            pointer.dragTo (row.at.translated (0.0f, -3.0f));
+            pointer.dragTo (row.at.translated (0.0f, -30.0f));
+            const auto newer = factsOfKind (OwnEffectKind::compressor, "Newer");
+            page.onValueChanged = [&] (const juce::String&, double, bool ended)
+            {
+                if (ended)
+                    page.showEffect (newer);
+            };
+            if (reverb)
+                page.showBuiltInReverb (30);
+            else
+                page.showIdentity ({"A plug-in", "Stand-in", false, ""});
+            page.onValueChanged = nullptr;
+            EXPECT_EQ (page.shownFacts().deviceName, "Newer");
+            EXPECT_TRUE (page.shownFacts().settings.size() == newer.settings.size());
+            pointer.release (row.at.translated (0.0f, -30.0f));
+        }
+    }
 } // namespace
 } // namespace quorlin::tolven::test
