@@ -584,8 +584,11 @@ void TolvenEffectPage::PageGraph::resetEqPoint (int point)
 {
     if (!page.isThreeBand() && (point < 0 || point > 7 || !page.facts.standIn.eq.bands[point].on))
         return;
+    const auto shown = page.shownContent;
     for (const auto& what : {"gain", "q"})
     {
+        if (page.shownContent != shown)
+            return;
         const auto id = eqParamId (point, what);
         if (id.isEmpty() || page.knobs().settingById (id) == nullptr)
             continue;
@@ -601,8 +604,9 @@ void TolvenEffectPage::PageGraph::resetHandle (const juce::String& handleKey)
         return;
     // A copy: each change rebuilds the graph the handle lives in.
     const auto h = *handle;
+    const auto shown = page.shownContent;
     for (const auto& param : {h.xParam, h.yParam})
-        if (param.isNotEmpty())
+        if (param.isNotEmpty() && page.shownContent == shown)
             if (const auto value = defaultValueOf (page.facts.standIn, param))
                 page.setValue (param, *value, true);
 }
@@ -621,9 +625,12 @@ void TolvenEffectPage::PageGraph::addEqBandAt (juce::Point<float> p)
         const float half = g.getHeight() / 2.0f;
         double gain = (g.getY() + half - p.y) / juce::jmax (1.0f, half) * 18.0;
         gain = juce::jlimit (-15.0, 15.0, (gain < 0 ? -1.0 : 1.0) * std::floor (std::abs (gain) * 10.0 + 0.5) / 10.0);
+        const auto shown = page.shownContent;
         page.setValue ("band" + juce::String (n + 1), 4.0, true);
-        page.setValue (eqParamId (n, "hz"), hz, true);
-        page.setValue (eqParamId (n, "gain"), gain, true);
+        if (page.shownContent == shown)
+            page.setValue (eqParamId (n, "hz"), hz, true);
+        if (page.shownContent == shown)
+            page.setValue (eqParamId (n, "gain"), gain, true);
         return;
     }
 }
@@ -632,10 +639,13 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
 {
     const double s = fine ? 0.1 : 1.0;
     const bool threeBand = page.isThreeBand();
-    const auto set = [this] (const juce::String& id, double value)
+    const bool held = eqDragPoint == point;
+    const auto shown = page.shownContent;
+    const auto set = [this, point, held, shown] (const juce::String& id, double value)
     {
-        // A band switched off while its point is held keeps its settings as they were.
-        if (page.knobs().settingById (id) == nullptr)
+        // A band switched off while its point is held keeps its settings as they were; a drag
+        // ended by the owner's answer to the last step, or another effect, moves nothing more.
+        if (page.knobs().settingById (id) == nullptr || page.shownContent != shown || (held && eqDragPoint != point))
             return;
         handleMovedIds.addIfNotAlreadyThere (id);
         page.setValue (id, value, false);
@@ -679,13 +689,14 @@ void TolvenEffectPage::PageGraph::dragEqPoint (int point, double dx, double dy, 
 
 void TolvenEffectPage::PageGraph::stepEqPoint (int point, int across, int up, bool fine)
 {
+    const auto shown = page.shownContent;
     if (across != 0)
     {
         const auto id = eqParamId (point, "hz");
         if (const auto* row = page.knobs().settingById (id))
             page.setValue (id, stepValue (page.facts.standIn, *row, across, fine), true);
     }
-    if (up == 0)
+    if (up == 0 || page.shownContent != shown)
         return;
     if (bandHasGain (point))
     {
@@ -954,8 +965,11 @@ void TolvenEffectPage::PageGraph::dragHandle (float dx, float dy, bool fine)
         return;
     const auto handle = *found;
     const float scale = fine ? 0.1f : 1.0f;
-    const auto set = [this] (const juce::String& id, double value)
+    const auto set = [this, key = handle.key] (const juce::String& id, double value)
     {
+        // A drag ended by the owner's answer to the last step moves nothing more.
+        if (dragHandleKey != key)
+            return;
         handleMovedIds.addIfNotAlreadyThere (id);
         page.setValue (id, value, false);
     };

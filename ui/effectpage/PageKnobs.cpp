@@ -515,13 +515,28 @@ void TolvenEffectPage::PageKnobs::mouseDrag (const juce::MouseEvent& event)
 
 void TolvenEffectPage::PageKnobs::endDrag (bool report)
 {
-    const auto p = pressedKey;
     const bool moved = dragMoved;
-    const auto settingId = dragSettingId;
-    const int point = page.graph().draggedPoint();
-    const auto qId = page.graph().draggedQId();
-    const auto handleIds = page.graph().draggedHandleParams();
-    const bool pointDrag = dragKey.startsWith ("point:");
+    // What the gesture moved, with the values it gave: each end is told in turn, and the owner
+    // may change the content in its answer to any of them.
+    std::vector<std::pair<juce::String, double>> ends;
+    const auto endOf = [this, &ends] (const juce::String& id)
+    {
+        if (const auto* row = settingById (id))
+            ends.emplace_back (id, row->value);
+    };
+    if (report && moved)
+    {
+        endOf (dragSettingId);
+        for (const auto& id : page.graph().draggedHandleParams())
+            endOf (id);
+        if (const int point = page.graph().draggedPoint(); dragKey.startsWith ("point:") && point >= 0)
+        {
+            endOf (page.graph().eqParamId (point, "hz"));
+            if (page.graph().bandHasGain (point))
+                endOf (page.graph().eqParamId (point, "gain"));
+            endOf (page.graph().draggedQId());
+        }
+    }
 
     setPressedKey ({});
     clearDragState();
@@ -532,20 +547,15 @@ void TolvenEffectPage::PageKnobs::endDrag (bool report)
         page.syncElements();
     }
     page.repaint();
-    juce::ignoreUnused (p);
-    if (!report || !moved)
-        return;
-    if (settingId.isNotEmpty())
-        resendValue (settingId);
-    for (const auto& id : handleIds)
-        resendValue (id);
-    if (pointDrag && point >= 0)
+    const auto shown = page.shownContent;
+    for (const auto& [id, value] : ends)
     {
-        resendValue (page.graph().eqParamId (point, "hz"));
-        if (page.graph().bandHasGain (point))
-            resendValue (page.graph().eqParamId (point, "gain"));
-        if (qId.isNotEmpty())
-            resendValue (qId);
+        // Another effect came: its rows had no part in this gesture.
+        if (page.shownContent != shown || !page.onValueChanged)
+            return;
+        // A row dropped by an earlier end's answer still ends, on the value the drag gave it.
+        const auto* row = settingById (id);
+        page.onValueChanged (id, row != nullptr ? row->value : value, true);
     }
 }
 
@@ -633,7 +643,14 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
     if (const auto* row = param.isNotEmpty() ? settingById (param) : nullptr)
     {
         if (wheelParamId.isNotEmpty() && wheelParamId != param)
+        {
+            // The owner's answer to the old gesture's end may bring new rows, or another effect.
+            const auto shown = page.shownContent;
             endWheelGesture();
+            row = settingById (param);
+            if (page.shownContent != shown || row == nullptr)
+                return;
+        }
         if (wheelParamId != param)
         {
             wheelSetting = *row;

@@ -85,6 +85,7 @@ TolvenEffectPage::TolvenEffectPage()
                                                      showsSentence,
                                                      roomForHeader,
                                                      explainerOpen,
+                                                     shownContent,
                                                      colours,
                                                      fontSource,
                                                      *this,
@@ -236,16 +237,21 @@ void TolvenEffectPage::endPendingGesture()
     pageKnobs->endPendingGesture();
 }
 
-void TolvenEffectPage::resetInteraction()
+bool TolvenEffectPage::resetInteraction()
 {
     // A gesture already played with its end unreported would never be kept: end it first.
+    const auto call = shows;
     endPendingGesture();
+    if (shows != call)
+        return false;
+    ++shownContent;
     pageKnobs->dropGesture();
     pageGraph->dropHandleDrag();
     stopTimer();
     pageKey.clear();
     pageLayout->closeFolds();
     explainerOpen = false;
+    return true;
 }
 
 void TolvenEffectPage::commonShowTail (bool samePage)
@@ -262,12 +268,17 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
     const bool droppedOther = identity.has_value() || builtInReverb.has_value();
     const auto key = newFacts.deviceName + "|" + newFacts.ownName + "|" + newFacts.placeName + "|" + newFacts.dawName;
     const bool otherPage = key != pageKey || droppedOther;
+    const auto call = ++shows;
 
     // A gesture on the content going away ends on it, reported, before the new content comes in.
     if (otherPage)
         endPendingGesture();
     else
         pageKnobs->endDragOfGoneRow (newFacts.settings);
+    if (shows != call)
+        return; // the owner's answer to that end showed newer content
+    if (otherPage)
+        ++shownContent;
 
     identity.reset();
     builtInReverb.reset();
@@ -285,8 +296,10 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
 
 void TolvenEffectPage::showIdentity (const PageIdentity& newIdentity)
 {
+    ++shows;
     if (!identity || identity->title != newIdentity.title)
-        resetInteraction();
+        if (!resetInteraction())
+            return;
     builtInReverb.reset();
     identity = newIdentity;
     facts = defaultFacts();
@@ -299,8 +312,10 @@ void TolvenEffectPage::showIdentity (const PageIdentity& newIdentity)
 
 void TolvenEffectPage::showBuiltInReverb (int amount)
 {
+    ++shows;
     if (!builtInReverb)
-        resetInteraction();
+        if (!resetInteraction())
+            return;
     identity.reset();
     builtInReverb = juce::jlimit (0, 100, amount);
     facts = defaultFacts();

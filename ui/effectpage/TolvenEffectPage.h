@@ -308,6 +308,9 @@ private:
         const bool& showsSentence;
         const bool& roomForHeader;
         const bool& explainerOpen;
+        /** Counts the contents shown: a call out of the page that brought other content ends
+            what the page was doing for the old one. */
+        const unsigned& shownContent;
         const ChainListColours& colours;
         const FontSource& fontSource;
         const juce::Component& component;
@@ -329,7 +332,8 @@ private:
         bool hasExplanation() const;
     };
 
-    void resetInteraction();
+    /** False when a show from the owner's answer to an ended gesture came meanwhile: it stands. */
+    bool resetInteraction();
     void commonShowTail (bool samePage);
     void sendHint (const juce::String& text);
     void setFlag (bool& flag, bool value);
@@ -351,6 +355,9 @@ private:
     juce::String shownHint;
     bool hintOfHover = false;
     bool explainerOpen = false, showsSentence = false, roomForHeader = false;
+    unsigned shownContent = 0;
+    // Counts the show calls: an answer to an end reported inside one may show newer content.
+    unsigned shows = 0;
     std::optional<PageIdentity> identity;
     std::optional<int> builtInReverb;
     bool plays = false, replace = false, removeShown = false, second = false, faceChild = false;
