@@ -1191,6 +1191,8 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
     std::vector<AppliedTrack> applied;
     std::vector<ArmedTrack> requests;
     bool heldThroughSwap = false;
+    const auto reports = armReportsTaken;
+    const auto links = linksTaken;
     const auto kind = projectKindOfLink();
     juce::StringArray waiting, mention, dry;
     bool compareSlow = false;
@@ -1211,7 +1213,14 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
         const auto leadsHere = [&] (const TrackRename& r) { return isSameTrack (r.to, entry.ref); };
 
         if (track.id.isEmpty() && std::none_of (renames.begin(), renames.end(), leadsHere))
+        {
             noteRenumbered (entry, reported);
+
+            // Asking for its chain may run plug-in code, whose own loop took the DAW's next
+            // report or another DAW: the update that took it applied its own plan.
+            if (armReportsTaken != reports || linksTaken != links)
+                return;
+        }
 
         auto request = requestOf (track, reported);
 

@@ -274,8 +274,13 @@ void TolvenFollow::takeCubaseResult (const CubaseResult& result)
     lastCubaseKey = result.key;
     cubaseFirstRecent = result.firstRecent;
 
+    const auto links = linksTaken;
     const auto choice =
         takeCubaseChoice (result.compare, result.trackName, result.inserts, result.inUse, result.dawId, result.fromSelected);
+
+    // The pick ran plug-in code, whose own loop picked another DAW: this result is Cubase's no more.
+    if (linksTaken != links)
+        return;
 
     // The link may have gone with the choice taken.
     const auto linkFile = controllerLink != nullptr ? controllerLink->projectFile() : juce::File();
@@ -352,8 +357,11 @@ ProjectChoice TolvenFollow::takeCubaseChoice (const CubaseChainCompare& compare,
                 confirmedProject = choice.file;
 
         const auto kept = lastChoice;
+        const auto links = linksTaken;
         useProject (choice.file, false, ProjectPick::chain);
-        lastChoice = kept;
+
+        if (linksTaken == links)
+            lastChoice = kept;
         return choice;
     }
 
@@ -368,8 +376,12 @@ ProjectChoice TolvenFollow::takeCubaseChoice (const CubaseChainCompare& compare,
     if (choice.verdict == ProjectChoice::takeNone && choice.letGo)
     {
         const auto kept = lastChoice;
+        const auto links = linksTaken;
         letOwnPickGo ("P" + juce::String (choice.rule));
-        lastChoice = kept;
+
+        // An offer of Cubase's projects says nothing under a DAW picked meanwhile.
+        if (linksTaken == links)
+            lastChoice = kept;
     }
 
     return choice;
@@ -537,8 +549,11 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
     if (choice.verdict != ProjectChoice::takeNone && choice.file != juce::File() && choice.file != result.inUse)
     {
         const auto kept = lastChoice;
+        const auto links = linksTaken;
         useProject (choice.file, false, ProjectPick::tracks);
-        lastChoice = kept;
+
+        if (linksTaken == links)
+            lastChoice = kept;
         return;
     }
 
@@ -553,7 +568,13 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
     if (choice.verdict == ProjectChoice::takeNone && choice.letGo)
     {
         const auto kept = lastChoice;
+        const auto links = linksTaken;
         letOwnPickGo ("P" + juce::String (choice.rule));
+
+        // Plug-in code run by letting go picked another DAW in its own loop: the rest is Logic Pro's.
+        if (linksTaken != links)
+            return;
+
         lastChoice = kept;
     }
 

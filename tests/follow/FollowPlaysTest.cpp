@@ -203,6 +203,37 @@ TEST_F (FollowPlanRig, ARenumberedTrackPlaysItsOldChainWhileTheNewOneIsRead)
     EXPECT_EQ (session->laneRows()[0].track.name, "Audio 4");
 }
 
+TEST_F (FollowPlanRig, AReportTakenWhileARenumberedTracksChainIsAskedForStands)
+{
+    // Asking for the renumbered track's chain runs what the session's change runs, in whose own
+    // loop the DAW's next report comes: only Guitar is armed now.
+    makeFollow();
+    auto audio3 = track ("Audio 3", "1", 2);
+    audio3.devicesTold = true;
+    ASSERT_TRUE (play ({audio3}));
+
+    auto audio4 = track ("Audio 4", "1", 3);
+    audio4.devicesTold = true;
+    bool nested = false;
+    session->onSessionChange = [&]
+    {
+        if (!nested && rig.linesContaining ("TOLVEN: Audio 4 was Audio 3 a moment ago") == 1)
+        {
+            nested = true;
+            report ({track ("Guitar", "2", 0)});
+        }
+    };
+    report ({audio4});
+    session->onSessionChange = nullptr;
+    ASSERT_TRUE (nested) << rig.logLines().joinIntoString ("\n");
+
+    ASSERT_EQ (follow->lastArmReport().tracks.size(), 1u);
+    const auto rows = session->laneRows();
+    ASSERT_EQ (rows.size(), 1u);
+    EXPECT_EQ (rows[0].track.name, "Guitar") << "the later report's track plays";
+    EXPECT_EQ (follow->followPlan().tracks.size(), 1u);
+}
+
 TEST_F (FollowPlanRig, TheSessionHearsTheDawsOutputOnlyFromALinkThatTellsIt)
 {
     auto quad = test::device ("Duo");

@@ -178,6 +178,38 @@ TEST_F (CubaseCompare, OtherPlugInsInItsOwnPickPlayDryUntilSureAndSayItOnce)
     EXPECT_EQ (rig.linesContaining ("plays dry: not sure"), 1) << rig.logLines().joinIntoString ("\n");
 }
 
+TEST_F (CubaseCompare, ADawPickedWhileTheChosenProjectIsTakenEndsTheResult)
+{
+    // Taking the chosen project runs plug-in code, whose own loop picks another DAW: what is left
+    // of Cubase's result marks no strip of the new DAW's tracks.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {"Comp", "EQ"});
+    watchFolder = true;
+    makeFollow();
+    useProject (folder.getChildFile ("Gone/Gone.cpr"));
+    follow->lookForProjectNow();
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([&] { return follow->projectWatcher()->lastResult().file == song; }, 20000));
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && session->dawLink() == "cubase" && session->projectHowFor ("cubase") == ProjectPick::chain)
+        {
+            picked = true;
+            follow->useDaw ("none");
+        }
+    };
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "EQ"})});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return picked; }, 20000)) << rig.logLines().joinIntoString ("\n");
+    session->onSessionChange = nullptr;
+    test::runMessageLoopUntil ([] { return false; }, 200);
+
+    EXPECT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_EQ (session->parameterFollower().cubaseStripDry ("7", 0), std::nullopt);
+    EXPECT_EQ (rig.linesContaining ("Cubase's channel strip of 7"), 0) << rig.logLines().joinIntoString ("\n");
+}
+
 TEST_F (CubaseCompare, NoCandidateLogsNoneFound)
 {
     makeFollow();
