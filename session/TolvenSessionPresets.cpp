@@ -433,8 +433,15 @@ void TolvenSession::closePresetEdits()
 
     keepWantedTracks();
 
+    // Closing one edit's copies runs their code, in whose loop the user may open one of the
+    // other pages listed here: that page stays.
     for (const auto& ref : stale)
-        trackChainModel->closeTrack (ref);
+    {
+        const auto* now = presetLibrary->find (editedPreset);
+
+        if (now == nullptr || presetEditRef (*now).id != ref.id)
+            trackChainModel->closeTrack (ref);
+    }
 
     changed();
 }

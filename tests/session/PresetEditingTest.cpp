@@ -828,3 +828,49 @@ TEST_F (PresetEditingTest, ARemovalAskedWhileTheListIsEditedInACopysLoopRemovesN
         session.reset();
     }
 }
+
+TEST_F (PresetEditingTest, APagePickedWhileALeftEditsWindowClosesKeepsItsEdit)
+{
+    // A deleted preset's edit ends together with the edits left behind; closing the first
+    // one's window runs its plug-in's code, in whose loop the user opens a page that was left.
+    make();
+    const auto warm = session->presets().add ("Warm", {gainEffect (0.5f)}, {});
+    const auto dark = session->presets().add ("Dark", {gainEffect (0.25f)}, {});
+    const auto bright = session->presets().add ("Bright", {gainEffect (0.75f)}, {});
+    ASSERT_TRUE (warm.isNotEmpty() && dark.isNotEmpty() && bright.isNotEmpty());
+    const auto refOf = [&] (const juce::String& key) { return TolvenSession::presetEditRef (*session->presets().find (key)); };
+    const auto darkRef = refOf (dark), brightRef = refOf (bright);
+    session->trackChains().ensureEntry (darkRef, true);
+    session->trackChains().ensureEntry (brightRef, true);
+    session->setEditedPreset (warm);
+    const auto loaded = [&] (const TrackRef& ref)
+    {
+        const auto* entry = session->trackChains().findEntry (ref);
+        return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+               entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loaded (darkRef) && loaded (brightRef) && loaded (refOf (warm)); },
+                                            30000));
+
+    // Whichever left edit closes first, the page picked is the other one.
+    const auto darkCopy = session->trackChains().findEntry (darkRef)->rows[0].slot;
+    juce::String picked;
+    session->onSlotsRetired = [&, done = false] (const std::vector<std::shared_ptr<MonitorSlot>>& slots) mutable
+    {
+        if (std::exchange (done, true))
+            return;
+
+        const bool darkCloses = std::find (slots.begin(), slots.end(), darkCopy) != slots.end();
+        picked = darkCloses ? bright : dark;
+        session->setEditedPreset (picked);
+    };
+    session->presets().remove (warm);
+
+    ASSERT_TRUE (picked.isNotEmpty()) << "a left edit's window closed";
+    EXPECT_EQ (session->editedPresetKey(), picked);
+    const auto pickedRef = picked == dark ? darkRef : brightRef;
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loaded (pickedRef); }, 30000)) << "the picked page has its copies";
+    EXPECT_EQ (session->presetEditEntry (picked), session->trackChains().findEntry (pickedRef));
+    EXPECT_EQ (session->trackChains().findEntry (picked == dark ? brightRef : darkRef), nullptr);
+    EXPECT_EQ (session->presetEditNames(), juce::StringArray (session->presets().find (picked)->name));
+}

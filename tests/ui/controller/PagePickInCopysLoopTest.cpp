@@ -98,3 +98,55 @@ TEST_F (RowActions, APagePickedWhileTheLastEditsCopyTellsItsStateIsTheOneShown)
         session->setEditedPreset ({});
     }
 }
+
+// Removing a plug-in from a preset's page ends the edits left behind. Closing one of them runs
+// its plug-in's code, in whose loop the user opens the page of another one left behind: that
+// page gets its copies and its plug-in can be opened.
+TEST_F (RowActions, APageOpenedWhileALeftEditClosesShowsItsPlugInReady)
+{
+    auto& library = session->presets();
+    const auto first = library.add ("First", {gainEffect (0.5f), gainEffect (0.25f)}, {});
+    const auto second = library.add ("Second", {gainEffect (0.25f)}, {});
+    const auto third = library.add ("Third", {gainEffect (0.75f)}, {});
+    ASSERT_TRUE (first.isNotEmpty() && second.isNotEmpty() && third.isNotEmpty());
+    const auto refOf = [&] (const juce::String& key) { return TolvenSession::presetEditRef (*library.find (key)); };
+    const auto loaded = [&] (const juce::String& key)
+    {
+        const auto* entry = session->trackChains().findEntry (refOf (key));
+        return entry != nullptr && entry->state == TrackChainEntry::loaded && !entry->rows.empty() &&
+               entry->rows.back().slot != nullptr && session->trackChains().currentJob() == nullptr;
+    };
+
+    session->trackChains().ensureEntry (refOf (second), true);
+    session->trackChains().ensureEntry (refOf (third), true);
+    controller->pages().openPresetPage (first);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loaded (first) && loaded (second) && loaded (third); }, 30000));
+
+    const auto secondCopy = session->trackChains().findEntry (refOf (second))->rows[0].slot;
+    juce::String picked;
+    auto* shown = controller.get();
+    session->onSlotsRetired = [&, shown, done = false] (const std::vector<std::shared_ptr<MonitorSlot>>& slots) mutable
+    {
+        if (std::exchange (done, true))
+            return;
+
+        picked = std::find (slots.begin(), slots.end(), secondCopy) != slots.end() ? third : second;
+        shown->pages().openPresetPage (picked);
+    };
+    controller->undoOffer().removePresetPlugin (first, 0);
+    session->onSlotsRetired = nullptr;
+
+    ASSERT_TRUE (picked.isNotEmpty()) << "a left edit's copy closed";
+    EXPECT_EQ (controller->pages().pagePreset(), picked);
+    EXPECT_EQ (session->editedPresetKey(), picked);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loaded (picked); }, 30000)) << "the page has its copies";
+    controller->refresh();
+    const auto& page = face().shownPage();
+    ASSERT_TRUE (page.has_value());
+    EXPECT_EQ (page->title, library.find (picked)->name);
+    bool ready = false;
+    for (const auto& row : page->rows)
+        ready = ready || (row.kind == 0 && row.canOpen && row.text != "Getting ready");
+    EXPECT_TRUE (ready) << "the plug-in's row waits on copies that were closed";
+    EXPECT_EQ (library.find (first)->plugins.size(), 1u) << "the removal asked for still went through";
+}
