@@ -85,8 +85,10 @@ juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, 
 
     if (size <= sizeLimitBytes)
     {
-        const auto text = quorlin::tolven::textOfUtf8File (file);
-        readable = parseJson (text, parsed, keyedPaths).wasOk() &&
+        // Bytes that aren't UTF-8 make the file unreadable: read with stand-in characters, the
+        // next save would replace the damaged file with no copy of it kept.
+        const auto text = wholeUtf8TextOfFile (file);
+        readable = text.has_value() && parseJson (*text, parsed, keyedPaths).wasOk() &&
                    (parsed.getDynamicObject() != nullptr || KeyedObject::of (parsed) != nullptr);
     }
 

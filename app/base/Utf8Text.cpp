@@ -135,4 +135,23 @@ juce::String textOfUtf8File (const juce::File& file)
     return textOfUtf8Bytes (data + mark, bytes.getSize() - mark);
 }
 
+std::optional<juce::String> wholeUtf8TextOfFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (!file.loadFileAsData (bytes))
+        return std::nullopt;
+
+    const auto* data = static_cast<const std::uint8_t*> (bytes.getData());
+    const size_t mark = bytes.getSize() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    const auto* text = data + mark;
+    const auto size = bytes.getSize() - mark;
+
+    for (size_t i = 0; i < size;)
+        if (text[i] == 0 || !nextCodePoint (text, size, i))
+            return std::nullopt;
+
+    return textOfUtf8Bytes (text, size);
+}
+
 } // namespace quorlin::tolven

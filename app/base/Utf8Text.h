@@ -54,4 +54,9 @@ juce::String textOfCodePoints (std::u32string_view points);
     decode is unchecked. */
 juce::String textOfUtf8File (const juce::File& file);
 
+/** The file's text only when every byte of it is UTF-8 (a byte-order mark left out) and none is
+    zero; none when it can't be read or holds anything else. For our own files, which we write
+    as UTF-8: text that isn't is damage, and a decode that papers over it would be saved back. */
+std::optional<juce::String> wholeUtf8TextOfFile (const juce::File& file);
+
 } // namespace quorlin::tolven

@@ -106,6 +106,47 @@ TEST_F (SettingsFileStoreTest, UnreadableFileStaysWhenNotAskedToSetAside)
     EXPECT_TRUE (setAsideCopies ("tolven-settings.json").isEmpty());
 }
 
+TEST_F (SettingsFileStoreTest, FileThatIsNotUtf8IsSetAsideWithItsBytesKept)
+{
+    struct Case
+    {
+        const char* why;
+        std::string bytes;
+    };
+
+    const Case cases[] = {
+        {"a Latin-1 byte", "{\"interface\": \"Caf\xE9\"}"},
+        {"a sequence cut short", "{\"interface\": \"\xE2\x82\"}"},
+        {"a zero byte, then more", std::string ("{\"interface\": \"A\"}\0{\"buffer\": 128}", 34)},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const auto file = folder.getChildFile ("tolven-settings.json");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        clearSetAsideFiles();
+
+        EXPECT_TRUE (readSettingsFile (file, 4194304, true).isVoid());
+        EXPECT_FALSE (file.exists());
+
+        const auto copies = setAsideCopies ("tolven-settings.json");
+        ASSERT_EQ (copies.size(), 1);
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (copies[0].loadFileAsData (kept));
+        EXPECT_EQ (std::string (static_cast<const char*> (kept.getData()), kept.getSize()), c.bytes);
+        EXPECT_EQ (setAsideFiles(), juce::StringArray ("tolven-settings.json"));
+        copies[0].deleteFile();
+    }
+
+    // Valid UTF-8 past ASCII, with a byte-order mark, still reads.
+    const auto file = folder.getChildFile ("tolven-settings.json");
+    const std::string good = "\xEF\xBB\xBF{\"interface\": \"Caf\xC3\xA9\"}";
+    ASSERT_TRUE (file.replaceWithData (good.data(), good.size()));
+    EXPECT_EQ (readSettingsFile (file, 4194304, true)["interface"].toString(),
+               juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")));
+}
+
 TEST_F (SettingsFileStoreTest, TwoSetAsidesInOneSecondKeepBothCopies)
 {
     const auto file = folder.getChildFile ("order.json");

@@ -115,6 +115,29 @@ TEST_F (TolvenSessionTest, UnreadableFileIsSetAsideWholeAndTheNextSaveWritesAFre
     }
 }
 
+TEST_F (TolvenSessionTest, FileThatIsNotUtf8IsSetAsideNotSavedBackWithStandInCharacters)
+{
+    // A damaged byte in the interface's name: read with a stand-in, the next save would write
+    // the stand-in over the only copy.
+    const std::string bytes = "{\"interface\": \"Caf\xE9 Duo\", \"buffer\": 128}";
+    folder.createDirectory();
+    ASSERT_TRUE (settingsFile.replaceWithData (bytes.data(), bytes.size()));
+
+    TolvenSession session (setup());
+    EXPECT_EQ (session.audioSetup().buffer, 64);
+    EXPECT_TRUE (session.audioSetup().interface.isEmpty());
+
+    const auto asides = folder.findChildFiles (juce::File::findFiles, false, "tolven-settings.json.unreadable-*");
+    ASSERT_EQ (asides.size(), 1);
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (asides[0].loadFileAsData (kept));
+    EXPECT_EQ (std::string (static_cast<const char*> (kept.getData()), kept.getSize()), bytes);
+
+    session.setMoreMeDb (3, true);
+    EXPECT_EQ ((int)savedSettings()["moreMeDb"], 3);
+    EXPECT_FALSE (savedSettings().hasProperty ("interface") && savedSettings()["interface"].toString().isNotEmpty());
+}
+
 TEST_F (TolvenSessionTest, ReadOnlySessionWritesNothingAndLeavesAnUnreadableFileWhereItIs)
 {
     writeSettings ("{ broken");
