@@ -585,6 +585,7 @@ void TolvenFollow::stopFollowingTracks (bool clearKeptTracks)
     if (clearKeptTracks)
         keptTracks.clear();
 
+    ++tracksHandedOver;
     session.setArmedTracks ({});
 
     if (anything)
@@ -711,7 +712,11 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
     lookForFlProject (false);
     lookWhenArmedNamesChange (report);
 
-    ++armReportsTaken;
+    const auto taken = ++armReportsTaken;
+    const auto links = linksTaken;
+    // Reading chains again tells the session, which may run plug-in code whose own loop took
+    // the DAW's next report or another DAW: that one has done the rest.
+    const auto outdated = [&] { return armReportsTaken != taken || linksTaken != links; };
     lastReport = report;
     lastReportTicks = juce::Time::getHighResolutionTicks();
     markInstrumentTracks (lastReport.tracks, lastReport.project);
@@ -734,6 +739,9 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         else if (trackListText.isNotEmpty() && trackListText != text)
             session.trackChains().rereadSavedProjects();
 
+        if (outdated())
+            return;
+
         mainTrackCount = report.mainTrackCount;
         trackListText = text;
     }
@@ -750,6 +758,9 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         {
             dawTrackNamesText = names;
             session.trackChains().rereadSavedProjects();
+
+            if (outdated())
+                return;
         }
     }
 
@@ -1155,6 +1166,10 @@ void TolvenFollow::update()
     stopTimer();
     noArmedTimerFired = false;
     apply (plan);
+
+    if (outdated())
+        return;
+
     checkCompare();
 
     if (changeHook)
@@ -1193,6 +1208,7 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
     bool heldThroughSwap = false;
     const auto reports = armReportsTaken;
     const auto links = linksTaken;
+    const auto handed = ++tracksHandedOver;
     const auto kind = projectKindOfLink();
     juce::StringArray waiting, mention, dry;
     bool compareSlow = false;
@@ -1243,8 +1259,14 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
     cubaseCompareSlow = compareSlow;
     cubaseCompareSlowShown = cubaseCompareRunning && cubaseCompareSlow;
 
+    const auto outdated = [&]
+    { return armReportsTaken != reports || linksTaken != links || tracksHandedOver != handed; };
+
     if ((cubaseCompareSlow || cubaseCompareSlowShown || listsChanged) && changeHook)
         changeHook();
+
+    if (outdated())
+        return;
 
     // With projects offered and none taken, every track's name is the DAW's to show.
     auto dawNames = dryTracks;
@@ -1253,7 +1275,16 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
             dawNames.addIfNotAlreadyThere (request.track.name);
 
     session.setDawTrackNames (dawNames);
+
+    // Rechecking the chains may run plug-in code, whose own loop took the DAW's next report or
+    // another DAW: the update that took it handed the session its own requests.
+    if (outdated())
+        return;
+
     session.setArmedTracks (std::move (requests), heldThroughSwap);
+
+    if (outdated())
+        return;
 
     tellLinkAppState();
     updateFollowText (newPlan);

@@ -278,6 +278,7 @@ private:
     int reportCount = 0;
     int armReportsTaken = 0; // a report taken in a plug-in's own loop outdates the one being taken
     int statesTaken = 0;     // so does a state change, which empties the report
+    int tracksHandedOver = 0; // so do requests handed to the session meanwhile (a later apply, a stop)
     std::vector<LiveTrack> keptTracks;
     juce::String trackListText;
     juce::String dawTrackNamesText;

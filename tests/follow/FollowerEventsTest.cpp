@@ -581,6 +581,46 @@ TEST_F (FollowerEventsTest, AChangedTrackCountRereadsTheChainsWithoutIdAndAChang
     EXPECT_FALSE (rereads (byPlace));
 }
 
+TEST_F (FollowerEventsTest, AReportTakenWhileTheChainsAreReadAgainStandsOverTheEarlierOne)
+{
+    // A changed track count reads the chains without an id again; telling the session runs
+    // plug-in code, whose own loop takes the DAW's next report at another tempo.
+    makeFollow();
+    connect();
+    auto& chains = session->trackChains();
+    TrackRef byPlace;
+    byPlace.projectFile = juce::File ("/songs/take.rpp");
+    byPlace.name = "Vox";
+    byPlace.index = 1;
+    chains.putReadChain (byPlace, TrackChain(), {}, false);
+
+    const auto tellList = [&] (int count, double tempo)
+    {
+        LiveArmReport r;
+        r.valid = 1;
+        r.project = "/songs/take.rpp";
+        r.mainTrackCount = count;
+        r.tempo = tempo;
+        r.tracks = {track ("Vox", "1", false, 1), track ("Gtr", "2", false, 2)};
+        link->armReport (r);
+    };
+    tellList (3, 120.0);
+    ASSERT_EQ (session->parameterFollower().tempo(), 120.0);
+
+    std::function<void()> next = [&] { tellList (4, 90.0); };
+    session->onSessionChange = [&]
+    {
+        if (auto call = std::exchange (next, {}))
+            call();
+    };
+    tellList (4, 100.0);
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (next == nullptr) << "the chains were read again";
+    EXPECT_EQ (follow->lastArmReport().tempo, 90.0);
+    EXPECT_EQ (session->parameterFollower().tempo(), 90.0) << "the later report's tempo stands";
+}
+
 TEST_F (FollowerEventsTest, AReportTakenWhileADeviceSwitchRunsPluginCodeIsNotUndoneByTheEarlierOne)
 {
     // Cubase's side tells the stock devices it also saves.

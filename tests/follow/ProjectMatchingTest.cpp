@@ -210,6 +210,62 @@ TEST_F (CubaseCompare, ADawPickedWhileTheChosenProjectIsTakenEndsTheResult)
     EXPECT_EQ (rig.linesContaining ("Cubase's channel strip of 7"), 0) << rig.logLines().joinIntoString ("\n");
 }
 
+TEST_F (CubaseCompare, WhatHappensWhileTheDryNamesAreToldStandsOverTheOlderRequests)
+{
+    // Telling the session which tracks play dry rechecks the chains, which runs plug-in code
+    // whose own loop takes the DAW's next report (Guitar armed again) or the user's stop.
+    for (const bool stop : {false, true})
+    {
+        SCOPED_TRACE (stop ? "following stopped" : "next report");
+        const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+        projects->put (song, "Vocals", {"Comp"});
+        projects->held = false;
+        makeFollow();
+        useProject (song);
+
+        LiveTrack guitar;
+        guitar.name = "Guitar";
+        guitar.index = 1;
+        guitar.id = "8";
+        guitar.armed = true;
+        guitar.inputCategory = "external";
+        guitar.inputType = "Ext. In";
+        guitar.inputChannel = "1";
+        report ({guitar});
+        ASSERT_EQ (laneProject ("Guitar"), song);
+
+        // Guitar's chain is still being read when Vocals is armed in its place.
+        projects->held = true;
+        std::function<void()> next = [&]
+        {
+            if (stop)
+                follow->setFollowing (false);
+            else
+                report ({guitar});
+        };
+        session->onSessionChange = [&]
+        {
+            if (session->dawTrackNames().contains ("Vocals"))
+                if (auto call = std::exchange (next, {}))
+                    call();
+        };
+        auto unarmed = guitar;
+        unarmed.armed = false;
+        report ({unarmed, armedTrack ("Vocals", 0, "7", {"Comp"})});
+        session->onSessionChange = nullptr;
+
+        ASSERT_TRUE (next == nullptr) << "the chains were rechecked";
+        EXPECT_EQ (session->laneRows().size(), stop ? 0u : 1u);
+        EXPECT_EQ (laneProject ("Vocals"), juce::File ("/no/such/lane")) << "no later word arms Vocals";
+        EXPECT_EQ (laneProject ("Guitar"), stop ? juce::File ("/no/such/lane") : song);
+        EXPECT_TRUE (session->dawTrackNames().isEmpty());
+
+        projects->held = false;
+        follow.reset();
+        session.reset();
+    }
+}
+
 TEST_F (CubaseCompare, NoCandidateLogsNoneFound)
 {
     makeFollow();
