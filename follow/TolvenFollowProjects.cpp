@@ -299,10 +299,16 @@ void TolvenFollow::useProject (const juce::File& file, bool byPerson, ProjectPic
     const auto dawOpen = projectWatch != nullptr && projectWatch->lastResult().fromRecentList
                              ? projectWatch->lastResult().file
                              : juce::File();
+    // Keeping the pick tells the session, whose change may run plug-in code whose own loop picked
+    // another DAW: this file is no file of that DAW's link.
+    const auto links = linksTaken;
     session.rememberProject (dawId, file, how, dawOpen);
 
     if (byPerson && file != juce::File())
         session.setPickedProject (dawId, file, now);
+
+    if (linksTaken != links)
+        return;
 
     if (controllerLink != nullptr)
     {

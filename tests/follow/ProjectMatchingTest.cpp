@@ -266,6 +266,38 @@ TEST_F (CubaseCompare, WhatHappensWhileTheDryNamesAreToldStandsOverTheOlderReque
     }
 }
 
+TEST_F (CubaseCompare, LogicPickedWhileTheChosenProjectIsTakenGetsNoCubaseFile)
+{
+    // Taking the chosen project runs plug-in code, whose own loop picks Logic Pro: the Cubase
+    // project is no file of the new link.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {"Comp", "EQ"});
+    watchFolder = true;
+    makeFollow();
+    useProject (folder.getChildFile ("Gone/Gone.cpr"));
+    follow->lookForProjectNow();
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([&] { return follow->projectWatcher()->lastResult().file == song; }, 20000));
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && session->dawLink() == "cubase" && session->projectHowFor ("cubase") == ProjectPick::chain)
+        {
+            picked = true;
+            follow->useDaw ("logic");
+        }
+    };
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "EQ"})});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return picked; }, 20000)) << rig.logLines().joinIntoString ("\n");
+    session->onSessionChange = nullptr;
+    test::runMessageLoopUntil ([] { return false; }, 200);
+
+    EXPECT_EQ (follow->activeLink().dawId(), "logic");
+    ASSERT_NE (follow->controllerDawLink(), nullptr);
+    EXPECT_EQ (follow->controllerDawLink()->projectFile(), juce::File());
+}
+
 TEST_F (CubaseCompare, NoCandidateLogsNoneFound)
 {
     makeFollow();
