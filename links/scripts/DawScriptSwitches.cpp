@@ -16,14 +16,22 @@ namespace
     }
 } // namespace
 
+juce::StringArray switchTokens (const juce::String& commandLine)
+{
+    juce::StringArray tokens;
+
+    for (const auto& token : commandLineTokens (commandLine))
+        tokens.add (withoutSurroundingQuotes (token));
+
+    return tokens;
+}
+
 bool wantsDawScripts (const juce::String& commandLine, bool byDefault)
 {
     bool install = false;
 
-    for (auto& token : commandLineTokens (commandLine))
+    for (const auto& bare : switchTokens (commandLine))
     {
-        const auto bare = withoutSurroundingQuotes (token);
-
         if (bare == "--no-daw-scripts")
             return false;
 

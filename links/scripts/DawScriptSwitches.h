@@ -10,6 +10,10 @@ namespace quorlin::tolven
     token may carry one pair of surrounding quotes, single or double). Any thread. */
 bool wantsDawScripts (const juce::String& commandLine, bool byDefault);
 
+/** The command line's tokens as the switches read them: each without one pair of surrounding
+    quotes, single or double. */
+juce::StringArray switchTokens (const juce::String& commandLine);
+
 /** Whether the installer's mark lies beside the executable (platform::isInstalledCopy, where
     Windows has the uninstaller "unins000.exe"): an installed copy has one, a copy run from its
     build folder has none. */

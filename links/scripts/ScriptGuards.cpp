@@ -1,13 +1,13 @@
 #include "links/scripts/ScriptGuards.h"
 
-#include "app/CommandLineTokens.h"
+#include "links/scripts/DawScriptSwitches.h"
 
 namespace quorlin::platform
 {
 
 bool asksForAudioSettings (const juce::String& commandLine)
 {
-    const auto tokens = quorlin::tolven::commandLineTokens (commandLine);
+    const auto tokens = quorlin::tolven::switchTokens (commandLine);
 
     for (int i = 0; i < tokens.size(); ++i)
     {

@@ -39,6 +39,8 @@ TEST (CommandLineTests, WhichSwitchesAreSeen)
         {"--settings=audio", false, true},
         {"--settings audio", false, true},
         {"--settings \"audio\"", false, true},
+        {"'--settings=audio'", false, true},
+        {"--settings 'audio'", false, true},
         {"--settings", false, false},
         {"--settings --with-daw audio", false, false},
         {"--SETTINGS=AUDIO", false, false},

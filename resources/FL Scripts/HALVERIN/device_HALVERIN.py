@@ -155,6 +155,7 @@ class Protocol:
         self.names_unsure = False  # the program hasn't seen that project's tracks yet
         self.release_after_load = False  # the mutes were let go while FL opened a project
         self.asks_after_load = {}  # asks waiting for a project load, by what they ask
+        self.era = 0               # counts loads begun and copies taken over; a read spanning one is stale
 
     # What the program says.
     def take_sysex(self, data):
@@ -194,6 +195,7 @@ class Protocol:
             # still plays would sound in FL for an instant. A release owed to a copy that left
             # during a load is the new copy's to make now.
             self.release_after_load = False
+            self.era += 1
             self.run, self.app = run, str(message.get("a", ""))
             self.tracks_text = self.project_text = None
             self.told_muted = set()
@@ -353,6 +355,7 @@ class Protocol:
         """FL Studio begins to open a project. Until it says how that went, no mute is taken or
         given back: the mixer is the old project's, or already part of the new one's."""
         self.loading_since = self.clock()
+        self.era += 1
 
     def _loading(self):
         if self.loading_since is not None and self.clock() - self.loading_since > LOAD_WAIT_S:
@@ -366,6 +369,7 @@ class Protocol:
         tracks it still plays. A load that failed, or was called off, leaves the old project
         open, and the mutes held in it are kept to be given back."""
         self.loading_since = None
+        self.era += 1
         if opened:
             self.release_after_load = False
             self.holds = {}
@@ -400,10 +404,19 @@ class Protocol:
 
     def _answer_kept_asks(self):
         asks, self.asks_after_load = self.asks_after_load, {}
-        for message in asks.values() if self.run else []:
-            self._ask(message)
+        run = self.run
+        for message in asks.values() if run else []:
+            # Each answer reads a plug-in, whose own loop may let FL open a project or another
+            # copy take over: the rest wait again, or were the copy before's.
+            if self.run != run:
+                return
+            if self._asks_wait():
+                self._keep_ask(message)
+            else:
+                self._ask(message)
 
     def _ask(self, message):
+        run, era = self.run, self.era
         index, name = _int(message.get("i"), -1), str(message.get("n", ""))
         nth, start = _int(message.get("nth"), 0), max(0, _int(message.get("from"), 0))
         slot = None
@@ -421,6 +434,17 @@ class Protocol:
             end = start + len(chunk)
             rows = [[start + k] + list(p) for k, p in enumerate(chunk) if _is_value(p[1])]
             answer.update(count=len(rows), next=end if end < total else -1, p=rows)
+        # The read ran the plug-in's code. In its own loop another copy may have taken over (the
+        # answer is not that copy's), or FL opened a project (the slot read may be the next
+        # project's plug-in): the ask is asked again.
+        if self.run != run or not self.run:
+            return
+        if self.era != era:
+            if self._asks_wait():
+                self._keep_ask(message)
+            else:
+                self._ask(message)
+            return
         self._send(answer)
 
     # What FL Studio shows.
@@ -515,6 +539,7 @@ class Protocol:
         if not self.run or now < self.next_params_look or self._loading():
             return  # mid-load, a slot of the same name may be the next project's plug-in
         self.next_params_look = now + PARAMS_LOOK_S
+        era = self.era
         looked = {}
         for track in self.host.tracks():
             if not track.get("arm"):
@@ -523,6 +548,10 @@ class Protocol:
             for slot in track.get("slots", []):
                 key = (index, slot["s"], slot["n"], slot.get("nth", 0))
                 values = [tuple(p) for p in self.host.params(index, slot["s"], PARAMS_LOOKED)]
+                if self.era != era:
+                    # The plug-in's own loop let FL open a project or another copy take over:
+                    # this look is of what went, and moves nothing.
+                    return
                 looked[key] = values
                 before = self.param_values.get(key)
                 if before is None:

@@ -605,6 +605,77 @@ TEST_F (ShippedFlScript, AnAskWhileFlOpensAProjectWaitsForTheLoadsEnd)
     }
 }
 
+// Reading a plug-in's parameters runs the plug-in's code, whose own message loop may let FL open
+// another project or another copy of the program take over before the read returns: what was
+// read then is told to nobody it wasn't asked by, and nothing of it counts as a move.
+TEST_F (ShippedFlScript, WhatAPlugInsOwnLoopChangedDuringAReadIsNotToldAsBefore)
+{
+    const juce::String opened = R"({"load": [{"i": 3, "name": "Vocal", "arm": true,
+        "slots": [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0}]}],
+        "params": {"3:0": [["Gain", 0.9, "4.0 dB"]]}})";
+    struct Case
+    {
+        const char* what;
+        juce::String steps;
+        const char* listener; // the run whose messages are read
+        bool answered;
+        int moves;
+    };
+    const Case cases[] = {
+        {"an ask whose read saw another project open waits",
+         R"({"take": 0}, {"inside_next_read": {"3:0": [)" + opened + R"(]}}, {"take": 1})", "run-1", false, 0},
+        {"and is answered from that project once its tracks are read",
+         R"({"take": 0}, {"inside_next_read": {"3:0": [)" + opened + R"(]}}, {"take": 1}, {"take": 3})", "run-1", true,
+         0},
+        {"an ask whose read saw another copy take over goes to nobody",
+         R"({"take": 0}, {"inside_next_read": {"3:0": [{"take": 2}, {"take": 4}]}}, {"take": 1})", "run-2", false, 0},
+        {"asks kept through a load are not answered to the copy that took over meanwhile",
+         R"({"take": 0}, {"loading": true}, {"take": 1}, {"take": 5},
+            {"inside_next_read": {"3:0": [{"take": 2}, {"take": 4}]}}, {"load_failed": true})",
+         "run-2", false, 0},
+        // The look read Vocal's plug-in before Drums' read saw the next project open.
+        {"a look whose read saw another project open moves nothing",
+         R"({"take": 0}, {"idle": 1}, {"inside_next_read": {"5:0": [)" + opened +
+             R"(]}}, {"idle": 1}, {"idle": 1}, {"take": 3}, {"idle": 1})",
+         "run-1", false, 0},
+    };
+
+    auto ask = flAskMessage (3, "Pro-Q 3", 0, 0);
+    ask.getDynamicObject()->setProperty ("r", state.runId);
+    const auto read = flHelloMessage (state);
+    read.getDynamicObject()->setProperty ("seen", 2); // the tracks the script sent as the project opened
+    auto askDrums = flAskMessage (5, "Comp", 0, 0);
+    askDrums.getDynamicObject()->setProperty ("r", state.runId);
+    FlScriptState other;
+    other.runId = "run-2";
+    const auto program = juce::Array<juce::var> (
+        {partsOf (flHelloMessage (state)), partsOf (ask), byeParts (state), partsOf (read),
+         partsOf (flHelloMessage (other)), partsOf (askDrums)});
+
+    for (const auto& c : cases)
+    {
+        auto described = parsed (R"({
+            "tracks": [{"i": 3, "name": "Vocal", "arm": true, "slots": [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0}]},
+                       {"i": 5, "name": "Drums", "arm": true, "slots": [{"s": 0, "n": "Comp", "u": "Comp", "nth": 0}]}],
+            "params": {"3:0": [["Gain", 0.5, "0.0 dB"]], "5:0": [["Ratio", 0.5, "4:1"]]},
+            "steps": [)" + c.steps + "]}");
+        described.getDynamicObject()->setProperty ("program", program);
+
+        FlScriptState told;
+        told.runId = c.listener;
+        int moves = 0;
+        for (const auto& [kind, change] : runShippedFlScript (described, told))
+            moves += kind == flMoved ? 1 : 0;
+        EXPECT_EQ (told.params.valid, c.answered) << c.what;
+        EXPECT_EQ (moves, c.moves) << c.what;
+        if (c.answered)
+        {
+            ASSERT_EQ (told.params.rows.size(), 1u) << c.what;
+            EXPECT_DOUBLE_EQ (told.params.rows[0].value, 0.9) << c.what << ": the open project's plug-in";
+        }
+    }
+}
+
 // Once the program has read the tracks of the project FL opened, what it asks is about that
 // project again: a track left muted from the last time is given back, though the mixer changed
 // since (the hello names the first tracks message of the project, not the latest).

@@ -14,8 +14,10 @@ and text), {"idle": seconds} (that much time passes, then FL Studio calls the sc
 "mute": true, and tells the script; {"loading": true} and {"load_failed": true} are FL's word that
 a load begins and that it failed), {"move": [a, b]} (the user swaps mixer tracks a and b, their
 mutes going along), {"rename": [index, name]} (the user renames a mixer track) or {"user_mute":
-[index, on]} (the user mutes or unmutes a mixer track in FL Studio). A track of
-"tracks" is muted from the start when it says "mute": true. Each mute the script sets is printed
+[index, on]} (the user mutes or unmutes a mixer track in FL Studio). A "load" step may give the new
+project's "params" too. {"inside_next_read": {"<track>:<slot>": [step, ...]}} has those steps run
+inside the next read of that slot's parameters, as a plug-in's own message loop lets FL go on
+while its code runs. A track of "tracks" is muted from the start when it says "mute": true. Each mute the script sets is printed
 as {"mute": index, "on": bool}, and each time it reads a slot's parameters, how many it read, as
 {"read": n}.
 """
@@ -38,11 +40,15 @@ spec.loader.exec_module(script)
 class StubMixer:
     def __init__(self):
         self.tracks_told = described.get("tracks", [])
-        # A value written as a text ("NaN") is that float: JSON has no word for it.
-        self.values = {key: [[p[0], float(p[1]) if isinstance(p[1], str) else p[1]] + list(p[2:]) for p in rows]
-                       for key, rows in described.get("params", {}).items()}
+        self.set_values(described.get("params", {}))
         self.muted = {t["i"]: bool(t.get("mute")) for t in self.tracks_told}
         self.loads = 0
+        self.inside_read = {}
+
+    def set_values(self, params):
+        # A value written as a text ("NaN") is that float: JSON has no word for it.
+        self.values = {key: [[p[0], float(p[1]) if isinstance(p[1], str) else p[1]] + list(p[2:]) for p in rows]
+                       for key, rows in params.items()}
 
     def track_count(self):
         return 1 + max([t["i"] for t in self.tracks_told] + [0])
@@ -73,6 +79,8 @@ class StubMixer:
         return len(self.values.get("%d:%d" % (index, slot), []))
 
     def params(self, index, slot, most=None, first=0):
+        for step in self.inside_read.pop("%d:%d" % (index, slot), []):
+            run_step(step)
         rows = [tuple(p) for p in self.values.get("%d:%d" % (index, slot), [])][first:]
         rows = rows[:most] if most is not None else rows
         print(json.dumps({"read": len(rows)}), flush=True)
@@ -99,7 +107,9 @@ class Clock:
 mixer = StubMixer()
 clock = Clock()
 protocol = script.Protocol(mixer, lambda part: print(json.dumps(list(bytes(part))), flush=True), clock)
-for step in described.get("steps", []):
+
+
+def run_step(step):
     if "take" in step:
         for part in described["program"][step["take"]]:
             protocol.take_sysex(bytes(part))
@@ -107,6 +117,8 @@ for step in described.get("steps", []):
         rows = mixer.values[step["set"]]
         for row in [rows[step["param"]]] if "param" in step else rows:
             row[1:] = [step["value"], step["text"]]
+    elif "inside_next_read" in step:
+        mixer.inside_read.update(step["inside_next_read"])
     elif "idle" in step:
         clock.now += step["idle"]
         protocol.idle()
@@ -129,5 +141,11 @@ for step in described.get("steps", []):
     elif "load" in step:
         mixer.tracks_told = step["load"]
         mixer.muted = {t["i"]: bool(t.get("mute")) for t in step["load"]}
+        if "params" in step:
+            mixer.set_values(step["params"])
         script._protocol = protocol  # as the script's OnInit makes it inside FL Studio
         script.OnProjectLoad(100)
+
+
+for step in described.get("steps", []):
+    run_step(step)
