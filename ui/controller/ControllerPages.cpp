@@ -203,8 +203,10 @@ void ControllerPages::openPresetsPage()
     showOpenPage();
 }
 
-void ControllerPages::openPresetPage (const juce::String& stem)
+void ControllerPages::openPresetPage (const juce::String& asked)
 {
+    // A copy: the name may be the page's own return preset, which this clears.
+    const auto stem = asked;
     const auto pick = ++pagePicks;
     endPageGesture();
     context.presets.endPresetEdit();

@@ -78,3 +78,25 @@ TEST_F (TwoOwnEffects, AWheelTurnEndsOnItsPageWhenBackReturnsToThePresetItWasOpe
     EXPECT_EQ (controller->pages().openPageNumber(), 2) << "Back returns to the preset's page";
     EXPECT_EQ (endedOnPage, std::vector<int> ({5})) << "the turn's end came after its page closed";
 }
+
+// An effect page opened from a preset's page whose effect goes returns to that preset's page, and
+// the preset stays the one edited: its plug-ins open from there as before.
+TEST_F (TwoOwnEffects, AnEffectPageWhoseEffectWentReturnsToItsPresetStillEdited)
+{
+    ASSERT_TRUE (openOwnPageAfterPlugIn());
+    const auto track = controller->pages().track();
+    const auto lead = session->presets().add ("Lead", {}, {});
+    controller->pages().openPresetPage (lead);
+    ASSERT_EQ (session->editedPresetKey(), lead);
+    controller->pages().openDevicePage (track, 2);
+    ASSERT_EQ (controller->pages().openPageNumber(), 5);
+
+    session->trackChains().removeAddedPlugin (track, 2);
+    session->trackChains().removeAddedPlugin (track, 1);
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return vocalRow (1) == nullptr; }, 30000));
+    controller->refresh();
+
+    EXPECT_EQ (controller->pages().openPageNumber(), 2);
+    EXPECT_EQ (controller->pages().pagePreset(), lead);
+    EXPECT_EQ (session->editedPresetKey(), lead) << "the preset's page came back without its edit";
+}
