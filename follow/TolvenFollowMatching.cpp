@@ -224,6 +224,7 @@ void TolvenFollow::compareCubaseChain (const FollowPlan& current)
     cubaseCompareKey = key;
     cubaseCompareStartedTick = nowMs();
     cubaseCompareRunning = true;
+    ++cubaseComparesStarted;
     job.key = key;
 
     if (cubaseReads == nullptr)
@@ -275,11 +276,17 @@ void TolvenFollow::takeCubaseResult (const CubaseResult& result)
     cubaseFirstRecent = result.firstRecent;
 
     const auto links = linksTaken;
+    const auto started = cubaseComparesStarted;
     const auto choice =
         takeCubaseChoice (result.compare, result.trackName, result.inserts, result.inUse, result.dawId, result.fromSelected);
 
     // The pick ran plug-in code, whose own loop picked another DAW: this result is Cubase's no more.
     if (linksTaken != links)
+        return;
+
+    // That loop started a newer compare: the dry marks are its result's to set. The key alone can't
+    // tell, as a pick that changes the project in use clears it.
+    if (cubaseComparesStarted != started)
         return;
 
     // The link may have gone with the choice taken.

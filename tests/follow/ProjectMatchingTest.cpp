@@ -178,6 +178,54 @@ TEST_F (CubaseCompare, OtherPlugInsInItsOwnPickPlayDryUntilSureAndSayItOnce)
     EXPECT_EQ (rig.linesContaining ("plays dry: not sure"), 1) << rig.logLines().joinIntoString ("\n");
 }
 
+TEST_F (CubaseCompare, ACompareStartedWhileAResultIsTakenSetsTheDryMarks)
+{
+    // Taking a result calls the window's hook, during which Cubase tells the inserts back as they
+    // were (after a save) and a newer compare starts: the older result's "other plug-ins" must not
+    // mark the playing track dry.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {"Comp"});
+    makeFollow();
+    useProject (song);
+
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    const auto plays = [&]
+    {
+        for (const auto& row : session->laneRows())
+            if (row.track.name == "Vocals")
+                return row.track.projectFile == song && session->chainStatusOf (row.track).state == 4;
+        return false;
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil (plays, 20000));
+    ASSERT_EQ (session->parameterFollower().cubaseStripDry ("7", 0), std::optional<bool> (false));
+
+    bool told = false;
+    follow->changeHook = [&]
+    {
+        if (!told && rig.linesContaining ("Cubase's Vocals against 1 project(s): Song.cpr: other plug-ins") > 0)
+        {
+            told = true;
+            projects->held = true;
+            writeFile (song, past + 60000);
+            report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+        }
+    };
+    report ({armedTrack ("Vocals", 0, "7", {"Verb"})});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return told; }, 20000)) << rig.logLines().joinIntoString ("\n");
+    test::runMessageLoopUntil ([] { return false; }, 200);
+
+    EXPECT_EQ (rig.linesContaining ("plays dry: not sure"), 0) << rig.logLines().joinIntoString ("\n");
+    EXPECT_NE (session->parameterFollower().cubaseStripDry ("7", 0), std::optional<bool> (true));
+    EXPECT_FALSE (follow->projectStatus().dryTracks.contains ("Vocals"));
+
+    // The newer compare's result decides.
+    projects->held = false;
+    ASSERT_TRUE (logged ("Cubase's Vocals against 1 project(s): Song.cpr: same plug-ins", 2));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return laneProject ("Vocals") == song; }, 20000));
+    EXPECT_EQ (session->parameterFollower().cubaseStripDry ("7", 0), std::optional<bool> (false));
+    follow->changeHook = nullptr;
+}
+
 TEST_F (CubaseCompare, ADawPickedWhileTheChosenProjectIsTakenEndsTheResult)
 {
     // Taking the chosen project runs plug-in code, whose own loop picks another DAW: what is left
