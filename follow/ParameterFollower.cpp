@@ -106,6 +106,15 @@ bool ParameterFollower::entryAsked (const TrackChainEntry& entry)
     return entry.state == TrackChainEntry::loaded && entryUsable (entry);
 }
 
+bool ParameterFollower::followsRow (const TrackChainEntry& entry, size_t row) const
+{
+    if (!asker || !entryAsked (entry) || row >= entry.rows.size())
+        return false;
+
+    const auto kind = kindOfRow (entry, row);
+    return kind == RowKind::mappedEffect || kind == RowKind::liveEffect || kind == RowKind::plugin;
+}
+
 bool ParameterFollower::namesTrack (const TrackRef& ref, const juce::String& trackId, int index, bool isReturn)
 {
     if (ref.isReturn != isReturn)

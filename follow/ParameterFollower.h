@@ -164,6 +164,8 @@ public:
     void rearm (bool dawEnded = false);
     void askTrackAgain (const juce::String& trackId, int index);
     void forgetAskedOfTrack (const juce::String& trackId, int index);
+    /** Whether the DAW's knobs of that row are followed now: asking is on and the row is asked. */
+    bool followsRow (const TrackChainEntry& entry, size_t row) const;
 
     // Switches and tempo.
     void setTempo (double bpm);

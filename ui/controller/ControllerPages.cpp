@@ -4,7 +4,9 @@
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "follow/DawTable.h"
+#include "follow/ParameterFollower.h"
 #include "follow/TolvenFollow.h"
+#include "model/LiveDeviceRow.h"
 #include "ui/controller/TolvenEditorWindows.h"
 #include "ui/sharedwords/EffectPageFacts.h"
 #include "ui/windowtexts/HeadphoneRows.h"
@@ -566,8 +568,10 @@ void ControllerPages::addEffectPageFacts (EffectPageFacts& pageFacts)
     }
 
     pageFacts.knobsNotTold = row.knobsNotTold;
-    // Without a link that tells the knobs as they move, the saved project brings them.
-    pageFacts.followsSaves = !(follow.activeLink().abilities().followsParameters && !row.knobsNotTold);
+    // The saved project brings the settings unless the DAW's knobs reach the row as they move.
+    const bool followsKnobs = rowTakesLiveDeviceValues (*entry, pageRow) ||
+                              (session.parameterFollower().followsRow (*entry, pageRow) && !row.knobsNotTold);
+    pageFacts.followsSaves = !(session.followArmedTrack() && followsKnobs);
 
     offeredPlugins.clear();
     if (entry->canReplaceRow ((int)pageRow) && row.standInName.isEmpty())

@@ -602,3 +602,33 @@ TEST_F (LaneFactsFromTheLink, TheLanesTrackNumberIsWhereTheDawLastToldTheTrack)
         << (vocalLane() != nullptr ? vocalLane()->trackNumber : -2);
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+// Vocal's Reverb is a Live device HALVERIN's Reverb stands in for: it takes what Live tells of it,
+// so the page says it follows Live, not each save, even where the link tells no knobs as they move.
+TEST_F (OwnEffectPageFacts, AnOwnEffectInPlaceOfALiveDeviceFollowsLiveNotEachSave)
+{
+    followTheLink();
+    link->hand ("Vocal", savedChain ("Vocal", {savedLiveReverb()}));
+    link->report (vocalTrack());
+    ASSERT_TRUE (vocalPlays()) << notices();
+
+    auto& face = controller->windowFace();
+    bool opened = false;
+    for (const auto& shown : face.shownState().rows)
+        if (!opened && shown.name.contains ("Reverb") && !shown.isReverb)
+        {
+            face.onRowName (shown);
+            opened = true;
+        }
+    ASSERT_TRUE (opened);
+    controller->refresh();
+    const auto& page = face.effectPageChild();
+    EXPECT_EQ (page.shownFacts().place, 0);
+    EXPECT_FALSE (page.shownFacts().followsSaves);
+    EXPECT_EQ (page.explainerText(), "HALVERIN's Reverb plays in place of Live's Reverb, only in what you hear. It "
+                                     "follows Live until you change a setting here. Nothing changes in Live or in "
+                                     "your takes.");
+}
+} // namespace quorlin::tolven::test
