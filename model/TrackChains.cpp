@@ -1112,16 +1112,6 @@ void TrackChains::takeReadChain (TrackChainEntry& entry, ReadAnswer& answer)
     tellChangedThenLoadNext();
 }
 
-bool TrackChains::countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const
-{
-    for (const auto& row : entry.rows)
-        if (row.slot != nullptr && (row.rowKey == key || row.standInKey == key))
-            return false;
-
-    const auto standIn = findStandIn (deviceStandIns, entry.ref.projectFile, key);
-    return standIn.has_value() && !isOwnEffectClass (standIn->pluginClass);
-}
-
 bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
 {
     // A Return is never armed: one an armed track sends to loads now, or it would wait for good.

@@ -395,4 +395,14 @@ void TrackChains::dismissChainMessage (size_t index)
     tellChanged();
 }
 
+bool TrackChains::countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const
+{
+    for (const auto& row : entry.rows)
+        if (row.slot != nullptr && (row.rowKey == key || row.standInKey == key))
+            return false;
+
+    const auto standIn = findStandIn (deviceStandIns, entry.ref.projectFile, key);
+    return standIn.has_value() && !standIn->pluginClass.startsWith (ownClassPrefix);
+}
+
 } // namespace quorlin::tolven
