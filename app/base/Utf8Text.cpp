@@ -123,29 +123,38 @@ juce::String textOfUtf8Bytes (const void* data, size_t size)
     return textOfCodePoints (codePoints);
 }
 
+namespace
+{
+    // A file's bytes after the byte-order mark, if it has one; false when it can't be read.
+    bool loadTextBytes (const juce::File& file, juce::MemoryBlock& bytes, const std::uint8_t*& text, size_t& size)
+    {
+        if (!file.loadFileAsData (bytes))
+            return false;
+
+        const auto* data = static_cast<const std::uint8_t*> (bytes.getData());
+        const size_t mark = bytes.getSize() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+        text = data + mark;
+        size = bytes.getSize() - mark;
+        return true;
+    }
+} // namespace
+
 juce::String textOfUtf8File (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-
-    if (!file.loadFileAsData (bytes))
-        return {};
-
-    const auto* data = static_cast<const std::uint8_t*> (bytes.getData());
-    const size_t mark = bytes.getSize() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
-    return textOfUtf8Bytes (data + mark, bytes.getSize() - mark);
+    const std::uint8_t* text = nullptr;
+    size_t size = 0;
+    return loadTextBytes (file, bytes, text, size) ? textOfUtf8Bytes (text, size) : juce::String();
 }
 
 std::optional<juce::String> wholeUtf8TextOfFile (const juce::File& file)
 {
     juce::MemoryBlock bytes;
+    const std::uint8_t* text = nullptr;
+    size_t size = 0;
 
-    if (!file.loadFileAsData (bytes))
+    if (!loadTextBytes (file, bytes, text, size))
         return std::nullopt;
-
-    const auto* data = static_cast<const std::uint8_t*> (bytes.getData());
-    const size_t mark = bytes.getSize() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
-    const auto* text = data + mark;
-    const auto size = bytes.getSize() - mark;
 
     for (size_t i = 0; i < size;)
         if (text[i] == 0 || !nextCodePoint (text, size, i))
