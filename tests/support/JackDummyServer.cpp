@@ -65,6 +65,30 @@ namespace
         }
     }
 
+    // A server that ended but is not yet reaped (a zombie) still has its name in /proc: it holds
+    // nothing, so it doesn't count.
+    bool jackServerRunsAs (const std::string& process)
+    {
+        char line[256]{};
+        bool runs = false;
+        if (auto* stat = std::fopen (("/proc/" + process + "/stat").c_str(), "r"))
+        {
+            if (std::fgets (line, sizeof (line), stat) != nullptr)
+            {
+                const std::string text (line);
+                const auto open = text.find ('('), close = text.rfind (')');
+                if (open != std::string::npos && close != std::string::npos && close + 2 < text.size())
+                {
+                    const auto word = text.substr (open + 1, close - open - 1);
+                    const char state = text[close + 2];
+                    runs = (word == "jackd" || word == "jackdbus") && state != 'Z' && state != 'X';
+                }
+            }
+            std::fclose (stat);
+        }
+        return runs;
+    }
+
     bool anyJackServerRuns()
     {
         DIR* processes = opendir ("/proc");
@@ -72,23 +96,38 @@ namespace
             return true;
         bool runs = false;
         while (const auto* entry = readdir (processes))
-        {
-            if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
-                continue;
-            char name[32]{};
-            const auto path = std::string ("/proc/") + entry->d_name + "/comm";
-            if (auto* comm = std::fopen (path.c_str(), "r"))
-            {
-                if (std::fgets (name, sizeof (name), comm) != nullptr)
-                {
-                    const std::string word (name, strcspn (name, "\n"));
-                    runs = runs || word == "jackd" || word == "jackdbus";
-                }
-                std::fclose (comm);
-            }
-        }
+            if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9')
+                runs = runs || jackServerRunsAs (entry->d_name);
         closedir (processes);
         return runs;
+    }
+
+    // JACK's metadata lives in a database environment of this user's in /dev/shm, whose locks
+    // are held in shared memory. A server or client killed inside one of its calls leaves a lock
+    // held for good, and every server after hangs at its start, never taking clients. With no JACK
+    // server on the machine nothing uses it: it goes, and the next server makes it anew.
+    void removeStaleMetadata()
+    {
+        if (anyJackServerRuns())
+            return;
+        const std::string folder = "/dev/shm/jack_db-" + std::to_string (getuid());
+        struct stat info
+        {
+        };
+        if (lstat (folder.c_str(), &info) != 0 || !S_ISDIR (info.st_mode) || info.st_uid != getuid())
+            return;
+        std::vector<std::string> gone;
+        if (DIR* directory = opendir (folder.c_str()))
+        {
+            while (const auto* entry = readdir (directory))
+                if (entry->d_name[0] != '.')
+                    gone.push_back (folder + "/" + entry->d_name);
+            closedir (directory);
+        }
+        for (const auto& path : gone)
+            if (lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == getuid())
+                unlink (path.c_str());
+        rmdir (folder.c_str());
     }
 
     // JACK's registry of servers holds eight. An entry goes only when a server of its name starts
@@ -151,6 +190,7 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
         return;
     // A holder killed before it could clean up left its server's names behind.
     removeServerLeftovers (serverName.toStdString());
+    removeStaleMetadata();
 
     const std::string rate = juce::String ((int)sampleRate).toStdString(), frames = juce::String (period).toStdString(),
                       nameText = serverName.toStdString();
