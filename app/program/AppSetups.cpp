@@ -228,7 +228,9 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
     setup.writeLoginItem = [] (bool on) { return loginItemStateOfCode (platform::writeOpenWithDaw (on)); };
     setup.installerRunning = [] { return platform::installerRunning(); };
     setup.updateConfig = updates::makeUpdateConfig ("quorlin.halverin", exeName ("HALVERIN"), isTestBuild());
-    setup.updatesEnabled = true;
+    // Only the program itself checks for updates: a self-check run beside it leaves the
+    // updater's files, and the mark that reopens the program after an update, to it.
+    setup.updatesEnabled = realProgram;
     setup.currentVersion = programVersion;
     setup.dataFolder = dataFolder();
     return setup;

@@ -232,7 +232,7 @@ TEST_F (ControllerSetupTest, UpdatesAreEnabledForThisVersionAndDataFolder)
     {
         SCOPED_TRACE (realProgram);
         const auto setup = controllerSetupFor (realProgram, "", executable (true));
-        EXPECT_TRUE (setup.updatesEnabled);
+        EXPECT_EQ (setup.updatesEnabled, realProgram) << "only the program itself checks for updates";
         EXPECT_EQ (setup.currentVersion, "1.1.0");
         EXPECT_EQ (setup.dataFolder, dataFolder());
 

@@ -309,3 +309,24 @@ TEST_F (SelfCheckProgram, OnAFreshMachineWithNoDawAndNoInterfaceItPassesWithOrWi
         EXPECT_TRUE (temporary.findChildFiles (juce::File::findFilesAndDirectories, true, "*").isEmpty());
     }
 }
+
+// The running program opened an installer and marked that it reopens after the update; a
+// self-check run meanwhile starts no updater of its own: the mark and the updater's files stay.
+TEST_F (SelfCheckProgram, LeavesTheUpdatersFilesAlone)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+    const auto data = home.dataFolder();
+    ASSERT_TRUE (data.createDirectory());
+    const auto marker = data.getChildFile ("reopen-after-update");
+    ASSERT_TRUE (marker.create());
+    const auto before = snapshot();
+
+    const auto [code, output] = run();
+    EXPECT_TRUE (output.endsWith ("\nself-check passed\n")) << output;
+    EXPECT_EQ (code, 0);
+    EXPECT_TRUE (marker.existsAsFile()) << "the self-check took the running program's mark away";
+    EXPECT_FALSE (data.getChildFile ("Updates").exists());
+    EXPECT_EQ (snapshot(), before);
+}

@@ -70,8 +70,16 @@ void ControllerProcessLook::look()
         context.refresh();
 }
 
-void ControllerProcessLook::noteDriverUse (bool dawUsesDriver, double nowMs)
+void ControllerProcessLook::noteDriverUse (const juce::String& dawId, bool dawUsesDriver, double nowMs)
 {
+    // Another DAW followed let go of nothing: what the one before held or let go is not its news.
+    if (dawId != driverUseOf)
+    {
+        driverUseOf = dawId;
+        followedHeldInterface = false;
+        context.processes.letGoAt = 0.0;
+    }
+
     // The followed DAW letting go of an interface is news for a while.
     // The process watch keeps the time: a look forgets it once the DAW plainly runs on.
     if (dawUsesDriver)

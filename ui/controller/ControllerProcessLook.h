@@ -2,6 +2,8 @@
 
 #include "session/TimedCallback.h"
 
+#include <juce_core/juce_core.h>
+
 #include <functional>
 #include <memory>
 
@@ -51,16 +53,19 @@ public:
     /** The look is switching the follower to the driver's holder (and refreshing). */
     bool switchingByItself() const noexcept { return switching; }
     /** At each refresh: whether the followed DAW uses the driver now. When it stops, the watch
-        keeps the time it let go; while it does, the time is forgotten. */
-    void noteDriverUse (bool dawUsesDriver, double nowMs);
+        keeps the time it let go; while it does, and when another DAW is followed, the time is
+        forgotten. */
+    void noteDriverUse (const juce::String& dawId, bool dawUsesDriver, double nowMs);
 
 private:
     Context context;
     std::unique_ptr<TimedCallback> timer;
     bool switching = false;
     bool looking = false;
-    // Whether the followed DAW held one of the interfaces at the last refresh.
+    // Whether the followed DAW held one of the interfaces at the last refresh, and which DAW
+    // that was.
     bool followedHeldInterface = false;
+    juce::String driverUseOf;
 };
 
 } // namespace quorlin::tolven::ui

@@ -600,7 +600,7 @@ void TolvenController::refresh()
         interfacesTicker != nullptr && interfacesTicker->period() != lookMs)
         interfacesTicker->start (lookMs);
 
-    processLook.noteDriverUse (facts.dawUsesDriver, lastRefreshMs);
+    processLook.noteDriverUse (follow.activeLink().dawId(), facts.dawUsesDriver, lastRefreshMs);
     // Lately includes now: a DAW playing through the driver this moment has used it lately.
     facts.dawUsedDriverLately = facts.dawUsesDriver || holderUnseen ||
                                 (processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs);

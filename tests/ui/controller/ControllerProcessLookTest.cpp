@@ -180,14 +180,14 @@ namespace
     {
         ProcessWatch watch ({}, collector);
         ControllerProcessLook look (contextOf (watch));
-        look.noteDriverUse (false, 100.0);
+        look.noteDriverUse ("reaper", false, 100.0);
         EXPECT_EQ (watch.letGoAt, 0.0) << "it never held one";
-        look.noteDriverUse (true, 200.0);
-        look.noteDriverUse (false, 300.0);
+        look.noteDriverUse ("reaper", true, 200.0);
+        look.noteDriverUse ("reaper", false, 300.0);
         EXPECT_EQ (watch.letGoAt, 300.0);
-        look.noteDriverUse (false, 400.0);
+        look.noteDriverUse ("reaper", false, 400.0);
         EXPECT_EQ (watch.letGoAt, 300.0);
-        look.noteDriverUse (true, 500.0);
+        look.noteDriverUse ("reaper", true, 500.0);
         EXPECT_EQ (watch.letGoAt, 0.0);
     }
 } // namespace

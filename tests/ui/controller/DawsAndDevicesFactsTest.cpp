@@ -240,6 +240,36 @@ TEST_F (DriverUserFacts, TheFollowedDawOnTheDriverIsDoneInTheWalk)
     EXPECT_EQ (step.title, "REAPER plays through HALVERIN");
 }
 
+// REAPER plays through HALVERIN's driver and the user follows Bitwig Studio, which holds no
+// interface: Bitwig didn't just let go of the driver. Followed again while REAPER lets go, REAPER
+// did.
+TEST_F (DriverUserFacts, AnotherDawFollowedHasNotJustLetGoOfTheDriver)
+{
+    link->id = "reaper";
+    link->name = "REAPER";
+    start();
+    auto babyface = device ("Babyface");
+    babyface.heldBy = "reaper.exe";
+    *rig.list = {babyface};
+    session->refreshInterfaces();
+    controller->refresh();
+    ASSERT_TRUE (facts().dawUsesDriver);
+
+    controller->followDaw ("bitwig");
+    ASSERT_EQ (follow->activeLink().dawId(), "bitwig");
+    EXPECT_FALSE (facts().dawUsesDriver);
+    EXPECT_FALSE (facts().dawUsedDriverLately) << "the DAW followed now let go of nothing";
+
+    controller->followDaw ("reaper");
+    ASSERT_TRUE (facts().dawUsesDriver);
+    babyface.heldBy.clear();
+    *rig.list = {babyface};
+    session->refreshInterfaces();
+    controller->refresh();
+    EXPECT_FALSE (facts().dawUsesDriver);
+    EXPECT_TRUE (facts().dawUsedDriverLately) << "REAPER let go of the driver just now";
+}
+
 // Live's set-up still carries the earlier product's name, as the name move stored it in the
 // window's settings: the window tells the user to choose HALVERIN in Live again, naming the old
 // name it carried. It goes once Live has been told.
