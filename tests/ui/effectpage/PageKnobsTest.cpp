@@ -188,6 +188,36 @@ namespace
         EXPECT_EQ (at, juce::Point<int> (juce::roundToInt (button.getX()), juce::roundToInt (button.getBottom()) + 2));
     }
 
+    TEST_F (PageMouse, APressOnAButtonOfAnEffectThatWentActsOnNoButtonOfTheNextOne)
+    {
+        // Both effects lay their "Replace…" button at the same place. The face sets the flags
+        // after each show, as it does for a row that plays the track's own plug-ins.
+        const auto showWithReplace = [this] (const juce::String& name)
+        {
+            show (factsOfKind (OwnEffectKind::compressor, name));
+            page.setShowsPlays (false);
+            page.setShowsReplace (true);
+        };
+        showWithReplace ("First");
+        int replaces = 0;
+        page.onReplace = [&] { ++replaces; };
+        const auto button = page.actionControlBounds ("replace");
+        ASSERT_FALSE (button.isEmpty());
+        Pointer pointer (page);
+
+        pointer.press (button.getCentre());
+        showWithReplace ("Second");
+        ASSERT_EQ (page.actionControlBounds ("replace"), button);
+        pointer.release (button.getCentre());
+        EXPECT_EQ (replaces, 0);
+
+        // The same effect again is no other content: its press still acts.
+        pointer.press (button.getCentre());
+        showWithReplace ("Second");
+        pointer.release (button.getCentre());
+        EXPECT_EQ (replaces, 1);
+    }
+
     TEST_F (PageGesture, SwitchMidGestureKeepsOldRow)
     {
         show (factsOfKind (OwnEffectKind::compressor, "Old"));
