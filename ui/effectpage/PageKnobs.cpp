@@ -87,6 +87,14 @@ void TolvenEffectPage::PageKnobs::dropGesture()
     pressFade.snapTo (1.0f);
 }
 
+void TolvenEffectPage::PageKnobs::dropPress()
+{
+    pressedKey.clear();
+    lastPressedKey.clear();
+    dragMoved = false;
+    pressFade.snapTo (1.0f);
+}
+
 //==============================================================================
 // Setting changes
 

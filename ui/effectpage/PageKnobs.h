@@ -80,6 +80,8 @@ public:
     void endDragOfGoneRow (const std::vector<OwnSetting>& settings);
     /** Forgets every drag, wheel and press of the content that went away. */
     void dropGesture();
+    /** Forgets a press on a control of content that went away, so its release acts on nothing. */
+    void dropPress();
     void endWheelGesture();
 
     // What the other parts read.

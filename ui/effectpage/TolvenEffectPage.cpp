@@ -278,7 +278,11 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
     if (shows != call)
         return; // the owner's answer to that end showed newer content
     if (otherPage)
+    {
         ++shownContent;
+        // A button pressed on the effect going away must not act on the new one's button under it.
+        pageKnobs->dropPress();
+    }
 
     identity.reset();
     builtInReverb.reset();

@@ -4,6 +4,7 @@
 #include "tests/ui/effectpage/PagePointer.h"
 #include "ui/graphs/ResponseGraphs.h"
 
+#include <functional>
 #include <map>
 
 namespace quorlin::tolven::test
@@ -186,6 +187,52 @@ namespace
         pointer.release (button.getCentre());
         EXPECT_EQ (key, "plays");
         EXPECT_EQ (at, juce::Point<int> (juce::roundToInt (button.getX()), juce::roundToInt (button.getBottom()) + 2));
+    }
+
+    TEST_F (PageMouse, APressOnAControlOfAnEffectThatWentActsOnNoControlOfTheNextOne)
+    {
+        // Both effects lay their "Replace…" button and their fold at the same places. The face
+        // sets the flags after each show, as it does for a row that plays the track's own plug-ins.
+        const auto showWithReplace = [this] (const juce::String& name)
+        {
+            show (factsOfKind (OwnEffectKind::compressor, name));
+            page.setShowsPlays (false);
+            page.setShowsReplace (true);
+        };
+        int replaces = 0;
+        page.onReplace = [&] { ++replaces; };
+        struct Case
+        {
+            const char* name;
+            std::function<juce::Point<float>()> where;
+            std::function<bool()> acted;
+        };
+        const Case cases[] = {
+            {"the replace button", [&] { return page.actionControlBounds ("replace").getCentre(); },
+             [&] { return replaces > 0; }},
+            {"the fold", [&] { return page.foldBounds ("more").getCentre(); }, [&] { return page.foldOpen ("more"); }},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            replaces = 0;
+            showWithReplace ("First");
+            const auto at = c.where();
+            ASSERT_FALSE (at.isOrigin());
+            Pointer pointer (page);
+
+            pointer.press (at);
+            showWithReplace ("Second");
+            ASSERT_EQ (c.where(), at);
+            pointer.release (at);
+            EXPECT_FALSE (c.acted());
+
+            // The same effect again is no other content: its press still acts.
+            pointer.press (at);
+            showWithReplace ("Second");
+            pointer.release (at);
+            EXPECT_TRUE (c.acted());
+        }
     }
 
     TEST_F (PageGesture, SwitchMidGestureKeepsOldRow)
