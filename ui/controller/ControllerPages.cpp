@@ -488,6 +488,8 @@ void ControllerPages::showOpenPage()
         // The page's words put "HALVERIN's " before the effect's name themselves.
         auto pageFacts = effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
                                           dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
+        // The page names the device as its row does, with the name the user gave it.
+        pageFacts.deviceName = pageRowName;
         addEffectPageFacts (pageFacts);
 
         FacePage content;

@@ -6,6 +6,7 @@
 #include "tests/support/LiveSetElements.h"
 #include "tests/ui/controller/RowActionsRig.h"
 #include "tests/ui/controller/ScreenGrab.h"
+#include "ui/sharedwords/EffectPageFacts.h"
 
 #include <algorithm>
 #include <tuple>
@@ -1217,6 +1218,20 @@ TEST_F (TwoOwnEffects, ATurnStillRunningWhenTheDawRenamesItsDeviceIsKept)
     EXPECT_DOUBLE_EQ (valueOn (0, "threshold"), turned);
     EXPECT_EQ (standInKeys (kept, project).size(), 1) << "the turn played but wasn't kept";
     EXPECT_TRUE (vocalRow (0)->valuesSetHere) << "the DAW's knobs would take the turned value back";
+}
+
+// The page's sentence names the device as its row shows it, the name the user gave it in the DAW
+// included, not the stock device's name alone.
+TEST_F (TwoOwnEffects, TheEffectPagesSentenceNamesTheDeviceAsItsRowShowsIt)
+{
+    reportOwnCompressor (*session, "Lead Glue");
+    ASSERT_TRUE (openOwnRowPage());
+    const auto shown = vocalRow (0)->text;
+    ASSERT_TRUE (shown.contains ("Lead Glue")) << shown;
+
+    const auto& facts = face().effectPageChild().shownFacts();
+    EXPECT_EQ (facts.deviceName, shown);
+    EXPECT_TRUE (effectExplainer (facts).contains ("in place of Live's " + shown)) << effectExplainer (facts);
 }
 
 // A knob the user turns in the DAW shows on the open page of the own effect that plays that
