@@ -254,8 +254,8 @@ LoadOptions TolvenSession::loadOptions() const
 
     options.blockSize = block;
     // Loading waits for no silence run nor parameter list: the copy is to play soon.
-    options.warmUp = false;
-    options.listParameters = false;
+    options.runSilence = false;
+    options.readParameters = false;
     options.settleMs = 100;
     options.giveOnceAsDaw = true;
     return options;
