@@ -43,11 +43,11 @@ namespace
     void giveOnceAsDaw (juce::AudioPluginInstance& instance, Steinberg::Vst::IComponent& component,
                         const ChainDevice& device, bool freshStateRead, const LoadSteps& steps, LoadedPlugin& result)
     {
-        if (device.processorState.isEmpty() || result.aaxShapeDiffers)
+        if (device.processorState.isEmpty() || result.stateShapeMismatch)
         {
             result.outcome = LoadedPlugin::loadedAndVerified;
             result.detail =
-                result.aaxShapeDiffers
+                result.stateShapeMismatch
                     ? "Created with its own default settings: the settings Pro Tools saved for its AAX version don't "
                       "have the shape of its VST3's own, so they weren't given."
                     : "Created with its own default settings.";
@@ -57,14 +57,14 @@ namespace
         if (!freshStateRead)
         {
             steps.begin ("reading the fresh plug-in's state");
-            readComponentState (component, result.freshProcessorState);
+            readComponentState (component, result.freshState);
         }
 
         steps.begin ("applying processor and controller state");
         result.processorSetStateCalled = true;
         const auto block = vst3StateBlock (device.processorState, device.controllerState);
         instance.setStateInformation (block.getData(), (int)block.getSize());
-        result.givenAsDaw = true;
+        result.stateGivenOnce = true;
         result.outcome = LoadedPlugin::loadedAndVerified;
         result.detail = "Given its settings once, as a DAW does. Read back once after the load.";
     }
@@ -194,14 +194,14 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
 
     juce::String error;
     juce::VST3PluginFormat format;
-    result.instance =
+    result.processor =
         format.createInstanceFromDescription (description, options.sampleRate, (int)options.blockSize, error);
 
-    if (result.instance == nullptr)
+    if (result.processor == nullptr)
         return refused (std::move (result), LoadedPlugin::couldNotCreate,
                         "The installed plug-in gave no instance" + (error.isEmpty() ? "." : " (" + error + ")."));
 
-    auto* component = vst3ComponentOf (*result.instance);
+    auto* component = vst3ComponentOf (*result.processor);
 
     if (component == nullptr)
         return refused (std::move (result), LoadedPlugin::couldNotCreate, "The instance does not give its VST3 processor.");
@@ -213,23 +213,23 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
     if (device.settingsForm == stateSavedForAax && !device.processorState.isEmpty())
     {
         steps.begin ("reading the fresh plug-in's state");
-        readComponentState (*component, result.freshProcessorState);
+        readComponentState (*component, result.freshState);
         freshStateRead = true;
 
-        if (!stateShapesAgree (device.processorState, result.freshProcessorState))
+        if (!stateShapesAgree (device.processorState, result.freshState))
         {
-            result.aaxShapeDiffers = true;
-            result.freshProcessorState.reset();
+            result.stateShapeMismatch = true;
+            result.freshState.reset();
         }
     }
 
     if (!options.giveOnceAsDaw)
     {
-        checkStateInFull (*result.instance, *component, device, options, steps, result);
+        checkStateInFull (*result.processor, *component, device, options, steps, result);
         return result;
     }
 
-    giveOnceAsDaw (*result.instance, *component, device, freshStateRead, steps, result);
+    giveOnceAsDaw (*result.processor, *component, device, freshStateRead, steps, result);
 
     result.windows.clear();
     result.seconds = steps.secondsSinceStart();

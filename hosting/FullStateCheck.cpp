@@ -220,7 +220,7 @@ void waitToSettle (const LoadOptions& options)
     if (options.settleMs <= 0)
         return;
 
-    if (options.settleWithMessageLoop && juce::MessageManager::existsAndIsCurrentThread())
+    if (options.pumpWhileSettling && juce::MessageManager::existsAndIsCurrentThread())
         juce::MessageManager::getInstance()->runDispatchLoopUntil ((int)options.settleMs);
     else
         juce::Thread::sleep ((int)options.settleMs);
@@ -289,7 +289,7 @@ void finishCheckedLoad (juce::AudioProcessor& instance, const LoadOptions& optio
     result.windows.clear();
     result.seconds = steps.secondsSinceStart();
 
-    if (options.warmUp)
+    if (options.runSilence)
     {
         if (options.onLoaded)
             options.onLoaded (result);
@@ -306,14 +306,14 @@ void checkStateInFull (juce::AudioPluginInstance& instance, Steinberg::Vst::ICom
                        const ChainDevice& device, const LoadOptions& options, const LoadSteps& steps,
                        LoadedPlugin& result)
 {
-    auto* const list = options.listParameters ? &result.parameters : nullptr;
+    auto* const list = options.readParameters ? &result.parameters : nullptr;
 
-    if (device.processorState.isEmpty() || result.aaxShapeDiffers)
+    if (device.processorState.isEmpty() || result.stateShapeMismatch)
     {
         result.outcome = LoadedPlugin::loadedAndVerified;
-        result.processorBytesEqual = !result.aaxShapeDiffers;
+        result.processorBytesEqual = !result.stateShapeMismatch;
         result.detail =
-            result.aaxShapeDiffers
+            result.stateShapeMismatch
                 ? "Created with its own default settings: the settings Pro Tools saved for its AAX version don't "
                   "have the shape of its VST3's own, so they weren't given."
                 : "Created with its own default settings.";
@@ -325,7 +325,7 @@ void checkStateInFull (juce::AudioPluginInstance& instance, Steinberg::Vst::ICom
     steps.begin (readingFresh);
     juce::MemoryBlock fresh;
     readComponentState (component, fresh);
-    result.freshProcessorState = fresh;
+    result.freshState = fresh;
 
     juce::MemoryBlock freshWhole, freshComponentPart, freshController;
     instance.getStateInformation (freshWhole);

@@ -20,10 +20,10 @@ struct LoadOptions
 {
     double sampleRate = 48000.0;
     juce::int32 blockSize = 64;
-    bool warmUp = true;
-    bool listParameters = true;
+    bool runSilence = true;
+    bool readParameters = true;
     juce::int32 settleMs = 300;
-    bool settleWithMessageLoop = false;
+    bool pumpWhileSettling = false;
     bool giveOnceAsDaw = false;
     std::function<void (const juce::String&)> onStep;
     std::function<void (LoadedPlugin&)> onLoaded;
@@ -106,11 +106,11 @@ struct LoadedPlugin
     bool readBackReloadsUnchanged = false;
     bool reloadChecked = false;
     juce::int32 parametersMovedByReload = 0;
-    bool givenAsDaw = false;
-    bool readBackNearerFresh = false;
-    bool heldAsDefaults = false;
+    bool stateGivenOnce = false;
+    bool nearerFreshState = false;
+    bool givenStateNearlyFresh = false;
     double readBackSeconds = 0.0;
-    bool aaxShapeDiffers = false;
+    bool stateShapeMismatch = false;
     juce::int64 loadedControllerBytes = 0;
     juce::int64 readBackControllerBytes = 0;
     juce::int64 freshControllerBytes = 0;
@@ -130,15 +130,15 @@ struct LoadedPlugin
     juce::String audioUnitTrouble;
     juce::StringArray windows;
     double seconds = 0.0;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    StateBlock freshProcessorState;
+    std::unique_ptr<juce::AudioPluginInstance> processor;
+    StateBlock freshState;
     std::shared_ptr<const ChainDevice> playedDevice;
 
     /** Whether the instance may play: one exists and the load ended in 0, 1 or 2. Beside any
         other outcome an instance is what a failed load left, and it goes with this value. */
     bool hasPlayableInstance() const noexcept
     {
-        return instance != nullptr &&
+        return processor != nullptr &&
                (outcome == loadedAndVerified || outcome == loadedReadBackDiffers || outcome == stateRefused);
     }
 };

@@ -57,12 +57,12 @@ namespace
     void checkClapStateInFull (juce::AudioPluginInstance& instance, const ChainDevice& device,
                                const LoadOptions& options, const LoadSteps& steps, LoadedPlugin& result)
     {
-        auto* const list = options.listParameters ? &result.parameters : nullptr;
+        auto* const list = options.readParameters ? &result.parameters : nullptr;
         const auto& saved = device.processorState;
 
         steps.begin ("reading the fresh CLAP plug-in's state");
         const auto fresh = wholeState (instance);
-        result.freshProcessorState = fresh;
+        result.freshState = fresh;
         const auto freshParameters = takeParameterSnapshot (instance, nullptr);
 
         if (saved.isEmpty())
@@ -145,14 +145,14 @@ namespace
             return;
 
         steps.begin ("reading the fresh CLAP plug-in's state");
-        result.freshProcessorState = wholeState (instance);
+        result.freshState = wholeState (instance);
 
         steps.begin ("giving the CLAP plug-in its state");
         result.processorSetStateCalled = true;
         giveWholeState (instance, device.processorState);
         const bool accepted = clapStateLoaded (&instance);
         result.processorSetStateResult = accepted ? 0 : 1;
-        result.givenAsDaw = accepted;
+        result.stateGivenOnce = accepted;
         result.outcome = accepted ? LoadedPlugin::loadedAndVerified : LoadedPlugin::stateRefused;
         result.detail = accepted ? "Given its settings once, as a DAW does. Read back once after the load."
                                  : "It answered that it can't load the settings it was given.";
@@ -255,20 +255,20 @@ LoadedPlugin loadAsOtherFormat (const ChainDevice& device, const ChainDevice& ot
     target.controllerState.reset();
 
     auto freshOptions = options;
-    freshOptions.warmUp = false;
-    freshOptions.listParameters = false;
+    freshOptions.runSilence = false;
+    freshOptions.readParameters = false;
     freshOptions.onLoaded = nullptr;
     auto fresh = loadChainStage1 (target, installed, freshOptions);
 
-    if (fresh.instance == nullptr)
+    if (fresh.processor == nullptr)
     {
         fresh.playedAsOtherFormat = played;
         return fresh;
     }
 
-    readPluginStates (*fresh.instance, target.kind, target.processorState, target.controllerState);
+    readPluginStates (*fresh.processor, target.kind, target.processorState, target.controllerState);
     target.stateEmpty = false;
-    fresh.instance.reset();
+    fresh.processor.reset();
 
     ChainDevice carried;
 
@@ -286,7 +286,7 @@ LoadedPlugin loadAsOtherFormat (const ChainDevice& device, const ChainDevice& ot
     if (!result.hasPlayableInstance())
         return result;
 
-    if (result.givenAsDaw)
+    if (result.stateGivenOnce)
         result.playedDevice = std::make_shared<const ChainDevice> (carried);
 
     result.detail =
@@ -337,19 +337,19 @@ LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index
     steps.begin ("creating the CLAP plug-in");
 
     juce::String error;
-    result.instance = createClapInstance (*found, options.sampleRate, (int)options.blockSize, error);
+    result.processor = createClapInstance (*found, options.sampleRate, (int)options.blockSize, error);
 
-    if (result.instance == nullptr)
+    if (result.processor == nullptr)
         return refused (std::move (result), LoadedPlugin::couldNotCreate,
                         error.isNotEmpty() ? error : "The installed CLAP plug-in gave no instance.");
 
     if (!options.giveOnceAsDaw)
     {
-        checkClapStateInFull (*result.instance, device, options, steps, result);
+        checkClapStateInFull (*result.processor, device, options, steps, result);
         return result;
     }
 
-    giveClapStateOnce (*result.instance, device, steps, result);
+    giveClapStateOnce (*result.processor, device, steps, result);
     result.seconds = steps.secondsSinceStart();
     steps.begin ("done");
     return result;

@@ -124,7 +124,7 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     }
 
     result.readBackSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    result.givenAsDaw = false;
+    result.stateGivenOnce = false;
     result.loadedProcessorBytes = (juce::int64)device.processorState.getSize();
     result.readBackProcessorBytes = (juce::int64)readBack.getSize();
 
@@ -141,8 +141,8 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     }
 
     result.processorBytesEqual = readBack == given;
-    result.readBackNearerFresh = false;
-    result.heldAsDefaults = false;
+    result.nearerFreshState = false;
+    result.givenStateNearlyFresh = false;
 
     juce::int32 verdict = 0;
 
@@ -161,7 +161,7 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
         if (distance <= defaultsDistanceLimit && (juce::int64)given.getSize() >= defaultsLengthFactor * distance)
         {
             verdict = 0;
-            result.heldAsDefaults = true;
+            result.givenStateNearlyFresh = true;
         }
         else
         {
@@ -171,7 +171,7 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     else
     {
         verdict = byteDistance (readBack, fresh) < byteDistance (readBack, given) ? 1 : 0;
-        result.readBackNearerFresh = verdict == 1;
+        result.nearerFreshState = verdict == 1;
     }
 
     bool answeredTaken = false;
@@ -182,7 +182,7 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
             report != nullptr && report->pluginAcceptedLastState())
         {
             verdict = 0;
-            result.readBackNearerFresh = false;
+            result.nearerFreshState = false;
             answeredTaken = true;
         }
     }
@@ -210,7 +210,7 @@ void compareReadBack (juce::AudioProcessor& instance, const ChainDevice& device,
     else if (result.processorBytesEqual)
         result.detail = "Given its settings once, as a DAW does, and read back once after the load: the " + givenText +
                         " it was given.";
-    else if (result.heldAsDefaults)
+    else if (result.givenStateNearlyFresh)
         result.detail = "Given its settings once, as a DAW does, and read back once after the load it saves what a "
                         "new copy saves. The " +
                         givenText + " it was given are a new copy's but for " +

@@ -294,7 +294,7 @@ ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin lo
     if (loaded.hasPlayableInstance())
     {
         const auto name = loaded.pluginName.isNotEmpty() ? loaded.pluginName : row.text;
-        row.slot = std::make_shared<MonitorSlot> (std::move (loaded.instance), name);
+        row.slot = std::make_shared<MonitorSlot> (std::move (loaded.processor), name);
         row.slot->key = row.pluginKey;
     }
 

@@ -965,7 +965,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     if (!guarded)
         return makeChainRow (chain, deviceIndex, std::move (result), dawName);
 
-    if (result.instance != nullptr)
+    if (result.processor != nullptr)
         crashmemory::noteModule (key, device.name, result.modulePath);
 
     const auto end = guard.leave (step);
@@ -984,7 +984,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     if (reason.isNotEmpty())
     {
         guard.leaveOut (key, reason);
-        result.instance.reset();
+        result.processor.reset();
         result.outcome = LoadedPlugin::couldNotCreate;
     }
 
@@ -992,13 +992,13 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     std::shared_ptr<const ChainDevice> played;
 
     // Only a state given once is judged by the read-back; a refusal stands as the plug-in said it.
-    if (result.givenAsDaw && !result.freshProcessorState.isEmpty() && result.instance != nullptr)
+    if (result.stateGivenOnce && !result.freshState.isEmpty() && result.processor != nullptr)
     {
-        fresh = std::make_shared<const juce::MemoryBlock> (result.freshProcessorState);
+        fresh = std::make_shared<const juce::MemoryBlock> (result.freshState);
         played = result.playedDevice != nullptr ? result.playedDevice : std::make_shared<const ChainDevice> (given);
     }
 
-    const bool aaxShapeDiffers = result.aaxShapeDiffers;
+    const bool stateShapeMismatch = result.stateShapeMismatch;
     auto row = makeChainRow (chain, deviceIndex, std::move (result), dawName);
 
     if (row.slot != nullptr)
@@ -1008,7 +1008,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
 
         if (aaxLeftOut)
             noteOwnDefaults (row, OwnDefaults::closedOnce, shown);
-        else if (aaxShapeDiffers)
+        else if (stateShapeMismatch)
             noteOwnDefaults (row, OwnDefaults::unlikeVst3, shown);
     }
 

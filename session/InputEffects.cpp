@@ -127,7 +127,7 @@ std::shared_ptr<MonitorSlot> InputEffects::loadEntry (Entry& loading, const Pres
     {
         entry.note = note;
         entry.problem = {};
-        const auto slot = std::make_shared<MonitorSlot> (std::move (result.instance), name);
+        const auto slot = std::make_shared<MonitorSlot> (std::move (result.processor), name);
         entry.slot = slot;
 
         if (slotKeyOf)

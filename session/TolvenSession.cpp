@@ -254,8 +254,8 @@ LoadOptions TolvenSession::loadOptions() const
 
     options.blockSize = block;
     // Loading waits for no silence run nor parameter list: the copy is to play soon.
-    options.warmUp = false;
-    options.listParameters = false;
+    options.runSilence = false;
+    options.readParameters = false;
     options.settleMs = 100;
     options.giveOnceAsDaw = true;
     return options;
@@ -298,17 +298,24 @@ void TolvenSession::connectPresetLibrary()
     };
     presetLibrary->onChanged = [this]
     {
-        juce::StringArray stems;
+        const auto presentStems = [this]
+        {
+            juce::StringArray stems;
 
-        for (const auto& preset : presetLibrary->presets())
-            stems.add (preset.stem);
+            for (const auto& preset : presetLibrary->presets())
+                stems.add (preset.stem);
+
+            return stems;
+        };
 
         // A deleted preset's edit ends, and the tracks that got it by their names or as the
         // default play what they get now.
-        if (editedPreset.isNotEmpty() && !stems.contains (editedPreset))
+        if (editedPreset.isNotEmpty() && !presentStems().contains (editedPreset))
             closePresetEdits();
 
-        sources->dropMissingPresets (stems);
+        // Closing the edit's copies runs their code, in whose loop a preset may be made and
+        // chosen for a track: only the presets gone by now take their choices with them.
+        sources->dropMissingPresets (presentStems());
         if (trackChainModel != nullptr)
             trackChainModel->recheckChains();
         changed();

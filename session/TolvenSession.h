@@ -787,6 +787,8 @@ private:
     /** Raised whenever the lane list is replaced or shrinks: plug-in code run while lanes are
         walked may take a newer report in a message loop of its own. */
     uint32_t laneListSerial = 0;
+    /** Raised by every report of a selected track or of a track's sends, for the same reason. */
+    uint32_t sendReportSerial = 0;
     /** The lane's sends: its chain entry's when the chain model reads the chains itself, else the told ones. */
     std::vector<ChainSend> laneSends (const Lane& lane) const;
     /** The DAW's row of the send's return, else, when the chain model reads the chains itself,

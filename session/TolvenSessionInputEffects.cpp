@@ -90,7 +90,7 @@ void TolvenSession::makeTakePrints()
         // load's instance goes with its result.
         if (!result.hasPlayableInstance())
             return nullptr;
-        return std::move (result.instance);
+        return std::move (result.processor);
     };
     hooks.sendSwap = [this] (const juce::String& take, const juce::String& file,
                              std::function<void (const LiveTakeAnswer&)> done)
@@ -205,7 +205,7 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
     const auto end = guard.leave (step);
     const auto seconds = (clock() - startMs) / 1000.0;
 
-    if (result.instance != nullptr && key.isNotEmpty())
+    if (result.processor != nullptr && key.isNotEmpty())
         crashmemory::noteModule (key, name, result.modulePath);
 
     juce::String leaveOutReason;
@@ -224,12 +224,12 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
             guard.leaveOut (key, leaveOutReason);
 
         problem = leaveOutReason + " Press Try again to load it once more.";
-        result.instance = nullptr;
+        result.processor = nullptr;
         result.outcome = LoadedPlugin::couldNotCreate;
         return result;
     }
 
-    if (result.instance != nullptr && !end.appeared.isEmpty())
+    if (result.processor != nullptr && !end.appeared.isEmpty())
         note = "It opened a window of its own while it was loading, and it plays here. Close that window if it is "
                "still open.";
 

@@ -212,9 +212,10 @@ bool TolvenSession::chooseOnlyInterface()
     {
         saveSettings();
         writeDriverSettings();
-        setDawTrackOutput();
     }
 
+    // The pair the DAW sends the track to may be one the interface's last list did not have.
+    setDawTrackOutput();
     return picked;
 }
 

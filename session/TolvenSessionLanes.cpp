@@ -380,10 +380,14 @@ void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
         selectedKnown = true;
     }
 
+    // An entry made here may push another out, whose copies' code can take a newer report: the
+    // sends that report told stand over these.
+    const auto serial = ++sendReportSerial;
+    const auto lanesSerial = laneListSerial;
     trackChainModel->ensureEntry (track, false);
 
     // The Returns it sends to are read ahead with it, so they play as soon as it is armed.
-    if (sends.has_value())
+    if (sends.has_value() && serial == sendReportSerial && lanesSerial == laneListSerial)
         trackChainModel->setTrackSends (track, trackSendsOf (*sends));
 
     if (listChanged)
@@ -474,6 +478,7 @@ void TolvenSession::setTrackSends (const juce::String& id, int index, std::vecto
             continue;
 
         matched = true;
+        ++sendReportSerial;
         auto given = sends;
 
         for (auto& send : given)

@@ -54,8 +54,8 @@ LoadOptions asDaw (juce::StringArray* steps = nullptr)
 {
     LoadOptions options;
     options.giveOnceAsDaw = true;
-    options.warmUp = false;
-    options.listParameters = false;
+    options.runSilence = false;
+    options.readParameters = false;
     options.settleMs = 100;
 
     if (steps != nullptr)
@@ -75,9 +75,9 @@ void savedStatesAt (float gain, juce::MemoryBlock& processor, juce::MemoryBlock&
     auto device = gainDevice ({});
     device.stateEmpty = true;
     auto loaded = loadChainStage1 (device, installedGain(), asDaw());
-    ASSERT_NE (loaded.instance, nullptr) << loaded.detail;
-    loaded.instance->getParameters()[0]->setValueNotifyingHost (gain);
-    ASSERT_TRUE (readPluginStates (*loaded.instance, kindVst3, processor, controller));
+    ASSERT_NE (loaded.processor, nullptr) << loaded.detail;
+    loaded.processor->getParameters()[0]->setValueNotifyingHost (gain);
+    ASSERT_TRUE (readPluginStates (*loaded.processor, kindVst3, processor, controller));
 }
 } // namespace
 
@@ -115,7 +115,7 @@ TEST (ChainLoader, DevicesThatAreNoVst3AreAnsweredAtOnce)
         EXPECT_EQ (result.outcome, c.outcome);
         EXPECT_EQ (result.detail, c.detail);
         EXPECT_EQ (result.pluginName, "Device");
-        EXPECT_EQ (result.instance, nullptr);
+        EXPECT_EQ (result.processor, nullptr);
         EXPECT_TRUE (steps.isEmpty());
     }
 }
@@ -174,7 +174,7 @@ TEST (ChainLoader, AVst3ThatCantBeLoadedSaysWhy)
         const auto result = loadChainStage1 (c.device, installedGain(), asDaw (&steps));
         EXPECT_EQ (result.outcome, c.outcome);
         EXPECT_EQ (result.detail, c.detail);
-        EXPECT_EQ (result.instance, nullptr);
+        EXPECT_EQ (result.processor, nullptr);
         EXPECT_TRUE (steps.isEmpty());
 
         // Once the class is found, the result names the installed plug-in.
@@ -215,7 +215,7 @@ TEST (ChainLoader, AModuleThatCantBeOpenedOrGivesNoInstanceIsNotCreated)
     EXPECT_EQ (result.outcome, 8);
     EXPECT_TRUE (result.detail.startsWith ("The installed plug-in gave no instance")) << result.detail;
     EXPECT_TRUE (result.detail.endsWith (".")) << result.detail;
-    EXPECT_EQ (result.instance, nullptr);
+    EXPECT_EQ (result.processor, nullptr);
     EXPECT_EQ (steps, juce::StringArray ("preparing the plug-in's module", "creating the plug-in"));
 }
 
@@ -299,7 +299,7 @@ TEST (ChainLoader, AClassWhoseFirstModuleWasTakenAwayLoadsFromTheOneStillInstall
     auto device = gainDevice ({});
     device.stateEmpty = true;
     const auto loaded = loadChainStage1 (device, moved, asDaw());
-    ASSERT_NE (loaded.instance, nullptr) << loaded.detail;
+    ASSERT_NE (loaded.processor, nullptr) << loaded.detail;
     EXPECT_EQ (loaded.modulePath, installedGain().modules().front().path);
 }
 
@@ -310,7 +310,7 @@ TEST (ChainLoader, AnEmptyStateTheDawSavedGivesThePluginsOwnDefaults)
     juce::StringArray steps;
     const auto result = loadChainStage1 (device, installedGain(), asDaw (&steps));
 
-    ASSERT_NE (result.instance, nullptr);
+    ASSERT_NE (result.processor, nullptr);
     EXPECT_EQ (result.outcome, 0);
     EXPECT_EQ (result.detail, "Created with its own default settings.");
     EXPECT_EQ (result.pluginName, gainClass().name);
@@ -318,9 +318,9 @@ TEST (ChainLoader, AnEmptyStateTheDawSavedGivesThePluginsOwnDefaults)
     EXPECT_EQ (result.version, gainClass().version);
     EXPECT_EQ (result.modulePath, testGainBundle().getFullPathName());
     EXPECT_FALSE (result.processorSetStateCalled);
-    EXPECT_FALSE (result.givenAsDaw);
+    EXPECT_FALSE (result.stateGivenOnce);
     EXPECT_EQ (steps, juce::StringArray ("preparing the plug-in's module", "creating the plug-in", "done"));
-    EXPECT_FLOAT_EQ (gainOf (*result.instance), 1.0f);
+    EXPECT_FLOAT_EQ (gainOf (*result.processor), 1.0f);
     // A JUCE plug-in keeps its processor and controller apart.
     EXPECT_FALSE (result.oneObjectForBothRoles);
 }
@@ -334,10 +334,10 @@ TEST (ChainLoader, ASavedStateIsGivenOnceAsADawDoesAndReadsBackTheSame)
     juce::StringArray steps;
     auto result = loadChainStage1 (device, installedGain(), asDaw (&steps));
 
-    ASSERT_NE (result.instance, nullptr) << result.detail;
+    ASSERT_NE (result.processor, nullptr) << result.detail;
     EXPECT_EQ (result.outcome, 0);
     EXPECT_EQ (result.detail, "Given its settings once, as a DAW does. Read back once after the load.");
-    EXPECT_TRUE (result.givenAsDaw);
+    EXPECT_TRUE (result.stateGivenOnce);
     EXPECT_TRUE (result.processorSetStateCalled);
     EXPECT_EQ (result.loadedProcessorBytes, (juce::int64)processor.getSize());
     EXPECT_EQ (result.loadedControllerBytes, (juce::int64)controller.getSize());
@@ -345,17 +345,17 @@ TEST (ChainLoader, ASavedStateIsGivenOnceAsADawDoesAndReadsBackTheSame)
     EXPECT_EQ (steps, juce::StringArray ("preparing the plug-in's module", "creating the plug-in",
                                          "reading the fresh plug-in's state", "applying processor and controller state",
                                          "done"));
-    EXPECT_NEAR (gainOf (*result.instance), 0.25f, 1.0e-6f);
+    EXPECT_NEAR (gainOf (*result.processor), 0.25f, 1.0e-6f);
 
     // The fresh state was read before the settings went in: a new copy's, at full gain.
     juce::MemoryBlock freshProcessor, freshController;
     savedStatesAt (1.0f, freshProcessor, freshController);
-    EXPECT_EQ (result.freshProcessorState, freshProcessor);
+    EXPECT_EQ (result.freshState, freshProcessor);
 
-    compareReadBack (*result.instance, device, result.freshProcessorState, result);
+    compareReadBack (*result.processor, device, result.freshState, result);
     EXPECT_EQ (result.outcome, 0);
     EXPECT_TRUE (result.processorBytesEqual);
-    EXPECT_FALSE (result.givenAsDaw);
+    EXPECT_FALSE (result.stateGivenOnce);
     EXPECT_EQ (result.detail, "Given its settings once, as a DAW does, and read back once after the load: the " +
                                   juce::String ((int)processor.getSize()) + " bytes it was given.");
 }
@@ -365,10 +365,10 @@ TEST (ChainLoader, APluginThatIgnoresWhatItIsGivenIsFoundOutByTheReadBack)
     // Too short for the test gain to read: it keeps its fresh settings.
     const auto device = gainDevice (bytes ("ab"));
     auto result = loadChainStage1 (device, installedGain(), asDaw());
-    ASSERT_NE (result.instance, nullptr) << result.detail;
-    EXPECT_TRUE (result.givenAsDaw);
+    ASSERT_NE (result.processor, nullptr) << result.detail;
+    EXPECT_TRUE (result.stateGivenOnce);
 
-    compareReadBack (*result.instance, device, result.freshProcessorState, result);
+    compareReadBack (*result.processor, device, result.freshState, result);
     EXPECT_EQ (result.outcome, 2);
     EXPECT_TRUE (result.readBackIsFreshState);
     EXPECT_EQ (result.detail, "Read back once after the load, it saves exactly what a new copy saves, though it was "
@@ -385,10 +385,10 @@ TEST (ChainLoader, APluginThatIgnoresTheFirstBytesOfANewCopysStateDidntTakeThem)
     const juce::MemoryBlock start (fresh.getData(), 3);
     const auto device = gainDevice (start);
     auto result = loadChainStage1 (device, installedGain(), asDaw());
-    ASSERT_NE (result.instance, nullptr) << result.detail;
-    ASSERT_EQ (result.freshProcessorState, fresh);
+    ASSERT_NE (result.processor, nullptr) << result.detail;
+    ASSERT_EQ (result.freshState, fresh);
 
-    compareReadBack (*result.instance, device, result.freshProcessorState, result);
+    compareReadBack (*result.processor, device, result.freshState, result);
     EXPECT_EQ (result.outcome, 2);
     EXPECT_TRUE (result.readBackIsFreshState);
     EXPECT_EQ (result.detail, "Read back once after the load, it saves exactly what a new copy saves, though it was "
@@ -405,10 +405,10 @@ TEST (ChainLoader, AStateSavedForTheAaxVersionIsGivenOnlyInTheVst3sShape)
     sameShape.settingsForm = 2;
     juce::StringArray steps;
     auto result = loadChainStage1 (sameShape, installedGain(), asDaw (&steps));
-    ASSERT_NE (result.instance, nullptr) << result.detail;
-    EXPECT_FALSE (result.aaxShapeDiffers);
-    EXPECT_TRUE (result.givenAsDaw);
-    EXPECT_FALSE (result.freshProcessorState.isEmpty());
+    ASSERT_NE (result.processor, nullptr) << result.detail;
+    EXPECT_FALSE (result.stateShapeMismatch);
+    EXPECT_TRUE (result.stateGivenOnce);
+    EXPECT_FALSE (result.freshState.isEmpty());
     // The shape test read the fresh state; it is not read twice.
     EXPECT_EQ (steps, juce::StringArray ("preparing the plug-in's module", "creating the plug-in",
                                          "reading the fresh plug-in's state", "applying processor and controller state",
@@ -418,12 +418,12 @@ TEST (ChainLoader, AStateSavedForTheAaxVersionIsGivenOnlyInTheVst3sShape)
     auto otherShape = gainDevice (bytes ("abc"));
     otherShape.settingsForm = 2;
     result = loadChainStage1 (otherShape, installedGain(), asDaw());
-    ASSERT_NE (result.instance, nullptr) << result.detail;
+    ASSERT_NE (result.processor, nullptr) << result.detail;
     EXPECT_EQ (result.outcome, 0);
-    EXPECT_TRUE (result.aaxShapeDiffers);
-    EXPECT_FALSE (result.givenAsDaw);
+    EXPECT_TRUE (result.stateShapeMismatch);
+    EXPECT_FALSE (result.stateGivenOnce);
     EXPECT_FALSE (result.processorSetStateCalled);
-    EXPECT_TRUE (result.freshProcessorState.isEmpty());
+    EXPECT_TRUE (result.freshState.isEmpty());
     EXPECT_EQ (result.detail, "Created with its own default settings: the settings Pro Tools saved for its AAX version "
                               "don't have the shape of its VST3's own, so they weren't given.");
 }
@@ -481,15 +481,15 @@ TEST (ChainLoader, TheDefaultsCheckTheStateInFull)
     savedStatesAt (0.5f, processor, controller);
 
     LoadOptions defaults;
-    defaults.warmUp = false;
+    defaults.runSilence = false;
     defaults.settleMs = 0;
     const auto result = loadChainStage1 (gainDevice (processor, controller), installedGain(), defaults);
-    ASSERT_NE (result.instance, nullptr) << result.detail;
-    EXPECT_FALSE (result.givenAsDaw);
+    ASSERT_NE (result.processor, nullptr) << result.detail;
+    EXPECT_FALSE (result.stateGivenOnce);
     EXPECT_TRUE (result.processorSetStateCalled);
     EXPECT_TRUE (result.processorBytesEqual);
     EXPECT_EQ (result.outcome, 0);
     EXPECT_EQ (result.detail,
                "The plug-in gives back the " + juce::String ((int)processor.getSize()) + " bytes it was given.");
-    EXPECT_NEAR (gainOf (*result.instance), 0.5f, 1.0e-6f);
+    EXPECT_NEAR (gainOf (*result.processor), 0.5f, 1.0e-6f);
 }

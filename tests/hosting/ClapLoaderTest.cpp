@@ -52,21 +52,21 @@ TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
     EXPECT_EQ (loaded.modulePath, file.getFullPathName());
     EXPECT_TRUE (loaded.processorSetStateCalled);
     EXPECT_EQ (loaded.processorSetStateResult, 0);
-    EXPECT_TRUE (loaded.givenAsDaw);
+    EXPECT_TRUE (loaded.stateGivenOnce);
     EXPECT_EQ (loaded.loadedProcessorBytes, 28);
-    EXPECT_EQ (loaded.freshProcessorState.getSize(), 28u);
+    EXPECT_EQ (loaded.freshState.getSize(), 28u);
     EXPECT_EQ (steps, juce::StringArray ({"creating the CLAP plug-in", "reading the fresh CLAP plug-in's state",
                                           "giving the CLAP plug-in its state", "done"}));
-    ASSERT_NE (loaded.instance, nullptr);
+    ASSERT_NE (loaded.processor, nullptr);
     EXPECT_DOUBLE_EQ (control.gain, 0.5);
 
     // It plays as it was given.
-    loaded.instance->prepareToPlay (48000.0, 64);
+    loaded.processor->prepareToPlay (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     buffer.setSample (0, 3, 0.8f);
     juce::MidiBuffer midi;
-    std::thread audio ([&] { loaded.instance->processBlock (buffer, midi); });
+    std::thread audio ([&] { loaded.processor->processBlock (buffer, midi); });
     audio.join();
     EXPECT_FLOAT_EQ (buffer.getSample (0, 3), 0.4f);
 
@@ -75,9 +75,9 @@ TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
         loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
     EXPECT_EQ (refused.outcome, LoadedPlugin::stateRefused);
     EXPECT_EQ (refused.detail, "It answered that it can't load the settings it was given.");
-    EXPECT_FALSE (refused.givenAsDaw);
+    EXPECT_FALSE (refused.stateGivenOnce);
     EXPECT_EQ (refused.processorSetStateResult, 1);
-    EXPECT_NE (refused.instance, nullptr);
+    EXPECT_NE (refused.processor, nullptr);
 }
 
 TEST (ClapLoader, EveryClapDeviceThatIsNotLoadedSaysWhy)
@@ -160,13 +160,13 @@ TEST (ClapLoader, ByDefaultAClapDevicesStateIsCheckedInFull)
 
     const auto kept =
         loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
-    ASSERT_NE (kept.instance, nullptr) << kept.detail;
+    ASSERT_NE (kept.processor, nullptr) << kept.detail;
     EXPECT_EQ (kept.outcome, LoadedPlugin::loadedAndVerified);
     EXPECT_EQ (kept.detail, "The CLAP plug-in gives back the settings it was given.");
     EXPECT_TRUE (kept.processorBytesEqual);
     EXPECT_TRUE (kept.controllerBytesEqual);
     EXPECT_TRUE (kept.readBackRepeats);
-    EXPECT_FALSE (kept.givenAsDaw);
+    EXPECT_FALSE (kept.stateGivenOnce);
     EXPECT_GT (kept.parameterCount, 0);
     EXPECT_EQ ((int)kept.parameters.size(), kept.parameterCount);
     EXPECT_TRUE (kept.processChecked);

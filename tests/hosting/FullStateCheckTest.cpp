@@ -66,15 +66,15 @@ void savedStates (const char* className, std::initializer_list<float> values, ju
                   juce::MemoryBlock& controller)
 {
     auto options = fullCheck (nullptr, 0);
-    options.warmUp = false;
+    options.runSilence = false;
     auto loaded = loadChainStage1 (deviceOf (className, {}), installedPlugins(), options);
-    ASSERT_NE (loaded.instance, nullptr) << loaded.detail;
+    ASSERT_NE (loaded.processor, nullptr) << loaded.detail;
 
     int index = 0;
     for (const auto value : values)
-        loaded.instance->getParameters()[index++]->setValueNotifyingHost (value);
+        loaded.processor->getParameters()[index++]->setValueNotifyingHost (value);
 
-    ASSERT_TRUE (readPluginStates (*loaded.instance, kindVst3, processor, controller));
+    ASSERT_TRUE (readPluginStates (*loaded.processor, kindVst3, processor, controller));
 }
 
 // The test plug-in's older form: "HTQ1", gain, frequency, level, shape, and no private data.
@@ -167,9 +167,9 @@ TEST (FullStateCheck, EachTestPluginIsJudgedByWhatItGivesBack)
         const auto device = c.device();
         juce::StringArray steps;
         const auto result = loadChainStage1 (device, installedPlugins(), fullCheck (&steps, 300));
-        ASSERT_NE (result.instance, nullptr) << result.detail;
+        ASSERT_NE (result.processor, nullptr) << result.detail;
         EXPECT_EQ (result.outcome, c.outcome) << result.detail;
-        EXPECT_FALSE (result.givenAsDaw);
+        EXPECT_FALSE (result.stateGivenOnce);
         EXPECT_TRUE (result.processorSetStateCalled);
         EXPECT_EQ (result.processorSetStateResult, 0);
         EXPECT_EQ (result.loadedProcessorBytes, (juce::int64)device.processorState.getSize());
@@ -197,7 +197,7 @@ TEST (FullStateCheck, AStateRewrittenInTheOwnFormIsLoadedAgainAndHoldsItsParamet
     const auto device = deviceOf (quirksName, quirksOldForm (0.25f));
     juce::StringArray steps;
     const auto result = loadChainStage1 (device, installedPlugins(), fullCheck (&steps));
-    ASSERT_NE (result.instance, nullptr);
+    ASSERT_NE (result.processor, nullptr);
 
     EXPECT_EQ (result.outcome, 1);
     EXPECT_TRUE (result.readBackRepeats);
@@ -216,7 +216,7 @@ TEST (FullStateCheck, AStateRewrittenInTheOwnFormIsLoadedAgainAndHoldsItsParamet
                                   " bytes differ within the common length. Loading its own save and saving again "
                                   "changes nothing: it rewrites the state in its own form. No parameter moves when "
                                   "its own save is loaded.");
-    EXPECT_NEAR (result.instance->getParameters()[0]->getValue(), 0.25f, 1.0e-6f);
+    EXPECT_NEAR (result.processor->getParameters()[0]->getValue(), 0.25f, 1.0e-6f);
 }
 
 TEST (FullStateCheck, AReadBackOfAFreshInstancesStateSaysTheLoadChangedNothing)
@@ -267,7 +267,7 @@ TEST (FullStateCheck, ASetStateThatFailsIsAStateRefused)
     device.processorState = juce::MemoryBlock ("the saved state", 15);
 
     const auto result = loadChainStage1 (device, installed, fullCheck (nullptr, 0));
-    ASSERT_NE (result.instance, nullptr) << result.detail;
+    ASSERT_NE (result.processor, nullptr) << result.detail;
     EXPECT_TRUE (result.oneObjectForBothRoles);
     EXPECT_EQ (result.outcome, 2);
     EXPECT_EQ (result.processorSetStateResult, (juce::int32)Steinberg::kResultFalse);
@@ -336,7 +336,7 @@ TEST (FullStateCheck, AThrowInTheWarmUpEndsItWithoutAnError)
     options.onLoaded = [&] (LoadedPlugin& loaded) { calledBeforeTheWarmUp = !loaded.processChecked; };
     const auto result = loadChainStage1 (deviceOf (quirksName, {}), installedPlugins(), options);
 
-    ASSERT_NE (result.instance, nullptr) << result.detail;
+    ASSERT_NE (result.processor, nullptr) << result.detail;
     EXPECT_EQ (result.outcome, 0);
     EXPECT_TRUE (calledBeforeTheWarmUp);
     EXPECT_TRUE (result.processChecked);
@@ -383,7 +383,7 @@ TEST (FullStateCheck, TheDawsSavedValuesAreComparedWithThePluginsParameters)
 
     auto device = deviceOf (quirksName, processor, controller);
     auto options = fullCheck (nullptr, 0);
-    options.warmUp = false;
+    options.runSilence = false;
     const auto probe = loadChainStage1 (device, installedPlugins(), options);
     ASSERT_EQ (probe.parameters.size(), 5u);
 
@@ -422,8 +422,8 @@ TEST (FullStateCheck, TheSettleWaitRunsTheMessageLoopOnlyWhenAskedAndNotAtAllFor
         SCOPED_TRACE (juce::String (c.settleMs) + (c.withMessageLoop ? " ms with the message loop" : " ms asleep"));
         bool posted = false, ranWhileLoading = false;
         auto options = fullCheck (nullptr, c.settleMs);
-        options.warmUp = false;
-        options.settleWithMessageLoop = c.withMessageLoop;
+        options.runSilence = false;
+        options.pumpWhileSettling = c.withMessageLoop;
         options.onStep = [&] (const juce::String& step)
         {
             if (step == "waiting for the plug-in to settle" && !posted)

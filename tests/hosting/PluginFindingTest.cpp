@@ -54,8 +54,8 @@ LoadOptions givenOnce()
 {
     LoadOptions options;
     options.giveOnceAsDaw = true;
-    options.warmUp = false;
-    options.listParameters = false;
+    options.runSilence = false;
+    options.readParameters = false;
     return options;
 }
 
@@ -106,18 +106,18 @@ TEST (PluginFinding, AMissingFabFilterClapPlaysItsVst3WithTheSettingsTurnedOver)
     const auto device = clapDevice (testFabFilterId, "Pro-Q 3", "FabFilter", floatBlock (0.5f));
 
     auto result = loadChainStage1 (device, installedVst3s(), givenOnce());
-    ASSERT_NE (result.instance, nullptr) << result.detail;
+    ASSERT_NE (result.processor, nullptr) << result.detail;
     EXPECT_EQ (result.outcome, 0);
     EXPECT_EQ (result.detail,
                clapPlaysAsVst3 + "Given its settings once, as a DAW does. Read back once after the load.");
     EXPECT_EQ (result.playedAsOtherFormat, "VST3");
     EXPECT_EQ (result.vendor, "FabFilter");
-    EXPECT_FLOAT_EQ (result.instance->getParameters()[0]->getValue(), 0.5f);
+    EXPECT_FLOAT_EQ (result.processor->getParameters()[0]->getValue(), 0.5f);
 
     // The read-back is judged against what was really given: the carried-over VST3 state.
     ASSERT_NE (result.playedDevice, nullptr);
     EXPECT_EQ (result.playedDevice->kind, kindVst3);
-    compareReadBack (*result.instance, *result.playedDevice, result.freshProcessorState, result);
+    compareReadBack (*result.processor, *result.playedDevice, result.freshState, result);
     EXPECT_EQ (result.outcome, 0) << result.detail;
     EXPECT_TRUE (result.processorBytesEqual);
 
@@ -138,7 +138,7 @@ TEST (PluginFinding, AMissingClapWhoseCarriedLoadFailsIsNotSaidToPlay)
     device.note = "Its settings are in a file the project lost.";
 
     const auto result = loadChainStage1 (device, installedVst3s(), givenOnce());
-    EXPECT_EQ (result.instance, nullptr);
+    EXPECT_EQ (result.processor, nullptr);
     EXPECT_EQ (result.outcome, 5);
     EXPECT_EQ (result.detail, "Its settings are in a file the project lost.");
     EXPECT_EQ (result.playedAsOtherFormat, "VST3");
@@ -156,7 +156,7 @@ TEST (PluginFinding, AMissingFabFilterVst3PlaysItsClap)
     EXPECT_EQ (clapScanCount(), scans + 1);
 
     const auto result = loadChainStage1 (device, installedVst3s(), givenOnce());
-    ASSERT_NE (result.instance, nullptr) << result.detail;
+    ASSERT_NE (result.processor, nullptr) << result.detail;
     EXPECT_EQ (result.outcome, 0);
     EXPECT_EQ (result.detail, "Its VST3 isn't installed, so its CLAP plays, with the settings turned over. Given its "
                               "settings once, as a DAW does. Read back once after the load.");
@@ -211,6 +211,6 @@ TEST (PluginFinding, AnotherFormatIsNotPlayedWhereItMayNotKeepTheSettings)
         EXPECT_EQ (result.detail, c.detail);
         EXPECT_EQ (result.otherFormatInstalled, c.otherFormatInstalled);
         EXPECT_EQ (result.pluginName, c.device.name);
-        EXPECT_EQ (result.instance, nullptr);
+        EXPECT_EQ (result.processor, nullptr);
     }
 }

@@ -58,7 +58,7 @@ LoadedPlugin check (const ChainDevice& device, const juce::MemoryBlock& readBack
     instance.saved = readBack.isEmpty() || device.kind == kindClap ? readBack : vst3StateBlock (readBack, bytes ("c"));
 
     LoadedPlugin result;
-    result.givenAsDaw = true;
+    result.stateGivenOnce = true;
     compareReadBack (instance, device, fresh, result);
     return result;
 }
@@ -122,7 +122,7 @@ TEST (ReadBackCheck, JudgesTheReadBackAgainstTheGivenAndTheFreshState)
         const char* name;
         juce::MemoryBlock given, readBack, fresh;
         juce::int32 outcome;
-        bool equal, nearerFresh, heldAsDefaults;
+        bool equal, nearerFresh, givenStateNearlyFresh;
         const char* detail;
     };
 
@@ -178,10 +178,10 @@ TEST (ReadBackCheck, JudgesTheReadBackAgainstTheGivenAndTheFreshState)
         const auto result = check (givenDevice (c.given), c.readBack, c.fresh);
         EXPECT_EQ (result.outcome, c.outcome);
         EXPECT_EQ (result.processorBytesEqual, c.equal);
-        EXPECT_EQ (result.readBackNearerFresh, c.nearerFresh);
-        EXPECT_EQ (result.heldAsDefaults, c.heldAsDefaults);
+        EXPECT_EQ (result.nearerFreshState, c.nearerFresh);
+        EXPECT_EQ (result.givenStateNearlyFresh, c.givenStateNearlyFresh);
         EXPECT_EQ (result.readBackIsFreshState, c.outcome == 2);
-        EXPECT_FALSE (result.givenAsDaw);
+        EXPECT_FALSE (result.stateGivenOnce);
         EXPECT_EQ (result.loadedProcessorBytes, (juce::int64)c.given.getSize());
         EXPECT_EQ (result.readBackProcessorBytes, (juce::int64)c.readBack.getSize());
         EXPECT_GE (result.readBackSeconds, 0.0);
@@ -236,7 +236,7 @@ TEST (ReadBackCheck, AClapPluginThatSaysItTookTheStateIsBelieved)
 
     auto result = check (device, readBack, fresh, true);
     EXPECT_EQ (result.outcome, 0);
-    EXPECT_FALSE (result.readBackNearerFresh);
+    EXPECT_FALSE (result.nearerFreshState);
     EXPECT_EQ (result.detail, "Given its settings once, as a DAW does: it answered that it took them, and read back "
                               "once after the load it saves 2000 bytes of its own, not a new copy's.");
 

@@ -40,11 +40,11 @@ TEST (LoadedPlugin, NewHoldsCouldNotCreateNoDifferenceAndNoProcessor)
     EXPECT_EQ (loaded.outcome, 8);
     EXPECT_EQ (loaded.outcome, LoadedPlugin::couldNotCreate);
     EXPECT_EQ (loaded.firstDifferenceAt, -1);
-    EXPECT_EQ (loaded.instance, nullptr);
-    EXPECT_TRUE (loaded.freshProcessorState.isEmpty());
+    EXPECT_EQ (loaded.processor, nullptr);
+    EXPECT_TRUE (loaded.freshState.isEmpty());
     EXPECT_EQ (loaded.playedDevice, nullptr);
-    EXPECT_FALSE (loaded.givenAsDaw || loaded.readBackNearerFresh || loaded.heldAsDefaults ||
-                  loaded.aaxShapeDiffers);
+    EXPECT_FALSE (loaded.stateGivenOnce || loaded.nearerFreshState || loaded.givenStateNearlyFresh ||
+                  loaded.stateShapeMismatch);
 }
 
 TEST (LoadedPlugin, OutcomeCodesHoldTheirNumbers)
@@ -69,21 +69,21 @@ TEST (LoadedPlugin, MovedFromHoldsNoProcessorAndTheProcessorIsDeletedOnceByItsLa
         LoadedPlugin first;
         first.outcome = LoadedPlugin::loadedAndVerified;
         first.pluginName = "Gain";
-        first.instance = std::make_unique<CountedInstance> (deletions);
-        first.freshProcessorState.append ("abc", 3);
+        first.processor = std::make_unique<CountedInstance> (deletions);
+        first.freshState.append ("abc", 3);
 
         LoadedPlugin second (std::move (first));
-        EXPECT_EQ (first.instance, nullptr);
-        EXPECT_TRUE (first.freshProcessorState.isEmpty()) << "no size left over no data";
+        EXPECT_EQ (first.processor, nullptr);
+        EXPECT_TRUE (first.freshState.isEmpty()) << "no size left over no data";
         EXPECT_EQ (second.outcome, LoadedPlugin::loadedAndVerified);
         EXPECT_EQ (second.pluginName, "Gain");
-        EXPECT_NE (second.instance, nullptr);
-        EXPECT_EQ (second.freshProcessorState.getSize(), 3u);
+        EXPECT_NE (second.processor, nullptr);
+        EXPECT_EQ (second.freshState.getSize(), 3u);
 
         LoadedPlugin third;
         third = std::move (second);
-        EXPECT_EQ (second.instance, nullptr);
-        EXPECT_TRUE (second.freshProcessorState.isEmpty());
+        EXPECT_EQ (second.processor, nullptr);
+        EXPECT_TRUE (second.freshState.isEmpty());
         second = std::move (third);
 
         std::vector<LoadedPlugin> list;
@@ -115,7 +115,7 @@ TEST (LoadedPlugin, OnlyAPlayableOutcomeHandsItsProcessorToASlot)
         {
             LoadedPlugin loaded;
             loaded.outcome = c.outcome;
-            loaded.instance = std::make_unique<CountedInstance> (deletions);
+            loaded.processor = std::make_unique<CountedInstance> (deletions);
             const auto row = makeChainRow (oneDeviceChain(), 0, std::move (loaded), "Live");
             EXPECT_EQ (row.slot != nullptr, c.slot) << "outcome " << c.outcome;
             EXPECT_EQ (deletions, c.slot ? 0 : 1) << "outcome " << c.outcome << ": deleted with the load";

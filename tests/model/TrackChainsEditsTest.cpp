@@ -901,7 +901,7 @@ TEST_F (TrackChainsLoadTest, ACopyTakingAPresetsNewSaveWhileThePresetIsStoredFro
         LoadedPlugin loaded;
         loaded.outcome = LoadedPlugin::loadedAndVerified;
         loaded.pluginName = device.name;
-        loaded.instance = std::move (instance);
+        loaded.processor = std::move (instance);
         return loaded;
     };
     make();
@@ -958,7 +958,7 @@ TEST_F (TrackChainsLoadTest, AnEditedCopyReplacedWhileItTakesItsEditBackLeavesTh
         LoadedPlugin loaded;
         loaded.outcome = LoadedPlugin::loadedAndVerified;
         loaded.pluginName = device.name;
-        loaded.instance = std::move (instance);
+        loaded.processor = std::move (instance);
         return loaded;
     };
     ChainDevice squash;

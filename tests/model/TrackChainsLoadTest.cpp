@@ -990,7 +990,7 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileAPlugInsCodeRunsEndsItsLoadThere)
                 LoadedPlugin loaded;
                 loaded.outcome = LoadedPlugin::loadedAndVerified;
                 loaded.pluginName = device.name;
-                loaded.instance = std::make_unique<StateTakingInstance> (closeIfAsked);
+                loaded.processor = std::make_unique<StateTakingInstance> (closeIfAsked);
                 return loaded;
             };
             ChainDevice squash;
@@ -1359,7 +1359,7 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileAnEditedChainKeepsTheStatesOfTheRo
         LoadedPlugin loaded;
         loaded.outcome = LoadedPlugin::loadedAndVerified;
         loaded.pluginName = device.name;
-        loaded.instance = std::make_unique<StateTellingInstance> (
+        loaded.processor = std::make_unique<StateTellingInstance> (
             [this, closing]
             {
                 if (std::exchange (*closing, false))
@@ -1415,7 +1415,7 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileASaveHoldsItsCopiesClosesOnceTheyA
         LoadedPlugin loaded;
         loaded.outcome = LoadedPlugin::loadedAndVerified;
         loaded.pluginName = device.name;
-        loaded.instance = std::make_unique<StateTellingInstance> (
+        loaded.processor = std::make_unique<StateTellingInstance> (
             [this, closing]
             {
                 if (std::exchange (*closing, false))

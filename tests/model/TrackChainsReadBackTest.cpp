@@ -42,13 +42,13 @@ TEST_F (TrackChainsLoadTest, ACopyThatRefusedItsSettingsIsNotReadBackAndKeepsIts
             loaded.pluginName = device.name;
             loaded.processorSetStateCalled = true;
             loaded.processorSetStateResult = c.taken ? 0 : 1;
-            loaded.givenAsDaw = c.taken;
-            loaded.freshProcessorState = fresh;
+            loaded.stateGivenOnce = c.taken;
+            loaded.freshState = fresh;
             loaded.detail = c.taken ? "Given its settings once, as a DAW does. Read back once after the load."
                                     : "It answered that it can't load the settings it was given.";
             auto instance = std::make_unique<test::StateInstance> ("CLAP");
             instance->saved = readBack;
-            loaded.instance = std::move (instance);
+            loaded.processor = std::move (instance);
             return loaded;
         };
         make();
@@ -300,7 +300,7 @@ TEST_F (TrackChainsLoadTest, ATrackClosedWhileAProToolsCopyTellsItsStateGivesThe
             });
         instance->saved = saved;
         instances->push_back (instance.get());
-        loaded.instance = std::move (instance);
+        loaded.processor = std::move (instance);
         return loaded;
     };
     ChainDevice squash;

@@ -488,7 +488,7 @@ TEST_F (TrackChainsReadTest, AHeldTrackOnceArmedIsReadOnceAndKeepsItsCopies)
         LoadedPlugin loaded;
         loaded.outcome = LoadedPlugin::loadedAndVerified;
         loaded.pluginName = device.name;
-        loaded.instance = std::make_unique<test::StateInstance>();
+        loaded.processor = std::make_unique<test::StateInstance>();
         return loaded;
     };
     make();
@@ -680,7 +680,7 @@ LoadedPlugin loadAtOnce (const ChainDevice& device, const LoadOptions&)
     LoadedPlugin loaded;
     loaded.outcome = LoadedPlugin::loadedAndVerified;
     loaded.pluginName = device.name;
-    loaded.instance = std::make_unique<test::StateInstance>();
+    loaded.processor = std::make_unique<test::StateInstance>();
     return loaded;
 }
 

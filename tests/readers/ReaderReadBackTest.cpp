@@ -45,8 +45,8 @@ LoadOptions asDaw()
 {
     LoadOptions options;
     options.giveOnceAsDaw = true;
-    options.warmUp = false;
-    options.listParameters = false;
+    options.runSilence = false;
+    options.readParameters = false;
     options.settleMs = 100;
     return options;
 }
@@ -66,21 +66,21 @@ SavedGain savedGain()
     device.hasStates = true;
     device.stateEmpty = true;
     auto loaded = loadChainStage1 (device, installedGain(), asDaw());
-    EXPECT_NE (loaded.instance, nullptr) << loaded.detail;
+    EXPECT_NE (loaded.processor, nullptr) << loaded.detail;
 
     SavedGain saved;
-    if (loaded.instance == nullptr)
+    if (loaded.processor == nullptr)
         return saved;
 
-    loaded.instance->getParameters()[0]->setValueNotifyingHost (0.25f);
-    EXPECT_TRUE (readPluginStates (*loaded.instance, kindVst3, saved.processor, saved.controller));
+    loaded.processor->getParameters()[0]->setValueNotifyingHost (0.25f);
+    EXPECT_TRUE (readPluginStates (*loaded.processor, kindVst3, saved.processor, saved.controller));
 
     struct Visitor final : juce::ExtensionsVisitor
     {
         void visitVST3Client (const VST3Client& client) override { preset = client.getPreset(); }
         juce::MemoryBlock preset;
     } visitor;
-    loaded.instance->getExtensions (visitor);
+    loaded.processor->getExtensions (visitor);
     saved.preset = visitor.preset;
     return saved;
 }
@@ -89,8 +89,8 @@ SavedGain savedGain()
 LoadedPlugin loadAndReadBack (const ChainDevice& device)
 {
     auto result = loadChainStage1 (device, installedGain(), asDaw());
-    if (result.instance != nullptr)
-        compareReadBack (*result.instance, device, result.freshProcessorState, result);
+    if (result.processor != nullptr)
+        compareReadBack (*result.processor, device, result.freshState, result);
     return result;
 }
 
@@ -205,10 +205,10 @@ TEST (ReaderReadBack, Vst3StatesFromEveryFormatReadBackEqual)
         EXPECT_EQ (c.device.controllerState, saved.controller);
 
         const auto result = loadAndReadBack (c.device);
-        ASSERT_NE (result.instance, nullptr) << result.detail;
+        ASSERT_NE (result.processor, nullptr) << result.detail;
         EXPECT_EQ (result.outcome, LoadedPlugin::loadedAndVerified) << result.detail;
         EXPECT_TRUE (result.processorBytesEqual);
-        EXPECT_NEAR (result.instance->getParameters()[0]->getValue(), 0.25f, 1.0e-6f);
+        EXPECT_NEAR (result.processor->getParameters()[0]->getValue(), 0.25f, 1.0e-6f);
     }
 }
 

@@ -566,6 +566,28 @@ TEST_F (ArmedWhileACopyClosesTest, AReportOfTheNewProjectTakenWhileTheOldOnesCop
     EXPECT_FALSE (hasEntry ("Vocal"));
 }
 
+TEST_F (ArmedWhileACopyClosesTest, ASelectedTracksSendsToldWhileACopyClosesStandOverTheOlderReports)
+{
+    loadFourUnarmed();
+
+    // The selected track's entry pushes the oldest chain out; its window's close runs the
+    // link's next report, which tells the track's sends anew.
+    const auto piano = armedTrack ("Piano").track;
+    session->onSlotsRetired = [this, piano, done = false] (const auto&) mutable
+    {
+        if (!std::exchange (done, true))
+            session->setSelectedTrack (piano, false, {}, std::vector<ChainSend>{{2, "Delay", -6.0}});
+    };
+    session->setSelectedTrack (piano, false, {}, std::vector<ChainSend>{{1, "Reverb", -6.0}});
+
+    const auto* entry = session->trackChains().findEntry (piano);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->sends.size(), 1u);
+    EXPECT_EQ (entry->sends[0].targetName, "Delay") << "the older report's sends were kept";
+    EXPECT_EQ (session->trackChains().findEntry (returnTrackRef (test::rigProject(), {1, "Reverb", -6.0})), nullptr)
+        << "a Return only the older report sent to is read";
+}
+
 TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)
 {
     session->setInput (-4, true);

@@ -99,7 +99,7 @@ struct InputEffectsTest : ::testing::Test
                 {
                     auto instance = std::make_unique<AskedInstance> (whileAsked[p.name]);
                     instance->saved = p.state;
-                    result.instance = std::move (instance);
+                    result.processor = std::move (instance);
                     result.outcome =
                         outcomeOf.count (p.name) > 0 ? outcomeOf[p.name] : LoadedPlugin::loadedAndVerified;
                 }

@@ -874,3 +874,47 @@ TEST_F (PresetEditingTest, APagePickedWhileALeftEditsWindowClosesKeepsItsEdit)
     EXPECT_EQ (session->trackChains().findEntry (picked == dark ? brightRef : darkRef), nullptr);
     EXPECT_EQ (session->presetEditNames(), juce::StringArray (session->presets().find (picked)->name));
 }
+
+TEST_F (PresetEditingTest, APresetMadeAndChosenWhileADeletedPresetsEditClosesKeepsItsChoice)
+{
+    make();
+    const auto warm = session->presets().add ("Warm", {gainEffect (0.5f)}, {});
+    const auto dark = session->presets().add ("Dark", {gainEffect (0.25f)}, {});
+    ASSERT_TRUE (warm.isNotEmpty() && dark.isNotEmpty());
+    TrackRef bass;
+    bass.name = "Bass";
+    bass.id = "7";
+    bass.index = 2;
+    session->setChainSource (bass, {ChainSource::presetChoice, dark});
+
+    session->setEditedPreset (warm);
+    const auto warmRef = TolvenSession::presetEditRef (*session->presets().find (warm));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (warmRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    // Closing the deleted preset's window runs its plug-in's code, in whose loop the user makes
+    // a preset and chooses it for a track.
+    juce::String made;
+    session->onSlotsRetired = [&, done = false] (const auto&) mutable
+    {
+        if (std::exchange (done, true))
+            return;
+
+        made = session->presets().add ("Bright", {gainEffect (0.75f)}, {});
+        session->setChainSource (bass, {ChainSource::presetChoice, made});
+    };
+    session->presets().remove (warm);
+    session->onSlotsRetired = nullptr;
+
+    ASSERT_TRUE (made.isNotEmpty()) << "the edit's window closed";
+    EXPECT_EQ (session->editedPresetKey(), juce::String());
+    const auto stored = session->storedChainSourceOf (bass);
+    EXPECT_EQ (stored.kind, (int)ChainSource::presetChoice);
+    EXPECT_EQ (stored.preset, made) << "the choice made in the loop stands";
+}

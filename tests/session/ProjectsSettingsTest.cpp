@@ -109,6 +109,29 @@ TEST_F (ProjectsSettingsTest, AnExtOutPairOfTheTrackPicksTheOutputOnlyWhenItName
     }
 }
 
+TEST_F (ProjectsSettingsTest, AnExtOutPairTheInterfaceLackedIsPickedWhenItsListHasIt)
+{
+    make ({device ("Quad")});
+    ASSERT_EQ (session->audioSetup().interface, "Quad");
+    session->setDawTrackOutput ("Ext. Out", "3/4");
+    ASSERT_EQ (session->audioSetup().output, 0) << "the list gives the interface two outputs";
+
+    // The interface reports all of its outputs now, as after its driver's settings changed.
+    auto quad = device ("Quad");
+    quad.outputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+    *rig.list = {quad};
+    session->refreshInterfaces();
+    EXPECT_EQ (session->audioSetup().output, 2);
+
+    // Chosen by hand, the interface's list picks nothing, the pair included.
+    session->setOutputAutomatic (false);
+    auto reset = session->audioSetup();
+    reset.output = 0;
+    session->applyInterfaceChoice (reset);
+    session->refreshInterfaces();
+    EXPECT_EQ (session->audioSetup().output, 0);
+}
+
 TEST_F (ProjectsSettingsTest, APresetEditPlaysThePresetUntilItIsGone)
 {
     make();

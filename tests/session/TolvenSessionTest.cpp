@@ -611,10 +611,10 @@ TEST_F (TolvenSessionTest, LoadOptionsTakeTheRunningBlockElseTheStoredBufferAndG
         const auto options = session.loadOptions();
         EXPECT_EQ (options.blockSize, 64);
         EXPECT_EQ (options.sampleRate, 48000.0);
-        EXPECT_FALSE (options.warmUp);
-        EXPECT_FALSE (options.listParameters);
+        EXPECT_FALSE (options.runSilence);
+        EXPECT_FALSE (options.readParameters);
         EXPECT_EQ (options.settleMs, 100);
-        EXPECT_FALSE (options.settleWithMessageLoop);
+        EXPECT_FALSE (options.pumpWhileSettling);
         EXPECT_TRUE (options.giveOnceAsDaw);
         EXPECT_FALSE (options.onStep);
         EXPECT_FALSE (options.onLoaded);

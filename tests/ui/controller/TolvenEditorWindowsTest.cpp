@@ -832,8 +832,8 @@ TEST_F (TolvenEditorWindowsTest, ARealPluginsSmallEditorGetsTheLeastWindow)
     LoadOptions options;
     options.giveOnceAsDaw = true;
     auto loaded = loadChainStage1 (device, installed, options);
-    ASSERT_NE (loaded.instance, nullptr) << loaded.detail;
-    const auto slot = std::make_shared<MonitorSlot> (std::move (loaded.instance), "Quirks");
+    ASSERT_NE (loaded.processor, nullptr) << loaded.detail;
+    const auto slot = std::make_shared<MonitorSlot> (std::move (loaded.processor), "Quirks");
 
     auto windows = makeWindows();
     windows->open (slot, "Quirks' own window");
