@@ -147,7 +147,7 @@ std::optional<ParameterFollower::FoundRow> ParameterFollower::findStockRow (cons
     {
         const auto& entry = *owned;
 
-        if (isPresetEditRef (entry) || isMakePresetRef (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
+        if (!entryUsable (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
             continue;
 
         if (waiting && entry.state != TrackChainEntry::loaded)
@@ -178,8 +178,7 @@ std::optional<ParameterFollower::FoundRow> ParameterFollower::findWaitingLiveRow
     {
         const auto& entry = *owned;
 
-        if (isPresetEditRef (entry) || isMakePresetRef (entry) || entry.state != TrackChainEntry::loaded ||
-            !namesTrack (entry.ref, trackId, index, isReturn))
+        if (!entryAsked (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
             continue;
 
         for (size_t row = 0; row < entry.rows.size(); ++row)
