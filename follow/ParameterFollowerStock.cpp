@@ -438,7 +438,8 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
     const auto ref = entry.ref;
     const auto row = found.row;
     const auto trackName = ref.name;
-    auto& state = stockAsks[deviceKey (entry, row)];
+    const auto key = deviceKey (entry, row);
+    auto& state = stockAsks[key];
     const auto* mapping = mappingOfRow (entry, row);
     const auto device = entry.chain.devices[row];
 
@@ -446,11 +447,15 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
     {
         changedFlag = true;
         state.answered = true;
+        // The chains' owner may take a report that asks the track again, which drops this state
+        // for a fresh ask: that later ask stands, and no give-up words go over it.
+        const auto given = state;
         chains.waitForDawSettings (ref, row, false);
+        const auto still = stockAsks.find (key);
 
-        if (mapping != nullptr)
+        if (mapping != nullptr && still != stockAsks.end() && still->second.answered)
             if (const auto* now = chains.findEntry (ref))
-                giveUpAsking (*now, row, state);
+                giveUpAsking (*now, row, given);
     };
 
     // Three asks after the first are allowed, four in all.
