@@ -1145,11 +1145,14 @@ void ParameterFollower::takeParamAnswerNow (const LiveParamAnswer& answer)
 
         if (answer.ok)
         {
+            // The own effect's change reaches the session, whose work may close or renew the entry.
+            const auto className = entry.chain.devices[native->row].kindTag;
+            const auto ref = entry.ref;
             const auto result = applyNativeValues (entry, native->row, answer.rows);
-            logLiveDeviceTold (answer, entry.chain.devices[native->row].kindTag, result, {});
+            logLiveDeviceTold (answer, className, result, {});
             nativeParams.saveNativeParamsSeen();
 
-            if (askNextPage (answer, entry.ref, state->askedAt, true))
+            if (askNextPage (answer, ref, state->askedAt, true))
                 return;
         }
 

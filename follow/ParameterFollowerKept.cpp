@@ -52,7 +52,9 @@ const TrackChainEntry* ParameterFollower::newestEntryOf (const juce::String& tra
     {
         const auto& entry = *owned;
 
-        if (isPresetEditRef (entry) || isMakePresetRef (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
+        // A preset, dry or a chain chosen by hand plays in place of the track's own devices: what
+        // the DAW tells of those is not theirs.
+        if (!entryUsable (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
             continue;
 
         if (newest == nullptr || entry.useStamp > newest->useStamp)

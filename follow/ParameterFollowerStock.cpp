@@ -147,7 +147,7 @@ std::optional<ParameterFollower::FoundRow> ParameterFollower::findStockRow (cons
     {
         const auto& entry = *owned;
 
-        if (isPresetEditRef (entry) || isMakePresetRef (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
+        if (!entryUsable (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
             continue;
 
         if (waiting && entry.state != TrackChainEntry::loaded)
@@ -178,8 +178,7 @@ std::optional<ParameterFollower::FoundRow> ParameterFollower::findWaitingLiveRow
     {
         const auto& entry = *owned;
 
-        if (isPresetEditRef (entry) || isMakePresetRef (entry) || entry.state != TrackChainEntry::loaded ||
-            !namesTrack (entry.ref, trackId, index, isReturn))
+        if (!entryAsked (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
             continue;
 
         for (size_t row = 0; row < entry.rows.size(); ++row)
@@ -439,7 +438,8 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
     const auto ref = entry.ref;
     const auto row = found.row;
     const auto trackName = ref.name;
-    auto& state = stockAsks[deviceKey (entry, row)];
+    const auto key = deviceKey (entry, row);
+    auto& state = stockAsks[key];
     const auto* mapping = mappingOfRow (entry, row);
     const auto device = entry.chain.devices[row];
 
@@ -447,11 +447,15 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
     {
         changedFlag = true;
         state.answered = true;
+        // The chains' owner may take a report that asks the track again, which drops this state
+        // for a fresh ask: that later ask stands, and no give-up words go over it.
+        const auto given = state;
         chains.waitForDawSettings (ref, row, false);
+        const auto still = stockAsks.find (key);
 
-        if (mapping != nullptr)
+        if (mapping != nullptr && still != stockAsks.end() && still->second.answered)
             if (const auto* now = chains.findEntry (ref))
-                giveUpAsking (*now, row, state);
+                giveUpAsking (*now, row, given);
     };
 
     // Three asks after the first are allowed, four in all.

@@ -738,3 +738,43 @@ TEST_F (StockDevice, ACubaseNoteGoesWhenItsToldValueGoesBack)
         EXPECT_FALSE (notes().contains (c.note)) << c.device << ": " << notes().joinIntoString ("; ");
     }
 }
+
+// The row's wait ends in the chains' owner, whose code may take an arm report that asks the
+// track again: the later ask stands, and no give-up words are laid over it.
+TEST_F (StockDevice, ATrackAskedAgainWhileItsLastRefusalEndsTheWaitKeepsTheNewAskWithoutGiveUpWords)
+{
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+    bool armedAgain = false;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ ((int)asks.size(), i + 1);
+
+        if (i == 3)
+            chains->onChanged = [this, &armedAgain]
+            {
+                if (!armedAgain && !chains->entryFor (track())->rows[0].waitingForSettings)
+                {
+                    armedAgain = true;
+                    follower->askTrackAgain ({}, 1);
+                }
+                follower->chainsChanged();
+            };
+
+        auto answer = answerOf (track(), "Fruity Compressor", 0, 0, {}, false);
+        answer.error = "not_selected";
+        follower->takeParamAnswer (answer);
+
+        if (i < 3)
+            tickFor (1500);
+    }
+
+    ASSERT_TRUE (armedAgain);
+    EXPECT_EQ (asks.size(), 5u) << "the track was asked again";
+    const auto& row = chains->entryFor (track())->rows[0];
+    EXPECT_TRUE (row.askNote.isEmpty()) << row.askNote;
+    EXPECT_TRUE (row.waitingForSettings);
+    EXPECT_TRUE (log.starting ("TOLVEN: FL Studio's Fruity Compressor on Vocals: asked 4 times").isEmpty())
+        << log.lines.joinIntoString ("\n");
+}

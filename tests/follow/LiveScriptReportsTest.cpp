@@ -182,3 +182,34 @@ TEST_F (LiveScriptReports, ADeviceTheSetNoLongerHoldsStaysOut)
     EXPECT_NE (playing (0), nullptr);
     EXPECT_EQ (playing (1), nullptr) << "Live answered that it has no second Reverb";
 }
+
+// The own effect's change reaches the session, whose work may run a plug-in's code and its
+// loop, in which the track is read again with another chain: the told device's line still
+// names the device as it was told.
+TEST_F (LiveScriptReports, ATrackReadAgainWhileItsPlayingDeviceTakesAnAnswerIsNamedAsItWas)
+{
+    putLive ({dawDevice ("Reverb", "Big Room")});
+    askInto();
+    answerAsks (vocalsWith (R"(,["Decay Time",4500,200,60000,"4.50 s"])"), 2);
+    ASSERT_NE (playing (0), nullptr) << log.lines.joinIntoString ("\n");
+
+    bool readAgain = false;
+    follower->ownEffectChanged = [this, &readAgain] (const OwnEffectProcessor&)
+    {
+        if (readAgain)
+            return;
+
+        readAgain = true;
+        std::vector<ChainDevice> others;
+        for (int i = 0; i < 3; ++i)
+            others.push_back (dawDevice ("Echo", "Tape " + juce::String (i)));
+        putLive (others);
+    };
+    log.lines.clear();
+    answerAsks (vocalsWith (R"(,["Decay Time",6000,200,60000,"6.00 s"])"), 4);
+
+    ASSERT_TRUE (readAgain) << log.lines.joinIntoString ("\n");
+    const auto told = log.starting ("TOLVEN: Live's Big Room (");
+    ASSERT_EQ (told.size(), 2) << log.lines.joinIntoString ("\n");
+    EXPECT_TRUE (told[1].startsWith ("TOLVEN: Live's Big Room (Reverb, no. 1), list from 64: ")) << told[1];
+}

@@ -918,3 +918,50 @@ TEST_F (PresetEditingTest, APresetMadeAndChosenWhileADeletedPresetsEditClosesKee
     EXPECT_EQ (stored.kind, (int)ChainSource::presetChoice);
     EXPECT_EQ (stored.preset, made) << "the choice made in the loop stands";
 }
+
+// The DAW tells the knobs of the track's own plug-in; a preset playing in its place has a copy
+// of the same plug-in, which must not take them.
+TEST_F (PresetEditingTest, ATrackPlayingAPresetTakesNoneOfTheValuesItsDawTellsOfItsOwnPlugIn)
+{
+    const auto vocal = test::armedTrack ("Vocal");
+    const auto key = presetFromPlayingVocal (vocal);
+    ASSERT_TRUE (key.isNotEmpty());
+
+    auto bass = test::armedTrack ("Bass");
+    bass.inputChannel = 1;
+    session->setChainSource (bass.track, {ChainSource::presetChoice, key});
+    session->setArmedTracks ({vocal, bass});
+    ASSERT_TRUE (waitUntilPlaying ("Bass"));
+    const auto* entry = session->trackChains().findEntry (bass.track);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->origin.kind, ChainOrigin::chosen);
+    ASSERT_EQ (entry->rows.size(), 1u);
+    const auto copy = entry->rows[0].slot;
+    ASSERT_NE (copy, nullptr);
+    auto* parameter = dynamic_cast<juce::HostedAudioProcessorParameter*> (copy->getProcessor().getParameters()[0]);
+    ASSERT_NE (parameter, nullptr);
+    ASSERT_NEAR (parameter->getValue(), 0.5f, 1e-6);
+
+    LiveParamRow row;
+    row.name = parameter->getName (128);
+    row.value = 0.1;
+    row.vst3Id = (juce::uint32)parameter->getParameterID().getLargeIntValue();
+    row.hasVst3Id = true;
+
+    for (const bool first : {true, false})
+    {
+        LiveParamChange change;
+        change.id = bass.track.id;
+        LiveParamDevice told;
+        told.name = gain.name;
+        told.rows = {row};
+        told.first = first;
+        change.devices.push_back (told);
+        session->parameterFollower().takeParamChanges ({change});
+        EXPECT_NEAR (parameter->getValue(), 0.5f, 1e-6) << (first ? "first values" : "a change");
+    }
+
+    // Nor later, when the chains change and the kept values look for copies.
+    session->parameterFollower().chainsChanged();
+    EXPECT_NEAR (parameter->getValue(), 0.5f, 1e-6);
+}
