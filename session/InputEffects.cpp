@@ -363,9 +363,17 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
     const auto* stored = chains.find (keys[place->text]);
     juce::MemoryBlock processorState, controllerState;
 
-    if (instance == nullptr ||
-        !readPluginStates (*instance, stored->plugins[place->index].plugin.kind, processorState, controllerState))
+    if (instance == nullptr)
         return false;
+
+    {
+        // Taking its state runs the plug-in's code: a crash there is blamed on it at the next start.
+        const auto step = crashmemory::endStepOnExit (
+            crashmemory::beginStep (slot->key, slot->getName(), crashmemory::Step::settings));
+
+        if (!readPluginStates (*instance, stored->plugins[place->index].plugin.kind, processorState, controllerState))
+            return false;
+    }
 
     // Asked for its state, the plug-in may have run a loop of its own that moved or removed its row.
     place = placeOf (slot);
@@ -377,7 +385,8 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
     const auto i = place->index;
     stored = chains.find (key);
 
-    if (processorState == stored->plugins[i].plugin.state && controllerState == stored->plugins[i].plugin.controllerState)
+    if (processorState == stored->plugins[i].plugin.state &&
+        controllerState == stored->plugins[i].plugin.controllerState)
         return false;
 
     if (!chains.setPluginState (key, (int)i, processorState, controllerState))
@@ -387,7 +396,8 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
     std::vector<std::shared_ptr<MonitorSlot>> others;
 
     for (size_t other = 0; other < copies[place->text].size(); ++other)
-        if (const auto& copy = copies[place->text][other]; other != place->copy && i < copy.size() && copy[i].slot != nullptr)
+        if (const auto& copy = copies[place->text][other];
+            other != place->copy && i < copy.size() && copy[i].slot != nullptr)
             others.push_back (copy[i].slot);
 
     // Held here: each copy's own loop may change the copies while it takes the settings.

@@ -100,8 +100,7 @@ struct InputEffectsTest : ::testing::Test
                     auto instance = std::make_unique<AskedInstance> (whileAsked[p.name]);
                     instance->saved = p.state;
                     result.instance = std::move (instance);
-                    result.outcome =
-                        outcomeOf.count (p.name) > 0 ? outcomeOf[p.name] : LoadedPlugin::loadedAndVerified;
+                    result.outcome = outcomeOf.count (p.name) > 0 ? outcomeOf[p.name] : LoadedPlugin::loadedAndVerified;
                 }
 
                 return result;
@@ -311,6 +310,25 @@ TEST_F (InputEffectsTest, KeptSettingsReachTheStoreAndTheOtherCopies)
     MonitorSlot stranger (std::make_unique<StateInstance>(), "Stranger");
     EXPECT_FALSE (effects->keepSettings (&stranger));
     EXPECT_FALSE (effects->keepSettings (nullptr));
+}
+
+TEST_F (InputEffectsTest, TakingACopysStateForTheStoreRunsInsideASettingsStepOfThatPlugIn)
+{
+    effects->add (stereo12, plugin ("A", 1.0f), -1);
+    const auto zero = loaded (stereo12, 0);
+    ASSERT_EQ (zero.size(), 1u);
+
+    // What the crash memory holds while the plug-in's own code hands its state over.
+    std::vector<crashmemory::StepEntry> whileTaken;
+    whileAsked["A"] = [&] { whileTaken = crashmemory::currentSteps(); };
+    instanceOf (*zero[0]).saved = stateOf (0.5f);
+
+    EXPECT_TRUE (effects->keepSettings (zero[0].get()));
+    ASSERT_EQ (whileTaken.size(), 1u);
+    EXPECT_EQ (whileTaken[0].classKey, "CLAP:fake.A");
+    EXPECT_EQ (whileTaken[0].name, "A");
+    EXPECT_EQ (whileTaken[0].step, crashmemory::Step::settings);
+    EXPECT_TRUE (crashmemory::currentSteps().empty());
 }
 
 TEST_F (InputEffectsTest, ACopyThatThrowsOnItsNewSettingsLeavesNoStepOpenAndTheOthersStillGetThem)
