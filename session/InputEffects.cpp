@@ -4,6 +4,7 @@
 #include "hosting/StateHandOver.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorlin::tolven
 {
@@ -16,6 +17,9 @@ juce::String inputKeyText (const InputKey& key)
 InputEffects::InputEffects (const juce::File& folder, bool readOnly, Loader loader, int intervalMs)
     : chains (folder, readOnly), load (std::move (loader)), interval (std::max (1, intervalMs))
 {
+    // The store tells each change as it saves it; the listeners hear of it once the copies
+    // follow the store (tellStoreChange), not while they still hold the old chain.
+    chains.onChange = [this] (const InputKey&) { storeChanged = true; };
 }
 
 InputEffects::~InputEffects()
@@ -27,6 +31,12 @@ void InputEffects::changedNow()
 {
     if (onChange)
         onChange();
+}
+
+void InputEffects::tellStoreChange()
+{
+    if (std::exchange (storeChanged, false))
+        changedNow();
 }
 
 std::vector<InputEffectRow> InputEffects::rows (const InputKey& key) const
@@ -239,7 +249,7 @@ bool InputEffects::add (const InputKey& key, const PresetPlugin& plugin, int at)
             if ((int)copy.size() >= position)
                 copy.insert (copy.begin() + position, Entry{});
 
-    changedNow();
+    tellStoreChange();
     return true;
 }
 
@@ -266,7 +276,7 @@ bool InputEffects::remove (const InputKey& key, int index)
     if (!dropped.empty() && retireSlots)
         retireSlots (dropped);
 
-    changedNow();
+    tellStoreChange();
     return true;
 }
 
@@ -284,7 +294,7 @@ bool InputEffects::move (const InputKey& key, int from, int to)
                 copy.insert (copy.begin() + to, std::move (entry));
             }
 
-    changedNow();
+    tellStoreChange();
     return true;
 }
 
@@ -293,7 +303,7 @@ bool InputEffects::setOn (const InputKey& key, int index, bool on)
     if (!chains.setPluginOn (key, index, on))
         return false;
 
-    changedNow();
+    tellStoreChange();
     return true;
 }
 
@@ -413,6 +423,7 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
             isPlaying && isPlaying (target.get()));
     }
 
+    tellStoreChange();
     return true;
 }
 
