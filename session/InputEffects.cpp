@@ -18,7 +18,8 @@ InputEffects::InputEffects (const juce::File& folder, bool readOnly, Loader load
     : chains (folder, readOnly), load (std::move (loader)), interval (std::max (1, intervalMs))
 {
     // The store tells each change as it saves it; the listeners hear of it once the copies
-    // follow the store (tellStoreChange), not while they still hold the old chain.
+    // follow the store, not while they still hold the old chain. Each change is taken at once
+    // (takeStoreChange): a plug-in's own loop meanwhile may make and tell changes of its own.
     chains.onChange = [this] (const InputKey&) { storeChanged = true; };
 }
 
@@ -33,10 +34,9 @@ void InputEffects::changedNow()
         onChange();
 }
 
-void InputEffects::tellStoreChange()
+bool InputEffects::takeStoreChange()
 {
-    if (std::exchange (storeChanged, false))
-        changedNow();
+    return std::exchange (storeChanged, false);
 }
 
 std::vector<InputEffectRow> InputEffects::rows (const InputKey& key) const
@@ -244,12 +244,16 @@ bool InputEffects::add (const InputKey& key, const PresetPlugin& plugin, int at)
     if (!chains.addPlugin (key, plugin, position))
         return false;
 
+    const bool told = takeStoreChange();
+
     if (const auto found = copies.find (inputKeyText (key)); found != copies.end())
         for (auto& copy : found->second)
             if ((int)copy.size() >= position)
                 copy.insert (copy.begin() + position, Entry{});
 
-    tellStoreChange();
+    if (told)
+        changedNow();
+
     return true;
 }
 
@@ -266,6 +270,8 @@ bool InputEffects::remove (const InputKey& key, int index)
     if (!chains.removePlugin (key, index))
         return false;
 
+    const bool told = takeStoreChange();
+
     // The copies follow the store before the slots go: their windows close as they go, and a
     // plug-in's own loop there may ask for this input's slots.
     if (found != copies.end())
@@ -276,7 +282,9 @@ bool InputEffects::remove (const InputKey& key, int index)
     if (!dropped.empty() && retireSlots)
         retireSlots (dropped);
 
-    tellStoreChange();
+    if (told)
+        changedNow();
+
     return true;
 }
 
@@ -284,6 +292,8 @@ bool InputEffects::move (const InputKey& key, int from, int to)
 {
     if (!chains.movePlugin (key, from, to))
         return false;
+
+    const bool told = takeStoreChange();
 
     if (const auto found = copies.find (inputKeyText (key)); found != copies.end() && from >= 0 && to >= 0)
         for (auto& copy : found->second)
@@ -294,7 +304,9 @@ bool InputEffects::move (const InputKey& key, int from, int to)
                 copy.insert (copy.begin() + to, std::move (entry));
             }
 
-    tellStoreChange();
+    if (told)
+        changedNow();
+
     return true;
 }
 
@@ -303,7 +315,11 @@ bool InputEffects::setOn (const InputKey& key, int index, bool on)
     if (!chains.setPluginOn (key, index, on))
         return false;
 
-    tellStoreChange();
+    const bool told = takeStoreChange();
+
+    if (told)
+        changedNow();
+
     return true;
 }
 
@@ -402,6 +418,8 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
     if (!chains.setPluginState (key, (int)i, processorState, controllerState))
         return false;
 
+    const bool told = takeStoreChange();
+
     auto plugin = chains.find (key)->plugins[i].plugin;
     std::vector<std::shared_ptr<MonitorSlot>> others;
 
@@ -423,7 +441,9 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
             isPlaying && isPlaying (target.get()));
     }
 
-    tellStoreChange();
+    if (told)
+        changedNow();
+
     return true;
 }
 

@@ -114,8 +114,8 @@ private:
     /** Every loaded copy's slot; none while the engine plays one of them. */
     std::optional<std::vector<std::shared_ptr<MonitorSlot>>> loadedSlotsUnlessOnePlays() const;
     void changedNow();
-    /** Tells the listeners once of the store's changes since the last tell. */
-    void tellStoreChange();
+    /** Whether the store told a change since the last take, which it forgets. */
+    bool takeStoreChange();
 
     JUCE_DECLARE_NON_COPYABLE (InputEffects)
 };
