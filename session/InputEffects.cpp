@@ -4,6 +4,7 @@
 #include "hosting/StateHandOver.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorlin::tolven
 {
@@ -16,6 +17,10 @@ juce::String inputKeyText (const InputKey& key)
 InputEffects::InputEffects (const juce::File& folder, bool readOnly, Loader loader, int intervalMs)
     : chains (folder, readOnly), load (std::move (loader)), interval (std::max (1, intervalMs))
 {
+    // The store tells each change as it saves it; the listeners hear of it once the copies
+    // follow the store, not while they still hold the old chain. Each change is taken at once
+    // (takeStoreChange): a plug-in's own loop meanwhile may make and tell changes of its own.
+    chains.onChange = [this] (const InputKey&) { storeChanged = true; };
 }
 
 InputEffects::~InputEffects()
@@ -27,6 +32,11 @@ void InputEffects::changedNow()
 {
     if (onChange)
         onChange();
+}
+
+bool InputEffects::takeStoreChange()
+{
+    return std::exchange (storeChanged, false);
 }
 
 std::vector<InputEffectRow> InputEffects::rows (const InputKey& key) const
@@ -234,12 +244,16 @@ bool InputEffects::add (const InputKey& key, const PresetPlugin& plugin, int at)
     if (!chains.addPlugin (key, plugin, position))
         return false;
 
+    const bool told = takeStoreChange();
+
     if (const auto found = copies.find (inputKeyText (key)); found != copies.end())
         for (auto& copy : found->second)
             if ((int)copy.size() >= position)
                 copy.insert (copy.begin() + position, Entry{});
 
-    changedNow();
+    if (told)
+        changedNow();
+
     return true;
 }
 
@@ -256,6 +270,8 @@ bool InputEffects::remove (const InputKey& key, int index)
     if (!chains.removePlugin (key, index))
         return false;
 
+    const bool told = takeStoreChange();
+
     // The copies follow the store before the slots go: their windows close as they go, and a
     // plug-in's own loop there may ask for this input's slots.
     if (found != copies.end())
@@ -266,7 +282,9 @@ bool InputEffects::remove (const InputKey& key, int index)
     if (!dropped.empty() && retireSlots)
         retireSlots (dropped);
 
-    changedNow();
+    if (told)
+        changedNow();
+
     return true;
 }
 
@@ -274,6 +292,8 @@ bool InputEffects::move (const InputKey& key, int from, int to)
 {
     if (!chains.movePlugin (key, from, to))
         return false;
+
+    const bool told = takeStoreChange();
 
     if (const auto found = copies.find (inputKeyText (key)); found != copies.end() && from >= 0 && to >= 0)
         for (auto& copy : found->second)
@@ -284,7 +304,9 @@ bool InputEffects::move (const InputKey& key, int from, int to)
                 copy.insert (copy.begin() + to, std::move (entry));
             }
 
-    changedNow();
+    if (told)
+        changedNow();
+
     return true;
 }
 
@@ -293,7 +315,11 @@ bool InputEffects::setOn (const InputKey& key, int index, bool on)
     if (!chains.setPluginOn (key, index, on))
         return false;
 
-    changedNow();
+    const bool told = takeStoreChange();
+
+    if (told)
+        changedNow();
+
     return true;
 }
 
@@ -363,9 +389,17 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
     const auto* stored = chains.find (keys[place->text]);
     juce::MemoryBlock processorState, controllerState;
 
-    if (instance == nullptr ||
-        !readPluginStates (*instance, stored->plugins[place->index].plugin.kind, processorState, controllerState))
+    if (instance == nullptr)
         return false;
+
+    {
+        // Taking its state runs the plug-in's code: a crash there is blamed on it at the next start.
+        const auto step = crashmemory::endStepOnExit (
+            crashmemory::beginStep (slot->key, slot->getName(), crashmemory::Step::settings));
+
+        if (!readPluginStates (*instance, stored->plugins[place->index].plugin.kind, processorState, controllerState))
+            return false;
+    }
 
     // Asked for its state, the plug-in may have run a loop of its own that moved or removed its row.
     place = placeOf (slot);
@@ -377,17 +411,21 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
     const auto i = place->index;
     stored = chains.find (key);
 
-    if (processorState == stored->plugins[i].plugin.state && controllerState == stored->plugins[i].plugin.controllerState)
+    if (processorState == stored->plugins[i].plugin.state &&
+        controllerState == stored->plugins[i].plugin.controllerState)
         return false;
 
     if (!chains.setPluginState (key, (int)i, processorState, controllerState))
         return false;
 
+    const bool told = takeStoreChange();
+
     auto plugin = chains.find (key)->plugins[i].plugin;
     std::vector<std::shared_ptr<MonitorSlot>> others;
 
     for (size_t other = 0; other < copies[place->text].size(); ++other)
-        if (const auto& copy = copies[place->text][other]; other != place->copy && i < copy.size() && copy[i].slot != nullptr)
+        if (const auto& copy = copies[place->text][other];
+            other != place->copy && i < copy.size() && copy[i].slot != nullptr)
             others.push_back (copy[i].slot);
 
     // Held here: each copy's own loop may change the copies while it takes the settings.
@@ -402,6 +440,9 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
             *target, [&] (juce::AudioProcessor& processor) { return applyState (processor, plugin); },
             isPlaying && isPlaying (target.get()));
     }
+
+    if (told)
+        changedNow();
 
     return true;
 }

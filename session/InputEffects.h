@@ -102,6 +102,7 @@ private:
     std::map<juce::String, std::vector<Copy>> copies;
     std::map<juce::String, InputKey> keys;
     std::uint64_t lastLoad = 0;
+    bool storeChanged = false; // the store told a change the listeners haven't heard of yet
 
     void timerCallback() override;
     /** The slot the load made, while its entry still stands. */
@@ -113,6 +114,8 @@ private:
     /** Every loaded copy's slot; none while the engine plays one of them. */
     std::optional<std::vector<std::shared_ptr<MonitorSlot>>> loadedSlotsUnlessOnePlays() const;
     void changedNow();
+    /** Whether the store told a change since the last take, which it forgets. */
+    bool takeStoreChange();
 
     JUCE_DECLARE_NON_COPYABLE (InputEffects)
 };

@@ -7,6 +7,7 @@
 #include "model/TrackChainJob.h"
 #include "session/TolvenSession.h"
 
+#include "app/base/CrashMemory.h"
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
@@ -182,7 +183,15 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
     const auto readState = [&] (size_t i, juce::AudioPluginInstance& instance, int kind, PresetPlugin& plugin)
     {
         const auto copy = entry->rows[i].slot;
-        const bool read = readPluginStates (instance, kind, plugin.state, plugin.controllerState);
+        bool read = false;
+
+        {
+            // The plug-in hands its state over in its own code: a crash there is blamed on it.
+            const auto step = crashmemory::endStepOnExit (
+                copy != nullptr ? crashmemory::beginStep (copy->key, copy->getName(), crashmemory::Step::settings) : 0);
+            read = readPluginStates (instance, kind, plugin.state, plugin.controllerState);
+        }
+
         const auto* again = presetSourceEntry (track);
         entry = again == entry && i < entry->rows.size() && entry->rows[i].slot == copy ? entry : nullptr;
         return read;
@@ -288,7 +297,8 @@ std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track)
     return plugins;
 }
 
-juce::String TolvenSession::addPreset (const TrackRef& track, const juce::String& name, const juce::StringArray& nameWords)
+juce::String TolvenSession::addPreset (const TrackRef& track, const juce::String& name,
+                                       const juce::StringArray& nameWords)
 {
     auto plugins = presetPluginsOf (track);
 
@@ -489,8 +499,17 @@ bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex,
     {
         auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&copy->getProcessor());
 
-        if (instance == nullptr || !readPluginStates (*instance, deviceKind, state, controller))
+        if (instance == nullptr)
             return false;
+
+        {
+            // The plug-in hands its state over in its own code: a crash there is blamed on it.
+            const auto step = crashmemory::endStepOnExit (
+                crashmemory::beginStep (copy->key, copy->getName(), crashmemory::Step::settings));
+
+            if (!readPluginStates (*instance, deviceKind, state, controller))
+                return false;
+        }
 
         // The plug-in's own loop may have run the window's calls meanwhile: the row, its
         // entry or the preset's list may be gone or moved.
@@ -548,7 +567,8 @@ bool TolvenSession::stillStoresInto (const TrackChainEntry* entry, int rowIndex,
     return inPreset != nullptr && isSamePlugin (mine, *inPreset);
 }
 
-void TolvenSession::storeRowStatesInPresets (const std::function<bool (const TrackChainEntry&, const ChainRow&)>& wanted)
+void TolvenSession::storeRowStatesInPresets (
+    const std::function<bool (const TrackChainEntry&, const ChainRow&)>& wanted)
 {
     // Found first: storing one may run a plug-in's loop that closes or adds entries.
     std::vector<std::pair<const TrackChainEntry*, int>> targets;

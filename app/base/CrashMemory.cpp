@@ -395,6 +395,13 @@ namespace
         finished.store (true, std::memory_order_release);
     }
 
+    /** The text of a record we wrote as JSON, only when it is wholly UTF-8: bytes that aren't
+        are damage, which no JSON reader takes, so the record reads as empty. */
+    juce::String ownJsonText (const juce::File& file)
+    {
+        return quorlin::tolven::wholeUtf8TextOfFile (file).value_or (juce::String());
+    }
+
     //==============================================================================
     // The starts.
 
@@ -405,7 +412,7 @@ namespace
         if (!file.existsAsFile() || file.getSize() >= readLimitBytes)
             return {};
 
-        const auto record = parseJson (quorlin::tolven::textOfUtf8File (file));
+        const auto record = parseJson (ownJsonText (file));
 
         if (auto* list = record.getProperty ("starts", {}).getArray())
             return *list;
@@ -530,7 +537,7 @@ namespace
         if (file.getSize() >= readLimitBytes)
             return;
 
-        const auto record = parseJson (quorlin::tolven::textOfUtf8File (file));
+        const auto record = parseJson (ownJsonText (file));
         const auto build = record.getProperty ("build", {}).toString();
 
         if (build.isNotEmpty() && !sameBuild (build))

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 using namespace quorlin::tolven;
@@ -410,6 +411,30 @@ TEST_F (LastRunTest, UnreadableFilesReadAsEmptyAndAreStillRemoved)
         EXPECT_FALSE (loadingFile().exists());
         EXPECT_FALSE (crashFile().exists());
     }
+}
+
+TEST_F (LastRunTest, RecordsWithBytesThatArentUtf8ReadAsEmpty)
+{
+    // Damage inside a name: no JSON reader takes the bytes, so no guessed key is blamed.
+    const auto withDamage = [] (const char* before, const char* after)
+    {
+        juce::MemoryBlock bytes;
+        bytes.append (before, std::strlen (before));
+        bytes.append ("\xff\xfe", 2);
+        bytes.append (after, std::strlen (after));
+        return bytes;
+    };
+
+    const auto loading = withDamage (R"({"class":"K)", R"(","name":"N","step":"prepare"})");
+    ASSERT_TRUE (loadingFile().replaceWithData (loading.getData(), loading.getSize()));
+    const auto run = cm::readLastRun (folder);
+    EXPECT_TRUE (run.loadingFound);
+    EXPECT_TRUE (run.steps.empty());
+    EXPECT_FALSE (loadingFile().exists());
+
+    const auto starts = withDamage (R"({"starts":[{"at":5,"state":"clean)", R"("}]})");
+    ASSERT_TRUE (folder.getChildFile (cm::startsFileName).replaceWithData (starts.getData(), starts.getSize()));
+    EXPECT_TRUE (cm::readStarts (folder).empty());
 }
 
 TEST_F (LastRunTest, AReadThatKeepsTheFilesLeavesThemAsTheyWere)

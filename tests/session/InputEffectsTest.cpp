@@ -313,6 +313,53 @@ TEST_F (InputEffectsTest, KeptSettingsReachTheStoreAndTheOtherCopies)
     EXPECT_FALSE (effects->keepSettings (nullptr));
 }
 
+TEST_F (InputEffectsTest, AKeptStateIsToldOnceTheOtherCopiesHaveItAndAnUnchangedOneIsNotTold)
+{
+    effects->add (stereo12, plugin ("A", 1.0f), -1);
+    const auto zero = loaded (stereo12, 0);
+    const auto one = loaded (stereo12, 1);
+    ASSERT_EQ (one.size(), 1u);
+
+    // How many states the other copy had been given at each tell.
+    std::vector<int> givenAtTell;
+    effects->onChange = [&] { givenAtTell.push_back (instanceOf (*one[0]).given.size()); };
+
+    instanceOf (*zero[0]).saved = stateOf (0.5f);
+    EXPECT_TRUE (effects->keepSettings (zero[0].get()));
+    EXPECT_FALSE (effects->keepSettings (zero[0].get())); // nothing new
+    EXPECT_EQ (givenAtTell, std::vector<int>{1});
+
+    // The store's changes the copies follow are told once each, after they follow.
+    givenAtTell.clear();
+    std::vector<size_t> rowsAtTell;
+    effects->onChange = [&] { rowsAtTell.push_back (effects->rows (stereo12).size()); };
+    EXPECT_TRUE (effects->add (stereo12, plugin ("B"), 0));
+    EXPECT_TRUE (effects->move (stereo12, 0, 1));
+    EXPECT_TRUE (effects->setOn (stereo12, 0, false));
+    EXPECT_TRUE (effects->remove (stereo12, 1));
+    EXPECT_FALSE (effects->remove (stereo12, 5));
+    EXPECT_EQ (rowsAtTell, (std::vector<size_t>{2, 2, 2, 1}));
+}
+
+TEST_F (InputEffectsTest, TakingACopysStateForTheStoreRunsInsideASettingsStepOfThatPlugIn)
+{
+    effects->add (stereo12, plugin ("A", 1.0f), -1);
+    const auto zero = loaded (stereo12, 0);
+    ASSERT_EQ (zero.size(), 1u);
+
+    // What the crash memory holds while the plug-in's own code hands its state over.
+    std::vector<crashmemory::StepEntry> whileTaken;
+    whileAsked["A"] = [&] { whileTaken = crashmemory::currentSteps(); };
+    instanceOf (*zero[0]).saved = stateOf (0.5f);
+
+    EXPECT_TRUE (effects->keepSettings (zero[0].get()));
+    ASSERT_EQ (whileTaken.size(), 1u);
+    EXPECT_EQ (whileTaken[0].classKey, "CLAP:fake.A");
+    EXPECT_EQ (whileTaken[0].name, "A");
+    EXPECT_EQ (whileTaken[0].step, crashmemory::Step::settings);
+    EXPECT_TRUE (crashmemory::currentSteps().empty());
+}
+
 TEST_F (InputEffectsTest, ACopyThatThrowsOnItsNewSettingsLeavesNoStepOpenAndTheOthersStillGetThem)
 {
     effects->add (stereo12, plugin ("A", 1.0f), -1);

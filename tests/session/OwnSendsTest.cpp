@@ -1,10 +1,12 @@
 #include "tests/session/SessionRig.h"
 
+#include "app/base/CrashMemory.h"
 #include "app/base/OwnStoreWriter.h"
 #include "tests/support/PythonJson.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quorlin::tolven;
@@ -154,6 +156,41 @@ TEST_F (OwnSendsTest, TheBuiltInReverbMovesOnceToASend)
     }
 }
 
+TEST_F (OwnSendsTest, ASendsPlugInStateIsTakenInsideASettingsStepWhenKeptAndWhenClosed)
+{
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    ASSERT_TRUE (session->addOwnEffectSend ("reverb", message)) << message;
+
+    // A settings step that ends puts its plug-in last on the crash memory's recent list; another
+    // plug-in's step is made to end after the send's load, so only a new step puts it back.
+    const auto lastRecent = []
+    {
+        const auto recent = crashmemory::recentPlugins();
+        return recent.empty() ? juce::String() : recent.back().name;
+    };
+    const auto otherPlugInRan = [&]
+    {
+        crashmemory::endStep (crashmemory::beginStep ("VST3:other", "Other", crashmemory::Step::settings));
+        ASSERT_EQ (lastRecent(), "Other");
+    };
+
+    otherPlugInRan();
+    session->syncAllOwnSendSettings();
+    EXPECT_EQ (lastRecent(), "Halverin Test Gain");
+
+    otherPlugInRan();
+    int closed = 0;
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return (closed += session->closeOwnSendsWhenIdle()) > 0; }));
+    EXPECT_EQ (closed, 1);
+    EXPECT_EQ (lastRecent(), "Halverin Test Gain");
+
+    const auto recent = crashmemory::recentPlugins();
+    EXPECT_TRUE (std::none_of (recent.begin(), recent.end(),
+                               [] (const crashmemory::RecentEntry& e) { return e.name.containsIgnoreCase ("reverb"); }))
+        << "an own effect's state is the program's own";
+}
+
 TEST_F (OwnSendsTest, IdleClosingKeepsASendTheEnginePlays)
 {
     armVocal();
@@ -295,11 +332,12 @@ TEST_F (OwnSendsTest, ASendAddedWhileAPlugInOpensForAFourthLeavesNoRoomForIt)
 
     bool innerAdded = false;
     {
-        const CallOnLogLine addAnother (gainOpens, [this, &innerAdded]
-        {
-            juce::String innerMessage;
-            innerAdded = session->addOwnEffectSend ("reverb", innerMessage);
-        });
+        const CallOnLogLine addAnother (gainOpens,
+                                        [this, &innerAdded]
+                                        {
+                                            juce::String innerMessage;
+                                            innerAdded = session->addOwnEffectSend ("reverb", innerMessage);
+                                        });
         EXPECT_FALSE (session->addOwnSend (gain, message));
     }
 

@@ -182,8 +182,8 @@ TEST_F (PresetEditingTest, AnotherEntryPlayingAnEditedPresetReadsItAgain)
     session->deviceSettingsChanged (editCopy.get());
     EXPECT_NEAR (gainInState (*session, session->presets().find (key)->plugins[0]), 0.25f, 1e-6);
 
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&] { return std::abs (gainOf (copyOf (bass.track)) - 0.25f) < 1e-6f; }, 30000));
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([&] { return std::abs (gainOf (copyOf (bass.track)) - 0.25f) < 1e-6f; }, 30000));
     EXPECT_EQ (copyOf (editRef), editCopy) << "the entry the state came from is not read again";
 }
 
@@ -553,8 +553,12 @@ TEST_F (PresetEditingTest, APresetEditedWhileACopysStateIsReadKeepsTheOtherPlugI
         std::vector<float> gains;
     };
     const Case cases[] = {
-        {"the asked copy's plug-in removed", [] (TolvenSession& s, const juce::String& key) { s.removePresetPlugin (key, 0); }, {0.25f}},
-        {"the two plug-ins swapped", [] (TolvenSession& s, const juce::String& key) { s.movePresetPlugin (key, 0, 1); }, {0.25f, 0.75f}},
+        {"the asked copy's plug-in removed",
+         [] (TolvenSession& s, const juce::String& key) { s.removePresetPlugin (key, 0); },
+         {0.25f}},
+        {"the two plug-ins swapped",
+         [] (TolvenSession& s, const juce::String& key) { s.movePresetPlugin (key, 0, 1); },
+         {0.25f, 0.75f}},
         {"the edit closed", [] (TolvenSession& s, const juce::String&) { s.setEditedPreset ({}); }, {0.75f, 0.25f}},
     };
 
@@ -667,13 +671,73 @@ TEST_F (PresetEditingTest, APresetWhoseTrackIsLetGoWhileACopysStateIsReadIsNotMa
     EXPECT_TRUE (session->presets().presets().empty());
 }
 
+TEST_F (PresetEditingTest, ACopysStateTakenForAPresetIsTakenInsideASettingsStepOfItsPlugIn)
+{
+    // What the crash memory holds while the copy's own code hands its state over, for a preset
+    // made from the track and for an edited preset's copy whose window closes.
+    std::vector<crashmemory::StepEntry> whileTaken;
+    const auto looping = [&whileTaken]
+    {
+        auto copy = std::make_shared<MonitorSlot> (
+            std::make_unique<LoopingCopy> ([&whileTaken] { whileTaken = crashmemory::currentSteps(); }), "Looping");
+        copy->key = "VST3:looping";
+        return copy;
+    };
+    const auto expectSettingsStep = [&whileTaken]
+    {
+        ASSERT_EQ (whileTaken.size(), 1u);
+        EXPECT_EQ (whileTaken[0].classKey, "VST3:looping");
+        EXPECT_EQ (whileTaken[0].name, "Looping");
+        EXPECT_EQ (whileTaken[0].step, crashmemory::Step::settings);
+        EXPECT_TRUE (crashmemory::currentSteps().empty());
+    };
+
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->beginMakePreset (vocal.track);
+    const auto ref = TolvenSession::makePresetRef (vocal.track);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (ref);
+            return session->makePresetStatus (vocal.track).ready && entry != nullptr && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr;
+        },
+        30000));
+
+    session->trackChains().entryFor (ref)->rows[0].slot = looping();
+    const auto key = session->addPreset (vocal.track, "Warm", {});
+    ASSERT_TRUE (key.isNotEmpty());
+    expectSettingsStep();
+
+    whileTaken.clear();
+    session->setEditedPreset (key);
+    const auto editRef = TolvenSession::presetEditRef (*session->presets().find (key));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (editRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    auto* edited = session->trackChains().entryFor (editRef);
+    edited->rows[0].slot = looping();
+    edited->rows[0].settingsNotTaken = false;
+    session->deviceSettingsChanged (edited->rows[0].slot.get());
+    expectSettingsStep();
+}
+
 TEST_F (PresetEditingTest, APresetPageChosenWhileTheLastEditsCopyIsAskedForItsStateIsTheOneEdited)
 {
     // While the copy is asked for its state, the user's next choice of page comes through.
     struct Case
     {
         const char* name;
-        bool leaveFirst;   // else the second preset's page opens at once
+        bool leaveFirst;     // else the second preset's page opens at once
         bool thenOpenSecond; // else the page is left meanwhile
     };
     const Case cases[] = {
@@ -792,8 +856,12 @@ TEST_F (PresetEditingTest, ARemovalAskedWhileTheListIsEditedInACopysLoopRemovesN
         std::vector<float> gains;
     };
     const Case cases[] = {
-        {"removed meanwhile", [] (TolvenSession& s, const juce::String& key) { s.removePresetPlugin (key, 0); }, {0.25f}},
-        {"moved meanwhile", [] (TolvenSession& s, const juce::String& key) { s.movePresetPlugin (key, 0, 1); }, {0.25f, 0.75f}},
+        {"removed meanwhile",
+         [] (TolvenSession& s, const juce::String& key) { s.removePresetPlugin (key, 0); },
+         {0.25f}},
+        {"moved meanwhile",
+         [] (TolvenSession& s, const juce::String& key) { s.movePresetPlugin (key, 0, 1); },
+         {0.25f, 0.75f}},
     };
 
     for (const auto& c : cases)
@@ -838,7 +906,8 @@ TEST_F (PresetEditingTest, APagePickedWhileALeftEditsWindowClosesKeepsItsEdit)
     const auto dark = session->presets().add ("Dark", {gainEffect (0.25f)}, {});
     const auto bright = session->presets().add ("Bright", {gainEffect (0.75f)}, {});
     ASSERT_TRUE (warm.isNotEmpty() && dark.isNotEmpty() && bright.isNotEmpty());
-    const auto refOf = [&] (const juce::String& key) { return TolvenSession::presetEditRef (*session->presets().find (key)); };
+    const auto refOf = [&] (const juce::String& key)
+    { return TolvenSession::presetEditRef (*session->presets().find (key)); };
     const auto darkRef = refOf (dark), brightRef = refOf (bright);
     session->trackChains().ensureEntry (darkRef, true);
     session->trackChains().ensureEntry (brightRef, true);
@@ -849,8 +918,8 @@ TEST_F (PresetEditingTest, APagePickedWhileALeftEditsWindowClosesKeepsItsEdit)
         return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
                entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
     };
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loaded (darkRef) && loaded (brightRef) && loaded (refOf (warm)); },
-                                            30000));
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return loaded (darkRef) && loaded (brightRef) && loaded (refOf (warm)); }, 30000));
 
     // Whichever left edit closes first, the page picked is the other one.
     const auto darkCopy = session->trackChains().findEntry (darkRef)->rows[0].slot;
@@ -869,7 +938,8 @@ TEST_F (PresetEditingTest, APagePickedWhileALeftEditsWindowClosesKeepsItsEdit)
     ASSERT_TRUE (picked.isNotEmpty()) << "a left edit's window closed";
     EXPECT_EQ (session->editedPresetKey(), picked);
     const auto pickedRef = picked == dark ? darkRef : brightRef;
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loaded (pickedRef); }, 30000)) << "the picked page has its copies";
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return loaded (pickedRef); }, 30000))
+        << "the picked page has its copies";
     EXPECT_EQ (session->presetEditEntry (picked), session->trackChains().findEntry (pickedRef));
     EXPECT_EQ (session->trackChains().findEntry (picked == dark ? brightRef : darkRef), nullptr);
     EXPECT_EQ (session->presetEditNames(), juce::StringArray (session->presets().find (picked)->name));
