@@ -173,6 +173,9 @@ ChainHandOver readChainFromProject (const TrackRef& ref, const juce::StringArray
     if (!readPickedTrackInFull (reader, file, found, fileName, daw, false, handOver))
         return handOver;
 
+    // The DAW may have saved between the two readings: the chain is the second reading's.
+    handOver.fileTime = projectModificationTime (file);
+
     if (foundByEarlier)
         handOver.projectTrackName = handOver.chain.name;
 

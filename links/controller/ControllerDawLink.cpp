@@ -1014,7 +1014,21 @@ void ControllerDawLink::lookAtHost()
         return;
 
     const bool runs = theOptions.hostRuns();
+    const int endsBefore = hostWatch.goneCount();
     const auto seen = hostWatch.look (runs, currentState == LiveLinkState::connected);
+
+    // With the DAW closed, the tracks left muted in it are no longer named, whichever watch saw
+    // it close first.
+    if (hostWatch.goneCount() != endsBefore && muteLedger() != nullptr)
+    {
+        const auto before = muteFacts();
+        const auto run = watchRun();
+        muteLedger()->dropPending();
+        tellIfMuteFactsChanged (before);
+
+        if (!run.holds())
+            return;
+    }
 
     if (seen == HostRunWatch::Seen::lookAgain)
     {

@@ -80,6 +80,28 @@ const auto settingsPlace =
     juce::String ("Settings") + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) + "DAW.";
 } // namespace
 
+// The DAW saves between the listing and the full read: the chain comes from the newer file, and
+// so does the time handed over with it, or the project watch reads the same save again.
+TEST_F (ControllerChain, TheTimeHandedOverIsTheFileTheTrackWasReadFrom)
+{
+    const auto listed = juce::Time (2026, 0, 10, 12, 0);
+    const auto saved = juce::Time (2026, 0, 10, 12, 5);
+    ASSERT_TRUE (song.setLastModificationTime (listed));
+    const auto reader = readerOf ({track (0, "Kick"), track (1, "Vox")});
+    const ProjectReader savingReader = [&] (const juce::File& file, const ReadOptions& options)
+    {
+        if (options.mode != ReadOptions::listTracks)
+            song.setLastModificationTime (saved);
+
+        return reader (file, options);
+    };
+
+    const auto handOver =
+        readChainFromProject (ref ("Vox", 1, song), {"Kick", "Vox"}, "Studio Pro", {}, nullptr, nullptr, savingReader);
+    ASSERT_EQ (handOver.message, "");
+    EXPECT_EQ (handOver.fileTime.toMilliseconds(), saved.toMilliseconds());
+}
+
 TEST_F (ControllerChain, FindsTheStripsTrackAndReadsOnlyIt)
 {
     const auto reader = readerOf ({track (0, "Kick"), track (1, "Vox"), track (2, "Bass")});

@@ -430,6 +430,35 @@ TEST_F (MutePress, LeftMutedTracksSurviveASwitchOfDaw)
     EXPECT_TRUE (link->muteLedger()->leftMutedList().empty());
 }
 
+// The tracks a stop left muted are named until the DAW's program ends; the link's own look at
+// the program sees that too, while its units say nothing.
+TEST_F (MutePress, TheLinksOwnLookSeeingTheDawEndForgetsTheTracksLeftMuted)
+{
+    stopLeavingVocalMuted();
+    const auto carried = link->heldPresses();
+    ASSERT_EQ (carried.size(), 1);
+
+    bool runs = true;
+    auto o = defaults();
+    o.hostRuns = [&runs] { return runs; };
+    o.hostLookAgainMs = 0;
+    make ("studio-one", o);
+    int told = 0;
+    link->muteFactsChanged = [&told] { ++told; };
+    link->takeHeldPresses (carried);
+    link->start();
+    ASSERT_EQ (link->muteFacts().nameAtDisarm, juce::StringArray{"Vocal"});
+
+    // Studio Pro closes before its units ever answered this run.
+    runs = false;
+    link->timerCallback (ControllerDawLink::hostLookTimer);
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return link->hostGoneCount() == 1; }));
+    EXPECT_EQ (link->linkState(), LiveLinkState::waiting);
+    EXPECT_TRUE (link->muteFacts().nameAtDisarm.isEmpty());
+    EXPECT_TRUE (link->heldPresses().isEmpty()) << "nothing left muted to carry to the next link";
+    EXPECT_EQ (told, 1) << "the window is told";
+}
+
 TEST_F (MutePress, StopWaitsForLampsThatAnswer)
 {
     record->muteAnswerMs = 30;
