@@ -438,6 +438,7 @@ void TolvenFollow::matchLogicTracks()
 
     logicMatchKey = key;
     logicMatchRunning = true;
+    ++logicMatchesStarted;
     job.key = key;
     job.folders = projectFolders (job.dawId);
     job.pickedByHand = projectInUse().certainty == 1 && session.pickedProjectFor (job.dawId) != juce::Time();
@@ -576,6 +577,7 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
     {
         const auto kept = lastChoice;
         const auto links = linksTaken;
+        const auto started = logicMatchesStarted;
         letOwnPickGo ("P" + juce::String (choice.rule));
 
         // Plug-in code run by letting go picked another DAW in its own loop: the rest is Logic Pro's.
@@ -583,6 +585,14 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
             return;
 
         lastChoice = kept;
+
+        // Letting go started a newer match, which may already have taken a project in that loop:
+        // what plays dry and whether to look again are its result's to say.
+        if (logicMatchesStarted != started)
+        {
+            triggerAsyncUpdate();
+            return;
+        }
     }
 
     // A project Logic Pro is still writing is matched again a moment later.

@@ -435,3 +435,71 @@ TEST_F (LogicMatch, StripsThatFitConfirmTheProjectInUse)
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !follow->projectStatus().logicUnconfirmed; }, 20000));
     EXPECT_EQ (laneProject ("Vox"), song);
 }
+
+TEST_F (LogicMatch, AMatchTakenWhileAPickIsLetGoStandsOverTheOlderResult)
+{
+    // Letting HALVERIN's own pick go runs plug-in code whose own loop takes the newer match's
+    // result: the project that result takes plays; the older result marks it unconfirmed no more.
+    const auto alpha = package ("Alpha", past);
+    projects->put (alpha, "Kick", {});
+    projects->put (alpha, "Vox", {});
+    makeFollow ("logic");
+    const auto beta = folder.getChildFile ("Beta.logicx");
+
+    bool held = false, letGo = false, pumped = false;
+    session->onSessionChange = [&]
+    {
+        const auto how = session->projectHowFor ("logic");
+        const auto file = follow->controllerDawLink()->projectFile();
+
+        // The match that would confirm Alpha stays out while the strips change.
+        // (Saved again before this run, so it is read anew.)
+        if (!held && how == ProjectPick::tracks)
+        {
+            held = true;
+            projects->held = true;
+            package ("Alpha", past + 1000);
+        }
+
+        // Alpha is let go: Beta, which fits the new strips, is saved meanwhile.
+        if (held && !letGo && how == ProjectPick::none && file == alpha)
+        {
+            letGo = true;
+            package ("Beta", past);
+            projects->put (beta, "Kick", {});
+            projects->put (beta, "Bass", {});
+        }
+
+        // Beta's own match stays out: what plays meanwhile is the older result's to leave alone.
+        if (letGo && how == ProjectPick::tracks)
+        {
+            projects->held = true;
+            package ("Beta", past + 1000);
+        }
+
+        if (letGo && !pumped && file == juce::File())
+        {
+            pumped = true;
+            test::runMessageLoopUntil ([&] { return follow->controllerDawLink()->projectFile() == beta; }, 20000);
+        }
+    };
+
+    ASSERT_TRUE (showStrips ({"Kick", "Vox"}));
+    ASSERT_TRUE (flashRecReady (1));
+    report ({armedTrack ("Vox", 1, {}, {})});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return held; }, 20000)) << rig.logLines().joinIntoString ("\n");
+
+    ASSERT_TRUE (showStrips ({"Kick", "Bass"}));
+    report ({armedTrack ("Bass", 1, {}, {})});
+    projects->held = false;
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return pumped; }, 20000)) << rig.logLines().joinIntoString ("\n");
+    test::runMessageLoopUntil ([] { return false; }, 300);
+    session->onSessionChange = nullptr;
+
+    ASSERT_TRUE (logged ("Alpha.logicx (HALVERIN's own pick) is let go (P"));
+    EXPECT_EQ (follow->controllerDawLink()->projectFile(), beta);
+    // The lane copies from the package's active alternative.
+    EXPECT_TRUE (laneProject ("Bass").isAChildOf (beta)) << rig.logLines().joinIntoString ("\n");
+    EXPECT_FALSE (follow->projectStatus().dryTracks.contains ("Bass"));
+    projects->held = false;
+}
