@@ -1069,7 +1069,14 @@ void TolvenFollow::update()
     if (abilities.text() != abilitiesKey)
     {
         abilitiesKey = abilities.text();
+        const auto reports = armReportsTaken;
+        const auto handing = linksTaken;
         session.setProjectContext (abilities, link->chainReader(), link->dawName());
+
+        // The rechecked chains ran plug-in code, whose own loop took the DAW's next report or
+        // another DAW: the update that took it has planned with what holds now.
+        if (linksTaken != handing || armReportsTaken != reports)
+            return;
     }
     const auto& chosen = session.chosenDevices();
     const DeviceInfo* interface = chosen.found ? &chosen.combined : nullptr;

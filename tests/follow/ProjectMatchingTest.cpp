@@ -346,6 +346,35 @@ TEST_F (CubaseCompare, LogicPickedWhileTheChosenProjectIsTakenGetsNoCubaseFile)
     EXPECT_EQ (follow->controllerDawLink()->projectFile(), juce::File());
 }
 
+TEST_F (CubaseCompare, ADawPickedWhileNewAbilitiesAreHandedOverEndsTheUpdate)
+{
+    // The link learns to read chains (it was given the project); handing the session the new
+    // context rechecks the chains, whose plug-in code's own loop picks no DAW: the plan made
+    // for that link stands, not one planned with Cubase's abilities and words.
+    makeFollow();
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    ASSERT_FALSE (session->linkAbilities().knowsProjectFile);
+    useProject (writeFile (folder.getChildFile ("Song/Song.cpr"), past));
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && session->dawLink() == "cubase" && session->linkAbilities().knowsProjectFile)
+        {
+            picked = true;
+            follow->useDaw ("none");
+        }
+    };
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    session->onSessionChange = nullptr;
+    ASSERT_TRUE (picked);
+
+    // Before anything else runs, the window's words are the new link's.
+    EXPECT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_EQ (follow->followPlan().message, "Waiting for your DAW. Settings says how to add HALVERIN there.");
+    EXPECT_FALSE (follow->followSentence().contains ("Cubase")) << follow->followSentence();
+}
+
 TEST_F (CubaseCompare, NoCandidateLogsNoneFound)
 {
     makeFollow();
