@@ -375,6 +375,52 @@ TEST_F (CubaseCompare, ADawPickedWhileNewAbilitiesAreHandedOverEndsTheUpdate)
     EXPECT_FALSE (follow->followSentence().contains ("Cubase")) << follow->followSentence();
 }
 
+TEST_F (CubaseCompare, ADawPickedWhileANewContextLetsThePickGoKeepsItsLinksState)
+{
+    // A new context (following on again, or Cubase picked) lets HALVERIN's own pick go; keeping
+    // that runs plug-in code whose own loop picks no DAW, and that link answers there: it stays
+    // connected.
+    for (const bool switching : {false, true})
+    {
+        SCOPED_TRACE (switching ? "Cubase picked" : "following on again");
+        const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+        makeFollow (switching ? "logic" : "cubase");
+        session->rememberProject ("cubase", song, ProjectPick::chain, {});
+
+        if (!switching)
+        {
+            useProject (song);
+            follow->setFollowing (false);
+        }
+
+        bool picked = false;
+        session->onSessionChange = [&]
+        {
+            if (!picked && session->dawLink() == "cubase" && session->projectHowFor ("cubase") == ProjectPick::none)
+            {
+                picked = true;
+                follow->useDaw ("none");
+                test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }, 20000);
+            }
+        };
+
+        if (switching)
+            follow->useDaw ("cubase");
+        else
+            follow->setFollowing (true);
+
+        session->onSessionChange = nullptr;
+        ASSERT_TRUE (picked);
+        test::runMessageLoopUntil ([] { return false; }, 200);
+
+        EXPECT_EQ (follow->activeLink().dawId(), "none");
+        EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+        EXPECT_EQ (follow->followPlan().message, "Monitor is off. Turn it on in the HALVERIN window.");
+        follow.reset();
+        session.reset();
+    }
+}
+
 TEST_F (CubaseCompare, NoCandidateLogsNoneFound)
 {
     makeFollow();
