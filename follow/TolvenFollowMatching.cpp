@@ -553,6 +553,7 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
 
     lastChoice = shownChoice (choice);
     namedStripCount = match.namedCount;
+    const auto taken = ++logicChoicesTaken;
 
     if (choice.verdict != ProjectChoice::takeNone && choice.file != juce::File() && choice.file != result.inUse)
     {
@@ -560,7 +561,8 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
         const auto links = linksTaken;
         useProject (choice.file, false, ProjectPick::tracks);
 
-        if (linksTaken == links)
+        // A newer match's choice taken in a plug-in's own loop meanwhile is what the window offers.
+        if (linksTaken == links && logicChoicesTaken == taken)
             lastChoice = kept;
         return;
     }
@@ -580,8 +582,9 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
         const auto started = logicMatchesStarted;
         letOwnPickGo ("P" + juce::String (choice.rule));
 
-        // Plug-in code run by letting go picked another DAW in its own loop: the rest is Logic Pro's.
-        if (linksTaken != links)
+        // Plug-in code run by letting go picked another DAW in its own loop, or took a newer
+        // match's choice there: the rest is theirs.
+        if (linksTaken != links || logicChoicesTaken != taken)
             return;
 
         lastChoice = kept;

@@ -514,67 +514,95 @@ TEST_F (LogicMatch, StripsThatFitConfirmTheProjectInUse)
 TEST_F (LogicMatch, AMatchTakenWhileAPickIsLetGoStandsOverTheOlderResult)
 {
     // Letting HALVERIN's own pick go runs plug-in code whose own loop takes the newer match's
-    // result: the project that result takes plays; the older result marks it unconfirmed no more.
-    const auto alpha = package ("Alpha", past);
-    projects->put (alpha, "Kick", {});
-    projects->put (alpha, "Vox", {});
-    makeFollow ("logic");
-    const auto beta = folder.getChildFile ("Beta.logicx");
-
-    bool held = false, letGo = false, pumped = false;
-    session->onSessionChange = [&]
+    // result: the project that result takes plays, and what it offers is offered; the older
+    // result marks nothing unconfirmed and offers nothing over it.
+    for (const bool twoFit : {false, true})
     {
-        const auto how = session->projectHowFor ("logic");
-        const auto file = follow->controllerDawLink()->projectFile();
+        SCOPED_TRACE (twoFit ? "two fit" : "one fits");
+        const auto alpha = package ("Alpha", past);
+        projects->put (alpha, "Kick", {});
+        projects->put (alpha, "Vox", {});
+        makeFollow ("logic");
+        const auto beta = folder.getChildFile ("Beta.logicx");
+        const auto gamma = folder.getChildFile ("Gamma.logicx");
 
-        // The match that would confirm Alpha stays out while the strips change.
-        // (Saved again before this run, so it is read anew.)
-        if (!held && how == ProjectPick::tracks)
+        bool held = false, letGo = false, pumped = false;
+        session->onSessionChange = [&]
         {
-            held = true;
-            projects->held = true;
-            package ("Alpha", past + 1000);
+            const auto how = session->projectHowFor ("logic");
+            const auto file = follow->controllerDawLink()->projectFile();
+
+            // The match that would confirm Alpha stays out while the strips change.
+            // (Saved again before this run, so it is read anew.)
+            if (!held && how == ProjectPick::tracks)
+            {
+                held = true;
+                projects->held = true;
+                package ("Alpha", past + 1000);
+            }
+
+            // Alpha is let go: what fits the new strips is saved meanwhile.
+            if (held && !letGo && how == ProjectPick::none && file == alpha)
+            {
+                letGo = true;
+                for (const auto& fits : twoFit ? juce::Array<juce::File>{beta, gamma} : juce::Array<juce::File>{beta})
+                {
+                    package (fits.getFileNameWithoutExtension(), past);
+                    projects->put (fits, "Kick", {});
+                    projects->put (fits, "Bass", {});
+                }
+            }
+
+            // Beta's own match stays out: what plays meanwhile is the older result's to leave alone.
+            if (letGo && how == ProjectPick::tracks)
+            {
+                projects->held = true;
+                package ("Beta", past + 1000);
+            }
+
+            if (letGo && !pumped && file == juce::File())
+            {
+                pumped = true;
+                test::runMessageLoopUntil (
+                    [&]
+                    {
+                        return twoFit ? rig.linesContaining ("Logic Pro's strips against 3 project(s)") > 0
+                                      : follow->controllerDawLink()->projectFile() == beta;
+                    },
+                    20000);
+            }
+        };
+
+        ASSERT_TRUE (showStrips ({"Kick", "Vox"}));
+        ASSERT_TRUE (flashRecReady (1));
+        report ({armedTrack ("Vox", 1, {}, {})});
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return held; }, 20000)) << rig.logLines().joinIntoString ("\n");
+
+        ASSERT_TRUE (showStrips ({"Kick", "Bass"}));
+        report ({armedTrack ("Bass", 1, {}, {})});
+        projects->held = false;
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return pumped; }, 20000)) << rig.logLines().joinIntoString ("\n");
+        test::runMessageLoopUntil ([] { return false; }, 300);
+        session->onSessionChange = nullptr;
+
+        ASSERT_TRUE (logged ("Alpha.logicx (HALVERIN's own pick) is let go (P"));
+
+        if (twoFit)
+        {
+            EXPECT_EQ (follow->controllerDawLink()->projectFile(), juce::File());
+            EXPECT_EQ (follow->projectStatus().offered.size(), 2) << rig.logLines().joinIntoString ("\n");
+        }
+        else
+        {
+            EXPECT_EQ (follow->controllerDawLink()->projectFile(), beta);
+            // The lane copies from the package's active alternative.
+            EXPECT_TRUE (laneProject ("Bass").isAChildOf (beta)) << rig.logLines().joinIntoString ("\n");
+            EXPECT_FALSE (follow->projectStatus().dryTracks.contains ("Bass"));
         }
 
-        // Alpha is let go: Beta, which fits the new strips, is saved meanwhile.
-        if (held && !letGo && how == ProjectPick::none && file == alpha)
-        {
-            letGo = true;
-            package ("Beta", past);
-            projects->put (beta, "Kick", {});
-            projects->put (beta, "Bass", {});
-        }
-
-        // Beta's own match stays out: what plays meanwhile is the older result's to leave alone.
-        if (letGo && how == ProjectPick::tracks)
-        {
-            projects->held = true;
-            package ("Beta", past + 1000);
-        }
-
-        if (letGo && !pumped && file == juce::File())
-        {
-            pumped = true;
-            test::runMessageLoopUntil ([&] { return follow->controllerDawLink()->projectFile() == beta; }, 20000);
-        }
-    };
-
-    ASSERT_TRUE (showStrips ({"Kick", "Vox"}));
-    ASSERT_TRUE (flashRecReady (1));
-    report ({armedTrack ("Vox", 1, {}, {})});
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return held; }, 20000)) << rig.logLines().joinIntoString ("\n");
-
-    ASSERT_TRUE (showStrips ({"Kick", "Bass"}));
-    report ({armedTrack ("Bass", 1, {}, {})});
-    projects->held = false;
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return pumped; }, 20000)) << rig.logLines().joinIntoString ("\n");
-    test::runMessageLoopUntil ([] { return false; }, 300);
-    session->onSessionChange = nullptr;
-
-    ASSERT_TRUE (logged ("Alpha.logicx (HALVERIN's own pick) is let go (P"));
-    EXPECT_EQ (follow->controllerDawLink()->projectFile(), beta);
-    // The lane copies from the package's active alternative.
-    EXPECT_TRUE (laneProject ("Bass").isAChildOf (beta)) << rig.logLines().joinIntoString ("\n");
-    EXPECT_FALSE (follow->projectStatus().dryTracks.contains ("Bass"));
-    projects->held = false;
+        projects->held = false;
+        follow.reset();
+        session.reset();
+        folder.deleteRecursively();
+    }
 }
