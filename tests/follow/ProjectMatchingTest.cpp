@@ -377,21 +377,30 @@ TEST_F (CubaseCompare, ADawPickedWhileNewAbilitiesAreHandedOverEndsTheUpdate)
 
 TEST_F (CubaseCompare, ADawPickedWhileANewContextLetsThePickGoKeepsItsLinksState)
 {
-    // A new context (following on again, or Cubase picked) lets HALVERIN's own pick go; keeping
-    // that runs plug-in code whose own loop picks no DAW, and that link answers there: it stays
-    // connected.
-    for (const bool switching : {false, true})
+    // A new context (the program's start, following on again, or Cubase picked) lets HALVERIN's
+    // own pick go; keeping that runs plug-in code whose own loop picks no DAW, and that link
+    // answers there: it stays connected.
+    enum Road
     {
-        SCOPED_TRACE (switching ? "Cubase picked" : "following on again");
+        programStarts,
+        followingOnAgain,
+        cubasePicked
+    };
+
+    for (const auto road : {programStarts, followingOnAgain, cubasePicked})
+    {
+        SCOPED_TRACE (road == programStarts      ? "program starts"
+                      : road == followingOnAgain ? "following on again"
+                                                 : "Cubase picked");
         const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
-        makeFollow (switching ? "logic" : "cubase");
+        makeFollow (road == cubasePicked ? "logic" : "cubase", road != programStarts);
         session->rememberProject ("cubase", song, ProjectPick::chain, {});
 
-        if (!switching)
-        {
+        if (road != cubasePicked)
             useProject (song);
+
+        if (road == followingOnAgain)
             follow->setFollowing (false);
-        }
 
         bool picked = false;
         session->onSessionChange = [&]
@@ -404,7 +413,9 @@ TEST_F (CubaseCompare, ADawPickedWhileANewContextLetsThePickGoKeepsItsLinksState
             }
         };
 
-        if (switching)
+        if (road == programStarts)
+            follow->appStarted();
+        else if (road == cubasePicked)
             follow->useDaw ("cubase");
         else
             follow->setFollowing (true);
