@@ -78,7 +78,13 @@ void TolvenFollow::appStarted()
     // The program's start is marked in the log by this line; the text is also the reason of the
     // first project context.
     juce::Logger::writeToLog ("HALVERIN started");
+    const auto links = linksTaken;
     startProjectContext ("HALVERIN started");
+
+    // Letting the own pick go ran plug-in code whose own loop picked another DAW: that switch
+    // started its link.
+    if (linksTaken != links)
+        return;
 
     if (session.followArmedTrack())
     {
@@ -100,7 +106,14 @@ void TolvenFollow::setFollowing (bool on)
     if (on)
     {
         lastReport = {};
+        const auto links = linksTaken;
         startProjectContext ("following is on again");
+
+        // A DAW picked in a plug-in's own loop meanwhile has started its link, which may have
+        // answered already.
+        if (linksTaken != links)
+            return;
+
         session.refreshInterfaces();
         startLink();
     }
@@ -223,6 +236,10 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     connectedAt = 0;
 
     startProjectContext ("HALVERIN follows " + link->dawName() + " now");
+
+    if (linksTaken != made)
+        return;
+
     session.clearInterruptionTimes();
     interfaceSwaps.forgetInterruption();
 
@@ -1069,7 +1086,14 @@ void TolvenFollow::update()
     if (abilities.text() != abilitiesKey)
     {
         abilitiesKey = abilities.text();
+        const auto reports = armReportsTaken;
+        const auto handing = linksTaken;
         session.setProjectContext (abilities, link->chainReader(), link->dawName());
+
+        // The rechecked chains ran plug-in code, whose own loop took the DAW's next report or
+        // another DAW: the update that took it has planned with what holds now.
+        if (linksTaken != handing || armReportsTaken != reports)
+            return;
     }
     const auto& chosen = session.chosenDevices();
     const DeviceInfo* interface = chosen.found ? &chosen.combined : nullptr;

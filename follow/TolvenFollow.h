@@ -350,7 +350,9 @@ private:
     bool cubaseCompareAgain = false, logicMatchRunning = false, logicMatchAgain = false;
     bool notSureWithInserts = false, notSureOffersNothing = false;
     juce::uint32 cubaseCompareStartedTick = 0;
-    int cubaseComparesStarted = 0; // so a result can tell a newer compare began while it was taken
+    // So a result can tell a newer compare or match began, or a newer match's choice was taken,
+    // while it was taken.
+    int cubaseComparesStarted = 0, logicMatchesStarted = 0, logicChoicesTaken = 0;
     juce::File cubaseFirstRecent;
     std::shared_ptr<ProjectReadCache> cubaseReads, logicReads;
 

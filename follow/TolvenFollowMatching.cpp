@@ -438,6 +438,7 @@ void TolvenFollow::matchLogicTracks()
 
     logicMatchKey = key;
     logicMatchRunning = true;
+    ++logicMatchesStarted;
     job.key = key;
     job.folders = projectFolders (job.dawId);
     job.pickedByHand = projectInUse().certainty == 1 && session.pickedProjectFor (job.dawId) != juce::Time();
@@ -552,6 +553,7 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
 
     lastChoice = shownChoice (choice);
     namedStripCount = match.namedCount;
+    const auto taken = ++logicChoicesTaken;
 
     if (choice.verdict != ProjectChoice::takeNone && choice.file != juce::File() && choice.file != result.inUse)
     {
@@ -559,7 +561,8 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
         const auto links = linksTaken;
         useProject (choice.file, false, ProjectPick::tracks);
 
-        if (linksTaken == links)
+        // A newer match's choice taken in a plug-in's own loop meanwhile is what the window offers.
+        if (linksTaken == links && logicChoicesTaken == taken)
             lastChoice = kept;
         return;
     }
@@ -576,13 +579,23 @@ void TolvenFollow::takeLogicResult (const LogicResult& result)
     {
         const auto kept = lastChoice;
         const auto links = linksTaken;
+        const auto started = logicMatchesStarted;
         letOwnPickGo ("P" + juce::String (choice.rule));
 
-        // Plug-in code run by letting go picked another DAW in its own loop: the rest is Logic Pro's.
-        if (linksTaken != links)
+        // Plug-in code run by letting go picked another DAW in its own loop, or took a newer
+        // match's choice there: the rest is theirs.
+        if (linksTaken != links || logicChoicesTaken != taken)
             return;
 
         lastChoice = kept;
+
+        // Letting go started a newer match, which may already have taken a project in that loop:
+        // what plays dry and whether to look again are its result's to say.
+        if (logicMatchesStarted != started)
+        {
+            triggerAsyncUpdate();
+            return;
+        }
     }
 
     // A project Logic Pro is still writing is matched again a moment later.

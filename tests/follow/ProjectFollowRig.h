@@ -135,7 +135,8 @@ struct ProjectFollowRig
         session.reset();
     }
 
-    void makeFollow (const juce::String& dawId = "cubase")
+    /** Not started: the test starts the program itself (appStarted), with its hooks set. */
+    void makeFollow (const juce::String& dawId = "cubase", bool started = true)
     {
         rig.folder.createDirectory();
         rig.folder.getChildFile (TolvenSession::settingsFileName)
@@ -160,6 +161,10 @@ struct ProjectFollowRig
         o.projectLookMs = 0;
         o.logicListsUnits = [this] { return listsUnits; };
         follow = std::make_unique<TolvenFollow> (*session, o);
+
+        if (!started)
+            return;
+
         follow->appStarted();
         follow->controllerDawLink()->state (LiveLinkState::connected);
     }

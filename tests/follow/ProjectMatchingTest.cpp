@@ -346,6 +346,92 @@ TEST_F (CubaseCompare, LogicPickedWhileTheChosenProjectIsTakenGetsNoCubaseFile)
     EXPECT_EQ (follow->controllerDawLink()->projectFile(), juce::File());
 }
 
+TEST_F (CubaseCompare, ADawPickedWhileNewAbilitiesAreHandedOverEndsTheUpdate)
+{
+    // The link learns to read chains (it was given the project); handing the session the new
+    // context rechecks the chains, whose plug-in code's own loop picks no DAW: the plan made
+    // for that link stands, not one planned with Cubase's abilities and words.
+    makeFollow();
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    ASSERT_FALSE (session->linkAbilities().knowsProjectFile);
+    useProject (writeFile (folder.getChildFile ("Song/Song.cpr"), past));
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && session->dawLink() == "cubase" && session->linkAbilities().knowsProjectFile)
+        {
+            picked = true;
+            follow->useDaw ("none");
+        }
+    };
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    session->onSessionChange = nullptr;
+    ASSERT_TRUE (picked);
+
+    // Before anything else runs, the window's words are the new link's.
+    EXPECT_EQ (follow->activeLink().dawId(), "none");
+    EXPECT_EQ (follow->followPlan().message, "Waiting for your DAW. Settings says how to add HALVERIN there.");
+    EXPECT_FALSE (follow->followSentence().contains ("Cubase")) << follow->followSentence();
+}
+
+TEST_F (CubaseCompare, ADawPickedWhileANewContextLetsThePickGoKeepsItsLinksState)
+{
+    // A new context (the program's start, following on again, or Cubase picked) lets HALVERIN's
+    // own pick go; keeping that runs plug-in code whose own loop picks no DAW, and that link
+    // answers there: it stays connected.
+    enum Road
+    {
+        programStarts,
+        followingOnAgain,
+        cubasePicked
+    };
+
+    for (const auto road : {programStarts, followingOnAgain, cubasePicked})
+    {
+        SCOPED_TRACE (road == programStarts      ? "program starts"
+                      : road == followingOnAgain ? "following on again"
+                                                 : "Cubase picked");
+        const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+        makeFollow (road == cubasePicked ? "logic" : "cubase", road != programStarts);
+        session->rememberProject ("cubase", song, ProjectPick::chain, {});
+
+        if (road != cubasePicked)
+            useProject (song);
+
+        if (road == followingOnAgain)
+            follow->setFollowing (false);
+
+        bool picked = false;
+        session->onSessionChange = [&]
+        {
+            if (!picked && session->dawLink() == "cubase" && session->projectHowFor ("cubase") == ProjectPick::none)
+            {
+                picked = true;
+                follow->useDaw ("none");
+                test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }, 20000);
+            }
+        };
+
+        if (road == programStarts)
+            follow->appStarted();
+        else if (road == cubasePicked)
+            follow->useDaw ("cubase");
+        else
+            follow->setFollowing (true);
+
+        session->onSessionChange = nullptr;
+        ASSERT_TRUE (picked);
+        test::runMessageLoopUntil ([] { return false; }, 200);
+
+        EXPECT_EQ (follow->activeLink().dawId(), "none");
+        EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+        EXPECT_EQ (follow->followPlan().message, "Monitor is off. Turn it on in the HALVERIN window.");
+        follow.reset();
+        session.reset();
+    }
+}
+
 TEST_F (CubaseCompare, NoCandidateLogsNoneFound)
 {
     makeFollow();
@@ -434,4 +520,100 @@ TEST_F (LogicMatch, StripsThatFitConfirmTheProjectInUse)
     ASSERT_TRUE (logged ("HALVERIN: Logic Pro's strips against 1 project(s): Song.logicx: these tracks; P"));
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !follow->projectStatus().logicUnconfirmed; }, 20000));
     EXPECT_EQ (laneProject ("Vox"), song);
+}
+
+TEST_F (LogicMatch, AMatchTakenWhileAPickIsLetGoStandsOverTheOlderResult)
+{
+    // Letting HALVERIN's own pick go runs plug-in code whose own loop takes the newer match's
+    // result: the project that result takes plays, and what it offers is offered; the older
+    // result marks nothing unconfirmed and offers nothing over it.
+    for (const bool twoFit : {false, true})
+    {
+        SCOPED_TRACE (twoFit ? "two fit" : "one fits");
+        const auto alpha = package ("Alpha", past);
+        projects->put (alpha, "Kick", {});
+        projects->put (alpha, "Vox", {});
+        makeFollow ("logic");
+        const auto beta = folder.getChildFile ("Beta.logicx");
+        const auto gamma = folder.getChildFile ("Gamma.logicx");
+
+        bool held = false, letGo = false, pumped = false;
+        session->onSessionChange = [&]
+        {
+            const auto how = session->projectHowFor ("logic");
+            const auto file = follow->controllerDawLink()->projectFile();
+
+            // The match that would confirm Alpha stays out while the strips change.
+            // (Saved again before this run, so it is read anew.)
+            if (!held && how == ProjectPick::tracks)
+            {
+                held = true;
+                projects->held = true;
+                package ("Alpha", past + 1000);
+            }
+
+            // Alpha is let go: what fits the new strips is saved meanwhile.
+            if (held && !letGo && how == ProjectPick::none && file == alpha)
+            {
+                letGo = true;
+                for (const auto& fits : twoFit ? juce::Array<juce::File>{beta, gamma} : juce::Array<juce::File>{beta})
+                {
+                    package (fits.getFileNameWithoutExtension(), past);
+                    projects->put (fits, "Kick", {});
+                    projects->put (fits, "Bass", {});
+                }
+            }
+
+            // Beta's own match stays out: what plays meanwhile is the older result's to leave alone.
+            if (letGo && how == ProjectPick::tracks)
+            {
+                projects->held = true;
+                package ("Beta", past + 1000);
+            }
+
+            if (letGo && !pumped && file == juce::File())
+            {
+                pumped = true;
+                test::runMessageLoopUntil (
+                    [&]
+                    {
+                        return twoFit ? rig.linesContaining ("Logic Pro's strips against 3 project(s)") > 0
+                                      : follow->controllerDawLink()->projectFile() == beta;
+                    },
+                    20000);
+            }
+        };
+
+        ASSERT_TRUE (showStrips ({"Kick", "Vox"}));
+        ASSERT_TRUE (flashRecReady (1));
+        report ({armedTrack ("Vox", 1, {}, {})});
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return held; }, 20000)) << rig.logLines().joinIntoString ("\n");
+
+        ASSERT_TRUE (showStrips ({"Kick", "Bass"}));
+        report ({armedTrack ("Bass", 1, {}, {})});
+        projects->held = false;
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return pumped; }, 20000)) << rig.logLines().joinIntoString ("\n");
+        test::runMessageLoopUntil ([] { return false; }, 300);
+        session->onSessionChange = nullptr;
+
+        ASSERT_TRUE (logged ("Alpha.logicx (HALVERIN's own pick) is let go (P"));
+
+        if (twoFit)
+        {
+            EXPECT_EQ (follow->controllerDawLink()->projectFile(), juce::File());
+            EXPECT_EQ (follow->projectStatus().offered.size(), 2) << rig.logLines().joinIntoString ("\n");
+        }
+        else
+        {
+            EXPECT_EQ (follow->controllerDawLink()->projectFile(), beta);
+            // The lane copies from the package's active alternative.
+            EXPECT_TRUE (laneProject ("Bass").isAChildOf (beta)) << rig.logLines().joinIntoString ("\n");
+            EXPECT_FALSE (follow->projectStatus().dryTracks.contains ("Bass"));
+        }
+
+        projects->held = false;
+        follow.reset();
+        session.reset();
+        folder.deleteRecursively();
+    }
 }
