@@ -150,3 +150,44 @@ TEST_F (RowActions, APageOpenedWhileALeftEditClosesShowsItsPlugInReady)
     EXPECT_TRUE (ready) << "the plug-in's row waits on copies that were closed";
     EXPECT_EQ (library.find (first)->plugins.size(), 1u) << "the removal asked for still went through";
 }
+
+// An own send's page asked for while a preset's page is open ends that preset's edit first. A
+// copy asked for its state runs a loop of its own in which the user removes an earlier send:
+// the page opens on the send asked for, not on the one that moved into its place.
+TEST_F (RowActions, AnOwnSendsPageAskedWhileACopyTellsItsStateOpensThatSend)
+{
+    juce::String message;
+    for (const char* word : {"reverb", "delay", "chorus"})
+        ASSERT_TRUE (session->addOwnEffectSend (word, message)) << message;
+    const auto asked = session->ownSends()[1].name;
+    ASSERT_NE (asked, session->ownSends()[2].name);
+
+    auto& library = session->presets();
+    const auto first = library.add ("First", {gainEffect (0.5f)}, {});
+    ASSERT_TRUE (first.isNotEmpty());
+    const auto firstRef = TolvenSession::presetEditRef (*library.find (first));
+
+    controller->pages().openPresetPage (first);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (firstRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    auto* entry = session->trackChains().entryFor (firstRef);
+    auto* shown = session.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> ([shown] { shown->removeOwnSend (0); }), "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    controller->pages().openOwnSendPage (1);
+
+    ASSERT_EQ (session->ownSends().size(), 2u);
+    EXPECT_EQ (controller->pages().openPageNumber(), 5);
+    EXPECT_EQ (controller->pages().send(), 0) << "the send that moved into its place was opened";
+    const auto& page = face().shownPage();
+    EXPECT_EQ (page.has_value() ? page->title : juce::String(), asked);
+}
