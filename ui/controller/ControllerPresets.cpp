@@ -368,6 +368,10 @@ void ControllerPresets::openDefaultPreset()
     }
 
     context.openPresetPage (stem);
+    // The edit that opening ended ran its copies' code, in whose loop the user may have picked
+    // another page: the question belongs to this preset's page alone.
+    if (context.openPage() != presetPage || context.pagePreset() != stem)
+        return;
     ListRow words;
     words.kind = 5;
     words.action = nameWordsLink;
