@@ -230,22 +230,30 @@ void ControllerPresets::presetMenu (int index, juce::Point<int> at)
 //==============================================================================
 void ControllerPresets::requestPresetFrom (const TrackRef& track, bool playIt)
 {
+    // A copy: closing copies runs their code, whose loop may refresh the facts it came from.
+    const auto asked = track;
+    const int request = ++presetRequests;
     presetRequestPlays = playIt;
 
     // A request for another track whose chain is still read gives way, and its read ends with
-    // it: nothing else would close the copies that read opens.
-    if (presetRequest.has_value() && !isSameTrack (*presetRequest, track))
+    // it: nothing else would close the copies that read opens. Their code may run a loop of its
+    // own in which the user asks again: that later request stands.
+    if (presetRequest.has_value() && !isSameTrack (*presetRequest, asked))
+    {
         context.session.endMakePreset (*std::exchange (presetRequest, std::nullopt));
+        if (request != presetRequests)
+            return;
+    }
 
-    if (context.session.makePresetStatus (track).ready)
+    if (context.session.makePresetStatus (asked).ready)
     {
         presetRequest.reset();
-        askPresetNameFor (track);
+        askPresetNameFor (asked);
         return;
     }
 
-    presetRequest = track;
-    context.session.beginMakePreset (track);
+    presetRequest = asked;
+    context.session.beginMakePreset (asked);
     context.refresh();
 }
 

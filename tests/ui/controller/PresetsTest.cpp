@@ -442,6 +442,52 @@ TEST_F (Presets, APresetAskedToPlayStillPlaysWhenAnotherTracksRequestCameBeforeI
     EXPECT_EQ (session->settings().chainPreset, library().presets().front().stem);
 }
 
+// A preset asked of Vocal while Bass's chain is still read for one ends Bass's read first. Ending
+// it closes Bass's copies, whose code may run a loop of its own in which the user asks a preset of
+// Keys, to play: that later request stands. Vocal's name isn't asked over it, and Vocal's preset
+// can't take Keys' wish to play.
+TEST_F (Presets, ARequestMadeWhileTheReadBeforeEndsStandsOverTheOneThatEndedIt)
+{
+    const auto bass = test::armedTrack ("Bass").track;
+    const auto keys = test::armedTrack ("Keys").track;
+    controller->presets().requestPresetFrom (bass, false);
+    ASSERT_NE (session->trackChains().findEntry (TolvenSession::makePresetRef (bass)), nullptr);
+
+    const auto told = session->onSessionChange;
+    bool requested = false;
+    session->onSessionChange = [&]
+    {
+        if (!std::exchange (requested, true))
+            controller->presets().requestPresetFrom (keys, true);
+        if (told)
+            told();
+    };
+    controller->presets().requestPresetFrom (vocal.track, false);
+    session->onSessionChange = told;
+
+    ASSERT_TRUE (requested);
+    EXPECT_TRUE (asked.empty()) << "Vocal's name was asked over the later request";
+
+    // Keys' read ends with its chain: its name is asked, and its preset plays.
+    const auto keysRef = TolvenSession::makePresetRef (keys);
+    ASSERT_NE (session->trackChains().findEntry (keysRef), nullptr) << "Keys' read went with Vocal's request";
+    TrackChain chain;
+    chain.name = "Keys";
+    chain.devices = {gainDevice (0.5f)};
+    ChainRow row;
+    row.text = row.deviceName = gain.name;
+    row.kind = kindVst3;
+    row.slot = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (row.slot, nullptr);
+    session->trackChains().putReadChain (keysRef, std::move (chain), {row}, true);
+    controller->refresh();
+    ASSERT_EQ (asked.size(), 1u);
+    ASSERT_TRUE (answer (true, {}));
+    ASSERT_EQ (library().presets().size(), 1u);
+    EXPECT_EQ (library().presets().front().name, "Keys");
+    EXPECT_EQ (session->settings().chainMode, ChainMode::preset);
+}
+
 // Making the preset asks the track's copies for their states, which may run a loop of their own
 // in which the user picks the source for every track: that later pick stands over "play it".
 TEST_F (Presets, ASourcePickedWhileTheNewPresetIsMadeStandsOverPlayingIt)
