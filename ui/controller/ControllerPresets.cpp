@@ -293,7 +293,18 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
     // The name still asked for another track gives way: its prompt goes without an answer, and
     // nothing else would close the copies its read opened.
     if (namedTrack.has_value() && !isSameTrack (*namedTrack, track))
+    {
+        // Closing those copies runs their code, in whose loop the user may ask for another
+        // preset: that later question stands, and this track's read ends unasked.
+        const int questions = nameQuestions;
         context.session.endMakePreset (*std::exchange (namedTrack, std::nullopt));
+        if (questions != nameQuestions)
+        {
+            if (!namedTrack.has_value() || !isSameTrack (*namedTrack, track))
+                context.session.endMakePreset (track);
+            return;
+        }
+    }
     namedTrack = track;
 
     // Whether the new preset plays is the choice of this question's request: one made for another
