@@ -490,6 +490,10 @@ public:
     /** The send's loaded effect (loading it when needed) and its name; empty when it didn't load. */
     std::shared_ptr<MonitorSlot> ownSendEditor (int index, juce::String& name);
     OwnEffectProcessor* ownSendProcessor (int index);
+    /** Which send stands at that place (0 for none), and where that send stands now (-1 once it
+        went): a caller whose call runs plug-in code finds its send again after it. */
+    int ownSendSerial (int index) const;
+    int ownSendIndexOf (int serial) const;
     bool setOwnSendParameter (int index, const juce::String& parameterId, double value, bool keep);
     void syncOwnSendSettings (int index);
     void syncAllOwnSendSettings();

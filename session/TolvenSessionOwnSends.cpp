@@ -102,6 +102,20 @@ TolvenSession::OwnSend* TolvenSession::ownSendWithSerial (int serial)
     return nullptr;
 }
 
+int TolvenSession::ownSendSerial (int index) const
+{
+    return index >= 0 && index < (int)ownSendList.size() ? ownSendList[(size_t)index].serial : 0;
+}
+
+int TolvenSession::ownSendIndexOf (int serial) const
+{
+    for (size_t i = 0; i < ownSendList.size(); ++i)
+        if (serial != 0 && ownSendList[i].serial == serial)
+            return (int)i;
+
+    return -1;
+}
+
 void TolvenSession::saveOwnSends()
 {
     if (!writes())

@@ -760,10 +760,13 @@ void ControllerPages::openOwnSendPage (int send)
         return;
 
     const auto pick = ++pagePicks;
+    // The copies' code may move the sends meanwhile: the send asked for, where it stands now.
+    const auto serial = session.ownSendSerial (send);
     endPageGesture();
     unfoldForPage();
     context.storeEditorStates();
     session.setEditedPreset ({});
+    send = session.ownSendIndexOf (serial);
     if (pickedSince (pick) || session.ownSendProcessor (send) == nullptr)
         return;
 

@@ -230,22 +230,30 @@ void ControllerPresets::presetMenu (int index, juce::Point<int> at)
 //==============================================================================
 void ControllerPresets::requestPresetFrom (const TrackRef& track, bool playIt)
 {
+    // A copy: closing copies runs their code, whose loop may refresh the facts it came from.
+    const auto asked = track;
+    const int request = ++presetRequests;
     presetRequestPlays = playIt;
 
     // A request for another track whose chain is still read gives way, and its read ends with
-    // it: nothing else would close the copies that read opens.
-    if (presetRequest.has_value() && !isSameTrack (*presetRequest, track))
+    // it: nothing else would close the copies that read opens. Their code may run a loop of its
+    // own in which the user asks again: that later request stands.
+    if (presetRequest.has_value() && !isSameTrack (*presetRequest, asked))
+    {
         context.session.endMakePreset (*std::exchange (presetRequest, std::nullopt));
+        if (request != presetRequests)
+            return;
+    }
 
-    if (context.session.makePresetStatus (track).ready)
+    if (context.session.makePresetStatus (asked).ready)
     {
         presetRequest.reset();
-        askPresetNameFor (track);
+        askPresetNameFor (asked);
         return;
     }
 
-    presetRequest = track;
-    context.session.beginMakePreset (track);
+    presetRequest = asked;
+    context.session.beginMakePreset (asked);
     context.refresh();
 }
 
@@ -285,7 +293,18 @@ void ControllerPresets::askPresetNameFor (const TrackRef& track)
     // The name still asked for another track gives way: its prompt goes without an answer, and
     // nothing else would close the copies its read opened.
     if (namedTrack.has_value() && !isSameTrack (*namedTrack, track))
+    {
+        // Closing those copies runs their code, in whose loop the user may ask for another
+        // preset: that later question stands, and this track's read ends unasked.
+        const int questions = nameQuestions;
         context.session.endMakePreset (*std::exchange (namedTrack, std::nullopt));
+        if (questions != nameQuestions)
+        {
+            if (!namedTrack.has_value() || !isSameTrack (*namedTrack, track))
+                context.session.endMakePreset (track);
+            return;
+        }
+    }
     namedTrack = track;
 
     // Whether the new preset plays is the choice of this question's request: one made for another
@@ -368,6 +387,10 @@ void ControllerPresets::openDefaultPreset()
     }
 
     context.openPresetPage (stem);
+    // The edit that opening ended ran its copies' code, in whose loop the user may have picked
+    // another page: the question belongs to this preset's page alone.
+    if (context.openPage() != presetPage || context.pagePreset() != stem)
+        return;
     ListRow words;
     words.kind = 5;
     words.action = nameWordsLink;

@@ -96,6 +96,7 @@ private:
     Context context;
     std::optional<TrackRef> presetRequest;
     bool presetRequestPlays = false;
+    int presetRequests = 0; // each request counts, so one made meanwhile is seen
     // The track whose new preset's name is asked, and the last such question: the window asks
     // one thing at a time, so a question for another track replaces that prompt unanswered.
     std::optional<TrackRef> namedTrack;

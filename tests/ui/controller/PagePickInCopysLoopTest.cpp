@@ -150,3 +150,100 @@ TEST_F (RowActions, APageOpenedWhileALeftEditClosesShowsItsPlugInReady)
     EXPECT_TRUE (ready) << "the plug-in's row waits on copies that were closed";
     EXPECT_EQ (library.find (first)->plugins.size(), 1u) << "the removal asked for still went through";
 }
+
+// An own send's page asked for while a preset's page is open ends that preset's edit first. A
+// copy asked for its state runs a loop of its own in which the user removes an earlier send:
+// the page opens on the send asked for, not on the one that moved into its place.
+TEST_F (RowActions, AnOwnSendsPageAskedWhileACopyTellsItsStateOpensThatSend)
+{
+    juce::String message;
+    for (const char* word : {"reverb", "delay", "chorus"})
+        ASSERT_TRUE (session->addOwnEffectSend (word, message)) << message;
+    const auto asked = session->ownSends()[1].name;
+    ASSERT_NE (asked, session->ownSends()[2].name);
+
+    auto& library = session->presets();
+    const auto first = library.add ("First", {gainEffect (0.5f)}, {});
+    ASSERT_TRUE (first.isNotEmpty());
+    const auto firstRef = TolvenSession::presetEditRef (*library.find (first));
+
+    controller->pages().openPresetPage (first);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (firstRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    auto* entry = session->trackChains().entryFor (firstRef);
+    auto* shown = session.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> ([shown] { shown->removeOwnSend (0); }), "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    controller->pages().openOwnSendPage (1);
+
+    ASSERT_EQ (session->ownSends().size(), 2u);
+    EXPECT_EQ (controller->pages().openPageNumber(), 5);
+    EXPECT_EQ (controller->pages().send(), 0) << "the send that moved into its place was opened";
+    const auto& page = face().shownPage();
+    EXPECT_EQ (page.has_value() ? page->title : juce::String(), asked);
+}
+
+namespace
+{
+/** The text prompts caught: the test counts them. */
+struct PromptsCaught : RowActions
+{
+    juce::StringArray titles;
+
+    void adjustSetup (ui::TolvenController::Setup& setup) override
+    {
+        setup.askForText = [this] (const juce::String& title, const juce::String&,
+                                   std::function<void (bool, const juce::String&)>) { titles.add (title); };
+    }
+};
+} // namespace
+
+// The preset chooser opens the default preset's page and asks which tracks get it. Opening it
+// ends the last preset's edit, whose copy runs a loop of its own in which the user picks another
+// preset's page: that page stays, and the question about the default preset isn't put on it.
+TEST_F (PromptsCaught, TheChoosersQuestionIsLeftOutWhenACopysLoopPickedAnotherPresetsPage)
+{
+    auto& library = session->presets();
+    const auto chosen = library.add ("Chosen", {gainEffect (0.5f)}, {});
+    const auto other = library.add ("Other", {gainEffect (0.25f)}, {});
+    const auto edited = library.add ("Edited", {gainEffect (0.75f)}, {});
+    ASSERT_TRUE (chosen.isNotEmpty() && other.isNotEmpty() && edited.isNotEmpty());
+    library.setDefault (chosen);
+    const auto editedRef = TolvenSession::presetEditRef (*library.find (edited));
+
+    controller->pages().openPresetPage (edited);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (editedRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    auto* entry = session->trackChains().entryFor (editedRef);
+    auto* shown = controller.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> ([shown, other] { shown->pages().openPresetPage (other); }), "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    face().onChoosePreset();
+
+    EXPECT_EQ (controller->pages().openPageNumber(), 2);
+    EXPECT_EQ (controller->pages().pagePreset(), other);
+    EXPECT_TRUE (titles.isEmpty()) << titles.joinIntoString (" | ");
+
+    // Without a loop the chooser asks, as before.
+    face().onChoosePreset();
+    EXPECT_EQ (controller->pages().pagePreset(), chosen);
+    EXPECT_EQ (titles.joinIntoString (" | "), juce::String ("Use for tracks named"));
+}

@@ -442,6 +442,52 @@ TEST_F (Presets, APresetAskedToPlayStillPlaysWhenAnotherTracksRequestCameBeforeI
     EXPECT_EQ (session->settings().chainPreset, library().presets().front().stem);
 }
 
+// A preset asked of Vocal while Bass's chain is still read for one ends Bass's read first. Ending
+// it closes Bass's copies, whose code may run a loop of its own in which the user asks a preset of
+// Keys, to play: that later request stands. Vocal's name isn't asked over it, and Vocal's preset
+// can't take Keys' wish to play.
+TEST_F (Presets, ARequestMadeWhileTheReadBeforeEndsStandsOverTheOneThatEndedIt)
+{
+    const auto bass = test::armedTrack ("Bass").track;
+    const auto keys = test::armedTrack ("Keys").track;
+    controller->presets().requestPresetFrom (bass, false);
+    ASSERT_NE (session->trackChains().findEntry (TolvenSession::makePresetRef (bass)), nullptr);
+
+    const auto told = session->onSessionChange;
+    bool requested = false;
+    session->onSessionChange = [&]
+    {
+        if (!std::exchange (requested, true))
+            controller->presets().requestPresetFrom (keys, true);
+        if (told)
+            told();
+    };
+    controller->presets().requestPresetFrom (vocal.track, false);
+    session->onSessionChange = told;
+
+    ASSERT_TRUE (requested);
+    EXPECT_TRUE (asked.empty()) << "Vocal's name was asked over the later request";
+
+    // Keys' read ends with its chain: its name is asked, and its preset plays.
+    const auto keysRef = TolvenSession::makePresetRef (keys);
+    ASSERT_NE (session->trackChains().findEntry (keysRef), nullptr) << "Keys' read went with Vocal's request";
+    TrackChain chain;
+    chain.name = "Keys";
+    chain.devices = {gainDevice (0.5f)};
+    ChainRow row;
+    row.text = row.deviceName = gain.name;
+    row.kind = kindVst3;
+    row.slot = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (row.slot, nullptr);
+    session->trackChains().putReadChain (keysRef, std::move (chain), {row}, true);
+    controller->refresh();
+    ASSERT_EQ (asked.size(), 1u);
+    ASSERT_TRUE (answer (true, {}));
+    ASSERT_EQ (library().presets().size(), 1u);
+    EXPECT_EQ (library().presets().front().name, "Keys");
+    EXPECT_EQ (session->settings().chainMode, ChainMode::preset);
+}
+
 // Making the preset asks the track's copies for their states, which may run a loop of their own
 // in which the user picks the source for every track: that later pick stands over "play it".
 TEST_F (Presets, ASourcePickedWhileTheNewPresetIsMadeStandsOverPlayingIt)
@@ -504,6 +550,59 @@ TEST_F (PresetsAskedInThePrompt, ANameAskedForAnotherTrackEndsTheReadOfTheOneItR
     prompt()->finish (true);
     ASSERT_EQ (library().presets().size(), 1u);
     EXPECT_EQ (library().presets().front().name, "Vocal");
+}
+
+// Bass's name is asked; then a preset of Vocal, whose chain plays, takes the prompt's place and
+// ends Bass's read. Closing Bass's copies runs their code, in whose loop the user asks a preset of
+// Keys, whose chain is read: Keys' question is the later one and keeps the prompt, and Vocal's
+// request, which no prompt answers any more, leaves no read behind.
+TEST_F (PresetsAskedInThePrompt, ANameAskedWhileTheReadBeforeEndsKeepsThePrompt)
+{
+    const auto prompt = [&] { return controller->popUps().openPrompt(); };
+    const auto readFor = [&] (const juce::String& name)
+    {
+        const auto track = test::armedTrack (name).track;
+        TrackChain chain;
+        chain.name = name;
+        chain.devices = {gainDevice (0.5f)};
+        ChainRow row;
+        row.text = row.deviceName = gain.name;
+        row.kind = kindVst3;
+        row.slot = test::SessionRig::testGainCopy (*session, 0.5f);
+        EXPECT_NE (row.slot, nullptr);
+        session->trackChains().putReadChain (TolvenSession::makePresetRef (track), std::move (chain), {row}, true);
+        return track;
+    };
+    const auto bass = readFor ("Bass");
+    const auto keys = readFor ("Keys");
+
+    controller->presets().requestPresetFrom (bass, false);
+    ASSERT_NE (prompt(), nullptr);
+    ASSERT_EQ (prompt()->textField().getText(), "Bass");
+
+    const auto told = session->onSessionChange;
+    bool requested = false;
+    session->onSessionChange = [&]
+    {
+        if (!std::exchange (requested, true))
+            controller->presets().requestPresetFrom (keys, false);
+        if (told)
+            told();
+    };
+    controller->presets().requestPresetFrom (vocal.track, false);
+    session->onSessionChange = told;
+
+    ASSERT_TRUE (requested);
+    ASSERT_NE (prompt(), nullptr);
+    EXPECT_EQ (prompt()->textField().getText(), "Keys") << "the earlier request took the later one's prompt";
+    EXPECT_NE (session->trackChains().findEntry (TolvenSession::makePresetRef (keys)), nullptr);
+    EXPECT_EQ (session->trackChains().findEntry (TolvenSession::makePresetRef (bass)), nullptr);
+
+    prompt()->finish (true);
+    ASSERT_EQ (library().presets().size(), 1u);
+    EXPECT_EQ (library().presets().front().name, "Keys");
+    EXPECT_EQ (session->trackChains().findEntry (TolvenSession::makePresetRef (keys)), nullptr)
+        << "a read stays open with its question gone";
 }
 
 TEST_F (Presets, ThePresetMenuRenamesDuplicatesSetsTheDefaultAndDeletes)
