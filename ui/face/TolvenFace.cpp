@@ -1275,10 +1275,9 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenFace::createAccessibilityHandl
 
 void TolvenFace::drawBottomLine (juce::Graphics& g)
 {
-    // Amber only while the delay itself warns, as the ring's figure does: a plain "On, 0 ms" is
-    // no warning.
-    ringReadout->drawRingCaption (g, ringReadout->ringCaption(),
-                                  state.delayHigh ? colours.warning : colours.textSecondary);
+    // The wide window draws its caption with the ring panel.
+    if (!wide)
+        ringReadout->drawRingCaption (g, ringReadout->ringCaption(), ringReadout->captionColour());
     hintLines->drawHintLine (g);
     if (noticeCard->noticeShows())
     {

@@ -280,6 +280,18 @@ void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
     if (tunerShows())
         drawTunerBar (g);
     drawBarReadouts (g);
+
+    // The wide window's caption belongs to its ring: it stands under it beside set-up steps too,
+    // where no bottom line is drawn.
+    if (face.wide)
+        drawRingCaption (g, ringCaption(), captionColour());
+}
+
+juce::Colour TolvenFace::RingReadout::captionColour() const
+{
+    // Amber only while the delay itself warns, as the ring's figure does: a plain "On, 0 ms" is
+    // no warning.
+    return face.state.delayHigh ? face.colours.warning : face.colours.textSecondary;
 }
 
 const TolvenFace::RingReadout::FigureLook& TolvenFace::RingReadout::figureLook()

@@ -127,6 +127,7 @@ public:
     /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
     juce::String peakZoneLabel() const;
     void drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour);
+    juce::Colour captionColour() const;
 
 private:
     Context face;

@@ -689,3 +689,21 @@ TEST_F (FaceFixture, HintLineTheUndoRowReadsInInkAndItsButtonShowsThePress)
     face->mouseUp (mouseEventAt (undo.getCentre(), undo.getCentre()));
 }
 } // namespace quorlin::tolven::test
+
+// The wide window's ring keeps its caption under it while set-up steps stand beside it.
+TEST_F (RingCaptionFace, TheWideRingKeepsItsCaptionBesideSetUpSteps)
+{
+    auto state = faceStateFile ("chain.json");
+    state.caption = "Vocals";
+    SetUpStep step;
+    step.id = (SetUpStep::Id) 5;
+    step.key = "k0";
+    step.title = "Step";
+    step.text = "What to do.";
+    state.steps.push_back (step);
+    face->setWide (true);
+    face->showState (state);
+    ASSERT_TRUE (face->ringPanelShows());
+    ASSERT_EQ (face->ringCaption(), "Vocals");
+    EXPECT_TRUE (paintedLayers (*face).contains ("caption"));
+}
