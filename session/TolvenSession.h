@@ -768,6 +768,10 @@ private:
     int pickKind = 2;
     juce::String headphonesDevice, headphonesReplaced, headphonesText;
     bool rateFixFailed = false;
+    /** Raised by each press of the automatic-choice switch (a choice by hand turns it off) and
+        of the separate-devices switch: a restart for a choice runs plug-in code, whose own loop
+        may take a later press. */
+    uint32_t automaticSwitchSets = 0, separateSwitchSets = 0;
     RetrySchedule retry;
     std::unique_ptr<TimedCallback> reconnectTimer;
     std::unique_ptr<PowerWatch> powerWatch;

@@ -158,6 +158,7 @@ void TolvenSession::setInterfaceAutomatic (bool automatic)
         return;
 
     values.interfaceAutomatic = automatic;
+    ++automaticSwitchSets;
     saveSettings();
     refreshInterfaces();
 }
@@ -243,6 +244,7 @@ void TolvenSession::writeDriverSettings()
 void TolvenSession::chooseInterface (const juce::String& inputName, const juce::String& outputName)
 {
     values.interfaceAutomatic = false;
+    ++automaticSwitchSets;
 
     auto copy = values.audio;
     copy.interface = outputName;
@@ -290,6 +292,7 @@ bool TolvenSession::usesSeparateDevices() const
 void TolvenSession::setSeparateDevices (bool separate)
 {
     const auto& audio = values.audio;
+    const auto press = ++separateSwitchSets;
 
     if (!separate && audio.inputDevice.isNotEmpty() && audio.inputDevice != audio.interface)
     {
@@ -310,6 +313,7 @@ void TolvenSession::setSeparateDevices (bool separate)
         {
             // The choice is the user's, so a list read meanwhile must not choose over it.
             const bool automatic = std::exchange (values.interfaceAutomatic, false);
+            const auto automaticPresses = automaticSwitchSets;
             auto copy = audio;
             copy.interface = device;
             copy.inputDevice = {};
@@ -324,11 +328,17 @@ void TolvenSession::setSeparateDevices (bool separate)
                 copy.output = 0;
 
             applyChoiceByHand (copy);
-            values.interfaceAutomatic = automatic;
+
+            // The restart ran the copies' code, in whose loop the user may have pressed again:
+            // what that later press set stands.
+            if (automaticPresses == automaticSwitchSets)
+                values.interfaceAutomatic = automatic;
         }
     }
 
-    values.separateDevices = separate;
+    if (press == separateSwitchSets)
+        values.separateDevices = separate;
+
     saveSettings();
     changed();
 }

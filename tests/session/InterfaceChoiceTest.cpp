@@ -4,6 +4,7 @@
 #include "engine/DriverInterfaces.h"
 #include "engine/driverlink/AppLinkExchange.h"
 #include "engine/driverlink/ProcessClaim.h"
+#include "tests/engine/EngineTestBench.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/TemporaryRegistry.h"
@@ -118,6 +119,51 @@ TEST_F (InterfaceChoiceTest, ChoosingByHandResetsOnlyWhatChanged)
     EXPECT_EQ (session.audioSetup().inputDevice, "") << "back to the one device with both sides";
     EXPECT_FALSE (session.settings().interfaceAutomatic) << "held off during the change, then as it was";
     EXPECT_FALSE (session.usesSeparateDevices());
+}
+
+// Going back to one interface restarts the engine; its stop resets a copy, whose own loop takes
+// a later press of the user's. What that later press set stands over the earlier one's ending.
+TEST_F (InterfaceChoiceTest, APressTakenWhileGoingBackToOneInterfaceRestartsTheEngineStands)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (TolvenSession&)> later;
+        juce::String interface;
+        bool automatic, separate;
+    };
+
+    const Case cases[] = {
+        {"another interface chosen by hand", [] (TolvenSession& s) { s.chooseInterface ("Duo", "Duo"); }, "Duo",
+         false, false},
+        {"separate devices on again", [] (TolvenSession& s) { s.setSeparateDevices (true); }, "Babyface", true, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        *rig.list = {inputOnly ("Mic"), outputOnly ("Phones"), device ("Babyface"), device ("Duo")};
+        TolvenSession session (rig.sourceSetup());
+        session.chooseInterface ("Mic", "Phones");
+        test::LoopingGain* looping = nullptr;
+        rig.arm (session, {test::loadingLane ("Vocal")});
+        rig.chains.load ("Vocal", {test::loopingSlot (looping, 1.0f)});
+        session.updateLaneChains();
+        ASSERT_TRUE (session.isOpenForTracks());
+        session.setInterfaceAutomatic (true); // the engine runs, so nothing is chosen over the pair
+        ASSERT_EQ (session.audioSetup().inputDevice, "Mic");
+
+        looping->whileResetting = [&] { c.later (session); };
+        session.setSeparateDevices (false);
+
+        EXPECT_EQ (session.audioSetup().interface, c.interface);
+        EXPECT_EQ (session.audioSetup().inputDevice, "");
+        EXPECT_EQ (session.settings().interfaceAutomatic, c.automatic);
+        EXPECT_EQ (session.settings().separateDevices, c.separate);
+        EXPECT_EQ ((bool)saved()["interfaceAutomatic"], c.automatic) << "saved as it stands";
+        EXPECT_EQ ((bool)saved()["separateDevices"], c.separate);
+        EXPECT_TRUE (session.isOpenForTracks());
+    }
 }
 
 // Two devices that can't play together: whichever way the user goes back to the one interface,
