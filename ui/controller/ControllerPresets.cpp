@@ -368,6 +368,10 @@ void ControllerPresets::openDefaultPreset()
     }
 
     context.openPresetPage (stem);
+    // Opening it ends the edit still standing, whose copies may turn the message loop while they
+    // tell their states: a page the user picks there is the later choice, and isn't asked over.
+    if (context.openPage() != presetPage || context.pagePreset() != stem)
+        return;
     ListRow words;
     words.kind = 5;
     words.action = nameWordsLink;

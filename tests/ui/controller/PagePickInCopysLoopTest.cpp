@@ -150,3 +150,70 @@ TEST_F (RowActions, APageOpenedWhileALeftEditClosesShowsItsPlugInReady)
     EXPECT_TRUE (ready) << "the plug-in's row waits on copies that were closed";
     EXPECT_EQ (library.find (first)->plugins.size(), 1u) << "the removal asked for still went through";
 }
+
+namespace
+{
+/** The row actions' controller with its text questions caught: the test reads which were asked. */
+struct AskedNames : RowActions
+{
+    juce::StringArray asked;
+
+    void adjustSetup (ui::TolvenController::Setup& setup) override
+    {
+        setup.askForText = [this] (const juce::String& title, const juce::String&,
+                                   std::function<void (bool, const juce::String&)>) { asked.add (title); };
+    }
+};
+} // namespace
+
+// The main page's default-preset link opens that preset's page and asks which track names get it.
+// Opening the page ends the edit still standing (the preset page just left slides away), whose
+// copy runs its own loop while it tells its state; the user opens another preset's page there.
+// That later page stays, and no question about names stands over it.
+TEST_F (AskedNames, TheDefaultPresetsQuestionGivesWayToAPagePickedInACopysLoop)
+{
+    auto& library = session->presets();
+    const auto chosen = library.add ("Default", {gainEffect (0.5f)}, {});
+    const auto edited = library.add ("Edited", {gainEffect (0.5f)}, {});
+    const auto picked = library.add ("Picked", {gainEffect (0.25f)}, {});
+    ASSERT_TRUE (chosen.isNotEmpty() && edited.isNotEmpty() && picked.isNotEmpty());
+    library.setDefault (chosen);
+    const auto editedRef = TolvenSession::presetEditRef (*library.find (edited));
+
+    controller->pages().openPresetPage (edited);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (editedRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    auto* entry = session->trackChains().entryFor (editedRef);
+    auto* shown = controller.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> ([shown, picked] { shown->pages().openPresetPage (picked); }), "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    // Back on the main page while the edit still stands, as during the page's slide.
+    controller->pages().closePage();
+    controller->refresh();
+    ASSERT_EQ (session->editedPresetKey(), edited);
+    asked.clear();
+
+    face().onChoosePreset();
+
+    EXPECT_EQ (controller->pages().openPageNumber(), 2);
+    EXPECT_EQ (controller->pages().pagePreset(), picked) << "the page picked in the copy's loop stays";
+    EXPECT_TRUE (asked.isEmpty()) << "asked \"" << asked.joinIntoString (" | ")
+                                  << "\" over the page the user picked since";
+
+    // Asked with no loop in between, the link still asks.
+    controller->pages().closePage();
+    controller->refresh();
+    asked.clear();
+    face().onChoosePreset();
+    EXPECT_EQ (controller->pages().pagePreset(), chosen);
+    EXPECT_EQ (asked.size(), 1);
+}
