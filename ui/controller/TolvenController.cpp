@@ -735,6 +735,7 @@ void TolvenController::showWindow (bool activate)
         return;
 
     shown = true;
+    ++windowShows;
     tray.updateStatusItem();
 
     if (windowClosedFlag)
@@ -762,7 +763,12 @@ void TolvenController::windowClosed()
     quitGuard.cancelBecause ("the window closed");
     if (std::exchange (unfoldedForQuit, false))
         window->setStrip (true);
+    // The edit's copies may turn the message loop while they tell their states: a Show chosen
+    // there is the later choice, and the window stays.
+    const int showsBefore = windowShows;
     presetActions.endPresetEdit();
+    if (windowShows != showsBefore)
+        return;
 
     // Hidden with no tray to show it from, the window would be out of the user's reach for the
     // rest of the run: it goes to the taskbar instead, or stays where nothing keeps it.

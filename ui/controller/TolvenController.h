@@ -263,6 +263,8 @@ private:
     double lastRefreshMs = -1e9;
     bool refreshPending = false;
     bool shown = false;
+    // Counts the window's shows, so a close can tell a Show that came in while it waited.
+    int windowShows = 0;
     // The window was unfolded from the strip to show why a quit waits.
     bool unfoldedForQuit = false;
     bool justStarted = false;

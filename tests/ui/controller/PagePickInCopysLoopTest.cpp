@@ -1,3 +1,4 @@
+#include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/QuietPluginInstance.h"
 #include "tests/support/TestGainStates.h"
@@ -246,4 +247,65 @@ TEST_F (PromptsCaught, TheChoosersQuestionIsLeftOutWhenACopysLoopPickedAnotherPr
     face().onChoosePreset();
     EXPECT_EQ (controller->pages().pagePreset(), chosen);
     EXPECT_EQ (titles.joinIntoString (" | "), juce::String ("Use for tracks named"));
+}
+
+namespace
+{
+/** The row actions' controller in a window of its own, on a screen of known size. */
+struct InAWindow : RowActions
+{
+    void adjustSetup (ui::TolvenController::Setup& setup) override
+    {
+        setup.makeWindowHost = [] (int w, int h, bool onTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        {
+            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::make_unique<test::FakeWindowHost> (
+                w, h, onTop, std::move (callbacks), juce::Rectangle<double> (0.0, 0.0, 1280.0, 1000.0)));
+        };
+        setup.screenArea = [] { return juce::Rectangle<double> (0.0, 0.0, 1280.0, 1000.0); };
+        setup.displayScale = [] { return 1.0; };
+    }
+};
+} // namespace
+
+// Closing the window ends the edit that a preset page's back press left to end with its slide.
+// The edit's copy runs its own loop while it tells its state, and the user shows the window again
+// from the tray there: that later Show stands, and the window stays.
+TEST_F (InAWindow, AShowChosenWhileTheClosingEndsAnEditKeepsTheWindow)
+{
+    auto& library = session->presets();
+    const auto edited = library.add ("Edited", {gainEffect (0.5f)}, {});
+    ASSERT_TRUE (edited.isNotEmpty());
+    const auto editedRef = TolvenSession::presetEditRef (*library.find (edited));
+
+    controller->showWindow (true);
+    controller->pages().openPresetPage (edited);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = session->trackChains().findEntry (editedRef);
+            return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1 &&
+                   entry->rows[0].slot != nullptr && session->trackChains().currentJob() == nullptr;
+        },
+        30000));
+
+    auto* entry = session->trackChains().entryFor (editedRef);
+    auto* shown = controller.get();
+    entry->rows[0].slot = std::make_shared<MonitorSlot> (
+        std::make_unique<LoopingCopy> ([shown] { shown->controllerCommand (ui::TolvenController::showCommand); }),
+        "Looping");
+    entry->rows[0].settingsNotTaken = false;
+
+    // Back on the main page while the page still slides away: the edit ends when the slide has.
+    controller->pages().closePage();
+    controller->presets().pendEditEnd();
+    ASSERT_EQ (session->editedPresetKey(), edited);
+
+    controller->windowClosed();
+
+    EXPECT_TRUE (controller->windowVisible()) << "the Show chosen since was undone";
+    EXPECT_NE (session->editedPresetKey(), edited) << "the edit still ended";
+
+    // Closed with nothing in between, the window goes.
+    controller->windowClosed();
+    EXPECT_FALSE (controller->windowVisible());
 }
