@@ -173,6 +173,9 @@ public:
     void takeDeviceStates (const juce::String& trackId, int index, bool isReturn,
                            const std::vector<DawDeviceState>& devices, bool complete, bool presenceOnly);
     void forgetDeviceStates();
+    /** Forgets the values told before a copy was loaded, and the copies watched for them: they
+        were told by the DAW followed until now, whose track places another DAW's tracks reuse. */
+    void forgetKeptValues();
     /** Forgets which Cubase strips play dry until the project is sure: the project changed. */
     void forgetCubaseStripMarks() { cubaseStrips.clear(); }
     void setCubaseStripDry (const juce::String& trackId, int index, bool dry);

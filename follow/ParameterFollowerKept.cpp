@@ -147,6 +147,13 @@ ParameterFollower::EarlyValues* ParameterFollower::keepEarlyValues (const juce::
     return kept;
 }
 
+void ParameterFollower::forgetKeptValues()
+{
+    earlyValues.clear();
+    resendWatch.clear();
+    resendTimer.stopTimer();
+}
+
 void ParameterFollower::applyEarlyValues()
 {
     dropOldEarlyValues();

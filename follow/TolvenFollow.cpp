@@ -488,6 +488,7 @@ void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
     liveLink = member.live;
     // What the last DAW told of its devices says nothing of the next one's.
     session.parameterFollower().forgetDeviceStates();
+    session.parameterFollower().forgetKeptValues();
 }
 
 //==============================================================================

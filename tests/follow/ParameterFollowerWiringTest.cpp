@@ -118,6 +118,35 @@ TEST_F (ParameterFollowerWiring, AConnectedLinkIsAskedForTheSessionsCopiesAndIts
     EXPECT_TRUE (session->parameterFollower().keptDeviceLists().empty());
 }
 
+TEST_F (ParameterFollowerWiring, ValuesTheLastDawToldBeforeItsCopyLoadedAreNotGivenToTheNextDawsCopy)
+{
+    link->state (LiveLinkState::connected);
+    const auto copy = test::SessionRig::testGainCopy (*session, 1.0f);
+    ASSERT_NE (copy, nullptr);
+    auto* gain = dynamic_cast<juce::HostedAudioProcessorParameter*> (copy->getProcessor().getParameters()[0]);
+    ASSERT_NE (gain, nullptr);
+
+    // Told while the track has no copy yet: kept for the copy that comes.
+    LiveParamRow row;
+    row.name = "Gain";
+    row.vst3Id = (juce::uint32)gain->getParameterID().getLargeIntValue();
+    row.hasVst3Id = true;
+    row.value = 0.25;
+    LiveParamChange change;
+    change.id = "id:Vocal";
+    change.devices.push_back ({copy->getName(), 0, {row}, {}, true, 1});
+    link->paramChanges ({change});
+    ASSERT_EQ (session->parameterFollower().earlyValueSets().size(), 1u);
+
+    // Another DAW, whose track at that place holds the same plug-in: it plays as its project has it.
+    follow->useDaw ("none");
+    EXPECT_TRUE (session->parameterFollower().earlyValueSets().empty());
+    rig.chains.load ("Vocal", {copy});
+    session->trackChains().tellChanged();
+    EXPECT_EQ (gain->getValue(), 1.0f);
+    EXPECT_TRUE (session->parameterFollower().resendWatches().empty());
+}
+
 TEST_F (ParameterFollowerWiring, ARowThatWaitsForTheDawsValuesHoldsItsChainBack)
 {
     link->state (LiveLinkState::connected);
