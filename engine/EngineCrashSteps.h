@@ -10,7 +10,8 @@ namespace quorlin::tolven
 /** The seam between the engine and the crash memory: the loading steps that the monitor slots
     note around a processor's preparation, its first blocks and its deletion. The program points
     it at the crash memory once at start; until then (and in tests that install nothing) the
-    steps note nothing. Message thread only. */
+    steps note nothing. Called on the message thread, and on a print's own thread (never the
+    audio thread: the crash memory writes files). */
 struct EngineCrashSteps
 {
     static constexpr int prepare = 2;

@@ -1,5 +1,7 @@
 #include "engine/PrintTake.h"
 #include "app/base/platform/CrashSignals.h"
+#include "engine/EngineCrashSteps.h"
+#include "engine/PlaySteps.h"
 
 #include <algorithm>
 #include <array>
@@ -338,7 +340,8 @@ namespace
     struct PrintStage
     {
         juce::AudioProcessor* processor = nullptr;
-        juce::String name;
+        juce::String name, key;
+        int playStep = 0;
         int inputChannels = 0;
         int outputChannels = 0;
         juce::AudioBuffer<float> buffer;
@@ -406,8 +409,11 @@ namespace
     void releaseStages (std::vector<PrintStage>& stages)
     {
         for (auto& stage : stages)
+        {
+            endEngineCrashStep (std::exchange (stage.playStep, 0));
             if (stage.prepared)
             {
+                const int step = beginEngineCrashStep (stage.key, stage.name, EngineCrashSteps::close);
                 try
                 {
                     stage.processor->releaseResources();
@@ -415,8 +421,18 @@ namespace
                 catch (...)
                 {
                 }
+                endEngineCrashStep (step);
                 stage.prepared = false;
             }
+        }
+    }
+
+    // The print's first blocks are the plug-ins' first blocks of playing: a crash in them is
+    // theirs.
+    void endFirstBlocks (std::vector<PrintStage>& stages)
+    {
+        for (auto& stage : stages)
+            endEngineCrashStep (std::exchange (stage.playStep, 0));
     }
 
     juce::String durationText (int samples, double rate)
@@ -712,21 +728,26 @@ PrintResult printTake (const PrintRequest& request, const std::atomic<bool>& can
     std::vector<PrintStage> stages;
     stages.reserve (request.processors.size());
     int latency = 0;
-    for (auto* processor : request.processors)
+    for (size_t i = 0; i < request.processors.size(); ++i)
     {
+        auto* processor = request.processors[i];
         if (processor == nullptr)
             continue;
         auto& stage = stages.emplace_back();
         stage.processor = processor;
+        stage.key = i < request.keys.size() ? request.keys[i] : juce::String();
         stage.name = processor->getName().trim();
         if (stage.name.isEmpty())
             stage.name = "A plug-in";
+        const int step = beginEngineCrashStep (stage.key, stage.name, EngineCrashSteps::prepare);
         try
         {
             prepareStage (stage, rate, block);
+            endEngineCrashStep (step);
         }
         catch (...)
         {
+            endEngineCrashStep (step);
             releaseStages (stages);
             return PrintResult::failed (stage.name + " couldn't be started for the print, so the take wasn't printed.");
         }
@@ -756,6 +777,9 @@ PrintResult printTake (const PrintRequest& request, const std::atomic<bool>& can
     const auto total = length + latency;
     juce::int64 pos = 0, written = 0;
     juce::String error;
+    int blocksPlayed = 0;
+    for (auto& stage : stages)
+        stage.playStep = beginEngineCrashStep (stage.key, stage.name, EngineCrashSteps::firstBlocks);
 
     while (pos < total)
     {
@@ -790,6 +814,8 @@ PrintResult printTake (const PrintRequest& request, const std::atomic<bool>& can
         // of the silence fed there, and a throw silences all of it.
         for (auto& stage : stages)
             stage.process (left.data(), right.data(), block, midi);
+        if (++blocksPlayed == PlaySteps::firstBlocks)
+            endFirstBlocks (stages);
 
         const auto from = juce::jmax (pos, static_cast<juce::int64> (latency));
         const auto to = juce::jmin (pos + block, total);

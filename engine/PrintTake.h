@@ -20,6 +20,9 @@ struct PrintRequest
 {
     juce::File takeFile;
     std::vector<juce::AudioProcessor*> processors;
+    /** Each processor's plug-in key, at its index, for the crash memory's steps; a missing or
+        empty key notes nothing. */
+    std::vector<juce::String> keys;
     int blockSize = 1024;
     juce::int64 writeLimit = -1; // not negative: fail as a full disk past this many samples
     std::function<void (juce::int64)> blockObserver;

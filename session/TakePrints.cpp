@@ -1,5 +1,6 @@
 #include "session/TakePrints.h"
 
+#include "app/base/CrashMemory.h"
 #include "session/InputEffects.h"
 
 #include <algorithm>
@@ -32,6 +33,20 @@ namespace
 } // namespace
 
 TakePrints::TakePrints (const InputChainStore& s, Hooks h) : store (s), hooks (std::move (h)) {}
+
+TakePrints::PrintCopy::PrintCopy (std::unique_ptr<juce::AudioProcessor> loaded, juce::String pluginKey)
+    : processor (std::move (loaded)), plugin (std::move (pluginKey))
+{
+}
+
+TakePrints::PrintCopy::~PrintCopy()
+{
+    if (processor == nullptr)
+        return;
+    const auto step =
+        crashmemory::endStepOnExit (crashmemory::beginStep (plugin, processor->getName(), crashmemory::Step::close));
+    processor.reset();
+}
 
 TakePrints::~TakePrints()
 {
@@ -250,13 +265,13 @@ void TakePrints::loadNext (juce::String take)
     const auto plugin = entry->chain[entry->loaded.size()];
     const auto count = entry->loaded.size();
     juce::String error;
-    auto loaded = hooks.loadPlugin ? hooks.loadPlugin (plugin, error) : nullptr;
+    PrintCopy loaded (hooks.loadPlugin ? hooks.loadPlugin (plugin, error) : nullptr, presetPluginKey (plugin));
     // The plug-in may run a loop of its own while it loads, in which the take was cancelled,
     // dropped or its load started again.
     entry = find (take);
     if (entry == nullptr || entry->state != 2 || entry->job != nullptr || entry->loaded.size() != count)
         return;
-    if (loaded == nullptr)
+    if (loaded.get() == nullptr)
     {
         auto text = error.endsWith (".") ? error : plugin.name;
         setFailed (*entry, 10, text.isNotEmpty() ? text : juce::String ("A plug-in"));
@@ -286,8 +301,11 @@ void TakePrints::startJob (Entry& entry)
 {
     PrintRequest request;
     request.takeFile = fileOf (entry.take);
-    for (const auto& processor : entry.loaded)
-        request.processors.push_back (processor.get());
+    for (const auto& copy : entry.loaded)
+    {
+        request.processors.push_back (copy.get());
+        request.keys.push_back (copy.key());
+    }
     request.blockSize = 1024;
     request.writeLimit = -1;
     if (hooks.adjustRequest)
@@ -310,7 +328,7 @@ void TakePrints::printDone (const juce::String& take, const PrintResult& result)
         current.clear();
     // The plug-ins close last: one may run a loop of its own as it goes, in which the user acts
     // on the take, and by then the take must already stand where the print left it.
-    std::vector<std::unique_ptr<juce::AudioProcessor>> used;
+    std::vector<PrintCopy> used;
     if (auto* entry = find (take))
     {
         entry->job.reset();

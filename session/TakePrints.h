@@ -67,6 +67,24 @@ public:
     void timerCallback() override;
 
 private:
+    /** A copy loaded for a print; its plug-in's code runs as it goes, inside a close step of the
+        crash memory. */
+    class PrintCopy
+    {
+    public:
+        PrintCopy (std::unique_ptr<juce::AudioProcessor> loaded, juce::String pluginKey);
+        PrintCopy (PrintCopy&&) noexcept = default;
+        PrintCopy& operator= (PrintCopy&&) = delete;
+        ~PrintCopy();
+
+        juce::AudioProcessor* get() const noexcept { return processor.get(); }
+        const juce::String& key() const noexcept { return plugin; }
+
+    private:
+        std::unique_ptr<juce::AudioProcessor> processor;
+        juce::String plugin;
+    };
+
     struct Entry
     {
         LiveTake take;
@@ -76,7 +94,7 @@ private:
         InputKey inputKey;
         double waitStart = 0.0, lastCheck = 0.0, lastChange = 0.0;
         juce::int64 lastSize = -2, lastReadableSize = -1;
-        std::vector<std::unique_ptr<juce::AudioProcessor>> loaded;
+        std::vector<PrintCopy> loaded;
         std::unique_ptr<PrintTakeJob> job;
         juce::File printedFile;
         juce::StringArray notes, notKept;

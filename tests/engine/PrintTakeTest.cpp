@@ -1,5 +1,6 @@
 #include "engine/PrintTake.h"
 
+#include "tests/engine/EngineTestSteps.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TestProcessors.h"
 
@@ -775,6 +776,77 @@ TEST_F (PrintTakeTest, AnAiffPastFourGigabytesIsRefusedBeforeAnyWrite)
                              "in shorter takes.");
     EXPECT_EQ (gain.prepareCalls.load(), 0);
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+/** Notes which of the crash memory's steps stand open while its code runs. */
+class StepWatchingProcessor : public TestProcessorBase
+{
+public:
+    explicit StepWatchingProcessor (const quorlin::tolven::test::RecordedCrashSteps& recorded)
+        : TestProcessorBase (stereo()), steps (recorded)
+    {
+    }
+
+    void prepareToPlay (double, int) override { openInPrepare = openSteps (EngineCrashSteps::prepare); }
+    void releaseResources() override { openInRelease = openSteps (EngineCrashSteps::close); }
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
+    {
+        openInBlocks.push_back (openSteps (EngineCrashSteps::firstBlocks));
+    }
+    using juce::AudioProcessor::processBlock;
+
+    int openInPrepare = -1, openInRelease = -1;
+    std::vector<int> openInBlocks;
+
+private:
+    const quorlin::tolven::test::RecordedCrashSteps& steps;
+
+    int openSteps (int step) const
+    {
+        int open = 0;
+        for (const auto& entry : steps.begunWith (step))
+            if (entry.key == "VST3:watched" && !steps.wasEnded (entry.id))
+                ++open;
+        return open;
+    }
+};
+
+TEST_F (PrintTakeTest, APluginsCodeRunsInsideTheCrashMemorysSteps)
+{
+    quorlin::tolven::test::RecordedCrashSteps steps;
+    const auto take = writeTake ("Take.wav", 2, 24, 64 * 20);
+    StepWatchingProcessor watched (steps);
+    PrintRequest request;
+    request.takeFile = take;
+    request.processors = {&watched};
+    request.keys = {"VST3:watched"};
+    request.blockSize = 64;
+    const auto result = printTake (request, cancel, {});
+
+    ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+    EXPECT_EQ (watched.openInPrepare, 1);
+    EXPECT_EQ (watched.openInRelease, 1);
+    ASSERT_EQ (watched.openInBlocks.size(), 20u);
+    // Its first blocks are noted as its first blocks of playing, the rest no longer.
+    EXPECT_EQ (watched.openInBlocks[0], 1);
+    EXPECT_EQ (watched.openInBlocks[15], 1);
+    EXPECT_EQ (watched.openInBlocks[16], 0);
+    EXPECT_EQ (steps.begunWith (EngineCrashSteps::firstBlocks).size(), 1u);
+    EXPECT_EQ (steps.begunWith (EngineCrashSteps::firstBlocks)[0].name, "test");
+    EXPECT_EQ (steps.openCount(), 0);
+
+    // A print cancelled in its first blocks leaves no step open.
+    StepWatchingProcessor again (steps);
+    request.processors = {&again};
+    int seen = 0;
+    request.blockObserver = [&] (juce::int64)
+    {
+        if (++seen == 3)
+            cancel = true;
+    };
+    EXPECT_EQ (printTake (request, cancel, {}).status, PrintStatus::cancelled);
+    EXPECT_EQ (again.openInRelease, 1);
+    EXPECT_EQ (steps.openCount(), 0);
 }
 
 TEST_F (PrintTakeTest, TheJobPostsItsResultAndACancelEndsIt)

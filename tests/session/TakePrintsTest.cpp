@@ -1,5 +1,6 @@
 #include "session/TakePrints.h"
 
+#include "app/base/CrashMemory.h"
 #include "session/InputEffects.h"
 
 #include "tests/support/CapturedLog.h"
@@ -566,9 +567,9 @@ TEST (TakeDisplayName, NamesTakesAfterTheirTrack)
     EXPECT_EQ (clipPropertyWords ({"odd_key"}), "odd_key");
     EXPECT_EQ (clipPropertyWords ({"launch_mode", "launch_quantization", "legato"}),
                "launch mode, launch quantization and Legato");
-    EXPECT_EQ (clipPropertyWords ({"velocity_amount", "signature_numerator", "signature_denominator", "groove",
-                                   "envelopes"}),
-               "velocity amount, time signature, groove and envelopes");
+    EXPECT_EQ (
+        clipPropertyWords ({"velocity_amount", "signature_numerator", "signature_denominator", "groove", "envelopes"}),
+        "velocity amount, time signature, groove and envelopes");
 }
 
 } // namespace
@@ -583,7 +584,8 @@ TEST_F (TakePrintsTest, ATakeCancelledWhileAnEffectLoadsStaysCancelled)
         TakePrints::Hooks hooks;
         prints.reset();
         hooks.inputKeyFor = [] (const LiveTake&) { return input1; };
-        hooks.loadPlugin = [this, loadFails] (const PresetPlugin&, juce::String& error) -> std::unique_ptr<juce::AudioProcessor>
+        hooks.loadPlugin = [this, loadFails] (const PresetPlugin&,
+                                              juce::String& error) -> std::unique_ptr<juce::AudioProcessor>
         {
             prints->cancel ("1");
 
@@ -652,6 +654,51 @@ TEST_F (TakePrintsTest, ACancelWhileTheEffectsCloseAfterThePrintFindsItDone)
     EXPECT_FALSE (fact ("1").canCancel);
     pendingSwap (answer ("1", true));
     EXPECT_EQ (fact ("1").state, 4);
+}
+
+TEST_F (TakePrintsTest, ThePrintsCopiesCloseInsideACrashMemoryStep)
+{
+    // Their code runs as they go: a crash there is blamed on the plug-in, whichever way the
+    // print ends.
+    std::vector<std::vector<crashmemory::StepEntry>> whileClosing;
+    TakePrints::Hooks hooks;
+    prints.reset();
+    hooks.inputKeyFor = [] (const LiveTake&) { return input1; };
+    hooks.loadPlugin = [&whileClosing] (const PresetPlugin&, juce::String&) -> std::unique_ptr<juce::AudioProcessor>
+    {
+        auto gain = std::make_unique<ClosingGain>();
+        gain->onClose = [&whileClosing] { whileClosing.push_back (crashmemory::currentSteps()); };
+        return gain;
+    };
+    hooks.sendSwap = [this] (const juce::String&, const juce::String&, auto done) { pendingSwap = std::move (done); };
+    hooks.clock = [this] { return clock; };
+    prints = std::make_unique<TakePrints> (*store, std::move (hooks));
+
+    const auto key = presetPluginKey (store->pluginAt (input1, 0)->plugin);
+    ASSERT_TRUE (key.isNotEmpty());
+
+    prints->addTake (take ("1"));
+    printUntilAsked ("1");
+    // Cancelled while it prints: the copy loaded for it goes once the job has stopped.
+    prints->addTake (take ("2"));
+    clock += 300.0;
+    prints->timerCallback();
+    EXPECT_TRUE (prints->cancel ("2"));
+    quorlin::tolven::test::runMessageLoopUntil ([&] { return whileClosing.size() >= 2; }, 60000);
+    // A copy that still waits for its take goes with the prints.
+    prints->addTake (take ("3"));
+    clock += 300.0;
+    prints->timerCallback();
+    prints.reset();
+
+    ASSERT_EQ (whileClosing.size(), 3u);
+    for (const auto& steps : whileClosing)
+    {
+        ASSERT_EQ (steps.size(), 1u);
+        EXPECT_EQ (steps[0].classKey, key);
+        EXPECT_EQ (steps[0].step, crashmemory::Step::close);
+    }
+    EXPECT_TRUE (crashmemory::currentSteps().empty());
 }
 
 TEST_F (TakePrintsTest, ATakeDroppedWhileTheEffectsOfItsCancelCloseLeavesTheOthersGoing)

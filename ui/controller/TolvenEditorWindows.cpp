@@ -43,6 +43,8 @@ TolvenEditorWindows::EditorWindow::EditorWindow (juce::AudioProcessor& processor
         height = std::max (editor->getHeight(), leastHeight);
         setContentOwned (editor, followsEditor);
         setResizable (resizable, false);
+        editorKey = classKey;
+        editorName = processor.getName();
     }
     else
     {
@@ -71,7 +73,10 @@ void TolvenEditorWindows::EditorWindow::appearanceChanged()
 TolvenEditorWindows::EditorWindow::~EditorWindow()
 {
     removeAppearanceListener (this);
-    // The content first: an editor closes its plug-in's own window before the window goes.
+    // The content first: an editor closes its plug-in's own window before the window goes. That
+    // is the plug-in's code too, so a crash there is blamed on it.
+    const auto step =
+        crashmemory::endStepOnExit (crashmemory::beginStep (editorKey, editorName, crashmemory::Step::editor));
     clearContentComponent();
 }
 

@@ -51,6 +51,8 @@ public:
         void appearanceChanged() override;
 
         juce::Label* message = nullptr; // the sentence, when the processor has no editor
+        // Whose editor this window holds, for the crash memory's step while it closes.
+        juce::String editorKey, editorName;
     };
 
     /** Installs the session's onRowRemoving and onSlotsClosing. */
@@ -85,7 +87,7 @@ private:
         std::shared_ptr<MonitorSlot> slot;
         std::unique_ptr<EditorWindow> window;
         uint64_t serial = 0; // which window this is, so a late close finds only its own
-        bool making = false;    // the window's editor is being made (plug-in code runs)
+        bool making = false; // the window's editor is being made (plug-in code runs)
         int opensWhileMaking = 0;
     };
 

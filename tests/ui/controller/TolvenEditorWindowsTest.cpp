@@ -572,7 +572,7 @@ TEST_F (TolvenEditorWindowsTest, PostedCallsRunWhileAnEditorIsMadeLeaveTheWindow
     }
 }
 
-TEST_F (TolvenEditorWindowsTest, TheCrashMemoryHoldsTheEditorStepWhileTheEditorIsMade)
+TEST_F (TolvenEditorWindowsTest, TheCrashMemoryHoldsTheEditorStepWhileTheEditorIsMadeAndClosed)
 {
     home.dataFolder().createDirectory();
     crashmemory::installCrashHandler (home.dataFolder(), false);
@@ -599,6 +599,16 @@ TEST_F (TolvenEditorWindowsTest, TheCrashMemoryHoldsTheEditorStepWhileTheEditorI
     notedWhileMade = false;
     EXPECT_THROW (windows->open (throwingSlot, "Throwing"), std::runtime_error);
     EXPECT_TRUE (notedWhileMade);
+    EXPECT_FALSE (editorStepNoted());
+
+    // Its editor's code runs as the window closes too.
+    EditorProcessor* second = nullptr;
+    const auto secondSlot = slotWith (200, 80, &second);
+    bool secondNoted = false;
+    second->whileEditorGoes = [&] { secondNoted = editorStepNoted(); };
+    windows->open (secondSlot, "Second");
+    windows.reset();
+    EXPECT_TRUE (secondNoted);
     EXPECT_FALSE (editorStepNoted());
 
     crashmemory::installCrashHandler ({}, false);
