@@ -432,6 +432,41 @@ TEST_F (CubaseCompare, ADawPickedWhileANewContextLetsThePickGoKeepsItsLinksState
     }
 }
 
+TEST_F (CubaseCompare, ADawPickedWhileAReconnectLetsThePickGoMarksNoConnectionOfTheNewLink)
+{
+    // Cubase comes back after a silence: the new context lets HALVERIN's own pick go, whose
+    // plug-in code picks no DAW in its own loop. The link picked there has not connected yet, so
+    // its first connection, right after its own context began, starts no further one.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    makeFollow();
+    session->rememberProject ("cubase", song, ProjectPick::chain, {});
+    useProject (song);
+    follow->controllerDawLink()->state (LiveLinkState::silent);
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && session->projectHowFor ("cubase") == ProjectPick::none)
+        {
+            picked = true;
+            follow->useDaw ("none");
+        }
+    };
+
+    follow->controllerDawLink()->state (LiveLinkState::connected);
+    session->onSessionChange = nullptr;
+    ASSERT_TRUE (picked);
+    ASSERT_EQ (follow->activeLink().dawId(), "none");
+    const auto contexts = follow->projectContextCount();
+    const auto reason = follow->projectContextReason();
+    EXPECT_TRUE (reason.startsWith ("HALVERIN follows ")) << reason;
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }, 20000));
+    test::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_EQ (follow->projectContextCount(), contexts);
+    EXPECT_EQ (follow->projectContextReason(), reason);
+}
+
 TEST_F (CubaseCompare, NoCandidateLogsNoneFound)
 {
     makeFollow();
