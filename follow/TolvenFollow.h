@@ -352,7 +352,7 @@ private:
     juce::uint32 cubaseCompareStartedTick = 0;
     // So a result can tell a newer compare or match began, or a newer match's choice was taken,
     // while it was taken.
-    int cubaseComparesStarted = 0, logicMatchesStarted = 0, logicChoicesTaken = 0;
+    int cubaseComparesStarted = 0, cubaseChoicesTaken = 0, logicMatchesStarted = 0, logicChoicesTaken = 0;
     juce::File cubaseFirstRecent;
     std::shared_ptr<ProjectReadCache> cubaseReads, logicReads;
 

@@ -346,6 +346,48 @@ TEST_F (CubaseCompare, LogicPickedWhileTheChosenProjectIsTakenGetsNoCubaseFile)
     EXPECT_EQ (follow->controllerDawLink()->projectFile(), juce::File());
 }
 
+TEST_F (CubaseCompare, AChoiceTakenWhileTheChosenProjectIsTakenIsWhatTheWindowOffers)
+{
+    // Taking the chosen project runs plug-in code, whose own loop takes a newer compare's result:
+    // the two projects that result offers are offered, not the older choice put back over them.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    const auto take2 = writeFile (folder.getChildFile ("Take 2/Take 2.cpr"), past);
+    const auto take3 = writeFile (folder.getChildFile ("Take 3/Take 3.cpr"), past);
+    projects->put (song, "Vocals", {"Comp", "EQ"});
+    projects->put (take2, "Vocals", {"Verb"});
+    projects->put (take3, "Vocals", {"Verb"});
+    juce::String items;
+    for (const auto& file : {song, take2, take3})
+        items << "<item><string name=\"Path\" value=\"" << file.getParentDirectory().getFullPathName()
+              << "\"/><string name=\"Name\" value=\"" << file.getFileName() << "\"/></item>";
+    const auto list = rig.home.home().getChildFile ("Steinberg/Cubase 14/Defaults.xml");
+    list.getParentDirectory().createDirectory();
+    list.replaceWithText ("<?xml version=\"1.0\"?><obj><member name=\"GRecentDocumentPaths\"><list name=\"Paths\" "
+                          "type=\"obj\">" +
+                          items + "</list></member></obj>");
+    recentLists = {list};
+    makeFollow();
+    useProject (folder.getChildFile ("Gone/Gone.cpr"));
+
+    bool pumped = false;
+    session->onSessionChange = [&]
+    {
+        if (!pumped && follow->controllerDawLink()->projectFile() == song &&
+            session->projectHowFor ("cubase") == ProjectPick::chain)
+        {
+            pumped = true;
+            report ({armedTrack ("Vocals", 0, "7", {"Verb"})});
+            test::runMessageLoopUntil ([&] { return !follow->projectStatus().offered.isEmpty(); }, 20000);
+        }
+    };
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "EQ"})});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return pumped; }, 20000)) << rig.logLines().joinIntoString ("\n");
+    session->onSessionChange = nullptr;
+    test::runMessageLoopUntil ([] { return false; }, 200);
+
+    EXPECT_EQ (follow->projectStatus().offered.size(), 2) << rig.logLines().joinIntoString ("\n");
+}
+
 TEST_F (CubaseCompare, ADawPickedWhileNewAbilitiesAreHandedOverEndsTheUpdate)
 {
     // The link learns to read chains (it was given the project); handing the session the new
