@@ -388,6 +388,33 @@ TEST_F (CubaseCompare, AChoiceTakenWhileTheChosenProjectIsTakenIsWhatTheWindowOf
     EXPECT_EQ (follow->projectStatus().offered.size(), 2) << rig.logLines().joinIntoString ("\n");
 }
 
+TEST_F (CubaseCompare, AProjectPickedWhileAnEarlierPickIsKeptStands)
+{
+    // Keeping a pick tells the session, whose change runs plug-in code; its own loop takes the
+    // person's next pick: that one is the link's project, as the session keeps it.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    const auto take2 = writeFile (folder.getChildFile ("Take 2/Take 2.cpr"), past);
+    makeFollow();
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && session->projectFileFor ("cubase") == song)
+        {
+            picked = true;
+            follow->pickProject (take2);
+        }
+    };
+    follow->pickProject (song);
+    session->onSessionChange = nullptr;
+    ASSERT_TRUE (picked);
+
+    EXPECT_EQ (session->projectFileFor ("cubase"), take2);
+    EXPECT_EQ (follow->controllerDawLink()->projectFile(), take2);
+    EXPECT_EQ (follow->projectStatus().file, take2);
+    EXPECT_EQ (session->pickedProjectFor ("cubase") != juce::Time(), true);
+}
+
 TEST_F (CubaseCompare, ADawPickedWhileNewAbilitiesAreHandedOverEndsTheUpdate)
 {
     // The link learns to read chains (it was given the project); handing the session the new
