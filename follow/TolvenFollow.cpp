@@ -972,7 +972,15 @@ void TolvenFollow::takeState (LiveLinkState newState)
             const auto wait = (juce::uint32)juce::jmax (0, theOptions.connectedLogMs);
 
             if (connectedBefore || sinceMs (nowMs(), contextAt) >= wait)
+            {
+                const auto links = linksTaken;
                 startProjectContext (link->dawName() + " connected");
+
+                // Letting the own pick go ran plug-in code whose loop picked another DAW: that
+                // link has not connected, and its start has handed everything on already.
+                if (linksTaken != links)
+                    return;
+            }
         }
 
         connectedBefore = true;

@@ -351,6 +351,7 @@ ProjectChoice TolvenFollow::takeCubaseChoice (const CubaseChainCompare& compare,
 
     lastChoice = shownChoice (choice);
     namedStripCount = -1;
+    const auto taken = ++cubaseChoicesTaken;
 
     if (projectWatch != nullptr)
         projectWatch->setLookingOften (looksOften (choice));
@@ -367,7 +368,8 @@ ProjectChoice TolvenFollow::takeCubaseChoice (const CubaseChainCompare& compare,
         const auto links = linksTaken;
         useProject (choice.file, false, ProjectPick::chain);
 
-        if (linksTaken == links)
+        // A newer compare's choice taken in a plug-in's own loop meanwhile is what the window offers.
+        if (linksTaken == links && cubaseChoicesTaken == taken)
             lastChoice = kept;
         return choice;
     }
@@ -386,8 +388,9 @@ ProjectChoice TolvenFollow::takeCubaseChoice (const CubaseChainCompare& compare,
         const auto links = linksTaken;
         letOwnPickGo ("P" + juce::String (choice.rule));
 
-        // An offer of Cubase's projects says nothing under a DAW picked meanwhile.
-        if (linksTaken == links)
+        // An offer of Cubase's projects says nothing under a DAW picked meanwhile, nor over a newer
+        // compare's choice.
+        if (linksTaken == links && cubaseChoicesTaken == taken)
             lastChoice = kept;
     }
 

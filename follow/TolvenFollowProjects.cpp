@@ -300,9 +300,13 @@ void TolvenFollow::useProject (const juce::File& file, bool byPerson, ProjectPic
                              ? projectWatch->lastResult().file
                              : juce::File();
     // Keeping the pick tells the session, whose change may run plug-in code whose own loop picked
-    // another DAW: this file is no file of that DAW's link.
+    // another DAW (this file is no file of that DAW's link) or another project, which stands.
     const auto links = linksTaken;
+    const auto picks = ++projectPicksTaken;
     session.rememberProject (dawId, file, how, dawOpen);
+
+    if (projectPicksTaken != picks)
+        return;
 
     if (byPerson && file != juce::File())
         session.setPickedProject (dawId, file, now);

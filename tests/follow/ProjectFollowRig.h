@@ -120,6 +120,8 @@ struct ProjectFollowRig
     bool watchFolder = false;
     // Set: the follower reads the saved projects on disk itself, as the program does.
     bool readsFromDisk = false;
+    // The files in which the DAW lists its recent projects; none by default.
+    juce::Array<juce::File> recentLists;
 
     ProjectFollowRig()
     {
@@ -151,7 +153,7 @@ struct ProjectFollowRig
         o.clockMs = clock.clock();
         o.scheduleAfter = clock.scheduler();
         o.projectFoldersHook = [f = folder] (const juce::String&) { return juce::Array<juce::File>{f}; };
-        o.recentListHook = [] (const juce::String&, const juce::File&) { return juce::Array<juce::File>(); };
+        o.recentListHook = [this] (const juce::String&, const juce::File&) { return recentLists; };
         if (!readsFromDisk)
         {
             o.cubaseReader = [p = projects] (const juce::File& file) { return p->read (file); };

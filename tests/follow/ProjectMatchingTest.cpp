@@ -346,6 +346,75 @@ TEST_F (CubaseCompare, LogicPickedWhileTheChosenProjectIsTakenGetsNoCubaseFile)
     EXPECT_EQ (follow->controllerDawLink()->projectFile(), juce::File());
 }
 
+TEST_F (CubaseCompare, AChoiceTakenWhileTheChosenProjectIsTakenIsWhatTheWindowOffers)
+{
+    // Taking the chosen project runs plug-in code, whose own loop takes a newer compare's result:
+    // the two projects that result offers are offered, not the older choice put back over them.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    const auto take2 = writeFile (folder.getChildFile ("Take 2/Take 2.cpr"), past);
+    const auto take3 = writeFile (folder.getChildFile ("Take 3/Take 3.cpr"), past);
+    projects->put (song, "Vocals", {"Comp", "EQ"});
+    projects->put (take2, "Vocals", {"Verb"});
+    projects->put (take3, "Vocals", {"Verb"});
+    juce::String items;
+    for (const auto& file : {song, take2, take3})
+        items << "<item><string name=\"Path\" value=\"" << file.getParentDirectory().getFullPathName()
+              << "\"/><string name=\"Name\" value=\"" << file.getFileName() << "\"/></item>";
+    const auto list = rig.home.home().getChildFile ("Steinberg/Cubase 14/Defaults.xml");
+    list.getParentDirectory().createDirectory();
+    list.replaceWithText ("<?xml version=\"1.0\"?><obj><member name=\"GRecentDocumentPaths\"><list name=\"Paths\" "
+                          "type=\"obj\">" +
+                          items + "</list></member></obj>");
+    recentLists = {list};
+    makeFollow();
+    useProject (folder.getChildFile ("Gone/Gone.cpr"));
+
+    bool pumped = false;
+    session->onSessionChange = [&]
+    {
+        if (!pumped && follow->controllerDawLink()->projectFile() == song &&
+            session->projectHowFor ("cubase") == ProjectPick::chain)
+        {
+            pumped = true;
+            report ({armedTrack ("Vocals", 0, "7", {"Verb"})});
+            test::runMessageLoopUntil ([&] { return !follow->projectStatus().offered.isEmpty(); }, 20000);
+        }
+    };
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "EQ"})});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return pumped; }, 20000)) << rig.logLines().joinIntoString ("\n");
+    session->onSessionChange = nullptr;
+    test::runMessageLoopUntil ([] { return false; }, 200);
+
+    EXPECT_EQ (follow->projectStatus().offered.size(), 2) << rig.logLines().joinIntoString ("\n");
+}
+
+TEST_F (CubaseCompare, AProjectPickedWhileAnEarlierPickIsKeptStands)
+{
+    // Keeping a pick tells the session, whose change runs plug-in code; its own loop takes the
+    // person's next pick: that one is the link's project, as the session keeps it.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    const auto take2 = writeFile (folder.getChildFile ("Take 2/Take 2.cpr"), past);
+    makeFollow();
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && session->projectFileFor ("cubase") == song)
+        {
+            picked = true;
+            follow->pickProject (take2);
+        }
+    };
+    follow->pickProject (song);
+    session->onSessionChange = nullptr;
+    ASSERT_TRUE (picked);
+
+    EXPECT_EQ (session->projectFileFor ("cubase"), take2);
+    EXPECT_EQ (follow->controllerDawLink()->projectFile(), take2);
+    EXPECT_EQ (follow->projectStatus().file, take2);
+    EXPECT_EQ (session->pickedProjectFor ("cubase") != juce::Time(), true);
+}
+
 TEST_F (CubaseCompare, ADawPickedWhileNewAbilitiesAreHandedOverEndsTheUpdate)
 {
     // The link learns to read chains (it was given the project); handing the session the new
@@ -430,6 +499,41 @@ TEST_F (CubaseCompare, ADawPickedWhileANewContextLetsThePickGoKeepsItsLinksState
         follow.reset();
         session.reset();
     }
+}
+
+TEST_F (CubaseCompare, ADawPickedWhileAReconnectLetsThePickGoMarksNoConnectionOfTheNewLink)
+{
+    // Cubase comes back after a silence: the new context lets HALVERIN's own pick go, whose
+    // plug-in code picks no DAW in its own loop. The link picked there has not connected yet, so
+    // its first connection, right after its own context began, starts no further one.
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    makeFollow();
+    session->rememberProject ("cubase", song, ProjectPick::chain, {});
+    useProject (song);
+    follow->controllerDawLink()->state (LiveLinkState::silent);
+
+    bool picked = false;
+    session->onSessionChange = [&]
+    {
+        if (!picked && session->projectHowFor ("cubase") == ProjectPick::none)
+        {
+            picked = true;
+            follow->useDaw ("none");
+        }
+    };
+
+    follow->controllerDawLink()->state (LiveLinkState::connected);
+    session->onSessionChange = nullptr;
+    ASSERT_TRUE (picked);
+    ASSERT_EQ (follow->activeLink().dawId(), "none");
+    const auto contexts = follow->projectContextCount();
+    const auto reason = follow->projectContextReason();
+    EXPECT_TRUE (reason.startsWith ("HALVERIN follows ")) << reason;
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }, 20000));
+    test::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_EQ (follow->projectContextCount(), contexts);
+    EXPECT_EQ (follow->projectContextReason(), reason);
 }
 
 TEST_F (CubaseCompare, NoCandidateLogsNoneFound)
