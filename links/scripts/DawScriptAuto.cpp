@@ -293,7 +293,7 @@ DawScriptsPut autoInstallDawScriptsEach (const DawScriptAutoPlaces& places, cons
 
         const juce::String key = juce::String ("install:") + id;
 
-        if (!onceKeys (key, 1))
+        if (onceKeys (key, 1))
         {
             result.notChecked.add (id);
             result.lines.add ("HALVERIN: its script for " + dawDisplayName (id) +
@@ -344,11 +344,13 @@ bool onceKeys (const juce::String& key, int op)
     static auto* const keys = new std::set<juce::String>();
     const std::lock_guard<std::mutex> hold (*lock);
 
+    // Adding answers whether the key was busy already; removing answers nothing.
     if (op > 0)
-        return keys->insert (key).second;
+        return !keys->insert (key).second;
     if (op == 0)
         return keys->count (key) != 0;
-    return keys->erase (key) != 0;
+    keys->erase (key);
+    return false;
 }
 
 DawScriptOnDisk reaperScriptState (int kind, const juce::File& folder)

@@ -81,7 +81,8 @@ DawScriptsPut autoInstallDawScriptsEach (const DawScriptAutoPlaces& places, cons
                                          const juce::StringArray& putBefore, int ms,
                                          std::function<DawScriptsPut (const DawScriptAutoPlaces&)> step);
 
-/** The process-wide set of busy job keys: op above 0 adds, 0 asks, below 0 removes. Any thread. */
+/** The process-wide set of busy job keys: op above 0 adds and answers whether the key was busy
+    already, 0 asks whether it is busy, below 0 removes and answers false. Any thread. */
 bool onceKeys (const juce::String& key, int op);
 
 /** REAPER's (kind 0) or Bitwig Studio's (kind 1) script in that DAW's folder. */

@@ -127,7 +127,7 @@ std::optional<T> withinTimeOnce (const std::string& key, std::function<T()> job,
 {
     const juce::String busyKey (key);
 
-    if (!onceKeys (busyKey, 1))
+    if (onceKeys (busyKey, 1))
         return std::nullopt;
 
     const auto deadline = detail::deadlineIn (ms);

@@ -137,8 +137,11 @@ int ControllerStandIns::ownEffectKindAt (const TrackRef& track, size_t row) cons
     const auto* entry = context.session.trackChains().findEntry (track);
     if (entry == nullptr || row >= entry->rows.size())
         return 0;
-    // The own effect the row plays, or that a replacement took the place of.
-    const auto* own = TolvenSession::ownProcessorOf (entry->rows[row]);
+    // Only an own effect that plays now: a plug-in chosen over another one is no swap of it.
+    const auto& chainRow = entry->rows[row];
+    const auto* own = chainRow.slot != nullptr && chainRow.slot == chainRow.ownEffect
+                          ? TolvenSession::ownProcessorOf (chainRow)
+                          : nullptr;
     return own != nullptr ? (int)effectiveKind (own->currentSettings()) : 0;
 }
 

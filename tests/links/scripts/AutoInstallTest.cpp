@@ -320,9 +320,10 @@ TEST (AutoInstallTest, NamesAndWords)
     EXPECT_TRUE (waitingToOpenText ({}, {}, {"live"}).isEmpty());
 
     EXPECT_FALSE (onceKeys ("test:k", 0));
-    EXPECT_TRUE (onceKeys ("test:k", 1));
-    EXPECT_FALSE (onceKeys ("test:k", 1));
-    EXPECT_TRUE (onceKeys ("test:k", -1));
+    EXPECT_FALSE (onceKeys ("test:k", 1)) << "adding a free key answers: not busy";
+    EXPECT_TRUE (onceKeys ("test:k", 1)) << "adding it again answers: busy";
+    EXPECT_TRUE (onceKeys ("test:k", 0));
+    EXPECT_FALSE (onceKeys ("test:k", -1));
     EXPECT_FALSE (onceKeys ("test:k", 0));
 }
 

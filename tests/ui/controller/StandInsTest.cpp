@@ -5,6 +5,7 @@
 
 #include "effects/OwnEffectWords.h"
 #include "model/records/InstalledVst3Module.h"
+#include "ui/sharedwords/EffectPageFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +368,39 @@ TEST_F (StandIns, ReplacingTheOpenPagesOwnEffectClosesThePageAndItsPresetEdit)
         [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
     EXPECT_EQ (controller->pages().openPageNumber(), 0);
     EXPECT_TRUE (session->editedPresetKey().isEmpty());
+}
+
+// A stand-in chosen for a row that already plays a plug-in in place of its own effect is no
+// swap of that effect: the effect's recent swaps stay as they were.
+TEST_F (StandIns, AStandInChosenOverAnotherIsNoSwapOfTheOwnEffect)
+{
+    const auto track = test::armedTrack ("Vocal").track;
+    auto* entry = session->trackChains().entryFor (track);
+    ASSERT_NE (entry, nullptr);
+    LiveDeviceStandIn utility;
+    utility.kind = OwnEffectKind::utility;
+    utility.name = "Utility";
+    entry->rows[0].playOwnEffect (entry->chain, 0, "Live", utility, false);
+    const auto kindWord = ownEffectKindId ((int)OwnEffectKind::utility);
+    const auto placed = [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; };
+
+    // A gain plug-in in the utility's place, put there by the session itself.
+    juce::String reason;
+    ASSERT_TRUE (session->replaceDevice (track, 0, gain, reason)) << reason;
+    ASSERT_TRUE (test::runMessageLoopUntil (placed, 30000));
+    ASSERT_TRUE (session->recentSwapsFor (kindWord).isEmpty());
+    controller->refresh();
+
+    // The row's stand-in choice, over the plug-in that plays.
+    auto row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+    row->look = 2;
+    const auto before = entry->rows[0].slot;
+    face().onRowButton (*row, {});
+    ASSERT_EQ (choicesAsked, 1);
+    chooseNamed (gain.name);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return placed() && entry->rows[0].slot != before; }, 30000));
+    EXPECT_TRUE (session->recentSwapsFor (kindWord).isEmpty()) << session->recentSwapsFor (kindWord).joinIntoString (", ");
 }
 
 TEST_F (StandIns, AProblemNamingAPlugInNotReadyStaysWhileOthersGoAfterEightSeconds)
