@@ -23,13 +23,19 @@ namespace
         return float (start + length * std::clamp (fraction, -100.0, 100.0));
     }
 
+    // Some graphs list their ticks from the top down: the steps are read in position order.
     bool onEvenSteps (const GraphAxis& axis, const std::vector<GraphTick>& ticks)
     {
         const auto n = int (ticks.size()) - 1;
         if (n <= 1)
             return false;
+        std::vector<double> fractions;
+        fractions.reserve (ticks.size());
+        for (const auto& tick : ticks)
+            fractions.push_back (axisFraction (axis, tick.value));
+        std::sort (fractions.begin(), fractions.end());
         for (int i = 0; i <= n; ++i)
-            if (std::abs (axisFraction (axis, ticks[size_t (i)].value) - double (i) / n) > 1e-6)
+            if (!(std::abs (fractions[size_t (i)] - double (i) / n) <= 1e-6))
                 return false;
         return true;
     }

@@ -3,9 +3,12 @@
 #include "effects/OwnMultiband.h"
 #include "effects/OwnTransientShaper.h"
 #include "tests/ui/graphs/GraphTestSupport.h"
+#include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace quorlin::tolven::ui
 {
@@ -318,6 +321,38 @@ for i in range(min(max(int(np.floor(0.04 * s)), 0), s), s):
         EXPECT_EQ (labels.joinIntoString ("|"), juce::String::fromUTF8 ("|0||\xe2\x88\x92"
                                                                         "12||\xe2\x88\x92"
                                                                         "24|"));
+    }
+
+    // These three list their level ticks from the top down; their grids still land a whole number
+    // of pixels apart, with the area shrunk to fit and centred in what it had.
+    TEST (TransientMultibandDeEsserGraphs, LevelGridsListedTopDownStillFallOnWholePixels)
+    {
+        const juce::Rectangle<float> bounds{12.0f, 40.5f, 408.0f, 179.0f}; // 163 px high: neither 4 nor 6 divides it
+        const struct
+        {
+            OwnEffectKind kind;
+            int intervals;
+        } cases[] = {{OwnEffectKind::transient, 6}, {OwnEffectKind::multiband, 4}, {OwnEffectKind::deEsser, 6}};
+        for (const auto& c : cases)
+            for (const bool layoutOnly : {false, true})
+            {
+                const auto graph = drawEffectGraph (ofKind (c.kind), 48000.0, bounds, nullptr, layoutOnly);
+                ASSERT_FALSE (graph.plots.empty());
+                const auto& plot = graph.plots.front();
+                const auto standard = standardPlotArea (bounds);
+                const float height = std::floor (standard.getHeight() / float (c.intervals)) * float (c.intervals);
+                EXPECT_FLOAT_EQ (plot.area.getHeight(), height) << int (c.kind);
+                EXPECT_FLOAT_EQ (plot.area.getY(),
+                                 standard.getY() + std::floor ((standard.getHeight() - height) / 2.0f))
+                    << int (c.kind);
+                EXPECT_EQ (plot.area.getX(), standard.getX()) << int (c.kind); // its frequency or time ticks are uneven
+                for (size_t i = 1; i < plot.yTicks.size(); ++i)
+                {
+                    const double gap = std::abs (double (plotY (plot, plot.yTicks[i].value)) -
+                                                 plotY (plot, plot.yTicks[i - 1].value));
+                    EXPECT_NEAR (gap, std::round (gap), 1e-3) << int (c.kind) << " tick " << i;
+                }
+            }
     }
 } // namespace
 } // namespace quorlin::tolven::ui
