@@ -38,6 +38,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -49,7 +50,10 @@ using namespace quorlin::tolven;
 namespace
 {
 std::mutex printLock;
-volatile std::sig_atomic_t askedToQuit = 0;
+// Set by the signal handler, on whichever thread takes the signal, and read by the waiting
+// thread: a lock-free atomic is safe for both.
+std::atomic<int> askedToQuit{0};
+static_assert (std::atomic<int>::is_always_lock_free);
 
 void print (const juce::DynamicObject::Ptr& object)
 {
