@@ -267,7 +267,6 @@ struct WindowExtras
     // Kept by the process watch for its own looks.
     juce::StringArray goneOnceDaws;
     bool firstLookDone = false;
-    bool startedRecently = false;        // the followed DAW started less than a minute ago
     juce::String driverHolderName;       // the DAW that holds the driver, while it isn't followed by itself
     juce::StringArray driverHolderLines; // the driver holder's lines for the window
 };

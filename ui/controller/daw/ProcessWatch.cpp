@@ -278,9 +278,9 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
         collector.setFollowsNowName ({});
         result.changed = true;
     }
-    else if (recent != windowExtras.startedRecently)
+    // Against what the window shows now: a DAW chosen since the last look may have started lately.
+    else if (recent != windowExtras.dawJustStarted)
     {
-        windowExtras.startedRecently = recent;
         result.changed = true;
     }
 

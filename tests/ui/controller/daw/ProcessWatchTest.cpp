@@ -374,7 +374,7 @@ TEST_F (ProcessWatchTest, TheFollowedDawEndingIsToldOnceAndAnInterfaceHolderRuns
     EXPECT_TRUE (look.putScripts);
     EXPECT_EQ (watch.extras().runningDaws, juce::StringArray ("bitwig", "studio-one"));
     EXPECT_TRUE (watch.dawRunningWatch().startedRecently ("studio-one", (juce::int64)now));
-    EXPECT_TRUE (watch.extras().startedRecently);
+    EXPECT_TRUE (look.changed);
 }
 
 TEST_F (ProcessWatchTest, AStartedDawWhoseLinkAnsweredNoLongerCountsAsJustStarted)
@@ -720,6 +720,28 @@ TEST_F (WatchedControllerTest, ADawMissingOnceStillRunsAndOneThatStartsIsStartin
     }
     EXPECT_EQ (notice (72),
                "REAPER is starting, so nothing plays yet. HALVERIN follows the track you arm once REAPER is open.");
+}
+
+TEST_F (WatchedControllerTest, ADawChosenLateInItsStartingMinuteStopsStartingAtTheNextLook)
+{
+    processes = {"reaper.exe"};
+    start();
+    // No driver-holder proposals: only the start's minute changes what the window says.
+    session->setFollowArmedTrack (false);
+    look (processes);
+    look ({"reaper.exe", "Bitwig Studio.exe"});
+    const auto bitwigStarted = clockMs;
+
+    // Chosen a moment before its minute ends, with no look in between.
+    clockMs = bitwigStarted + 59000.0;
+    controller->followDaw ("bitwig");
+    ASSERT_EQ (follow->activeLink().dawId(), "bitwig");
+    ASSERT_TRUE (facts().dawJustStarted);
+
+    // The next look alone must bring the window up to date.
+    clockMs = bitwigStarted + 60500.0;
+    controller->lookAtProcesses();
+    EXPECT_FALSE (facts().dawJustStarted) << "the window still says Bitwig Studio is starting";
 }
 
 TEST_F (ProcessWatchControllerTest, AScriptPutInPlaceIsToldOnceSetUpIsDoneUntilGotIt)
