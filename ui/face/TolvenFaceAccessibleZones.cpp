@@ -228,6 +228,7 @@ ZoneDescriptor TolvenFace::AccessibleZones::accessibleItemFor (const Zone& zone)
     d.bounds = zone.bounds.translated (0.0f, -offset);
     // The rows of the list and of the settings page read with the list, cut to its band.
     d.clipped = zone.offView || KeyboardOrder::isListKind ((int)zone.kind);
+    d.offView = zone.offView;
     d.focusable = true;
     if (zone.kind == zoneKind::rowSwitch && face.rows.validRow (zone.index))
     {

@@ -95,8 +95,9 @@ AccessibleZone::AccessibleZone (ZoneActions& faceToCall) : face (faceToCall)
 AccessibleZone::Change AccessibleZone::take (const ZoneDescriptor& next)
 {
     Change change;
+    // The off-screen state is read with the handler: a row scrolled in or out is a new element.
     if (next.role != current.role || next.focusable != current.focusable || next.hasMenu != current.hasMenu ||
-        hasValue (next) != hasValue (current))
+        next.offView != current.offView || hasValue (next) != hasValue (current))
     {
         change.handler = true;
     }
@@ -143,7 +144,7 @@ juce::AccessibleState AccessibleZone::Handler::getCurrentState() const
 {
     auto state = juce::AccessibilityHandler::getCurrentState();
     // A row scrolled out of the list stays in the tree: its focus brings it into view.
-    if (zone.current.clipped)
+    if (zone.current.offView)
         state = state.withAccessibleOffscreen();
     if (zone.current.checkable)
     {

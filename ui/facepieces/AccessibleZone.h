@@ -28,6 +28,7 @@ struct ZoneDescriptor
     double step = 1.0;
     juce::Rectangle<float> bounds; // face coordinates
     bool clipped = false;          // lies in the face's scrolled band
+    bool offView = false;          // its row is scrolled out of the band's view
     bool focusable = false;
     bool hasMenu = false;
 };

@@ -606,6 +606,43 @@ TEST_F (AccessibleTexts, RowsBelowTheListAreReadInRowOrder)
                                               juce::String (last - 1) + " switch:" + juce::String (last));
 }
 
+// Only a row scrolled out of the list is off screen to a screen reader; one in view is not, and a
+// scroll swaps the two.
+TEST_F (AccessibleTexts, OnlyRowsScrolledOutOfTheListAreOffScreen)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    auto state = faceStateFile ("chain.json");
+    for (int i = 0; i < 30; ++i)
+    {
+        auto row = state.rows[0];
+        row.name = "Gate " + juce::String (i);
+        state.rows.push_back (row);
+    }
+    face->showState (state);
+    const auto first = juce::String ("switch:0");
+    const auto last = "switch:" + juce::String ((int)state.rows.size() - 1);
+    const auto offScreen = [this] (const juce::String& key) -> std::optional<bool>
+    {
+        for (const auto& standIn : face->accessibleZones())
+            if (standIn->descriptor().key == key)
+                if (auto* handler = standIn->getAccessibilityHandler())
+                    return handler->getCurrentState().isAccessibleOffscreen();
+        return std::nullopt;
+    };
+    ASSERT_FALSE (zone (first).offView);
+    ASSERT_TRUE (zone (last).offView);
+    EXPECT_EQ (offScreen (first), std::optional<bool> (false)) << "a row in view read as off screen";
+    EXPECT_EQ (offScreen (last), std::optional<bool> (true));
+
+    face->scrollList (100000.0f, false);
+    face->requestLayout();
+    ASSERT_TRUE (zone (first).offView);
+    ASSERT_FALSE (zone (last).offView);
+    EXPECT_EQ (offScreen (first), std::optional<bool> (true));
+    EXPECT_EQ (offScreen (last), std::optional<bool> (false)) << "a row scrolled into view still read as off screen";
+}
+
 // On the settings page Back and the title come first, then the headings and rows in page order,
 // each cut to the page's band under its header; none is read first from the window's top.
 TEST_F (AccessibleTexts, TheSettingsPageReadsBackThenItsRowsCutToItsBand)
